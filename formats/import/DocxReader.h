@@ -41,6 +41,12 @@ class TShape;
 class TPar;
 struct TLoadContext;
 
+// A colour (0x00BBGGRR) with its lightness changed, hue and saturation
+// kept: a shade scales the lightness by its share, a tint moves it toward
+// white by the share it does not keep (as theme colours are lightened and
+// darkened).
+Integer TintedColor(Integer color, double tint, double shade);
+
 class TDocxReader {
 public:
     explicit TDocxReader(TLoadContext& context);
@@ -193,6 +199,7 @@ private:
     void PlaceInline(TShape* shape);
     void ReadDrawing(TXML* drawing);
     TShape* ReadDrawingShape(TXML* shape);
+    Integer DrawingColor(TXML* holder) const;
     void ReadVml(TXML* pict);
     void ReadAlternateContent(TXML* node);
     // The text boxes of the shapes below a node, each read where it stands.

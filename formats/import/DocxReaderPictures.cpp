@@ -65,12 +65,14 @@ TXML* DrawingShapeOf(TXML* frame) {
     return shape->FindChild("wps:txbx") == XmlNilNode ? shape : XmlNilNode;
 }
 
-// The colour of a fill element ("a:solidFill" with "a:srgbClr"), or
-// UndefinedAttr.
-Integer FillColorOf(TXML* fill) {
+// A colour modifier's value in thousandths of a percent, or -1.
+double ModifierOf(TXML* color, const char* tag) {
     WideString value;
-    if (!fill->FindChild("a:srgbClr")->GetAttribute("val", value) || value.size() != 6) return UndefinedAttr;
-    return DocxColor(qrv::FromWide(value, CP_UTF8));
+    if (!color->FindChild(tag)->GetAttribute("val", value)) return -1;
+    const AnsiString text = qrv::FromWide(value, CP_UTF8);
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? -1 : std::clamp(number / 100000, 0.0, 10.0);
 }
 
 // The scale in percent that shows a picture of natural twips at emu.
@@ -200,7 +202,15 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     RECT rect{UndefinedAttr, UndefinedAttr, UndefinedAttr, UndefinedAttr};
     auto position = [&](const char* tag, Integer posProp, Integer relProp, const char* const* aligns,
                         const char* const* frames, decltype(RECT::left)& edge) {
+        // A position may stand in alternate content: the fallback's offset
+        // rather than the choice's percentage.
         TXML* pos = anchor->FindChild(tag);
+        for (Integer i = 0; i < anchor->Count() && pos == XmlNilNode; ++i) {
+            TXML* alternate = anchor->Child(i);
+            if (alternate->Tag != "mc:AlternateContent") continue;
+            pos = alternate->FindChild("mc:Fallback")->FindChild(tag);
+            if (pos == XmlNilNode) pos = alternate->FindChild("mc:Choice")->FindChild(tag);
+        }
         TXML* align = pos->FindChild("wp:align");
         long long offset = 0;
         if (align == XmlNilNode) {
@@ -258,18 +268,67 @@ TShape* TDocxReader::ReadDrawingShape(TXML* shape) {
     TShape* made = doc.AddShape(std::make_unique<TShape>(&doc));
     TShapeProps& props = *made->Props;
     props.SetProp(spShapeType, type);
+    // A fill of its own, else the style's (a gradient shows its first
+    // colour).
+    TXML* style = shape->FindChild("wps:style");
+    const auto styleRef = [&](const char* tag) {
+        TXML* ref = style->FindChild(tag);
+        WideString index;
+        return ref->GetAttribute("idx", index) && index != u"0" ? ref : XmlNilNode;
+    };
+    TXML* gradient = properties->FindChild("a:gradFill")->FindChild("a:gsLst")->FindChild("a:gs");
     if (properties->FindChild("a:noFill") != XmlNilNode) {
         props.SetProp(spFilled, 0);
     } else if (TXML* fill = properties->FindChild("a:solidFill"); fill != XmlNilNode) {
         props.SetProp(spFilled, 1);
-        props.SetProp(spFillColor, FillColorOf(fill));
+        props.SetProp(spFillColor, DrawingColor(fill));
+    } else if (gradient != XmlNilNode) {
+        props.SetProp(spFilled, 1);
+        props.SetProp(spFillColor, DrawingColor(gradient));
+    } else if (TXML* ref = styleRef("a:fillRef"); ref != XmlNilNode) {
+        props.SetProp(spFilled, 1);
+        props.SetProp(spFillColor, DrawingColor(ref));
     }
     TXML* line = properties->FindChild("a:ln");
     if (line->FindChild("a:noFill") != XmlNilNode) props.SetProp(spLine, 0);
-    else if (TXML* fill = line->FindChild("a:solidFill"); fill != XmlNilNode) props.SetProp(spLineColor, FillColorOf(fill));
+    else if (TXML* fill = line->FindChild("a:solidFill"); fill != XmlNilNode) props.SetProp(spLineColor, DrawingColor(fill));
+    else if (TXML* ref = styleRef("a:lnRef"); ref != XmlNilNode) props.SetProp(spLineColor, DrawingColor(ref));
     if (WideString width; line->GetAttribute("w", width))
         props.SetProp(spLineWidth, static_cast<Integer>(std::clamp<long long>(EmuOr(line, "w", 9525), 0, 1LL << 30)));
     return made;
+}
+
+// The colour of the colour element in holder: an RGB value, or a colour of
+// the theme by its DrawingML name; luminance, shade and tint modifiers
+// applied. UndefinedAttr when there is none.
+Integer TDocxReader::DrawingColor(TXML* holder) const {
+    static const struct {
+        const char* Drawing;
+        const char* Theme;
+    } names[] = {{"bg1", "background1"}, {"tx1", "text1"}, {"bg2", "background2"}, {"tx2", "text2"},
+                 {"dk1", "dark1"},       {"lt1", "light1"}, {"dk2", "dark2"},       {"lt2", "light2"}};
+    WideString value;
+    Integer color = UndefinedAttr;
+    TXML* element = holder->FindChild("a:srgbClr");
+    if (element->GetAttribute("val", value) && value.size() == 6) {
+        color = DocxColor(qrv::FromWide(value, CP_UTF8));
+    } else if (element = holder->FindChild("a:schemeClr"); element->GetAttribute("val", value)) {
+        AnsiString name = qrv::FromWide(value, CP_UTF8);
+        for (const auto& n : names)
+            if (name == n.Drawing) name = n.Theme;
+        if (const auto theme = themeColors_.find(name); theme != themeColors_.end()) color = theme->second;
+    }
+    if (color == UndefinedAttr) return UndefinedAttr;
+    const double mod = ModifierOf(element, "a:lumMod"), off = ModifierOf(element, "a:lumOff");
+    // The lightness times lumMod plus lumOff is a tint of 1 - lumOff over
+    // a shade of lumMod / (1 - lumOff).
+    if ((mod >= 0 || off >= 0) && off < 1) {
+        const double kept = off >= 0 ? 1 - off : 1;
+        color = TintedColor(color, kept, (mod >= 0 ? mod : 1) / kept);
+    }
+    const double shade = ModifierOf(element, "a:shade"), tint = ModifierOf(element, "a:tint");
+    if (shade >= 0 || tint >= 0) color = TintedColor(color, tint >= 0 ? tint : 1, shade >= 0 ? shade : 1);
+    return color;
 }
 
 // A VML shape of a run: its picture, or a horizontal rule; either goes

@@ -1001,6 +1001,7 @@ const char* const DrawingNamespaces =
     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
     "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
     "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+    "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
     "xmlns:v=\"urn:schemas-microsoft-com:vml\"";
 
 std::string DrawingDocx(const std::string& name, const std::string& body) {
@@ -1065,14 +1066,16 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
          {}, "box text", true},
         {"anchored DrawingML rectangle", DrawingDocx("anchor.docx",
              "<w:p><w:r><w:t>before</w:t></w:r><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
-             "relativeHeight=\"5\" behindDoc=\"0\" layoutInCell=\"1\"><wp:positionH relativeFrom=\"page\">"
-             "<wp:posOffset>635000</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+             "relativeHeight=\"5\" behindDoc=\"0\" layoutInCell=\"1\"><mc:AlternateContent><mc:Choice Requires=\"wp14\">"
+             "<wp:positionH relativeFrom=\"page\"><wp14:pctPosHOffset>45500</wp14:pctPosHOffset></wp:positionH></mc:Choice>"
+             "<mc:Fallback><wp:positionH relativeFrom=\"page\"><wp:posOffset>635000</wp:posOffset></wp:positionH>"
+             "</mc:Fallback></mc:AlternateContent><wp:positionV relativeFrom=\"paragraph\">"
              "<wp:posOffset>127000</wp:posOffset></wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/>"
              "<wp:wrapSquare wrapText=\"largest\"/>" +
-                 WpsShape("rect", "<a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill>"
+                 WpsShape("rect", "<a:solidFill><a:srgbClr val=\"FF0000\"><a:lumMod val=\"50000\"/></a:srgbClr></a:solidFill>"
                                   "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"0000FF\"/></a:solidFill></a:ln>") +
                  "</wp:anchor></w:drawing></w:r><w:r><w:t>after</w:t></w:r></w:p>"),
-         {"type 1 fill ff line ff0000 12700 wrap 2/3 z 0 rect 1000,200,2440,920 from 1/2 story 0"}, "beforeafter", true},
+         {"type 1 fill 80 line ff0000 12700 wrap 2/3 z 0 rect 1000,200,2440,920 from 1/2 story 0"}, "beforeafter", true},
         {"inline line of alternate content", DrawingDocx("inline.docx",
              "<w:p><w:r><w:t>a</w:t></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:inline>"
              "<wp:extent cx=\"635000\" cy=\"0\"/>" + WpsShape("line", "<a:ln><a:noFill/></a:ln>") +
