@@ -201,6 +201,8 @@ private:
     TShape* ReadDrawingShape(TXML* shape);
     Integer DrawingColor(TXML* holder) const;
     void ReadVml(TXML* pict);
+    void ReadVmlDrawingShape(TXML* pict);
+    void PlaceFloating(TShape* shape);
     void ReadAlternateContent(TXML* node);
     // The text boxes of the shapes below a node, each read where it stands.
     void ReadTextBoxes(TXML* shapes);

@@ -960,13 +960,15 @@ TEST_F(DocxWriter, MetafilePicturesAreStoredAsTheirPngDrawing) {
 namespace {
 
 // What matters of a drawing shape, as one line: its type, fill and line,
-// wrapping, place in the stack (among the shapes of its story), rectangle
-// and reference frames, and the story of its anchor.
+// wrapping, place in the stack (among the floating shapes of its story),
+// rectangle and reference frames, and the story of its anchor.
 std::string DrawingShapeSummary(const TDoc& doc, const TShape& shape) {
     const auto storyOf = [&](const TShape& s) { return s.AnchorPar != nullptr ? doc.GetStoryOfPar(s.AnchorPar->Index) : -1; };
     Integer below = 0;
     for (Integer i = 0; i < doc.Shapes.Count(); ++i)
-        if (storyOf(*doc.Shapes[i]) == storyOf(shape) && doc.Shapes[i]->Props->ZOrder < shape.Props->ZOrder) ++below;
+        if (storyOf(*doc.Shapes[i]) == storyOf(shape) && doc.Shapes[i]->Props->WrapType != wtInline &&
+            doc.Shapes[i]->Props->ZOrder < shape.Props->ZOrder)
+            ++below;
     const TShapeProps& p = *shape.Props;
     const RECT& r = p.PositionRect;
     std::ostringstream out;
@@ -1002,7 +1004,8 @@ const char* const DrawingNamespaces =
     "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
     "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
     "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
-    "xmlns:v=\"urn:schemas-microsoft-com:vml\"";
+    "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    "xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
 
 std::string DrawingDocx(const std::string& name, const std::string& body) {
     const std::string types =
@@ -1083,6 +1086,17 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
                  "</mc:AlternateContent></w:r><w:r><w:t>b</w:t></w:r></w:p>"),
          {"type 20 fill ffffff no line wrap 0/0 z 0 rect -2147483648,-2147483648,-2147483648,-2147483648 from 2/2 story 0"},
          "ab", false},
+        {"VML shapes", DrawingDocx("vml.docx",
+             "<w:p><w:r><w:t>v</w:t></w:r><w:r><w:pict><v:rect style=\"position:absolute;margin-left:10pt;margin-top:1in;"
+             "width:72pt;height:36pt;z-index:-4;mso-position-horizontal-relative:page;mso-position-vertical-relative:text\" "
+             "fillcolor=\"#00FF00\" strokecolor=\"red\" strokeweight=\"2pt\"><w10:wrap type=\"square\" side=\"left\"/>"
+             "</v:rect></w:pict></w:r><w:r><w:pict><v:line style=\"position:absolute;z-index:7;"
+             "mso-position-horizontal:center\" from=\"0,20pt\" to=\"144pt,20pt\" stroked=\"t\"/></w:pict></w:r>"
+             "<w:r><w:pict><v:oval style=\"width:36pt;height:36pt\" filled=\"f\"/></w:pict></w:r></w:p>"),
+         {"type 1 fill ff00 line ff 25400 wrap 2/1 z 0 rect 200,1440,1640,2160 from 1/2 story 0",
+          "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,400,2880,400 from 2/2 story 0",
+          "type 3 unfilled line 0 9525 wrap 0/0 z 0 rect -2147483648,-2147483648,-2147483648,-2147483648 from 2/2 story 0"},
+         "v", false},
         {"DrawingML text box", DrawingDocx("textbox.docx",
              "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:extent cx=\"635000\" cy=\"635000\"/>" +
                  WpsShape("rect", "", "<wps:txbx><w:txbxContent><w:p><w:r><w:t>inside</w:t></w:r></w:p></w:txbxContent>"

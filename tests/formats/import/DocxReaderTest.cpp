@@ -1146,7 +1146,12 @@ TEST_F(DocxReader, HorizontalRulesAndPictureBullets) {
     EXPECT_EQ(second->Props->GetProp(spAlignHR), 0);
     EXPECT_FALSE(second->Props->HasProp(spWidthHR));
     EXPECT_EQ(second->Props->GetProp(spFillColor), 0x0000FF);
-    EXPECT_EQ(shapeAt(2), nullptr);  // a rectangle that is neither picture nor rule
+    // A rectangle that is neither picture nor rule is a drawing shape in
+    // the text.
+    const TShape* third = shapeAt(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->IsDrawingShape());
+    EXPECT_EQ(third->Props->Width, 200);
     // The bullet's picture comes from the numbering part; a bullet
     // picture outside the package is none and adds no field.
     const TAutoList* list = doc.Par(3)->GetList();
