@@ -237,7 +237,7 @@ void PaintDrawingShape(const TShape& shape, const TPictureRequest& request) {
     const RECT& r = request.Rect;
     const Integer zoom = shape.Doc != nullptr ? shape.Doc->ZoomPercent : 100;
     const Integer type = props.GetProp(spShapeType);
-    const bool line = props.GetProp(spLine) != 0 || type == LineShapeType;
+    const bool line = props.GetProp(spLine) != 0;
     const Integer lineWidth = props.HasProp(spLineWidth) ? props.GetProp(spLineWidth) : 9525;
     COLORREF lineColor = props.HasProp(spLineColor) ? static_cast<COLORREF>(props.GetProp(spLineColor)) : 0;
     COLORREF fillColor = static_cast<COLORREF>(props.GetProp(spFillColor));

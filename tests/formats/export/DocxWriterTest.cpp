@@ -1028,9 +1028,9 @@ std::string WpsShape(const std::string& preset, const std::string& properties, c
 
 // Drawing shapes read from RTF and DOCX are written by the DOCX, RTF and
 // DOC writers and read back with the same type, fill, line, wrapping and
-// place (inline ones by the DOCX writer only); text boxes
-// keep their text in the text, and the shapes of a group (placed within
-// it) are left out.
+// place (inline ones by the DOCX writer only); text boxes and shapes with
+// text keep their text in the text, and the shapes of an RTF group
+// (placed within it) are left out.
 TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
     TSaveDoc managers;
     struct TCase {
@@ -1064,7 +1064,9 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
          "text", true},
         {"text box and group", rtf("box.rtf",
              "\\pard {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100{\\sp{\\sn shapeType}{\\sv 202}}"
-             "{\\shptxt box text\\par}}}{\\*\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
+             "{\\shptxt box text\\par}}}{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
+             "{\\sp{\\sn shapeType}{\\sv 1}}{\\shptxt in a rectangle\\par}}}"
+             "{\\*\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
              "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}}}end\\par"),
          {}, "box text", true},
         {"anchored DrawingML rectangle", DrawingDocx("anchor.docx",
