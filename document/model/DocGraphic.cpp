@@ -229,6 +229,40 @@ private:
     std::vector<Byte> cells_;
 };
 
+// A drawing shape over its rectangle: a line from corner to corner, or the
+// outline of its type filled in its fill colour; the line (0.75 pt unless
+// stored) in its line colour, at least one pixel wide.
+void PaintDrawingShape(const TShape& shape, const TPictureRequest& request) {
+    const TShapeProps& props = *shape.Props;
+    const RECT& r = request.Rect;
+    const Integer zoom = shape.Doc != nullptr ? shape.Doc->ZoomPercent : 100;
+    const Integer type = props.GetProp(spShapeType);
+    const bool line = props.GetProp(spLine) != 0;
+    const Integer lineWidth = props.HasProp(spLineWidth) ? props.GetProp(spLineWidth) : 9525;
+    COLORREF lineColor = props.HasProp(spLineColor) ? static_cast<COLORREF>(props.GetProp(spLineColor)) : 0;
+    COLORREF fillColor = static_cast<COLORREF>(props.GetProp(spFillColor));
+    if (request.Flags & prDimmed) {
+        lineColor = LightenColor(lineColor);
+        fillColor = LightenColor(fillColor);
+    }
+    const int penWidth = static_cast<int>(std::max<Integer>(1, TwipsToPixelsZoomed(std::max<Integer>(0, lineWidth) / EmuPerTwip, zoom)));
+    HPEN pen = line ? CreatePen(PS_SOLID, penWidth, lineColor) : 0;
+    HGDIOBJ oldPen = SelectObject(request.DC, pen != 0 ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
+    if (type == LineShapeType) {
+        MoveToEx(request.DC, r.left, r.top, nullptr);
+        LineTo(request.DC, r.right, r.bottom);
+    } else {
+        HBRUSH brush = props.GetProp(spFilled) != 0 ? CreateSolidBrush(fillColor) : 0;
+        HGDIOBJ oldBrush = SelectObject(request.DC, brush != 0 ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+        if (type == EllipseShapeType) Ellipse(request.DC, r.left, r.top, r.right, r.bottom);
+        else Rectangle(request.DC, r.left, r.top, r.right, r.bottom);
+        SelectObject(request.DC, oldBrush);
+        if (brush != 0) DeleteObject(brush);
+    }
+    SelectObject(request.DC, oldPen);
+    if (pen != 0) DeleteObject(pen);
+}
+
 }  // namespace
 
 // --- The picture memory budget ------------------------------------------------
@@ -519,6 +553,8 @@ void TDocGraphic::Paint(const TPictureRequest& request) {
         COLORREF color = Shape->Props->HasProp(spFillColor) ? static_cast<COLORREF>(Shape->Props->GetProp(spFillColor)) : 0;
         if (request.Flags & prDimmed) color = LightenColor(color);
         FillRectColor(request.DC, bar, color);
+    } else if (Shape != nullptr && Shape->IsDrawingShape()) {
+        PaintDrawingShape(*Shape, request);
     } else {
         SetUnloaded(false);
         if (!Unloaded) {

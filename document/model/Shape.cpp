@@ -241,6 +241,12 @@ bool TShape::IsHorizontalRule() const {
            (Props->HasProp(spHorizRule) && Props->GetProp(spHorizRule) > 0);
 }
 
+bool TShape::IsDrawingShape() const {
+    const Integer type = Props->GetProp(spShapeType);
+    return type != UndefinedAttr && type != PictureFrameShapeType && type != TextBoxShapeType &&
+           (!Graphic || Graphic->Kind == dgNone) && !IsHorizontalRule();
+}
+
 void TShape::GetScalePercent(Integer& x, Integer& y) const {
     if (Props->ZoomToFit) {
         x = y = Props->FitPercent;

@@ -120,6 +120,9 @@ public:
     // True when pctHR, dxHeightHR or dxWidthHR is stored, or fHorizRule is
     // stored above 0.
     bool IsHorizontalRule() const;
+    // A drawing shape: a stored shape type other than a picture frame or
+    // text box and no picture; painted from its fill and line properties.
+    bool IsDrawingShape() const;
     // (FitPercent, FitPercent) while ZoomToFit is set, else the scales.
     void GetScalePercent(Integer& x, Integer& y) const;
     // The stored wrap type; in the draft views every type but top and

@@ -235,10 +235,16 @@ bool TShapeProps::HasWrapPolygon() const {
 
 void TShapeProps::SetFloating(TShape& shape, Integer newWrapType) {
     if ((WrapType == wtInline) == (newWrapType == wtInline)) return;
+    // A drawing shape keeps its type, fill and line either way.
+    const bool drawn = shape.IsDrawingShape();
+    const auto drawing = [drawn](Integer id) {
+        return drawn && (id == spShapeType || id == spFillColor || id == spFilled || id == spLineColor ||
+                         id == spLineWidth || id == spLine);
+    };
     if (newWrapType == wtInline) {
         for (std::size_t i = items_.size(); i >= 2; i -= 2) {
             const Integer id = items_[i - 2];
-            if (id != spLockAspectRatio && IsNamedProp(id))
+            if (id != spLockAspectRatio && IsNamedProp(id) && !drawing(id))
                 items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i - 2),
                              items_.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -249,8 +255,10 @@ void TShapeProps::SetFloating(TShape& shape, Integer newWrapType) {
         PositionRect = RECT{0, 0, 0, 0};
         return;
     }
-    RemoveProp(spShapeType);
-    items_.insert(items_.begin(), {spShapeType, PictureFrameShapeType});
+    if (!drawn) {
+        RemoveProp(spShapeType);
+        items_.insert(items_.begin(), {spShapeType, PictureFrameShapeType});
+    }
     Integer scaleX = 0;
     Integer scaleY = 0;
     shape.GetScalePercent(scaleX, scaleY);

@@ -5,7 +5,7 @@
 //
 // The drawing properties are (id, value) pairs kept flat and in ascending
 // id order, each id at most once; ids are the Office drawing property
-// numbers, 24 of which have names (FindShapePropId in
+// numbers, 26 of which have names (FindShapePropId in
 // foundation/CharClasses.h). UndefinedAttr as a value means "not set": such
 // a pair is never stored. Readers fill a set, writers write it back, the
 // layout reads it, dialogs edit copies and the shape sub-operations swap
@@ -26,6 +26,8 @@ enum : Integer {
     spPib = 260,
     spFillColor = 385,
     spFilled = 443,
+    spLineColor = 448,
+    spLineWidth = 459,  // in EMU
     spLine = 508,
     spWrapPolygonVertices = 899,
     spWrapDistLeft = 900,  // wrap distances in EMU (635 per twip)
@@ -48,6 +50,14 @@ enum : Integer {
 };
 
 constexpr Integer PictureFrameShapeType = 75;
+// The drawing shapes painted without a picture (any other type is painted
+// as its rectangle), and the text box, whose text the readers keep as
+// paragraphs.
+constexpr Integer RectangleShapeType = 1;
+constexpr Integer RoundRectangleShapeType = 2;
+constexpr Integer EllipseShapeType = 3;
+constexpr Integer LineShapeType = 20;
+constexpr Integer TextBoxShapeType = 202;
 // Wrap polygon coordinates run 0..21600 across the shape's rectangle.
 constexpr Integer WrapPolygonExtent = 21600;
 constexpr Integer EmuPerTwip = 635;
@@ -102,8 +112,8 @@ public:
     bool HasWrapPolygon() const;
 
     // Converts between inline (WrapType 0) and floating (any other wrap
-    // type); nothing when the state does not change. The caller then stores
-    // the new WrapType.
+    // type); nothing when the state does not change. A drawing shape keeps
+    // its type, fill and line. The caller then stores the new WrapType.
     void SetFloating(TShape& shape, Integer newWrapType);
 
     // The named pairs as RTF shape-property groups

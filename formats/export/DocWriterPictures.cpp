@@ -275,22 +275,31 @@ void TDocWriter::WriteDrawing() {
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return CompareShapeZOrder(shapes[a].Shape, shapes[b].Shape); });
         for (const std::size_t i : order) {
-            const TShapeProps& props = *shapes[i].Shape->Props;
+            const TShape& shape = *shapes[i].Shape;
+            const TShapeProps& props = *shape.Props;
+            // A drawing shape has its own type and its fill and line flags
+            // in their packed form.
+            const bool drawn = shape.IsDrawingShape();
             TEscherRecord& sp = tree.AddChild(0x000F, 0xF004);
-            TEscherRecord& fsp = sp.AddChild(0x04B2, 0xF00A);
+            TEscherRecord& fsp = sp.AddChild(drawn ? Word(0x0002 | ((props.GetProp(spShapeType) & 0x0FFF) << 4)) : 0x04B2, 0xF00A);
             Put32(fsp.Body, props.ShapeId);
             Put32(fsp.Body, 0x0A00);
             TEscherRecord& opt = sp.AddChild(0x0003, 0xF00B);
             const Integer locked = props.GetProp(spLockAspectRatio);
             opt.AddProperty(0x007F, 0x00E10000 | (locked != UndefinedAttr && locked != 0 ? 0x80 : 0));
             if (blipOf[list][i] > 0) opt.AddProperty(0x4104, LongWord(blipOf[list][i]));
-            opt.AddProperty(0x0106, 2);
+            if (!drawn) opt.AddProperty(0x0106, 2);
             // The stored properties after those, in id order; the wrap
             // polygon as complex data at the end.
             std::vector<std::pair<Integer, Integer>> stored;
             for (Integer k = 0; k < props.PairCount(); ++k) {
                 const Integer id = props.PairId(k);
+                if (drawn && (id == spFilled || id == spLine)) continue;
                 if (id > 0x0106 && id != 0x03B0 && id != 0x03BA && id != spWrapPolygonVertices) stored.push_back({id, props.PairValue(k)});
+            }
+            if (drawn) {
+                stored.push_back({0x01BF, 0x00100000 | (props.GetProp(spFilled) != 0 ? 0x10 : 0)});
+                stored.push_back({0x01FF, 0x00080000 | (props.GetProp(spLine) != 0 ? 0x08 : 0)});
             }
             const bool polygon = props.HasWrapPolygon();
             std::vector<Byte> complex;

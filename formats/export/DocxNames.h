@@ -29,6 +29,7 @@ inline constexpr const char* ContentTypesNs = "http://schemas.openxmlformats.org
 inline constexpr const char* PackageRelationshipsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 inline constexpr const char* DrawingMainNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr const char* DrawingPictureNs = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+inline constexpr const char* DrawingShapeNs = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
 
 #define QRV_DOCX_REL "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
 inline constexpr const char* RelOfficeDocument = QRV_DOCX_REL "officeDocument";

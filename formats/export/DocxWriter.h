@@ -29,6 +29,7 @@ class TDoc;
 class TField;
 class TSection;
 class TShape;
+class TShapeProps;
 class TStyle;
 class TTableRow;
 class TWritingContext;
@@ -152,6 +153,7 @@ private:
     void WriteShape(const TShape& shape);
     void HorizontalRule(const TShape& shape, TXML* run);
     void Drawing(const TShape& shape, TXML* run);
+    void DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, Int64 cy);
     void PictureBullet(const TShape& shape, TXML* parent);
 
     TWritingContext& context_;

@@ -1,6 +1,6 @@
 // The DOCX writer's pictures and shapes: media files with their image
-// relationships, inline and floating pictures as DrawingML, horizontal
-// rules and picture bullets as VML.
+// relationships, inline and floating pictures and drawing shapes as
+// DrawingML, horizontal rules and picture bullets as VML.
 
 #include <cstdio>
 
@@ -114,8 +114,9 @@ void TDocxWriter::PictureBullet(const TShape& shape, TXML* parent) {
 
 void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
     const TShapeProps& props = *shape.Props;
-    const AnsiString id = PictureFile(shape);
-    if (id.empty()) return;
+    const bool drawn = shape.IsDrawingShape();
+    const AnsiString id = drawn ? AnsiString() : PictureFile(shape);
+    if (!drawn && id.empty()) return;
     const bool floating = props.WrapType != wtInline;
     Int64 cx = 0, cy = 0;
     const RECT& r = props.PositionRect;
@@ -212,6 +213,10 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
     TXML* graphic = frame->AddChild("a:graphic");
     graphic->AddAttribute("xmlns:a", docx::DrawingMainNs);
     TXML* data = graphic->AddChild("a:graphicData");
+    if (drawn) {
+        DrawingShape(props, data, cx, cy);
+        return;
+    }
     data->AddAttribute("uri", docx::DrawingPictureNs);
     TXML* pic = data->AddChild("pic:pic");
     pic->AddAttribute("xmlns:pic", docx::DrawingPictureNs);
@@ -241,4 +246,43 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
         mark->IsComment = true;
         mark->Text = u"1";
     }
+}
+
+// A drawing shape as a DrawingML shape: its preset geometry, fill and line.
+void TDocxWriter::DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, Int64 cy) {
+    data->AddAttribute("uri", docx::DrawingShapeNs);
+    TXML* shape = data->AddChild("wps:wsp");
+    shape->AddAttribute("xmlns:wps", docx::DrawingShapeNs);
+    shape->AddChild("wps:cNvSpPr");
+    TXML* spPr = shape->AddChild("wps:spPr");
+    TXML* xfrm = spPr->AddChild("a:xfrm");
+    TXML* off = xfrm->AddChild("a:off");
+    off->AddAttribute("x", "0");
+    off->AddAttribute("y", "0");
+    TXML* ext = xfrm->AddChild("a:ext");
+    ext->AddAttribute("cx", Int64Text(cx));
+    ext->AddAttribute("cy", Int64Text(cy));
+    const Integer type = props.GetProp(spShapeType);
+    const char* preset = type == RoundRectangleShapeType ? "roundRect"
+                         : type == EllipseShapeType      ? "ellipse"
+                         : type == LineShapeType         ? "line"
+                                                         : "rect";
+    TXML* geometry = spPr->AddChild("a:prstGeom");
+    geometry->AddAttribute("prst", preset);
+    geometry->AddChild("a:avLst");
+    const auto solid = [](TXML* parent, Integer color) {
+        parent->AddChild("a:solidFill")->AddChild("a:srgbClr")->AddAttribute("val", ColorText(color));
+    };
+    if (type != LineShapeType) {
+        if (props.GetProp(spFilled) == 0) spPr->AddChild("a:noFill");
+        else solid(spPr, props.GetProp(spFillColor));
+    }
+    TXML* line = spPr->AddChild("a:ln");
+    if (props.GetProp(spLine) == 0) {
+        line->AddChild("a:noFill");
+    } else {
+        line->AddAttribute("w", IntText(PropOr(props, spLineWidth, 9525)));
+        solid(line, PropOr(props, spLineColor, 0));
+    }
+    shape->AddChild("wps:bodyPr");
 }

@@ -1470,7 +1470,8 @@ void TRtfWriter::Picture(const TShape& shape) {
 }
 
 // A floating shape: its rectangles, wrapping and stacking, then its
-// properties with its picture ("pib") and wrap polygon after the others.
+// properties with its picture ("pib", none for a drawing shape) and wrap
+// polygon after the others.
 void TRtfWriter::FloatingShape(const TShape& shape) {
     if (!shape.Props) return;
     const TShapeProps& props = *shape.Props;
@@ -1522,15 +1523,17 @@ void TRtfWriter::FloatingShape(const TShape& shape) {
         Ctl("sv");
         Raw(" " + std::to_string(props.PairValue(k)) + "}}");
     }
-    Raw("{");
-    Ctl("sp");
-    Raw("{");
-    Ctl("sn");
-    Raw(" pib}{");
-    Ctl("sv");
-    Raw(" ");
-    Picture(shape);
-    Raw("}}");
+    if (!shape.IsDrawingShape()) {
+        Raw("{");
+        Ctl("sp");
+        Raw("{");
+        Ctl("sn");
+        Raw(" pib}{");
+        Ctl("sv");
+        Raw(" ");
+        Picture(shape);
+        Raw("}}");
+    }
     if (props.HasWrapPolygon()) {
         const Integer count = props.Polygon.Size() / 8;
         const auto coordinate = [&](Integer index) {

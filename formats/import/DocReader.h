@@ -123,6 +123,14 @@ private:
     // --- Pictures (DocReaderPictures.cpp) ---
     void InlinePicture();
     void DrawnObject(Integer cp);
+    // The drawing shapes of a group's container [from, to) after its
+    // group shape, their child rectangles (within the group's own, spgr)
+    // mapped onto the page rectangle rect.
+    void GroupDrawingShapes(const std::vector<Byte>& dgg, std::size_t from, std::size_t to, const RECT& spgr,
+                            const RECT& rect, Integer flags, Integer zOrder);
+    // Places a shape of the drawing layer in the text: floating with the
+    // anchor's rectangle and flags when it may float, else inline.
+    void PlaceDrawnShape(TShape& shape, const RECT& rect, Integer flags, bool mayFloat, Integer zOrder);
     TShape* MetafilePicture(std::size_t from, std::size_t end, Integer mm, Integer extX, Integer extY);
     TShape* ShapeFromBlip(const std::vector<Byte>& bytes, std::size_t at, std::size_t limit);
     TShape* ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TDrawingRecord& entry, bool mayDelay);

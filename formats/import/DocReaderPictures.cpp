@@ -104,13 +104,20 @@ bool BlipFile(const std::vector<Byte>& b, const TRecord& blip, std::vector<Byte>
     return true;
 }
 
+// The packed fill and line flags: each flag with a use bit 16 places
+// higher that says it is given.
+constexpr Integer FillBooleans = 0x01BF;  // filled: 0x10
+constexpr Integer LineBooleans = 0x01FF;  // line: 0x08
+
 // The drawing properties a shape takes from its tables.
 bool IsTakenProperty(Integer id, bool floating) {
     switch (id) {
         case spLockAspectRatio:
-        case 385:  // fill colour
-        case 443:  // filled
-        case 508:  // line
+        case spFillColor:
+        case spFilled:
+        case spLineColor:
+        case spLineWidth:
+        case spLine:
         case spPctHR:
         case spAlignHR:
         case spHeightHR:
@@ -219,6 +226,8 @@ void TDocReader::ShapeProperties(const std::vector<Byte>& bytes, const TRecord& 
         // high word.
         if (id == 128 && textBox != nullptr) *textBox = Integer(value >> 16) - 1;
         if (id == 127 && (value & 0x80)) props.SetProp(spLockAspectRatio, 1);
+        else if (id == FillBooleans && (value & 0x00100000)) props.SetProp(spFilled, (value & 0x10) ? 1 : 0);
+        else if (id == LineBooleans && (value & 0x00080000)) props.SetProp(spLine, (value & 0x08) ? 1 : 0);
         else if (IsTakenProperty(id, floating)) props.SetProp(id, Integer(value));
     }
 }
@@ -296,7 +305,9 @@ void TDocReader::BindPictureBullets() {
 
 // A drawn object at cp: its anchor record, its shape in the drawing
 // layer and that shape's picture; floating in the main text and headers,
-// inline elsewhere and inside SHAPE fields.
+// inline elsewhere and inside SHAPE fields. A drawing shape floats in the
+// main text and headers and is left out elsewhere; a shape with a text
+// box gives its text.
 void TDocReader::DrawnObject(Integer cp) {
     if (!word97_ || ole_) return;
     const bool header = story_ == dsHeaders;
@@ -321,11 +332,16 @@ void TDocReader::DrawnObject(Integer cp) {
     // The picture store's entries and the shape's records.
     std::vector<TRecord> store;
     auto props = std::make_unique<TShapeProps>();
-    Integer blip = 0, textBox = -1;
-    bool shapeFound = false, frame = false;
+    // The shapes stack in the order of the drawing's records.
+    Integer blip = 0, textBox = -1, shapeType = 0, stackPlace = 0;
+    bool shapeFound = false;
+    // A group: its own rectangle, and where its other shapes lie.
+    RECT spgr{};
+    std::pair<std::size_t, std::size_t> group{0, 0};
     for (int attempt = 0; attempt < 2 && !shapeFound; ++attempt) {
         std::size_t at = 0;
         store.clear();
+        stackPlace = 0;
         while (at + 8 <= dgg.size() && !shapeFound) {
             TRecord r;
             if (Get16(dgg, Int64(at) + 2) < 0xF000 || !RecordAt(dgg, at, dgg.size(), r)) {
@@ -353,20 +369,27 @@ void TDocReader::DrawnObject(Integer cp) {
                             continue;
                         }
                         if (child.Type != 0xF004) continue;
+                        ++stackPlace;
                         // A picture frame gives its picture; a shape of
                         // any kind its text box.
                         TRecord part;
                         bool match = false;
                         for (std::size_t p = child.Body; RecordAt(dgg, p, child.End, part); p = part.End) {
                             if (part.Type == 0xF003) pending.emplace_back(part.Body, part.End);
+                            if (part.Type == 0xF009 && part.Body + 16 <= part.End) {
+                                spgr = RECT{Get32(dgg, Int64(part.Body)), Get32(dgg, Int64(part.Body) + 4),
+                                            Get32(dgg, Int64(part.Body) + 8), Get32(dgg, Int64(part.Body) + 12)};
+                            }
                             if (part.Type == 0xF00A && Get32(dgg, Int64(part.Body)) == shapeId) {
                                 match = true;
-                                frame = part.Instance == PictureFrameShapeType;
+                                shapeType = part.Instance;
+                                group = {child.End, to};
                             }
                             if (match && (part.Type == 0xF00B || part.Type == 0xF121 || part.Type == 0xF122))
                                 ShapeProperties(dgg, part, true, *props, blip, &textBox);
                         }
                         shapeFound = match;
+                        if (!match) spgr = RECT{};
                     }
                 }
             }
@@ -377,11 +400,20 @@ void TDocReader::DrawnObject(Integer cp) {
         else break;
     }
     if (!shapeFound) return;
-    if (!frame || blip <= 0 || blip > Integer(store.size())) {
-        if (textBox >= 0 && (story_ == dsMain || header)) PlaceTextBox(header, textBox);
-        return;
+    const bool inShapeField = !fields_.empty() && fields_.back().Field != nullptr && fields_.back().Field->FieldType == 95;
+    const bool mayFloat = !inShapeField && (story_ == dsMain || header);
+    const RECT rect{left, top, right, bottom};
+    TShape* shape = nullptr;
+    if (shapeType == PictureFrameShapeType && blip > 0 && blip <= Integer(store.size())) {
+        shape = ShapeFromStoreEntry(dgg, store[std::size_t(blip - 1)], true);
+    } else if (textBox >= 0) {
+        if (story_ == dsMain || header) PlaceTextBox(header, textBox);
+    } else if (shapeType == 0 && spgr.right != spgr.left && spgr.bottom != spgr.top) {
+        if (mayFloat) GroupDrawingShapes(dgg, group.first, group.second, spgr, rect, flags, stackPlace);
+    } else if (shapeType > 0 && shapeType != PictureFrameShapeType && shapeType != TextBoxShapeType && mayFloat) {
+        shape = context_.Doc.AddShape(std::make_unique<TShape>(&context_.Doc));
+        shape->Props->SetProp(spShapeType, shapeType);
     }
-    TShape* shape = ShapeFromStoreEntry(dgg, store[std::size_t(blip - 1)], true);
     if (shape == nullptr) return;
     TShapeProps& shown = *shape->Props;
     for (Integer k = 0; k < props->PairCount(); ++k) shown.SetProp(props->PairId(k), props->PairValue(k));
@@ -389,27 +421,74 @@ void TDocReader::DrawnObject(Integer cp) {
         shown.Polygon.SetSize(0);
         shown.Polygon.AppendMemory(props->Polygon);
     }
-    const Integer width = std::abs(static_cast<int16_t>(right - left)), height = std::abs(static_cast<int16_t>(bottom - top));
+    PlaceDrawnShape(*shape, rect, flags, mayFloat, stackPlace);
+}
+
+void TDocReader::GroupDrawingShapes(const std::vector<Byte>& dgg, std::size_t from, std::size_t to, const RECT& spgr,
+                                    const RECT& rect, Integer flags, Integer zOrder) {
+    const auto map = [](Integer value, Integer groupFrom, Integer groupTo, Integer pageFrom, Integer pageTo) {
+        return Integer(std::clamp<Int64>(pageFrom + (Int64(value) - groupFrom) * (Int64(pageTo) - pageFrom) /
+                                                         (Int64(groupTo) - groupFrom),
+                                         -(Int64(1) << 24), Int64(1) << 24));
+    };
+    TRecord child;
+    for (std::size_t c = from; RecordAt(dgg, c, to, child); c = child.End) {
+        if (child.Type != 0xF004) continue;
+        Integer type = 0, blip = 0, textBox = -1;
+        bool anchored = false;
+        RECT inGroup{};
+        TShapeProps props;
+        TRecord part;
+        for (std::size_t p = child.Body; RecordAt(dgg, p, child.End, part); p = part.End) {
+            if (part.Type == 0xF00A) type = part.Instance;
+            if (part.Type == 0xF00B || part.Type == 0xF121 || part.Type == 0xF122)
+                ShapeProperties(dgg, part, true, props, blip, &textBox);
+            if (part.Type == 0xF00F && part.Body + 16 <= part.End) {
+                anchored = true;
+                inGroup = RECT{Get32(dgg, Int64(part.Body)), Get32(dgg, Int64(part.Body) + 4),
+                               Get32(dgg, Int64(part.Body) + 8), Get32(dgg, Int64(part.Body) + 12)};
+            }
+        }
+        // Pictures, text boxes and groups within the group are left out.
+        if (!anchored || type <= 0 || type == PictureFrameShapeType || type == TextBoxShapeType || textBox >= 0) continue;
+        TShape* shape = context_.Doc.AddShape(std::make_unique<TShape>(&context_.Doc));
+        TShapeProps& shown = *shape->Props;
+        shown.SetProp(spShapeType, type);
+        for (Integer k = 0; k < props.PairCount(); ++k) shown.SetProp(props.PairId(k), props.PairValue(k));
+        const RECT placed{map(inGroup.left, spgr.left, spgr.right, rect.left, rect.right),
+                          map(inGroup.top, spgr.top, spgr.bottom, rect.top, rect.bottom),
+                          map(inGroup.right, spgr.left, spgr.right, rect.left, rect.right),
+                          map(inGroup.bottom, spgr.top, spgr.bottom, rect.top, rect.bottom)};
+        PlaceDrawnShape(*shape, placed, flags, true, ++zOrder);
+    }
+}
+
+void TDocReader::PlaceDrawnShape(TShape& shape, const RECT& rect, Integer flags, bool mayFloat, Integer zOrder) {
+    TShapeProps& shown = *shape.Props;
+    const Integer width = std::abs(static_cast<int16_t>(rect.right - rect.left));
+    const Integer height = std::abs(static_cast<int16_t>(rect.bottom - rect.top));
     if (width > 0) shown.Width = width;
     if (height > 0) shown.Height = height;
     shown.ScaleX = shown.ScaleY = 100;
-    const Integer wrap = (flags >> 5) & 0x0F;
-    const bool inShapeField = !fields_.empty() && fields_.back().Field != nullptr && fields_.back().Field->FieldType == 95;
+    Integer wrap = (flags >> 5) & 0x0F;
     TPar* par = context_.CurPar;
-    if (wrap == 0 || wrap > wtThrough || inShapeField || (story_ != dsMain && !header)) {
-        AppendContentTag(par->Content, tcShape, shape->Handle());
+    // A drawing shape has no inline form: it wraps around.
+    if (shape.IsDrawingShape() && (wrap == 0 || wrap > wtThrough)) wrap = wtSquare;
+    if (wrap == 0 || wrap > wtThrough || !mayFloat) {
+        AppendContentTag(par->Content, tcShape, shape.Handle());
         par->Codes.AppendByte(ccShape);
         return;
     }
-    shown.SetFloating(*shape, wrap);
+    shown.SetFloating(shape, wrap);
     shown.WrapType = wrap;
     shown.WrapSide = std::min<Integer>((flags >> 9) & 0x0F, wsLargest);
-    shown.PositionRect = RECT{left, top, right, bottom};
+    shown.ZOrder = zOrder;
+    shown.PositionRect = rect;
     shown.SetProp(spPosRelH, (flags >> 1) & 3);
     shown.SetProp(spPosRelV, (flags >> 3) & 3);
     if (flags & 0x4000) shown.SetProp(spBehindDocument, 1);
     TField* holder = context_.Doc.AddField(std::make_unique<TField>(fkShapeAnchor, 0));
-    holder->AnchoredShape = shape->Handle();
+    holder->AnchoredShape = shape.Handle();
     AppendContentTag(par->Content, tcOpenObject, holder->Handle());
     AppendContentTag(par->Content, tcCloseObject, holder->Handle());
 }

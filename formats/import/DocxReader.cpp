@@ -100,10 +100,14 @@ double HueToChannel(double p, double q, double t) {
     return p;
 }
 
-// A colour (0x00BBGGRR) with its lightness changed, hue and saturation
-// kept: a shade scales the lightness by its share, a tint moves it toward
-// white by the share it does not keep (as theme colours are lightened and
-// darkened).
+// The folder of a part name ("word/document.xml" gives "word/").
+AnsiString PartFolder(const AnsiString& partName) {
+    const std::size_t slash = partName.rfind('/');
+    return slash == AnsiString::npos ? AnsiString() : partName.substr(0, slash + 1);
+}
+
+}  // namespace
+
 Integer TintedColor(Integer color, double tint, double shade) {
     const double r = (color & 0xFF) / 255.0, g = ((color >> 8) & 0xFF) / 255.0, b = ((color >> 16) & 0xFF) / 255.0;
     const double high = std::max({r, g, b}), low = std::min({r, g, b});
@@ -130,14 +134,6 @@ Integer TintedColor(Integer color, double tint, double shade) {
         result |= static_cast<Integer>(std::lround(std::clamp(channels[k], 0.0, 1.0) * 255)) << (8 * k);
     return result;
 }
-
-// The folder of a part name ("word/document.xml" gives "word/").
-AnsiString PartFolder(const AnsiString& partName) {
-    const std::size_t slash = partName.rfind('/');
-    return slash == AnsiString::npos ? AnsiString() : partName.substr(0, slash + 1);
-}
-
-}  // namespace
 
 TDocxReader::TDocxReader(TLoadContext& context) : context_(context) {}
 

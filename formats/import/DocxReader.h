@@ -41,6 +41,12 @@ class TShape;
 class TPar;
 struct TLoadContext;
 
+// A colour (0x00BBGGRR) with its lightness changed, hue and saturation
+// kept: a shade scales the lightness by its share, a tint moves it toward
+// white by the share it does not keep (as theme colours are lightened and
+// darkened).
+Integer TintedColor(Integer color, double tint, double shade);
+
 class TDocxReader {
 public:
     explicit TDocxReader(TLoadContext& context);
@@ -188,11 +194,15 @@ private:
     void ReadNoteReference(TXML* node, bool endnote);
     // Reads the children of root as a story of their own into pars.
     void ReadStory(TXML* root, const TPart& part, std::vector<TPar*>& pars);
-    // Pictures and text boxes.
+    // Pictures, drawing shapes and text boxes.
     TShape* PictureSource(TXML* node, const char* idAttribute);
     void PlaceInline(TShape* shape);
     void ReadDrawing(TXML* drawing);
+    TShape* ReadDrawingShape(TXML* shape);
+    Integer DrawingColor(TXML* holder) const;
     void ReadVml(TXML* pict);
+    void ReadVmlDrawingShape(TXML* pict);
+    void PlaceFloating(TShape* shape);
     void ReadAlternateContent(TXML* node);
     // The text boxes of the shapes below a node, each read where it stands.
     void ReadTextBoxes(TXML* shapes);

@@ -1,8 +1,9 @@
 // The DOCX reader: pictures (DrawingML and VML, inline and floating),
-// linked pictures and text boxes.
+// drawing shapes, linked pictures and text boxes.
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "document/model/ContentStream.h"
@@ -56,6 +57,83 @@ void CollectTextBoxes(TXML* node, std::vector<TXML*>& boxes, Integer depth = 0) 
         if (child->Tag == "w:txbxContent") boxes.push_back(child);
         else CollectTextBoxes(child, boxes, depth + 1);
     }
+}
+
+// The DrawingML shape ("wps:wsp") of a drawing's frame when it is a drawing
+// shape: one without a text box (whose text flows into the text instead).
+TXML* DrawingShapeOf(TXML* frame) {
+    TXML* shape = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("wps:wsp");
+    return shape->FindChild("wps:txbx") == XmlNilNode ? shape : XmlNilNode;
+}
+
+// A colour modifier's value as a share of the whole (the attribute
+// counts thousandths of a percent), or -1.
+double ModifierOf(TXML* color, const char* tag) {
+    WideString value;
+    if (!color->FindChild(tag)->GetAttribute("val", value)) return -1;
+    const AnsiString text = qrv::FromWide(value, CP_UTF8);
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? -1 : std::clamp(number / 100000, 0.0, 10.0);
+}
+
+// The declarations of a VML element's style ("name:value;..."), names and
+// values without the blanks around them.
+std::map<AnsiString, AnsiString> VmlStyle(const TXML* element) {
+    WideString style;
+    element->GetAttribute("style", style);
+    const AnsiString text = qrv::FromWide(style, CP_UTF8);
+    const auto trimmed = [](AnsiString part) {
+        while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        return part;
+    };
+    std::map<AnsiString, AnsiString> declarations;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(';', at);
+        if (end == AnsiString::npos) end = text.size();
+        const AnsiString declaration = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t colon = declaration.find(':');
+        if (colon != AnsiString::npos) declarations[trimmed(declaration.substr(0, colon))] = trimmed(declaration.substr(colon + 1));
+    }
+    return declarations;
+}
+
+// A VML length in EMU: a value longer than two characters loses its last
+// two (the unit: "in" inches, anything else points); a shorter one is a
+// number of points. "." is the decimal point whatever the locale.
+long long VmlLength(const AnsiString& value) {
+    const bool unit = value.size() > 2;
+    const double number = std::strtod((unit ? value.substr(0, value.size() - 2) : value).c_str(), nullptr);
+    const double points = std::clamp(number, -1e6, 1e6) * (unit && value.substr(value.size() - 2) == "in" ? 72 : 1);
+    return static_cast<long long>(points * 12700);
+}
+
+// A VML colour: "#" and red, green and blue pairs, or one of the 16 HTML
+// colour names (any case); false for anything else.
+bool VmlColor(const TXML* element, const char* name, Integer& color) {
+    WideString value;
+    if (!element->GetAttribute(name, value) || value.empty()) return false;
+    AnsiString text = qrv::FromWide(value, CP_UTF8);
+    if (text[0] == '#' && text.size() > 6) {
+        color = DocxColor(text.substr(1, 6));
+        return true;
+    }
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    for (const THtmlColor& named : HtmlColors)
+        if (text == named.Name) {
+            color = named.Value;
+            return true;
+        }
+    return false;
+}
+
+bool VmlFalse(const TXML* element, const char* name) {
+    WideString value;
+    return element->GetAttribute(name, value) && (value == u"f" || value == u"false");
 }
 
 // The scale in percent that shows a picture of natural twips at emu.
@@ -130,6 +208,13 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     TShape* shape = PictureSource(blip, "r:embed");
     if (shape == nullptr) shape = PictureSource(blip, "r:link");
     if (shape == nullptr) {
+        if (TXML* drawn = DrawingShapeOf(frame); drawn != XmlNilNode) shape = ReadDrawingShape(drawn);
+        if (shape != nullptr) {
+            shape->Props->Width = static_cast<Integer>(std::min<long long>(cx / EmuPerTwip, 31680 * 4));
+            shape->Props->Height = static_cast<Integer>(std::min<long long>(cy / EmuPerTwip, 31680 * 4));
+        }
+    }
+    if (shape == nullptr) {
         // A drawing shape that is no picture keeps the text of its text
         // boxes.
         ReadTextBoxes(frame->FindChild("a:graphic"));
@@ -178,7 +263,15 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     RECT rect{UndefinedAttr, UndefinedAttr, UndefinedAttr, UndefinedAttr};
     auto position = [&](const char* tag, Integer posProp, Integer relProp, const char* const* aligns,
                         const char* const* frames, decltype(RECT::left)& edge) {
+        // A position may stand in alternate content: the fallback's offset
+        // rather than the choice's percentage.
         TXML* pos = anchor->FindChild(tag);
+        for (Integer i = 0; i < anchor->Count() && pos == XmlNilNode; ++i) {
+            TXML* alternate = anchor->Child(i);
+            if (alternate->Tag != "mc:AlternateContent") continue;
+            pos = alternate->FindChild("mc:Fallback")->FindChild(tag);
+            if (pos == XmlNilNode) pos = alternate->FindChild("mc:Choice")->FindChild(tag);
+        }
         TXML* align = pos->FindChild("wp:align");
         long long offset = 0;
         if (align == XmlNilNode) {
@@ -209,27 +302,218 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     static const char* const distances[] = {"distL", "distT", "distR", "distB"};
     for (Integer k = 0; k < 4; ++k)
         props.SetProp(spWrapDistLeft + k, static_cast<Integer>(std::clamp<long long>(EmuOr(anchor, distances[k], 0), 0, 1LL << 30)));
-    TDoc& doc = context_.Doc;
-    TField* holder = doc.AddField(std::make_unique<TField>(fkShapeAnchor, 0));
+    PlaceFloating(shape);
+}
+
+// The shape floats, anchored by an empty kind-7 object at the reading
+// place.
+void TDocxReader::PlaceFloating(TShape* shape) {
+    TField* holder = context_.Doc.AddField(std::make_unique<TField>(fkShapeAnchor, 0));
     holder->AnchoredShape = shape->Handle();
     TPar* par = context_.CurPar;
     AppendContentTag(par->Content, tcOpenObject, holder->Handle());
     AppendContentTag(par->Content, tcCloseObject, holder->Handle());
 }
 
+// A drawing shape of the document from its DrawingML shape properties:
+// its type from the preset geometry (a rectangle for presets without a
+// type of their own), its fill and its line.
+TShape* TDocxReader::ReadDrawingShape(TXML* shape) {
+    TXML* properties = shape->FindChild("wps:spPr");
+    WideString preset;
+    properties->FindChild("a:prstGeom")->GetAttribute("prst", preset);
+    static const struct {
+        const char16_t* Preset;
+        Integer Type;
+    } types[] = {{u"roundRect", RoundRectangleShapeType}, {u"ellipse", EllipseShapeType}, {u"line", LineShapeType},
+                 {u"straightConnector1", LineShapeType}};
+    Integer type = RectangleShapeType;
+    for (const auto& t : types)
+        if (preset == t.Preset) type = t.Type;
+    TDoc& doc = context_.Doc;
+    TShape* made = doc.AddShape(std::make_unique<TShape>(&doc));
+    TShapeProps& props = *made->Props;
+    props.SetProp(spShapeType, type);
+    // A fill of its own, else the style's (a gradient shows its first
+    // colour).
+    TXML* style = shape->FindChild("wps:style");
+    const auto styleRef = [&](const char* tag) {
+        TXML* ref = style->FindChild(tag);
+        WideString index;
+        return ref->GetAttribute("idx", index) && index != u"0" ? ref : XmlNilNode;
+    };
+    TXML* gradient = properties->FindChild("a:gradFill")->FindChild("a:gsLst")->FindChild("a:gs");
+    if (properties->FindChild("a:noFill") != XmlNilNode) {
+        props.SetProp(spFilled, 0);
+    } else if (TXML* fill = properties->FindChild("a:solidFill"); fill != XmlNilNode) {
+        props.SetProp(spFilled, 1);
+        props.SetProp(spFillColor, DrawingColor(fill));
+    } else if (gradient != XmlNilNode) {
+        props.SetProp(spFilled, 1);
+        props.SetProp(spFillColor, DrawingColor(gradient));
+    } else if (TXML* ref = styleRef("a:fillRef"); ref != XmlNilNode) {
+        props.SetProp(spFilled, 1);
+        props.SetProp(spFillColor, DrawingColor(ref));
+    }
+    TXML* line = properties->FindChild("a:ln");
+    if (line->FindChild("a:noFill") != XmlNilNode) props.SetProp(spLine, 0);
+    else if (TXML* fill = line->FindChild("a:solidFill"); fill != XmlNilNode) props.SetProp(spLineColor, DrawingColor(fill));
+    else if (TXML* ref = styleRef("a:lnRef"); ref != XmlNilNode) props.SetProp(spLineColor, DrawingColor(ref));
+    if (WideString width; line->GetAttribute("w", width))
+        props.SetProp(spLineWidth, static_cast<Integer>(std::clamp<long long>(EmuOr(line, "w", 9525), 0, 1LL << 30)));
+    return made;
+}
+
+// The colour of the colour element in holder: an RGB value, or a colour of
+// the theme by its DrawingML name; luminance, shade and tint modifiers
+// applied. UndefinedAttr when there is none.
+Integer TDocxReader::DrawingColor(TXML* holder) const {
+    static const struct {
+        const char* Drawing;
+        const char* Theme;
+    } names[] = {{"bg1", "background1"}, {"tx1", "text1"}, {"bg2", "background2"}, {"tx2", "text2"},
+                 {"dk1", "dark1"},       {"lt1", "light1"}, {"dk2", "dark2"},       {"lt2", "light2"}};
+    WideString value;
+    Integer color = UndefinedAttr;
+    TXML* element = holder->FindChild("a:srgbClr");
+    if (element->GetAttribute("val", value) && value.size() == 6) {
+        color = DocxColor(qrv::FromWide(value, CP_UTF8));
+    } else if (element = holder->FindChild("a:schemeClr"); element->GetAttribute("val", value)) {
+        AnsiString name = qrv::FromWide(value, CP_UTF8);
+        for (const auto& n : names)
+            if (name == n.Drawing) name = n.Theme;
+        if (const auto theme = themeColors_.find(name); theme != themeColors_.end()) color = theme->second;
+    }
+    if (color == UndefinedAttr) return UndefinedAttr;
+    const double mod = ModifierOf(element, "a:lumMod"), off = ModifierOf(element, "a:lumOff");
+    // The lightness times lumMod plus lumOff is a tint of 1 - lumOff over
+    // a shade of lumMod / (1 - lumOff).
+    if ((mod >= 0 || off >= 0) && off < 1) {
+        const double kept = off >= 0 ? 1 - off : 1;
+        color = TintedColor(color, kept, (mod >= 0 ? mod : 1) / kept);
+    }
+    const double shade = ModifierOf(element, "a:shade"), tint = ModifierOf(element, "a:tint");
+    if (shade >= 0 || tint >= 0) color = TintedColor(color, tint >= 0 ? tint : 1, shade >= 0 ? shade : 1);
+    return color;
+}
+
 // A VML shape of a run: its picture, or a horizontal rule; either goes
-// into the text like a character. The text of its text boxes flows into
-// the text.
+// into the text like a character; else a drawing shape. The text of its
+// text boxes flows into the text.
 void TDocxReader::ReadVml(TXML* pict) {
     if (TShape* shape = ReadVmlShape(pict)) PlaceInline(shape);
+    else ReadVmlDrawingShape(pict);
     ReadTextBoxes(pict);
 }
 
-// The alternative content of a run: the fallback's VML shape (a picture, a
-// rule, text boxes) or drawing; without either, the text boxes of the
-// first choice, so that their text is not lost; else the content is walked
-// (a DrawingML picture of the choice is not kept).
+// A VML rectangle, rounded rectangle, ellipse or line without picture,
+// rule or text box: floating where its style places it absolutely
+// (margins, alignment and reference frames, stacking, wrapping from
+// "w10:wrap"), else inline; its fill and stroke.
+void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
+    static const struct {
+        const char* Tag;
+        Integer Type;
+    } kinds[] = {{"v:rect", RectangleShapeType}, {"v:roundrect", RoundRectangleShapeType},
+                 {"v:oval", EllipseShapeType},   {"v:line", LineShapeType}};
+    TXML* element = XmlNilNode;
+    Integer type = 0;
+    for (const auto& kind : kinds)
+        if (element == XmlNilNode && (element = pict->FindChild(kind.Tag)) != XmlNilNode) type = kind.Type;
+    WideString rule;
+    if (element == XmlNilNode || element->FindChild("v:textbox") != XmlNilNode ||
+        element->FindChild("v:imagedata") != XmlNilNode || (element->GetAttribute("o:hr", rule) && rule == u"t"))
+        return;
+    TDoc& doc = context_.Doc;
+    TShape* shape = doc.AddShape(std::make_unique<TShape>(&doc));
+    TShapeProps& props = *shape->Props;
+    props.SetProp(spShapeType, type);
+    if (VmlFalse(element, "filled")) props.SetProp(spFilled, 0);
+    else if (Integer fill = 0; VmlColor(element, "fillcolor", fill)) props.SetProp(spFillColor, fill);
+    if (VmlFalse(element, "stroked")) props.SetProp(spLine, 0);
+    else if (Integer stroke = 0; VmlColor(element, "strokecolor", stroke)) props.SetProp(spLineColor, stroke);
+    WideString value;
+    if (element->GetAttribute("strokeweight", value))
+        props.SetProp(spLineWidth, static_cast<Integer>(std::clamp(VmlLength(qrv::FromWide(value, CP_UTF8)), 0LL, 1LL << 30)));
+    const std::map<AnsiString, AnsiString> style = VmlStyle(element);
+    const auto declared = [&](const char* name) {
+        const auto found = style.find(name);
+        return found != style.end() ? found->second : AnsiString();
+    };
+    const auto twips = [](long long emu) { return static_cast<Integer>(std::clamp<long long>(emu / EmuPerTwip, -31680 * 4, 31680 * 4)); };
+    RECT rect{twips(VmlLength(declared("margin-left"))), twips(VmlLength(declared("margin-top"))), 0, 0};
+    rect.right = rect.left + std::max(0, twips(VmlLength(declared("width"))));
+    rect.bottom = rect.top + std::max(0, twips(VmlLength(declared("height"))));
+    if (type == LineShapeType) {
+        // A line runs between two points ("x,y"), from its top left.
+        const auto point = [&](const char* name, decltype(RECT::left)& x, decltype(RECT::left)& y) {
+            WideString text;
+            element->GetAttribute(name, text);
+            const AnsiString both = qrv::FromWide(text, CP_UTF8);
+            const std::size_t comma = both.find(',');
+            x = twips(VmlLength(both.substr(0, comma)));
+            y = comma == AnsiString::npos ? 0 : twips(VmlLength(both.substr(comma + 1)));
+        };
+        RECT ends{};
+        point("from", ends.left, ends.top);
+        point("to", ends.right, ends.bottom);
+        rect = RECT{std::min(ends.left, ends.right), std::min(ends.top, ends.bottom), std::max(ends.left, ends.right),
+                    std::max(ends.top, ends.bottom)};
+    }
+    props.Width = rect.right - rect.left;
+    props.Height = rect.bottom - rect.top;
+    if (declared("position") != "absolute" || inNote_) {
+        PlaceInline(shape);
+        return;
+    }
+    static const char* const alignsH[] = {"left", "center", "right", "inside", "outside"};
+    static const char* const framesH[] = {"margin", "page", "text", "char", "left-margin-area", "right-margin-area",
+                                          "inner-margin-area", "outer-margin-area"};
+    static const char* const alignsV[] = {"top", "center", "bottom", "inside", "outside"};
+    static const char* const framesV[] = {"margin", "page", "text", "line", "top-margin-area", "bottom-margin-area",
+                                          "inner-margin-area", "outer-margin-area"};
+    const auto position = [&](const char* alignName, const char* frameName, const char* const* aligns,
+                              const char* const* frames, Integer posProp, Integer relProp) {
+        for (Integer k = 0; k < 5; ++k)
+            if (declared(alignName) == aligns[k]) props.SetProp(posProp, k + 1);
+        for (Integer k = 0; k < 8; ++k)
+            if (declared(frameName) == frames[k]) props.SetProp(relProp, k);
+    };
+    position("mso-position-horizontal", "mso-position-horizontal-relative", alignsH, framesH, spPosH, spPosRelH);
+    position("mso-position-vertical", "mso-position-vertical-relative", alignsV, framesV, spPosV, spPosRelV);
+    // An alignment places the shape, as in DrawingML: its offset is 0.
+    if (props.HasProp(spPosH)) rect = RECT{0, rect.top, rect.right - rect.left, rect.bottom};
+    if (props.HasProp(spPosV)) rect = RECT{rect.left, 0, rect.right, rect.bottom - rect.top};
+    const long long z = std::strtoll(declared("z-index").c_str(), nullptr, 10);
+    if (z < 0) props.SetProp(spBehindDocument, 1);
+    props.ZOrder = static_cast<Integer>(std::min<long long>(z < 0 ? -z : z, 0x7FFFFFFF));
+    props.WrapType = wtNone;
+    static const struct {
+        const char16_t* Name;
+        Integer Kind;
+    } wraps[] = {{u"square", wtSquare}, {u"topAndBottom", wtTopBottom}, {u"tight", wtTight}, {u"through", wtThrough}};
+    TXML* wrap = element->FindChild("w10:wrap");
+    if (wrap->GetAttribute("type", value))
+        for (const auto& w : wraps)
+            if (value == w.Name) props.WrapType = w.Kind;
+    if (wrap->GetAttribute("side", value)) props.WrapSide = value == u"left" ? wsLeft : value == u"right" ? wsRight : value == u"largest" ? wsLargest : wsBoth;
+    props.PositionRect = rect;
+    PlaceFloating(shape);
+}
+
+// The alternative content of a run: a drawing shape of the first choice;
+// else the fallback's VML shape (a picture, a rule, text boxes) or
+// drawing; without either, the text boxes of the first choice, so that
+// their text is not lost; else the content is walked (a DrawingML picture
+// of the choice is not kept).
 void TDocxReader::ReadAlternateContent(TXML* node) {
+    TXML* choice = node->FindChild("mc:Choice")->FindChild("w:drawing");
+    TXML* frame = choice->FindChild("wp:inline");
+    if (frame == XmlNilNode) frame = choice->FindChild("wp:anchor");
+    if (DrawingShapeOf(frame) != XmlNilNode) {
+        ReadDrawing(choice);
+        return;
+    }
     TXML* fallback = node->FindChild("mc:Fallback");
     if (TXML* pict = fallback->FindChild("w:pict"); pict != XmlNilNode) {
         ReadVml(pict);
@@ -261,26 +545,11 @@ TShape* TDocxReader::ReadVmlShape(TXML* pict) {
     TXML* element = pict->FindChild("v:shape");
     if (element == XmlNilNode) element = pict->FindChild("v:rect");
     if (element == XmlNilNode) return nullptr;
-    WideString style;
-    element->GetAttribute("style", style);
+    const std::map<AnsiString, AnsiString> style = VmlStyle(element);
     long long width = 0, height = 0;
-    const AnsiString text = qrv::FromWide(style, CP_UTF8);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(';', at);
-        if (end == AnsiString::npos) end = text.size();
-        const AnsiString declaration = text.substr(at, end - at);
-        at = end + 1;
-        const std::size_t colon = declaration.find(':');
-        if (colon == AnsiString::npos) continue;
-        AnsiString name = declaration.substr(0, colon), value = declaration.substr(colon + 1);
-        while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-        while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (const auto& [name, value] : style) {
         if ((name != "width" && name != "height") || value.size() <= 2) continue;
-        const AnsiString unit = value.substr(value.size() - 2);
-        const double number = std::strtod(value.substr(0, value.size() - 2).c_str(), nullptr);
-        const long long emu = static_cast<long long>(std::clamp(number, 0.0, 1e6) * 12700 * (unit == "in" ? 72 : 1));
-        (name == "width" ? width : height) = emu;
+        (name == "width" ? width : height) = std::max(0LL, VmlLength(value));
     }
     TShape* shape = PictureSource(element->FindChild("v:imagedata"), "r:id");
     if (shape != nullptr) {
@@ -310,17 +579,7 @@ TShape* TDocxReader::ReadVmlShape(TXML* pict) {
     props.SetProp(spPctHR, percent);
     element->GetAttribute("o:hralign", value);
     props.SetProp(spAlignHR, value == u"center" ? 1 : value == u"right" ? 2 : 0);
-    if (element->GetAttribute("fillcolor", value) && !value.empty()) {
-        AnsiString color = qrv::FromWide(value, CP_UTF8);
-        if (color[0] == '#' && color.size() > 6) {
-            props.SetProp(spFillColor, DocxColor(color.substr(1, 6)));
-        } else {
-            std::transform(color.begin(), color.end(), color.begin(),
-                           [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-            for (const THtmlColor& named : HtmlColors)
-                if (color == named.Name) props.SetProp(spFillColor, named.Value);
-        }
-    }
+    if (Integer fill = 0; VmlColor(element, "fillcolor", fill)) props.SetProp(spFillColor, fill);
     made->MakeFillColorPicture();
     return made;
 }

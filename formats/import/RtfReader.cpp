@@ -1138,14 +1138,29 @@ bool TRtfReader::InNote() const {
 }
 
 // A picture frame with a picture: inline inside a SHAPE field's result and
-// in notes (which hold no floating shapes), floating elsewhere.
+// in notes (which hold no floating shapes), floating elsewhere. A drawing
+// shape (neither a picture frame nor a text box, and without text) with
+// its own rectangle floats without a picture; the shapes of a group,
+// placed within the group, have none and are left out, as are those of
+// notes and SHAPE fields.
 void TRtfReader::EndShape(const TGroup& group) {
     if (group.Frame < 0) return;
     TFrame frame = std::move(frames_[static_cast<std::size_t>(group.Frame)]);
     frames_.pop_back();
     std::unique_ptr<TShape> shape = std::move(frame.Shape);
     const Integer type = frame.ShapeType;
-    if (shape == nullptr || (type != -1 && type != 75) || group.SkipText) return;
+    if (group.SkipText) return;
+    const RECT& r = frame.Rect;
+    const bool placed = r.left != UndefinedAttr && r.top != UndefinedAttr && r.right != UndefinedAttr && r.bottom != UndefinedAttr;
+    if (shape == nullptr && type > 0 && type != PictureFrameShapeType && type != TextBoxShapeType && placed &&
+        !frame.HasText && !InShapeField() && !InNote()) {
+        shape = std::make_unique<TShape>(&doc_);
+        shape->Props->Width = static_cast<Integer>(std::clamp<Int64>(Int64(r.right) - r.left, 0, 31680 * 4));
+        shape->Props->Height = static_cast<Integer>(std::clamp<Int64>(Int64(r.bottom) - r.top, 0, 31680 * 4));
+        PlaceFloatingShape(std::move(shape), frame);
+        return;
+    }
+    if (shape == nullptr || (type != -1 && type != 75)) return;
     if (InShapeField() || InNote()) PlaceInlineShape(std::move(shape));
     else PlaceFloatingShape(std::move(shape), frame);
 }

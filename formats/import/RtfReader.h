@@ -118,6 +118,8 @@ private:
         Integer WrapSide = 0;
         Integer ZOrder = 0;
         bool InHeader = false;
+        // A shape's text (\shptxt) flows into the text.
+        bool HasText = false;
         AnsiString Props;
         // Where a field's result starts, to tell a field stored without one.
         TPar* ResultPar = nullptr;

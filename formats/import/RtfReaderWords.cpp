@@ -257,6 +257,7 @@ Integer TRtfReader::StartDestination(Integer code) {
         case rw_shprslt: return 2;
         case rw_shptxt:
             if (parent != dShape) return 2;
+            if (!frames_.empty()) frames_.back().HasText = true;
             g.Dest = dBody;
             return 1;
         case rw_sn: return begin(dShapePropName);

@@ -152,11 +152,12 @@ int GetDateFormatLanguage(Word langId) {
     return langId == 1033 ? 1 : 0;
 }
 
-const std::array<TShapeProp, 24> ShapeProps = {{
+const std::array<TShapeProp, 26> ShapeProps = {{
     {"alignHR", 916},         {"dxHeightHR", 917},       {"dxWidthHR", 918},       {"dxWrapDistLeft", 900},
     {"dxWrapDistRight", 902}, {"dyWrapDistBottom", 903}, {"dyWrapDistTop", 901},   {"fBehindDocument", 954},
     {"fFilled", 443},         {"fHorizRule", 948},       {"fillColor", 385},       {"fLayoutInCell", 944},
     {"fLine", 508},           {"fLockAspectRatio", 120}, {"fNoshadeHR", 947},      {"fStandardHR", 946},
+    {"lineColor", 448},       {"lineWidth", 459},
     {"pctHR", 915},           {"pib", 260},              {"posh", 911},            {"posrelh", 912},
     {"posrelv", 914},         {"posv", 913},             {"pWrapPolygonVertices", 899}, {"shapeType", 1},
 }};

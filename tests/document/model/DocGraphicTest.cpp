@@ -242,6 +242,53 @@ TEST_F(DocGraphicTest, HorizontalRuleIsABarOfItsFillColour) {
     EXPECT_EQ(PixelAt(target, 10, 7), 0u);
 }
 
+// Drawing shapes have no picture: their outline in the line colour, the
+// inside in the fill colour unless unfilled; a line runs corner to corner.
+TEST_F(DocGraphicTest, DrawingShapesPaintTheirOutlineAndFill) {
+    struct TCase {
+        Integer Type;
+        bool Filled;
+        RECT Rect;
+        POINT Edge, Inside;
+        unsigned InsideColour;
+    };
+    const TCase cases[] = {
+        {RectangleShapeType, true, RECT{0, 0, 20, 20}, POINT{0, 10}, POINT{10, 10}, 0x00FF00u},
+        {RectangleShapeType, false, RECT{0, 0, 20, 20}, POINT{19, 10}, POINT{10, 10}, 0u},
+        {EllipseShapeType, true, RECT{0, 0, 20, 20}, POINT{10, 0}, POINT{10, 10}, 0x00FF00u},
+        {LineShapeType, true, RECT{0, 5, 20, 5}, POINT{10, 5}, POINT{10, 10}, 0u},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TShape* shape = NewShape();
+        TShapeProps& props = *shape->Props;
+        props.SetProp(spShapeType, c.Type);
+        props.SetProp(spFilled, c.Filled ? 1 : 0);
+        props.SetProp(spFillColor, 0x00FF00);  // green
+        props.SetProp(spLineColor, 0xFF0000);  // blue as a colour reference
+        ASSERT_TRUE(shape->IsDrawingShape());
+        TBitmap target;
+        target.SetPixelFormat(TPixelFormat::pf24bit);
+        target.SetSize(24, 24);
+        TPictureRequest request;
+        request.DC = target.Canvas().Handle();
+        request.Rect = c.Rect;
+        shape->Graphic->Paint(request);
+        EXPECT_EQ(PixelAt(target, c.Edge.x, c.Edge.y), 0x0000FFu);
+        EXPECT_EQ(PixelAt(target, c.Inside.x, c.Inside.y), c.InsideColour);
+        EXPECT_EQ(PixelAt(target, 22, 22), 0u);
+    }
+    // A picture frame, a text box and a shape with a picture are no
+    // drawing shapes.
+    TShape* frame = NewShape();
+    EXPECT_FALSE(frame->IsDrawingShape());
+    frame->Props->SetProp(spShapeType, TextBoxShapeType);
+    EXPECT_FALSE(frame->IsDrawingShape());
+    TDocGraphic& picture = Picture(dgPng, PngBytes(2, 2, White));
+    picture.Shape->Props->SetProp(spShapeType, RectangleShapeType);
+    EXPECT_FALSE(picture.Shape->IsDrawingShape());
+}
+
 TEST_F(DocGraphicTest, SelectionFrameInvertsHandlesAndEdges) {
     TShape* shape = NewShape();
     TBitmap target;

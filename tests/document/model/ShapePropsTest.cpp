@@ -289,6 +289,19 @@ TEST(ShapePropsTest, SetFloatingKeepsAStoredAlignmentAndIgnoresNonChanges) {
     EXPECT_EQ(f.props.PositionRect.top, before.top) << "floating to floating changes nothing";
 }
 
+// A drawing shape stays one floating and inline: its type, fill and line
+// stay, other named pairs go as for pictures.
+TEST(ShapePropsTest, SetFloatingKeepsADrawingShapesTypeFillAndLine) {
+    TFloatingFixture f(0);
+    for (auto [id, value] : TPairs{{spShapeType, EllipseShapeType}, {spFillColor, 5}, {spLineColor, 7}, {spPosH, 2}})
+        f.props.SetProp(id, value);
+    f.props.SetFloating(f.shape, wtSquare);
+    f.props.WrapType = wtSquare;
+    EXPECT_EQ(f.props.GetProp(spShapeType), EllipseShapeType);
+    f.props.SetFloating(f.shape, wtInline);
+    EXPECT_EQ(PairsOf(f.props), (TPairs{{spShapeType, EllipseShapeType}, {spFillColor, 5}, {spLineColor, 7}}));
+}
+
 TEST(ShapePropsTest, FloatingAndBackTakesTheScaleFromTheRectangle) {
     TFloatingFixture f(0);
     f.props.Width = 7;

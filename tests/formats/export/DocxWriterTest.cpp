@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
@@ -34,6 +36,7 @@
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
 #include "tests/document/model/PictureTestSupport.h"
+#include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
@@ -952,4 +955,180 @@ TEST_F(DocxWriter, MetafilePicturesAreStoredAsTheirPngDrawing) {
     std::unique_ptr<TBitmap> drawn = read.Shapes[0]->Graphic->GetBitmap();
     ASSERT_NE(drawn, nullptr);
     EXPECT_NEAR(qrv::test::RedShare(*drawn), 0.5, 0.05);
+}
+
+namespace {
+
+// What matters of a drawing shape, as one line: its type, fill and line,
+// wrapping, place in the stack (among the floating shapes of its story),
+// rectangle and reference frames, and the story of its anchor.
+std::string DrawingShapeSummary(const TDoc& doc, const TShape& shape) {
+    const auto storyOf = [&](const TShape& s) { return s.AnchorPar != nullptr ? doc.GetStoryOfPar(s.AnchorPar->Index) : -1; };
+    Integer below = 0;
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i)
+        if (storyOf(*doc.Shapes[i]) == storyOf(shape) && doc.Shapes[i]->Props->WrapType != wtInline &&
+            doc.Shapes[i]->Props->ZOrder < shape.Props->ZOrder)
+            ++below;
+    const TShapeProps& p = *shape.Props;
+    const RECT& r = p.PositionRect;
+    std::ostringstream out;
+    out << "type " << p.GetProp(spShapeType);
+    if (p.GetProp(spFilled) != 0) out << " fill " << std::hex << p.GetProp(spFillColor) << std::dec;
+    else out << " unfilled";
+    if (p.GetProp(spLine) != 0)
+        out << " line " << std::hex << (p.HasProp(spLineColor) ? p.GetProp(spLineColor) : 0) << std::dec << " "
+            << (p.HasProp(spLineWidth) ? p.GetProp(spLineWidth) : 9525);
+    else out << " no line";
+    out << " wrap " << p.WrapType << "/" << p.WrapSide << " z " << below << " rect " << r.left << "," << r.top << ","
+        << r.right << "," << r.bottom << " from " << p.GetProp(spPosRelH) << "/" << p.GetProp(spPosRelV);
+    out << " story " << storyOf(shape);
+    return out.str();
+}
+
+// In the order of their summaries: readers add the shapes of headers
+// before or after those of the main text.
+std::vector<std::string> DrawingShapeSummaries(TDoc& doc) {
+    for (Integer i = 0; i < doc.ParCount(); ++i) doc.Par(i)->NormalizeContent();
+    std::vector<std::string> summaries;
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i)
+        if (doc.Shapes[i]->IsDrawingShape()) summaries.push_back(DrawingShapeSummary(doc, *doc.Shapes[i]));
+    std::sort(summaries.begin(), summaries.end());
+    return summaries;
+}
+
+const char* const DrawingNamespaces =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+    "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+    "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
+    "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    "xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
+
+std::string DrawingDocx(const std::string& name, const std::string& body) {
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    return qrv::test::MakePackage(name, {{"[Content_Types].xml", types},
+                                         {"word/document.xml", "<w:document " + std::string(DrawingNamespaces) +
+                                                                   "><w:body>" + body + "</w:body></w:document>"}});
+}
+
+// A DrawingML shape in a drawing frame.
+std::string WpsShape(const std::string& preset, const std::string& properties, const std::string& extra = "") {
+    return "<a:graphic><a:graphicData><wps:wsp><wps:cNvSpPr/><wps:spPr><a:prstGeom prst=\"" + preset + "\"/>" +
+           properties + "</wps:spPr>" + extra + "<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>";
+}
+
+}  // namespace
+
+// Drawing shapes read from RTF and DOCX are written by the DOCX, RTF and
+// DOC writers and read back with the same type, fill, line, wrapping and
+// place (inline ones by the DOCX writer only); text boxes and shapes with
+// text keep their text in the text, and the shapes of an RTF group
+// (placed within it) are left out.
+TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
+    TSaveDoc managers;
+    struct TCase {
+        const char* Name;
+        std::string Path;
+        std::vector<std::string> Shapes;
+        std::string Text;
+        bool Floating;  // an inline drawing shape has no RTF or DOC form
+    };
+    const auto rtf = [](const std::string& name, const std::string& body) {
+        const std::string path = qrv::test::SandboxFile(name);
+        std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + body + "}";
+        return path;
+    };
+    const std::vector<TCase> cases = {
+        {"floating rectangle", rtf("rect.rtf",
+             "\\pard before{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1540\\shpbottom920\\shpwr3\\shpwrk0\\shpz1"
+             "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 255}}{\\sp{\\sn lineColor}{\\sv 16711680}}"
+             "{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}}{\\shprslt shape}}after"
+             "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom0\\shpwr3\\shpz0{\\sp{\\sn shapeType}{\\sv 20}}}}\\par"),
+         {"type 1 fill ff line ff0000 9525 wrap 3/0 z 1 rect 100,200,1540,920 from 1/1 story 0",
+          "type 20 fill ffffff line 0 9525 wrap 3/0 z 0 rect 0,0,1440,0 from 2/2 story 0"},
+         "beforeafter", true},
+        {"header rule and unfilled ellipse", rtf("header.rtf",
+             "{\\header\\pard{\\shp{\\*\\shpinst\\shpleft0\\shptop300\\shpright9000\\shpbottom300\\shpwr3\\shpz2"
+             "{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn lineWidth}{\\sv 19050}}}}Head\\par}"
+             "\\pard text{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright720\\shpbottom720\\shpwr2\\shpwrk1\\shpz3"
+             "{\\sp{\\sn shapeType}{\\sv 3}}{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 1}}}}\\par"),
+         {"type 20 fill ffffff line 0 19050 wrap 3/0 z 0 rect 0,300,9000,300 from 2/2 story 3",
+          "type 3 unfilled line 0 9525 wrap 2/1 z 0 rect 0,0,720,720 from 2/2 story 0"},
+         "text", true},
+        {"text box and group", rtf("box.rtf",
+             "\\pard {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100{\\sp{\\sn shapeType}{\\sv 202}}"
+             "{\\shptxt box text\\par}}}{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
+             "{\\sp{\\sn shapeType}{\\sv 1}}{\\shptxt in a rectangle\\par}}}"
+             "{\\*\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
+             "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}}}end\\par"),
+         {}, "box text", true},
+        {"anchored DrawingML rectangle", DrawingDocx("anchor.docx",
+             "<w:p><w:r><w:t>before</w:t></w:r><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
+             "relativeHeight=\"5\" behindDoc=\"0\" layoutInCell=\"1\"><mc:AlternateContent><mc:Choice Requires=\"wp14\">"
+             "<wp:positionH relativeFrom=\"page\"><wp14:pctPosHOffset>45500</wp14:pctPosHOffset></wp:positionH></mc:Choice>"
+             "<mc:Fallback><wp:positionH relativeFrom=\"page\"><wp:posOffset>635000</wp:posOffset></wp:positionH>"
+             "</mc:Fallback></mc:AlternateContent><wp:positionV relativeFrom=\"paragraph\">"
+             "<wp:posOffset>127000</wp:posOffset></wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/>"
+             "<wp:wrapSquare wrapText=\"largest\"/>" +
+                 WpsShape("rect", "<a:solidFill><a:srgbClr val=\"FF0000\"><a:lumMod val=\"50000\"/></a:srgbClr></a:solidFill>"
+                                  "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"0000FF\"/></a:solidFill></a:ln>") +
+                 "</wp:anchor></w:drawing></w:r><w:r><w:t>after</w:t></w:r></w:p>"),
+         {"type 1 fill 80 line ff0000 12700 wrap 2/3 z 0 rect 1000,200,2440,920 from 1/2 story 0"}, "beforeafter", true},
+        {"inline line of alternate content", DrawingDocx("inline.docx",
+             "<w:p><w:r><w:t>a</w:t></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:inline>"
+             "<wp:extent cx=\"635000\" cy=\"0\"/>" + WpsShape("line", "<a:ln><a:noFill/></a:ln>") +
+                 "</wp:inline></w:drawing></mc:Choice><mc:Fallback><w:pict><v:line/></w:pict></mc:Fallback>"
+                 "</mc:AlternateContent></w:r><w:r><w:t>b</w:t></w:r></w:p>"),
+         {"type 20 fill ffffff no line wrap 0/0 z 0 rect -2147483648,-2147483648,-2147483648,-2147483648 from 2/2 story 0"},
+         "ab", false},
+        {"VML shapes", DrawingDocx("vml.docx",
+             "<w:p><w:r><w:t>v</w:t></w:r><w:r><w:pict><v:rect style=\"position:absolute;margin-left:10pt;margin-top:1in;"
+             "width:72pt;height:36pt;z-index:-4;mso-position-horizontal-relative:page;mso-position-vertical-relative:text\" "
+             "fillcolor=\"#00FF00\" strokecolor=\"red\" strokeweight=\"2pt\"><w10:wrap type=\"square\" side=\"left\"/>"
+             "</v:rect></w:pict></w:r><w:r><w:pict><v:line style=\"position:absolute;z-index:7;"
+             "mso-position-horizontal:center\" from=\"0,20pt\" to=\"144pt,20pt\" stroked=\"t\"/></w:pict></w:r>"
+             "<w:r><w:pict><v:oval style=\"width:36pt;height:36pt\" filled=\"f\"/></w:pict></w:r></w:p>"),
+         {"type 1 fill ff00 line ff 25400 wrap 2/1 z 0 rect 200,1440,1640,2160 from 1/2 story 0",
+          "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,400,2880,400 from 2/2 story 0",
+          "type 3 unfilled line 0 9525 wrap 0/0 z 0 rect -2147483648,-2147483648,-2147483648,-2147483648 from 2/2 story 0"},
+         "v", false},
+        {"DrawingML text box", DrawingDocx("textbox.docx",
+             "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:extent cx=\"635000\" cy=\"635000\"/>" +
+                 WpsShape("rect", "", "<wps:txbx><w:txbxContent><w:p><w:r><w:t>inside</w:t></w:r></w:p></w:txbxContent>"
+                                      "</wps:txbx>") +
+                 "</wp:anchor></w:drawing></w:r></w:p>"),
+         {}, "xinside", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc read{true};
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(read, c.Path, prompts));
+        EXPECT_EQ(DrawingShapeSummaries(read), c.Shapes);
+        EXPECT_NE(qrv::test::ParTexts(read, false).front().find(c.Text), std::string::npos)
+            << qrv::test::ParTexts(read, false).front();
+        for (const Integer format : {fiDocx, fiRtf, fiDoc}) {
+            SCOPED_TRACE(format == fiDocx ? "through DOCX" : format == fiRtf ? "through RTF" : "through DOC");
+            if (format != fiDocx && !c.Floating) continue;
+            std::string path;
+            if (format == fiDocx) {
+                path = WriteDocxFile(read, std::string(c.Name) + " again.docx");
+            } else {
+                path = qrv::test::SandboxFile(std::string(c.Name) + (format == fiRtf ? " again.rtf" : " again.doc"));
+                const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(read, format);
+                TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
+            }
+            TDoc again{true};
+            qrv::test::TRecordedPrompts againPrompts;
+            ASSERT_TRUE(qrv::test::LoadFile(again, path, againPrompts));
+            EXPECT_EQ(DrawingShapeSummaries(again), c.Shapes);
+        }
+    }
 }

@@ -587,6 +587,7 @@ TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
         const char* Name;
         std::string Run;
         std::vector<std::string> Texts;
+        Integer Shapes = 0;  // drawing shapes: those without text
     } cases[] = {
         {"a drawing shape without alternate content", DrawingTextBox(BoxPar("in box")), {"ain box", "b"}},
         {"a choice without fallback",
@@ -619,7 +620,7 @@ TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
          {"acell", "b"}},
         {"a shape without text", "<w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:spPr/></wps:wsp>"
                                  "</a:graphicData></a:graphic></wp:anchor></w:drawing>",
-         {"ab"}},
+         {"ab"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -630,7 +631,7 @@ TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
         texts.resize(std::min<std::size_t>(texts.size(), read.GetStoryLastPar(stMain) + 1));
         if (!texts.empty() && texts.back().empty()) texts.pop_back();
         EXPECT_EQ(texts, c.Texts);
-        EXPECT_EQ(read.Shapes.Count(), 0);
+        EXPECT_EQ(read.Shapes.Count(), c.Shapes);
         EXPECT_EQ(read.TableRows.Count(), 0);
     }
 }
@@ -1145,7 +1146,12 @@ TEST_F(DocxReader, HorizontalRulesAndPictureBullets) {
     EXPECT_EQ(second->Props->GetProp(spAlignHR), 0);
     EXPECT_FALSE(second->Props->HasProp(spWidthHR));
     EXPECT_EQ(second->Props->GetProp(spFillColor), 0x0000FF);
-    EXPECT_EQ(shapeAt(2), nullptr);  // a rectangle that is neither picture nor rule
+    // A rectangle that is neither picture nor rule is a drawing shape in
+    // the text.
+    const TShape* third = shapeAt(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->IsDrawingShape());
+    EXPECT_EQ(third->Props->Width, 200);
     // The bullet's picture comes from the numbering part; a bullet
     // picture outside the package is none and adds no field.
     const TAutoList* list = doc.Par(3)->GetList();
