@@ -86,7 +86,7 @@ TCommandManager::TCommandManager() {
         dialog.AllowMultiSelect = several;
         return chosen;
     };
-    HotKeyTextHook = [](Integer code) { return THotKeyManager::KeyCodeToText(code); };
+    HotKeyTextHook = [](Integer code) { return KeyCodeToText(code); };
     Handlers[crFile] = ExecuteFileCommand;
     Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
