@@ -1,7 +1,9 @@
 // A hot key the user gave a command, tried as a new user would on a
 // virtual display through the X server (xdotool): stored in the settings,
 // it bolds the selection when the program starts, the command's default
-// key no longer does, and the program keeps the override when it ends.
+// key no longer does, and the program keeps the override when it ends; a
+// key given to Bold in Tools > Customize > Hot Keys bolds at once and after
+// a restart.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,35 @@ std::string ReadBytes(const std::string& path) {
     return bytes.str();
 }
 
+// The character format at a point of a copy of the saved document.
+TCharFormat SavedFormatAt(const std::string& copy, Integer offset) {
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    TCharFormat f;
+    if (LoadFile(doc, copy, prompts)) doc.GetCharFormatAtPos(0, offset, f);
+    return f;
+}
+
+pid_t StartProgram(const std::string& file, std::string& main) {
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty()) ADD_FAILURE() << StartFailure(running);
+    else if (WaitForDocumentWindow(main)) Xdo("windowfocus --sync " + main);
+    return running;
+}
+
+// Clicks a point of a dialog given in its design pixels: the dialog is
+// scaled to the screen as a whole, so its size tells the scale.
+void ClickDesigned(const std::string& dialog, int x, int y, int designWidth, int designHeight) {
+    const TWindowGeometry g = WindowGeometry(dialog);
+    const int px = x * g.Width / designWidth;
+    const int py = y * g.Height / designHeight;
+    Xdo("mousemove --window " + dialog + " " + std::to_string(px) + " " + std::to_string(py) + " click 1");
+}
+
+
 TEST_F(TProgramFixture, AStoredHotKeyOverrideRunsItsCommandAndIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     {
@@ -85,6 +116,46 @@ TEST_F(TProgramFixture, AStoredHotKeyOverrideRunsItsCommandAndIsKept) {
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
     EXPECT_EQ(StoredOverrides(), BoldOnCtrlShiftQ()) << "the override is stored again at the end";
+}
+
+TEST_F(TProgramFixture, AKeyGivenToBoldInTheHotKeysDialogBoldsAtOnceAndAfterARestart) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("assigned.rtf", "{\\rtf1\\ansi alpha beta gamma\\par}");
+    const auto savedAt = [&](Integer offset) { return SavedFormatAt(TextFile("saved.rtf", ReadBytes(file)), offset); };
+    std::string main;
+    pid_t running = StartProgram(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string dialog = KeysUntilWindow("alt+t u k", "^Hot Keys$", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Hot Keys showed no dialog";
+    // The Font category (third), its sixth command Bold, Ctrl+Alt+J in the
+    // new-key box, then Assign; a click on the command list takes the focus
+    // from the key box, which would take Enter as a key, and Enter is OK.
+    Xdo("key --delay 120 alt+c Down Down");
+    Xdo("key --delay 120 alt+o Down Down Down Down Down");
+    Xdo("key --delay 120 alt+n ctrl+alt+j");
+    ClickDesigned(dialog, 381, 171, 505, 395);
+    ClickDesigned(dialog, 250, 40, 505, 395);
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    std::string stamp = FileStamp(file);
+    Xdo("key --delay 100 ctrl+Home shift+ctrl+Right ctrl+alt+j");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    EXPECT_EQ(savedAt(2)[csBold], 1) << "the new key bolds at once";
+    EXPECT_EQ(savedAt(13)[csBold], 0);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+
+    running = StartProgram(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show again";
+    stamp = FileStamp(file);
+    Xdo("key --delay 100 ctrl+End shift+ctrl+Left ctrl+alt+j");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved again";
+    EXPECT_EQ(savedAt(13)[csBold], 1) << "the key still bolds after a restart";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
 }
 
 }  // namespace
