@@ -3,11 +3,13 @@
 // it bolds the selection when the program starts, the command's default
 // key no longer does, and the program keeps the override when it ends; a
 // key given to Bold in Tools > Customize > Hot Keys bolds at once and after
-// a restart.
+// a restart; a style's hot key applies the style, and the stored keys of a
+// symbol and of a font size insert the symbol and set the size.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,6 +156,57 @@ TEST_F(TProgramFixture, AKeyGivenToBoldInTheHotKeysDialogBoldsAtOnceAndAfterARes
     Xdo("key --delay 120 ctrl+s");
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved again";
     EXPECT_EQ(savedAt(13)[csBold], 1) << "the key still bolds after a restart";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheKeysOfAStyleASymbolAndAFontSizeDoWhatTheyStandFor) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const Integer ctrlAltO = MakeKeyCode(hkCtrl | hkAlt, 'O');
+    const Integer ctrlAltM = MakeKeyCode(hkCtrl | hkAlt, 'M');
+    {
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        holder.SymbolHotKeys = "Arial\t937\t" + std::to_string(ctrlAltO);
+        holder.ComplexCmdHotKeys[1] = "48\t" + std::to_string(ctrlAltM);
+        ASSERT_EQ(holder.SaveAll(), "");
+    }
+    // "Quote" has the key Ctrl+Alt+H.
+    const std::string file =
+        TextFile("styles.rtf",
+                 "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\snext1"
+                 "{\\keycode \\ctrl\\alt H}Quote;}}\\pard\\plain alpha beta\\par}");
+    const auto saved = [&] {
+        const std::string copy = TextFile("saved.rtf", ReadBytes(file));
+        auto doc = std::make_unique<TDoc>(true);
+        TRecordedPrompts prompts;
+        EXPECT_TRUE(LoadFile(*doc, copy, prompts));
+        return doc;
+    };
+    std::string main;
+    const pid_t running = StartProgram(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string stamp = FileStamp(file);
+    Xdo("key --delay 100 ctrl+Home ctrl+alt+h shift+ctrl+Right ctrl+alt+m End ctrl+alt+o");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::unique_ptr<TDoc> doc = saved();
+    ASSERT_GE(doc->ParCount(), 1);
+    const Integer style = doc->Par(0)->Format[psStyle];
+    ASSERT_GE(style, 0);
+    EXPECT_EQ((*doc->Styles)[style]->DisplayName, "Quote") << "the style's key applies it";
+    TCharFormat f;
+    doc->GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csSize], 48) << "the size key sets 24 pt";
+    doc->GetCharFormatAtPos(0, 8, f);
+    EXPECT_NE(f[csSize], 48);
+    // Omega goes in as Arial's Greek code: its font entry has the Greek
+    // character set and the text the code 0xD9.
+    const std::string rtf = ReadBytes(file);
+    EXPECT_EQ(MainParagraphs(*doc).front().substr(0, 10), u"alpha beta");
+    EXPECT_NE(rtf.find("\\fcharset161 Arial;"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\'d9}\\par"), std::string::npos) << "the symbol key inserts the symbol: " << rtf;
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
 }
