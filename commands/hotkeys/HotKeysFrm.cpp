@@ -315,6 +315,13 @@ void THotKeysFrm::DlgButtonClick(TControl& sender) {
     if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != IDYES) ModalResult = 0;
 }
 
+void ShowNewHotKeysInMenus() {
+    TMainForm* main = GetMainForm();
+    if (main == nullptr || main->Menu() == nullptr) return;
+    GetCommandManager().BindMenu(main->Menu()->Menu());
+    main->RequestUIUpdate();
+}
+
 void CustomizeHotKeys() {
     THotKeyManager& keys = GetHotKeyManager();
     const std::vector<Byte> overrides = keys.Overrides();
@@ -322,10 +329,7 @@ void CustomizeHotKeys() {
     const auto symbols = keys.SymbolHotKeys;
     auto form = std::make_unique<THotKeysFrm>();
     if (form->ShowModal() == 1) {
-        if (TMainForm* main = GetMainForm(); main != nullptr && main->Menu() != nullptr) {
-            GetCommandManager().BindMenu(main->Menu()->Menu());
-            main->RequestUIUpdate();
-        }
+        ShowNewHotKeysInMenus();
         return;
     }
     keys.LoadOverrides(overrides);

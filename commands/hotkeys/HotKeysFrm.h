@@ -62,6 +62,9 @@ private:
     std::vector<AnsiString> values_;
 };
 
+// The main menu's items show the commands' keys as they are now.
+void ShowNewHotKeysInMenus();
+
 // Runs the dialog (command 642): the menus show the new keys on OK; Cancel
 // puts the keys back as they were.
 void CustomizeHotKeys();
