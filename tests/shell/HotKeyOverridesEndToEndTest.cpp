@@ -3,7 +3,7 @@
 // it bolds the selection when the program starts, the command's default
 // key no longer does, and the program keeps the override when it ends; a
 // key given to Bold in Tools > Customize > Hot Keys bolds at once and after
-// a restart; a style's hot key applies the style, and the stored keys of a
+// a restart, until Restore All gives the defaults back; a style's hot key applies the style, and the stored keys of a
 // symbol and of a font size insert the symbol and set the size.
 
 #include <gtest/gtest.h>
@@ -156,8 +156,32 @@ TEST_F(TProgramFixture, AKeyGivenToBoldInTheHotKeysDialogBoldsAtOnceAndAfterARes
     Xdo("key --delay 120 ctrl+s");
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved again";
     EXPECT_EQ(savedAt(13)[csBold], 1) << "the key still bolds after a restart";
+
+    // Restore All... (Yes) gives the defaults back: the key does nothing
+    // and nothing is stored.
+    const std::string again = KeysUntilWindow("alt+t u k", "^Hot Keys$", main);
+    ASSERT_FALSE(again.empty()) << "the Hot Keys dialog did not open again";
+    const std::string question = KeysUntilWindow("alt+c alt+l", "^Confirm$", again);
+    ASSERT_FALSE(question.empty()) << "Restore All asked nothing";
+    Xdo("key --delay 120 alt+y");
+    ASSERT_TRUE(WaitForWindowGone(question));
+    Xdo("windowfocus --sync " + again);
+    Xdo("key --delay 120 alt+c Return");
+    ASSERT_TRUE(WaitForWindowGone(again)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    stamp = FileStamp(file);
+    // A letter typed at the end lets the document be saved.
+    Xdo("key --delay 100 ctrl+Home ctrl+Right shift+ctrl+Right ctrl+alt+j ctrl+End x");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved a third time";
+    EXPECT_EQ(savedAt(7)[csBold], 0) << "after Restore All the key bolds no more";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadBytes(file)), prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"alpha beta gammax") << "the key typed nothing";
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(StoredOverrides(), std::vector<Byte>(4, 0)) << "no override is stored";
 }
 
 TEST_F(TProgramFixture, TheKeysOfAStyleASymbolAndAFontSizeDoWhatTheyStandFor) {
