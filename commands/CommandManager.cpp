@@ -96,6 +96,9 @@ TCommandManager::TCommandManager() {
     keys.SetSymbolHotKey = [](Integer code, const AnsiString& font, Integer key) {
         GetHotKeyManager().SetSymbolHotKey(code, font, key);
     };
+    keys.FindComplexHotKey = [](int kind, const AnsiString& param) {
+        return GetHotKeyManager().FindComplexHotKey(kind, param);
+    };
     keys.KeyOwnerName = [](Integer key) { return GetHotKeyManager().KeyOwnerName(key); };
     keys.TakeKeyFromOwner = [](Integer key) {
         GetHotKeyManager().TakeKeyFromOwner(key);

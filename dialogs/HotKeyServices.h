@@ -14,6 +14,9 @@ struct THotKeyServices {
     std::function<Integer(Integer code, const AnsiString& font)> FindSymbolHotKey;
     // Gives a symbol a key; key 0 takes its key away.
     std::function<void(Integer code, const AnsiString& font, Integer key)> SetSymbolHotKey;
+    // The key of a value (kind 0 font, 1 size, 2 font colour, 3 highlight;
+    // the parameter as the complex lists keep it), 0 when none.
+    std::function<Integer(int kind, const AnsiString& param)> FindComplexHotKey;
     // What has the key (a command's short hint, a value's caption, a
     // symbol "'%s' symbol #%d"), empty when nothing does; and taking the
     // key from it.
