@@ -69,6 +69,7 @@ TAssignedHotKeysForm::TAssignedHotKeysForm() : TStdDlgForm(528, 362) {
     for (const TReportLine& line : ReportLines()) LstBx.AddItem(line.Text, line.UserKey ? 1 : 0);
     LstBx.OnDrawItem = [](TListBox& sender, HDC dc, int index, const RECT& rect, bool) {
         TCanvas canvas(dc);
+        canvas.Brush.Style = BS_NULL;
         canvas.Font.Color = GetTextColor(dc);
         if (sender.Object(index) != 0) canvas.Font.Weight = FW_BOLD;
         const AnsiString& line = sender.Item(index);
@@ -84,6 +85,8 @@ TAssignedHotKeysForm::TAssignedHotKeysForm() : TStdDlgForm(528, 362) {
     place(B, 440, 324, 80, 25);
     B.SetCaption("Close");
     B.OnClick = [this](TButton&) { ModalResult = 2; };
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
 }
 
 void TAssignedHotKeysForm::CopyToClipboard() const {

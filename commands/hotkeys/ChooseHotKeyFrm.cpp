@@ -13,6 +13,8 @@ TChooseHotKeyFrm::TChooseHotKeyFrm(bool withChords) : TStdDlgForm(195, 267) {
     LstBx.OnDblClick = [this](TListBox& box) {
         if (box.ItemIndex() >= 0) DlgButtonClick(box);
     };
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
 }
 
 Integer TChooseHotKeyFrm::ChosenKey() const {

@@ -54,6 +54,8 @@ THotKeyForm::THotKeyForm(Integer code, const AnsiString& caption, bool allowChor
     InfoLbl.SetCaption(
         "Click the \"Hot key\" box above, and press\rthe required hot key on your keyboard.\rOr click the three dots "
         "button in this dialog,\rto choose from the list of unused hot keys.");
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
 }
 
 void THotKeyForm::DlgButtonClick(TControl& sender) {

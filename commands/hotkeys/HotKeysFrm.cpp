@@ -16,7 +16,10 @@
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ColorManager.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
@@ -36,6 +39,9 @@ constexpr Integer FirstValueCommand = 200000;
 // The command Windows knows as a system-wide hot key; its key cannot be a
 // chord.
 constexpr Integer GlobalHotKeyCommand = 845;
+// The rows of the command list, and the height of a font's sample there.
+constexpr int CommandItemHeight = 30;
+constexpr int FontSampleHeight = 18;
 
 constexpr std::array<const char*, THotKeyManager::ComplexKindCount> ValueCategories = {
     "Fonts", "Font Sizes", "Font Colors", "Highlight Colors"};
@@ -48,6 +54,20 @@ void FillKeyList(TListBox& box, const std::vector<Integer>& keys) {
     box.Clear();
     for (Integer key : keys) box.AddItem(KeyCodeToText(key), key);
     if (keys.empty()) box.AddItem("(None)", 0);
+}
+
+// The text cut to fit the width, ending in "..." (the separators before
+// the cut dropped) when it does not fit.
+AnsiString FittedItemText(TCanvas& canvas, const AnsiString& text, int width) {
+    if (canvas.TextWidth(text) <= width) return text;
+    AnsiString cut = text;
+    while (!cut.empty()) {
+        cut.pop_back();
+        while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ':' || cut.back() == '-'))
+            cut.pop_back();
+        if (canvas.TextWidth(cut + "...") <= width) break;
+    }
+    return cut + "...";
 }
 
 AnsiString SizeItemText(Integer halfPoints) {
@@ -66,36 +86,36 @@ THotKeysFrm::THotKeysFrm() : TStdDlgForm(505, 395) {
     CatLbl.SetCaption("&Categories:");
     CatLbl.FocusControl = &CatLstBx;
     place(CatLstBx, 8, 24, 150, 322);
-    place(CmdLbl, 166, 8, 170, 16);
+    place(CmdLbl, 166, 8, 160, 16);
     CmdLbl.SetCaption("C&ommands:");
     CmdLbl.FocusControl = &CmdLstBx;
-    place(CmdLstBx, 166, 24, 170, 322);
-    place(AssignedLbl, 344, 8, 153, 16);
+    place(CmdLstBx, 166, 24, 160, 322);
+    place(AssignedLbl, 334, 8, 163, 16);
     AssignedLbl.SetCaption("Assigned &hot keys:");
     AssignedLbl.FocusControl = &AssignedLstBx;
-    place(AssignedLstBx, 344, 24, 153, 58);
-    place(RmvBtn, 344, 86, 75, 23);
+    place(AssignedLstBx, 334, 24, 163, 58);
+    place(RmvBtn, 334, 86, 75, 23);
     RmvBtn.SetCaption("&Remove");
-    place(NewLbl, 344, 118, 153, 16);
+    place(NewLbl, 334, 118, 163, 16);
     NewLbl.SetCaption("&New hot key:");
     NewLbl.FocusControl = &HotKey;
-    place(HotKey, 344, 134, 122, 21);
+    place(HotKey, 334, 134, 132, 21);
     HotKey.NoKeyText = "";
     HotKey.SetHotKey(0);
     place(ChooseBtn, 470, 133, 27, 23);
     ChooseBtn.SetCaption("...");
     ChooseBtn.Hint = "Choose from the list of unused hot keys";
-    place(AssignBtn, 344, 160, 75, 23);
+    place(AssignBtn, 334, 160, 75, 23);
     AssignBtn.SetCaption("&Assign");
-    place(OriginalLbl, 344, 194, 153, 16);
+    place(OriginalLbl, 334, 194, 163, 16);
     OriginalLbl.SetCaption("Original hot keys:");
-    place(OriginalLstBx, 344, 210, 153, 46);
+    place(OriginalLstBx, 334, 210, 163, 46);
     OriginalLstBx.SetEnabled(false);
-    place(RestoreBtn, 344, 260, 153, 23);
+    place(RestoreBtn, 334, 260, 163, 23);
     RestoreBtn.SetCaption("Restore Original Hot &Keys");
-    place(RestoreAllBtn, 344, 292, 153, 23);
+    place(RestoreAllBtn, 334, 292, 163, 23);
     RestoreAllBtn.SetCaption("Restore A&ll...");
-    place(ShowAllBtn, 344, 322, 153, 23);
+    place(ShowAllBtn, 334, 322, 163, 23);
     ShowAllBtn.SetCaption("&Show All Assigned Hot Keys...");
 
     for (int c = 0; c < CommandCategoryCount() && c < AllCommandsCategory; ++c) {
@@ -108,6 +128,10 @@ THotKeysFrm::THotKeysFrm() : TStdDlgForm(505, 395) {
     for (int kind = 0; kind < THotKeyManager::ComplexKindCount; ++kind)
         CatLstBx.AddItem(ValueCategories[kind], -1 - kind);
 
+    CmdLstBx.ItemHeight = ScaleDesign(CommandItemHeight);
+    CmdLstBx.OnDrawItem = [this](TListBox& sender, HDC dc, int index, const RECT& rect, bool) {
+        DrawItem(sender, dc, index, rect);
+    };
     CatLstBx.OnClick = [this](TListBox&) { CategoryChosen(); };
     CmdLstBx.OnClick = [this](TListBox&) { CommandChosen(); };
     AssignedLstBx.OnClick = [this](TListBox&) { UpdateButtons(); };
@@ -124,6 +148,8 @@ THotKeysFrm::THotKeysFrm() : TStdDlgForm(505, 395) {
     ShowAllBtn.OnClick = [this](TButton&) { ShowAssignedHotKeys(); };
     CatLstBx.SetItemIndex(0);
     CategoryChosen();
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
 }
 
 int THotKeysFrm::ValueKind() const {
@@ -225,6 +251,44 @@ void THotKeysFrm::ShowKeys() {
     if (kind >= 0) OriginalLstBx.Clear();
     RestoreBtn.SetEnabled(kind >= 0 ? !assigned.empty() : assigned != original);
     UpdateButtons();
+}
+
+void THotKeysFrm::DrawItem(TListBox& box, HDC dc, int index, const RECT& rect) {
+    TCanvas canvas(dc);
+    canvas.Brush.Style = BS_NULL;
+    canvas.Font.Color = GetTextColor(dc);
+    const AnsiString& text = box.Item(index);
+    const int kind = ValueKind();
+    const int pad = ScaleDesign(4);
+    int left = rect.left + pad;
+    if (kind >= 2 && static_cast<size_t>(index) < values_.size()) {
+        // A swatch of the colour ("Auto" and "(None)" in the text colour's
+        // frame only).
+        const int side = rect.bottom - rect.top - 2 * ScaleDesign(7);
+        const RECT swatch{left, rect.top + ScaleDesign(7), left + side, rect.top + ScaleDesign(7) + side};
+        const auto color = static_cast<Cardinal>(StrToInt64Def(values_[static_cast<size_t>(index)], 0));
+        if (color != static_cast<Cardinal>(AutoColor)) {
+            canvas.Brush.Style = BS_SOLID;
+            canvas.Brush.Color = static_cast<COLORREF>(color);
+            canvas.FillRect(swatch);
+        }
+        canvas.Brush.Style = BS_SOLID;
+        canvas.Brush.Color = GetTextColor(dc);
+        canvas.FrameRect(swatch);
+        canvas.Brush.Style = BS_NULL;
+        left = swatch.right + pad;
+    }
+    const int width = rect.right - left - pad;
+    const int textWidth = kind == 0 ? width / 2 : width;
+    const AnsiString shown = FittedItemText(canvas, text, textWidth);
+    canvas.TextOut(left, (rect.top + rect.bottom - canvas.TextHeight(shown)) / 2, shown);
+    if (kind != 0) return;
+    // A sample of the font at the right.
+    canvas.Font.Name = text;
+    canvas.Font.Height = -ScaleDesign(FontSampleHeight);
+    const AnsiString sample = FittedItemText(canvas, text, width - textWidth);
+    canvas.TextOut(rect.right - pad - canvas.TextWidth(sample), (rect.top + rect.bottom - canvas.TextHeight(sample)) / 2,
+                   sample);
 }
 
 bool THotKeysFrm::CanAssign() const {

@@ -58,6 +58,9 @@ private:
     // value's caption.
     AnsiString ChosenCaption() const;
     void ShowKeys();
+    // A row of the command list: the text cut to fit, with a swatch for a
+    // colour and a sample for a font.
+    void DrawItem(TListBox& box, HDC dc, int index, const RECT& rect);
     void UpdateButtons();
     std::vector<AnsiString> values_;
 };

@@ -135,7 +135,7 @@ TEST_F(TProgramFixture, AKeyGivenToBoldInTheHotKeysDialogBoldsAtOnceAndAfterARes
     Xdo("key --delay 120 alt+c Down Down");
     Xdo("key --delay 120 alt+o Down Down Down Down Down");
     Xdo("key --delay 120 alt+n ctrl+alt+j");
-    ClickDesigned(dialog, 381, 171, 505, 395);
+    ClickDesigned(dialog, 371, 171, 505, 395);
     ClickDesigned(dialog, 250, 40, 505, 395);
     Xdo("key --delay 120 Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
