@@ -1,12 +1,10 @@
 #pragma once
 // THotKeyManager: maps key presses to commands. It holds the program's
 // default key table, the user's changes to it (override records), the
+// user's keys for values (a font, a size, a colour) and for symbols, the
 // pending prefix of a two-key chord and the Alt+numeric-keypad character
-// entry, and runs what a key stands for through the command manager.
-//
-// A key code is 32 bits: byte 0 the modifiers (1 Shift, 2 Alt, 4 Ctrl),
-// byte 1 the virtual key, byte 2 the virtual key of a chord's second key
-// (0 for a single key), byte 3 zero.
+// entry, and runs what a key stands for through the command manager or
+// the active document. Key codes are those of foundation/text/KeyCodes.h.
 
 #include <array>
 #include <vector>
