@@ -138,7 +138,7 @@ void TCommandManager::LoadHintTables() {
 
 AnsiString TCommandManager::GetHotKeyText(Integer id) const {
     const std::vector<Integer> keys = GetHotKeyManager().GetKeysOfCommand(HotKeyTwin(id));
-    return keys.empty() ? AnsiString() : THotKeyManager::KeyCodeToText(keys.front());
+    return keys.empty() ? AnsiString() : KeyCodeToText(keys.front());
 }
 
 AnsiString TCommandManager::GetCommandHint(Integer id, bool withHotKey, bool withCategory, bool quiet) {

@@ -5,6 +5,9 @@
 
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/hotkeys/HotKeyForm.h"
+#include "commands/hotkeys/HotKeysFrm.h"
+#include "dialogs/HotKeyServices.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/format/ChooseLayout.h"
 #include "dialogs/styles/EditStyleListFrm.h"
@@ -88,7 +91,22 @@ TCommandManager::TCommandManager() {
         dialog.AllowMultiSelect = several;
         return chosen;
     };
-    HotKeyTextHook = [](Integer code) { return THotKeyManager::KeyCodeToText(code); };
+    THotKeyServices& keys = HotKeyServices();
+    keys.FindSymbolHotKey = [](Integer code, const AnsiString& font) {
+        return GetHotKeyManager().FindSymbolHotKey(code, font);
+    };
+    keys.SetSymbolHotKey = [](Integer code, const AnsiString& font, Integer key) {
+        GetHotKeyManager().SetSymbolHotKey(code, font, key);
+    };
+    keys.FindComplexHotKey = [](int kind, const AnsiString& param) {
+        return GetHotKeyManager().FindComplexHotKey(kind, param);
+    };
+    keys.KeyOwnerName = [](Integer key) { return GetHotKeyManager().KeyOwnerName(key); };
+    keys.TakeKeyFromOwner = [](Integer key) {
+        GetHotKeyManager().TakeKeyFromOwner(key);
+        ShowNewHotKeysInMenus();
+    };
+    keys.ExecuteHotKeyDialog = ExecuteHotKeyDialog;
     Handlers[crFile] = ExecuteFileCommand;
     Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
@@ -112,7 +130,7 @@ TCommandManager::~TCommandManager() {
     CopiedCharFormat = {};
     ChooseKeyboardLayoutsHook = nullptr;
     OpenBulletPictureHook = nullptr;
-    HotKeyTextHook = nullptr;
+    HotKeyServices() = THotKeyServices();
 }
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {

@@ -30,6 +30,12 @@ constexpr Integer cmSetZoom = 206100;
 constexpr Integer cmZoomStep = 206200;
 // The Go To dialog on a kind of item (an Integer, dialogs/windows/GoToTargets.h).
 constexpr Integer cmGoToKindValue = 203600;
+// The selection's text typed on one keyboard layout read as typed on
+// another (a TKeyboardLayoutCommandData).
+constexpr Integer cmConvertLayoutValue = 204000;
+// Pictures from files, the file dialog starting in a folder (an
+// AnsiString, empty for the dialog's own).
+constexpr Integer cmInsertPicturesValue = 204500;
 constexpr Integer cmStyleByName = 209050;
 // The Tabs dialog; its data is the list row of the stop chosen first
 // (UndefinedAttr for none). The ruler and Format > Tabs run it; 209100 is
@@ -43,12 +49,22 @@ constexpr Integer cmFontSizeValue = 212200;
 constexpr Integer cmFontColorValue = 212300;
 constexpr Integer cmUnderlineValue = 212400;
 constexpr Integer cmUnderlineColorValue = 212500;
+// The shading colour of the selected table cells (an Integer).
+constexpr Integer cmCellShadingValue = 215100;
 
 // The standard edit messages ExecuteClipboardMessage turns into commands.
 constexpr Cardinal WmCut = 0x0300;
 constexpr Cardinal WmCopy = 0x0301;
 constexpr Cardinal WmPaste = 0x0302;
 constexpr Cardinal WmClear = 0x0303;
+
+// Data record of 204000: the way the layouts are chosen (2: the two given
+// indexes into the layout manager's list) and the two layouts.
+struct TKeyboardLayoutCommandData {
+    Integer LayoutKind = 2;
+    Integer SourceLayout = 0;
+    Integer TargetLayout = 0;
+};
 
 // Data record of 206100: the percent is used when the mode is 0; modes 1 to
 // 4 fit the page width, the text width, the whole page or two pages.
@@ -284,6 +300,7 @@ private:
     void ZoomStepCommand(TDoc& doc, const TZoomStepCommandData& data);
     void ApplyStyleByName(TDoc& doc, const AnsiString& name);
     void TabsCommand(TDoc& doc, Integer stopIndex);
+    void ConvertKeyboardLayout(TDoc& doc, const TKeyboardLayoutCommandData& data);
     // Font name (a string), size (half-points), font colour, underline
     // style and underline colour (-1 keeps them) of the selection, or of
     // the Format Brush in its mode.

@@ -1,14 +1,23 @@
 #include "commands/HotKeyManager.h"
 
 #include <string>
+#include <utility>
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "platform/gui/User.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "commands/toolbars/ToolbarManager.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "shell/DocDisp.h"
+#include "shell/DocForm.h"
 
 TKeyShiftState CurrentShiftState() {
     TKeyShiftState s;
@@ -39,6 +48,10 @@ enum : Byte {
 // The optional message that tells why a command reached by its key is
 // unavailable.
 constexpr Byte CommandUnavailableMessage = 52;
+
+// The highlight and font colour buttons, whose colour a colour key sets.
+constexpr Integer HighlightButtonCommand = 704;
+constexpr Integer FontColorButtonCommand = 705;
 
 // Commands whose keys stay silent while they are disabled: closing and
 // saving with nothing to close or save, undo and redo with nothing to undo,
@@ -150,69 +163,39 @@ bool ForEachRecord(const std::vector<Byte>& buffer, F&& visit) {
     return true;
 }
 
+// A line "a TAB b [TAB c]" cut at its TABs.
+std::vector<AnsiString> SplitAtTabs(const AnsiString& line) {
+    std::vector<AnsiString> fields;
+    size_t start = 0;
+    for (size_t tab = line.find('\t'); tab != AnsiString::npos; tab = line.find('\t', start)) {
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+// A decimal key code or value of a line; false when it does not parse.
+bool ParseNumber(const AnsiString& text, Integer& value) {
+    Int64 wide = 0;
+    if (!TryStrToInt64(text, wide) || wide < INT32_MIN || wide > UINT32_MAX) return false;
+    value = static_cast<Integer>(static_cast<Cardinal>(wide & 0xFFFFFFFF));
+    return true;
+}
+
+// A symbol line's fields: font, code and key; false for a bad line.
+bool ParseSymbolLine(const AnsiString& line, AnsiString& font, Integer& code, Integer& key) {
+    const std::vector<AnsiString> fields = SplitAtTabs(line);
+    if (fields.size() != 3 || fields[0].empty()) return false;
+    font = fields[0];
+    return ParseNumber(fields[1], code) && code >= 32 && code <= 0xFFFF && ParseNumber(fields[2], key) && key != 0;
+}
+
 bool IsKeypadDigit(Byte key) {
     return key >= vkNum0 && key <= vkNum9;
 }
 
-AnsiString KeyName(Byte key) {
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return AnsiString(1, static_cast<char>(key));
-    if (key >= vkF1 && key <= vkF12 + 12) return "F" + std::to_string(key - vkF1 + 1);
-    if (key >= vkNum0 && key <= vkNum9) return "Num " + std::to_string(key - vkNum0);
-    switch (key) {
-        case vkBack: return "Backspace";
-        case vkTab: return "Tab";
-        case vkClear: return "Clear";
-        case vkEnter: return "Enter";
-        case 0x1B: return "Esc";
-        case vkSpace: return "Space";
-        case vkPgUp: return "PgUp";
-        case vkPgDn: return "PgDn";
-        case 0x23: return "End";
-        case 0x24: return "Home";
-        case vkLeft: return "Left";
-        case vkUp: return "Up";
-        case vkRight: return "Right";
-        case vkDown: return "Down";
-        case vkIns: return "Ins";
-        case vkDel: return "Del";
-        case vkMultiply: return "Num *";
-        case vkAdd: return "Num +";
-        case vkSubtract: return "Num -";
-        case 0x6E: return "Num .";
-        case vkDivide: return "Num /";
-        case 0xBA: return ";";
-        case vkEquals: return "=";
-        case vkComma: return ",";
-        case vkMinus: return "-";
-        case vkPeriod: return ".";
-        case 0xBF: return "/";
-        case 0xC0: return "`";
-        case vkOpenBracket: return "[";
-        case 0xDC: return "\\";
-        case vkCloseBracket: return "]";
-        case 0xDE: return "'";
-        default: return key >= 0x20 && key < 0x7F ? AnsiString(1, static_cast<char>(key)) : AnsiString();
-    }
-}
-
 }  // namespace
-
-AnsiString THotKeyManager::KeyCodeToText(Integer code) {
-    if (code == 0) return {};
-    const Byte modifiers = static_cast<Byte>(code);
-    AnsiString text;
-    if (modifiers & hkCtrl) text += "Ctrl+";
-    if (modifiers & hkAlt) text += "Alt+";
-    if (modifiers & hkShift) text += "Shift+";
-    text += KeyName(static_cast<Byte>(code >> 8));
-    const Byte second = static_cast<Byte>(code >> 16);
-    if (second != 0) text += ", " + KeyName(second);
-    return text;
-}
-
-bool IsChordPrefix(Integer code) {
-    return code == CtrlK || code == CtrlShiftK || code == AltShiftK;
-}
 
 THotKeyManager& GetHotKeyManager() {
     static THotKeyManager manager;
@@ -317,6 +300,186 @@ void THotKeyManager::RemoveOverride(Integer command) {
     WriteOverrides(records);
 }
 
+namespace {
+
+// The lines of a stored value, joined there by "||".
+std::vector<AnsiString> StoredLines(const AnsiString& text) {
+    std::vector<AnsiString> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("||", start);
+        if (end == AnsiString::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+AnsiString JoinedLines(const std::vector<AnsiString>& lines) {
+    AnsiString text;
+    for (const AnsiString& line : lines) text += (text.empty() ? "" : "||") + line;
+    return text;
+}
+
+}  // namespace
+
+void THotKeyManager::LoadFromOptions(const TOptionsHolder& holder) {
+    if (!holder.HotKeyOverrides.empty()) LoadOverrides(holder.HotKeyOverrides);
+    for (int kind = 0; kind < ComplexKindCount; ++kind) ComplexHotKeys[kind] = StoredLines(holder.ComplexCmdHotKeys[kind]);
+    SymbolHotKeys = StoredLines(holder.SymbolHotKeys);
+}
+
+void THotKeyManager::StoreToOptions(TOptionsHolder& holder) const {
+    holder.HotKeyOverrides = overrides_;
+    for (int kind = 0; kind < ComplexKindCount; ++kind) holder.ComplexCmdHotKeys[kind] = JoinedLines(ComplexHotKeys[kind]);
+    holder.SymbolHotKeys = JoinedLines(SymbolHotKeys);
+}
+
+Integer THotKeyManager::FindComplexHotKey(int kind, const AnsiString& param) const {
+    if (kind < 0 || kind >= ComplexKindCount) return 0;
+    const std::vector<AnsiString>& lines = ComplexHotKeys[kind];
+    for (size_t i = lines.size(); i-- > 0;) {
+        const std::vector<AnsiString> fields = SplitAtTabs(lines[i]);
+        Integer key = 0;
+        if (fields.size() == 2 && fields[0] == param && ParseNumber(fields[1], key)) return key;
+    }
+    return 0;
+}
+
+THotKeyManager::TComplexHotKey THotKeyManager::FindComplexCommandByKey(Integer code) const {
+    if (code == 0) return {};
+    for (int kind = 0; kind < ComplexKindCount; ++kind) {
+        const std::vector<AnsiString>& lines = ComplexHotKeys[kind];
+        for (size_t i = lines.size(); i-- > 0;) {
+            const std::vector<AnsiString> fields = SplitAtTabs(lines[i]);
+            Integer key = 0;
+            if (fields.size() == 2 && ParseNumber(fields[1], key) && key == code)
+                return TComplexHotKey{kind, static_cast<int>(i), fields[0]};
+        }
+    }
+    return {};
+}
+
+void THotKeyManager::AddComplexHotKey(int kind, const AnsiString& param, Integer code) {
+    if (kind < 0 || kind >= ComplexKindCount) return;
+    ComplexHotKeys[kind].push_back(param + "\t" + IntToStr(code));
+}
+
+void THotKeyManager::DeleteComplexHotKey(int kind, const AnsiString& param) {
+    if (kind < 0 || kind >= ComplexKindCount) return;
+    std::erase_if(ComplexHotKeys[kind], [&](const AnsiString& line) {
+        const std::vector<AnsiString> fields = SplitAtTabs(line);
+        return fields.size() == 2 && fields[0] == param;
+    });
+}
+
+Integer THotKeyManager::FindSymbolHotKey(Integer code, const AnsiString& font) const {
+    for (size_t i = SymbolHotKeys.size(); i-- > 0;) {
+        AnsiString lineFont;
+        Integer lineCode = 0, key = 0;
+        if (ParseSymbolLine(SymbolHotKeys[i], lineFont, lineCode, key) && lineCode == code && lineFont == font)
+            return key;
+    }
+    return 0;
+}
+
+THotKeyManager::TSymbolHotKey THotKeyManager::FindSymbolByKey(Integer key) const {
+    if (key == 0) return {};
+    for (size_t i = SymbolHotKeys.size(); i-- > 0;) {
+        AnsiString font;
+        Integer code = 0, lineKey = 0;
+        if (ParseSymbolLine(SymbolHotKeys[i], font, code, lineKey) && lineKey == key)
+            return TSymbolHotKey{static_cast<int>(i), code, font};
+    }
+    return {};
+}
+
+void THotKeyManager::SetSymbolHotKey(Integer code, const AnsiString& font, Integer key) {
+    const AnsiString line = font + "\t" + IntToStr(code) + "\t" + IntToStr(key);
+    for (size_t i = SymbolHotKeys.size(); i-- > 0;) {
+        AnsiString lineFont;
+        Integer lineCode = 0, lineKey = 0;
+        if (!ParseSymbolLine(SymbolHotKeys[i], lineFont, lineCode, lineKey) || lineCode != code || lineFont != font)
+            continue;
+        if (key == 0) SymbolHotKeys.erase(SymbolHotKeys.begin() + static_cast<std::ptrdiff_t>(i));
+        else SymbolHotKeys[i] = line;
+        return;
+    }
+    if (key != 0) SymbolHotKeys.push_back(line);
+}
+
+void THotKeyManager::DropBadSymbolLines() {
+    std::erase_if(SymbolHotKeys, [](const AnsiString& line) {
+        AnsiString font;
+        Integer code = 0, key = 0;
+        return !ParseSymbolLine(line, font, code, key);
+    });
+}
+
+AnsiString THotKeyManager::KeyOwnerName(Integer code) const {
+    const Integer command = FindCommandByKey(code);
+    if (command >= 0) return GetCommandManager().GetCommandHint(command, false, false, true);
+    const TComplexHotKey value = FindComplexCommandByKey(code);
+    if (value.Kind >= 0) {
+        TVarCommandParam param;
+        param.Text = value.Param;
+        if (value.Kind > 0) ParseNumber(value.Param, param.Value);
+        return GetCommandManager().GetComplexCommandCaption(static_cast<Byte>(value.Kind), param);
+    }
+    const TSymbolHotKey symbol = FindSymbolByKey(code);
+    if (symbol.Index >= 0) return Format("'%s' symbol #%d", symbol.Font, symbol.Code);
+    return {};
+}
+
+void THotKeyManager::TakeKeyFromOwner(Integer code) {
+    const Integer command = FindCommandByKey(code);
+    if (command >= 0) {
+        RemoveKeyFromCommand(command, code);
+        return;
+    }
+    const TComplexHotKey value = FindComplexCommandByKey(code);
+    if (value.Kind >= 0) {
+        std::vector<AnsiString>& lines = ComplexHotKeys[value.Kind];
+        lines.erase(lines.begin() + value.Index);
+        return;
+    }
+    const TSymbolHotKey symbol = FindSymbolByKey(code);
+    if (symbol.Index >= 0) SymbolHotKeys.erase(SymbolHotKeys.begin() + symbol.Index);
+}
+
+bool THotKeyManager::IsKeyFree(Integer code) const {
+    return FindCommandByKey(code) < 0 && FindComplexCommandByKey(code).Kind < 0 && FindSymbolByKey(code).Index < 0;
+}
+
+std::vector<Integer> THotKeyManager::CollectFreeKeys(bool withChords) const {
+    std::vector<Integer> keys;
+    auto tryKey = [&](Integer code) {
+        if (!IsReservedKey(code) && IsKeyFree(code)) keys.push_back(code);
+    };
+    // Letters alone need Ctrl or Alt+Shift; digits only go with Ctrl alone.
+    for (Byte modifiers : {Byte(0), C, S, Byte(C | S), Byte(C | A), Byte(A | S), Byte(C | A | S)}) {
+        const bool letters = modifiers == C || modifiers == (C | S) || modifiers == (A | S) || modifiers == (C | A | S);
+        if (letters)
+            for (Byte key = 'A'; key <= 'Z'; ++key) tryKey(MakeKeyCode(modifiers, key));
+        if (modifiers == C)
+            for (Byte key = '0'; key <= '9'; ++key) tryKey(MakeKeyCode(modifiers, key));
+        for (Byte key = vkF1; key <= vkF12; ++key) tryKey(MakeKeyCode(modifiers, key));
+    }
+    if (!withChords) return keys;
+    for (Integer prefix : {CtrlK, CtrlShiftK, AltShiftK}) {
+        auto chord = [&](Byte second) { tryKey(prefix | (second << 16)); };
+        for (Byte key = 'A'; key <= 'Z'; ++key) chord(key);
+        for (Byte key = '0'; key <= '9'; ++key) chord(key);
+        for (Byte key = vkF1; key <= vkF12; ++key) chord(key);
+    }
+    return keys;
+}
+
+void THotKeyManager::RestoreAll() {
+    overrides_.assign(4, 0);
+    for (std::vector<AnsiString>& lines : ComplexHotKeys) lines.clear();
+}
+
 bool THotKeyManager::ProcessKey(const TKeyShiftState& shift, Byte key) {
     if (key >= vkShiftKey && key <= vkAltKey) return false;
     if (shift.RightAlt) return false;
@@ -352,13 +515,48 @@ bool THotKeyManager::ExecuteKeyCode(Integer code) {
         ~TClearExecuting() { state &= ~hsExecuting; }
     } clear{State};
     const Integer command = FindCommandByKey(code);
-    if (command < 0) return (code >> 16) != 0;
+    if (command < 0) return ExecuteUserKey(code) || (code >> 16) != 0;
     State |= hsKeyConsumed;
     // The chord prefixes (command 0) only wait for their second key.
     if (command == 0) return true;
     TCommandManager& manager = GetCommandManager();
     if (manager.IsEnabled(command)) manager.Execute(command);
     else if (!QuietWhenDisabled(command)) TellCommandUnavailable(manager, command);
+    return true;
+}
+
+bool THotKeyManager::ExecuteUserKey(Integer code) {
+    TDoc* doc = GetActiveDoc();
+    if (doc == nullptr || doc->Window == nullptr || !doc->Window->IsReady()) return false;
+    TCommandManager& manager = GetCommandManager();
+    const Integer style = doc->Styles->FindByHotKey(code);
+    if (style >= 0) {
+        State |= hsKeyConsumed;
+        const AnsiString name = (*doc->Styles)[style]->DisplayName;
+        manager.ExecuteWithData(cmStyleByName, &name);
+        return true;
+    }
+    DropBadSymbolLines();
+    const TSymbolHotKey symbol = FindSymbolByKey(code);
+    if (symbol.Index >= 0) {
+        State |= hsKeyConsumed;
+        Integer character = symbol.Code;
+        AnsiString font = symbol.Font;
+        Byte ansi = 0;
+        doc->PerformOperation(otInsertSymbol, {&character, &font, &ansi});
+        return true;
+    }
+    const TComplexHotKey value = FindComplexCommandByKey(code);
+    if (value.Kind < 0) return false;
+    State |= hsKeyConsumed;
+    Integer number = 0;
+    if (value.Kind > 0 && !ParseNumber(value.Param, number)) return true;
+    switch (value.Kind) {
+        case 0: manager.ExecuteWithData(cmFontNameValue, &value.Param); break;
+        case 1: manager.ExecuteWithData(cmFontSizeValue, &number); break;
+        case 2: GetToolbarManager().PickToolColor(FontColorButtonCommand, number); break;
+        default: GetToolbarManager().PickToolColor(HighlightButtonCommand, number); break;
+    }
     return true;
 }
 

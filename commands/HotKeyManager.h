@@ -1,24 +1,16 @@
 #pragma once
 // THotKeyManager: maps key presses to commands. It holds the program's
 // default key table, the user's changes to it (override records), the
+// user's keys for values (a font, a size, a colour) and for symbols, the
 // pending prefix of a two-key chord and the Alt+numeric-keypad character
-// entry, and runs what a key stands for through the command manager.
-//
-// A key code is 32 bits: byte 0 the modifiers (1 Shift, 2 Alt, 4 Ctrl),
-// byte 1 the virtual key, byte 2 the virtual key of a chord's second key
-// (0 for a single key), byte 3 zero.
+// entry, and runs what a key stands for through the command manager or
+// the active document. Key codes are those of foundation/text/KeyCodes.h.
 
+#include <array>
 #include <vector>
 
+#include "foundation/text/KeyCodes.h"
 #include "platform/rtl/SysTypes.h"
-
-constexpr Byte hkShift = 1;
-constexpr Byte hkAlt = 2;
-constexpr Byte hkCtrl = 4;
-
-constexpr Integer MakeKeyCode(Byte modifiers, Byte key, Byte second = 0) {
-    return static_cast<Integer>(modifiers | (key << 8) | (second << 16));
-}
 
 // The keys held while a key arrives.
 struct TKeyShiftState {
@@ -32,6 +24,8 @@ struct TKeyShiftState {
 
 // The keys held now.
 TKeyShiftState CurrentShiftState();
+
+class TOptionsHolder;
 
 class THotKeyManager {
 public:
@@ -60,6 +54,60 @@ public:
     // stay as they were.
     bool LoadOverrides(const std::vector<Byte>& buffer);
     const std::vector<Byte>& Overrides() const { return overrides_; }
+    // The user's tables from the options holder (read at start-up) and
+    // back into it (before the options are saved).
+    void LoadFromOptions(const TOptionsHolder& holder);
+    void StoreToOptions(TOptionsHolder& holder) const;
+
+    // Keys for a value: kind 0 a font (the parameter its name), 1 a font
+    // size (half-points), 2 a font colour (0xFF000000 automatic), 3 a
+    // highlight colour (0xFF000000 none). Each kind is a list of lines of
+    // the parameter, a TAB and the decimal key code ("ComplexCmdHotKeys0"
+    // to "3" in "General").
+    static constexpr int ComplexKindCount = 4;
+    std::array<std::vector<AnsiString>, ComplexKindCount> ComplexHotKeys;
+    struct TComplexHotKey {
+        int Kind = -1;  // -1: none
+        int Index = -1;
+        AnsiString Param;
+    };
+    // The key of a value, 0 when it has none (the last line counts).
+    Integer FindComplexHotKey(int kind, const AnsiString& param) const;
+    TComplexHotKey FindComplexCommandByKey(Integer code) const;
+    void AddComplexHotKey(int kind, const AnsiString& param, Integer code);
+    // Deletes every line of the value.
+    void DeleteComplexHotKey(int kind, const AnsiString& param);
+
+    // Keys that insert a symbol: lines of the font name, a TAB, the decimal
+    // UTF-16 code (32 to 65535), a TAB and the decimal key code
+    // ("SymbolHotKeys" in "General").
+    std::vector<AnsiString> SymbolHotKeys;
+    struct TSymbolHotKey {
+        int Index = -1;  // -1: none
+        Integer Code = 0;
+        AnsiString Font;
+    };
+    // The key of a symbol (font names compared exactly), 0 when none; the
+    // lines are searched from the last.
+    Integer FindSymbolHotKey(Integer code, const AnsiString& font) const;
+    TSymbolHotKey FindSymbolByKey(Integer key) const;
+    // Gives the symbol the key, replacing its line; key 0 deletes the line.
+    void SetSymbolHotKey(Integer code, const AnsiString& font, Integer key);
+    // Drops the lines that are not a font, a code from 32 to 65535 and a key.
+    void DropBadSymbolLines();
+
+    // What owns a key (a command, a value or a symbol) as the dialogs name
+    // it in their questions; empty when nothing does.
+    AnsiString KeyOwnerName(Integer code) const;
+    // Takes the key from the command, value or symbol that has it.
+    void TakeKeyFromOwner(Integer code);
+    // No command, value or symbol has the key.
+    bool IsKeyFree(Integer code) const;
+    // The free keys the "Choose Hot Key" dialog offers, in its order.
+    std::vector<Integer> CollectFreeKeys(bool withChords) const;
+    // "Restore All": the default keys of every command and no value keys
+    // (symbol keys stay).
+    void RestoreAll();
 
     // A key press (WM_KEYDOWN or a character turned into a key): true when
     // it was handled.
@@ -72,10 +120,6 @@ public:
     // UTF-16 code in character ("X" and hexadecimal digits, or a decimal
     // code below 65536); 0 when the text gives no character.
     bool SysKeyUp(Byte key, Word& character);
-
-    // The key's name with its modifiers ("Ctrl+Shift+K"; a chord as
-    // "Ctrl+K, Y"); empty for code 0.
-    static AnsiString KeyCodeToText(Integer code);
 
     Integer PendingCode() const { return pending_; }
     bool Entering() const { return entering_; }
@@ -91,6 +135,9 @@ private:
     };
     std::vector<TOverride> ReadOverrides() const;
     void WriteOverrides(const std::vector<TOverride>& records);
+    // A key no command has: a style of the active document, a symbol or a
+    // value; true when one took it.
+    bool ExecuteUserKey(Integer code);
     const TOverride* FindOverride(const std::vector<TOverride>& records, Integer command) const;
 
     std::vector<Integer> defaultCodes_;
@@ -102,6 +149,3 @@ private:
 };
 
 THotKeyManager& GetHotKeyManager();
-
-// The chord prefixes Ctrl+K, Ctrl+Shift+K and Alt+Shift+K.
-bool IsChordPrefix(Integer code);

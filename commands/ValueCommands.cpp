@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "dialogs/format/EditTabFrm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/TextConversion.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
@@ -39,6 +41,9 @@ void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* dat
         case cmSetZoom: SetZoomCommand(doc, *static_cast<const TZoomCommandData*>(data)); break;
         case cmZoomStep: ZoomStepCommand(doc, *static_cast<const TZoomStepCommandData*>(data)); break;
         case cmGoToKindValue: ShowGoToDialogOnKind(static_cast<Byte>(*static_cast<const Integer*>(data))); break;
+        case cmConvertLayoutValue: ConvertKeyboardLayout(doc, *static_cast<const TKeyboardLayoutCommandData*>(data)); break;
+        case cmInsertPicturesValue: InsertPicturesFromFiles(doc, *static_cast<const AnsiString*>(data)); break;
+        case cmCellShadingValue: ShadeSelectedCells(doc, *static_cast<const Integer*>(data)); break;
         case cmStyleByName: ApplyStyleByName(doc, *static_cast<const AnsiString*>(data)); break;
         case cmTabsDialog: TabsCommand(doc, *static_cast<const Integer*>(data)); break;
         case cmOutlineLevelValue: SetOutlineLevelCommand(doc, *static_cast<const Integer*>(data)); break;
@@ -50,6 +55,16 @@ void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* dat
         case cmUnderlineColorValue: SetCharacterValue(doc, id, data); break;
         default: break;
     }
+}
+
+void TCommandManager::ConvertKeyboardLayout(TDoc& doc, const TKeyboardLayoutCommandData& data) {
+    TConvertTextParams params;
+    params.LayoutKind = static_cast<Byte>(data.LayoutKind);
+    params.SourceLayout = data.SourceLayout;
+    params.TargetLayout = data.TargetLayout;
+    Byte mode = cvmKeyboardLayout;
+    Word flags = ctReselect;
+    doc.PerformOperation(otConvertText, {doc.Selection, nullptr, &mode, &params, &flags});
 }
 
 void TCommandManager::SetZoomCommand(TDoc& doc, const TZoomCommandData& data) {

@@ -92,7 +92,7 @@ int ProgramMain(int argc, char** argv) {
     CreateSharedManagers();
     holder.LoadAll();
     LoadFindReplaceSettings();
-    if (!holder.HotKeyOverrides.empty()) GetHotKeyManager().LoadOverrides(holder.HotKeyOverrides);
+    GetHotKeyManager().LoadFromOptions(holder);
     holder.OnApplyOptions = ApplyOptionsToWindows;
     holder.Savers = {SaveAutocorrectSettings, SaveHyphenationSettings};
     // The documents paint with the colours of the chosen scheme.
@@ -195,7 +195,7 @@ int ProgramMain(int argc, char** argv) {
         SetMainForm(nullptr);
     }
 
-    holder.HotKeyOverrides = GetHotKeyManager().Overrides();
+    GetHotKeyManager().StoreToOptions(holder);
     SaveFindReplaceSettings();
     const AnsiString saveError = holder.SaveAll();
     if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());

@@ -51,6 +51,12 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id);
 // for other ids.
 bool ExecuteSelectionCommand(TCommandManager& manager, TDoc& doc, Integer id);
 bool ExecuteInsertCommand(TCommandManager& manager, TDoc& doc, Integer id);
+// The pictures chosen in the picture dialog, started in the folder (its
+// own when empty), each pasted as one step in the dialog's order.
+void InsertPicturesFromFiles(TDoc& doc, const AnsiString& folder);
+// Every selected table cell (the caret's without a selection) gets the
+// shading colour, as one step (TableCommands.cpp).
+void ShadeSelectedCells(TDoc& doc, Integer color);
 // The commands of that range on the selection's hyperlinks, tables of
 // contents, fields, indexes and notes, locking, and those that run other
 // commands (ReferenceCommands.cpp); false for other ids.

@@ -30,6 +30,7 @@
 #include "document/model/FieldInstructions.h"
 #include "foundation/forms/StrEdit.h"
 #include "foundation/settings/Options.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "platform/rtl/DateTime.h"
@@ -174,6 +175,29 @@ void InsertPicture(TDoc& doc) {
     if (!dialog.Execute()) return;
     PasteFileAt(doc, dialog.FileName, 7);
 }
+
+}  // namespace
+
+void InsertPicturesFromFiles(TDoc& doc, const AnsiString& folder) {
+    TExOpenDialog& dialog = GetMainDialogs().OpenPicDlg;
+    const AnsiString initialDir = dialog.InitialDir;
+    const bool several = dialog.AllowMultiSelect;
+    if (!folder.empty()) {
+        dialog.InitialDir = folder;
+        dialog.FileName.clear();
+    }
+    dialog.AllowMultiSelect = true;
+    PushCurrentFolder();
+    const bool chosen = dialog.Execute();
+    PopCurrentFolder();
+    dialog.InitialDir = initialDir;
+    dialog.AllowMultiSelect = several;
+    if (!chosen) return;
+    const std::vector<AnsiString> files = dialog.Files.empty() ? std::vector<AnsiString>{dialog.FileName} : dialog.Files;
+    for (const AnsiString& file : files) PasteFileAt(doc, file, 7);
+}
+
+namespace {
 
 // The dispatcher's internal-insertion flag while a document goes into
 // another: the fields that show something of their document then show the

@@ -282,6 +282,20 @@ void TableProperties(TDoc& doc) {
     doc.PerformOperation(otSetTableProperties, {&request});
 }
 
+}  // namespace
+
+void ShadeSelectedCells(TDoc& doc, Integer color) {
+    TTouchedRows touched(doc);
+    if (touched.Rows.empty()) return;
+    for (const TCellRef& cell : touched.Cells) {
+        TRowRecord* record = touched.RecordOf(cell.Row);
+        if (record && cell.Cell < record->UsedCells()) record->Cells[cell.Cell].BackColor = color;
+    }
+    doc.PerformOperation(otSetTableProperties, {&touched.Request});
+}
+
+namespace {
+
 // The gridlines are painted, not laid out: every window paints again.
 void ToggleGridlines() {
     Options.View.Flags ^= GridlinesFlag;

@@ -7,6 +7,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/hotkeys/HotKeysFrm.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "dialogs/envelopes/EnvelopeForm.h"
 #include "dialogs/spelling/SpellcheckForm.h"
@@ -41,6 +42,7 @@ constexpr Integer cmCustomizeToolbars = 645;
 constexpr Integer cmCustomizeToolbarsFromDocBar = 646;
 constexpr Integer cmDocTemplates = 643;
 constexpr Integer cmCustomizeStatusBar = 644;
+constexpr Integer cmCustomizeHotKeys = 642;
 constexpr Integer cmFactorySettings = 647;
 constexpr Integer cmFileAssociations = 650;
 constexpr Integer cmMouseToolFirst = 700;
@@ -219,6 +221,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmFactorySettings: RunFactorySettings(); return true;
         case cmDocTemplates: RunDocTemplatesDialog(); return true;
         case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;
+        case cmCustomizeHotKeys: CustomizeHotKeys(); return true;
         case cmFileAssociations: RunFileAssociations(); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;

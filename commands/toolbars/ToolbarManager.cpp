@@ -256,6 +256,7 @@ void TToolbarManager::DropColorPalette(Integer command, const RECT& exclude) {
     pal.SpecialCaptions[0] = highlight ? "(None)" : "Auto";
     pal.SpecialSwatches[0] = qrv::PaletteColor(highlight ? 3 : 0);
     pal.SelectedColor = static_cast<LongWord>(ToolColor(command));
+    pal.CommandId = command;
     bool picked = false;
     pal.OnSelect = [&picked, &form](TColorPal&) {
         picked = true;

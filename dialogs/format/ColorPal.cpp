@@ -6,18 +6,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "dialogs/HotKeyServices.h"
 #include "dialogs/format/EditColPalFrm.h"
 #include "foundation/app/App.h"
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/text/KeyCodes.h"
 #include "platform/gui/ColorDialog.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -143,9 +146,21 @@ void TColorPal::SetFocusedPart(int part) {
     Invalidate();
 }
 
+AnsiString TColorPal::ColorKeyText(LongWord color) const {
+    const THotKeyServices& keys = HotKeyServices();
+    if ((CommandId != 704 && CommandId != 705) || !keys.FindComplexHotKey) return AnsiString();
+    const int kind = CommandId == 704 ? 3 : 2;
+    return KeyCodeToText(keys.FindComplexHotKey(kind, IntToStr(static_cast<Cardinal>(color))));
+}
+
 AnsiString TColorPal::PartHint(int part) const {
-    if (part >= 2 && static_cast<std::size_t>(part - 2) < colors_.size())
-        return TColorManager::GetColorName(colors_[static_cast<std::size_t>(part - 2)]);
+    if (part >= 2 && static_cast<std::size_t>(part - 2) < colors_.size()) {
+        const LongWord color = colors_[static_cast<std::size_t>(part - 2)];
+        const AnsiString key = ColorKeyText(color);
+        const AnsiString name = TColorManager::GetColorName(color);
+        return key.empty() ? name : name + " (" + key + ")";
+    }
+    if (part == 0) return ColorKeyText(SpecialColors[0]);
     if (part == -2 && layout_.HasCustom) return TColorManager::GetColorName(SelectedColor);
     if (part == -3 && layout_.HasCustom) return "Permanently add the custom color to the color palette for later use";
     return AnsiString();

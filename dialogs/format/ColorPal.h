@@ -54,6 +54,10 @@ public:
     bool ShowSpecial1 = true;
     bool ShowSpecial2 = false;
     LongWord SelectedColor = kColorPalMixed;
+    // The highlight (704) or font colour (705) button the palette drops
+    // from: its hints name the hot keys that apply a colour (the first
+    // special button's its own); 0 for none.
+    Integer CommandId = 0;
 
     // After every rebuild; a colour was chosen; the program-wide palette
     // changed; the palette is finished with and its host should take the
@@ -80,7 +84,8 @@ public:
     // The part the keys act on (-1 none).
     int FocusedPart() const { return focusedPart_; }
     void SetFocusedPart(int part);
-    // What the hint of a part says (empty: no hint).
+    // What the hint of a part says (empty: no hint): a colour's name, with
+    // the key that applies it through CommandId ("Red (Ctrl+Alt+R)").
     AnsiString PartHint(int part) const;
     // A click on a part: selects its colour, adds the custom colour to the
     // palette, or opens "More Colors..." or "Customize Colors".
@@ -93,6 +98,9 @@ protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
+    // The text of the key that applies the colour through CommandId, empty
+    // when none does.
+    AnsiString ColorKeyText(LongWord color) const;
     RECT PartRect(int part) const;
     bool KeyDown(int key);
     // The nearest part above (direction -1) or below (1) the focused one.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/CommandManager.h"
+#include "dialogs/HotKeyServices.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "foundation/fonts/FontManager.h"
@@ -19,6 +20,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/tables/ResConst.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/KeyCodes.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
@@ -145,7 +147,20 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
     HexRadBtn.SetBounds(ScaleDesign(256), below + ScaleDesign(2), ScaleDesign(100), ScaleDesign(18));
     for (TRadioButton* b : {&DecRadBtn, &HexRadBtn}) b->OnClick = [this](TCheckBox& sender) { BaseChanged(sender); };
     (Hexadecimal() ? HexRadBtn : DecRadBtn).Select();
-    const int pageBottom = below + ScaleDesign(21 + 8);
+    // The hot key of the current symbol, changed through the Hot Key
+    // dialog.
+    const int keyRow = below + ScaleDesign(21 + 6);
+    HotKeyLbl.SetParent(this);
+    HotKeyLbl.SetCaption("Hot key:");
+    HotKeyLbl.SetBounds(ScaleDesign(12), keyRow + ScaleDesign(3), ScaleDesign(80), ScaleDesign(16));
+    HotKeyEdt.SetParent(this);
+    HotKeyEdt.ReadOnly = true;
+    HotKeyEdt.SetBounds(ScaleDesign(94), keyRow, ScaleDesign(160), ScaleDesign(21));
+    HotKeyBtn.SetParent(this);
+    HotKeyBtn.SetCaption("Cha&nge...");
+    HotKeyBtn.SetBounds(ScaleDesign(262), keyRow - ScaleDesign(1), ScaleDesign(90), ScaleDesign(23));
+    HotKeyBtn.OnClick = [this](TButton&) { ChangeHotKey(); };
+    const int pageBottom = keyRow + ScaleDesign(21 + 8);
     PageControl.SetBounds(ScaleDesign(4), ScaleDesign(4), mapRight + ScaleDesign(8) - ScaleDesign(4),
                           pageBottom - ScaleDesign(4));
     PageControl.OnChange = [this](TPageControl&) {
@@ -216,7 +231,7 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
     updating_ = false;
     SelectFontAndChar(last.Font.empty() ? AnsiString(kDefaultSymbolFont) : last.Font, code);
     activeMap_ = &CharMap;
-    RefreshButtons();
+    RefreshHotKey();
     ShowPage();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, GetSystemMetrics(SM_CYSCREEN) - Height() - 80, Width(),
               Height());
@@ -301,6 +316,7 @@ void TInsertSymbolForm::MapSelected() {
     if (updating_ || activeMap_->SelectedIndex() < 0) return;
     ShowCode(activeMap_->SelectedCode());
     if (activeMap_ == &CharMap && Mode == smToolWindow) Options.Internal.InsertSymbol.Symbol = CharMap.SelectedCode();
+    RefreshHotKey();
     CharMap.Invalidate();
     FavCharMap.Invalidate();
 }
@@ -312,14 +328,37 @@ TCharMap& TInsertSymbolForm::CurrentMap() {
     return CharMap;
 }
 
-void TInsertSymbolForm::RefreshButtons() {
+void TInsertSymbolForm::RefreshHotKey() {
     AddToFavBtn.SetEnabled(!CharMap.Characters().empty());
     DelFavBtn.SetEnabled(!FavCharMap.Characters().empty());
+    TCharMap& map = CurrentMap();
+    const Integer code = CodeEditValue();
+    const bool present = code != kNoCode && !map.Characters().empty() && map.SelectedCode() == code;
+    HotKeyBtn.SetEnabled(present);
+    if (!present) {
+        HotKeyEdt.SetText(AnsiString());
+        return;
+    }
+    const THotKeyServices& keys = HotKeyServices();
+    const Integer key = keys.FindSymbolHotKey ? keys.FindSymbolHotKey(code, map.SelectedFont()) : 0;
+    HotKeyEdt.SetText(key == 0 ? AnsiString("(None)") : KeyCodeToText(key));
+}
+
+void TInsertSymbolForm::ChangeHotKey() {
+    TCharMap& map = CurrentMap();
+    const Integer code = CodeEditValue();
+    const THotKeyServices& keys = HotKeyServices();
+    if (code == kNoCode || map.Characters().empty() || map.SelectedCode() != code || !keys.ExecuteHotKeyDialog) return;
+    const AnsiString font = map.SelectedFont();
+    Integer key = keys.FindSymbolHotKey ? keys.FindSymbolHotKey(code, font) : 0;
+    if (keys.ExecuteHotKeyDialog(key, Format("'%s' symbol #%d", font, code), true) && keys.SetSymbolHotKey)
+        keys.SetSymbolHotKey(code, font, key);
+    RefreshHotKey();
 }
 
 void TInsertSymbolForm::StoreFavourites() {
     GetOptionsHolder().FavSymbols = JoinFavourites(FavCharMap.Characters(), FavCharMap.Fonts());
-    RefreshButtons();
+    RefreshHotKey();
 }
 
 void TInsertSymbolForm::AddFavourite() {
@@ -408,6 +447,7 @@ void TInsertSymbolForm::CodeEdited() {
         if (Mode == smToolWindow) Options.Internal.InsertSymbol.Symbol = code;
         updating_ = false;
     }
+    RefreshHotKey();
     CharMap.Invalidate();
     FavCharMap.Invalidate();
 }
@@ -436,7 +476,8 @@ void TInsertSymbolForm::ShowPage() {
     }
     for (TWinControl* c : std::initializer_list<TWinControl*>{&CharMap, &CodeLbl, &CodeEdt, &DecRadBtn, &HexRadBtn})
         c->SetVisible(map);
-    for (TWinControl* c : std::initializer_list<TWinControl*>{&FavLbl, &FavCharMap, &AddToFavBtn, &DelFavBtn})
+    for (TWinControl* c : std::initializer_list<TWinControl*>{&FavLbl, &FavCharMap, &AddToFavBtn, &DelFavBtn, &HotKeyLbl,
+                                                              &HotKeyEdt, &HotKeyBtn})
         c->SetVisible(map && Mode == smToolWindow);
     FontLbl.SetVisible(map && Mode != smRestrictedChooser);
     FontCmbBx.SetVisible(map && Mode != smRestrictedChooser);

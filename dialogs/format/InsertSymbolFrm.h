@@ -106,6 +106,12 @@ public:
     TEdit CodeEdt;
     TRadioButton DecRadBtn, HexRadBtn;
     TButton CopyBtn, InsertBtn, CloseBtn;
+    // The current symbol's hot key; "Change..." opens the Hot Key dialog
+    // on it.
+    TLabel HotKeyLbl;
+    TEdit HotKeyEdt;
+    TButton HotKeyBtn;
+    void ChangeHotKey();
     TLabel SpecCharLbl, SpecHotKeyLbl;
     TListBox SpecSymbLstBx;
 
@@ -125,7 +131,10 @@ private:
     // (a font lacking the code may have been swapped for one that has it).
     TCharMap* CheckedSymbolMap();
     void StoreFavourites();
-    void RefreshButtons();
+    // Add and Delete enabled by the maps' characters; the hot key of the
+    // current symbol shown ("(None)"), nothing when the code edit names no
+    // character of the map.
+    void RefreshHotKey();
     void ShowCode(Integer code);
     void MapSelected();
     void CodeEdited();

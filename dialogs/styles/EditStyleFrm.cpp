@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "dialogs/FntFormat.h"
+#include "dialogs/HotKeyServices.h"
 #include "dialogs/ParFormat.h"
 #include "dialogs/format/EditTabFrm.h"
 #include "dialogs/styles/ListFormatFrm.h"
@@ -19,6 +20,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/KeyCodes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/TextCompare.h"
@@ -41,7 +43,7 @@ std::vector<std::pair<AnsiString, Integer>> SortedStyleNames(const TStyleList& l
 }  // namespace
 
 TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
-    : TStdDlgForm(324, 300), style_(style), index_(index) {
+    : TStdDlgForm(324, 348), style_(style), index_(index), startKey_(style.HotKey) {
     SetCaption((flags & esNewStyle) ? "New Style" : "Edit Style");
     SetHelpTopic(13000);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
@@ -55,19 +57,24 @@ TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
     place(NextLbl, 10, 106, 300, 16);
     NextLbl.SetCaption("Ne&xt paragraph style:");
     place(NextStyleCmbBx, 10, 124, 304, 21);
-    place(FormatLbl, 10, 156, 80, 16);
+    place(HotKeyLbl, 10, 154, 300, 16);
+    HotKeyLbl.SetCaption("&Hot key:");
+    HotKeyLbl.FocusControl = &HotKey;
+    place(HotKey, 10, 172, 150, 21);
+    HotKey.SupportsComplexHotKeys = false;
+    place(FormatLbl, 10, 204, 80, 16);
     FormatLbl.SetCaption("Format");
-    place(FntFmtBtn, 10, 174, 72, 23);
+    place(FntFmtBtn, 10, 222, 72, 23);
     FntFmtBtn.SetCaption("&Font...");
-    place(ParFmtBtn, 87, 174, 72, 23);
+    place(ParFmtBtn, 87, 222, 72, 23);
     ParFmtBtn.SetCaption("&Paragraph...");
-    place(TabsBtn, 164, 174, 72, 23);
+    place(TabsBtn, 164, 222, 72, 23);
     TabsBtn.SetCaption("&Tabs...");
-    place(ListBtn, 241, 174, 73, 23);
+    place(ListBtn, 241, 222, 73, 23);
     ListBtn.SetCaption("&List...");
-    place(DescLbl, 10, 206, 100, 16);
+    place(DescLbl, 10, 254, 100, 16);
     DescLbl.SetCaption("Description");
-    place(DescStrLbl, 10, 224, 304, 40);
+    place(DescStrLbl, 10, 272, 304, 40);
     DescStrLbl.NoPrefix = true;
 
     TStyleList& list = *style_.Owner();
@@ -89,6 +96,7 @@ TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
     ParFmtBtn.OnClick = [this](TButton&) { ParFmtBtnClick(); };
     TabsBtn.OnClick = [this](TButton&) { TabsBtnClick(); };
     ListBtn.OnClick = [this](TButton&) { ListBtnClick(); };
+    HotKey.OnExit = [this](THotKey&) { HotKeyExit(); };
     ShowStyle();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -115,6 +123,7 @@ void TEditStyleForm::ShowStyle() {
     if (StyleNameEdt.Text() != style_.DisplayName) StyleNameEdt.SetText(style_.DisplayName);
     Select(BasedOnCmbBx, style_.BaseStyle);
     Select(NextStyleCmbBx, style_.NextStyle);
+    if (HotKey.HotKey() != style_.HotKey) HotKey.SetHotKey(style_.HotKey);
     DescStrLbl.SetCaption(Utf8ToAnsi(style_.GetDescription(true)));
     updating_ = was;
 }
@@ -239,14 +248,60 @@ AnsiString TEditStyleForm::CheckName(const AnsiString& name) const {
     return AnsiString();
 }
 
+void TEditStyleForm::HotKeyExit() {
+    if (updating_) return;
+    style_.HotKey = HotKey.HotKey();
+    ShowStyle();
+}
+
+bool TEditStyleForm::AcceptHotKey() {
+    const Integer key = HotKey.HotKey();
+    if (key == 0) return true;
+    const AnsiString text = KeyCodeToText(key);
+    const auto revert = [this] {
+        style_.HotKey = startKey_;
+        ShowStyle();
+        HotKey.SetFocus();
+        return false;
+    };
+    if (IsReservedKey(key)) {
+        ShowInfoMessage(Format("The \"%s\" hot key is reserved. Please choose another hot key.", text));
+        return revert();
+    }
+    const TStyleList& list = *style_.Owner();
+    for (Integer i = 0; i < list.Count(); ++i) {
+        if (i == index_ || list[i]->HotKey != key) continue;
+        ShowInfoMessage(Format("The \"%s\" hot key is already assigned to style \"%s\" in the style list.", text,
+                               list[i]->DisplayName));
+        return revert();
+    }
+    const THotKeyServices& keys = HotKeyServices();
+    const AnsiString owner = keys.KeyOwnerName ? keys.KeyOwnerName(key) : AnsiString();
+    if (owner.empty()) return true;
+    const AnsiString question = Format(
+        "The \"%s\" hot key is already assigned to the \"%s\" command.\rWould you like to reassign this hot key to "
+        "style \"%s\"?",
+        text, owner, style_.DisplayName);
+    if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != IDYES) return revert();
+    if (keys.TakeKeyFromOwner) keys.TakeKeyFromOwner(key);
+    return true;
+}
+
 void TEditStyleForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
     if (ModalResult != 1) return;
     const AnsiString refusal = CheckName(StyleNameEdt.Text());
-    if (refusal.empty()) return;
-    ModalResult = 0;
-    ShowInfoMessage(refusal);
-    StyleNameEdt.SetFocus();
+    if (!refusal.empty()) {
+        ModalResult = 0;
+        ShowInfoMessage(refusal);
+        StyleNameEdt.SetFocus();
+        return;
+    }
+    if (!AcceptHotKey()) {
+        ModalResult = 0;
+        return;
+    }
+    style_.HotKey = HotKey.HotKey();
 }
 
 std::vector<std::unique_ptr<TAutoList>> SaveListDefinitions(const TDoc& doc) {

@@ -1,6 +1,6 @@
 #pragma once
 // The New Style / Edit Style dialog: one paragraph style's name, base
-// style, next-paragraph style and, through the Font, Paragraph, Tabs and
+// style, next-paragraph style, hot key and, through the Font, Paragraph, Tabs and
 // List dialogs, its character format, paragraph format, tab stops and
 // list. It edits a copy of a style that belongs to the same style list as
 // the style it copies (the Style dialog's working list); the caller copies
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/controls/HotKey.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
@@ -37,14 +38,18 @@ public:
     TEditStyleForm(TStyle& style, Integer index, Byte flags);
 
     // The OK checks; an invalid name keeps the dialog open with the name
-    // box focused.
+    // box focused, a hot key refused (reserved, another style's, or one a
+    // command, a value or a symbol has and the user keeps there) puts the
+    // style's first key back and keeps it open with the key box focused.
     void DlgButtonClick(TControl& sender) override;
     // The message a name would be refused with, empty when it is accepted.
     AnsiString CheckName(const AnsiString& name) const;
     // Puts the style's values into the controls and its description below.
     void ShowStyle();
 
-    TLabel NameLbl, BasedOnLbl, NextLbl, FormatLbl, DescLbl, DescStrLbl;
+    TLabel NameLbl, BasedOnLbl, NextLbl, HotKeyLbl, FormatLbl, DescLbl, DescStrLbl;
+    // Single keys only.
+    THotKey HotKey;
     TEdit StyleNameEdt;
     TComboBox BasedOnCmbBx, NextStyleCmbBx;
     TButton FntFmtBtn, ParFmtBtn, TabsBtn, ListBtn;
@@ -53,6 +58,9 @@ private:
     void StyleNameEdtChange();
     void BasedOnCmbBxChange();
     void NextStyleCmbBxChange();
+    // Leaving the key box gives the style its key.
+    void HotKeyExit();
+    bool AcceptHotKey();
     void FntFmtBtnClick();
     void ParFmtBtnClick();
     // The Tabs dialog on the style's stops (without the default width).
@@ -66,6 +74,7 @@ private:
 
     TStyle& style_;
     Integer index_;
+    Integer startKey_;
     std::vector<Integer> derived_;
     bool updating_ = false;
 };

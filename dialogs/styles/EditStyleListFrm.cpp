@@ -16,6 +16,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/KeyCodes.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/Format.h"
@@ -28,7 +29,6 @@ bool FlatStyleList() { return (Options.Internal.Flags & ifStyleFlatList) != 0; }
 
 }  // namespace
 
-std::function<AnsiString(Integer code)> HotKeyTextHook;
 
 int TStyleTreeBox::RowAt(LPARAM point) const {
     if (ItemHeight <= 0) return -1;
@@ -292,7 +292,7 @@ bool TEditStyleListForm::ValidateStyles() {
     const TStyleList& list = Edit.Styles();
     const Integer key = list[second]->HotKey;
     const AnsiString text = Format("Styles \"%s\" and \"%s\" have same hot key (%s).", list[first]->DisplayName,
-                                   list[second]->DisplayName, HotKeyTextHook ? HotKeyTextHook(key) : AnsiString());
+                                   list[second]->DisplayName, KeyCodeToText(key));
     return ShowMessageDlg(text, mtWarning, mbIgnore | mbCancel) == MessageDlgButtonResult(6);
 }
 

@@ -18,9 +18,6 @@
 #include "platform/gui/RadioButton.h"
 #include "platform/rtl/SysTypes.h"
 
-// The text of a hot key code ("Ctrl+Shift+K"), for the messages about
-// styles sharing one; the command manager sets it. Unset, keys have no text.
-extern std::function<AnsiString(Integer code)> HotKeyTextHook;
 
 // Bit of the internal options' flags: the styles are shown as a flat list.
 constexpr Integer ifStyleFlatList = 0x8000;

@@ -144,6 +144,11 @@ const TOptionKey kCatalogue[] = {
     LONG("", "FavSymbols", "", HOLD(FavSymbols)),
 
     // "General"
+    LONG("General", "ComplexCmdHotKeys0", "", HOLD(ComplexCmdHotKeys[0])),
+    LONG("General", "ComplexCmdHotKeys1", "", HOLD(ComplexCmdHotKeys[1])),
+    LONG("General", "ComplexCmdHotKeys2", "", HOLD(ComplexCmdHotKeys[2])),
+    LONG("General", "ComplexCmdHotKeys3", "", HOLD(ComplexCmdHotKeys[3])),
+    LONG("General", "SymbolHotKeys", "", HOLD(SymbolHotKeys)),
     FLAGS("General", "Flags", 0x25, OPT(General.Flags)),
     INT("General", "NewDoc_Index", 1, 99, 1, OPT(Internal.NewDocIndex)),
     INT("General", "DocsToKeep", 0, 30, 10, OPT(General.DocsToKeep)),

@@ -137,6 +137,11 @@ public:
     // The hot keys given to commands in place of their default ones, as
     // the hot-key manager keeps them ("HotKeyOverridesEx" in "General").
     std::vector<Byte> HotKeyOverrides;
+    // The keys of values (font, size, font colour, highlight) and of
+    // symbols, lines joined by "||" ("ComplexCmdHotKeys0" to "3" and
+    // "SymbolHotKeys" in "General").
+    AnsiString ComplexCmdHotKeys[4];
+    AnsiString SymbolHotKeys;
     // The stored toolbar records ("Internal" "Toolbars" for the tool
     // bands, "ToolbarsClassic"), kept as they are; the toolbar manager
     // reads and writes them.

@@ -1,14 +1,19 @@
 // The hot-key manager: default keys, keys moved between commands, stored
-// override records (malformed ones refused), chords, AltGr and the
-// Alt+numeric-keypad character entry.
+// override records (malformed ones refused), chords, AltGr, the
+// Alt+numeric-keypad character entry, the keys of values and symbols, the
+// free keys and the reserved ones.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "commands/HotKeyManager.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/rtl/NumberText.h"
 #include "shell/DocDisp.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/document/model/FormattingTestSupport.h"
@@ -170,7 +175,7 @@ TEST(HotKeyText, KeysAreNamedWithTheirModifiers) {
                  {MakeKeyCode(hkAlt | hkShift, 0xBD), "Alt+Shift+-"},
                  {MakeKeyCode(hkCtrl, 0x65), "Ctrl+Num 5"},
                  {MakeKeyCode(0, 0x2E), "Del"}};
-    for (const TCase& c : cases) EXPECT_EQ(THotKeyManager::KeyCodeToText(c.Code), c.Text) << c.Code;
+    for (const TCase& c : cases) EXPECT_EQ(KeyCodeToText(c.Code), c.Text) << c.Code;
 }
 
 struct TEntryCase {
@@ -212,6 +217,108 @@ TEST_F(TKeyFixture, AltKeypadEntryNeedsADocumentNumLockAndAltAlone) {
     Word character = 1;
     EXPECT_FALSE(keys.SysKeyUp(vkAlt, character));
     EXPECT_EQ(character, 0);
+}
+
+TEST(HotKeyText, ReservedKeysAreTheWindowsOwn) {
+    struct TCase {
+        Integer Code;
+        bool Reserved;
+    } cases[] = {{MakeKeyCode(0, 0x1B), true},          {MakeKeyCode(hkCtrl | hkShift, 0x25), true},
+                 {MakeKeyCode(hkAlt, 0x25), false},      {MakeKeyCode(hkAlt, 0x73), true},
+                 {MakeKeyCode(hkCtrl, 0x75), true},      {MakeKeyCode(hkShift, 0x79), true},
+                 {MakeKeyCode(hkCtrl, 'K', 0x73), true}, {MakeKeyCode(hkCtrl, 'J'), false},
+                 {MakeKeyCode(0, 0x73), false}};
+    for (const TCase& c : cases) EXPECT_EQ(IsReservedKey(c.Code), c.Reserved) << KeyCodeToText(c.Code);
+}
+
+TEST_F(TKeyFixture, ValueKeysAreFoundByValueAndByKeyTheLastLineCounting) {
+    const Integer ctrlAltJ = MakeKeyCode(hkCtrl | hkAlt, 'J');
+    const Integer ctrlAltM = MakeKeyCode(hkCtrl | hkAlt, 'M');
+    keys.AddComplexHotKey(0, "Arial", ctrlAltJ);
+    keys.AddComplexHotKey(1, "24", ctrlAltM);
+    keys.AddComplexHotKey(0, "Arial", ctrlAltM);
+    keys.ComplexHotKeys[2].push_back("not a line");
+    EXPECT_EQ(keys.FindComplexHotKey(0, "Arial"), ctrlAltM);
+    EXPECT_EQ(keys.FindComplexHotKey(0, "arial"), 0) << "font names are compared exactly";
+    const THotKeyManager::TComplexHotKey font = keys.FindComplexCommandByKey(ctrlAltM);
+    EXPECT_EQ(font.Kind, 0) << "kinds are searched in order";
+    EXPECT_EQ(font.Param, "Arial");
+    EXPECT_EQ(keys.KeyOwnerName(ctrlAltM), "Font (Arial)");
+    EXPECT_EQ(keys.FindComplexCommandByKey(ctrlAltJ).Index, 0);
+    keys.DeleteComplexHotKey(0, "Arial");
+    EXPECT_EQ(keys.FindComplexCommandByKey(ctrlAltM).Kind, 1);
+    EXPECT_EQ(keys.KeyOwnerName(ctrlAltM), "Font size (12 pt)");
+    keys.TakeKeyFromOwner(ctrlAltM);
+    EXPECT_TRUE(keys.IsKeyFree(ctrlAltM));
+    EXPECT_EQ(keys.ComplexHotKeys[2], std::vector<AnsiString>{"not a line"});
+}
+
+TEST_F(TKeyFixture, SymbolKeysReplaceTheirLineAndBadLinesAreDropped) {
+    const Integer ctrlAltJ = MakeKeyCode(hkCtrl | hkAlt, 'J');
+    const Integer ctrlAltQ = MakeKeyCode(hkCtrl | hkAlt, 'Q');
+    keys.SymbolHotKeys = {"Symbol\t31\t" + IntToStr(ctrlAltQ), "\t65\t1234", "Arial\t169"};
+    keys.SetSymbolHotKey(937, "Arial", ctrlAltJ);
+    keys.SetSymbolHotKey(937, "Arial", ctrlAltQ);
+    EXPECT_EQ(keys.FindSymbolHotKey(937, "Arial"), ctrlAltQ);
+    EXPECT_EQ(keys.FindSymbolByKey(ctrlAltJ).Index, -1) << "the symbol's line was replaced";
+    const THotKeyManager::TSymbolHotKey symbol = keys.FindSymbolByKey(ctrlAltQ);
+    EXPECT_EQ(symbol.Code, 937) << "the line with code 31 is no symbol";
+    EXPECT_EQ(keys.KeyOwnerName(ctrlAltQ), "'Arial' symbol #937");
+    keys.DropBadSymbolLines();
+    EXPECT_EQ(keys.SymbolHotKeys, std::vector<AnsiString>{"Arial\t937\t" + IntToStr(ctrlAltQ)});
+    keys.SetSymbolHotKey(937, "Arial", 0);
+    EXPECT_TRUE(keys.SymbolHotKeys.empty());
+}
+
+TEST_F(TKeyFixture, FreeKeysLeaveOutUsedAndReservedKeys) {
+    const Integer ctrlShiftJ = MakeKeyCode(hkCtrl | hkShift, 'J');
+    std::vector<Integer> free = keys.CollectFreeKeys(false);
+    ASSERT_FALSE(free.empty());
+    EXPECT_EQ(free.front(), MakeKeyCode(0, 0x73)) << "F4 alone comes first";
+    for (Integer code : free) {
+        EXPECT_EQ(keys.FindCommandByKey(code), -1) << KeyCodeToText(code);
+        EXPECT_FALSE(IsReservedKey(code)) << KeyCodeToText(code);
+        EXPECT_EQ(code >> 16, 0);
+    }
+    EXPECT_NE(std::find(free.begin(), free.end(), ctrlShiftJ), free.end());
+    EXPECT_EQ(std::find(free.begin(), free.end(), MakeKeyCode(0, 'J')), free.end()) << "a letter alone types";
+    EXPECT_EQ(std::find(free.begin(), free.end(), MakeKeyCode(hkCtrl | hkAlt, 'J')), free.end())
+        << "Ctrl+Alt goes with the function keys only";
+    keys.SetSymbolHotKey(169, "Arial", ctrlShiftJ);
+    free = keys.CollectFreeKeys(true);
+    EXPECT_EQ(std::find(free.begin(), free.end(), ctrlShiftJ), free.end());
+    EXPECT_NE(std::find(free.begin(), free.end(), MakeKeyCode(hkCtrl, 'K', 'B')), free.end());
+    EXPECT_EQ(std::find(free.begin(), free.end(), MakeKeyCode(hkCtrl, 'K', 'Y')), free.end());
+}
+
+TEST_F(TKeyFixture, RestoreAllKeepsTheSymbolKeys) {
+    keys.AddKeyToCommand(12140, CtrlB);
+    keys.AddComplexHotKey(1, "24", MakeKeyCode(hkCtrl | hkAlt, 'M'));
+    keys.SetSymbolHotKey(169, "Arial", MakeKeyCode(hkCtrl | hkAlt, 'Q'));
+    keys.RestoreAll();
+    EXPECT_EQ(keys.FindCommandByKey(CtrlB), 12120);
+    EXPECT_EQ(keys.Overrides(), std::vector<Byte>(4, 0));
+    EXPECT_TRUE(keys.ComplexHotKeys[1].empty());
+    EXPECT_EQ(keys.SymbolHotKeys.size(), 1u);
+}
+
+TEST_F(TKeyFixture, TheUserTablesGoThroughTheOptionsJoinedByPipes) {
+    TOptions options;
+    TOptionsHolder holder(options, TOptionsEnvironment::System());
+    holder.HotKeyOverrides = Record(12140, {CtrlB});
+    holder.ComplexCmdHotKeys[0] = "Arial\t1234||Verdana\t5678";
+    holder.SymbolHotKeys = "Arial\t169\t4321";
+    keys.LoadFromOptions(holder);
+    EXPECT_EQ(keys.FindCommandByKey(CtrlB), 12140);
+    EXPECT_EQ(keys.FindComplexHotKey(0, "Verdana"), 5678);
+    EXPECT_EQ(keys.FindSymbolHotKey(169, "Arial"), 4321);
+    keys.AddComplexHotKey(3, "255", 99);
+    TOptionsHolder saved(options, TOptionsEnvironment::System());
+    keys.StoreToOptions(saved);
+    EXPECT_EQ(saved.HotKeyOverrides, holder.HotKeyOverrides);
+    EXPECT_EQ(saved.ComplexCmdHotKeys[0], holder.ComplexCmdHotKeys[0]);
+    EXPECT_EQ(saved.ComplexCmdHotKeys[3], "255\t99");
+    EXPECT_EQ(saved.SymbolHotKeys, holder.SymbolHotKeys);
 }
 
 }  // namespace

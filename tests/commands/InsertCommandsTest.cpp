@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -37,8 +38,10 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/text/KeyboardLayouts.h"
 #include "platform/text/Locale.h"
 #include "shell/DocDisp.h"
+#include "shell/ExOpenDialog.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/PictureTestSupport.h"
@@ -836,7 +839,6 @@ TEST(InsertCommands, ANoteReferenceAndItsBookmarkUndoAsOneStep) {
     EXPECT_TRUE(after == before) << "one undo takes the field and the bookmark";
 }
 
-}  // namespace
 
 TEST(InsertCommands, TheNewBookmarkPromptTakesOnlyNamesABookmarkCanHave) {
     struct TCase {
@@ -884,3 +886,50 @@ TEST(InsertCommands, ANameTakenAlreadySelectsThatBookmark) {
     EXPECT_EQ(d.doc->Selection->GetItem(0)->Start.Offset, 6);
     EXPECT_EQ(d.doc->Selection->GetItem(0)->End.Offset, 11);
 }
+
+// Pictures from files: the picture dialog starts in the folder given and
+// is left as it was; each chosen picture goes in.
+TEST(ValueCommands, PicturesFromFilesGoInFromTheFolderGiven) {
+    const std::string picture = WriteSandboxFile("dot.png", PngBytes(4, 3, [](int, int) { return 0x00FF00u; }));
+    TExOpenDialog& dialog = GetMainDialogs().OpenPicDlg;
+    const AnsiString savedDir = dialog.InitialDir;
+    const bool savedSeveral = dialog.AllowMultiSelect;
+    TInsertDoc d({"text"});
+    d.Caret(0, 2);
+    AnsiString folder = SandboxFile("");
+    QueueFileDialogAnswer(picture);
+    GetCommandManager().ExecuteWithData(cmInsertPicturesValue, &folder);
+    EXPECT_EQ(d.doc->Shapes.Count(), 1);
+    EXPECT_EQ(CodesOf(*d.doc, 0)[2], char(ccShape));
+    EXPECT_EQ(dialog.InitialDir, savedDir);
+    EXPECT_EQ(dialog.AllowMultiSelect, savedSeveral);
+    QueueFileDialogAnswer("");
+    GetCommandManager().ExecuteWithData(cmInsertPicturesValue, &folder);
+    EXPECT_EQ(d.doc->Shapes.Count(), 1) << "cancelled";
+}
+
+// Text typed on the English layout read as typed on the Russian one.
+TEST(ValueCommands, TheLayoutConversionRetypesTheSelectionOnTheLayoutsGiven) {
+    const char* old = std::getenv("QRV_KEYBOARD_LAYOUTS");
+    const std::string savedLayouts = old ? old : "";
+    setenv("QRV_KEYBOARD_LAYOUTS", "1033,1049", 1);
+    {
+        TInsertDoc d({"ghbdtn"});
+        d.Select(0, 0, 0, 6);
+        TKeyboardLayoutCommandData data;
+        data.SourceLayout = 0;
+        data.TargetLayout = 1;
+        GetCommandManager().ExecuteWithData(cmConvertLayoutValue, &data);
+        // "привет" in code page 1251, in Russian.
+        EXPECT_EQ(CodesOf(*d.doc, 0).substr(0, 6), "\xEF\xF0\xE8\xE2\xE5\xF2");
+        TCharFormat f;
+        d.doc->GetCharFormatAtPos(0, 3, f);
+        EXPECT_EQ(f[csLanguage], 1049);
+        EXPECT_EQ(d.doc->UndoHistory.Count(), 1);
+    }
+    if (old) setenv("QRV_KEYBOARD_LAYOUTS", savedLayouts.c_str(), 1);
+    else unsetenv("QRV_KEYBOARD_LAYOUTS");
+    ActivateKeyboardLayout(0);
+}
+
+}  // namespace

@@ -144,6 +144,41 @@ TEST(TableCommands, CellsRowsAndPropertiesThroughTheTableMenu) {
     Options.Internal.Flags = savedFlags;
 }
 
+// The cell shading value command colours the selected cells (the caret's
+// without a selection) in one step.
+TEST(TableCommands, CellShadingColoursTheSelectedCells) {
+    constexpr Integer red = 0x0000FF;
+    constexpr Integer none = static_cast<Integer>(0xFF000000u);
+    const auto colours = [](TDoc& doc) {
+        std::vector<Integer> out;
+        TTableMap map;
+        EXPECT_TRUE(map.Read(doc, 1));
+        for (const TTableMapRow& row : map.Rows)
+            for (Integer c = 0; c < row.Row->Record.UsedCells(); ++c) out.push_back(row.Row->Record.Cells[c].BackColor);
+        return out;
+    };
+    struct TCase {
+        const char* What;
+        std::function<void(TTableDoc&)> Place;
+        std::vector<Integer> Colours;
+    } cases[] = {
+        {"the caret's cell", [](TTableDoc& d) { d.Caret(d.CellPar(0, 1), 0); }, {none, red, none, none, none, none}},
+        {"a column of two cells",
+         [](TTableDoc& d) { d.Select(d.CellPar(0, 2), 0, d.CellPar(1, 2), 1); }, {none, none, red, none, none, red}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTableDoc d;
+        const std::vector<Integer> before = colours(*d.doc);
+        c.Place(d);
+        Integer colour = red;
+        GetCommandManager().ExecuteWithData(cmCellShadingValue, &colour);
+        EXPECT_EQ(colours(*d.doc), c.Colours);
+        d.doc->Undo(true);
+        EXPECT_EQ(colours(*d.doc), before);
+    }
+}
+
 TEST(TableCommands, DialogDefaultsAndTheGridlinesOption) {
     TTableDoc d;
     d.Caret(d.CellPar(0, 0), 0);

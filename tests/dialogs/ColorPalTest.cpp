@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/HotKeyServices.h"
 #include "dialogs/format/ColorPal.h"
 #include "dialogs/format/EditColPalFrm.h"
 #include "foundation/app/App.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/text/KeyCodes.h"
 #include "platform/gui/ColorDialog.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/TestHooks.h"
@@ -237,6 +239,32 @@ TEST(ColorPal, TheSwatchesHintsNameTheirColours) {
         EXPECT_EQ(hintAt(c.Where, result), c.Hint) << c.What;
         EXPECT_EQ(result, *c.Hint == 0 ? 1 : 0) << c.What;
     }
+}
+
+// Dropped from the font colour button, the hints name the keys that apply
+// a colour: Red's and the special button's (Auto).
+TEST(ColorPal, TheFontColourButtonsPaletteNamesTheColoursKeys) {
+    TPaletteScope scope({kColorPalAuto, 0x0000FFu, 0x123456u});
+    const THotKeyServices saved = HotKeyServices();
+    std::vector<int> kinds;
+    HotKeyServices().FindComplexHotKey = [&kinds](int kind, const AnsiString& param) {
+        kinds.push_back(kind);
+        if (param == "255") return MakeKeyCode(hkCtrl | hkAlt, 'R');
+        if (param == "4278190080") return MakeKeyCode(hkCtrl | hkAlt, 'A');
+        return 0;
+    };
+    TColorPal pal;
+    pal.CommandId = 705;
+    pal.RebuildButtons();
+    EXPECT_EQ(pal.PartHint(2), "Red (Ctrl+Alt+R)");
+    EXPECT_EQ(pal.PartHint(3), "RGB(86,52,18)");
+    EXPECT_EQ(pal.PartHint(0), "Ctrl+Alt+A");
+    EXPECT_EQ(kinds.front(), 2) << "the font colour values";
+    pal.CommandId = 704;
+    kinds.clear();
+    pal.PartHint(2);
+    EXPECT_EQ(kinds, std::vector<int>{3}) << "the highlight values";
+    HotKeyServices() = saved;
 }
 
 TEST(ColorPal, MoreColorsTakesTheChosenColourAndCancelOnlyEndsThePalette) {

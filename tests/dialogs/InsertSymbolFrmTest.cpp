@@ -1,15 +1,19 @@
 // The character grid and the Symbols & Characters window: moving through
 // a font's characters with keys and mouse, keeping the code across fonts,
 // the code edit in either base, and what Insert does with a code the font
-// has, lacks or that is no number.
+// has, lacks or that is no number; the current symbol's hot key changed
+// through the Hot Key dialog.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "commands/CommandManager.h"
+#include "dialogs/HotKeyServices.h"
 #include "dialogs/format/CharMap.h"
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/format/SymbolLargePreviewForm.h"
@@ -17,6 +21,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/tables/ResConst.h"
+#include "foundation/text/KeyCodes.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
@@ -515,6 +520,69 @@ TEST(InsertSymbol, TheChooserGivesTheChosenCodeAndItsFont) {
     }
     EXPECT_EQ(Options.Internal.InsertSymbol.Font, saved.Font);
     EXPECT_EQ(Options.Internal.InsertSymbol.Symbol, saved.Symbol);
+}
+
+// The program's hot keys as the window sees them, replaced for a test by a
+// table of symbol keys and a Hot Key dialog that answers with a key.
+struct TFakeSymbolKeys {
+    TFakeSymbolKeys() : saved(HotKeyServices()) {
+        THotKeyServices& keys = HotKeyServices();
+        keys.FindSymbolHotKey = [this](Integer code, const AnsiString& font) {
+            const auto found = table.find({font, code});
+            return found == table.end() ? 0 : found->second;
+        };
+        keys.SetSymbolHotKey = [this](Integer code, const AnsiString& font, Integer key) {
+            if (key == 0) table.erase({font, code});
+            else table[{font, code}] = key;
+        };
+        keys.ExecuteHotKeyDialog = [this](Integer& key, const AnsiString& caption, bool chords) {
+            captions.push_back(caption);
+            shownKey = key;
+            allowedChords = chords;
+            key = answer;
+            return accept;
+        };
+    }
+    ~TFakeSymbolKeys() { HotKeyServices() = saved; }
+    THotKeyServices saved;
+    std::map<std::pair<AnsiString, Integer>, Integer> table;
+    std::vector<AnsiString> captions;
+    Integer shownKey = -1;
+    bool allowedChords = false;
+    Integer answer = 0;
+    bool accept = true;
+};
+
+TEST(InsertSymbol, ChangeGivesTheCurrentSymbolAHotKeyThroughTheHotKeyDialog) {
+    TSymbolFonts fonts;
+    TFakeSymbolKeys keys;
+    const Integer ctrlAltJ = MakeKeyCode(hkCtrl | hkAlt, 'J');
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("Arial", 169);
+    form.DecRadBtn.Select();
+    EXPECT_EQ(form.HotKeyEdt.Text(), "(None)");
+    EXPECT_TRUE(form.HotKeyBtn.Enabled());
+    keys.answer = ctrlAltJ;
+    form.HotKeyBtn.Click();
+    EXPECT_EQ(keys.captions, std::vector<AnsiString>{"'Arial' symbol #169"});
+    EXPECT_EQ(keys.shownKey, 0);
+    EXPECT_TRUE(keys.allowedChords);
+    EXPECT_EQ((keys.table[{"Arial", 169}]), ctrlAltJ);
+    EXPECT_EQ(form.HotKeyEdt.Text(), "Ctrl+Alt+J");
+    // Cancel changes nothing; OK with no key takes it away.
+    keys.accept = false;
+    keys.answer = 0;
+    form.HotKeyBtn.Click();
+    EXPECT_EQ(keys.shownKey, ctrlAltJ);
+    EXPECT_EQ(form.HotKeyEdt.Text(), "Ctrl+Alt+J");
+    keys.accept = true;
+    form.HotKeyBtn.Click();
+    EXPECT_TRUE(keys.table.empty());
+    EXPECT_EQ(form.HotKeyEdt.Text(), "(None)");
+    // A code the font lacks names no symbol.
+    form.CodeEdt.SetText("12");
+    EXPECT_EQ(form.HotKeyEdt.Text(), "");
+    EXPECT_FALSE(form.HotKeyBtn.Enabled());
 }
 
 }  // namespace

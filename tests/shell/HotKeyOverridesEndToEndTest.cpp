@@ -1,11 +1,15 @@
 // A hot key the user gave a command, tried as a new user would on a
 // virtual display through the X server (xdotool): stored in the settings,
 // it bolds the selection when the program starts, the command's default
-// key no longer does, and the program keeps the override when it ends.
+// key no longer does, and the program keeps the override when it ends; a
+// key given to Bold in Tools > Customize > Hot Keys bolds at once and after
+// a restart, until Restore All gives the defaults back; a style's hot key applies the style, and the stored keys of a
+// symbol and of a font size insert the symbol and set the size.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +54,35 @@ std::string ReadBytes(const std::string& path) {
     return bytes.str();
 }
 
+// The character format at a point of a copy of the saved document.
+TCharFormat SavedFormatAt(const std::string& copy, Integer offset) {
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    TCharFormat f;
+    if (LoadFile(doc, copy, prompts)) doc.GetCharFormatAtPos(0, offset, f);
+    return f;
+}
+
+pid_t StartProgram(const std::string& file, std::string& main) {
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty()) ADD_FAILURE() << StartFailure(running);
+    else if (WaitForDocumentWindow(main)) Xdo("windowfocus --sync " + main);
+    return running;
+}
+
+// Clicks a point of a dialog given in its design pixels: the dialog is
+// scaled to the screen as a whole, so its size tells the scale.
+void ClickDesigned(const std::string& dialog, int x, int y, int designWidth, int designHeight) {
+    const TWindowGeometry g = WindowGeometry(dialog);
+    const int px = x * g.Width / designWidth;
+    const int py = y * g.Height / designHeight;
+    Xdo("mousemove --window " + dialog + " " + std::to_string(px) + " " + std::to_string(py) + " click 1");
+}
+
+
 TEST_F(TProgramFixture, AStoredHotKeyOverrideRunsItsCommandAndIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     {
@@ -85,6 +118,121 @@ TEST_F(TProgramFixture, AStoredHotKeyOverrideRunsItsCommandAndIsKept) {
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
     EXPECT_EQ(StoredOverrides(), BoldOnCtrlShiftQ()) << "the override is stored again at the end";
+}
+
+TEST_F(TProgramFixture, AKeyGivenToBoldInTheHotKeysDialogBoldsAtOnceAndAfterARestart) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("assigned.rtf", "{\\rtf1\\ansi alpha beta gamma\\par}");
+    const auto savedAt = [&](Integer offset) { return SavedFormatAt(TextFile("saved.rtf", ReadBytes(file)), offset); };
+    std::string main;
+    pid_t running = StartProgram(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string dialog = KeysUntilWindow("alt+t u k", "^Hot Keys$", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Hot Keys showed no dialog";
+    // The Font category (third), its sixth command Bold, Ctrl+Alt+J in the
+    // new-key box, then Assign; a click on the command list takes the focus
+    // from the key box, which would take Enter as a key, and Enter is OK.
+    Xdo("key --delay 120 alt+c Down Down");
+    Xdo("key --delay 120 alt+o Down Down Down Down Down");
+    Xdo("key --delay 120 alt+n ctrl+alt+j");
+    ClickDesigned(dialog, 371, 171, 505, 395);
+    ClickDesigned(dialog, 250, 40, 505, 395);
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    std::string stamp = FileStamp(file);
+    Xdo("key --delay 100 ctrl+Home shift+ctrl+Right ctrl+alt+j");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    EXPECT_EQ(savedAt(2)[csBold], 1) << "the new key bolds at once";
+    EXPECT_EQ(savedAt(13)[csBold], 0);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+
+    running = StartProgram(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show again";
+    stamp = FileStamp(file);
+    Xdo("key --delay 100 ctrl+End shift+ctrl+Left ctrl+alt+j");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved again";
+    EXPECT_EQ(savedAt(13)[csBold], 1) << "the key still bolds after a restart";
+
+    // Restore All... (Yes) gives the defaults back: the key does nothing
+    // and nothing is stored.
+    const std::string again = KeysUntilWindow("alt+t u k", "^Hot Keys$", main);
+    ASSERT_FALSE(again.empty()) << "the Hot Keys dialog did not open again";
+    const std::string question = KeysUntilWindow("alt+c alt+l", "^Confirm$", again);
+    ASSERT_FALSE(question.empty()) << "Restore All asked nothing";
+    Xdo("key --delay 120 alt+y");
+    ASSERT_TRUE(WaitForWindowGone(question));
+    Xdo("windowfocus --sync " + again);
+    Xdo("key --delay 120 alt+c Return");
+    ASSERT_TRUE(WaitForWindowGone(again)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    stamp = FileStamp(file);
+    // A letter typed at the end lets the document be saved.
+    Xdo("key --delay 100 ctrl+Home ctrl+Right shift+ctrl+Right ctrl+alt+j ctrl+End x");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved a third time";
+    EXPECT_EQ(savedAt(7)[csBold], 0) << "after Restore All the key bolds no more";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadBytes(file)), prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"alpha beta gammax") << "the key typed nothing";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(StoredOverrides(), std::vector<Byte>(4, 0)) << "no override is stored";
+}
+
+TEST_F(TProgramFixture, TheKeysOfAStyleASymbolAndAFontSizeDoWhatTheyStandFor) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const Integer ctrlAltO = MakeKeyCode(hkCtrl | hkAlt, 'O');
+    const Integer ctrlAltM = MakeKeyCode(hkCtrl | hkAlt, 'M');
+    {
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        holder.SymbolHotKeys = "Arial\t937\t" + std::to_string(ctrlAltO);
+        holder.ComplexCmdHotKeys[1] = "48\t" + std::to_string(ctrlAltM);
+        ASSERT_EQ(holder.SaveAll(), "");
+    }
+    // "Quote" has the key Ctrl+Alt+H.
+    const std::string file =
+        TextFile("styles.rtf",
+                 "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\snext1"
+                 "{\\keycode \\ctrl\\alt H}Quote;}}\\pard\\plain alpha beta\\par}");
+    const auto saved = [&] {
+        const std::string copy = TextFile("saved.rtf", ReadBytes(file));
+        auto doc = std::make_unique<TDoc>(true);
+        TRecordedPrompts prompts;
+        EXPECT_TRUE(LoadFile(*doc, copy, prompts));
+        return doc;
+    };
+    std::string main;
+    const pid_t running = StartProgram(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string stamp = FileStamp(file);
+    Xdo("key --delay 100 ctrl+Home ctrl+alt+h shift+ctrl+Right ctrl+alt+m End ctrl+alt+o");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::unique_ptr<TDoc> doc = saved();
+    ASSERT_GE(doc->ParCount(), 1);
+    const Integer style = doc->Par(0)->Format[psStyle];
+    ASSERT_GE(style, 0);
+    EXPECT_EQ((*doc->Styles)[style]->DisplayName, "Quote") << "the style's key applies it";
+    TCharFormat f;
+    doc->GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csSize], 48) << "the size key sets 24 pt";
+    doc->GetCharFormatAtPos(0, 8, f);
+    EXPECT_NE(f[csSize], 48);
+    // Omega goes in as Arial's Greek code: its font entry has the Greek
+    // character set and the text the code 0xD9.
+    const std::string rtf = ReadBytes(file);
+    EXPECT_EQ(MainParagraphs(*doc).front().substr(0, 10), u"alpha beta");
+    EXPECT_NE(rtf.find("\\fcharset161 Arial;"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\'d9}\\par"), std::string::npos) << "the symbol key inserts the symbol: " << rtf;
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
 }
 
 }  // namespace

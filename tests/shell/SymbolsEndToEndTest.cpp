@@ -6,7 +6,8 @@
 // reads back with the three characters in that font (and the office suite
 // reads the same text). A double click on a symbol of the document opens
 // the window on that symbol's character and font, which "Send to
-// Clipboard" copies.
+// Clipboard" copies. "Change..." gives a symbol a hot key, which then
+// inserts it in the document and is kept in the settings.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/text/KeyCodes.h"
 #include "platform/text/CharSets.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -186,6 +190,54 @@ TEST_F(TProgramFixture, ADoubleClickOnASymbolOpensTheWindowOnItsCharacterAndFont
     doc.GetCharFormatAtPos(0, static_cast<Integer>(text.size()) - 1, f);
     EXPECT_EQ(fonts.Entry(f[csFont]).GetName(fonts.Families()), "Arial") << "in the symbol's font";
     FontManager = previous;
+}
+
+TEST_F(TProgramFixture, ASymbolGivenAHotKeyWithChangeIsInsertedByIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("symbolkey.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string symbols = KeysUntilWindow("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
+    ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
+    // Omega of Arial by its decimal code, then Change... and Ctrl+Alt+O.
+    Xdo("key --delay 100 alt+f A");
+    Xdo("key --delay 100 alt+c End shift+Home");
+    Xdo("type --delay 100 \"937\"");
+    const std::string dialog = KeysUntilWindow("alt+n", "^Hot Key$", symbols);
+    ASSERT_FALSE(dialog.empty()) << "Change... showed no Hot Key dialog";
+    Xdo("key --delay 120 ctrl+alt+o");
+    // The key box takes Enter as a key: OK is clicked, at the right of the
+    // bottom row of buttons.
+    const TWindowGeometry g = WindowGeometry(dialog);
+    Xdo("mousemove --window " + dialog + " " + std::to_string(g.Width - 125) + " " + std::to_string(g.Height - 19) +
+        " click 1");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the Hot Key dialog";
+    Xdo("windowfocus --sync " + symbols);
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+End ctrl+alt+o");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved-symbolkey.rtf", ReadSymbolsFile(file));
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    TFontManager fonts(ANSI_CHARSET);
+    TFontManager* const previous = FontManager;
+    FontManager = &fonts;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"alpha\u03A9") << ReadSymbolsFile(copy);
+    FontManager = previous;
+    TOptions options;
+    TOptionsHolder holder(options, TOptionsEnvironment::System());
+    holder.LoadAll();
+    EXPECT_EQ(holder.SymbolHotKeys, "Arial\t937\t" + std::to_string(MakeKeyCode(hkCtrl | hkAlt, 'O')));
 }
 
 }  // namespace

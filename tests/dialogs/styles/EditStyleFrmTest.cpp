@@ -1,7 +1,8 @@
 // The style dialogs: the style editor's Font... and Paragraph... buttons
 // open their dialogs on the style with the style editor's help topics; its
 // Tabs... button gives the style its own stops or leaves them to its base,
-// the Style dialog's OK stops at two
+// its hot-key box refuses a reserved key, another style's key and a key
+// another owner keeps; the Style dialog's OK stops at two
 // styles sharing a hot key unless the user ignores it, and both dialogs put
 // back the document's list definitions that were changed in place.
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "dialogs/FntFormat.h"
+#include "dialogs/HotKeyServices.h"
 #include "dialogs/ParFormat.h"
 #include "dialogs/format/EditTabFrm.h"
 #include "dialogs/styles/EditStyleFrm.h"
@@ -25,6 +27,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
+#include "foundation/text/KeyCodes.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "tests/document/structure/ListTestSupport.h"
@@ -131,7 +134,6 @@ void AddHotKeyStyles(TStyleList& list, Integer quoteKey, Integer noteKey) {
 }
 
 TEST(EditStyleListFrm, TwoStylesSharingAHotKeyPassOKOnlyWhenTheUserIgnoresIt) {
-    HotKeyTextHook = [](Integer code) { return code == 0x5103 ? AnsiString("Ctrl+Alt+Q") : AnsiString("?"); };
     struct Case {
         const char* What;
         Integer NoteKey;
@@ -157,9 +159,8 @@ TEST(EditStyleListFrm, TwoStylesSharingAHotKeyPassOKOnlyWhenTheUserIgnoresIt) {
         EXPECT_FALSE(HasModalAnswer());
         EXPECT_EQ(form.ModalResult, c.Result);
         EXPECT_EQ(MessageDlgInfo.Text,
-                  c.Answer < 0 ? AnsiString() : AnsiString("Styles \"Quote\" and \"Note\" have same hot key (Ctrl+Alt+Q)."));
+                  c.Answer < 0 ? AnsiString() : AnsiString("Styles \"Quote\" and \"Note\" have same hot key (Alt+Shift+Q)."));
     }
-    HotKeyTextHook = nullptr;
     ClearModalAnswers();
 }
 
@@ -248,6 +249,60 @@ TEST(EditStyleFrm, AStyleAssociatedWithAnotherStylesListTakesThatList) {
     EXPECT_EQ(copy.ParFormat[psList], Integer(shared->Handle()));
     EXPECT_EQ(copy.ParFormat[psListLevel], 3);
     EXPECT_EQ(doc.Lists.Count(), 1) << "no list added";
+    ClearModalAnswers();
+}
+
+TEST(EditStyleFrm, TheHotKeyBoxRefusesKeysOthersHaveUnlessTheUserTakesThem) {
+    constexpr Integer ctrlAltQ = MakeKeyCode(hkCtrl | hkAlt, 'Q');
+    constexpr Integer boldKey = MakeKeyCode(hkCtrl, 'B');
+    constexpr Integer quoteKey = MakeKeyCode(hkCtrl | hkAlt, 'U');
+    const THotKeyServices saved = HotKeyServices();
+    std::vector<Integer> taken;
+    HotKeyServices().KeyOwnerName = [](Integer key) { return key == boldKey ? AnsiString("Bold") : AnsiString(); };
+    HotKeyServices().TakeKeyFromOwner = [&taken](Integer key) { taken.push_back(key); };
+    struct Case {
+        const char* What;
+        Integer Key;
+        std::vector<int> Answers;  // to the messages
+        int Result;
+        Integer StyleKey;          // the style's key afterwards
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"a free key", ctrlAltQ, {}, 1, ctrlAltQ, ""},
+        {"no key", 0, {}, 1, 0, ""},
+        {"a reserved key", MakeKeyCode(hkCtrl, 0x75), {1}, 0, 0,
+         "The \"Ctrl+F6\" hot key is reserved. Please choose another hot key."},
+        {"another style's key", quoteKey, {1}, 0, 0,
+         "The \"Ctrl+Alt+U\" hot key is already assigned to style \"Quote\" in the style list."},
+        {"a command's key kept there", boldKey, {IDNO}, 0, 0,
+         "The \"Ctrl+B\" hot key is already assigned to the \"Bold\" command.\rWould you like to reassign this hot "
+         "key to style \"Note\"?"},
+        {"a command's key taken", boldKey, {IDYES}, 1, boldKey, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        taken.clear();
+        TDoc doc(true);
+        TStyleList list(&doc);
+        AddHotKeyStyles(list, quoteKey, 0);
+        TStyle copy(&list, *list[2]);
+        TEditStyleForm form(copy, 2, 0);
+        form.HotKey.SetHotKey(c.Key);
+        MessageDlgInfo.Text.clear();
+        for (int answer : c.Answers) QueueModalAnswer(answer);
+        form.Buttons->LastClicked = 0;
+        form.DlgButtonClick(form);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(form.ModalResult, c.Result);
+        EXPECT_EQ(copy.HotKey, c.StyleKey);
+        EXPECT_EQ(form.HotKey.HotKey(), c.StyleKey) << "a refused key gives the box the style's first key back";
+        if (c.Message) {
+            EXPECT_EQ(MessageDlgInfo.Text, c.Message);
+        }
+        EXPECT_EQ(taken, c.Result == 1 && c.Key == boldKey ? std::vector<Integer>{boldKey} : std::vector<Integer>{});
+    }
+    HotKeyServices() = saved;
     ClearModalAnswers();
 }
 

@@ -1,0 +1,6 @@
+#include "dialogs/HotKeyServices.h"
+
+THotKeyServices& HotKeyServices() {
+    static THotKeyServices services;
+    return services;
+}
