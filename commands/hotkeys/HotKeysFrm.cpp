@@ -11,7 +11,7 @@
 #include "commands/hotkeys/AssignedHotKeysForm.h"
 #include "commands/hotkeys/ChooseHotKeyFrm.h"
 #include "commands/hotkeys/HotKeyForm.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"

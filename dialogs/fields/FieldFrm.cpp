@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -81,7 +82,13 @@ AnsiString NoteListText(TDoc& doc, TField& reference) {
         WideString mark;
         for (char16_t c : doc.GetRangeTextW(doc.GetFieldRange(&reference), 0))
             if (c >= u' ') mark += c;
-        text = u"[" + mark + u"] " + text;
+        // Appended piece by piece: GCC 12 warns falsely on the chained
+        // concatenation of char16_t strings.
+        WideString labelled(u"[");
+        labelled += mark;
+        labelled += u"] ";
+        labelled += text;
+        text = std::move(labelled);
     }
     if (text.size() > 24) text = text.substr(0, 24) + u"...";
     AnsiString shown = WideToUtf8(text);
