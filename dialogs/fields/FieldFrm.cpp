@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -82,15 +81,13 @@ AnsiString NoteListText(TDoc& doc, TField& reference) {
         WideString mark;
         for (char16_t c : doc.GetRangeTextW(doc.GetFieldRange(&reference), 0))
             if (c >= u' ') mark += c;
-        // Appended piece by piece: GCC 12 warns falsely on the chained
-        // concatenation of char16_t strings.
-        WideString labelled(u"[");
-        labelled += mark;
-        labelled += u"] ";
-        labelled += text;
-        text = std::move(labelled);
+        text = u"[" + mark + u"] " + text;
     }
-    if (text.size() > 24) text = text.substr(0, 24) + u"...";
+    if (text.size() > 24) {
+        // Cut in place: GCC 12 warns falsely on a substring's concatenation.
+        text.resize(24);
+        text += u"...";
+    }
     AnsiString shown = WideToUtf8(text);
     if (doc.ViewMode == vmPrintLayout) {
         const Integer page = PlacedPageOf(doc, reference.Range.Start);
