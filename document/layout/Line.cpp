@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -318,23 +319,25 @@ void TLine::UpdateZoomWidths() {
     const Integer* p = Positions.data();
     XOrigin = static_cast<Integer>(static_cast<Int64>(p[0]) * hzoom / zoom / 16);
     if (static_cast<Integer>(Widths.size()) < CharCount) Widths.assign(static_cast<std::size_t>(CharCount), 0);
+    // Each boundary is the zoomed layout place rounded, or the pixel on its
+    // other side when that brings the character before it nearer to its own
+    // zoomed width; either way every character's advance is its zoomed
+    // layout advance rounded down or up, so the letters of a word keep even
+    // gaps and no error accumulates. The line start and the ends of tabs
+    // are rounded.
     Integer previous = 0;
     for (Integer i = 0; i <= CharCount; ++i) {
         const Int64 t = static_cast<Int64>(p[i]) * hzoom;
-        Integer h = static_cast<Integer>(t / 1600);
-        if (i == 0 || CodeAt(i - 1) == ccTab) {
-            if (t % 1600 > 800) ++h;
-        } else {
-            // Nudge toward the character's own zoomed width without letting
-            // the error accumulate.
-            const Integer m = i - 1 < measuredCount ? measured[static_cast<std::size_t>(i - 1)] : h - previous;
-            const Integer d = h - previous;
-            if (m < d) {
-                ++previous;
-                if (i > 1) ++Widths[static_cast<std::size_t>(i - 2)];
-            } else if (m > d) {
-                ++h;
-            }
+        const Integer low = static_cast<Integer>(t / 1600);
+        const bool exact = t % 1600 == 0;
+        Integer h = t % 1600 > 800 ? low + 1 : low;
+        if (i > 0 && CodeAt(i - 1) != ccTab && !exact && i - 1 < measuredCount) {
+            const Int64 advance = t - static_cast<Int64>(p[i - 1]) * hzoom;
+            const Integer m = measured[static_cast<std::size_t>(i - 1)];
+            const Integer other = h == low ? low + 1 : low;
+            const Integer w = other - previous;
+            const bool even = static_cast<Int64>(w) * 1600 > advance - 1600 && static_cast<Int64>(w) * 1600 < advance + 1600;
+            if (even && std::abs(w - m) < std::abs(h - previous - m)) h = other;
         }
         if (i > 0) Widths[static_cast<std::size_t>(i - 1)] = h - previous;
         previous = h;
