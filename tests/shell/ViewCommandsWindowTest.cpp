@@ -255,6 +255,11 @@ TEST_F(MainWindowViewTest, FullScreenHidesTheBarsItsSettingsDoNotKeep) {
                                  window.VertScrollBar()->Visible() && window.HorzScrollBar()->Visible(),
                                  main_.DocBar()->Visible(), main_.StatusBar()->Visible()};
     };
+    const auto enabled = [] {
+        std::vector<bool> on;
+        for (const Integer id : {6060, 6071, 6081, 6100, 6140}) on.push_back(GetCommandManager().IsEnabled(id));
+        return on;
+    };
     const std::vector<bool> all(6, true);
     main_.ArrangeControls();
     window.Relayout();
@@ -271,8 +276,12 @@ TEST_F(MainWindowViewTest, FullScreenHidesTheBarsItsSettingsDoNotKeep) {
         std::vector<bool> expected;
         for (const Byte element : elements) expected.push_back((keep & element) != 0);
         EXPECT_EQ(shown(), expected);
+        // The switches of the hidden bars are off: ruler, toolbars, vertical
+        // scroll bar, document bar, status bar.
+        EXPECT_EQ(enabled(), (std::vector<bool>{expected[2], expected[1], expected[3], expected[4], expected[5]}));
         GetCommandManager().Execute(7000);
         EXPECT_EQ(shown(), all) << "every bar comes back";
+        EXPECT_EQ(enabled(), std::vector<bool>(5, true));
     }
 }
 
