@@ -319,25 +319,32 @@ void TLine::UpdateZoomWidths() {
     const Integer* p = Positions.data();
     XOrigin = static_cast<Integer>(static_cast<Int64>(p[0]) * hzoom / zoom / 16);
     if (static_cast<Integer>(Widths.size()) < CharCount) Widths.assign(static_cast<std::size_t>(CharCount), 0);
-    // Each boundary is the zoomed layout place rounded, or the pixel on its
-    // other side when that brings the character before it nearer to its own
-    // zoomed width; either way every character's advance is its zoomed
-    // layout advance rounded down or up, so the letters of a word keep even
-    // gaps and no error accumulates. The line start and the ends of tabs
-    // are rounded.
+    // Each boundary is one of the two pixels around its zoomed layout place,
+    // so that every character's advance is its zoomed layout advance
+    // rounded down or up: the letters of a word keep even gaps and no error
+    // accumulates. Of the two, the one nearer to the character's own zoomed
+    // width is taken, else the nearer to the place. The line start and the
+    // ends of tabs are the places rounded.
     Integer previous = 0;
     for (Integer i = 0; i <= CharCount; ++i) {
         const Int64 t = static_cast<Int64>(p[i]) * hzoom;
-        const Integer low = static_cast<Integer>(t / 1600);
-        const bool exact = t % 1600 == 0;
-        Integer h = t % 1600 > 800 ? low + 1 : low;
-        if (i > 0 && CodeAt(i - 1) != ccTab && !exact && i - 1 < measuredCount) {
+        // The pixel at or left of the place, also left of the line's start.
+        const Int64 rest = ((t % 1600) + 1600) % 1600;
+        const Integer low = static_cast<Integer>((t - rest) / 1600);
+        Integer h = rest > 800 ? low + 1 : low;
+        if (i > 0 && CodeAt(i - 1) != ccTab && rest != 0) {
             const Int64 advance = t - static_cast<Int64>(p[i - 1]) * hzoom;
-            const Integer m = measured[static_cast<std::size_t>(i - 1)];
+            auto even = [&](Integer boundary) {
+                const Int64 w = static_cast<Int64>(boundary - previous) * 1600;
+                return w > advance - 1600 && w < advance + 1600;
+            };
             const Integer other = h == low ? low + 1 : low;
-            const Integer w = other - previous;
-            const bool even = static_cast<Int64>(w) * 1600 > advance - 1600 && static_cast<Int64>(w) * 1600 < advance + 1600;
-            if (even && std::abs(w - m) < std::abs(h - previous - m)) h = other;
+            if (!even(h)) {
+                h = other;
+            } else if (even(other) && i - 1 < measuredCount) {
+                const Integer m = measured[static_cast<std::size_t>(i - 1)];
+                if (std::abs(other - previous - m) < std::abs(h - previous - m)) h = other;
+            }
         }
         if (i > 0) Widths[static_cast<std::size_t>(i - 1)] = h - previous;
         previous = h;
