@@ -76,7 +76,8 @@ bool StatusBarWanted(bool progress) {
     const TDoc* doc = GetActiveDoc();
     const TOptionsHolder& holder = GetOptionsHolder();
     if (progress) return true;
-    return (doc && doc->PrintPreview ? holder.PreviewBars : holder.ViewBars).StatusBar && !HiddenByFullScreen(fsStatusBar);
+    const TViewBars& bars = doc && doc->PrintPreview ? holder.PreviewBars : holder.ViewBars;
+    return bars.StatusBar && !HiddenByFullScreen(fsStatusBar);
 }
 
 // Documents opened while the main window exists tell the downloads of
