@@ -481,11 +481,17 @@ bool TEnabledTest::Edit(Integer id) {
 }
 
 bool TEnabledTest::View(Integer id) {
-    if (id == 6400 || id == 7000 || id == 8121 || In(id, 6070, 6072) || id == 6140) return true;
+    if (id == 6400 || id == 7000 || id == 8121) return true;
+    // The bars that full-screen mode hides cannot be switched there.
+    if (In(id, 6070, 6072)) return !HiddenByFullScreen(fsToolbars);
+    if (id == 6140) return !HiddenByFullScreen(fsStatusBar);
     // The toolbars are not built.
     if (In(id, 6075, 6079)) return false;
-    if (id == 6500) return !doc_ || NotPreview();
+    if (id == 6500) return (!doc_ || NotPreview()) && Need(!HiddenByFullScreen(fsControlBoard), 27);
     if (!doc_) return false;
+    if ((id == 6100 || In(id, 6120, 6125) || In(id, 6131, 6133)) && HiddenByFullScreen(fsDocBar) &&
+        Options.View.DocBarAlign != 0)
+        return false;
     if (In(id, 6550, 6551) || In(id, 6570, 6571) || id == 6575 || In(id, 6580, 6583))
         return Need(BoardPageCommandEnabled(id), 59);
     if (In(id, 7300, 8000)) return Need(doc_->EditedHeaderFooter != nullptr, 93);
@@ -494,10 +500,14 @@ bool TEnabledTest::View(Integer id) {
         case 6000: return NotPreview();
         case 6020: return NotPreview() && PrintLayout();
         case 6060:
-        case 6065: return Need(doc_->ViewMode != vmDraftWrapped, 28) && (id != 6065 || PrintLayout());
+        case 6065:
+            return Need(doc_->ViewMode != vmDraftWrapped, 28) && Need(!HiddenByFullScreen(fsRulers), 27) &&
+                   (id != 6065 || PrintLayout());
         case 6080:
-            return doc_->ZoomMode != zmPageWidth && doc_->ViewMode != vmDraftWrapped &&
+            return !HiddenByFullScreen(fsScrollBars) && doc_->ZoomMode != zmPageWidth &&
+                   doc_->ViewMode != vmDraftWrapped &&
                    doc_->PageExtents.ZoomedPageWidth > doc_->GetWindowClientSize().cx;
+        case 6081: return !HiddenByFullScreen(fsScrollBars);
         case 6170:
         case 6172:
         case 6173: return PrintLayout();

@@ -4,6 +4,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -621,7 +622,7 @@ void TDocBar::PaintBar() {
 }
 
 RECT PlaceDocBar(TDocBar& bar, const RECT& area) {
-    const bool shown = Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0;
+    const bool shown = Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0 && !HiddenByFullScreen(fsDocBar);
     if (bar.HandleAllocated()) bar.SetVisible(shown);
     if (!shown) return area;
     const int t = TDocBar::Thickness();

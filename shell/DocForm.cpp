@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/HotKeyManager.h"
 #include "dialogs/writing/CompletionPopup.h"
 #include "document/layout/PaintSupport.h"
@@ -149,11 +150,13 @@ void TDocForm::ArrangeControls(const RECT& rect) {
     // The view bars of print preview are kept apart from the normal ones.
     TOptionsHolder& holder = GetOptionsHolder();
     const TViewBars& bars = Doc && Doc->PrintPreview ? holder.PreviewBars : holder.ViewBars;
-    RulerVisible = !customizing && bars.Ruler && viewMode != vmDraftWrapped;
-    VerRulerVisible = !customizing && bars.VerRuler && viewMode == vmPrintLayout;
-    const bool vertWanted = !customizing && (bars.ScrollBars == 2 || bars.ScrollBars == 3);
+    const bool rulers = !customizing && !HiddenByFullScreen(fsRulers);
+    const bool scrollBars = !customizing && !HiddenByFullScreen(fsScrollBars);
+    RulerVisible = rulers && bars.Ruler && viewMode != vmDraftWrapped;
+    VerRulerVisible = rulers && bars.VerRuler && viewMode == vmPrintLayout;
+    const bool vertWanted = scrollBars && (bars.ScrollBars == 2 || bars.ScrollBars == 3);
     bool horzShown = false;
-    if (!customizing && (bars.ScrollBars == 1 || bars.ScrollBars == 3) && Doc &&
+    if (scrollBars && (bars.ScrollBars == 1 || bars.ScrollBars == 3) && Doc &&
         (viewMode != vmPrintLayout || Doc->ZoomMode == zmPercent)) {
         // Shown only when the content is wider than the text area.
         Integer needed = 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/ProgramMenu.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "document/model/Document.h"
@@ -75,7 +76,9 @@ namespace {
 bool StatusBarWanted(bool progress) {
     const TDoc* doc = GetActiveDoc();
     const TOptionsHolder& holder = GetOptionsHolder();
-    return progress || (doc && doc->PrintPreview ? holder.PreviewBars : holder.ViewBars).StatusBar;
+    if (progress) return true;
+    const TViewBars& bars = doc && doc->PrintPreview ? holder.PreviewBars : holder.ViewBars;
+    return bars.StatusBar && !HiddenByFullScreen(fsStatusBar);
 }
 
 // Documents opened while the main window exists tell the downloads of
@@ -168,8 +171,10 @@ void TMainForm::ArrangeControls() {
     const bool statusShown = StatusBarWanted(ProgressActive);
     statusBar_->SetVisible(statusShown);
     const int barHeight = statusShown ? statusBar_->BarHeight() : 0;
-    const int menuHeight = menu_->Bar().BarHeight();
-    menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
+    const bool menuShown = !HiddenByFullScreen(fsMenu);
+    menu_->Bar().SetVisible(menuShown);
+    const int menuHeight = menuShown ? menu_->Bar().BarHeight() : 0;
+    if (menuShown) menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
     const RECT bandArea =
         PlaceToolbarBand(*band_, RECT{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)});

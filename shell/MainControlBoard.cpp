@@ -19,8 +19,6 @@
 
 namespace {
 
-// "FS_GUI" bit 4: the Control Board stays in full-screen mode.
-constexpr Byte FullScreenKeepsBoard = 0x10;
 constexpr Byte BoardOnTheRight = 4;
 
 void RegisterBoardServices(TMainForm* form) {
@@ -48,7 +46,7 @@ bool TMainForm::ControlBoardWanted() const {
     const TDoc* doc = GetActiveDoc();
     if (!Options.View.ControlBoard || doc == nullptr || doc->PrintPreview) return false;
     if (GetCommandManager().CustomizingToolbars) return false;
-    if (IsFullScreen() && (Options.View.FullScreenGui & FullScreenKeepsBoard) == 0) return false;
+    if (HiddenByFullScreen(fsControlBoard)) return false;
     return (Options.View.DisabledControlBoardTabs & 0x7FF) != 0x7FF;
 }
 

@@ -92,6 +92,9 @@ Integer SteppedZoom(Integer percent, bool zoomIn);
 bool IsEditedHeaderFooterLinked(TDoc& doc);
 // Whether the main window is in full-screen mode (command 7000).
 bool IsFullScreen();
+// Whether full-screen mode is on and hides the element (an "FS_GUI" bit,
+// fsMenu to fsStatusBar).
+bool HiddenByFullScreen(Byte element);
 // 12000 to 14999: character commands (FontCommands.cpp).
 void ExecuteFontCommand(TCommandManager& manager, Integer id);
 // 15000 to 17999: the table commands of the objects range (TableCommands.cpp).

@@ -401,6 +401,10 @@ bool IsFullScreen() {
     return FullScreen().On;
 }
 
+bool HiddenByFullScreen(Byte element) {
+    return IsFullScreen() && (Options.View.FullScreenGui & element) == 0;
+}
+
 Integer SteppedZoom(Integer percent, bool zoomIn) {
     constexpr Integer Step = 10;
     return zoomIn ? std::min(MaxZoom, (percent / Step + 1) * Step)

@@ -215,8 +215,7 @@ void TCommandBarBand::WndProc(TMessage& message) {
 bool ToolbarBandWanted() {
     if (GetCommandManager().CustomizingToolbars) return true;
     if (Options.View.Toolbars == 0) return false;
-    constexpr Byte toolbarsElement = 0x02;
-    return !IsFullScreen() || (Options.View.FullScreenGui & toolbarsElement) != 0;
+    return !HiddenByFullScreen(fsToolbars);
 }
 
 RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area) {

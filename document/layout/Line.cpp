@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -318,22 +319,31 @@ void TLine::UpdateZoomWidths() {
     const Integer* p = Positions.data();
     XOrigin = static_cast<Integer>(static_cast<Int64>(p[0]) * hzoom / zoom / 16);
     if (static_cast<Integer>(Widths.size()) < CharCount) Widths.assign(static_cast<std::size_t>(CharCount), 0);
+    // Each boundary is one of the two pixels around its zoomed layout place,
+    // so that every character's advance is its zoomed layout advance
+    // rounded down or up: the letters of a word keep even gaps and no error
+    // accumulates. Of the two, the one nearer to the character's own zoomed
+    // width is taken, else the nearer to the place. The line start and the
+    // ends of tabs are the places rounded.
     Integer previous = 0;
     for (Integer i = 0; i <= CharCount; ++i) {
         const Int64 t = static_cast<Int64>(p[i]) * hzoom;
-        Integer h = static_cast<Integer>(t / 1600);
-        if (i == 0 || CodeAt(i - 1) == ccTab) {
-            if (t % 1600 > 800) ++h;
-        } else {
-            // Nudge toward the character's own zoomed width without letting
-            // the error accumulate.
-            const Integer m = i - 1 < measuredCount ? measured[static_cast<std::size_t>(i - 1)] : h - previous;
-            const Integer d = h - previous;
-            if (m < d) {
-                ++previous;
-                if (i > 1) ++Widths[static_cast<std::size_t>(i - 2)];
-            } else if (m > d) {
-                ++h;
+        // The pixel at or left of the place, also left of the line's start.
+        const Int64 rest = ((t % 1600) + 1600) % 1600;
+        const Integer low = static_cast<Integer>((t - rest) / 1600);
+        Integer h = rest > 800 ? low + 1 : low;
+        if (i > 0 && CodeAt(i - 1) != ccTab && rest != 0) {
+            const Int64 advance = t - static_cast<Int64>(p[i - 1]) * hzoom;
+            auto even = [&](Integer boundary) {
+                const Int64 w = static_cast<Int64>(boundary - previous) * 1600;
+                return w > advance - 1600 && w < advance + 1600;
+            };
+            const Integer other = h == low ? low + 1 : low;
+            if (!even(h)) {
+                h = other;
+            } else if (even(other) && i - 1 < measuredCount) {
+                const Integer m = measured[static_cast<std::size_t>(i - 1)];
+                if (std::abs(other - previous - m) < std::abs(h - previous - m)) h = other;
             }
         }
         if (i > 0) Widths[static_cast<std::size_t>(i - 1)] = h - previous;

@@ -140,6 +140,19 @@ struct TGeneralOptions {
     AnsiString UsrName;
 };
 
+// The bits of "FS_GUI" that name an element staying shown in full-screen
+// mode (a clear bit hides it there); bit 7 keeps the window within the
+// work area.
+enum : Byte {
+    fsMenu = 0x01,
+    fsToolbars = 0x02,
+    fsRulers = 0x04,
+    fsScrollBars = 0x08,
+    fsControlBoard = 0x10,
+    fsDocBar = 0x20,
+    fsStatusBar = 0x40,
+};
+
 struct TViewOptions {
     Word Flags = 0;
     Byte SpecSymbTypes = 0;

@@ -1,6 +1,7 @@
 // The main window on a virtual display, sized and switched to full screen
 // through the X server (xdotool) as a desktop or a person does it: what the
-// screen shows afterwards is the window laid out again to its new size.
+// screen shows afterwards is the window laid out again to its new size,
+// in full screen without the bars.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,14 @@ bool LaidOutTo(const QImage& screen, const TWindowGeometry& g) {
            ColorAt(screen, g, g.Width / 2, g.Height - 5) == StatusBarColor;
 }
 
+// Full screen as the settings have it by default: no menu, toolbars or
+// status bar; the document window's caption strip is the screen's top
+// row and the text reaches its bottom.
+bool BarsHiddenOn(const QImage& screen, const TWindowGeometry& g) {
+    return ColorAt(screen, g, g.Width - 60, 1) == ActiveCaptionColor &&
+           ColorAt(screen, g, g.Width / 2, g.Height - 5) != StatusBarColor;
+}
+
 TEST_F(TProgramFixture, ResizingAndFullScreenLayTheWindowOutAgainAndEscLeavesFullScreen) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
@@ -40,13 +49,15 @@ TEST_F(TProgramFixture, ResizingAndFullScreenLayTheWindowOutAgainAndEscLeavesFul
     EXPECT_TRUE(WaitForScreen([&](const QImage& screen) { return LaidOutTo(screen, larger); }))
         << "the window was not laid out again";
 
-    // F9: the whole screen, laid out to it; Esc: the window as it was.
+    // F9: the whole screen, laid out to it without the bars; Esc: the
+    // window as it was, bars and all.
     Xdo("windowfocus --sync " + main);
     Xdo("key F9");
     const QImage now = GrabScreen();
     const TWindowGeometry screen{0, 0, now.width(), now.height()};
     EXPECT_TRUE(WaitUntil([&] { return WindowGeometry(main) == screen; })) << "full screen does not fill the screen";
-    EXPECT_TRUE(WaitForScreen([&](const QImage& shown) { return LaidOutTo(shown, screen); }));
+    EXPECT_TRUE(WaitForScreen([&](const QImage& shown) { return BarsHiddenOn(shown, screen); }))
+        << "full screen shows the bars its settings hide";
     Xdo("key Escape");
     EXPECT_TRUE(WaitUntil([&] { return WindowGeometry(main) == larger; })) << "Esc did not leave full screen";
     EXPECT_TRUE(WaitForScreen([&](const QImage& shown) { return LaidOutTo(shown, larger); }));

@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "commands/MenuBar.h"
+#include "commands/ProgramMenu.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/toolbars/CommandBarBand.h"
 #include "shell/Main.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/controls/ScrollBarEx.h"
+#include "shell/DocBar.h"
 #include "shell/StatusBar.h"
 #include "shell/ruler/Ruler.h"
 #include "tests/shell/DocWindowFixture.h"
@@ -231,6 +236,53 @@ TEST_F(MainWindowViewTest, TheActiveWindowFillsTheScreenAndEverythingComesBack) 
     EXPECT_FALSE(b_->Window->Maximized);
     EXPECT_TRUE(Same(Placement(*b_->Window), windowBefore));
     EXPECT_EQ(d_.ActiveDoc, b_);
+}
+
+TEST_F(MainWindowViewTest, FullScreenHidesTheBarsItsSettingsDoNotKeep) {
+    Options.View.Toolbars = 1;
+    Options.View.DocBar = true;
+    Options.View.DocBarAlign = 1;
+    TViewBars& bars = GetOptionsHolder().ViewBars;
+    bars.Ruler = bars.VerRuler = bars.StatusBar = true;
+    bars.ScrollBars = 3;
+    d_.Activate(b_);
+    // Large enough to scroll both ways.
+    b_->SetZoom(400);
+    TDocForm& window = *b_->Window;
+    const auto shown = [&] {
+        return std::vector<bool>{main_.Menu()->Bar().Visible(), main_.Band()->Visible(),
+                                 window.RulerVisible && window.VerRulerVisible,
+                                 window.VertScrollBar()->Visible() && window.HorzScrollBar()->Visible(),
+                                 main_.DocBar()->Visible(), main_.StatusBar()->Visible()};
+    };
+    const auto enabled = [] {
+        std::vector<bool> on;
+        for (const Integer id : {6060, 6071, 6081, 6100, 6140}) on.push_back(GetCommandManager().IsEnabled(id));
+        return on;
+    };
+    const std::vector<bool> all(6, true);
+    main_.ArrangeControls();
+    window.Relayout();
+    ASSERT_EQ(shown(), all);
+    // Each case keeps some of the menu, toolbars, rulers, scroll bars,
+    // document bar and status bar ("FS_GUI" bits 0 to 3, 5 and 6).
+    const Byte elements[] = {fsMenu, fsToolbars, fsRulers, fsScrollBars, fsDocBar, fsStatusBar};
+    for (const Byte keep : {Byte(0x80), Byte(fsMenu | fsStatusBar), Byte(fsRulers | fsScrollBars),
+                            Byte(fsToolbars | fsDocBar), Byte(0x7F)}) {
+        SCOPED_TRACE(keep);
+        Options.View.FullScreenGui = keep;
+        GetCommandManager().Execute(7000);
+        ASSERT_TRUE(IsFullScreen());
+        std::vector<bool> expected;
+        for (const Byte element : elements) expected.push_back((keep & element) != 0);
+        EXPECT_EQ(shown(), expected);
+        // The switches of the hidden bars are off: ruler, toolbars, vertical
+        // scroll bar, document bar, status bar.
+        EXPECT_EQ(enabled(), (std::vector<bool>{expected[2], expected[1], expected[3], expected[4], expected[5]}));
+        GetCommandManager().Execute(7000);
+        EXPECT_EQ(shown(), all) << "every bar comes back";
+        EXPECT_EQ(enabled(), std::vector<bool>(5, true));
+    }
 }
 
 TEST_F(MainWindowViewTest, DocumentsSideBySideStaySideBySide) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,40 @@ TEST_F(LineFitTest, CharacterEdgesAtZoomsAndCharacterAtX) {
     EXPECT_EQ(line->CharIndexAtX(0), 0);
     // Right of the last line's end: before the paragraph mark.
     EXPECT_EQ(line->CharIndexAtX(1000), 3);
+}
+
+// At every zoom each character's advance on the screen is its advance in
+// the layout at that zoom rounded down or up, so that the letters of a word
+// keep even gaps; the zoomed font of an 11-point face at 50 % is 7 pixels
+// where the layout has 7.33, which once gave "Exp eri ence".
+TEST_F(LineFitTest, LettersKeepEvenGapsAtEveryZoom) {
+    struct Case {
+        const char* Font;
+        Integer HalfPoints;
+    };
+    for (const Case c : {Case{"Carlito", 22}, Case{"Times New Roman", 24}, Case{"Arial", 20}}) {
+        SetText("Experience of the dinner at the station with everyone");
+        TMemory content;
+        AppendContentTag(content, csFont, static_cast<Cardinal>(fonts_.GetFontIndex(c.Font, ANSI_CHARSET, false)));
+        AppendContentTag(content, csSize, static_cast<Cardinal>(c.HalfPoints));
+        content.AppendMemory(par_->Content);
+        par_->Content.Clear();
+        par_->Content.AppendMemory(content);
+        par_->BreakLines(0, 0x7FFFFFFF, nullptr);
+        TLine* line = Line(0);
+        for (const Integer zoom : {50, 75, 150}) {
+            SCOPED_TRACE(std::string(c.Font) + " at " + std::to_string(zoom) + "%");
+            doc_.ZoomPercent = doc_.LayoutZoom = zoom;
+            line->GetCharX(0);
+            for (Integer i = 0; i + 1 < line->CharCount; ++i) {
+                const double advance = (Pos(0, i + 1) - Pos(0, i)) * zoom / 1600.0;
+                const Integer gap = line->Widths[std::size_t(i)];
+                EXPECT_GE(gap, static_cast<Integer>(std::floor(advance))) << "character " << i;
+                EXPECT_LE(gap, static_cast<Integer>(std::ceil(advance))) << "character " << i;
+            }
+        }
+    }
+    doc_.ZoomPercent = doc_.LayoutZoom = 100;
 }
 
 TEST_F(LineFitTest, CharactersMapToTheirLines) {
