@@ -1,5 +1,7 @@
 #include "shell/ExOpenDialog.h"
 
+#include <memory>
+
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -7,6 +9,7 @@
 #include "foundation/tables/FileFormats.h"
 #include "platform/rtl/TextCompare.h"
 #include "shell/DocDisp.h"
+#include "shell/files/FilePreviewPanel.h"
 
 namespace {
 
@@ -48,7 +51,11 @@ bool TExOpenDialog::Execute() {
     if (InitialDir.empty()) InitialDir = GetCurrentFolder();
     OfferReadOnly = ReadOnly;
     SizePercent = ::Options.Internal.OpenDlgSize;
+    std::unique_ptr<TFilePreviewPanel> preview;
+    if (HasPreview) preview = std::make_unique<TFilePreviewPanel>(*this, PictureMode);
+    PreviewPanel = preview.get();
     const bool chosen = TFileDialog::Execute();
+    PreviewPanel = nullptr;
     if (SizePercent != 0) ::Options.Internal.OpenDlgSize = SizePercent;
     ReadOnly = chosen && ReadOnlyChosen;
     if (chosen && FolderHistory != nullptr) {
@@ -124,6 +131,7 @@ TMainDialogs::TMainDialogs() {
           "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|Windows Metafiles (*.wmf)|*.wmf|"
           "JPEG Images (*.jpg)|*.jpg|GIF Images (*.gif)|*.gif|PNG Images (*.png)|*.png|TIFF Images (*.tif)|*.tif",
           "", SaveDialogOptions, &d.PictureFolders());
+    OpenPicDlg.PictureMode = SavePictDlg.PictureMode = true;
     // The zip, web-page, eBook and project dialogs have nothing to preview.
     for (TExOpenDialog* dialog : {&SaveAsZipDlg, &SaveAsWebDlg, &SaveAsEbookDlg, &OpenDocProjectDlg, &SaveDocProjectDlg})
         dialog->HasPreview = false;

@@ -21,8 +21,10 @@ public:
     // Before Execute: whether to offer opening read-only; after it:
     // whether that was chosen.
     bool ReadOnly = false;
-    // Whether the dialog previews the selected file.
+    // Whether the dialog previews the file under the cursor
+    // (shell/files/FilePreviewPanel.h), and whether as a picture.
     bool HasPreview = true;
+    bool PictureMode = false;
 
     // Starts in the folder of the proposed file name (else the current
     // folder) unless an initial folder is set, at the remembered size

@@ -10,6 +10,8 @@
 
 #include "platform/rtl/SysTypes.h"
 
+class TFileDialogPreview;
+
 // fdFolder picks an existing folder (Filter and DefaultExt unused).
 enum class TFileDialogKind { fdOpen, fdSave, fdFolder };
 
@@ -50,6 +52,9 @@ public:
     // percent * 65536 + height percent (0: the toolkit's own size); after
     // Execute the size the user left it at. Each part is kept to 95 %.
     Integer SizePercent = 0;
+    // Observed, nullptr for none: the preview panel shown at the dialog's
+    // right (platform/gui/FileDialogPreview.h).
+    TFileDialogPreview* PreviewPanel = nullptr;
 
     // Shows the dialog; true when the user chose a file (FileName).
     bool Execute();
