@@ -62,8 +62,11 @@ Integer TImagePreviewForm::ZoomPercent() const {
 void TImagePreviewForm::FitToScreen() {
     RECT area{};
     GetMainWorkArea(area);
-    const Integer borderW = 2 * GetSystemMetrics(SM_CXBORDER);
-    const Integer borderH = 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION);
+    // The window's borders: what its bounds hold beyond the client area.
+    SetBounds(area.left, area.top, MinClientWidth, MinClientWidth);
+    const RECT measured = ClientRect();
+    const Integer borderW = std::max<Integer>(0, Width() - measured.right);
+    const Integer borderH = std::max<Integer>(0, Height() - measured.bottom);
     const Integer availW = std::max<Integer>(1, area.right - area.left - borderW - FrameAllowance - ScreenSpare);
     const Integer availH = std::max<Integer>(1, area.bottom - area.top - borderH - FrameAllowance - ScreenSpare);
     const double factor = std::max({1.0, static_cast<double>(picture_.Width()) / availW,
