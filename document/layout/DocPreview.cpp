@@ -47,6 +47,11 @@ bool TDocPreviewer::LoadRtf(const AnsiString& rtf) {
     return Load(opening);
 }
 
+void TDocPreviewer::Adopt(std::unique_ptr<TDoc> document) {
+    document_ = std::move(document);
+    loaded_ = document_ != nullptr;
+}
+
 bool TDocPreviewer::Load(const TDocOpeningOptions& opening) {
     FreeDocument();
     auto doc = std::make_unique<TDoc>(true);

@@ -26,6 +26,9 @@ public:
     bool LoadDocument(const AnsiString& fileName, Integer format, bool skipText = false);
     // Loads an RTF text made by the program (a page of properties).
     bool LoadRtf(const AnsiString& rtf);
+    // Takes a document built by the caller (an envelope) as the loaded
+    // one.
+    void Adopt(std::unique_ptr<TDoc> document);
     // Paints the loaded document's first page. With fit False the bitmap is
     // made at least as large as the screen and the page + 20 pixels, at
     // 100 %; with fit True the bitmap keeps its size and the page is zoomed

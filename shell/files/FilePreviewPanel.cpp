@@ -13,6 +13,7 @@
 #include "document/model/PictureFactory.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
+#include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -29,7 +30,6 @@
 #include "shell/ExOpenDialog.h"
 #include "shell/Main.h"
 #include "shell/files/DocPreviewForm.h"
-#include "shell/files/ImagePreviewForm.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/document/layout/PrintTestSupport.h"
@@ -44,17 +45,26 @@ TEST_F(TProgramFixture, TheOpenDialogPreviewsTheFileUnderTheCursor) {
     Xdo("key --delay 60 ctrl+a");
     Xdo("type --delay 20 " + Quote(big.substr(0, big.rfind('/') + 1)));
     Xdo("key --delay 60 Return");
-    // Back from the name box to the list, then the last file.
+    // Back from the name box to the list; from its last file one up is the
+    // small document, two up the big one. The keys are pressed again until
+    // the list has been filled and the panel shows what they chose.
     Xdo("key --delay 100 shift+Tab");
-    Xdo("key --delay 100 End");
-    // Each file shows its own first page: the few small words, then the
-    // big letters, which ink much more of the panel.
-    Xdo("key --delay 100 Up");
-    const QImage small = WaitForPixels(open, [](const QImage& shown) { return PanelInk(shown) > 20; });
+    const auto keysUntilPanel = [&](const std::string& keys, const std::function<bool(int)>& fit) {
+        QImage shown;
+        const auto fits = [&] {
+            shown = GrabWindow(open);
+            return !shown.isNull() && fit(PanelInk(shown));
+        };
+        const bool found = WaitUntil([&] {
+            Xdo("key --delay 100 " + keys);
+            return WaitUntil(fits, 5s);
+        });
+        return found ? shown : QImage();
+    };
+    const QImage small = keysUntilPanel("End Up", [](int ink) { return ink > 20; });
     ASSERT_FALSE(small.isNull()) << "the panel shows no page of the small document";
-    Xdo("key --delay 100 Up");
     const int smallInk = PanelInk(small);
-    const QImage first = WaitForPixels(open, [&](const QImage& shown) { return PanelInk(shown) > 5 * smallInk; });
+    const QImage first = keysUntilPanel("End Up Up", [&](int ink) { return ink > 5 * smallInk; });
     ASSERT_FALSE(first.isNull()) << "the panel did not change to the big letters (" << smallInk << " dark pixels)";
 
     // A double-click on the picture: the document in a window of its own,

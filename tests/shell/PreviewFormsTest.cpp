@@ -12,7 +12,7 @@
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/User.h"
 #include "shell/files/DocPreviewForm.h"
-#include "shell/files/ImagePreviewForm.h"
+#include "foundation/forms/ImagePreviewForm.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/layout/PrintTestSupport.h"
 

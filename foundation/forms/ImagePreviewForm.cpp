@@ -1,6 +1,6 @@
 // The large preview of a picture.
 
-#include "shell/files/ImagePreviewForm.h"
+#include "foundation/forms/ImagePreviewForm.h"
 
 #include <algorithm>
 #include <memory>
