@@ -17,10 +17,13 @@
 #include <QSignalBlocker>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <utility>
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/FileDialogPreview.h"
@@ -70,6 +73,27 @@ QRect WorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
+
+// Runs an action whenever the widget changes its size, while it exists.
+class TResizeWatch : public QObject {
+public:
+    TResizeWatch(QWidget& widget, std::function<void()> action) : widget_(widget), action_(std::move(action)) {
+        widget_.installEventFilter(this);
+    }
+    ~TResizeWatch() override { widget_.removeEventFilter(this); }
+    TResizeWatch(const TResizeWatch&) = delete;
+    TResizeWatch& operator=(const TResizeWatch&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &widget_ && event->type() == QEvent::Resize) action_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& widget_;
+    std::function<void()> action_;
+};
 
 // The preview panel of the toolkit's dialog: the mode list and the Preview
 // button above, the information line, and the picture with its scroll bar.
@@ -235,7 +259,7 @@ bool TFileDialog::Execute() {
             const QString folder = QFileDialog::getExistingDirectory(
                 nullptr, title, QString::fromUtf8(InitialDir.c_str()), QFileDialog::ShowDirsOnly);
             if (!folder.isEmpty()) names << folder;
-        } else if (std::vector<AnsiString> rowItems = FolderRowItems();
+        } else if (std::vector<AnsiString> rowItems = FolderRowItems(0, TTextMeasure());
                    !rowItems.empty() || SizePercent != 0 || PreviewPanel != nullptr ||
                    (OfferReadOnly && Kind == TFileDialogKind::fdOpen)) {
             // The desktop's own dialog has no room for the extra row: the
@@ -249,6 +273,7 @@ bool TFileDialog::Execute() {
                 dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
             }
             if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+            dialog.setViewMode(DetailView ? QFileDialog::Detail : QFileDialog::List);
             auto* row = new QWidget(&dialog);
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -279,16 +304,25 @@ bool TFileDialog::Execute() {
                 if (!path.endsWith('/')) path += '/';
                 combo->setCurrentIndex(static_cast<int>(FolderRowIndexOf(path.toUtf8().toStdString())));
             };
+            // The entries fit the box: its width less the drop-down's
+            // scroll bar and a margin.
+            const auto rowWidth = [combo] {
+                return static_cast<Integer>(combo->width() - combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 13);
+            };
+            const TTextMeasure measure = [combo](const AnsiString& text) {
+                return static_cast<Integer>(combo->fontMetrics().horizontalAdvance(Utf8(text)));
+            };
             const auto fill = [&] {
                 const QSignalBlocker quiet(combo);
+                rowItems = FolderRowItems(rowWidth(), measure);
                 combo->clear();
                 for (const AnsiString& item : rowItems) combo->addItem(Utf8(item));
                 showFolder(dialog.directory().absolutePath());
             };
             fill();
+            TResizeWatch resized(*combo, fill);
             QObject::connect(combo, &QComboBox::activated, &dialog, [&](int index) {
                 const AnsiString folder = FolderRowChosen(index);
-                rowItems = FolderRowItems();
                 if (!folder.empty()) {
                     // The typed name stays when the dialog changes folder.
                     auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -331,6 +365,7 @@ bool TFileDialog::Execute() {
             }
             if (SizePercent != 0)
                 SizePercent = SizeToPercent(dialog.width(), dialog.height(), area.width(), area.height());
+            DetailView = dialog.viewMode() == QFileDialog::Detail;
             selected = dialog.selectedNameFilter();
         } else if (several) {
             names = QFileDialog::getOpenFileNames(nullptr, title, dir, filter, &selected, options);
