@@ -11,6 +11,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/MenuResources.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/FileIcon.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -582,9 +583,17 @@ void TDocBar::PaintBar() {
         if (d.SelectedDocuments.IndexOf(b.Document) >= 0)
             FillRect(dc, RECT{box.left, box.bottom - 3, box.right, box.bottom}, selected);
         FrameRect(dc, box, edge);
+        // The picture of the document's file type before the caption (the
+        // Rizuda Zida has no file), centred in the row's height.
+        const int icon = S(IconSize);
+        const int inset = std::max(0, (static_cast<int>(b.Rect.bottom - b.Rect.top) - icon) / 2);
+        int captionX = box.left + S(8);
+        if (!IsClippyBank(b.Document) &&
+            DrawFileTypeIcon(dc, b.Hint, b.Rect.left + inset, b.Rect.top + inset, icon))
+            captionX = b.Rect.left + 2 * inset + icon;
         SetTextColor(dc, b.Document->Modified ? ModifiedColor : GetSysColor(COLOR_WINDOWTEXT));
         const int y = box.top + (box.bottom - box.top - tm.tmHeight) / 2;
-        ExtTextOut(dc, box.left + S(8), y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
+        ExtTextOut(dc, captionX, y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
     }
     {
         HBRUSH mark = CreateSolidBrush(0x00000000);

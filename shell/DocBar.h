@@ -45,6 +45,7 @@ public:
     static constexpr int MaxButtonWidth = 160;
     static constexpr int ScrollButtonWidth = 32;
     static constexpr int CloseButtonSize = 12;
+    static constexpr int IconSize = 16;
 
     // The bar's place and rows from the options.
     static Byte Position();

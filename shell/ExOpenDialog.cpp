@@ -1,5 +1,7 @@
 #include "shell/ExOpenDialog.h"
 
+#include <memory>
+
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -7,6 +9,7 @@
 #include "foundation/tables/FileFormats.h"
 #include "platform/rtl/TextCompare.h"
 #include "shell/DocDisp.h"
+#include "shell/files/FilePreviewPanel.h"
 
 namespace {
 
@@ -28,6 +31,11 @@ constexpr const char* PictureFilter =
 // last: their formats are detected.
 constexpr Integer OpenFilterEntries = DocumentFormatsCount + 2;
 constexpr const char* EditHistoryItem = "Edit History List...";
+// The file list's view commands the "OpenDlg_ViewMode" setting holds.
+constexpr Integer ListViewCommand = 28715;
+constexpr Integer DetailsViewCommand = 28716;
+// The separator's dashes when no width is given.
+constexpr std::size_t SeparatorLength = 40;
 // The entries after the folders: the separator, "Remove Obsolete", "Remove
 // All" and "Edit History List...".
 constexpr Integer TrailingEntries = 4;
@@ -48,8 +56,17 @@ bool TExOpenDialog::Execute() {
     if (InitialDir.empty()) InitialDir = GetCurrentFolder();
     OfferReadOnly = ReadOnly;
     SizePercent = ::Options.Internal.OpenDlgSize;
+    DetailView = ::Options.Internal.OpenDlgViewMode == DetailsViewCommand;
+    std::unique_ptr<TFilePreviewPanel> preview;
+    if (HasPreview) preview = std::make_unique<TFilePreviewPanel>(*this, PictureMode);
+    PreviewPanel = preview.get();
     const bool chosen = TFileDialog::Execute();
+    PreviewPanel = nullptr;
     if (SizePercent != 0) ::Options.Internal.OpenDlgSize = SizePercent;
+    // A change of view is remembered; another list view the setting names
+    // stays as it is.
+    if (DetailView != (::Options.Internal.OpenDlgViewMode == DetailsViewCommand))
+        ::Options.Internal.OpenDlgViewMode = DetailView ? DetailsViewCommand : ListViewCommand;
     ReadOnly = chosen && ReadOnlyChosen;
     if (chosen && FolderHistory != nullptr) {
         for (const AnsiString& file : Files) {
@@ -61,11 +78,18 @@ bool TExOpenDialog::Execute() {
     return chosen;
 }
 
-std::vector<AnsiString> TExOpenDialog::FillFolderHistoryCombo() const {
+std::vector<AnsiString> TExOpenDialog::FillFolderHistoryCombo(Integer width, const TTextMeasure& measure) const {
     std::vector<AnsiString> items;
     if (FolderHistory != nullptr && !FolderHistory->Names.empty()) {
-        items = FolderHistory->Names;
-        items.push_back(AnsiString(40, '-'));
+        const bool fit = width > 0 && measure;
+        for (const AnsiString& folder : FolderHistory->Names)
+            items.push_back(fit ? qrv::ShortenPath(folder, width, measure) : folder);
+        AnsiString separator(SeparatorLength, '-');
+        if (fit)
+            while (separator.size() > 1 && measure(separator) > width) separator.pop_back();
+        if (fit)
+            while (measure(separator + "-") <= width) separator += '-';
+        items.push_back(separator);
         items.push_back("Remove Obsolete");
         items.push_back("Remove All");
     }
@@ -124,6 +148,7 @@ TMainDialogs::TMainDialogs() {
           "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|Windows Metafiles (*.wmf)|*.wmf|"
           "JPEG Images (*.jpg)|*.jpg|GIF Images (*.gif)|*.gif|PNG Images (*.png)|*.png|TIFF Images (*.tif)|*.tif",
           "", SaveDialogOptions, &d.PictureFolders());
+    OpenPicDlg.PictureMode = SavePictDlg.PictureMode = true;
     // The zip, web-page, eBook and project dialogs have nothing to preview.
     for (TExOpenDialog* dialog : {&SaveAsZipDlg, &SaveAsWebDlg, &SaveAsEbookDlg, &OpenDocProjectDlg, &SaveDocProjectDlg})
         dialog->HasPreview = false;

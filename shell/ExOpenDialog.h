@@ -21,8 +21,10 @@ public:
     // Before Execute: whether to offer opening read-only; after it:
     // whether that was chosen.
     bool ReadOnly = false;
-    // Whether the dialog previews the selected file.
+    // Whether the dialog previews the file under the cursor
+    // (shell/files/FilePreviewPanel.h), and whether as a picture.
     bool HasPreview = true;
+    bool PictureMode = false;
 
     // Starts in the folder of the proposed file name (else the current
     // folder) unless an initial folder is set, at the remembered size
@@ -33,8 +35,10 @@ public:
 
     // The "&Folders:" combo: the history's folders, a separator, "Remove
     // Obsolete" and "Remove All", then always "Edit History List..." (that
-    // alone for an empty or missing history).
-    std::vector<AnsiString> FillFolderHistoryCombo() const;
+    // alone for an empty or missing history). Given a width and a measure,
+    // the folders are shortened with "..." to fit it and the separator is
+    // as wide; else they stand whole.
+    std::vector<AnsiString> FillFolderHistoryCombo(Integer width = 0, const TTextMeasure& measure = {}) const;
     // Entry index of the combo was chosen: the last runs the history
     // editor, the two before it remove the missing or all folders, the
     // separator does nothing; a folder is returned for the dialog to change
@@ -45,7 +49,9 @@ public:
     Integer FolderHistoryIndexOf(const AnsiString& folder) const;
 
 protected:
-    std::vector<AnsiString> FolderRowItems() override { return FillFolderHistoryCombo(); }
+    std::vector<AnsiString> FolderRowItems(Integer width, const TTextMeasure& measure) override {
+        return FillFolderHistoryCombo(width, measure);
+    }
     AnsiString FolderRowChosen(Integer index) override { return FolderHistoryClick(index); }
     Integer FolderRowIndexOf(const AnsiString& folder) override { return FolderHistoryIndexOf(folder); }
 };

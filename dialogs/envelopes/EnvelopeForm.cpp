@@ -9,6 +9,7 @@
 #include "dialogs/envelopes/EditAddrBook.h"
 #include "dialogs/envelopes/ManageAddrBooks.h"
 #include "dialogs/envelopes/PrintEnvelopesDlg.h"
+#include "document/layout/DocPreview.h"
 #include "document/layout/DocPrint.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
@@ -19,6 +20,7 @@
 #include "document/model/Par.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/forms/FormEx.h"
+#include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -29,6 +31,7 @@
 #include "foundation/tables/PaperSizes.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/StringHelpers.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -220,6 +223,11 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
         canvas.Brush.Color = GetSysColor(COLOR_BTNFACE);
         PaintPageThumbnail(canvas, client, page, ptFrame | ptEnvelope, 0, nullptr, nullptr);
     };
+    PreviewPaintBx.OnDblClick = [this](TPaintBox&) { ShowLargePreview(); };
+    PlaceDesigned(PreviewBtn, OptGrpBx, 265, 224, 60, 18);
+    PreviewBtn.SetCaption("Preview");
+    PreviewBtn.Hint = "Preview";
+    PreviewBtn.OnClick = [this](TButton&) { ShowLargePreview(); };
 
     PlaceDesigned(PrintBtn, *this, 250, 373, 100, 22);
     PrintBtn.SetCaption("Print");
@@ -345,6 +353,7 @@ void TEnvelopeForm::RefreshControls() {
     PreviewPaintBx.Invalidate();
     PreviewLbl.SetVisible(!document);
     PreviewPaintBx.SetVisible(!document);
+    PreviewBtn.SetVisible(!document);
     (options.FeedFace ? FaceUpRad : FaceDnRad).SetChecked(true);
     (options.FeedFace ? FaceDnRad : FaceUpRad).SetChecked(false);
     ready_ = true;
@@ -474,6 +483,7 @@ void TEnvelopeForm::PrintEnvelopes() {
     TPrintChoices job;
     job.PrinterName = choices.PrinterName;
     job.OutputFile = choices.OutputFile;
+    job.Mode = choices.Mode;
     job.Copies = choices.Copies;
     job.Collate = choices.Collate;
     std::unique_ptr<TDoc> scratch;
@@ -539,6 +549,27 @@ void TEnvelopeForm::EditAddressFont(Integer builtInStyle) {
     saving.Format = fiRtf;
     if (doc->WriteDocument(saving) != 0 || rtf.Size() == 0) return;
     Options.Internal.Envelopes.AddrFont = WithoutLineEnds(AnsiString(reinterpret_cast<const char*>(rtf.Data()), static_cast<std::size_t>(rtf.Size())));
+}
+
+std::unique_ptr<TBitmap> TEnvelopeForm::LargePreviewPicture() {
+    if (DocumentEnvelopes() || !ValidateInputs()) return nullptr;
+    auto doc = std::make_unique<TDoc>(true);
+    doc->InitNewDocument();
+    AnsiString delivery = SingleAddressee() || Chosen.empty() ? MemoText(DelivAddrMemo) : Chosen.front().Address;
+    AnsiString ret = OmitChkBx.Checked() ? AnsiString() : MemoText(RetAddrMemo);
+    Byte scratch = 1;
+    doc->PerformOperation(otAddEnvelope, {&delivery, &ret, &scratch});
+    // Painted as printed: no screen aids.
+    doc->PrintPreview = true;
+    TDocPreviewer previewer;
+    previewer.Adopt(std::move(doc));
+    auto picture = std::make_unique<TBitmap>();
+    previewer.PaintToBitmap(*picture, false);
+    return picture;
+}
+
+void TEnvelopeForm::ShowLargePreview() {
+    if (std::unique_ptr<TBitmap> picture = LargePreviewPicture()) ShowPicturePreview(*picture);
 }
 
 void ShowEnvelopesDialog(const TEnvelopeDialogContext& context) {

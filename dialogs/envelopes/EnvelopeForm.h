@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "document/layout/envelopes/AddressBook.h"
@@ -23,6 +24,7 @@
 #include "platform/gui/PaintBox.h"
 #include "platform/gui/RadioButton.h"
 
+class TBitmap;
 class TDoc;
 
 // What the dialog needs of the program: the active document (null for
@@ -56,6 +58,13 @@ public:
     void ControlChange(TControl& sender);
     // Edits the font of envelope style 36 (delivery) or 37 (return).
     void EditAddressFont(Integer builtInStyle);
+    // The envelope of the (first) delivery address painted as printed, at
+    // 100 %, in a scratch document; nullptr while the dialog prints the
+    // document's envelopes or when ValidateInputs refuses.
+    std::unique_ptr<TBitmap> LargePreviewPicture();
+    // The Preview button and a double click on the preview: that picture
+    // in the picture preview window.
+    void ShowLargePreview();
 
     // The chosen addresses of "multiple addressees".
     TEnvAddressList Chosen;
@@ -76,6 +85,7 @@ public:
     TButton DelivFntBtn, RetFntBtn;
     TLabel FeedLbl, PreviewLbl;
     TPaintBox PreviewPaintBx;
+    TButton PreviewBtn;
     std::array<TListBox, 6> FeedBoxes;
     TRadioButton FaceUpRad, FaceDnRad;
     TButton PrintBtn, AddToDocBtn, CloseBtn;

@@ -15,9 +15,12 @@
 
 namespace {
 
-// The envelope printer chosen last while the program runs, apart from the
-// document print dialog's.
-AnsiString LastEnvelopePrinter;
+// The envelope print setup left by the last OK while the program runs,
+// apart from the document print dialog's; none before the first.
+bool SetupKept = false;
+TEnvelopePrintChoices KeptSetup;
+
+constexpr const char* DefaultOutputFile = "Envelopes.pdf";
 
 }  // namespace
 
@@ -31,26 +34,28 @@ TPrintEnvelopesForm::TPrintEnvelopesForm() : TStdDlgForm(462, 230) {
     PlaceDesigned(PrinterBox, PrinterGrp, 78, 24, 340, 21);
     PrinterBox.Style = TComboBoxStyle::csDropDownList;
     for (const TPrinterInfo& printer : EnumPrinters()) PrinterBox.AddItem(printer.Name);
-    int chosen = PrinterBox.IndexOf(LastEnvelopePrinter.empty() ? GetDefaultPrinterName() : LastEnvelopePrinter);
+    const AnsiString keptPrinter = SetupKept ? KeptSetup.Mode.DeviceName : AnsiString();
+    int chosen = PrinterBox.IndexOf(keptPrinter.empty() ? GetDefaultPrinterName() : keptPrinter);
     PrinterBox.SetItemIndex(chosen >= 0 ? chosen : PrinterBox.Count() > 0 ? 0 : -1);
     PlaceDesigned(StatusLbl, PrinterGrp, 12, 54, 400, 16);
     StatusLbl.SetCaption(PrinterBox.Count() > 0 ? "Status: Ready" : "Status: no printer; print to a file");
     PlaceDesigned(PrintToFileChk, PrinterGrp, 12, 84, 110, 18);
     PrintToFileChk.SetCaption("Print to fi&le");
-    PrintToFileChk.SetChecked(PrinterBox.Count() == 0);
+    PrintToFileChk.SetChecked(PrinterBox.Count() == 0 || (SetupKept && !KeptSetup.OutputFile.empty()));
     PlaceDesigned(FileLbl, PrinterGrp, 126, 85, 66, 16);
     FileLbl.SetCaption("F&ile name:");
     PlaceDesigned(FileEdt, PrinterGrp, 196, 82, 222, 21);
-    FileEdt.SetText("Envelopes.pdf");
+    FileEdt.SetWideText(Utf8ToWide(SetupKept && !KeptSetup.OutputFile.empty() ? KeptSetup.OutputFile
+                                                                               : AnsiString(DefaultOutputFile)));
     PlaceDesigned(CopiesGrp, *this, 12, 132, 210, 86);
     CopiesGrp.SetCaption("Copies");
     PlaceDesigned(CopiesLbl, CopiesGrp, 12, 27, 110, 16);
     CopiesLbl.SetCaption("Number of &copies:");
     PlaceDesigned(CopiesEdt, CopiesGrp, 140, 24, 50, 21);
-    CopiesEdt.SetText("1");
+    CopiesEdt.SetText(IntToStr(SetupKept ? KeptSetup.Copies : 1));
     PlaceDesigned(CollateChk, CopiesGrp, 12, 56, 100, 18);
     CollateChk.SetCaption("C&ollate");
-    CollateChk.SetChecked(true);
+    CollateChk.SetChecked(!SetupKept || KeptSetup.Collate);
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
 }
@@ -68,7 +73,21 @@ void TPrintEnvelopesForm::DlgButtonClick(TControl& sender) {
     }
     Choices.Copies = std::clamp<Integer>(StrToIntDef(CopiesEdt.Text().substr(0, 8), 1), 1, 9999);
     Choices.Collate = CollateChk.Checked();
-    if (printer >= 0) LastEnvelopePrinter = PrinterBox.Item(printer);
+    // The settings kept for this printer stay; another printer starts from
+    // its defaults.
+    const AnsiString device = printer >= 0 ? PrinterBox.Item(printer) : AnsiString();
+    if (SetupKept && KeptSetup.Mode.DeviceName == device) Choices.Mode = KeptSetup.Mode;
+    else if (device.empty() || !GetPrinterDefaultDevMode(device, Choices.Mode)) Choices.Mode = DEVMODE{};
+    Choices.Mode.Copies = static_cast<short>(std::min<Integer>(Choices.Copies, 0x7FFF));
+    KeptSetup = Choices;
+    SetupKept = true;
+}
+
+const TEnvelopePrintChoices& KeptEnvelopePrintSetup() { return KeptSetup; }
+
+void ForgetEnvelopePrintSetup() {
+    KeptSetup = TEnvelopePrintChoices();
+    SetupKept = false;
 }
 
 bool RunEnvelopePrintDialog(TEnvelopePrintChoices& choices) {

@@ -1,7 +1,8 @@
 #pragma once
 // The Print Envelopes dialog: the printer (or a PDF file), the number of
-// copies and their collation. The printer chosen is offered again the next
-// time while the program runs.
+// copies and their collation. The whole setup chosen (the printer with its
+// settings, the file, the copies) is offered again the next time while
+// the program runs; it is kept apart from the document print dialog's.
 
 #include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
@@ -9,10 +10,13 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/Printers.h"
 
 struct TEnvelopePrintChoices {
     AnsiString PrinterName;  // empty with an output file
     AnsiString OutputFile;   // print to this PDF file
+    // The printer's settings (DeviceName: the printer they were made for).
+    DEVMODE Mode;
     Integer Copies = 1;
     bool Collate = true;
 };
@@ -35,3 +39,6 @@ public:
 
 // True on OK with the choices filled.
 bool RunEnvelopePrintDialog(TEnvelopePrintChoices& choices);
+// The setup the dialog offers next (what OK left last), and forgetting it.
+const TEnvelopePrintChoices& KeptEnvelopePrintSetup();
+void ForgetEnvelopePrintSetup();

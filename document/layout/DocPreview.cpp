@@ -26,17 +26,38 @@ void TDocPreviewer::FreeDocument() {
     loaded_ = false;
 }
 
-bool TDocPreviewer::LoadDocument(const AnsiString& fileName, Integer format) {
-    FreeDocument();
-    auto doc = std::make_unique<TDoc>(true);
+bool TDocPreviewer::LoadDocument(const AnsiString& fileName, Integer format, bool skipText) {
     TDocOpeningOptions opening;
     opening.FileName = fileName;
     opening.Format = format;
     // Quiet: no questions, no reports (a file not in the format asked for
     // is refused); a file another program holds is read as it is.
     opening.SilentFormatCheck = true;
+    opening.SkipText = skipText;
+    return Load(opening);
+}
+
+bool TDocPreviewer::LoadRtf(const AnsiString& rtf) {
+    TDocOpeningOptions opening;
+    opening.Source = dsMemory;
+    opening.Format = fiRtf;
+    opening.Data = reinterpret_cast<const Byte*>(rtf.data());
+    opening.DataSize = static_cast<Cardinal>(rtf.size());
+    opening.SilentFormatCheck = true;
+    return Load(opening);
+}
+
+void TDocPreviewer::Adopt(std::unique_ptr<TDoc> document) {
+    document_ = std::move(document);
+    loaded_ = document_ != nullptr;
+}
+
+bool TDocPreviewer::Load(const TDocOpeningOptions& opening) {
+    FreeDocument();
+    auto doc = std::make_unique<TDoc>(true);
+    TDocOpeningOptions request = opening;
     AnsiString message;
-    if (!doc->Load(opening, SilentLoadPrompts(message))) return false;
+    if (!doc->Load(request, SilentLoadPrompts(message))) return false;
     doc->CloseFile();
     document_ = std::move(doc);
     loaded_ = true;

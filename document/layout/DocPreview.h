@@ -11,6 +11,7 @@
 
 class TBitmap;
 class TDoc;
+struct TDocOpeningOptions;
 
 class TDocPreviewer {
 public:
@@ -20,8 +21,14 @@ public:
     TDocPreviewer& operator=(const TDocPreviewer&) = delete;
 
     // Loads the file (format 7 detects it) into a new document, freeing the
-    // one loaded before; true on success.
-    bool LoadDocument(const AnsiString& fileName, Integer format);
+    // one loaded before; with skipText only the properties are read. True
+    // on success.
+    bool LoadDocument(const AnsiString& fileName, Integer format, bool skipText = false);
+    // Loads an RTF text made by the program (a page of properties).
+    bool LoadRtf(const AnsiString& rtf);
+    // Takes a document built by the caller (an envelope) as the loaded
+    // one.
+    void Adopt(std::unique_ptr<TDoc> document);
     // Paints the loaded document's first page. With fit False the bitmap is
     // made at least as large as the screen and the page + 20 pixels, at
     // 100 %; with fit True the bitmap keeps its size and the page is zoomed
@@ -35,6 +42,8 @@ public:
     TDoc* Document() const { return document_.get(); }
 
 private:
+    bool Load(const TDocOpeningOptions& opening);
+
     std::unique_ptr<TDoc> document_;
     bool loaded_ = false;
 };

@@ -922,7 +922,9 @@ HDC CreateJobDC(const TPrintChoices& choices) {
     DEVMODE mode = choices.Mode;
     HDC dc = 0;
     if (!choices.PrinterName.empty()) {
-        if (GetPrinterDefaultDevMode(choices.PrinterName, mode)) dc = CreatePrinterDC(choices.PrinterName, &mode);
+        // The settings chosen for this printer, else its defaults.
+        if (mode.DeviceName == choices.PrinterName || GetPrinterDefaultDevMode(choices.PrinterName, mode))
+            dc = CreatePrinterDC(choices.PrinterName, &mode);
     } else if (!choices.OutputFile.empty()) {
         dc = CreatePdfDC(choices.OutputFile, 600, &mode);
     }

@@ -2,20 +2,31 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <utility>
 
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/FileDialogPreview.h"
 #include "platform/gui/GuiState.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
@@ -62,6 +73,141 @@ QRect WorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
+
+// Runs an action whenever the widget changes its size, while it exists.
+class TResizeWatch : public QObject {
+public:
+    TResizeWatch(QWidget& widget, std::function<void()> action) : widget_(widget), action_(std::move(action)) {
+        widget_.installEventFilter(this);
+    }
+    ~TResizeWatch() override { widget_.removeEventFilter(this); }
+    TResizeWatch(const TResizeWatch&) = delete;
+    TResizeWatch& operator=(const TResizeWatch&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &widget_ && event->type() == QEvent::Resize) action_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& widget_;
+    std::function<void()> action_;
+};
+
+// The preview panel of the toolkit's dialog: the mode list and the Preview
+// button above, the information line, and the picture with its scroll bar.
+// It previews the file under the cursor whenever that, the filter entry,
+// the mode or the picture's size changes.
+class TPreviewPane : public QWidget {
+public:
+    TPreviewPane(QFileDialog& dialog, TFileDialogPreview& preview, const QStringList& filters)
+        : QWidget(&dialog), dialog_(dialog), preview_(preview), filters_(filters) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(6, 6, 6, 6);
+        auto* top = new QHBoxLayout();
+        modes_ = new QComboBox(this);
+        for (const AnsiString& item : preview.ModeItems()) modes_->addItem(Utf8(item));
+        modes_->setCurrentIndex(static_cast<int>(preview.Mode()));
+        modes_->setVisible(modes_->count() > 0);
+        button_ = new QPushButton(QStringLiteral("Preview"), this);
+        button_->setToolTip(QStringLiteral("Preview"));
+        button_->setFocusPolicy(Qt::TabFocus);
+        top->addWidget(modes_, 1);
+        top->addWidget(button_);
+        layout->addLayout(top);
+        info_ = new QLabel(this);
+        layout->addWidget(info_);
+        auto* view = new QHBoxLayout();
+        view->setSpacing(0);
+        picture_ = new QLabel(this);
+        picture_->setObjectName(QStringLiteral("previewPicture"));
+        picture_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        picture_->setLineWidth(2);
+        picture_->setAlignment(Qt::AlignCenter);
+        picture_->setMinimumSize(160, 160);
+        picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        picture_->installEventFilter(this);
+        bar_ = new QScrollBar(Qt::Vertical, this);
+        view->addWidget(picture_, 1);
+        view->addWidget(bar_);
+        layout->addLayout(view, 1);
+        setMinimumWidth(240);
+        QObject::connect(modes_, &QComboBox::activated, this, [this](int index) {
+            preview_.ModeChanged(index);
+            Rebuild();
+        });
+        QObject::connect(button_, &QPushButton::clicked, this, [this] { preview_.ShowFullPreview(); });
+        QObject::connect(bar_, &QScrollBar::valueChanged, this, [this] { Repaint(); });
+        QObject::connect(&dialog, &QFileDialog::currentChanged, this, [this](const QString& path) {
+            path_ = path;
+            Rebuild();
+        });
+        QObject::connect(&dialog, &QFileDialog::filterSelected, this, [this] { Rebuild(); });
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, this, [this] {
+            path_.clear();
+            Rebuild();
+        });
+        Rebuild();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == picture_) {
+            if (event->type() == QEvent::Resize) Rebuild();
+            else if (event->type() == QEvent::MouseButtonDblClick) preview_.ShowFullPreview();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    // The picture's area: inside the frame, 2 pixels in on each side.
+    QSize Area() const { return picture_->contentsRect().adjusted(2, 2, -2, -2).size(); }
+
+    void Rebuild() {
+        const QSize area = Area();
+        const Integer filter = static_cast<Integer>(filters_.indexOf(dialog_.selectedNameFilter())) + 1;
+        view_ = preview_.Preview(path_.toUtf8().toStdString(), filter, area.width(), area.height());
+        info_->setText(Utf8(view_.Info));
+        button_->setVisible(view_.Valid && view_.ButtonVisible);
+        {
+            const QSignalBlocker quiet(bar_);
+            bar_->setRange(0, std::max(0, static_cast<int>(view_.ContentHeight) - area.height()));
+            bar_->setPageStep(std::max(1, area.height() * 9 / 10));
+            bar_->setSingleStep(std::max(1, area.height() / 20));
+            bar_->setValue(0);
+        }
+        bar_->setVisible(view_.Valid && view_.ScrollBarVisible);
+        Repaint();
+    }
+
+    void Repaint() {
+        const QSize area = Area();
+        if (!view_.Valid || area.width() <= 0 || area.height() <= 0) {
+            picture_->setPixmap(QPixmap());
+            picture_->setText(QStringLiteral("(None)"));
+            return;
+        }
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+        bitmap.SetSize(area.width(), area.height());
+        preview_.Paint(bitmap, bar_->value());
+        qrv::gui::BitmapObj* pixels = qrv::gui::FindBitmap(bitmap.Handle());
+        if (pixels == nullptr) return;
+        picture_->setPixmap(QPixmap::fromImage(qrv::gui::SurfaceImage(pixels->surface).copy()));
+    }
+
+    QFileDialog& dialog_;
+    TFileDialogPreview& preview_;
+    const QStringList filters_;
+    QComboBox* modes_ = nullptr;
+    QPushButton* button_ = nullptr;
+    QLabel* info_ = nullptr;
+    QLabel* picture_ = nullptr;
+    QScrollBar* bar_ = nullptr;
+    QString path_;
+    TFilePreviewView view_;
+};
 
 }  // namespace
 
@@ -113,8 +259,9 @@ bool TFileDialog::Execute() {
             const QString folder = QFileDialog::getExistingDirectory(
                 nullptr, title, QString::fromUtf8(InitialDir.c_str()), QFileDialog::ShowDirsOnly);
             if (!folder.isEmpty()) names << folder;
-        } else if (std::vector<AnsiString> rowItems = FolderRowItems();
-                   !rowItems.empty() || SizePercent != 0 || (OfferReadOnly && Kind == TFileDialogKind::fdOpen)) {
+        } else if (std::vector<AnsiString> rowItems = FolderRowItems(0, TTextMeasure());
+                   !rowItems.empty() || SizePercent != 0 || PreviewPanel != nullptr ||
+                   (OfferReadOnly && Kind == TFileDialogKind::fdOpen)) {
             // The desktop's own dialog has no room for the extra row: the
             // toolkit's dialog gets it below its controls.
             QFileDialog dialog(nullptr, title, dir, filter);
@@ -126,6 +273,7 @@ bool TFileDialog::Execute() {
                 dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
             }
             if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+            dialog.setViewMode(DetailView ? QFileDialog::Detail : QFileDialog::List);
             auto* row = new QWidget(&dialog);
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -143,22 +291,38 @@ bool TFileDialog::Execute() {
             }
             combo->setVisible(!rowItems.empty());
             label->setVisible(!rowItems.empty());
-            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(row, grid->rowCount(), 0, 1, -1);
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+                // The panel beside the toolkit's controls, the row below
+                // both.
+                const int rows = grid->rowCount();
+                if (PreviewPanel != nullptr)
+                    grid->addWidget(new TPreviewPane(dialog, *PreviewPanel, filters), 0, grid->columnCount(), rows, 1);
+                grid->addWidget(row, rows, 0, 1, -1);
+            }
             const auto showFolder = [&](const QString& folder) {
                 QString path = folder;
                 if (!path.endsWith('/')) path += '/';
                 combo->setCurrentIndex(static_cast<int>(FolderRowIndexOf(path.toUtf8().toStdString())));
             };
+            // The entries fit the box: its width less the drop-down's
+            // scroll bar and a margin.
+            const auto rowWidth = [combo] {
+                return static_cast<Integer>(combo->width() - combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 13);
+            };
+            const TTextMeasure measure = [combo](const AnsiString& text) {
+                return static_cast<Integer>(combo->fontMetrics().horizontalAdvance(Utf8(text)));
+            };
             const auto fill = [&] {
                 const QSignalBlocker quiet(combo);
+                rowItems = FolderRowItems(rowWidth(), measure);
                 combo->clear();
                 for (const AnsiString& item : rowItems) combo->addItem(Utf8(item));
                 showFolder(dialog.directory().absolutePath());
             };
             fill();
+            TResizeWatch resized(*combo, fill);
             QObject::connect(combo, &QComboBox::activated, &dialog, [&](int index) {
                 const AnsiString folder = FolderRowChosen(index);
-                rowItems = FolderRowItems();
                 if (!folder.empty()) {
                     // The typed name stays when the dialog changes folder.
                     auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -201,6 +365,7 @@ bool TFileDialog::Execute() {
             }
             if (SizePercent != 0)
                 SizePercent = SizeToPercent(dialog.width(), dialog.height(), area.width(), area.height());
+            DetailView = dialog.viewMode() == QFileDialog::Detail;
             selected = dialog.selectedNameFilter();
         } else if (several) {
             names = QFileDialog::getOpenFileNames(nullptr, title, dir, filter, &selected, options);

@@ -6,9 +6,12 @@
 // chooses several files where the dialog allows it); a dialog shown with
 // none queued ends the process like a modal form without an answer.
 
+#include <functional>
 #include <vector>
 
 #include "platform/rtl/SysTypes.h"
+
+class TFileDialogPreview;
 
 // fdFolder picks an existing folder (Filter and DefaultExt unused).
 enum class TFileDialogKind { fdOpen, fdSave, fdFolder };
@@ -50,15 +53,28 @@ public:
     // percent * 65536 + height percent (0: the toolkit's own size); after
     // Execute the size the user left it at. Each part is kept to 95 %.
     Integer SizePercent = 0;
+    // The toolkit's dialog: the file list in details (true) or as a list;
+    // after Execute the view the user left.
+    bool DetailView = false;
+    // Observed, nullptr for none: the preview panel shown at the dialog's
+    // right (platform/gui/FileDialogPreview.h).
+    TFileDialogPreview* PreviewPanel = nullptr;
 
     // Shows the dialog; true when the user chose a file (FileName).
     bool Execute();
 
 protected:
+    // The width of a text in the row's font, in pixels.
+    using TTextMeasure = std::function<Integer(const AnsiString& text)>;
     // The row of folders under the dialog's controls ("&Folders:"): its
-    // entries, none for no row. Asked when the dialog shows and after
-    // every choice in the row.
-    virtual std::vector<AnsiString> FolderRowItems() { return {}; }
+    // entries, none for no row, to be shown width pixels wide as measure
+    // measures them. Asked when the dialog shows, when the row changes
+    // its width and after every choice in the row.
+    virtual std::vector<AnsiString> FolderRowItems(Integer width, const TTextMeasure& measure) {
+        (void)width;
+        (void)measure;
+        return {};
+    }
     // Entry index was chosen in the row: the folder the dialog changes to
     // (the typed file name stays), empty for none.
     virtual AnsiString FolderRowChosen(Integer index) {

@@ -7,6 +7,7 @@
 void TPaintBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TPaintBox";
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 void TPaintBox::WndProc(TMessage& message) {
@@ -17,6 +18,12 @@ void TPaintBox::WndProc(TMessage& message) {
                 if (OnPaint) OnPaint(*this, dc, ClientRect());
             });
             return;
+        case WM_LBUTTONDBLCLK:
+            if (OnDblClick) {
+                OnDblClick(*this);
+                return;
+            }
+            [[fallthrough]];
         case WM_LBUTTONDOWN:
             if (OnClick) {
                 OnClick(*this);

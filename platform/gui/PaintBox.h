@@ -11,6 +11,8 @@ class TPaintBox : public TWinControl {
 public:
     std::function<void(TPaintBox& sender, HDC dc, const RECT& client)> OnPaint;
     std::function<void(TPaintBox& sender)> OnClick;
+    // The second press of a double click; without a handler it is a click.
+    std::function<void(TPaintBox& sender)> OnDblClick;
     void WndProc(TMessage& message) override;
 
 protected:

@@ -15,6 +15,7 @@
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocHitInfo.h"
+#include "shell/Main.h"
 
 namespace {
 
@@ -100,26 +101,47 @@ Cardinal TDocDropTarget::DragEnter(const TDragData& data) {
     if (!accepted_) return DROPEFFECT_NONE;
     form_.State |= dsSelDrag | dsOleDrag;
     form_.State &= ~dsDragStatusShown;
-    TrackTo(data.Point);
+    // The auto-scroll's moves go through the window's mouse handling, which
+    // follows a drag once the cursor has left its starting point.
+    form_.MouseDownScreenPos = POINT{-0x10000, -0x10000};
+    lastPoint_ = POINT{-1, -1};
+    TrackTo(data);
     return Effect(data);
 }
 
 Cardinal TDocDropTarget::DragOver(const TDragData& data) {
-    if (accepted_) TrackTo(data.Point);
+    if (accepted_) TrackTo(data);
     return Effect(data);
 }
 
 void TDocDropTarget::DragLeave() {
     accepted_ = false;
+    StopAutoScroll();
     form_.HideDragFeedback();
-    form_.State &= ~(dsSelDrag | dsOleDrag);
+    form_.State &= ~(dsSelDrag | dsOleDrag | dsDragStatusShown);
 }
 
-void TDocDropTarget::TrackTo(POINT point) {
+void TDocDropTarget::StopAutoScroll() {
+    if ((form_.State & dsAutoScroll) != 0 && form_.HandleAllocated()) KillTimer(form_.Handle(), TDocForm::AutoScrollTimer);
+    form_.State &= ~dsAutoScroll;
+}
+
+void TDocDropTarget::TrackTo(const TDragData& data) {
+    const POINT point = data.Point;
     TDocHitInfo hit;
     form_.HitTest(point.x, point.y, hit, 0);
     const TDocPosition drop = hit.HasTextPos() && form_.IsActiveStoryPar(hit.Pos.Par) ? hit.Pos : form_.Doc->Caret;
     if ((form_.State & dsDropCaret) == 0 || CompareDocPositions(drop, form_.DropPos) != 0) form_.ShowDropCaret(drop);
+    // Another program's drag moves or copies by the effect it gets.
+    if (TMainForm* main = GetMainForm())
+        main->ShowStatusMessage(Effect(data) == DROPEFFECT_COPY ? "Copy to where?"
+                                                                : "Move to where?   Hold the Ctrl key down to copy.");
+    form_.State |= dsDragStatusShown;
+    const Cardinal start = form_.AutoScrollStart;
+    const bool still = point.x == lastPoint_.x && point.y == lastPoint_.y;
+    form_.StartAutoScroll(WM_MOUSEMOVE, data.Keys, point);
+    if (still) form_.AutoScrollStart = start;
+    lastPoint_ = point;
 }
 
 Cardinal TDocDropTarget::Drop(const TDragData& data) {
@@ -127,7 +149,7 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
         DragLeave();
         return DROPEFFECT_NONE;
     }
-    TrackTo(data.Point);
+    TrackTo(data);
     const Cardinal effect = Effect(data);
     const TDocPosition drop = form_.DropPos;
     DragLeave();

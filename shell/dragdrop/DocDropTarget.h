@@ -32,10 +32,17 @@ private:
     // The effect for the keys: copy with Ctrl alone or when the source does
     // not allow moving, else move; none when the drag is refused.
     Cardinal Effect(const TDragData& data) const;
-    void TrackTo(POINT point);
+    // The drop caret to the point, the drag's message in the status bar
+    // and the auto-scroll armed for a point near the text area's edges.
+    void TrackTo(const TDragData& data);
+    // Stops the auto-scroll of the drag.
+    void StopAutoScroll();
 
     TDocForm& form_;  // observed: the window owns this target
     bool accepted_ = false;
+    // The point of the last move; a still cursor keeps the scroll delay
+    // running instead of starting it again.
+    POINT lastPoint_{-1, -1};
 };
 
 class TFileDropTarget : public TDropTarget {

@@ -18,7 +18,9 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/CodePages.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
+#include "tests/common/GoldenPicture.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;
@@ -173,6 +175,47 @@ TEST_F(EnvelopeForm, AnOmittedReturnAddressLeavesItOut) {
     ASSERT_TRUE(form->AddToDocument());
     EXPECT_FALSE(HasModalAnswer());
     EXPECT_EQ(EnvelopeTexts(), (std::vector<std::string>{"Ann Lee"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of a part of a picture unlike the paper (its colour at the
+// corner given).
+int InkIn(TBitmap& picture, const RECT& part, POINT paper) {
+    const COLORREF blank = GoldenPixelAt(picture, paper.x, paper.y);
+    int ink = 0;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) ink += GoldenPixelAt(picture, x, y) != blank;
+    return ink;
+}
+
+// The large preview paints the envelope as printed: the return address at
+// the top left, the delivery address right of the middle and below it;
+// an omitted return address is not drawn.
+TEST_F(EnvelopeForm, TheLargePreviewShowsTheAddressesWhereTheEnvelopePutsThem) {
+    for (const bool omit : {false, true}) {
+        Options.Internal.Envelopes.OmitRetAddr = omit;
+        auto form = Form();
+        form->DelivAddrMemo.SetWideText(u"Ann Lee\r\n1 Main Street");
+        std::unique_ptr<TBitmap> picture = form->LargePreviewPicture();
+        ASSERT_NE(picture, nullptr);
+        // 6.5 x 3.625 inches at 96 pixels an inch, 10 pixels in.
+        const int w = 624, h = 348, x = 10, y = 10;
+        ASSERT_GE(picture->Width(), x + w);
+        const RECT returnPart{x, y, x + w * 4 / 10, y + h * 4 / 10};
+        const RECT deliveryPart{x + w * 4 / 10, y + h * 45 / 100, x + w, y + h * 9 / 10};
+        const POINT paper{x + 2, y + 2};
+        EXPECT_GT(InkIn(*picture, deliveryPart, paper), 100) << "the delivery address";
+        if (omit) EXPECT_EQ(InkIn(*picture, returnPart, paper), 0) << "no return address";
+        else EXPECT_GT(InkIn(*picture, returnPart, paper), 100) << "the return address";
+    }
+    // Without a delivery address there is no preview (the reason is told).
+    auto form = Form();
+    QueueModalAnswer(1);
+    EXPECT_EQ(form->LargePreviewPicture(), nullptr);
+    EXPECT_FALSE(HasModalAnswer());
 }
 
 }  // namespace

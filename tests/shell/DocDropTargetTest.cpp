@@ -110,3 +110,33 @@ TEST_F(DocDropTargetTest, FilesDroppedWithoutCtrlGoInWithTheirContents) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program's drag over the window tells in the status bar what a
+// drop does, and held near the text area's bottom edge scrolls the
+// document after the delay, until it leaves.
+TEST_F(DocDropTargetTest, ADragNearTheBottomEdgeScrollsAndTheStatusBarSaysWhatADropDoes) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 200; ++i) rtf += "Line of text\\par ";
+    Open(rtf + "}");
+    Options.Edit.Flags |= 0x1;
+    TDragData data = Drag({{"text/plain", "words"}}, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    const RECT text = form_->TextRect;
+    data.Point = POINT{(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+    ASSERT_EQ(form_->DropTarget.DragEnter(data), DROPEFFECT_MOVE);
+    EXPECT_NE(form_->State & dsDragStatusShown, 0u);
+    EXPECT_EQ(form_->State & dsAutoScroll, 0u) << "the middle of the window does not scroll";
+    data.Point = POINT{text.left + 40, text.bottom - 2};
+    form_->DropTarget.DragOver(data);
+    EXPECT_NE(form_->State & dsAutoScroll, 0u) << "near the bottom edge the auto-scroll is armed";
+    const Integer before = doc_->ScrollOrigin.y;
+    // Past the delay the timer's step scrolls down.
+    form_->AutoScrollStart -= 1000;
+    form_->AutoScrollStep();
+    EXPECT_GT(doc_->ScrollOrigin.y, before);
+    form_->DropTarget.DragLeave();
+    EXPECT_EQ(form_->State & (dsAutoScroll | dsOleDrag | dsDragStatusShown), 0u) << "leaving ends the scrolling";
+}
+
+}  // namespace

@@ -183,6 +183,28 @@ TEST_F(TOpenDialogFixture, TheFolderComboOffersTheHistoryAndItsCommands) {
     EXPECT_EQ(dialog.FillFolderHistoryCombo(), TNames{"Edit History List..."});
 }
 
+// Shown in a box of a given width, the folders are shortened with "..."
+// to fit it (the choice still hands back the whole folder) and the
+// separator is as wide as the box.
+TEST_F(TOpenDialogFixture, TheFolderComboFitsItsFoldersToItsWidth) {
+    TExOpenDialog dialog;
+    TFileList history(TFileList::fkFolders);
+    dialog.FolderHistory = &history;
+    const AnsiString deep = "/home/writer/documents/letters/to the bank/2026/december/";
+    history.Names = {deep, "/tmp/"};
+    // Seven pixels a character.
+    const auto measure = [](const AnsiString& text) { return static_cast<Integer>(text.size()) * 7; };
+    const Integer width = 210;
+    const TNames items = dialog.FillFolderHistoryCombo(width, measure);
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_LE(measure(items[0]), width) << items[0];
+    EXPECT_NE(items[0].find("..."), AnsiString::npos) << items[0];
+    EXPECT_EQ(items[0].substr(0, 6), "/home/") << items[0];
+    EXPECT_EQ(items[1], "/tmp/") << "a folder that fits stays whole";
+    EXPECT_EQ(items[2], AnsiString(30, '-')) << "the separator fills the width";
+    EXPECT_EQ(dialog.FolderHistoryClick(0), deep);
+}
+
 // The size the dialog was left at is remembered in percent of the work
 // area, each part at most 95 %.
 TEST(ExOpenDialogSize, TheSizeIsRememberedInPercentOfTheScreen) {

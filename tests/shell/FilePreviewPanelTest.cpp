@@ -1,0 +1,197 @@
+// The file dialogs' preview panel without its dialog: what it loads, when
+// it loads again, what it shows for each mode and for pictures.
+
+#include "shell/files/FilePreviewPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "document/layout/DocPreview.h"
+#include "document/layout/Page.h"
+#include "document/model/Document.h"
+#include "formats/export/DocSavingOptions.h"
+#include "foundation/settings/Options.h"
+#include "pictures/PNG.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/FileStream.h"
+#include "shell/ExOpenDialog.h"
+#include "tests/common/GoldenPicture.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+namespace qrv::test {
+namespace {
+
+struct TFilePreviewPanelTest : PrintDocFixture {
+    void SetUp() override {
+        PrintDocFixture::SetUp();
+        saved_ = Options.Internal.OpenDlgPreview;
+    }
+    void TearDown() override {
+        Options.Internal.OpenDlgPreview = saved_;
+        PrintDocFixture::TearDown();
+    }
+
+    static std::string File(const std::string& name, const std::string& text) {
+        const std::string path = SandboxFile(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // A PNG of the size given, black on white halves.
+    static std::string Png(const std::string& name, int width, int height) {
+        TBitmap b;
+        b.SetPixelFormat(TPixelFormat::pf24bit);
+        b.SetSize(width, height);
+        FillSysColor(b.Canvas().Handle(), RECT{0, 0, width, height}, COLOR_WINDOW);
+        const std::string path = SandboxFile(name);
+        TFileStream out(path, fmCreate);
+        WritePng(b, out);
+        return path;
+    }
+    // Dark pixels of a picture.
+    static int Ink(TBitmap& b) {
+        int n = 0;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x) n += GetRValue(GoldenPixelAt(b, x, y)) < 100;
+        return n;
+    }
+
+    TExOpenDialog open{TFileDialogKind::fdOpen};
+    Byte saved_ = 0;
+};
+
+constexpr const char* BigText = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs96\\b WWWW\\par}";
+
+TEST_F(TFilePreviewPanelTest, TheReadablePreviewShowsTheTextAtThePanelsWidthAndLoadsAFileOnce) {
+    Options.Internal.OpenDlgPreview = 1;
+    const std::string file = File("big.rtf", BigText);
+    TFilePreviewPanel panel(open, false);
+    const TFilePreviewView view = panel.Preview(file, 8, 200, 300);
+    ASSERT_TRUE(view.Valid);
+    EXPECT_TRUE(view.ButtonVisible);
+    EXPECT_TRUE(view.ScrollBarVisible);
+    EXPECT_GT(view.ContentHeight, 0);
+    EXPECT_LT(view.ContentHeight, 300) << "one line of text is not a 22-inch page";
+    TBitmap bitmap;
+    bitmap.SetSize(200, 300);
+    panel.Paint(bitmap, 0);
+    EXPECT_GT(Ink(bitmap), 400) << "the letters";
+    // The page is as wide as the panel, less its gaps.
+    TDoc& doc = *panel.Document()->Document();
+    EXPECT_NEAR(doc.TwipsToPixelsX(doc.Pages[0]->Width()), 180, 2);
+
+    // The same file again is not loaded again; another mode loads it.
+    EXPECT_EQ(panel.LoadCount(), 1);
+    EXPECT_TRUE(panel.Preview(file, 8, 200, 300).Valid);
+    EXPECT_EQ(panel.LoadCount(), 1);
+    panel.ModeChanged(2);
+    EXPECT_TRUE(panel.Preview(file, 8, 200, 300).Valid);
+    EXPECT_EQ(panel.LoadCount(), 2);
+    EXPECT_EQ(Options.Internal.OpenDlgPreview, 2) << "the mode chosen is kept";
+}
+
+TEST_F(TFilePreviewPanelTest, ThePageLayoutPreviewFitsTheWholePageInThePanel) {
+    Options.Internal.OpenDlgPreview = 2;
+    const std::string file = File("big.rtf", BigText);
+    TFilePreviewPanel panel(open, false);
+    const TFilePreviewView view = panel.Preview(file, 8, 200, 300);
+    ASSERT_TRUE(view.Valid);
+    TDoc& doc = *panel.Document()->Document();
+    ASSERT_GT(doc.Pages.Count(), 0);
+    EXPECT_LE(doc.TwipsToPixelsX(doc.Pages[0]->Width()), 180);
+    EXPECT_LE(doc.TwipsToPixelsY(doc.Pages[0]->Height()), 280);
+    TBitmap bitmap;
+    bitmap.SetSize(200, 300);
+    panel.Paint(bitmap, 0);
+    EXPECT_GT(Ink(bitmap), 20) << "the page's frame and letters";
+}
+
+TEST_F(TFilePreviewPanelTest, FilesThatCannotBeShownShowNone) {
+    Options.Internal.OpenDlgPreview = 1;
+    const std::string rtf = File("letter.rtf", BigText);
+    const struct {
+        const char* Why;
+        std::string Name;
+        Integer Filter;
+    } cases[] = {
+        {"a damaged DOCX", File("broken.docx", "PK not a zip"), fiDocx + 1},
+        {"a missing file", SandboxFile("missing.rtf"), 8},
+        {"a wildcard", SandboxFile("*.rtf"), 8},
+        {"no file", "", 8},
+        // The DOCX entry: the RTF file is refused without a word.
+        {"a file in another format than the filter's", rtf, fiDocx + 1},
+    };
+    for (const auto& c : cases) {
+        TFilePreviewPanel panel(open, false);
+        const TFilePreviewView view = panel.Preview(c.Name, c.Filter, 200, 300);
+        EXPECT_FALSE(view.Valid) << c.Why;
+        EXPECT_FALSE(view.ButtonVisible) << c.Why;
+    }
+    // Mode 0 shows nothing for a good file.
+    Options.Internal.OpenDlgPreview = 0;
+    TFilePreviewPanel panel(open, false);
+    EXPECT_FALSE(panel.Preview(rtf, 8, 200, 300).Valid);
+}
+
+TEST_F(TFilePreviewPanelTest, ThePropertiesPreviewListsThePropertiesWithoutTheText) {
+    Options.Internal.OpenDlgPreview = 3;
+    const std::string created = File(
+        "props.rtf",
+        "{\\rtf1\\ansi{\\info{\\title Annual report}{\\author Ada Example}{\\creatim\\yr2024\\mo3\\dy5\\hr10\\min30}}"
+        "Body text\\par}");
+    const std::string modified = File(
+        "modified.rtf",
+        "{\\rtf1\\ansi{\\info{\\title Notes}{\\operator Bo Example}{\\creatim\\yr2024\\mo3\\dy5\\hr10\\min30}"
+        "{\\revtim\\yr2024\\mo4\\dy1\\hr9\\min0}}Body text\\par}");
+    TFilePreviewPanel panel(open, false);
+    const TFilePreviewView view = panel.Preview(created, 8, 300, 300);
+    ASSERT_TRUE(view.Valid);
+    EXPECT_FALSE(view.ButtonVisible) << "the properties have no large preview";
+    const std::string text = MainText(*panel.Document()->Document());
+    EXPECT_NE(text.find("Title:\tAnnual report\n\nSubject:\t(None)\n\nAuthor:\tAda Example"), std::string::npos) << text;
+    EXPECT_NE(text.find("Created on:\t"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Last modified"), std::string::npos) << "no modification date: " << text;
+    EXPECT_EQ(text.find("Body text"), std::string::npos) << text;
+
+    ASSERT_TRUE(panel.Preview(modified, 8, 300, 300).Valid);
+    const std::string later = MainText(*panel.Document()->Document());
+    EXPECT_NE(later.find("Last modified on:\t"), std::string::npos) << later;
+    EXPECT_NE(later.find("Last modified by:\tBo Example"), std::string::npos) << later;
+}
+
+TEST_F(TFilePreviewPanelTest, APictureIsShrunkToThePanelOrShownAtItsSizeCentred) {
+    const std::string wide = Png("wide.png", 4000, 1000);
+    const std::string small = Png("small.png", 40, 20);
+    TFilePreviewPanel panel(open, true);
+    EXPECT_TRUE(panel.ModeItems().empty()) << "picture dialogs have no mode list";
+    TFilePreviewView view = panel.Preview(wide, 1, 400, 300);
+    ASSERT_TRUE(view.Valid);
+    EXPECT_TRUE(view.ButtonVisible);
+    EXPECT_FALSE(view.ScrollBarVisible);
+    EXPECT_EQ(view.Info.substr(0, 13), " (4000x1000),");
+    // The white picture on the button face: 400 x 100, centred.
+    TBitmap bitmap;
+    bitmap.SetSize(400, 300);
+    panel.Paint(bitmap, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    EXPECT_EQ(GoldenPixelAt(bitmap, 0, 100), white);
+    EXPECT_EQ(GoldenPixelAt(bitmap, 399, 199), white);
+    EXPECT_NE(GoldenPixelAt(bitmap, 200, 98), white);
+    EXPECT_NE(GoldenPixelAt(bitmap, 200, 201), white);
+
+    view = panel.Preview(small, 1, 400, 300);
+    ASSERT_TRUE(view.Valid);
+    panel.Paint(bitmap, 0);
+    EXPECT_EQ(GoldenPixelAt(bitmap, 180, 140), white);
+    EXPECT_EQ(GoldenPixelAt(bitmap, 219, 159), white);
+    EXPECT_NE(GoldenPixelAt(bitmap, 178, 150), white);
+    EXPECT_NE(GoldenPixelAt(bitmap, 221, 150), white);
+    EXPECT_FALSE(panel.Preview(File("bad.png", "not a picture"), 1, 400, 300).Valid);
+}
+
+}  // namespace
+}  // namespace qrv::test

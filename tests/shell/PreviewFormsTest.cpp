@@ -1,0 +1,68 @@
+// The large preview windows of the file dialogs: the picture window's
+// size and zoom, the document window's keys.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "document/layout/DocPreview.h"
+#include "document/model/Document.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/ControlMessages.h"
+#include "platform/gui/User.h"
+#include "shell/files/DocPreviewForm.h"
+#include "foundation/forms/ImagePreviewForm.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/layout/PrintTestSupport.h"
+
+namespace qrv::test {
+namespace {
+
+using PreviewFormsTest = PrintDocFixture;
+
+TEST_F(PreviewFormsTest, APictureThatFitsTheScreenShowsAtItsSizeALargerOneMaximisedAndShrunk) {
+    TBitmap small;
+    small.SetSize(200, 100);
+    TImagePreviewForm fits(small);
+    EXPECT_EQ(fits.ZoomPercent(), 100);
+    EXPECT_EQ(fits.Caption(), "Preview (zoom: 100%)");
+    EXPECT_EQ(fits.WindowState(), TWindowState::wsNormal);
+
+    TBitmap large;
+    large.SetSize(2 * GetSystemMetrics(SM_CXSCREEN), 2 * GetSystemMetrics(SM_CYSCREEN));
+    TImagePreviewForm shrunk(large);
+    EXPECT_EQ(shrunk.WindowState(), TWindowState::wsMaximized);
+    EXPECT_LT(shrunk.ZoomPercent(), 55);
+    EXPECT_GT(shrunk.ZoomPercent(), 40);
+}
+
+TEST_F(PreviewFormsTest, TheDocumentWindowScrollsByItsKeysAndClosesWithEsc) {
+    const std::string file = SandboxFile("pages.rtf");
+    std::ofstream(file, std::ios::binary) << PagesRtf(3);
+    TDocPreviewer previewer;
+    ASSERT_TRUE(previewer.LoadDocument(file, 7));
+    TDoc& doc = *previewer.Document();
+    doc.SetZoomValues(100, zmPercent);
+    doc.SetZoom(100);
+    doc.PaginateAll();
+    ASSERT_EQ(doc.Pages.Count(), 3);
+    TDocPreviewForm form(doc);
+    // Three A4 pages (1123 pixels) with their gaps.
+    EXPECT_GE(form.TotalHeight(), 3 * 1123 + 40);
+    const auto key = [&](int vk) { form.Perform(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); };
+    key(VK_NEXT);
+    EXPECT_EQ(form.VertBar.Position(), form.VertBar.LargeChange);
+    key(VK_END);
+    const Integer bottom = form.VertBar.Position();
+    EXPECT_EQ(bottom, form.TotalHeight() - form.VertBar.GetScrollInfo().nPage);
+    key(VK_DOWN);
+    EXPECT_EQ(form.VertBar.Position(), bottom) << "no further than the end";
+    key(VK_HOME);
+    EXPECT_EQ(form.VertBar.Position(), 0);
+    key(VK_ESCAPE);
+    EXPECT_EQ(form.ModalResult, 2);
+}
+
+}  // namespace
+}  // namespace qrv::test
