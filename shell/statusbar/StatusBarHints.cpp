@@ -23,11 +23,11 @@ AnsiString StatusSectionHint(const TDoc& doc, const TStatusHintContext& c) {
     };
     switch (c.Section) {
         case TStatusBar::sbPageAndSection:
-        case TStatusBar::sbLineAndColumn: {
-            AnsiString hint = "Caret position in document.\r\rClick to go to another document location.";
-            if (HasBookmarks(doc)) hint += "\r\rRight-click to go to a bookmarked location.";
-            return hint;
-        }
+        case TStatusBar::sbLineAndColumn:
+            // Whole texts: GCC 12 warns falsely when a short string is appended to.
+            return HasBookmarks(doc) ? "Caret position in document.\r\rClick to go to another document location."
+                                       "\r\rRight-click to go to a bookmarked location."
+                                     : "Caret position in document.\r\rClick to go to another document location.";
         case TStatusBar::sbModified:
             return doc.Modified ? "Modified/Unmodified.\r\rClick to save changes." : "Modified/Unmodified";
         case TStatusBar::sbInsertMode: return "Insert/Overwrite mode.\r\rClick to toggle.";
