@@ -16,6 +16,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/structure/Field.h"
 #include "foundation/forms/MessageDlg.h"
+#include "panels/clips/ClipLibrary.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/SelectionPage.h"
 
@@ -219,8 +220,12 @@ void SaveSelection(TCommandManager& manager, TDoc& doc, bool toClipLibrary) {
     manager.ClipboardTableShape = doc.HasSelection() && doc.IsCellSelection(*doc.Selection)
                                       ? doc.GetTableSelectionKind()
                                       : 255;
-    if (toClipLibrary) doc.AddToClipLibrary();
-    else doc.SaveSelectionAs();
+    if (toClipLibrary) {
+        doc.AddToClipLibrary();
+        MarkClipLibraryChanged();
+    } else {
+        doc.SaveSelectionAs();
+    }
     manager.State &= ~sbSavingSelection;
 }
 

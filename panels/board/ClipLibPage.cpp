@@ -1,0 +1,161 @@
+#include "panels/board/ClipLibPage.h"
+
+#include <algorithm>
+
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "panels/board/BoardListBox.h"
+#include "panels/board/BoardShell.h"
+#include "panels/clips/ClipLibrary.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+
+namespace {
+
+constexpr Integer cmInsertClip = 5200;
+constexpr Integer cmDeleteClip = 5205;
+// The caption lines' height and the margin, in design pixels.
+constexpr int CaptionHeight = 18;
+constexpr int Margin = 2;
+
+void AddFolderRows(TClipLibFolder& folder, int depth, std::vector<TBoardListBox::TRow>& rows) {
+    rows.push_back({AnsiString(std::size_t(depth) * 4, ' ') + folder.Name, reinterpret_cast<std::intptr_t>(&folder)});
+    for (const auto& sub : folder.Subfolders) AddFolderRows(*sub, depth + 1, rows);
+}
+
+}  // namespace
+
+TClipLibPanel::TClipLibPanel()
+    : folders_(std::make_unique<TBoardListBox>()), clips_(std::make_unique<TBoardListBox>()) {
+    folders_->SetParent(this);
+    clips_->SetParent(this);
+    folders_->OnClick = [this](TListBox&) {
+        auto* folder = reinterpret_cast<TClipLibFolder*>(folders_->SelectedObject());
+        if (folder && folder != folder_) ShowFolder(folder);
+    };
+    clips_->TypeAhead = true;
+    clips_->OnClick = [this](TListBox&) { SelectionChanged(); };
+    clips_->OnActivate = [](TBoardListBox&) { BoardExecute(cmInsertClip); };
+    clips_->OnKey = [](TBoardListBox&, WPARAM key) {
+        if (key != VK_DELETE) return false;
+        BoardExecute(cmDeleteClip);
+        return true;
+    };
+}
+
+TClipLibPanel::~TClipLibPanel() = default;
+
+void TClipLibPanel::Fill(TDoc&) { Refresh(); }
+
+void TClipLibPanel::Refresh() {
+    TClipLibrary& library = GetClipLibrary();
+    Byte change = crUnchanged;
+    if (library.MaybeChanged || !library.Root()) change = library.Rescan();
+    if (!library.Root()) return;
+    if (change == crStructureChanged || !folder_) {
+        folder_ = nullptr;
+        RebuildTree();
+    }
+    if (change != crUnchanged) SelectRecentClip();
+}
+
+void TClipLibPanel::RebuildTree() {
+    std::vector<TBoardListBox::TRow> rows;
+    AddFolderRows(*GetClipLibrary().Root(), 0, rows);
+    folders_->SetRows(rows, AnsiString());
+}
+
+void TClipLibPanel::SelectRecentClip() {
+    TClipLibrary& library = GetClipLibrary();
+    const AnsiString recent = Options.ClipLib.RecentClip;
+    TClipLibFolder* folder = library.FolderOfClip(recent);
+    if (!folder) folder = folder_ ? folder_ : library.Root();
+    folder_ = folder;
+    const std::vector<TBoardListBox::TRow>& rows = folders_->RowData();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Object == reinterpret_cast<std::intptr_t>(folder)) folders_->SelectRow(static_cast<int>(i));
+    }
+    FillList();
+    int row = recent.size() > folder->Path.size() ? folder->IndexOfFile(recent.substr(folder->Path.size())) : -1;
+    if (row < 0 && !folder->Files.empty()) row = 0;
+    clips_->SelectRow(row);
+    SelectionChanged();
+    Layout();
+}
+
+void TClipLibPanel::ShowFolder(TClipLibFolder* folder) {
+    if (!folder) return;
+    folder_ = folder;
+    FillList();
+    clips_->SelectRow(folder->Files.empty() ? -1 : 0);
+    SelectionChanged();
+}
+
+void TClipLibPanel::FillList() {
+    std::vector<TBoardListBox::TRow> rows;
+    if (folder_) {
+        for (std::size_t i = 0; i < folder_->Files.size(); ++i)
+            rows.push_back({ClipDisplayName(folder_->Files[i].Name), static_cast<std::intptr_t>(i + 1)});
+    }
+    clips_->SetRows(rows, "(No clips in this folder)");
+}
+
+bool TClipLibPanel::HasSelectedClip() const { return folder_ && clips_->SelectedObject() > 0; }
+
+AnsiString TClipLibPanel::NeighbourClip() const {
+    if (!HasSelectedClip()) return AnsiString();
+    const std::size_t index = std::size_t(clips_->SelectedObject() - 1);
+    if (index + 1 < folder_->Files.size()) return folder_->FilePath(folder_->Files[index + 1]);
+    if (index > 0 && index - 1 < folder_->Files.size()) return folder_->FilePath(folder_->Files[index - 1]);
+    return AnsiString();
+}
+
+void TClipLibPanel::SelectionChanged() {
+    const std::intptr_t object = clips_->SelectedObject();
+    AnsiString recent;
+    if (folder_ && object > 0 && std::size_t(object) <= folder_->Files.size())
+        recent = folder_->FilePath(folder_->Files[std::size_t(object - 1)]);
+    if (recent != Options.ClipLib.RecentClip) {
+        Options.ClipLib.RecentClip = recent;
+        BoardRequestUIUpdate();
+    }
+}
+
+void TClipLibPanel::Layout() {
+    const int m = ScaleByDpi(Margin);
+    const int caption = ScaleByDpi(CaptionHeight);
+    const int w = std::max(0, Width() - 2 * m);
+    const int treeHeight = Height() * 26 / 100;
+    folders_->SetBounds(m, caption, w, treeHeight);
+    listTop_ = caption + treeHeight + m;
+    clips_->SetBounds(m, listTop_ + caption, w, std::max(0, Height() - listTop_ - caption - m));
+    Invalidate();
+}
+
+void TClipLibPanel::Paint(HDC dc) {
+    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SelectObject(dc, GetDialogFont());
+    const int x = ScaleByDpi(Margin);
+    const int y = ScaleByDpi(2);
+    const AnsiString folders = "Clip folders:";
+    const AnsiString clips = "Clips:";
+    ExtTextOut(dc, x, y, 0, nullptr, folders.data(), static_cast<int>(folders.size()), nullptr);
+    ExtTextOut(dc, x, listTop_ + y, 0, nullptr, clips.data(), static_cast<int>(clips.size()), nullptr);
+}
+
+void TClipLibPanel::WndProc(TMessage& message) {
+    if (message.Msg == WM_SIZE) {
+        TBoardPage::WndProc(message);
+        Layout();
+        return;
+    }
+    if (message.Msg == WM_PAINT) {
+        PaintMessage(message, [this](HDC dc) { Paint(dc); });
+        return;
+    }
+    TBoardPage::WndProc(message);
+}
