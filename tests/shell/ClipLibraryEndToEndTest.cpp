@@ -1,0 +1,151 @@
+// The clip library tried on a virtual display as a person does it: the
+// Control Board's Clip Library page lists the library's folders and the
+// clips of the recent clip's folder after a start; a double click on a clip
+// inserts it into the document with its formats, and a damaged clip beside
+// it does not keep the library from showing; the special folders and the chosen clip are still there after a
+// restart.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/system/AppDataFolders.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/Files.h"
+#include "tests/common/Sandbox.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+constexpr int BoardFaceColor = 0xD4D0C8;
+constexpr int HighlightColor = 0x0A246A;
+constexpr int BoardProbeX = 120;
+constexpr int CaptionRowY = 27;
+
+const char* const ClipRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+    "\\pard\\plain\\f0\\fs24{\\b\\i\\cf1 Warm greetings}\\par}";
+const char* const TargetRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 Dear reader\\par}";
+
+std::string WholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The highlighted rows of the board's lists, top to bottom.
+struct TRow {
+    int Top = -1, Bottom = -1;
+};
+std::vector<TRow> HighlightedRows(const QImage& screen, const TWindowGeometry& g) {
+    std::vector<TRow> rows;
+    TRow row;
+    for (int y = 80; y < g.Height - 20; ++y) {
+        bool lit = false;
+        for (int x = 8; x < 160 && !lit; ++x) lit = ColorAt(screen, g, x, y) == HighlightColor;
+        if (lit && row.Top < 0) row.Top = y;
+        if (!lit && row.Top >= 0) {
+            row.Bottom = y;
+            rows.push_back(row);
+            row = TRow();
+        }
+    }
+    return rows;
+}
+
+QImage SettledScreen() {
+    QImage before = GrabScreen();
+    WaitUntil([&] {
+        const QImage now = GrabScreen();
+        const bool same = now == before;
+        before = now;
+        return same;
+    });
+    return before;
+}
+
+// Starts the program on the document with the board on its Clip Library
+// page and no toolbars.
+pid_t StartOnTheClipLibraryPage(const std::string& file, std::string& main) {
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    TRegistry registry;
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+        registry.WriteInteger("ControlBoardTab", 6);  // the stored id of the Clip Library page
+    registry.CloseKey();
+    const pid_t running = Spawn({ZqvPath(), file});
+    main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty()) return running;
+    const TWindowGeometry g = WindowGeometry(main);
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage s = GrabScreen();
+        return ColorAt(s, g, BoardProbeX, CaptionRowY) == BoardFaceColor && HighlightedRows(s, g).size() >= 2;
+    }, 20s)) << "no Clip Library page with a chosen folder and clip";
+    return running;
+}
+
+TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsFormats) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    for (const char* folder : {"", "Images", "Symbols", "Tables", "Letters"}) CreateFolderPath(library + folder);
+    const std::string clip = library + "Letters/Greeting.rtf";
+    WriteFile(clip, ClipRtf);
+    // A clip cut short beside it: the library still lists the folder.
+    WriteFile(library + "Letters/Broken.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "cut");
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteString("RecentClip", clip);
+    }
+    const std::string file = SandboxFile("letter.rtf");
+    WriteFile(file, TargetRtf);
+
+    std::string main;
+    const pid_t running = StartOnTheClipLibraryPage(file, main);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    const TWindowGeometry g = WindowGeometry(main);
+    std::vector<TRow> rows = HighlightedRows(SettledScreen(), g);
+    ASSERT_GE(rows.size(), 2u);
+    const TRow greeting = rows.back();
+    const int rowHeight = greeting.Bottom - greeting.Top;
+    ASSERT_GT(rowHeight, 5);
+
+    // The good one goes in at the caret with bold, italic and red.
+    Xdo("mousemove --window " + main + " 60 " + std::to_string(greeting.Top + rowHeight / 2) + " click --repeat 2 1");
+    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && WholeFile(file).find("Warm greetings") != std::string::npos; }, 60s))
+        << "the clip did not go into the saved document";
+    const std::string saved = WholeFile(file);
+    const std::size_t at = saved.find("Warm greetings");
+    const std::size_t par = saved.rfind("\\pard", at);
+    const std::string before = saved.substr(par == std::string::npos ? 0 : par, at - (par == std::string::npos ? 0 : par));
+    EXPECT_NE(before.find("\\b"), std::string::npos) << saved;
+    EXPECT_NE(before.find("\\i"), std::string::npos) << saved;
+    EXPECT_NE(before.find("\\cf"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("cut"), std::string::npos) << "something of the damaged clip went in";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    // After a restart the folders are there and the same clip is chosen.
+    for (const char* folder : {"Images", "Symbols", "Tables"}) EXPECT_TRUE(DirectoryExists(library + folder)) << folder;
+    const pid_t again = StartOnTheClipLibraryPage(file, main);
+    ASSERT_FALSE(main.empty()) << StartFailure(again);
+    rows = HighlightedRows(SettledScreen(), g);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.back().Top, greeting.Top) << "another clip is chosen after the restart";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(again, 90s), 0);
+}
+
+}  // namespace
