@@ -38,7 +38,7 @@ constexpr Integer cmCopyClip = 5213;
 constexpr Integer cmClipLibraryOptions = 5215;
 constexpr Integer cmQuickTables = 5260;
 constexpr Byte DeleteClipQuestion = 22;
-constexpr Word ResultYes = 6;
+constexpr Word ClipAnswerYes = 6;
 // "&Smart Cut && Paste" in the "Edit" flags.
 constexpr Integer efClipSmartSpaces = 0x20;
 
@@ -95,7 +95,7 @@ void DeleteClip() {
     if (!page || !page->HasSelectedClip() || clip.empty()) return;
     const AnsiString question =
         Format(OptionalMessageTable[DeleteClipQuestion].Text, ClipDisplayName(clip));
-    if (ShowOptionalMessageDlg(question, mtConfirmation, DeleteClipQuestion) != ResultYes) return;
+    if (ShowOptionalMessageDlg(question, mtConfirmation, DeleteClipQuestion) != ClipAnswerYes) return;
     const AnsiString neighbour = page->NeighbourClip();
     DeleteToRecycleBin(clip);
     if (FileExists(clip))

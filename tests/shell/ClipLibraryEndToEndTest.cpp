@@ -23,46 +23,46 @@ using namespace qrv::test;
 
 namespace {
 
-constexpr int BoardFaceColor = 0xD4D0C8;
-constexpr int HighlightColor = 0x0A246A;
-constexpr int BoardProbeX = 120;
-constexpr int CaptionRowY = 27;
+constexpr int ClipBoardFaceColor = 0xD4D0C8;
+constexpr int ClipRowHighlight = 0x0A246A;
+constexpr int ClipBoardProbeX = 120;
+constexpr int ClipCaptionRowY = 27;
 
 const char* const ClipRtf =
     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
     "\\pard\\plain\\f0\\fs24{\\b\\i\\cf1 Warm greetings}\\par}";
 const char* const TargetRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 Dear reader\\par}";
 
-std::string WholeFile(const std::string& path) {
+std::string ClipTestFileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
+void WriteClipTestFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
 // The highlighted rows of the board's lists, top to bottom.
-struct TRow {
+struct TLitRow {
     int Top = -1, Bottom = -1;
 };
-std::vector<TRow> HighlightedRows(const QImage& screen, const TWindowGeometry& g) {
-    std::vector<TRow> rows;
-    TRow row;
+std::vector<TLitRow> HighlightedRows(const QImage& screen, const TWindowGeometry& g) {
+    std::vector<TLitRow> rows;
+    TLitRow row;
     for (int y = 80; y < g.Height - 20; ++y) {
         bool lit = false;
-        for (int x = 8; x < 160 && !lit; ++x) lit = ColorAt(screen, g, x, y) == HighlightColor;
+        for (int x = 8; x < 160 && !lit; ++x) lit = ColorAt(screen, g, x, y) == ClipRowHighlight;
         if (lit && row.Top < 0) row.Top = y;
         if (!lit && row.Top >= 0) {
             row.Bottom = y;
             rows.push_back(row);
-            row = TRow();
+            row = TLitRow();
         }
     }
     return rows;
 }
 
-QImage SettledScreen() {
+QImage SettledClipScreen() {
     QImage before = GrabScreen();
     WaitUntil([&] {
         const QImage now = GrabScreen();
@@ -88,7 +88,7 @@ pid_t StartOnTheClipLibraryPage(const std::string& file, std::string& main) {
     const TWindowGeometry g = WindowGeometry(main);
     EXPECT_TRUE(WaitUntil([&] {
         const QImage s = GrabScreen();
-        return ColorAt(s, g, BoardProbeX, CaptionRowY) == BoardFaceColor && HighlightedRows(s, g).size() >= 2;
+        return ColorAt(s, g, ClipBoardProbeX, ClipCaptionRowY) == ClipBoardFaceColor && HighlightedRows(s, g).size() >= 2;
     }, 20s)) << "no Clip Library page with a chosen folder and clip";
     return running;
 }
@@ -98,32 +98,32 @@ TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsForma
     const std::string library = GetAppFolder(4) + "Clip Library/";
     for (const char* folder : {"", "Images", "Symbols", "Tables", "Letters"}) CreateFolderPath(library + folder);
     const std::string clip = library + "Letters/Greeting.rtf";
-    WriteFile(clip, ClipRtf);
+    WriteClipTestFile(clip, ClipRtf);
     // A clip cut short beside it: the library still lists the folder.
-    WriteFile(library + "Letters/Broken.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "cut");
+    WriteClipTestFile(library + "Letters/Broken.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "cut");
     {
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
         registry.WriteString("RecentClip", clip);
     }
     const std::string file = SandboxFile("letter.rtf");
-    WriteFile(file, TargetRtf);
+    WriteClipTestFile(file, TargetRtf);
 
     std::string main;
     const pid_t running = StartOnTheClipLibraryPage(file, main);
     ASSERT_FALSE(main.empty()) << StartFailure(running);
     const TWindowGeometry g = WindowGeometry(main);
-    std::vector<TRow> rows = HighlightedRows(SettledScreen(), g);
+    std::vector<TLitRow> rows = HighlightedRows(SettledClipScreen(), g);
     ASSERT_GE(rows.size(), 2u);
-    const TRow greeting = rows.back();
+    const TLitRow greeting = rows.back();
     const int rowHeight = greeting.Bottom - greeting.Top;
     ASSERT_GT(rowHeight, 5);
 
     // The good one goes in at the caret with bold, italic and red.
     Xdo("mousemove --window " + main + " 60 " + std::to_string(greeting.Top + rowHeight / 2) + " click --repeat 2 1");
-    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && WholeFile(file).find("Warm greetings") != std::string::npos; }, 60s))
+    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos; }, 60s))
         << "the clip did not go into the saved document";
-    const std::string saved = WholeFile(file);
+    const std::string saved = ClipTestFileText(file);
     const std::size_t at = saved.find("Warm greetings");
     const std::size_t par = saved.rfind("\\pard", at);
     const std::string before = saved.substr(par == std::string::npos ? 0 : par, at - (par == std::string::npos ? 0 : par));
@@ -140,7 +140,7 @@ TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsForma
     for (const char* folder : {"Images", "Symbols", "Tables"}) EXPECT_TRUE(DirectoryExists(library + folder)) << folder;
     const pid_t again = StartOnTheClipLibraryPage(file, main);
     ASSERT_FALSE(main.empty()) << StartFailure(again);
-    rows = HighlightedRows(SettledScreen(), g);
+    rows = HighlightedRows(SettledClipScreen(), g);
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows.back().Top, greeting.Top) << "another clip is chosen after the restart";
     Xdo("windowfocus --sync " + main);
