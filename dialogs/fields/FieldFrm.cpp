@@ -81,9 +81,18 @@ AnsiString NoteListText(TDoc& doc, TField& reference) {
         WideString mark;
         for (char16_t c : doc.GetRangeTextW(doc.GetFieldRange(&reference), 0))
             if (c >= u' ') mark += c;
-        text = u"[" + mark + u"] " + text;
+        // Appended piece by piece: GCC 12 reads past the literal when the
+        // sum is built from temporaries (-Warray-bounds).
+        WideString marked(u"[");
+        marked += mark;
+        marked += u"] ";
+        marked += text;
+        text = std::move(marked);
     }
-    if (text.size() > 24) text = text.substr(0, 24) + u"...";
+    if (text.size() > 24) {
+        text.resize(24);
+        text += u"...";
+    }
     AnsiString shown = WideToUtf8(text);
     if (doc.ViewMode == vmPrintLayout) {
         const Integer page = PlacedPageOf(doc, reference.Range.Start);

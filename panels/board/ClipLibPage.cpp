@@ -51,14 +51,17 @@ void TClipLibPanel::Fill(TDoc&) { Refresh(); }
 
 void TClipLibPanel::Refresh() {
     TClipLibrary& library = GetClipLibrary();
-    Byte change = crUnchanged;
-    if (library.MaybeChanged || !library.Root()) change = library.Rescan();
+    if (library.MaybeChanged || !library.Root()) library.Rescan();
     if (!library.Root()) return;
-    if (change == crStructureChanged || !folder_) {
+    if (library.StructureChanges != shownStructure_) {
         folder_ = nullptr;
         RebuildTree();
+        shownStructure_ = library.StructureChanges;
     }
-    if (change != crUnchanged) SelectRecentClip();
+    if (library.Changes != shownChanges_) {
+        SelectRecentClip();
+        shownChanges_ = library.Changes;
+    }
 }
 
 void TClipLibPanel::RebuildTree() {

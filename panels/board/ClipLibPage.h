@@ -54,4 +54,7 @@ private:
     std::unique_ptr<TBoardListBox> clips_;
     TClipLibFolder* folder_ = nullptr;
     int listTop_ = 0;
+    // The library's change counts the page shows.
+    Integer shownStructure_ = -1;
+    Integer shownChanges_ = -1;
 };

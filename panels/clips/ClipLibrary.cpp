@@ -38,7 +38,11 @@ Byte TClipLibrary::Rescan() {
     Byte result = crStructureChanged;
     if (root_) result = Compare(*fresh, *root_);
     if (result == crFilesChanged) MoveFiles(*fresh, *root_);
-    if (result == crStructureChanged) root_ = std::move(fresh);
+    if (result == crStructureChanged) {
+        root_ = std::move(fresh);
+        ++StructureChanges;
+    }
+    if (result != crUnchanged) ++Changes;
     if (result != crUnchanged && OnChanged) OnChanged(*root_);
     return result;
 }

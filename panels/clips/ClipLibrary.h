@@ -35,6 +35,11 @@ public:
 
     // Something may have changed on disk: the next refresh rescans.
     bool MaybeChanged = true;
+    // Counted up by every rescan that found the folders (resp. anything)
+    // changed, so that whoever shows the library sees what another
+    // rescan found.
+    Integer StructureChanges = 0;
+    Integer Changes = 0;
     // Told after each rescan that found a change (the preview cache drops
     // what went stale).
     std::function<void(TClipLibFolder& root)> OnChanged;

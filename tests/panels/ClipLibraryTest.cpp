@@ -12,6 +12,7 @@
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "panels/clips/ClipLibrary.h"
+#include "panels/clips/ClipNameTrigger.h"
 #include "panels/clips/ClipNames.h"
 #include "platform/sys/Files.h"
 
@@ -138,6 +139,42 @@ TEST_F(TClipLibraryTest, AClipNameIsRefusedWithTheReason) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(ClipNameProblem(c.Typed, letters, clip), c.Problem);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClipNameTrigger, AsterisksAndANameBeforeTheCaretOfferClipsOrFolders) {
+    struct TCase {
+        const char* Name;
+        AnsiString Text;
+        bool Offered;
+        Byte Mode;
+        AnsiString Typed;
+        std::size_t Start;
+    };
+    const std::vector<TCase> cases = {
+        {"no asterisk", "Dear reader", false, 0, "", 0},
+        {"one asterisk and two letters", "see *gr", false, 0, "", 0},
+        {"one asterisk and three letters", "see *gre", true, cmClipsEverywhere, "gre", 4},
+        {"two asterisks and three letters", "**Let", true, cmFolders, "Let", 0},
+        {"two asterisks and two letters", "**Le", false, 0, "", 0},
+        {"three asterisks alone", "x ***", true, cmClipsOfFolder, "", 2},
+        {"four asterisks and a name", "****Greeting", false, 0, "", 0},
+        {"the last asterisk counts", "*a *gre", true, cmClipsEverywhere, "gre", 3},
+        {"three letters that are not ASCII", "*\xC3\xA4\xC3\xB6\xC3\xBC", true, cmClipsEverywhere,
+         "\xC3\xA4\xC3\xB6\xC3\xBC", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::optional<TClipNameTrigger> trigger = FindClipNameTrigger(c.Text);
+        ASSERT_EQ(trigger.has_value(), c.Offered);
+        if (!trigger) continue;
+        EXPECT_EQ(trigger->Mode, c.Mode);
+        EXPECT_EQ(trigger->Name, c.Typed);
+        EXPECT_EQ(trigger->Start, c.Start);
     }
 }
 

@@ -1,4 +1,6 @@
-// The clip library tried on a virtual display as a person does it: the
+// The clip library tried on a virtual display as a person does it: a clip
+// typed by name after an asterisk goes in with Enter in place of what was
+// typed, and one undo gives the typed name back; the
 // Control Board's Clip Library page lists the library's folders and the
 // clips of the recent clip's folder after a start; a double click on a clip
 // inserts it into the document with its formats, and a damaged clip beside
@@ -146,6 +148,59 @@ TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsForma
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(again, 90s), 0);
+}
+
+// Whether the screen shows a popup in the tooltip colour.
+bool PopupShows(const QImage& screen) {
+    int lit = 0;
+    for (int y = 0; y < screen.height(); y += 2)
+        for (int x = 0; x < screen.width(); x += 2) lit += (screen.pixel(x, y) & 0xFFFFFF) == 0xFFFFE1;
+    return lit > 200;
+}
+
+TEST_F(TProgramFixture, AClipTypedByNameAfterAnAsteriskGoesInWithEnterAndUndoesInOneStep) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TurnOffTypingAids();
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    CreateFolderPath(library + "Letters");
+    WriteClipTestFile(library + "Letters/Greeting.rtf", ClipRtf);
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteInteger("Flags", 7);  // replace clip names as you type
+    }
+    SetToolbarsShown(false);
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 ctrl+End");
+    Xdo("type --delay 120 ' *gree'");
+    ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "no clip offered for *gree";
+    Xdo("key --delay 120 Return");
+    EXPECT_TRUE(WaitForScreen([](const QImage& s) { return !PopupShows(s); })) << "the popup stays after Enter";
+    ASSERT_TRUE(SaveWithCtrlS(file, main));
+    std::string saved = ClipTestFileText(file);
+    const std::size_t at = saved.find("Warm greetings");
+    ASSERT_NE(at, std::string::npos) << saved;
+    const std::size_t group = saved.rfind('{', at);
+    ASSERT_NE(group, std::string::npos);
+    const std::string run = saved.substr(group, at - group);
+    EXPECT_NE(run.find("\\b"), std::string::npos) << saved;
+    EXPECT_NE(run.find("\\i"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("*gree"), std::string::npos) << "the typed name stayed";
+
+    Xdo("key --delay 120 ctrl+z");
+    ASSERT_TRUE(SaveWithCtrlS(file, main));
+    saved = ClipTestFileText(file);
+    EXPECT_EQ(saved.find("Warm greetings"), std::string::npos) << "one undo left the clip";
+    EXPECT_NE(saved.find("*gree"), std::string::npos) << "one undo did not bring the typed name back";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
 }  // namespace
