@@ -7,6 +7,11 @@
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
 #include "panels/clips/ClipLibrary.h"
+#include "panels/clips/InlinePreviewCache.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -19,6 +24,9 @@ constexpr Integer cmDeleteClip = 5205;
 // The caption lines' height and the margin, in design pixels.
 constexpr int CaptionHeight = 18;
 constexpr int Margin = 2;
+// "ClipLib" "Flags": thumbnails wanted.
+constexpr Byte ClipThumbnailsFlag = 0x01;
+constexpr int ClipNameGap = 5;
 
 void AddFolderRows(TClipLibFolder& folder, int depth, std::vector<TBoardListBox::TRow>& rows) {
     rows.push_back({AnsiString(std::size_t(depth) * 4, ' ') + folder.Name, reinterpret_cast<std::intptr_t>(&folder)});
@@ -28,9 +36,45 @@ void AddFolderRows(TClipLibFolder& folder, int depth, std::vector<TBoardListBox:
 }  // namespace
 
 TClipLibPanel::TClipLibPanel()
-    : folders_(std::make_unique<TBoardListBox>()), clips_(std::make_unique<TBoardListBox>()) {
+    : folders_(std::make_unique<TBoardListBox>()),
+      clips_(std::make_unique<TBoardListBox>()),
+      thumbnails_(std::make_unique<TCheckBox>()) {
     folders_->SetParent(this);
     clips_->SetParent(this);
+    thumbnails_->SetParent(this);
+    thumbnails_->SetCaption("Thumbnails");
+    thumbnails_->SetChecked((Options.ClipLib.Flags & ClipThumbnailsFlag) != 0);
+    thumbnails_->OnClick = [this](TCheckBox& box) {
+        if (box.Checked()) Options.ClipLib.Flags |= ClipThumbnailsFlag;
+        else Options.ClipLib.Flags &= static_cast<Byte>(~ClipThumbnailsFlag);
+        const int row = clips_->ItemIndex();
+        FillList();
+        clips_->SelectRow(row);
+        Layout();
+    };
+    auto plainRow = clips_->OnDrawItem;
+    clips_->OnDrawItem = [this, plainRow](TListBox& box, HDC dc, int index, const RECT& rect, bool selected) {
+        const std::intptr_t object = index >= 0 && index < static_cast<int>(clips_->RowData().size())
+                                         ? clips_->RowData()[std::size_t(index)].Object
+                                         : 0;
+        if (!thumbnailMode_ || !folder_ || object <= 0) return plainRow(box, dc, index, rect, selected);
+        // The preview square one pixel inside, framed, the name beside it.
+        TBitmap preview;
+        GetInlinePreviewCache().GetPreview(folder_->FilePath(folder_->Files[std::size_t(object - 1)]), *folder_,
+                                           preview);
+        const int size = preview.Width();
+        TCanvas canvas(dc);
+        canvas.Draw(rect.left + 1, rect.top + 1, preview);
+        canvas.Brush.Color = GetSysColor(COLOR_BTNSHADOW);
+        canvas.FrameRect(RECT{rect.left, rect.top, rect.left + size + 2, rect.top + size + 2});
+        const WideString name = Utf8ToWide(clips_->RowData()[std::size_t(index)].Text);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, tm);
+        ExtTextOutW(dc, rect.left + size + 2 + ClipNameGap, rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2,
+                    ETO_CLIPPED, &rect, name.data(), static_cast<int>(name.size()), nullptr);
+    };
     folders_->OnClick = [this](TListBox&) {
         auto* folder = reinterpret_cast<TClipLibFolder*>(folders_->SelectedObject());
         if (folder && folder != folder_) ShowFolder(folder);
@@ -97,12 +141,17 @@ void TClipLibPanel::ShowFolder(TClipLibFolder* folder) {
 }
 
 void TClipLibPanel::FillList() {
+    const bool pictures = folder_ && (folder_->IsInImagesFolder() || folder_->IsInSymbolsFolder());
+    thumbnailMode_ = pictures && !folder_->Files.empty() && (Options.ClipLib.Flags & ClipThumbnailsFlag) != 0;
+    thumbnails_->SetVisible(pictures && !folder_->Files.empty());
+    clips_->ItemHeight = thumbnailMode_ ? TInlinePreviewCache::PreviewSize() + 2 : ScaleByDpi(18);
     std::vector<TBoardListBox::TRow> rows;
     if (folder_) {
         for (std::size_t i = 0; i < folder_->Files.size(); ++i)
             rows.push_back({ClipDisplayName(folder_->Files[i].Name), static_cast<std::intptr_t>(i + 1)});
     }
     clips_->SetRows(rows, "(No clips in this folder)");
+    clips_->Invalidate();
 }
 
 bool TClipLibPanel::HasSelectedClip() const { return folder_ && clips_->SelectedObject() > 0; }
@@ -134,6 +183,8 @@ void TClipLibPanel::Layout() {
     folders_->SetBounds(m, caption, w, treeHeight);
     listTop_ = caption + treeHeight + m;
     clips_->SetBounds(m, listTop_ + caption, w, std::max(0, Height() - listTop_ - caption - m));
+    const int boxWidth = ScaleByDpi(90);
+    thumbnails_->SetBounds(std::max(m, Width() - m - boxWidth), listTop_, boxWidth, caption);
     Invalidate();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The Clip Library page of the Control Board: the library's folders (one
 // row per folder, indented by depth, the root first) over the clips of the
-// chosen folder (their names without extension). The chosen clip is the
+// chosen folder (their names without extension; in "Images" and "Symbols",
+// with "Thumbnails" ticked ("ClipLib" "Flags" bit 0), each with its
+// preview square). The chosen clip is the
 // program's recent clip ("ClipLib" "RecentClip"), on which the clip
 // commands act: a double click or Enter inserts it (5200), Delete deletes
 // it (5205). Each refresh rescans the library when it may have changed and
@@ -13,6 +15,7 @@
 #include "platform/rtl/Strings.h"
 
 class TBoardListBox;
+class TCheckBox;
 class TClipLibFolder;
 
 class TClipLibPanel : public TBoardPage {
@@ -37,6 +40,9 @@ public:
 
     TBoardListBox& Folders() { return *folders_; }
     TBoardListBox& Clips() { return *clips_; }
+    TCheckBox& Thumbnails() { return *thumbnails_; }
+    // Whether the clips show as previews.
+    bool ThumbnailMode() const { return thumbnailMode_; }
 
     void WndProc(TMessage& message) override;
 
@@ -52,6 +58,8 @@ private:
 
     std::unique_ptr<TBoardListBox> folders_;
     std::unique_ptr<TBoardListBox> clips_;
+    std::unique_ptr<TCheckBox> thumbnails_;
+    bool thumbnailMode_ = false;
     TClipLibFolder* folder_ = nullptr;
     int listTop_ = 0;
     // The library's change counts the page shows.

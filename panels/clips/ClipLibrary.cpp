@@ -2,6 +2,7 @@
 
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/settings/Options.h"
+#include "panels/clips/InlinePreviewCache.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ Byte TClipLibrary::Rescan() {
         ++StructureChanges;
     }
     if (result != crUnchanged) ++Changes;
-    if (result != crUnchanged && OnChanged) OnChanged(*root_);
+    if (result != crUnchanged) GetInlinePreviewCache().DropStalePreviews(*root_);
     return result;
 }
 

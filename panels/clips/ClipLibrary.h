@@ -6,7 +6,6 @@
 // valid. One library serves the program (GetClipLibrary); whoever adds,
 // renames or deletes clips marks it changed so the page rescans.
 
-#include <functional>
 #include <memory>
 
 #include "panels/clips/ClipLibFolder.h"
@@ -26,7 +25,7 @@ public:
     // Scans the tree again: crStructureChanged (no tree yet, or a folder
     // added, removed or renamed; the old folders are gone),
     // crFilesChanged (the old folders stay and take the new file lists)
-    // or crUnchanged.
+    // or crUnchanged. After a change the previews of changed files go.
     Byte Rescan();
     // Nullptr before the first rescan.
     TClipLibFolder* Root() const { return root_.get(); }
@@ -40,9 +39,6 @@ public:
     // rescan found.
     Integer StructureChanges = 0;
     Integer Changes = 0;
-    // Told after each rescan that found a change (the preview cache drops
-    // what went stale).
-    std::function<void(TClipLibFolder& root)> OnChanged;
 
 private:
     std::unique_ptr<TClipLibFolder> root_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "panels/clips/ClipLibrary.h"
+#include "panels/clips/InlinePreviewCache.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "panels/clips/ClipNameTrigger.h"
 #include "panels/clips/ClipNames.h"
 #include "platform/sys/Files.h"
@@ -176,6 +181,62 @@ TEST(ClipNameTrigger, AsterisksAndANameBeforeTheCaretOfferClipsOrFolders) {
         EXPECT_EQ(trigger->Name, c.Typed);
         EXPECT_EQ(trigger->Start, c.Start);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClipPreviews, APictureIsShrunkIntoThePreviewKeepingItsShape) {
+    const struct {
+        const char* Name;
+        SIZE Picture;
+        int Area;
+        SIZE Shown;
+    } cases[] = {
+        {"wide", {400, 100}, 40, {40, 10}},
+        {"wide in Symbols, rounded", {400, 100}, 30, {30, 8}},
+        {"small enough", {20, 12}, 40, {20, 12}},
+        {"a thin line keeps two pixels", {1, 400}, 40, {2, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const SIZE shown = PreviewPictureSize(c.Picture, c.Area);
+        EXPECT_EQ(shown.cx, c.Shown.cx);
+        EXPECT_EQ(shown.cy, c.Shown.cy);
+    }
+}
+
+TEST_F(TClipLibraryTest, PreviewsAreMadeOnceAndDroppedWhenTheirFileChanges) {
+    CreateFolderPath(root_ + "Images");
+    const std::string dot = root_ + "Images/Dot.png";
+    const std::vector<Byte> red = qrv::test::PngBytes(5, 4, [](int, int) { return 0xFF0000u; });
+    std::ofstream(dot, std::ios::binary).write(reinterpret_cast<const char*>(red.data()), std::streamsize(red.size()));
+    std::ofstream(root_ + "Images/Broken.png", std::ios::binary) << "\x89PNG cut";
+    TClipLibrary library;
+    library.Rescan();
+    TClipLibFolder& images = *library.Root()->FindFolder(root_ + "Images");
+    TInlinePreviewCache cache;
+    TBitmap preview;
+    cache.GetPreview(root_ + "Images/Broken.png", images, preview);
+    EXPECT_EQ(cache.Count(), 0u) << "a picture that cannot be read is not kept";
+    EXPECT_EQ(preview.Canvas().Pixel(preview.Width() / 2, preview.Height() / 2) & 0xFFFFFF, 0xFFFFFFu);
+    cache.GetPreview(dot, images, preview);
+    ASSERT_EQ(cache.Count(), 1u);
+    EXPECT_EQ(preview.Width(), TInlinePreviewCache::PreviewSize());
+    EXPECT_EQ(preview.Height(), TInlinePreviewCache::PreviewSize());
+    EXPECT_NE(preview.Canvas().Pixel(preview.Width() / 2, preview.Height() / 2) & 0xFFFFFF, 0xFFFFFFu)
+        << "the picture is drawn in the middle";
+    EXPECT_EQ(preview.Canvas().Pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu) << "on white";
+    EXPECT_EQ(cache.GetPreviewHint(dot), "Dot.png\rSize: 4x5 pixels");
+    cache.GetPreview(dot, images, preview);
+    EXPECT_EQ(cache.Count(), 1u) << "made once";
+
+    // Another time of day: the preview goes.
+    images.Files[std::size_t(images.IndexOfFile("Dot.png"))].Time += 1000;
+    cache.DropStalePreviews(*library.Root());
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_EQ(cache.GetPreviewHint(dot), "");
 }
 
 }  // namespace

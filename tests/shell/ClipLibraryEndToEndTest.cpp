@@ -20,6 +20,7 @@
 #include "tests/common/Sandbox.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/document/model/PictureTestSupport.h"
 
 using namespace qrv::test;
 
@@ -201,6 +202,42 @@ TEST_F(TProgramFixture, AClipTypedByNameAfterAnAsteriskGoesInWithEnterAndUndoesI
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// Whether the board (the left part of the main window) shows red.
+bool BoardShowsRed(const QImage& screen, const TWindowGeometry& g) {
+    for (int y = 80; y < g.Height - 20; ++y)
+        for (int x = 8; x < 180; ++x)
+            if (ColorAt(screen, g, x, y) == 0xFF0000) return true;
+    return false;
+}
+
+TEST_F(TProgramFixture, ThePicturesOfTheImagesFolderShowAsPreviewsAgainAfterARestart) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    CreateFolderPath(library + "Images");
+    const std::vector<Byte> red = PngBytes(60, 30, [](int, int) { return 0xFF0000u; });
+    const std::string clip = library + "Images/Red.png";
+    WriteClipTestFile(clip, std::string(red.begin(), red.end()));
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteString("RecentClip", clip);
+        registry.WriteInteger("Flags", 3);  // thumbnails and the preview pane
+    }
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
+        std::string main;
+        const pid_t running = StartOnTheClipLibraryPage(file, main);
+        ASSERT_FALSE(main.empty()) << StartFailure(running);
+        const TWindowGeometry g = WindowGeometry(main);
+        EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShowsRed(s, g); })) << "no preview of the picture";
+        Xdo("windowfocus --sync " + main);
+        Xdo("key alt+F4");
+        EXPECT_EQ(WaitFor(running, 90s), 0);
+    }
 }
 
 }  // namespace
