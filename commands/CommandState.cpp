@@ -547,9 +547,10 @@ bool TEnabledTest::Character(Integer id) {
 bool TEnabledTest::ObjectCommands(Integer id) {
     if (id == 16119) return true;
     if (id == 15800) return BrushOff();
-    // The format palette is not built: it counts as empty and default.
-    if (id == 15810 || id == 15820 || id == 15835) return BrushOff() && Fail(74);
-    if (id == 15825) return BrushOff() && Fail(75);
+    if (id == 15810 || id == 15813 || id == 15820 || id == 15835)
+        return BrushOff() && Need(FormatPaletteCommandEnabled(id), 74);
+    if (id == 15825) return BrushOff() && Need(FormatPaletteCommandEnabled(id), 75);
+    // Loading a format into the Format Brush is not built.
     if (id == 15830) return Fail(74);
     if (!doc_) return false;
     if (id == 15000 || In(id, 15045, 15047) || id == 15049 || In(id, 15081, 15093) || In(id, 15095, 15105)) {

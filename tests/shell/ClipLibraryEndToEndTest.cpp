@@ -4,11 +4,14 @@
 // Control Board's Clip Library page lists the library's folders and the
 // clips of the recent clip's folder after a start; a double click on a clip
 // inserts it into the document with its formats, and a damaged clip beside
-// it does not keep the library from showing; the special folders and the chosen clip are still there after a
+// it does not keep the library from showing; a double click on a format
+// of the Control Board's Format Palette page lays it on the selection; the
+// special folders and the chosen clip are still there after a
 // restart.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -204,6 +207,16 @@ TEST_F(TProgramFixture, AClipTypedByNameAfterAnAsteriskGoesInWithEnterAndUndoesI
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
+// Whether the RTF holds the control word (not only a longer one that
+// begins with it, as "\\blue" begins with "\\b").
+bool HasControlWord(const std::string& rtf, const std::string& word) {
+    for (std::size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
+        const char next = at + word.size() < rtf.size() ? rtf[at + word.size()] : ' ';
+        if (!std::isalpha(static_cast<unsigned char>(next))) return true;
+    }
+    return false;
+}
+
 // Whether the board (the left part of the main window) shows red.
 bool BoardShowsRed(const QImage& screen, const TWindowGeometry& g) {
     for (int y = 80; y < g.Height - 20; ++y)
@@ -238,6 +251,42 @@ TEST_F(TProgramFixture, ThePicturesOfTheImagesFolderShowAsPreviewsAgainAfterARes
         Xdo("key alt+F4");
         EXPECT_EQ(WaitFor(running, 90s), 0);
     }
+}
+
+TEST_F(TProgramFixture, ADoubleClickOnTheFormatPaletteMakesTheSelectionBold) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+        registry.WriteInteger("ControlBoardTab", 5);  // the stored id of the Format Palette page
+    }
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return !HighlightedRows(s, g).empty(); }))
+        << "no highlighted format on the Format Palette page";
+    const TLitRow first = HighlightedRows(SettledClipScreen(), g).front();
+    const int rowHeight = first.Bottom - first.Top;
+    ASSERT_GT(rowHeight, 10);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 ctrl+a");
+    // The second row is "Bold".
+    Xdo("mousemove --window " + main + " 60 " + std::to_string(first.Top + rowHeight + rowHeight / 2) +
+        " click --repeat 2 1");
+    ASSERT_TRUE(WaitUntil([&] {
+        return SaveWithCtrlS(file, main) && HasControlWord(ClipTestFileText(file), "\\b");
+    }, 60s)) << ClipTestFileText(file);
+    const std::string saved = ClipTestFileText(file);
+    EXPECT_NE(saved.find("Dear reader"), std::string::npos);
+    EXPECT_FALSE(HasControlWord(saved, "\\i")) << "more than Bold was applied: " << saved;
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
 }  // namespace
