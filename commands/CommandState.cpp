@@ -547,7 +547,7 @@ bool TEnabledTest::Character(Integer id) {
 bool TEnabledTest::ObjectCommands(Integer id) {
     if (id == 16119) return true;
     if (id == 15800) return BrushOff();
-    if (id == 15810 || id == 15813 || id == 15820 || id == 15835)
+    if (id == 15810 || (id >= 15811 && id <= 15813) || id == 15820 || id == 15835)
         return BrushOff() && Need(FormatPaletteCommandEnabled(id), 74);
     if (id == 15825) return BrushOff() && Need(FormatPaletteCommandEnabled(id), 75);
     // Loading a format into the Format Brush is not built.

@@ -68,7 +68,7 @@ bool ExecuteClipBankCommand(TCommandManager& manager, TDoc* doc, Integer id);
 // on the shown Clip Library page.
 bool ExecuteClipLibraryCommand(TCommandManager& manager, TDoc* doc, Integer id);
 bool ClipLibraryCommandEnabled(TDoc* doc, Integer id);
-// The format palette's commands (15800, 15813, 15820, 15825, 15835) on
+// The format palette's commands (15800, 15811 to 15813, 15820, 15825, 15835) on
 // the Format Palette page's highlighted format (FormatPaletteCommands.cpp);
 // false for other ids. Whether one can run: restoring needs a customised
 // palette, the others a highlighted format.

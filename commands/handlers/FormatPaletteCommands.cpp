@@ -1,9 +1,12 @@
 // The format palette's commands on the format highlighted on the Control
 // Board's Format Palette page: 15800 add a format, 15813 rename it
-// ("Format Name"), 15820 delete it (asked first), 15825 restore the
+// ("Format Name"), 15811/15812 edit its character or paragraph format in
+// the Font Format and Paragraph Format dialogs, 15820 delete it (asked first), 15825 restore the
 // default palette (asked first), 15835 apply it to the selection.
 
 #include "commands/handlers/CommandHandlers.h"
+#include "dialogs/FntFormat.h"
+#include "dialogs/ParFormat.h"
 #include "document/model/Document.h"
 #include "document/model/FormatBrush.h"
 #include "document/model/OperationTypes.h"
@@ -17,7 +20,13 @@
 namespace {
 
 constexpr Integer cmAddPaletteFormat = 15800;
+constexpr Integer cmEditPaletteFont = 15811;
+constexpr Integer cmEditPaletteParagraph = 15812;
 constexpr Integer cmRenamePaletteFormat = 15813;
+constexpr Integer PaletteFontHelpTopic = 9100;
+constexpr Integer PaletteParagraphHelpTopic = 10100;
+// Paragraph Format: undefined values allowed.
+constexpr Byte PaletteParagraphMode = 1;
 constexpr Integer cmDeletePaletteFormat = 15820;
 constexpr Integer cmRestorePalette = 15825;
 constexpr Integer cmApplyPaletteFormat = 15835;
@@ -50,6 +59,25 @@ void RenameFormat(Integer index) {
     };
     if (!ExecuteStrEditDialog(name, "Format Name", valid)) return;
     palette.Rename(index, name);
+    Refill(index);
+}
+
+// The Font Format or Paragraph Format dialog on the format's own record,
+// undefined values allowed; OK changes the format and repaints the list.
+void EditFormat(Integer index, bool paragraph) {
+    TFormatPalette& palette = GetFormatPalette();
+    if (index < 1 || index > palette.Count()) return;
+    TStyle& item = palette.Item(index);
+    if (paragraph) {
+        TParFormat format = item.ParFormat;
+        if (!ExecuteParFormatDialog(palette.Doc(), format, PaletteParagraphMode, PaletteParagraphHelpTopic)) return;
+        item.ParFormat = format;
+    } else {
+        TCharFormat format = item.CharFormat;
+        if (!ExecuteFontFormatDialog(format, ffUndefinedAllowed, PaletteFontHelpTopic)) return;
+        item.CharFormat = format;
+    }
+    palette.Customised = true;
     Refill(index);
 }
 
@@ -89,6 +117,8 @@ void ApplyFormat(TDoc& doc, Integer index) {
 bool ExecuteFormatPaletteCommand(TDoc* doc, Integer id) {
     switch (id) {
         case cmAddPaletteFormat: Refill(GetFormatPalette().AddFormat(nullptr)); return true;
+        case cmEditPaletteFont:
+        case cmEditPaletteParagraph: EditFormat(HighlightedFormat(), id == cmEditPaletteParagraph); return true;
         case cmRenamePaletteFormat: RenameFormat(HighlightedFormat()); return true;
         case cmDeletePaletteFormat: DeleteFormat(HighlightedFormat()); return true;
         case cmRestorePalette: RestorePalette(); return true;

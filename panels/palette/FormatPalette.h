@@ -55,6 +55,10 @@ public:
     // Moves the format one place up (-1) or down (+1); false at the ends.
     bool MoveFormat(Integer index, int step);
 
+    // The document whose styles the formats are (its page settings serve
+    // the Paragraph Format dialog).
+    TDoc& Doc() const { return *doc_; }
+
     // The palette differs from the built-in one.
     bool Customised = false;
 
