@@ -16,6 +16,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/structure/Field.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
 #include "panels/clips/ClipLibrary.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/SelectionPage.h"
@@ -221,8 +222,11 @@ void SaveSelection(TCommandManager& manager, TDoc& doc, bool toClipLibrary) {
                                       ? doc.GetTableSelectionKind()
                                       : 255;
     if (toClipLibrary) {
+        // A table goes to the quick tables unless another folder is chosen.
+        if (manager.ClipboardTableShape != 255) Options.ClipLib.AddTextClipRecentFolder = "Tables";
         doc.AddToClipLibrary();
         MarkClipLibraryChanged();
+        RequestCommandUIUpdate();
     } else {
         doc.SaveSelectionAs();
     }
