@@ -2,13 +2,13 @@
 
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/RtfSettingText.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/system/FilesAndSystem.h"
-#include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "platform/res/Resources.h"
 #include "platform/rtl/Format.h"
@@ -54,18 +54,7 @@ void TFormatPalette::Load(TSettingsStorage& store) {
     LoadDefaults();
 }
 
-AnsiString TFormatPalette::SettingText() const {
-    if (!Customised) return AnsiString();
-    // A paragraph for the document to hold.
-    TMemory memory;
-    TDocSavingOptions request;
-    request.Target = svMemory;
-    request.Memory = &memory;
-    request.Format = fiRtf;
-    doc_->GetDocumentRange(request.Range);
-    if (doc_->WriteDocument(request) != 0) return AnsiString();
-    return AnsiString(reinterpret_cast<const char*>(memory.Data()), static_cast<std::size_t>(memory.Size()));
-}
+AnsiString TFormatPalette::SettingText() const { return Customised ? DocumentAsSettingRtf(*doc_) : AnsiString(); }
 
 void TFormatPalette::SaveToStorage(TSettingsStorage& store) const {
     store.Prefix = TOptionsHolder::RootPath;

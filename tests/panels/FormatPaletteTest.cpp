@@ -8,6 +8,8 @@
 
 #include "document/model/FormatRecords.h"
 #include "foundation/styles/Style.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/settings/SettingsStorage.h"
 #include "panels/palette/FormatPalette.h"
 
 namespace {
@@ -96,6 +98,7 @@ TEST(FormatPalette, AnEditedPaletteIsStoredAsRtfAndReadBack) {
     palette.MoveFormat(palette.Count(), -1);
     const AnsiString stored = palette.SettingText();
     ASSERT_EQ(stored.rfind("{\\rtf1", 0), 0u);
+    EXPECT_EQ(stored.find_first_of("\r\n"), AnsiString::npos) << "the setting keeps the text on one line";
     TFormatPalette read;
     ASSERT_TRUE(read.LoadFromRtf(stored));
     EXPECT_EQ(Names(read), Names(palette));
@@ -105,6 +108,23 @@ TEST(FormatPalette, AnEditedPaletteIsStoredAsRtfAndReadBack) {
     EXPECT_EQ(read.Count(), 0);
     palette.LoadDefaults();
     EXPECT_EQ(palette.SettingText(), "") << "restoring the default stores an empty value again";
+}
+
+TEST(FormatPalette, TheSettingsGiveTheEditedPaletteBackAndForgetItWhenRestored) {
+    TSettingsStorage& store = GetOptionsHolder().GetStorage();
+    TFormatPalette palette;
+    palette.LoadDefaults();
+    palette.Rename(2, "Heavy");
+    palette.SaveToStorage(store);
+    TFormatPalette read;
+    read.Load(store);
+    EXPECT_TRUE(read.Customised);
+    EXPECT_EQ(Names(read), Names(palette));
+    palette.LoadDefaults();
+    palette.SaveToStorage(store);
+    read.Load(store);
+    EXPECT_FALSE(read.Customised);
+    EXPECT_EQ(read.Item(2).DisplayName, "Bold");
 }
 
 }  // namespace
