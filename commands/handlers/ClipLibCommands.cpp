@@ -17,7 +17,6 @@
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/FileFormats.h"
-#include "formats/import/LoadPrompts.h"
 #include "panels/board/ClipLibPage.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/clips/ClipLibrary.h"
