@@ -372,12 +372,11 @@ bool TEnabledTest::Paste(Integer id) {
 bool TEnabledTest::Edit(Integer id) {
     static constexpr Integer Always[] = {3370, 3485, 3486, 4548, 5105, 5215};
     if (OneOf(id, Always)) return true;
-    // There is no clip library yet.
     if (id == 3460) {
         TClipboardManager& clipboard = GetClipboardManager();
         return Need(clipboard.HasClippyBank() && clipboard.GetClippyBank().HasContent(), 20);
     }
-    if (id == 5205 || id == 5210 || id == 5212 || id == 5213) return Fail(76);
+    if (id == 5205 || id == 5210 || id == 5212 || id == 5213) return Need(ClipLibraryCommandEnabled(doc_, id), 76);
     if (!doc_) return false;
     static constexpr Integer NotInHeaderFooter[] = {3002, 3022, 3080, 3081, 3082, 3083, 3805, 3810};
     static constexpr Integer CopyLike[] = {3340, 3420, 3680, 5250};
@@ -422,7 +421,7 @@ bool TEnabledTest::Edit(Integer id) {
         }
         case 3500:
             return NoObjects() && Need(Sel(), 7) && Need(!SelectionTouchesNoteEnd(), 16) && NotRowEndsOnly();
-        case 5200: return Fail(76);
+        case 5200: return Need(ClipLibraryCommandEnabled(doc_, id), 76) && NoObjects();
         case 3510: return BrushOff() && NoObjects();
         case 3511:
             return BrushOff() && Need(m_.FormatBrushHoldsFormat || ParFormatClipboard.HasFormat, 78) && NoObjects();
@@ -565,9 +564,10 @@ bool TEnabledTest::Character(Integer id) {
 bool TEnabledTest::ObjectCommands(Integer id) {
     if (id == 16119) return true;
     if (id == 15800) return BrushOff();
-    // The format palette is not built: it counts as empty and default.
-    if (id == 15810 || id == 15820 || id == 15835) return BrushOff() && Fail(74);
-    if (id == 15825) return BrushOff() && Fail(75);
+    if (id == 15810 || (id >= 15811 && id <= 15813) || id == 15820 || id == 15835)
+        return BrushOff() && Need(FormatPaletteCommandEnabled(id), 74);
+    if (id == 15825) return BrushOff() && Need(FormatPaletteCommandEnabled(id), 75);
+    // Loading a format into the Format Brush is not built.
     if (id == 15830) return Fail(74);
     if (!doc_) return false;
     if (id == 15000 || In(id, 15045, 15047) || id == 15049 || In(id, 15081, 15093) || In(id, 15095, 15105)) {

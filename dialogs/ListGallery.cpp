@@ -6,6 +6,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/RtfSettingText.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -204,26 +205,5 @@ void TListGallery::Restore() {
 }
 
 AnsiString TListGallery::SettingText() const {
-    if (!doc_) return AnsiString();
-    TMemory memory;
-    TDocSavingOptions request;
-    request.Target = svMemory;
-    request.Memory = &memory;
-    request.Format = fiRtf;
-    doc_->GetDocumentRange(request.Range);
-    if (doc_->WriteDocument(request) != 0) return AnsiString();
-    const AnsiString rtf(reinterpret_cast<const char*>(memory.Data()), static_cast<std::size_t>(memory.Size()));
-    // A backslash that ends a line is a paragraph end; the setting keeps
-    // the text on one line.
-    AnsiString text;
-    for (std::size_t i = 0; i < rtf.size(); ++i) {
-        if (rtf[i] == '\\' && i + 1 < rtf.size() && (rtf[i + 1] == '\r' || rtf[i + 1] == '\n')) {
-            text += "\\par ";
-            ++i;
-            if (rtf[i] == '\r' && i + 1 < rtf.size() && rtf[i + 1] == '\n') ++i;
-            continue;
-        }
-        text += rtf[i];
-    }
-    return text;
+    return doc_ ? DocumentAsSettingRtf(*doc_) : AnsiString();
 }

@@ -10,6 +10,7 @@
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/HotKeyManager.h"
+#include "dialogs/clips/ClipNamePopup.h"
 #include "dialogs/writing/CompletionPopup.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/Document.h"
@@ -443,6 +444,7 @@ void TDocForm::WMSetFocus() {
 
 void TDocForm::WMKillFocus() {
     HideCompletion();
+    HideClipNamePopup();
     HideCaretIfShown();
     DestroyCaret();
     if (!(State & dsDragSource)) State &= ~dsDroppedByFocusLoss;

@@ -36,6 +36,7 @@ class TScrollBarEx;
 class TShape;
 class TSVInactivePane;
 class TSVResizer;
+class TClipNamePopup;
 class TCompletionPopup;
 class TRuler;
 struct TDocPosition;
@@ -539,6 +540,17 @@ private:
     void UpdateCompletion(WideChar typed);
     bool CompletionKey(Integer vk);
     void HideCompletion();
+    // The clip-name popup (DocFormClipNames.cpp): with "Replace clip names
+    // As-You-Type" on, asterisks and a name typed before the caret list
+    // the clips (or folders) of the library that the name begins; with the
+    // popup shown the move keys move in it, Enter inserts the highlighted
+    // clip in place of the typed asterisks and name (one undo takes both
+    // back) or lists the highlighted folder, Escape closes it. True when
+    // the key was the popup's.
+    void UpdateClipNamePopup();
+    bool ClipNameKey(Integer vk, bool modifier);
+    void HideClipNamePopup();
+    void ShowClipNameEntries(std::vector<AnsiString> entries);
 
     std::unique_ptr<TScrollBarEx> vertScrollBar_;
     std::unique_ptr<TScrollBarEx> horzScrollBar_;
@@ -554,4 +566,8 @@ private:
     // its second half.
     WideChar pendingHighSurrogate_ = 0;
     std::unique_ptr<TCompletionPopup> completionPopup_;
+    std::unique_ptr<TClipNamePopup> clipNamePopup_;
+    // Where the typed asterisks begin (the caret ends the token); Par -1
+    // when the popup lists a folder chosen in it.
+    TDocPosition clipTokenStart_{-1, 0, 0, 0};
 };

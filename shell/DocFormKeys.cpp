@@ -112,7 +112,7 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     // last one must not swallow this key's character.
     THotKeyManager& hotKeys = GetHotKeyManager();
     if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
-    if (CompletionKey(vk)) return true;
+    if (ClipNameKey(vk, IsModifierKey(vk)) || CompletionKey(vk)) return true;
     if ((vk == VK_TAB || vk == VK_RETURN) && TableKey(vk, shift.Shift, shift.Ctrl || shift.Alt)) return true;
     if (hotKeys.ProcessKey(shift, static_cast<Byte>(vk))) return true;
     // Right Alt (AltGr) types characters: they come as character messages.
@@ -526,6 +526,7 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
             GetWordCompletion().CollectTypedWord(*Doc);
     }
     UpdateCompletion(units[0]);
+    UpdateClipNamePopup();
 }
 
 // --- Word completion ---------------------------------------------------------

@@ -419,6 +419,8 @@ bool TDocForm::FollowLink(TField* link) {
 void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
     HideCompletion();
+    HideClipNamePopup();
+    HideClipNamePopup();
     TDoc& doc = *Doc;
     doc.EndOvertypeMulSelection();
     if (HandleAllocated()) ::SetFocus(Handle());

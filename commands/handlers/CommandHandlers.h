@@ -75,6 +75,18 @@ bool ExecuteNavigationCommand(TCommandManager& manager, TDoc& doc, Integer id);
 // The Rizuda Zida's commands of that range on the command target (nullptr:
 // none) (ClipBankCommands.cpp); false for other ids.
 bool ExecuteClipBankCommand(TCommandManager& manager, TDoc* doc, Integer id);
+// The clip library's commands (5200 to 5260) on the recent clip
+// (ClipLibCommands.cpp); false for other ids. Whether one can run: insert
+// needs a document and an existing recent clip, the others a clip chosen
+// on the shown Clip Library page.
+bool ExecuteClipLibraryCommand(TCommandManager& manager, TDoc* doc, Integer id);
+bool ClipLibraryCommandEnabled(TDoc* doc, Integer id);
+// The format palette's commands (15800, 15811 to 15813, 15820, 15825, 15835) on
+// the Format Palette page's highlighted format (FormatPaletteCommands.cpp);
+// false for other ids. Whether one can run: restoring needs a customised
+// palette, the others a highlighted format.
+bool ExecuteFormatPaletteCommand(TDoc* doc, Integer id);
+bool FormatPaletteCommandEnabled(Integer id);
 // The page commands of the Control Board (Bookmarks, Index and Headings
 // pages) on their selected rows (BoardCommands.cpp); false for other ids.
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id);

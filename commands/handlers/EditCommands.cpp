@@ -446,7 +446,7 @@ void Paste(TDoc& doc, Integer id) {
 
 void ExecuteEditCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
-    if (ExecuteClipBankCommand(manager, doc, id)) return;
+    if (ExecuteClipBankCommand(manager, doc, id) || ExecuteClipLibraryCommand(manager, doc, id)) return;
     if (id == cmAddressBooks) {
         ShowAddressBooksDialog();
         return;

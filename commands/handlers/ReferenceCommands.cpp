@@ -16,6 +16,8 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Field.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "panels/clips/ClipLibrary.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/SelectionPage.h"
 
@@ -219,8 +221,15 @@ void SaveSelection(TCommandManager& manager, TDoc& doc, bool toClipLibrary) {
     manager.ClipboardTableShape = doc.HasSelection() && doc.IsCellSelection(*doc.Selection)
                                       ? doc.GetTableSelectionKind()
                                       : 255;
-    if (toClipLibrary) doc.AddToClipLibrary();
-    else doc.SaveSelectionAs();
+    if (toClipLibrary) {
+        // A table goes to the quick tables unless another folder is chosen.
+        if (manager.ClipboardTableShape != 255) Options.ClipLib.AddTextClipRecentFolder = "Tables";
+        doc.AddToClipLibrary();
+        MarkClipLibraryChanged();
+        RequestCommandUIUpdate();
+    } else {
+        doc.SaveSelectionAs();
+    }
     manager.State &= ~sbSavingSelection;
 }
 

@@ -313,7 +313,7 @@ void TableToText(TDoc& doc) {
 
 void ExecuteTableCommand(TCommandManager&, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
-    if (doc == nullptr) return;
+    if (ExecuteFormatPaletteCommand(doc, id) || doc == nullptr) return;
     switch (id) {
         case cmInsertTable: InsertTable(*doc); break;
         case cmInsertRowsAbove: Run(*doc, otInsertTableRowsAbove); break;

@@ -9,9 +9,9 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
-#include "document/model/FieldInstructions.h"
-#include "document/model/FieldResults.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
+#include "document/structure/FieldResults.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -81,10 +81,15 @@ AnsiString NoteListText(TDoc& doc, TField& reference) {
         WideString mark;
         for (char16_t c : doc.GetRangeTextW(doc.GetFieldRange(&reference), 0))
             if (c >= u' ') mark += c;
-        text = u"[" + mark + u"] " + text;
+        // Appended piece by piece: GCC 12 reads past the literal when the
+        // sum is built from temporaries (-Warray-bounds).
+        WideString marked(u"[");
+        marked += mark;
+        marked += u"] ";
+        marked += text;
+        text = std::move(marked);
     }
     if (text.size() > 24) {
-        // Cut in place: GCC 12 warns falsely on a substring's concatenation.
         text.resize(24);
         text += u"...";
     }

@@ -24,6 +24,7 @@
 #include "foundation/text/StringHelpers.h"
 #include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"

@@ -325,6 +325,12 @@ private:
     }
 
     bool LoadFile() {
+        const bool read = ReadFile();
+        if (!read && data_.FileUnreadable) *data_.FileUnreadable = true;
+        return read && (picture_ || Loaded(true));
+    }
+
+    bool ReadFile() {
         if (GetPictureTypeByExtension(data_.FileName) != pkUnknown) {
             picture_ = true;
             return AppendPictureToScratch(*scratch_, data_.FileName, maxWidth_, maxHeight_);
@@ -338,7 +344,7 @@ private:
         opening.Fragment = true;
         if (!scratch_->Load(opening, prompts)) return false;
         format_ = cfRtf;
-        return Loaded(true);
+        return true;
     }
 
     bool Loaded(bool ok) {

@@ -47,6 +47,9 @@ struct TPasteData {
     // find out).
     AnsiString FileName;
     Integer FileFormat = 7;
+    // psFile: set when the file could not be read (damaged, or of a kind
+    // that is not read), so that the caller can tell the person.
+    bool* FileUnreadable = nullptr;
     // psRtfMemory: the RTF text (observed).
     const TMemory* RtfData = nullptr;
     // psCharacter: the code, 8-bit in the font's character set when

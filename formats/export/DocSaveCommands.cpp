@@ -8,6 +8,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "dialogs/DocPropFrm.h"
+#include "formats/export/PictureExport.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
@@ -533,6 +534,7 @@ void TDoc::AddToClipLibrary() {
     if (library.back() != PathDelim) library += PathDelim;
     for (const char* sub : {"", "Images", "Tables"}) CreateFolderPath(library + sub);
     NormalizeFragment(*Selection);
+    if (AddPictureToClipLibrary(*this, library)) return;
     // The text-clip folder used last, forgotten when it is gone.
     AnsiString& recent = Options.ClipLib.AddTextClipRecentFolder;
     if (!recent.empty() && !FolderExists(library + recent)) recent.clear();

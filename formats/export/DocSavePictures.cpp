@@ -9,10 +9,13 @@
 #include "document/model/Shape.h"
 #include "formats/export/PictureExport.h"
 #include "foundation/app/ProgramStatus.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "platform/rtl/Format.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
+#include "shell/DocDisp.h"
 #include "shell/ExOpenDialog.h"
 
 namespace {
@@ -98,6 +101,48 @@ bool TDoc::SavePictureAs(TShape* picture, bool ask) {
     dialog.FileName = fileName;
     ExportPicture(*this, *picture, fileName, kind);
     return true;
+}
+
+bool AddPictureToClipLibrary(TDoc& doc, const AnsiString& library) {
+    const std::vector<TShape*> pictures = SelectedPictures(doc);
+    if (pictures.size() != 1 || doc.Selection->GetCount() != 1) return false;
+    // The picture-clip folder used last, "Images" when it is gone.
+    AnsiString& recent = Options.ClipLib.AddGraphicClipRecentFolder;
+    if (recent.empty() || !DirectoryExists(library + recent)) recent = "Images";
+    AnsiString dir = library + recent;
+    if (dir.back() != PathDelim) dir += PathDelim;
+    TExOpenDialog dialog = GetMainDialogs().SavePictDlg;
+    dialog.Title = "Add To Clip Library";
+    Integer kind = RememberedKind();
+    for (;;) {
+        AnsiString proposal;
+        for (Integer n = 1;; ++n) {
+            proposal = dir + Format("Clip %d.", n) + PictureExportExtension(kind);
+            if (!FileExists(proposal)) break;
+        }
+        dialog.FilterIndex = kind + 1;
+        dialog.FileName = proposal;
+        dialog.InitialDir = dir;
+        if (!dialog.Execute()) return true;
+        AnsiString target = ExpandFileName(dialog.FileName);
+        const Integer named = PictureExportKindOfFile(target);
+        if (named >= 0) {
+            kind = named;
+        } else {
+            kind = dialog.FilterIndex >= 1 && dialog.FilterIndex <= PictureExportKindCount ? dialog.FilterIndex - 1 : kind;
+            target += AnsiString(".") + PictureExportExtension(kind);
+        }
+        dir = FolderOf(target);
+        if (target.size() <= library.size() || !SameTextNoCase(target.substr(0, library.size()), library)) {
+            ShowInfoMessage(Format("Clips must be saved to the \"%s\" folder, or any of its subfolders.", library));
+            continue;
+        }
+        ExportPicture(doc, *pictures.front(), target, kind);
+        Options.ClipLib.RecentClip = target;
+        recent = dir.substr(library.size());
+        if (!recent.empty() && recent.back() == PathDelim) recent.pop_back();
+        return true;
+    }
 }
 
 void TDoc::SavePictures() {

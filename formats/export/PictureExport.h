@@ -37,6 +37,15 @@ Integer PictureExportKindOfFile(const AnsiString& fileName);
 // be decoded, and the file layer's errors.
 void ExportPicture(TDoc& doc, TShape& picture, const AnsiString& fileName, Integer kind);
 
+// Add To Clip Library for a selection of exactly one picture (no
+// horizontal rule): the "Save Picture As" dialog titled "Add To Clip
+// Library" in the picture-clip folder used last ("Images" when gone),
+// proposing "Clip %d" with the first free number; names outside the
+// library (a path ending with the delimiter) are refused and the dialog
+// opens again. The clip written becomes the recent clip. False when the
+// selection is not one picture (nothing was asked).
+bool AddPictureToClipLibrary(TDoc& doc, const AnsiString& library);
+
 // The dialog's numbered names: a template with two "%s" (the number and
 // the extension; "%%" stands for "%"), the next number and its least
 // count of digits.

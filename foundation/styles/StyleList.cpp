@@ -165,6 +165,24 @@ void TStyleList::DeleteStyle(Integer index) {
     for (Integer i = 0; i < Count(); ++i) Get(i)->ParFormat[psStyle] = i;
 }
 
+void TStyleList::MoveStyle(Integer from, Integer to) {
+    if (from == to || from < 0 || to < 0 || from >= Count() || to >= Count()) return;
+    // The index a style had becomes the index it gets.
+    const auto moved = [from, to](Integer index) {
+        if (index == from) return to;
+        if (from < to && index > from && index <= to) return index - 1;
+        if (to < from && index >= to && index < from) return index + 1;
+        return index;
+    };
+    for (Integer i = 0; i < Count(); ++i) {
+        TStyle& s = *Get(i);
+        if (s.BaseStyle >= 0) s.BaseStyle = moved(s.BaseStyle);
+        if (s.NextStyle >= 0) s.NextStyle = moved(s.NextStyle);
+    }
+    styles_.Move(from, to);
+    for (Integer i = 0; i < Count(); ++i) Get(i)->ParFormat[psStyle] = i;
+}
+
 void TStyleList::BreakBaseCycles() {
     enum : Byte { Unseen, OnPath, Done };
     std::vector<Byte> state(static_cast<std::size_t>(Count()), Unseen);

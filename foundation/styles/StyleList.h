@@ -67,6 +67,9 @@ public:
     // themselves when "Normal" goes). Paragraphs are renumbered by the
     // caller.
     void DeleteStyle(Integer index);
+    // Moves style from to the place to: the styles between shift by one,
+    // and base and next indexes follow the styles they name.
+    void MoveStyle(Integer from, Integer to);
     // Gives -1 as base to each style whose base leads back to itself,
     // breaking every loop at the style that closes it (seen from the lowest
     // index on the loop's path). Files can carry such loops.

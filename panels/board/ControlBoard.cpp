@@ -11,6 +11,8 @@
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListsPage.h"
+#include "panels/board/ClipLibPage.h"
+#include "panels/board/FormatPalPage.h"
 #include "panels/board/PlaceholderPage.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/RevealPage.h"
@@ -201,6 +203,8 @@ void TControlBoard::CreatePage(Byte page) {
         case board::pgLists: made = std::make_unique<TListsPanel>(); break;
         case board::pgReveal: made = std::make_unique<TRevealPanel>(); break;
         case board::pgSelection: made = std::make_unique<TSelPanel>(); break;
+        case board::pgPalette: made = std::make_unique<TFormatPalManager>(); break;
+        case board::pgClips: made = std::make_unique<TClipLibPanel>(); break;
         default: made = std::make_unique<TPlaceholderPage>(board::PageCaption(page)); break;
     }
     made->SetParent(this);

@@ -23,6 +23,7 @@
 #include "document/structure/TableEditing.h"
 #include "document/model/TableRow.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/DocForm.h"

@@ -18,6 +18,7 @@
 #include "formats/export/PictureExport.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/system/AppDataFolders.h"
 #include "pictures/Metafile.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
@@ -320,6 +321,42 @@ TEST_F(PictureExport, SavePicturesAsksOnceAndNumbersTheRest) {
     QueueFileDialogAnswer("");
     d.doc->SavePictures();
     EXPECT_TRUE(FolderIsEmpty(folder));
+}
+
+TEST_F(PictureExport, AddToClipLibraryWritesALonePictureAsAPictureClip) {
+    const std::string library = SandboxFile("Clip Library/");
+    const AnsiString savedFolder = Options.ClipLib.Folder;
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.AddGraphicClipRecentFolder = "Gone";
+    TSaveDoc d;
+    d.NewPar();
+    const std::string file = WriteSandboxFile("dot.png", PngBytes(5, 4, Stripes));
+    TShape* shape = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    d.Char(tcShape, shape->Handle(), ccShape);
+    d.End();
+    d.doc->Par(0)->NormalizeContent();
+    d.doc->Selection->SetSingleRange(0, 0, 0, d.doc->Par(0)->Codes.Size() - 1);
+    // Outside the library: refused with a message, the dialog again.
+    QueueFileDialogAnswer(SandboxFile("elsewhere/Dot.png"));
+    QueueModalAnswer(1);  // "Clips must be saved to the ... folder ..."
+    QueueFileDialogAnswer(library + "Images/Symbols/Dot");
+    CreateFolderPath(library + "Images/Symbols");
+    d.doc->AddToClipLibrary();
+    EXPECT_FALSE(HasModalAnswer()) << "the refusal showed no message";
+    EXPECT_FALSE(FileExists(SandboxFile("elsewhere/Dot.png")));
+    // The name without extension takes that of the kind chosen before.
+    const std::string clip = library + "Images/Symbols/Dot.png";
+    ASSERT_TRUE(FileExists(clip));
+    TSaveDoc reader;
+    TShape* read = reader.doc->CreateShapeFromFile(clip, pkDetect, cfSilent);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Props->Width, 5 * 15);
+    EXPECT_EQ(Options.ClipLib.RecentClip, clip);
+    EXPECT_EQ(Options.ClipLib.AddGraphicClipRecentFolder, "Images/Symbols");
+    Options.ClipLib.Folder = savedFolder;
+    Options.ClipLib.RecentClip.clear();
+    Options.ClipLib.AddGraphicClipRecentFolder = "Images";
 }
 
 }  // namespace

@@ -218,6 +218,32 @@ TEST(StyleList, DeleteStyleReparentsAndRenumbers) {
     }
 }
 
+TEST(StyleList, MoveStyleKeepsBaseAndNextOnTheStylesTheyName) {
+    struct Case {
+        Integer from, to;
+        std::vector<AnsiString> names;
+        std::vector<Integer> bases, nexts;
+    };
+    // Normal(-,0) A(0,1) B(1,0) C(2,3) D(0,1)
+    const Case cases[] = {
+        {1, 3, {"Normal", "B", "C", "A", "D"}, {-1, 3, 1, 0, 0}, {0, 0, 2, 3, 3}},
+        {4, 1, {"Normal", "D", "A", "B", "C"}, {-1, 0, 0, 2, 3}, {0, 2, 2, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        TStyleList list(nullptr);
+        Fill(list, {{"Normal", -1, 0}, {"A", 0, 1}, {"B", 1, 0}, {"C", 2, 3}, {"D", 0, 1}});
+        list.MoveStyle(c.from, c.to);
+        ASSERT_EQ(list.Count(), 5);
+        for (Integer i = 0; i < 5; ++i) {
+            EXPECT_EQ(list[i]->DisplayName, c.names[i]) << i;
+            EXPECT_EQ(list[i]->BaseStyle, c.bases[i]) << i;
+            EXPECT_EQ(list[i]->NextStyle, c.nexts[i]) << i;
+            EXPECT_EQ(list[i]->ParFormat[psStyle], i);
+        }
+    }
+}
+
 TEST(StyleList, Lookups) {
     TStyleList list(nullptr);
     Fill(list, {{"Normal", -1, 0}, {"Quote", 0, 0}, {"quote", 1, 0}, {"Other", 0, 0}});

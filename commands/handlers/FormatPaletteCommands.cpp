@@ -1,0 +1,135 @@
+// The format palette's commands on the format highlighted on the Control
+// Board's Format Palette page: 15800 add a format, 15813 rename it
+// ("Format Name"), 15811/15812 edit its character or paragraph format in
+// the Font Format and Paragraph Format dialogs, 15820 delete it (asked first), 15825 restore the
+// default palette (asked first), 15835 apply it to the selection.
+
+#include "commands/handlers/CommandHandlers.h"
+#include "dialogs/FntFormat.h"
+#include "dialogs/ParFormat.h"
+#include "document/model/Document.h"
+#include "document/model/FormatBrush.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/forms/StrEdit.h"
+#include "foundation/styles/Style.h"
+#include "panels/board/ControlBoard.h"
+#include "panels/board/FormatPalPage.h"
+#include "panels/palette/FormatPalette.h"
+
+namespace {
+
+constexpr Integer cmAddPaletteFormat = 15800;
+constexpr Integer cmEditPaletteFont = 15811;
+constexpr Integer cmEditPaletteParagraph = 15812;
+constexpr Integer cmRenamePaletteFormat = 15813;
+constexpr Integer PaletteFontHelpTopic = 9100;
+constexpr Integer PaletteParagraphHelpTopic = 10100;
+// Paragraph Format: undefined values allowed.
+constexpr Byte PaletteParagraphMode = 1;
+constexpr Integer cmDeletePaletteFormat = 15820;
+constexpr Integer cmRestorePalette = 15825;
+constexpr Integer cmApplyPaletteFormat = 15835;
+constexpr Word PaletteAnswerYes = 6;
+
+TFormatPalManager* PalettePage() { return BoardPageObject<TFormatPalManager>(board::pgPalette); }
+
+Integer HighlightedFormat() {
+    TFormatPalManager* page = PalettePage();
+    return page ? page->Highlighted() : 0;
+}
+
+void Refill(Integer highlight) {
+    if (TFormatPalManager* page = PalettePage()) {
+        page->SelectedIndex = highlight;
+        page->Refill();
+    }
+    RequestCommandUIUpdate();
+}
+
+void RenameFormat(Integer index) {
+    TFormatPalette& palette = GetFormatPalette();
+    if (index < 1 || index > palette.Count()) return;
+    AnsiString name = palette.Item(index).DisplayName;
+    const auto valid = [&palette, index](const AnsiString& text) {
+        const AnsiString problem = palette.NameProblem(text, index);
+        if (problem.empty()) return true;
+        ShowInfoMessage(problem);
+        return false;
+    };
+    if (!ExecuteStrEditDialog(name, "Format Name", valid)) return;
+    palette.Rename(index, name);
+    Refill(index);
+}
+
+// The Font Format or Paragraph Format dialog on the format's own record,
+// undefined values allowed; OK changes the format and repaints the list.
+void EditFormat(Integer index, bool paragraph) {
+    TFormatPalette& palette = GetFormatPalette();
+    if (index < 1 || index > palette.Count()) return;
+    TStyle& item = palette.Item(index);
+    if (paragraph) {
+        TParFormat format = item.ParFormat;
+        if (!ExecuteParFormatDialog(palette.Doc(), format, PaletteParagraphMode, PaletteParagraphHelpTopic)) return;
+        item.ParFormat = format;
+    } else {
+        TCharFormat format = item.CharFormat;
+        if (!ExecuteFontFormatDialog(format, ffUndefinedAllowed, PaletteFontHelpTopic)) return;
+        item.CharFormat = format;
+    }
+    palette.Customised = true;
+    Refill(index);
+}
+
+void DeleteFormat(Integer index) {
+    TFormatPalette& palette = GetFormatPalette();
+    if (index < 1 || index > palette.Count()) return;
+    if (ShowMessageDlg("Are you sure that you want to delete the highlighted format?", mtConfirmation, 0x3) !=
+        PaletteAnswerYes)
+        return;
+    palette.DeleteFormat(index);
+    Refill(std::min(index, palette.Count()));
+}
+
+void RestorePalette() {
+    if (ShowMessageDlg("Are you sure that you want to restore the default Format Palette?", mtConfirmation, 0x3) !=
+        PaletteAnswerYes)
+        return;
+    GetFormatPalette().LoadDefaults();
+    Refill(1);
+}
+
+// The format on the selection, as the Format Brush lays its formats: the
+// paragraph format without its style and list slots.
+void ApplyFormat(TDoc& doc, Integer index) {
+    TFormatPalette& palette = GetFormatPalette();
+    if (index < 1 || index > palette.Count()) return;
+    TFormatBrush brush;
+    brush.CharFormat = palette.Item(index).CharFormat;
+    brush.ParFormat = palette.Item(index).ParFormat;
+    for (const int slot : {psStyle, psList, psListLevel}) brush.ParFormat[slot] = UndefinedAttr;
+    doc.PerformOperation(otApplyFormatBrush, {&brush});
+    if (doc.Window && doc.Window->HandleAllocated()) doc.Window->SetFocus();
+}
+
+}  // namespace
+
+bool ExecuteFormatPaletteCommand(TDoc* doc, Integer id) {
+    switch (id) {
+        case cmAddPaletteFormat: Refill(GetFormatPalette().AddFormat(nullptr)); return true;
+        case cmEditPaletteFont:
+        case cmEditPaletteParagraph: EditFormat(HighlightedFormat(), id == cmEditPaletteParagraph); return true;
+        case cmRenamePaletteFormat: RenameFormat(HighlightedFormat()); return true;
+        case cmDeletePaletteFormat: DeleteFormat(HighlightedFormat()); return true;
+        case cmRestorePalette: RestorePalette(); return true;
+        case cmApplyPaletteFormat:
+            if (doc) ApplyFormat(*doc, HighlightedFormat());
+            return true;
+        default: return false;
+    }
+}
+
+bool FormatPaletteCommandEnabled(Integer id) {
+    if (id == cmRestorePalette) return GetFormatPalette().Customised;
+    return HighlightedFormat() > 0;
+}

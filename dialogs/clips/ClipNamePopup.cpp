@@ -1,0 +1,146 @@
+#include "dialogs/clips/ClipNamePopup.h"
+
+#include <algorithm>
+
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/text/CodePages.h"
+#include "panels/clips/ClipLibFolder.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/LocaleHook.h"
+
+namespace {
+
+constexpr int ClipPopupMargin = 3;
+constexpr int ClipTextIndent = 3;
+// The design height of a row.
+constexpr int ClipRowHeight = 16;
+
+const char* const InsertClipCaption = "Press Enter to insert highlighted clip:";
+const char* const OpenFolderCaption = "Press Enter to open highlighted folder:";
+
+// What a row shows: a folder's name, a clip's name without extension.
+WideString ClipRowText(const AnsiString& entry) {
+    if (!entry.empty() && entry.back() == PathDelim) {
+        const AnsiString folder = entry.substr(0, entry.size() - 1);
+        const std::size_t slash = folder.find_last_of(PathDelim);
+        return Utf8ToWide(slash == AnsiString::npos ? folder : folder.substr(slash + 1));
+    }
+    return Utf8ToWide(ClipDisplayName(entry));
+}
+
+int ClipRowTextWidth(HDC dc, const WideString& s) {
+    SIZE size;
+    return GetTextExtentPoint32W(dc, s.data(), static_cast<int>(s.size()), size) ? size.cx : 0;
+}
+
+}  // namespace
+
+int TClipNamePopup::RowHeight(HDC dc) const {
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    return std::max<int>(tm.tmHeight, ScaleByDpi(ClipRowHeight));
+}
+
+bool TClipNamePopup::ListsFolders() const {
+    return !entries_.empty() && !entries_.front().empty() && entries_.front().back() == PathDelim;
+}
+
+void TClipNamePopup::ShowAt(POINT topLeft, int aboveY, std::vector<AnsiString> entries) {
+    const bool wasShown = Shown();
+    const AnsiString kept = wasShown ? Highlighted() : AnsiString();
+    std::sort(entries.begin(), entries.end(),
+              [](const AnsiString& a, const AnsiString& b) { return LocaleCompare(a, b, false) < 0; });
+    entries_ = std::move(entries);
+    if (entries_.empty()) {
+        Hide();
+        return;
+    }
+    const auto found = std::find(entries_.begin(), entries_.end(), kept);
+    highlighted_ = found == entries_.end() ? 0 : static_cast<int>(found - entries_.begin());
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    const WideString caption = Utf8ToWide(ListsFolders() ? OpenFolderCaption : InsertClipCaption);
+    int width = ClipRowTextWidth(dc, caption);
+    for (const AnsiString& entry : entries_) width = std::max(width, ClipRowTextWidth(dc, ClipRowText(entry)) + ClipTextIndent);
+    const int row = RowHeight(dc);
+    DeleteDC(dc);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    rows_ = std::min<int>(static_cast<int>(entries_.size()), std::max(1, screenHeight * 2 / 5 / row));
+    top_ = 0;
+    ScrollToHighlight();
+    const int w = width + 2 * ClipPopupMargin + ScaleByDpi(5);
+    const int h = (rows_ + 1) * row + 2 * ClipPopupMargin;
+    if (!wasShown) left_ = std::max(0, std::min<int>(topLeft.x, GetSystemMetrics(SM_CXSCREEN) - w));
+    int y = topLeft.y;
+    if (y + h > screenHeight) y = aboveY - h;
+    ActivateHint(RECT{left_, y, left_ + w, y + h}, WideString());
+    if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
+}
+
+void TClipNamePopup::Hide() {
+    HideHint();
+    entries_.clear();
+    highlighted_ = 0;
+    top_ = 0;
+}
+
+void TClipNamePopup::ScrollToHighlight() {
+    if (highlighted_ < top_) top_ = highlighted_;
+    if (highlighted_ >= top_ + rows_) top_ = highlighted_ - rows_ + 1;
+}
+
+bool TClipNamePopup::MoveKey(int virtualKey) {
+    if (entries_.empty()) return false;
+    const int last = static_cast<int>(entries_.size()) - 1;
+    switch (virtualKey) {
+        case VK_UP: highlighted_ = std::max(0, highlighted_ - 1); break;
+        case VK_DOWN: highlighted_ = std::min(last, highlighted_ + 1); break;
+        case VK_PRIOR: highlighted_ = std::max(0, highlighted_ - rows_); break;
+        case VK_NEXT: highlighted_ = std::min(last, highlighted_ + rows_); break;
+        case VK_HOME: highlighted_ = 0; break;
+        case VK_END: highlighted_ = last; break;
+        default: return false;
+    }
+    ScrollToHighlight();
+    if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
+    return true;
+}
+
+const AnsiString& TClipNamePopup::Highlighted() const {
+    static const AnsiString none;
+    return entries_.empty() ? none : entries_[static_cast<std::size_t>(highlighted_)];
+}
+
+void TClipNamePopup::Paint(HDC dc) {
+    const RECT r = ClientRect();
+    HBRUSH back = CreateSolidBrush(Color);
+    FillRect(dc, r, back);
+    DeleteObject(back);
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+    FrameRect(dc, r, frame);
+    DeleteObject(frame);
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    const int row = RowHeight(dc);
+    const WideString caption = Utf8ToWide(ListsFolders() ? OpenFolderCaption : InsertClipCaption);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    ExtTextOutW(dc, ClipPopupMargin, ClipPopupMargin, 0, nullptr, caption.data(), static_cast<int>(caption.size()),
+                nullptr);
+    for (int i = 0; i < rows_ && top_ + i < static_cast<int>(entries_.size()); ++i) {
+        const int index = top_ + i;
+        const int y = ClipPopupMargin + (i + 1) * row;
+        const bool lit = index == highlighted_;
+        if (lit) {
+            HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+            FillRect(dc, RECT{ClipPopupMargin, y, r.right - ClipPopupMargin, y + row}, mark);
+            DeleteObject(mark);
+        }
+        SetTextColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_INFOTEXT));
+        const WideString text = ClipRowText(entries_[static_cast<std::size_t>(index)]);
+        ExtTextOutW(dc, ClipPopupMargin + ClipTextIndent, y, 0, nullptr, text.data(), static_cast<int>(text.size()),
+                    nullptr);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The clip-name popup: the clips (or folders) of the clip library that a
+// name typed after asterisks stands for, listed under the caret in the
+// tooltip colours without taking the focus. The document window keeps the
+// keys: the move keys move the highlight, Enter inserts the highlighted
+// clip (or lists the highlighted folder's clips), Escape closes the list.
+// Each entry is a full path; a folder's ends with the delimiter.
+
+#include <vector>
+
+#include "platform/gui/HintWindow.h"
+#include "platform/rtl/Strings.h"
+
+class TClipNamePopup : public THintWindow {
+public:
+    // Shows the entries (sorted here) under the caret, the highlight kept
+    // on the entry it was on when that is still listed, else the first;
+    // the top left at the point while the popup was hidden (a shown one
+    // keeps its left edge), or its bottom at aboveY when it would leave
+    // the screen.
+    void ShowAt(POINT topLeft, int aboveY, std::vector<AnsiString> entries);
+    void Hide();
+    bool Shown() { return Showing(); }
+    // Up, Down, Page Up, Page Down, Home and End move the highlight; false
+    // for other keys.
+    bool MoveKey(int virtualKey);
+    const AnsiString& Highlighted() const;
+    const std::vector<AnsiString>& Entries() const { return entries_; }
+    // Whether the entries are folders (the first one is).
+    bool ListsFolders() const;
+
+protected:
+    void Paint(HDC dc) override;
+
+private:
+    int RowHeight(HDC dc) const;
+    void ScrollToHighlight();
+
+    std::vector<AnsiString> entries_;
+    int highlighted_ = 0;
+    int top_ = 0;
+    int rows_ = 1;
+    int left_ = 0;
+};

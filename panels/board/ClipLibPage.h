@@ -1,0 +1,68 @@
+#pragma once
+// The Clip Library page of the Control Board: the library's folders (one
+// row per folder, indented by depth, the root first) over the clips of the
+// chosen folder (their names without extension; in "Images" and "Symbols",
+// with "Thumbnails" ticked ("ClipLib" "Flags" bit 0), each with its
+// preview square). The chosen clip is the
+// program's recent clip ("ClipLib" "RecentClip"), on which the clip
+// commands act: a double click or Enter inserts it (5200), Delete deletes
+// it (5205). Each refresh rescans the library when it may have changed and
+// then chooses the recent clip's folder and row again.
+
+#include <memory>
+
+#include "panels/board/BoardPage.h"
+#include "platform/rtl/Strings.h"
+
+class TBoardListBox;
+class TCheckBox;
+class TClipLibFolder;
+
+class TClipLibPanel : public TBoardPage {
+public:
+    TClipLibPanel();
+    ~TClipLibPanel() override;
+
+    void Fill(TDoc& doc) override;
+    // Rescans when the library may have changed and shows it again.
+    void Refresh();
+
+    // The folder whose clips the list shows, or nullptr before the first
+    // refresh.
+    TClipLibFolder* CurrentFolder() const { return folder_; }
+    // Shows the folder (the recent clip becomes its first clip).
+    void ShowFolder(TClipLibFolder* folder);
+    // Whether a clip of the list is chosen.
+    bool HasSelectedClip() const;
+    // The clip that follows the chosen one in the list, else the one
+    // before; empty when it is the only one.
+    AnsiString NeighbourClip() const;
+
+    TBoardListBox& Folders() { return *folders_; }
+    TBoardListBox& Clips() { return *clips_; }
+    TCheckBox& Thumbnails() { return *thumbnails_; }
+    // Whether the clips show as previews.
+    bool ThumbnailMode() const { return thumbnailMode_; }
+
+    void WndProc(TMessage& message) override;
+
+private:
+    void RebuildTree();
+    void FillList();
+    // RecentClip follows the list's selection.
+    void SelectionChanged();
+    // Chooses the recent clip's folder and row.
+    void SelectRecentClip();
+    void Layout();
+    void Paint(HDC dc);
+
+    std::unique_ptr<TBoardListBox> folders_;
+    std::unique_ptr<TBoardListBox> clips_;
+    std::unique_ptr<TCheckBox> thumbnails_;
+    bool thumbnailMode_ = false;
+    TClipLibFolder* folder_ = nullptr;
+    int listTop_ = 0;
+    // The library's change counts the page shows.
+    Integer shownStructure_ = -1;
+    Integer shownChanges_ = -1;
+};

@@ -1,0 +1,292 @@
+// The clip library tried on a virtual display as a person does it: a clip
+// typed by name after an asterisk goes in with Enter in place of what was
+// typed, and one undo gives the typed name back; the
+// Control Board's Clip Library page lists the library's folders and the
+// clips of the recent clip's folder after a start; a double click on a clip
+// inserts it into the document with its formats, and a damaged clip beside
+// it does not keep the library from showing; a double click on a format
+// of the Control Board's Format Palette page lays it on the selection; the
+// special folders and the chosen clip are still there after a
+// restart.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/system/AppDataFolders.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/Files.h"
+#include "tests/common/Sandbox.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+#include "tests/document/model/PictureTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+constexpr int ClipBoardFaceColor = 0xD4D0C8;
+constexpr int ClipRowHighlight = 0x0A246A;
+constexpr int ClipBoardProbeX = 120;
+constexpr int ClipCaptionRowY = 27;
+
+const char* const ClipRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+    "\\pard\\plain\\f0\\fs24{\\b\\i\\cf1 Warm greetings}\\par}";
+const char* const TargetRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 Dear reader\\par}";
+
+std::string ClipTestFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteClipTestFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The highlighted rows of the board's lists, top to bottom.
+struct TLitRow {
+    int Top = -1, Bottom = -1;
+};
+std::vector<TLitRow> HighlightedRows(const QImage& screen, const TWindowGeometry& g) {
+    std::vector<TLitRow> rows;
+    TLitRow row;
+    for (int y = 80; y < g.Height - 20; ++y) {
+        bool lit = false;
+        for (int x = 8; x < 160 && !lit; ++x) lit = ColorAt(screen, g, x, y) == ClipRowHighlight;
+        if (lit && row.Top < 0) row.Top = y;
+        if (!lit && row.Top >= 0) {
+            row.Bottom = y;
+            rows.push_back(row);
+            row = TLitRow();
+        }
+    }
+    return rows;
+}
+
+QImage SettledClipScreen() {
+    QImage before = GrabScreen();
+    WaitUntil([&] {
+        const QImage now = GrabScreen();
+        const bool same = now == before;
+        before = now;
+        return same;
+    });
+    return before;
+}
+
+// Starts the program on the document with the board on its Clip Library
+// page and no toolbars.
+pid_t StartOnTheClipLibraryPage(const std::string& file, std::string& main) {
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    TRegistry registry;
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+        registry.WriteInteger("ControlBoardTab", 6);  // the stored id of the Clip Library page
+    registry.CloseKey();
+    const pid_t running = Spawn({ZqvPath(), file});
+    main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty()) return running;
+    const TWindowGeometry g = WindowGeometry(main);
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage s = GrabScreen();
+        return ColorAt(s, g, ClipBoardProbeX, ClipCaptionRowY) == ClipBoardFaceColor && HighlightedRows(s, g).size() >= 2;
+    }, 20s)) << "no Clip Library page with a chosen folder and clip";
+    return running;
+}
+
+TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsFormats) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    for (const char* folder : {"", "Images", "Symbols", "Tables", "Letters"}) CreateFolderPath(library + folder);
+    const std::string clip = library + "Letters/Greeting.rtf";
+    WriteClipTestFile(clip, ClipRtf);
+    // A clip cut short beside it: the library still lists the folder.
+    WriteClipTestFile(library + "Letters/Broken.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "cut");
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteString("RecentClip", clip);
+    }
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+
+    std::string main;
+    const pid_t running = StartOnTheClipLibraryPage(file, main);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    const TWindowGeometry g = WindowGeometry(main);
+    std::vector<TLitRow> rows = HighlightedRows(SettledClipScreen(), g);
+    ASSERT_GE(rows.size(), 2u);
+    const TLitRow greeting = rows.back();
+    const int rowHeight = greeting.Bottom - greeting.Top;
+    ASSERT_GT(rowHeight, 5);
+
+    // The good one goes in at the caret with bold, italic and red.
+    Xdo("mousemove --window " + main + " 60 " + std::to_string(greeting.Top + rowHeight / 2) + " click --repeat 2 1");
+    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos; }, 60s))
+        << "the clip did not go into the saved document";
+    const std::string saved = ClipTestFileText(file);
+    const std::size_t at = saved.find("Warm greetings");
+    const std::size_t par = saved.rfind("\\pard", at);
+    const std::string before = saved.substr(par == std::string::npos ? 0 : par, at - (par == std::string::npos ? 0 : par));
+    EXPECT_NE(before.find("\\b"), std::string::npos) << saved;
+    EXPECT_NE(before.find("\\i"), std::string::npos) << saved;
+    EXPECT_NE(before.find("\\cf"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("cut"), std::string::npos) << "something of the damaged clip went in";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    // After a restart the folders are there and the same clip is chosen.
+    for (const char* folder : {"Images", "Symbols", "Tables"}) EXPECT_TRUE(DirectoryExists(library + folder)) << folder;
+    const pid_t again = StartOnTheClipLibraryPage(file, main);
+    ASSERT_FALSE(main.empty()) << StartFailure(again);
+    rows = HighlightedRows(SettledClipScreen(), g);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.back().Top, greeting.Top) << "another clip is chosen after the restart";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(again, 90s), 0);
+}
+
+// Whether the screen shows a popup in the tooltip colour.
+bool PopupShows(const QImage& screen) {
+    int lit = 0;
+    for (int y = 0; y < screen.height(); y += 2)
+        for (int x = 0; x < screen.width(); x += 2) lit += (screen.pixel(x, y) & 0xFFFFFF) == 0xFFFFE1;
+    return lit > 200;
+}
+
+TEST_F(TProgramFixture, AClipTypedByNameAfterAnAsteriskGoesInWithEnterAndUndoesInOneStep) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TurnOffTypingAids();
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    CreateFolderPath(library + "Letters");
+    WriteClipTestFile(library + "Letters/Greeting.rtf", ClipRtf);
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteInteger("Flags", 7);  // replace clip names as you type
+    }
+    SetToolbarsShown(false);
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 ctrl+End");
+    Xdo("type --delay 120 ' *gree'");
+    ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "no clip offered for *gree";
+    Xdo("key --delay 120 Return");
+    EXPECT_TRUE(WaitForScreen([](const QImage& s) { return !PopupShows(s); })) << "the popup stays after Enter";
+    ASSERT_TRUE(SaveWithCtrlS(file, main));
+    std::string saved = ClipTestFileText(file);
+    const std::size_t at = saved.find("Warm greetings");
+    ASSERT_NE(at, std::string::npos) << saved;
+    const std::size_t group = saved.rfind('{', at);
+    ASSERT_NE(group, std::string::npos);
+    const std::string run = saved.substr(group, at - group);
+    EXPECT_NE(run.find("\\b"), std::string::npos) << saved;
+    EXPECT_NE(run.find("\\i"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("*gree"), std::string::npos) << "the typed name stayed";
+
+    Xdo("key --delay 120 ctrl+z");
+    ASSERT_TRUE(SaveWithCtrlS(file, main));
+    saved = ClipTestFileText(file);
+    EXPECT_EQ(saved.find("Warm greetings"), std::string::npos) << "one undo left the clip";
+    EXPECT_NE(saved.find("*gree"), std::string::npos) << "one undo did not bring the typed name back";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// Whether the RTF holds the control word (not only a longer one that
+// begins with it, as "\\blue" begins with "\\b").
+bool HasControlWord(const std::string& rtf, const std::string& word) {
+    for (std::size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
+        const char next = at + word.size() < rtf.size() ? rtf[at + word.size()] : ' ';
+        if (!std::isalpha(static_cast<unsigned char>(next))) return true;
+    }
+    return false;
+}
+
+// Whether the board (the left part of the main window) shows red.
+bool BoardShowsRed(const QImage& screen, const TWindowGeometry& g) {
+    for (int y = 80; y < g.Height - 20; ++y)
+        for (int x = 8; x < 180; ++x)
+            if (ColorAt(screen, g, x, y) == 0xFF0000) return true;
+    return false;
+}
+
+TEST_F(TProgramFixture, ThePicturesOfTheImagesFolderShowAsPreviewsAgainAfterARestart) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    CreateFolderPath(library + "Images");
+    const std::vector<Byte> red = PngBytes(60, 30, [](int, int) { return 0xFF0000u; });
+    const std::string clip = library + "Images/Red.png";
+    WriteClipTestFile(clip, std::string(red.begin(), red.end()));
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteString("RecentClip", clip);
+        registry.WriteInteger("Flags", 3);  // thumbnails and the preview pane
+    }
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
+        std::string main;
+        const pid_t running = StartOnTheClipLibraryPage(file, main);
+        ASSERT_FALSE(main.empty()) << StartFailure(running);
+        const TWindowGeometry g = WindowGeometry(main);
+        EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShowsRed(s, g); })) << "no preview of the picture";
+        Xdo("windowfocus --sync " + main);
+        Xdo("key alt+F4");
+        EXPECT_EQ(WaitFor(running, 90s), 0);
+    }
+}
+
+TEST_F(TProgramFixture, ADoubleClickOnTheFormatPaletteMakesTheSelectionBold) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+        registry.WriteInteger("ControlBoardTab", 5);  // the stored id of the Format Palette page
+    }
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return !HighlightedRows(s, g).empty(); }))
+        << "no highlighted format on the Format Palette page";
+    const TLitRow first = HighlightedRows(SettledClipScreen(), g).front();
+    const int rowHeight = first.Bottom - first.Top;
+    ASSERT_GT(rowHeight, 10);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 ctrl+a");
+    // The second row is "Bold".
+    Xdo("mousemove --window " + main + " 60 " + std::to_string(first.Top + rowHeight + rowHeight / 2) +
+        " click --repeat 2 1");
+    ASSERT_TRUE(WaitUntil([&] {
+        return SaveWithCtrlS(file, main) && HasControlWord(ClipTestFileText(file), "\\b");
+    }, 60s)) << ClipTestFileText(file);
+    const std::string saved = ClipTestFileText(file);
+    EXPECT_NE(saved.find("Dear reader"), std::string::npos);
+    EXPECT_FALSE(HasControlWord(saved, "\\i")) << "more than Bold was applied: " << saved;
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+}  // namespace
