@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"

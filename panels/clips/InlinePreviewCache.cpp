@@ -5,7 +5,7 @@
 
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "formats/import/DocOpeningOptions.h"

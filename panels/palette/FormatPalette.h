@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 

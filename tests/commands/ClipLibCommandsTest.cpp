@@ -12,7 +12,7 @@
 #include "commands/CommandManager.h"
 #include "commands/handlers/NameChecks.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "panels/clips/ClipLibrary.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/styles/Style.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
