@@ -70,11 +70,9 @@ private:
     Integer savedEdit_;
 };
 
-void InsertClip(TDoc& doc) {
-    const AnsiString clip = Options.ClipLib.RecentClip;
-    if (clip.empty() || !FileExists(clip)) return;
-    const TClipLibFolder* folder = GetClipLibrary().FolderOfClip(clip);
-    const TClipInsertionScope inserting(folder && folder->IsInSymbolsFolder());
+// Pastes the clip file at the document's caret as one step; false when the
+// file is damaged or cannot be read (nothing changes then).
+bool PasteClipFile(TDoc& doc, const AnsiString& clip) {
     bool unreadable = false;
     TPasteData paste;
     paste.Source = psFile;
@@ -83,7 +81,15 @@ void InsertClip(TDoc& doc) {
     paste.FileFormat = 7;
     paste.FileUnreadable = &unreadable;
     doc.PerformOperation(otPaste, {&paste});
-    if (unreadable)
+    return !unreadable;
+}
+
+void InsertClip(TDoc& doc) {
+    const AnsiString clip = Options.ClipLib.RecentClip;
+    if (clip.empty() || !FileExists(clip)) return;
+    const TClipLibFolder* folder = GetClipLibrary().FolderOfClip(clip);
+    const TClipInsertionScope inserting(folder && folder->IsInSymbolsFolder());
+    if (!PasteClipFile(doc, clip))
         ShowErrorMessage(Format("Unable to insert clip \"%s\": the file is damaged or cannot be read.", clip));
     if (doc.Window && doc.Window->HandleAllocated()) doc.Window->SetFocus();
 }
@@ -144,15 +150,7 @@ void CopyClip() {
     const AnsiString clip = Options.ClipLib.RecentClip;
     if (clip.empty() || !FileExists(clip)) return;
     TDoc scratch(true);
-    bool unreadable = false;
-    TPasteData paste;
-    paste.Source = psFile;
-    paste.CommandId = pmPaste;
-    paste.FileName = clip;
-    paste.FileFormat = 7;
-    paste.FileUnreadable = &unreadable;
-    scratch.PerformOperation(otPaste, {&paste});
-    if (unreadable) {
+    if (!PasteClipFile(scratch, clip)) {
         ShowErrorMessage(Format("Unable to copy clip \"%s\": the file is damaged or cannot be read.", clip));
         return;
     }

@@ -20,6 +20,17 @@ namespace {
 AnsiString IntText(Integer value) { return std::to_string(value); }
 AnsiString Int64Text(Int64 value) { return std::to_string(value); }
 
+// The shape's place in its frame and its size (EMU).
+void AddTransform(TXML* spPr, Int64 cx, Int64 cy) {
+    TXML* xfrm = spPr->AddChild("a:xfrm");
+    TXML* off = xfrm->AddChild("a:off");
+    off->AddAttribute("x", "0");
+    off->AddAttribute("y", "0");
+    TXML* ext = xfrm->AddChild("a:ext");
+    ext->AddAttribute("cx", Int64Text(cx));
+    ext->AddAttribute("cy", Int64Text(cy));
+}
+
 // Points from twips in the shortest form, with a full stop whatever the
 // locale.
 AnsiString Points(Integer twips) {
@@ -231,13 +242,7 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
     fill->AddChild("a:stretch")->AddChild("a:fillRect");
     TXML* spPr = pic->AddChild("pic:spPr");
     spPr->AddAttribute("bwMode", "auto");
-    TXML* xfrm = spPr->AddChild("a:xfrm");
-    TXML* off = xfrm->AddChild("a:off");
-    off->AddAttribute("x", "0");
-    off->AddAttribute("y", "0");
-    TXML* ext = xfrm->AddChild("a:ext");
-    ext->AddAttribute("cx", Int64Text(cx));
-    ext->AddAttribute("cy", Int64Text(cy));
+    AddTransform(spPr, cx, cy);
     spPr->AddChild("a:prstGeom")->AddAttribute("prst", "rect");
     spPr->Child(spPr->Count() - 1)->AddChild("a:avLst");
     spPr->AddChild("a:noFill");
@@ -255,13 +260,7 @@ void TDocxWriter::DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, I
     shape->AddAttribute("xmlns:wps", docx::DrawingShapeNs);
     shape->AddChild("wps:cNvSpPr");
     TXML* spPr = shape->AddChild("wps:spPr");
-    TXML* xfrm = spPr->AddChild("a:xfrm");
-    TXML* off = xfrm->AddChild("a:off");
-    off->AddAttribute("x", "0");
-    off->AddAttribute("y", "0");
-    TXML* ext = xfrm->AddChild("a:ext");
-    ext->AddAttribute("cx", Int64Text(cx));
-    ext->AddAttribute("cy", Int64Text(cy));
+    AddTransform(spPr, cx, cy);
     const Integer type = props.GetProp(spShapeType);
     const char* preset = type == RoundRectangleShapeType ? "roundRect"
                          : type == EllipseShapeType      ? "ellipse"
