@@ -4,7 +4,8 @@
 // in a strip at the top or one above the other at the left or right edge.
 // Each refresh computes which bars the document state calls for (the
 // context bars), rebuilds the bars when that changes and brings their
-// buttons up to date.
+// buttons up to date. When the shown bars do not fit, two stepping buttons
+// at the band's ends scroll them a bar at a time.
 
 #include <array>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "commands/toolbars/ToolbarSettings.h"
 #include "platform/gui/WinControl.h"
 
+class TBitmap;
 class TDoc;
 
 class TCommandBarBand : public TWinControl {
@@ -30,7 +32,8 @@ public:
     void Refresh(TDoc* doc);
     // Rebuilds every bar from the settings (after they changed).
     void RebuildBars();
-    // Places the shown bars in the band's rectangle.
+    // Places the shown bars in the band's rectangle, from the first shown
+    // bar on while they do not all fit (the stepping buttons show then).
     void Layout();
     // The band's height at the top placement, or its width at a side.
     int Thickness() const;
@@ -46,6 +49,15 @@ public:
 
     void UpdateButtons();
     Cardinal ShownMask() const { return mask_; }
+    // The scroll position: the first bar placed while the bars do not all
+    // fit (0 while they do).
+    int FirstShown() const { return firstShown_; }
+    bool Scrolling() const { return scrolling_; }
+    // The stepping buttons, back (0) and forward (1); shown while scrolling,
+    // enabled while there is a bar to step to.
+    const TCommandBarButton& StepButton(int which) const { return *steps_[which == 0 ? 0 : 1]; }
+    // Scrolls back (direction < 0) or forward one shown bar.
+    void Step(int direction);
     TCommandBar* Bar(int index) const;
     // Runs the first control of the command in the shown bars as a click
     // would; false when the command is disabled or no bar shows it.
@@ -58,6 +70,13 @@ protected:
 
 private:
     void BuildBar(int index);
+    bool Shown(int index) const;
+    // The bar's length along the band: its width at the top placement, its
+    // height at a side.
+    int BarLength(int index) const;
+    void PlaceStepButtons(bool vertical, int available, int placed);
+    TCommandBarButton* StepButtonAt(POINT p) const;
+    void Paint(HDC dc);
     std::array<std::unique_ptr<TCommandBar>, ToolbarBarCount> bars_;
     Cardinal mask_ = 0;
     bool built_ = false;
@@ -66,6 +85,11 @@ private:
     int builtStyle_ = -1;
     int placedAlign_ = -1;
     int placedThickness_ = -1;
+    int firstShown_ = 0;
+    bool scrolling_ = false;
+    std::array<std::unique_ptr<TCommandBarButton>, 2> steps_;
+    TCommandBarButton* pressedStep_ = nullptr;
+    std::unique_ptr<TBitmap> buffer_;
 };
 
 // Whether the main window shows the band: the "Toolbars" option (shown,

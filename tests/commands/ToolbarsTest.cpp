@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -510,6 +511,91 @@ TEST(CommandBarBandTest, TheMaskShowsTheMainBarsAndLeavesOutDisabledOnes) {
     // While customising with the context bars asked for, they show too.
     bands.CustomizeContextBars = true;
     EXPECT_NE(TCommandBarBand::ComputeMask(bands, nullptr, true) & (Cardinal(1) << 20), 0u);
+}
+
+// The bars that show, in band order, and whether they lie one after
+// another between the stepping buttons (or the band's ends).
+std::vector<int> VisibleBars(const TCommandBarBand& band) {
+    std::vector<int> shown;
+    for (int i = 0; i < ToolbarBarCount; ++i)
+        if (band.Bar(i) != nullptr && band.Bar(i)->Visible()) shown.push_back(i);
+    return shown;
+}
+
+TEST(CommandBarBandTest, BarsThatDoNotFitAreSteppedThroughABarAtATime) {
+    TCommandDocFixture f({"alpha"});
+    TCommandTargetScope target(f.doc.get());
+    GetToolbarManager().Settings(0).Reset();
+    TCommandBarBand band;
+    band.SetBounds(0, 0, 2000, 100);
+    band.Refresh(f.doc.get());
+    const std::vector<int> all = VisibleBars(band);
+    ASSERT_GT(all.size(), 3u);
+    EXPECT_FALSE(band.Scrolling()) << "everything fits 2000 pixels";
+    EXPECT_FALSE(band.StepButton(0).Visible());
+    EXPECT_EQ(band.Bar(HelpBar)->Left() + band.Bar(HelpBar)->Width(), 2000) << "the help bar takes the rest";
+
+    // Narrower than the bars: the stepping buttons show at both ends and
+    // the bars that fit between them follow each other from the first.
+    const int width = 420;
+    band.SetBounds(0, 0, width, 100);
+    band.Layout();
+    ASSERT_TRUE(band.Scrolling());
+    const TCommandBarButton& back = band.StepButton(0);
+    const TCommandBarButton& forward = band.StepButton(1);
+    ASSERT_TRUE(back.Visible() && forward.Visible());
+    EXPECT_EQ(back.Left(), 0);
+    EXPECT_EQ(forward.Left() + forward.Width(), width);
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<int> shown = VisibleBars(band);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), band.FirstShown());
+        const auto from = std::find(all.begin(), all.end(), shown.front());
+        ASSERT_NE(from, all.end());
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), from)) << "no shown bar is skipped";
+        int p = back.Width();
+        for (int i : shown) {
+            EXPECT_EQ(band.Bar(i)->Left(), p) << "bar " << i;
+            p += band.Bar(i)->Width() - 1;
+        }
+        EXPECT_LE(p + 1, forward.Left()) << "the bars stay between the buttons";
+        EXPECT_EQ(back.Enabled(), shown.front() != all.front());
+        EXPECT_EQ(forward.Enabled(), shown.back() != all.back());
+    };
+    check("at the start");
+    EXPECT_FALSE(back.Enabled());
+    int steps = 0;
+    while (forward.Enabled() && steps < ToolbarBarCount) {
+        const int before = band.FirstShown();
+        band.Step(1);
+        ++steps;
+        EXPECT_GT(band.FirstShown(), before);
+        check("after a step forward");
+    }
+    EXPECT_FALSE(forward.Enabled()) << "the far end is reached";
+    EXPECT_EQ(VisibleBars(band).back(), all.back());
+    while (back.Enabled() && steps > 0) {
+        band.Step(-1);
+        --steps;
+        check("after a step back");
+    }
+    EXPECT_EQ(band.FirstShown(), all.front());
+
+    // A command of a bar scrolled out brings its bar to the front.
+    band.Step(1);
+    band.Step(1);
+    ASSERT_EQ(band.Bar(0)->Visible(), false);
+    EXPECT_TRUE(band.ClickCommand(3740)) << "Select All, on the Edit bar";
+    EXPECT_EQ(band.FirstShown(), 1);
+    EXPECT_TRUE(band.Bar(1)->Visible());
+
+    // Wide again: no stepping, the first bar back in its place.
+    band.SetBounds(0, 0, 2000, 100);
+    band.Layout();
+    EXPECT_FALSE(band.Scrolling());
+    EXPECT_EQ(VisibleBars(band), all);
+    EXPECT_EQ(band.Bar(all.front())->Left(), 0);
 }
 
 }  // namespace
