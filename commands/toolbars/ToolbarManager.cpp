@@ -7,6 +7,7 @@
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBarComboBox.h"
+#include "commands/toolbars/ToolbarImages.h"
 #include "dialogs/format/ColorPalForm.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/Document.h"
@@ -15,11 +16,16 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/tables/MenuResources.h"
+#include "foundation/text/DateTimeFormatInfo.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PopupMenuWindow.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "shell/DocDisp.h"
@@ -32,6 +38,14 @@ constexpr const char* OutOfRange = "The number must be between %s and %s.";
 constexpr Integer cmHighlightColorButton = 704;
 constexpr Integer cmFontColorColorButton = 705;
 constexpr Integer cmClearClipboardHistory = 355;
+constexpr Integer cmInsertDate = 3540;
+constexpr Integer cmInsertTime = 3560;
+constexpr Integer cmFirstDateTimeFormat = 4260;
+constexpr Integer cmUnderlineColorButton = 12150;
+constexpr Integer cmUnderlineButton = 12160;
+constexpr Integer SingleUnderline = 1;
+// The underline gallery's styles, in its order.
+constexpr Integer UnderlineGalleryStyles[] = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43};
 
 // The menu resource a button's drop-down shows.
 struct TDropDownMenu {
@@ -82,6 +96,72 @@ void AppendClipboardHistory(TMenuItem& root) {
     auto clear = NewMenuItem("Cl&ear Clipboard History", cmClearClipboardHistory);
     clear->OnClick = [](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, true); };
     root.Add(std::move(clear));
+}
+
+// The date (3540) or time (3560) formats of the document's language, each
+// shown as the moment formatted with it (formats that read the same once);
+// the language's default format is the menu's default item. A click
+// inserts the date or time in that format.
+void AppendDateTimeFormats(TMenuItem& root, Integer command) {
+    const TDoc* doc = GetCommandTargetDoc();
+    if (doc == nullptr) return;
+    const Integer language = doc->GetCurrentLanguage();
+    const TLangDateTimeFormatInfo formats = LanguageFormats(language);
+    const bool dates = command == cmInsertDate;
+    const TDateTime moment = Now();
+    const auto list = formats.GetFormatList(dates ? TLangDateTimeFormatInfo::flDates : TLangDateTimeFormatInfo::flTimes,
+                                            true, moment);
+    const Integer preferred = dates ? formats.DefaultDateFormat : formats.DefaultTimeFormat;
+    for (Integer i = 0; i < list->Count(); ++i) {
+        const auto index = static_cast<Integer>(IntFromObject(list->GetObject(i)));
+        auto item = NewMenuItem(EscapeMenuCaption(FormatDateTimeForLanguage(list->Strings(i), language, moment)),
+                                cmFirstDateTimeFormat + index);
+        item->Default = index == preferred;
+        item->OnClick = [](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, true); };
+        root.Add(std::move(item));
+    }
+}
+
+// A gallery item's face: the highlight while it is hot, a frame round the
+// checked one.
+void PaintGalleryItem(TCanvas& canvas, const TMenuItem& item, const RECT& r, bool hot) {
+    canvas.Brush.Color = GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_MENU);
+    canvas.FillRect(r);
+    if (item.Checked) {
+        canvas.Brush.Color = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        canvas.FrameRect(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+    }
+    const COLORREF ink = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    canvas.Brush.Color = ink;
+    canvas.Font.Color = ink;
+}
+
+// The underline styles, each drawn as a sample line; the style of the
+// selection (of the Format Brush in its mode) is checked. A click gives
+// the selection (or the brush) that style.
+void AppendUnderlineStyles(TMenuItem& root) {
+    const TCommandManager& manager = GetCommandManager();
+    const TDoc* doc = GetCommandTargetDoc();
+    const Integer current = manager.FormatBrushActive() ? manager.FormatBrush.CharFormat[csUnderline]
+                            : doc != nullptr             ? doc->CommonCharFormat[csUnderline]
+                                                         : UndefinedAttr;
+    for (const Integer style : UnderlineGalleryStyles) {
+        auto item = NewMenuItem(AnsiString(), style);
+        item->Checked = style == current;
+        item->DrawWidth = ScaleToolbarPixels(100);
+        item->DrawHeight = ScaleToolbarPixels(20);
+        item->OnDrawItem = [](const TMenuItem& sender, HDC dc, const RECT& r, bool hot) {
+            TCanvas canvas(dc);
+            PaintGalleryItem(canvas, sender, r, hot);
+            const int inset = ScaleToolbarPixels(6);
+            DrawUnderlineSample(canvas, RECT{r.left + inset, r.top + 3, r.right - inset, r.bottom - 3}, sender.Tag, false);
+        };
+        item->OnClick = [](TMenuItem& sender) {
+            const Integer chosen = sender.Tag;
+            GetCommandManager().ExecuteWithData(cmUnderlineValue, &chosen);
+        };
+        root.Add(std::move(item));
+    }
 }
 
 void FocusDocument() {
@@ -199,7 +279,16 @@ void TToolbarManager::ValueBoxClick(TCommandBarComboBox& box) {
 }
 
 void TToolbarManager::ValueBoxKeyPress(TCommandBarComboBox& box, char16_t& key) {
-    if (box.DroppedDown()) return;
+    if (box.DroppedDown()) {
+        // Enter in the open list takes the item the text names (its close
+        // runs the box); a typed text that names none, such as "150" in the
+        // zoom box, closes the list and runs as typed.
+        if (key != 13 || box.ItemIndex() >= 0) return;
+        key = 0;
+        box.SetDroppedDown(false);
+        ValueBoxClick(box);
+        return;
+    }
     if (key == 13) {
         key = 0;
         ValueBoxClick(box);
@@ -222,6 +311,8 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
     }
     if (command == cmPaste) AppendClipboardHistory(menu.Items());
     if (command == cmAddToFavorites) manager.InsertFavorites(menu);
+    if (command == cmInsertDate || command == cmInsertTime) AppendDateTimeFormats(menu.Items(), command);
+    if (command == cmUnderlineButton) AppendUnderlineStyles(menu.Items());
     if (menu.Items().Count() == 0) {
         auto empty = NewMenuItem(command == 3620 ? "(No history)" : "(Empty)", 0);
         empty->Enabled = false;
@@ -230,7 +321,7 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
 }
 
 void TToolbarManager::DropDown(Integer command, POINT screen, const RECT& exclude) {
-    if (command == cmHighlightColorButton || command == cmFontColorColorButton) {
+    if (command == cmHighlightColorButton || command == cmFontColorColorButton || command == cmUnderlineColorButton) {
         DropColorPalette(command, exclude);
         return;
     }
@@ -271,6 +362,10 @@ void TToolbarManager::DropColorPalette(Integer command, const RECT& exclude) {
 
 void TToolbarManager::PickToolColor(Integer command, Integer color) {
     TCommandManager& manager = GetCommandManager();
+    if (command == cmUnderlineColorButton) {
+        PickUnderlineColor(color);
+        return;
+    }
     const bool highlight = command == cmHighlightColorButton;
     if (manager.FormatBrushActive()) {
         manager.FormatBrush.CharFormat[highlight ? csHighlight : csColor] = color;
@@ -288,8 +383,30 @@ void TToolbarManager::PickToolColor(Integer command, Integer color) {
     if (doc != nullptr && doc->HasSelection()) manager.Execute(highlight ? cmHighlight : cmFontColor);
 }
 
+void TToolbarManager::PickUnderlineColor(Integer color) {
+    TCommandManager& manager = GetCommandManager();
+    const auto automatic = static_cast<Integer>(kColorPalAuto);
+    if (manager.FormatBrushActive()) {
+        TCharFormat& brush = manager.FormatBrush.CharFormat;
+        brush[csUnderlineColor] = color;
+        // A coloured underline needs a line to show.
+        if (color != automatic && (brush[csUnderline] == 0 || brush[csUnderline] == UndefinedAttr))
+            brush[csUnderline] = SingleUnderline;
+        return;
+    }
+    const TDoc* doc = GetCommandTargetDoc();
+    const bool noLine = doc != nullptr && doc->CommonCharFormat[csUnderline] == 0;
+    manager.ExecuteWithData(cmUnderlineColorValue, &color);
+    if (noLine) manager.ExecuteWithData(cmUnderlineValue, &SingleUnderline);
+}
+
 Integer TToolbarManager::ToolColor(Integer command) const {
     const TCommandManager& manager = GetCommandManager();
+    if (command == cmUnderlineColorButton) {
+        const TDoc* doc = GetCommandTargetDoc();
+        if (manager.FormatBrushActive()) return manager.FormatBrush.CharFormat[csUnderlineColor];
+        return doc != nullptr ? doc->CommonCharFormat[csUnderlineColor] : static_cast<Integer>(kColorPalAuto);
+    }
     const bool highlight = command == 704;
     if (manager.FormatBrushActive())
         return manager.FormatBrush.CharFormat[highlight ? csHighlight : csColor];

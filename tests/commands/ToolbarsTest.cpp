@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
@@ -25,6 +27,7 @@
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/DateTimeFormatInfo.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menus.h"
@@ -298,6 +301,83 @@ TEST(ToolbarManagerTest, AColourPickedForTheColourButtonsIsKeptAndApplied) {
     }
     fontCol = savedFont;
     hiliteCol = savedHilite;
+}
+
+TEST(ToolbarManagerTest, TheUnderlineGalleryAndColourUnderlineTheSelection) {
+    TCommandDocFixture f({"alpha beta"});
+    f.Select(0, 0, 0, 5);
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(12160, menu);
+    ASSERT_EQ(menu.Items().Count(), 18) << "one drawn sample per underline style";
+    std::vector<Integer> styles;
+    for (Integer i = 0; i < menu.Items().Count(); ++i) {
+        const TMenuItem& item = *menu.Items().Item(i);
+        styles.push_back(item.Tag);
+        EXPECT_TRUE(item.OnDrawItem && item.DrawWidth > 0 && item.DrawHeight > 0);
+        EXPECT_EQ(item.Checked, item.Tag == 0) << "the selection has no underline, style " << item.Tag;
+    }
+    EXPECT_EQ(styles, (std::vector<Integer>{0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43}));
+    TMenuItem& doubleLine = *menu.Items().Item(3);
+    doubleLine.OnClick(doubleLine);
+    TCharFormat format;
+    f.doc->GetCharFormatAtPos(0, 2, format);
+    EXPECT_EQ(format[csUnderline], 3) << "the double line chosen";
+    f.doc->GetCharFormatAtPos(0, 8, format);
+    EXPECT_EQ(format[csUnderline], 0);
+    TPopupMenu again;
+    GetToolbarManager().FillDropDownMenu(12160, again);
+    EXPECT_TRUE(again.Items().Item(3)->Checked) << "the selection's style is checked";
+
+    // A colour for a word without an underline gives it a single one.
+    constexpr Integer red = 0x0000FF;
+    f.Select(0, 6, 0, 10);
+    GetToolbarManager().PickToolColor(12150, red);
+    f.doc->GetCharFormatAtPos(0, 8, format);
+    EXPECT_EQ(format[csUnderlineColor], red);
+    EXPECT_EQ(format[csUnderline], 1);
+    EXPECT_EQ(GetToolbarManager().ToolColor(12150), red) << "the palette marks the selection's colour";
+    // One that has a line keeps its style.
+    f.Select(0, 0, 0, 5);
+    GetToolbarManager().PickToolColor(12150, red);
+    f.doc->GetCharFormatAtPos(0, 2, format);
+    EXPECT_EQ(format[csUnderline], 3);
+    EXPECT_EQ(format[csUnderlineColor], red);
+}
+
+TEST(ToolbarManagerTest, TheDateAndTimeDropDownsListTheLanguagesFormatsAndInsertOne) {
+    TCommandDocFixture f({"end"});
+    for (const Integer command : {3540, 3560}) {
+        SCOPED_TRACE(command);
+        TPopupMenu menu;
+        GetToolbarManager().FillDropDownMenu(command, menu);
+        const TLangDateTimeFormatInfo formats = LanguageFormats(f.doc->GetCurrentLanguage());
+        ASSERT_GT(menu.Items().Count(), 1);
+        int defaults = 0;
+        std::set<std::string> captions;
+        for (Integer i = 0; i < menu.Items().Count(); ++i) {
+            const TMenuItem& item = *menu.Items().Item(i);
+            const Integer index = item.Tag - 4260;
+            ASSERT_TRUE(index >= 0 && index < formats.FormatCount());
+            EXPECT_EQ(index < formats.DateFormatCount(), command == 3540) << item.Caption;
+            defaults += item.Default ? 1 : 0;
+            EXPECT_TRUE(captions.insert(item.Caption).second) << "listed once: " << item.Caption;
+        }
+        EXPECT_EQ(defaults, 1) << "the language's default format";
+    }
+    // A chosen format is inserted at the caret as the menu showed it.
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(3540, menu);
+    TMenuItem& last = *menu.Items().Item(menu.Items().Count() - 1);
+    const std::string shown = last.Caption;
+    last.OnClick(last);
+    std::string text = CodesOf(*f.doc, 0);
+    EXPECT_NE(text.find("end"), std::string::npos);
+    std::string unescaped;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '&' && i + 1 < shown.size()) ++i;
+        unescaped += shown[i];
+    }
+    EXPECT_EQ(text.find(unescaped), 0u) << text << " / " << unescaped;
 }
 
 // The captions of a drop-down menu's items from the first separator on.
