@@ -13,6 +13,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
@@ -107,7 +108,9 @@ void TCommandBarBand::BuildBar(int index) {
     const bool vertical = Align() != 0;
     const int width = ScaleToolbarPixels(vertical ? settings.GetToolBandWidth() : settings.GetBarWidth(index));
     const int rows = vertical ? settings.GetBarRows(index) : settings.CommandRows;
-    bar.EdgeFlags = Align() == 1 ? 14 : Align() == 2 ? 13 : 3;
+    // On demand the strip floats over the documents: its bars close it
+    // with a line at the bottom.
+    bar.EdgeFlags = Align() == 1 ? 14 : Align() == 2 ? 13 : ToolbarBandOnDemand() ? 11 : 3;
     bar.BuildFromCommands(settings.BarCommandList(index), rows, width);
 }
 
@@ -130,6 +133,7 @@ void TCommandBarBand::RebuildBars() {
     }
     builtAlign_ = Align();
     builtStyle_ = GetToolbarManager().ActiveSettings().Style;
+    builtOnDemand_ = ToolbarBandOnDemand();
     // The document bar keeps its own place outside the band.
     for (int i = 0; i < ToolbarBarCount; ++i)
         if (i != DocumentBarIndex) BuildBar(i);
@@ -306,7 +310,8 @@ void TCommandBarBand::UpdateButtons() {
 void TCommandBarBand::Refresh(TDoc* doc) {
     const TCommandStateBatch batch;
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
-    const bool fresh = !built_ || builtAlign_ != Align() || builtStyle_ != settings.Style;
+    const bool fresh =
+        !built_ || builtAlign_ != Align() || builtStyle_ != settings.Style || builtOnDemand_ != ToolbarBandOnDemand();
     if (fresh) RebuildBars();
     if (doc != nullptr && !doc->SelectionFieldListsCurrent) doc->CollectSelectionFields(AnyFieldType);
     const Cardinal mask = ComputeMask(settings, doc, GetCommandManager().CustomizingToolbars);
@@ -331,6 +336,18 @@ bool TCommandBarBand::ClickCommand(Integer command) {
         return bar.ClickCommand(command);
     }
     return false;
+}
+
+bool TCommandBarBand::IsIdle() const {
+    if (TrackedPopupWindow() != 0) return false;
+    const HWND focus = GetFocus();
+    for (const auto& bar : bars_) {
+        if (!bar) continue;
+        if (bar->Expanded()) return false;
+        for (const auto& box : bar->Boxes())
+            if (box->DroppedDown() || (focus != 0 && box->HandleAllocated() && box->Handle() == focus)) return false;
+    }
+    return true;
 }
 
 void TCommandBarBand::WndProc(TMessage& message) {
@@ -383,10 +400,14 @@ void TCommandBarBand::WndProc(TMessage& message) {
 }
 
 bool ToolbarBandWanted() {
-    if (GetCommandManager().CustomizingToolbars) return true;
-    if (Options.View.Toolbars == 0) return false;
+    return GetCommandManager().CustomizingToolbars || Options.View.Toolbars != 0;
+}
+
+bool ToolbarBandOnDemand() {
+    if (GetCommandManager().CustomizingToolbars) return false;
     constexpr Byte toolbarsElement = 0x02;
-    return !IsFullScreen() || (Options.View.FullScreenGui & toolbarsElement) != 0;
+    return Options.View.Toolbars == 2 ||
+           (Options.View.Toolbars == 1 && IsFullScreen() && (Options.View.FullScreenGui & toolbarsElement) == 0);
 }
 
 RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area) {
@@ -395,6 +416,7 @@ RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area) {
         band.SetVisible(false);
         return area;
     }
+    const bool onDemand = ToolbarBandOnDemand();
     const bool fresh = !band.Visible();
     const int thickness = band.Thickness();
     RECT rest = area;
@@ -412,8 +434,17 @@ RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area) {
             rest.top = std::min(area.bottom, area.top + thickness);
             break;
     }
-    band.SetVisible(true);
     band.PlacementTaken();
+    if (onDemand) {
+        // It floats over the documents, shown by the main window while the
+        // pointer is near it.
+        if (band.Visible()) {
+            SetWindowPos(band.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            band.Layout();
+        }
+        return area;
+    }
+    band.SetVisible(true);
     if (fresh) band.Refresh(GetActiveDoc());
     else band.Layout();
     return rest;

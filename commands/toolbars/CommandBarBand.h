@@ -59,6 +59,9 @@ public:
     // Scrolls back (direction < 0) or forward one shown bar.
     void Step(int direction);
     TCommandBar* Bar(int index) const;
+    // Nothing of the band is in use: no menu or box list open, no overflow
+    // bar dropped out, the focus in none of its boxes.
+    bool IsIdle() const;
     // Runs the first control of the command in the shown bars as a click
     // would; false when the command is disabled or no bar shows it.
     bool ClickCommand(Integer command);
@@ -83,6 +86,7 @@ private:
     // The placement and style the bars were built for.
     int builtAlign_ = -1;
     int builtStyle_ = -1;
+    bool builtOnDemand_ = false;
     int placedAlign_ = -1;
     int placedThickness_ = -1;
     int firstShown_ = 0;
@@ -92,10 +96,14 @@ private:
     std::unique_ptr<TBitmap> buffer_;
 };
 
-// Whether the main window shows the band: the "Toolbars" option (shown,
-// or shown on demand), in full screen only with the toolbars element, and
-// always while the toolbars are customised.
+// Whether the main window has the band: the "Toolbars" option (shown, or
+// shown on demand), and always while the toolbars are customised.
 bool ToolbarBandWanted();
+// The band shows on demand ("Toolbars" 2, or 1 in full screen without the
+// toolbars element; never while customising): it floats over the
+// documents while the pointer is near the edge it docks to or on it.
+bool ToolbarBandOnDemand();
 // Shows or hides the band by ToolbarBandWanted and places it in the area
-// (at its top, left or right edge); the rest of the area is returned.
+// (at its top, left or right edge); the rest of the area is returned (the
+// whole area for a band on demand, whose showing is left to the caller).
 RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area);

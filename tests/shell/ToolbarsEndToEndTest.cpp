@@ -10,6 +10,9 @@
 // there, the third-last copy, is pasted into a new paragraph. The zoom box,
 // put on the View bar, zooms to a typed 150 %; the Underline button's
 // gallery of drawn lines underlines the selected word with a double line.
+// Shown on demand, the toolbars come while the pointer touches the top
+// edge and stay while it is on them, so Bold can be clicked, and go when
+// it leaves for the document.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "panels/ClipboardManager.h"
+#include "platform/registry/Registry.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -311,6 +315,48 @@ TEST_F(TProgramFixture, TheZoomBoxZoomsAndTheUnderlineGalleryUnderlinesTheSelect
     EXPECT_EQ(f[csUnderline], 3) << "the gallery's double line is on the word";
     doc.GetCharFormatAtPos(0, 8, f);
     EXPECT_EQ(f[csUnderline], 0) << "the rest has none";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, ToolbarsShownOnDemandComeAtTheTopEdgeAndGoWhenThePointerLeaves) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+        registry.WriteInteger("Toolbars", 2);
+    }
+    const std::string file =
+        TextFile("demand.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    constexpr int menuHeight = 17;
+    const auto moveTo = [&](int x, int y) {
+        Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y));
+    };
+    moveTo(500, 400);
+    EXPECT_LT(ToolbarBandTop(GrabScreen(), g), 0) << "no toolbars while the pointer is in the document";
+    moveTo(500, menuHeight + 1);
+    ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) > 0; }))
+        << "the toolbars did not come at the top edge";
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0);
+    // On the band they stay: "alpha" bolded from the Bold button.
+    Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
+    moveTo(BoldButtonSpot.X, top + BoldButtonSpot.Y);
+    Xdo("click 1");
+    moveTo(500, 400);
+    ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) < 0; }))
+        << "the toolbars did not go when the pointer left";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadSavedBytes(file)), prompts));
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csBold], 1) << "Bold was clicked on the band shown on demand";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
