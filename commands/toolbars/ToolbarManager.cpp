@@ -19,6 +19,8 @@
 #include "foundation/graphics/DrawUtils.h"
 #include "foundation/tables/MenuResources.h"
 #include "foundation/text/DateTimeFormatInfo.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/text/LangManager.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Canvas.h"
@@ -43,6 +45,8 @@ constexpr Integer cmInsertTime = 3560;
 constexpr Integer cmFirstDateTimeFormat = 4260;
 constexpr Integer cmUnderlineColorButton = 12150;
 constexpr Integer cmUnderlineButton = 12160;
+constexpr Integer cmLanguageButton = 12440;
+constexpr std::size_t RecentLanguagesShown = 8;
 constexpr Integer SingleUnderline = 1;
 // The underline gallery's styles, in its order.
 constexpr Integer UnderlineGalleryStyles[] = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43};
@@ -162,6 +166,23 @@ void AppendUnderlineStyles(TMenuItem& root) {
         };
         root.Add(std::move(item));
     }
+}
+
+// Before the language menu's own items: the recent languages, most recent
+// first (tag: minus the language); a click gives the selection that
+// language. Without any, the menu's leading line goes.
+void InsertRecentLanguages(TMenuItem& root) {
+    const TLangManager& langs = GetLangManager();
+    const std::vector<LANGID>& history = langs.History();
+    const std::size_t count = std::min(history.size(), RecentLanguagesShown);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto item = NewMenuItem(EscapeMenuCaption(langs.GetLanguageName(history[i])), -static_cast<Integer>(history[i]));
+        item->OnClick = [](TMenuItem& sender) {
+            if (TDoc* doc = GetCommandTargetDoc()) SetSelectionLanguage(*doc, static_cast<LANGID>(-sender.Tag));
+        };
+        root.Insert(static_cast<Integer>(i), std::move(item));
+    }
+    if (count == 0 && root.Count() > 0 && root.Item(0)->IsLine()) root.Item(0)->Visible = false;
 }
 
 void FocusDocument() {
@@ -313,6 +334,7 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
     if (command == cmAddToFavorites) manager.InsertFavorites(menu);
     if (command == cmInsertDate || command == cmInsertTime) AppendDateTimeFormats(menu.Items(), command);
     if (command == cmUnderlineButton) AppendUnderlineStyles(menu.Items());
+    if (command == cmLanguageButton) InsertRecentLanguages(menu.Items());
     if (menu.Items().Count() == 0) {
         auto empty = NewMenuItem(command == 3620 ? "(No history)" : "(Empty)", 0);
         empty->Enabled = false;

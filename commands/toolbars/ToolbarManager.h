@@ -49,8 +49,9 @@ public:
     // The items of a button's drop-down menu: its menu resource (the Paste
     // button's followed by the clipboard history), the date or time
     // formats of the document's language (3540, 3560), the underline
-    // styles drawn as lines (12160), or one disabled "(Empty)" ("(No
-    // history)") item.
+    // styles drawn as lines (12160), the recent languages before the
+    // language menu (12440), or one disabled "(Empty)" ("(No history)")
+    // item.
     void FillDropDownMenu(Integer command, TPopupMenu& menu);
     // Fills and shows the drop-down menu of a button's command below the
     // excluded rectangle (the button) and runs what is chosen.

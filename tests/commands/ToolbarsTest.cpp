@@ -28,6 +28,9 @@
 #include "foundation/styles/TabTable.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/text/LangManager.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menus.h"
@@ -342,6 +345,38 @@ TEST(ToolbarManagerTest, TheUnderlineGalleryAndColourUnderlineTheSelection) {
     f.doc->GetCharFormatAtPos(0, 2, format);
     EXPECT_EQ(format[csUnderline], 3);
     EXPECT_EQ(format[csUnderlineColor], red);
+}
+
+TEST(ToolbarManagerTest, TheLanguageDropDownOffersTheRecentLanguagesFirst) {
+    TCommandDocFixture f({"alpha beta"});
+    TLangManager& langs = GetLangManager();
+    langs.ClearHistory();
+    {
+        TPopupMenu menu;
+        GetToolbarManager().FillDropDownMenu(12440, menu);
+        ASSERT_GT(menu.Items().Count(), 0);
+        EXPECT_FALSE(menu.Items().Item(0)->IsLine() && menu.Items().Item(0)->Visible)
+            << "no line above the menu's own items without recent languages";
+    }
+    constexpr LANGID german = 0x0407, french = 0x040C;
+    langs.AddToHistory(german);
+    langs.AddToHistory(french);
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(12440, menu);
+    ASSERT_GT(menu.Items().Count(), 3);
+    EXPECT_EQ(menu.Items().Item(0)->Tag, -Integer(french)) << "the most recent first";
+    EXPECT_EQ(menu.Items().Item(0)->Caption, EscapeMenuCaption(langs.GetLanguageName(french)));
+    EXPECT_EQ(menu.Items().Item(1)->Tag, -Integer(german));
+    EXPECT_TRUE(menu.Items().Item(2)->IsLine() && menu.Items().Item(2)->Visible);
+    f.Select(0, 0, 0, 5);
+    TMenuItem& item = *menu.Items().Item(1);
+    item.OnClick(item);
+    TCharFormat format;
+    f.doc->GetCharFormatAtPos(0, 2, format);
+    EXPECT_EQ(format[csLanguage], german);
+    f.doc->GetCharFormatAtPos(0, 8, format);
+    EXPECT_NE(format[csLanguage], german) << "outside the selection nothing changes";
+    langs.ClearHistory();
 }
 
 TEST(ToolbarManagerTest, TheDateAndTimeDropDownsListTheLanguagesFormatsAndInsertOne) {
