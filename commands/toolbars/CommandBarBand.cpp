@@ -160,6 +160,7 @@ int TCommandBarBand::BarLength(int index) const {
 
 void TCommandBarBand::Layout() {
     if (!built_) return;
+    CancelAllExtendedHints();
     const bool vertical = Align() != 0;
     const int bandLength = vertical ? Height() : Width();
     int total = 1;
@@ -336,6 +337,16 @@ bool TCommandBarBand::ClickCommand(Integer command) {
         return bar.ClickCommand(command);
     }
     return false;
+}
+
+TCommandBarExtHintWindow& TCommandBarBand::ExtendedHint() {
+    if (!hint_) hint_ = std::make_unique<TCommandBarExtHintWindow>();
+    return *hint_;
+}
+
+void TCommandBarBand::CancelAllExtendedHints() {
+    for (const auto& bar : bars_)
+        if (bar) bar->CancelExtendedHint();
 }
 
 bool TCommandBarBand::IsIdle() const {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarExtHintWindow.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "platform/gui/WinControl.h"
 
@@ -62,6 +63,12 @@ public:
     // Nothing of the band is in use: no menu or box list open, no overflow
     // bar dropped out, the focus in none of its boxes.
     bool IsIdle() const;
+    // The extended hint window the band's bars share (made on first use),
+    // and hiding it whatever bar it shows for.
+    TCommandBarExtHintWindow& ExtendedHint();
+    // The window when it was made, else nullptr.
+    TCommandBarExtHintWindow* ExtendedHintMade() const { return hint_.get(); }
+    void CancelAllExtendedHints();
     // Runs the first control of the command in the shown bars as a click
     // would; false when the command is disabled or no bar shows it.
     bool ClickCommand(Integer command);
@@ -94,6 +101,7 @@ private:
     std::array<std::unique_ptr<TCommandBarButton>, 2> steps_;
     TCommandBarButton* pressedStep_ = nullptr;
     std::unique_ptr<TBitmap> buffer_;
+    std::unique_ptr<TCommandBarExtHintWindow> hint_;
 };
 
 // Whether the main window has the band: the "Toolbars" option (shown, or

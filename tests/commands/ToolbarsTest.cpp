@@ -15,6 +15,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/CommandBarExtHintWindow.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
@@ -626,6 +627,29 @@ TEST(CommandBarBandTest, TheMaskShowsTheMainBarsAndLeavesOutDisabledOnes) {
     // While customising with the context bars asked for, they show too.
     bands.CustomizeContextBars = true;
     EXPECT_NE(TCommandBarBand::ComputeMask(bands, nullptr, true) & (Cardinal(1) << 20), 0u);
+}
+
+TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {
+    TCommandBarExtHintWindow hint;
+    const int least = ScaleToolbarPixels(100), widest = ScaleToolbarPixels(300);
+    hint.FitText("^bBold^d");
+    EXPECT_EQ(hint.Viewer.Lines.size(), 1u);
+    EXPECT_EQ(hint.Viewer.Width(), least) << "a short hint is never narrower than 100 pixels";
+    const AnsiString text = "^bBold^d^p^pWould be applied to the current word because the option is checked on the tab "
+                            "of the dialog, and more words follow so that the text takes several lines.";
+    TCommandBarExtHintWindow wide;
+    wide.Viewer.SetBounds(0, 0, widest, 1000);
+    wide.Viewer.SetText(text);
+    const std::size_t lines = wide.Viewer.Lines.size();
+    ASSERT_GT(lines, 2u);
+    hint.FitText(text);
+    EXPECT_EQ(hint.Viewer.Lines.size(), lines) << "no line is added";
+    const int width = hint.Viewer.Width();
+    EXPECT_LE(width, widest);
+    EXPECT_GE(width, least);
+    EXPECT_EQ(hint.Viewer.Height(), 2 * 7 + static_cast<int>(lines) * hint.Viewer.LineHeight);
+    hint.Viewer.SetBounds(0, 0, width - 5, 1000);
+    EXPECT_GT(hint.Viewer.Lines.size(), lines) << "5 pixels narrower would take another line";
 }
 
 // The bars that show, in band order, and whether they lie one after

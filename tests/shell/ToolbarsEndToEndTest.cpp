@@ -12,7 +12,9 @@
 // gallery of drawn lines underlines the selected word with a double line.
 // Shown on demand, the toolbars come while the pointer touches the top
 // edge and stay while it is on them, so Bold can be clicked, and go when
-// it leaves for the document.
+// it leaves for the document. The pointer resting on Bold for more than
+// three seconds opens its extended hint beside the Font bar, which goes
+// when the pointer leaves.
 
 #include <gtest/gtest.h>
 
@@ -357,6 +359,32 @@ TEST_F(TProgramFixture, ToolbarsShownOnDemandComeAtTheTopEdgeAndGoWhenThePointer
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
     EXPECT_EQ(f[csBold], 1) << "Bold was clicked on the band shown on demand";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, ThePointerRestingOnAButtonOpensItsExtendedHintAfterThreeSeconds) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("hint.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    Xdo("mousemove --window " + main + " " + std::to_string(BoldButtonSpot.X) + " " +
+        std::to_string(top + BoldButtonSpot.Y));
+    const auto rested = std::chrono::steady_clock::now();
+    const std::string hint = WaitForWindow("Command hint", 20s);
+    ASSERT_FALSE(hint.empty()) << "no extended hint opened";
+    EXPECT_GE(std::chrono::steady_clock::now() - rested, 3s) << "the hint opened before three seconds";
+    const TWindowGeometry shown = WindowGeometry(hint);
+    EXPECT_GT(shown.Width, 0);
+    EXPECT_GE(shown.X, g.X + FontBarLeft + 100) << "beside the Font bar, which drops out more commands";
+    EXPECT_GE(shown.Y, g.Y + top) << "below the bar's top";
+    Xdo("mousemove --window " + main + " 500 400");
+    EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed when the pointer left";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
