@@ -9,8 +9,11 @@
 #include "commands/toolbars/CommandBarComboBox.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "dialogs/format/ColorPalForm.h"
+#include "dialogs/tables/ColumnPresets.h"
+#include "document/layout/PageParams.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/Document.h"
+#include "document/structure/SectionFormatChange.h"
 #include "foundation/app/App.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -30,6 +33,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/StringList.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 
@@ -46,6 +50,7 @@ constexpr Integer cmFirstDateTimeFormat = 4260;
 constexpr Integer cmUnderlineColorButton = 12150;
 constexpr Integer cmUnderlineButton = 12160;
 constexpr Integer cmLanguageButton = 12440;
+constexpr Integer cmColumnsButton = 15600;
 constexpr std::size_t RecentLanguagesShown = 8;
 constexpr Integer SingleUnderline = 1;
 // The underline gallery's styles, in its order.
@@ -183,6 +188,100 @@ void InsertRecentLanguages(TMenuItem& root) {
         root.Insert(static_cast<Integer>(i), std::move(item));
     }
     if (count == 0 && root.Count() > 0 && root.Item(0)->IsLine()) root.Item(0)->Visible = false;
+}
+
+// The columns gallery's layouts, in its order: the first column of four,
+// then (from "2 columns") the second.
+struct TColumnChoice {
+    const char* Caption;
+    int Count;    // equal columns; 0 for a ready pattern
+    int Pattern;  // the pattern of ColumnPresets
+};
+constexpr TColumnChoice ColumnChoices[] = {
+    {"1 column", 1, 0}, {"3 columns", 3, 0}, {"5 columns", 5, 0}, {"Left", 0, cpLeft},
+    {"2 columns", 2, 0}, {"4 columns", 4, 0}, {"6 columns", 6, 0}, {"Right", 0, cpRight},
+};
+constexpr int ColumnThumbnailSide = 72;
+
+TSectionFormat ColumnChoiceFormat(const TColumnChoice& choice, const TPageParams& page) {
+    UpdateColumnPresets(page);
+    if (choice.Count == 0) return ColumnPresets()[static_cast<std::size_t>(choice.Pattern)];
+    TSectionFormat format = ColumnPresets()[cpOne];
+    format.ColumnCount = choice.Count;
+    format.EqualColumns = 1;
+    return format;
+}
+
+// A page in its proportions (72 pixels on its longer side) with the
+// columns of the layout drawn as lines of text, the caption in bold under it.
+void PaintColumnChoice(TCanvas& canvas, const TMenuItem& item, const RECT& r, bool hot, const TPageParams& page) {
+    PaintGalleryItem(canvas, item, r, hot);
+    const COLORREF ink = canvas.Font.Color;
+    const int side = ScaleToolbarPixels(ColumnThumbnailSide);
+    const Integer longer = std::max<Integer>({page.PageWidth, page.PageHeight, 1});
+    const int w = static_cast<int>(side * std::max<Integer>(page.PageWidth, 1) / longer);
+    const int h = static_cast<int>(side * std::max<Integer>(page.PageHeight, 1) / longer);
+    const int left = (r.left + r.right - w) / 2, top = r.top + ScaleToolbarPixels(4);
+    canvas.Brush.Color = RGB(255, 255, 255);
+    canvas.FillRect(RECT{left, top, left + w, top + h});
+    canvas.Brush.Color = RGB(128, 128, 128);
+    canvas.FrameRect(RECT{left, top, left + w, top + h});
+    const auto across = [&](Integer twips) { return static_cast<int>(twips * w / std::max<Integer>(page.PageWidth, 1)); };
+    const int textTop = top + static_cast<int>(page.TopMargin * h / std::max<Integer>(page.PageHeight, 1));
+    const int textBottom = top + h - static_cast<int>(page.BottomMargin * h / std::max<Integer>(page.PageHeight, 1));
+    const TSectionFormat format = ColumnChoiceFormat(ColumnChoices[item.Tag], page);
+    const Integer count = std::max<Integer>(format.ColumnCount, 1);
+    for (Integer c = 0; c < count; ++c) {
+        TColumnRecord column;
+        GetColumnExtent(format, page, c, column);
+        const int x0 = left + across(page.LeftMargin + column.Start);
+        const int x1 = std::max(x0 + 1, left + across(page.LeftMargin + column.Start + column.Width));
+        for (int y = textTop; y + 1 < textBottom; y += 3) canvas.FillRect(RECT{x0, y, x1, y + 1});
+    }
+    canvas.Font.Color = ink;
+    canvas.Font.Weight = FW_BOLD;
+    canvas.Brush.Style = BS_NULL;
+    const SIZE extent = canvas.TextExtent(item.Caption);
+    canvas.TextOut((r.left + r.right - extent.cx) / 2, top + h + ScaleToolbarPixels(3), item.Caption);
+}
+
+// The columns gallery: eight layouts in two columns, each a page drawn
+// with its columns. A click shows the document in the print layout and
+// gives the selection's default part of it (the document, the section, the
+// selected text ...) that layout.
+void AppendColumnChoices(TMenuItem& root) {
+    TDoc* doc = GetCommandTargetDoc();
+    if (doc == nullptr) return;
+    TPageParams page;
+    doc->GetCaretPageParams(page);
+    const int side = ScaleToolbarPixels(ColumnThumbnailSide);
+    for (std::size_t i = 0; i < std::size(ColumnChoices); ++i) {
+        auto item = NewMenuItem(ColumnChoices[i].Caption, static_cast<Integer>(i));
+        item->BreakBefore = i == 4;
+        item->DrawWidth = side + ScaleToolbarPixels(16);
+        item->DrawHeight = side + ScaleToolbarPixels(26);
+        item->OnDrawItem = [page](const TMenuItem& sender, HDC dc, const RECT& r, bool hot) {
+            TCanvas canvas(dc);
+            PaintColumnChoice(canvas, sender, r, hot, page);
+        };
+        item->OnClick = [](TMenuItem& sender) {
+            TDoc* target = GetCommandTargetDoc();
+            if (target == nullptr) return;
+            target->SetViewMode(vmPrintLayout);
+            TPageParams params;
+            target->GetCaretPageParams(params);
+            TSectionFormatChange change;
+            change.Part = scSectionFormat;
+            change.Format = ColumnChoiceFormat(ColumnChoices[sender.Tag], params);
+            change.Format.BreakKind = 255;
+            FitColumnWidthsToText(change.Format, params);
+            TStringList choices;
+            Byte applyTo = 255;
+            target->GetApplyToChoices(1, choices, applyTo);
+            target->ApplySectionFormat(applyTo, nullptr, change);
+        };
+        root.Add(std::move(item));
+    }
 }
 
 void FocusDocument() {
@@ -335,6 +434,7 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
     if (command == cmInsertDate || command == cmInsertTime) AppendDateTimeFormats(menu.Items(), command);
     if (command == cmUnderlineButton) AppendUnderlineStyles(menu.Items());
     if (command == cmLanguageButton) InsertRecentLanguages(menu.Items());
+    if (command == cmColumnsButton) AppendColumnChoices(menu.Items());
     if (menu.Items().Count() == 0) {
         auto empty = NewMenuItem(command == 3620 ? "(No history)" : "(Empty)", 0);
         empty->Enabled = false;

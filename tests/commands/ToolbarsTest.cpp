@@ -21,6 +21,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/Style.h"
@@ -378,6 +379,39 @@ TEST(ToolbarManagerTest, TheLanguageDropDownOffersTheRecentLanguagesFirst) {
     f.doc->GetCharFormatAtPos(0, 8, format);
     EXPECT_NE(format[csLanguage], german) << "outside the selection nothing changes";
     langs.ClearHistory();
+}
+
+TEST(ToolbarManagerTest, TheColumnsGalleryLaysTheDocumentOutInTheChosenColumns) {
+    TCommandDocFixture f({"alpha beta", "gamma"});
+    f.doc->SetViewMode(vmDraft);
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(15600, menu);
+    std::vector<std::string> captions;
+    for (Integer i = 0; i < menu.Items().Count(); ++i) {
+        const TMenuItem& item = *menu.Items().Item(i);
+        captions.push_back(item.Caption);
+        EXPECT_TRUE(item.OnDrawItem && item.DrawWidth > 0 && item.DrawHeight > 0) << item.Caption;
+        EXPECT_EQ(item.BreakBefore, i == 4) << "the second column starts at " << item.Caption;
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"1 column", "3 columns", "5 columns", "Left", "2 columns",
+                                                  "4 columns", "6 columns", "Right"}));
+    const auto columnsOfFirstSection = [&] {
+        f.doc->UpdateSectionRanges();
+        return f.doc->GetSectionOfPar(0)->Format;
+    };
+    TMenuItem& three = *menu.Items().Item(1);
+    three.OnClick(three);
+    EXPECT_EQ(f.doc->ViewMode, vmPrintLayout) << "columns show in the print layout";
+    TSectionFormat format = columnsOfFirstSection();
+    EXPECT_EQ(format.ColumnCount, 3);
+    EXPECT_EQ(format.EqualColumns, 1);
+    // "Left": a narrow column and a wide one.
+    TMenuItem& narrowFirst = *menu.Items().Item(3);
+    narrowFirst.OnClick(narrowFirst);
+    format = columnsOfFirstSection();
+    ASSERT_EQ(format.ColumnCount, 2);
+    EXPECT_EQ(format.EqualColumns, 0);
+    EXPECT_LT(format.Columns[0].Width, format.Columns[1].Width);
 }
 
 TEST(ToolbarManagerTest, TheDateAndTimeDropDownsListTheLanguagesFormatsAndInsertOne) {
