@@ -8,11 +8,15 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBarComboBox.h"
 #include "commands/toolbars/ToolbarImages.h"
+#include "dialogs/ListGallery.h"
 #include "dialogs/format/ColorPalForm.h"
+#include "dialogs/styles/ListPreview.h"
 #include "dialogs/tables/ColumnPresets.h"
 #include "document/layout/PageParams.h"
 #include "document/layout/PaintSupport.h"
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "document/structure/SectionFormatChange.h"
 #include "foundation/app/App.h"
 #include "foundation/forms/MessageDlg.h"
@@ -51,6 +55,12 @@ constexpr Integer cmUnderlineColorButton = 12150;
 constexpr Integer cmUnderlineButton = 12160;
 constexpr Integer cmLanguageButton = 12440;
 constexpr Integer cmColumnsButton = 15600;
+constexpr Integer cmBulletsButton = 9320;
+constexpr Integer cmOutlineButton = 9322;
+// The command manager's state bit that makes the list commands apply the
+// gallery's choice whatever list the selection has.
+constexpr Cardinal ForceDefaultListBit = 0x200;
+constexpr int TallGalleryRows = 12;
 constexpr std::size_t RecentLanguagesShown = 8;
 constexpr Integer SingleUnderline = 1;
 // The underline gallery's styles, in its order.
@@ -284,6 +294,100 @@ void AppendColumnChoices(TMenuItem& root) {
     }
 }
 
+// The list of the selection when it has one (not mixed), else nullptr;
+// `none` tells whether it has no list at all.
+const TAutoList* SelectionList(const TDoc& doc, bool& none) {
+    const Integer handle = doc.CommonParFormat[psList];
+    none = handle == 0;
+    if (handle == 0 || handle == UndefinedAttr) return nullptr;
+    return doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+}
+
+// Whether a gallery entry is the selection's list for the gallery of the
+// kind (0 bullets, 1 numbering, 2 outline): the same level by level, and
+// for the simple kinds a level of that kind that is not mixed.
+bool IsSelectionsList(const TDoc& doc, const TAutoList& entry, Integer kind) {
+    bool none = false;
+    const TAutoList* current = SelectionList(doc, none);
+    if (current == nullptr || !current->SameAs(entry, 0)) return false;
+    if (kind == 2) return true;
+    const Integer level = doc.CommonParFormat[psListLevel];
+    if (level == UndefinedAttr) return false;
+    return kind == 0 ? current->IsLevelBullet(level) : current->IsLevelNumbered(level);
+}
+
+Integer& GalleryChoice(Integer kind) {
+    return kind == 0 ? Options.Internal.DefBulList : kind == 1 ? Options.Internal.DefNumList : Options.Internal.DefOutlList;
+}
+
+// The bullets (9320), numbering (9321) and outline (9322) galleries: "no
+// list" first, then the gallery's lists of the kind, each drawn as its
+// preview in a cell framed blue while highlighted, its inner frames cyan
+// for the selection's list; laid out in columns of at most 12. A click
+// gives the selection that list (or takes its list away).
+void AppendListChoices(TMenuItem& root, Integer command) {
+    TDoc* doc = GetCommandTargetDoc();
+    if (doc == nullptr) return;
+    LoadListGallery();
+    const TListGallery& gallery = GetListGallery();
+    if (gallery.Document() == nullptr) return;
+    const Integer kind = command - cmBulletsButton;
+    static constexpr SIZE cells[] = {{70, 50}, {90, 120}, {120, 200}};
+    const SIZE cell{ScaleToolbarPixels(cells[kind].cx), ScaleToolbarPixels(cells[kind].cy)};
+    const std::vector<TAutoList*>& entries = gallery.EntriesOfKind(kind);
+    const int count = static_cast<int>(entries.size()) + 1;
+    const int fitting = std::max(1, (GetSystemMetrics(SM_CYSCREEN) / 2 - 6) / static_cast<int>(cell.cy));
+    const int columns = (count + std::min(TallGalleryRows, fitting) - 1) / std::min(TallGalleryRows, fitting);
+    const int rows = (count + columns - 1) / columns;
+    bool none = false;
+    SelectionList(*doc, none);
+    const TAutoList* preferred = gallery.DefaultEntry(kind);
+    const Integer level = doc->CommonParFormat[psListLevel];
+    for (int i = 0; i < count; ++i) {
+        const TAutoList* list = i == 0 ? nullptr : entries[static_cast<std::size_t>(i - 1)];
+        auto item = NewMenuItem(i == 0 ? AnsiString("(No list)") : AnsiString(), i - 1);
+        item->BreakBefore = i > 0 && i % rows == 0;
+        item->Checked = list == nullptr ? none : IsSelectionsList(*doc, *list, kind);
+        item->DrawWidth = static_cast<int>(cell.cx);
+        item->DrawHeight = static_cast<int>(cell.cy);
+        const Integer shownLevel = kind == 2 && level != UndefinedAttr ? level : NoHighlightedLevel;
+        item->OnDrawItem = [list, preferred, shownLevel](const TMenuItem& sender, HDC dc, const RECT& r, bool hot) {
+            TCanvas canvas(dc);
+            canvas.Brush.Color = hot ? RGB(0, 0, 255) : RGB(192, 192, 192);
+            canvas.FrameRect(r);
+            const COLORREF inner = sender.Checked ? RGB(0, 255, 255) : RGB(255, 255, 255);
+            canvas.Brush.Color = inner;
+            canvas.FrameRect(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+            canvas.FrameRect(RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2});
+            const TListGallery& shown = GetListGallery();
+            if (shown.Document() == nullptr) return;
+            RenderListPreview(list, shownLevel, *shown.Document(), RGB(255, 255, 255), nullptr, nullptr,
+                              list != nullptr && list == preferred ? lpDefaultMark : 0, AllFittingLevels,
+                              RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, dc);
+        };
+        item->OnClick = [kind, command](TMenuItem& sender) {
+            TDoc* target = GetCommandTargetDoc();
+            if (target == nullptr) return;
+            if (sender.Tag < 0) {
+                target->PerformOperation(otRemoveListFromSelection, {});
+                return;
+            }
+            // The chosen entry is the gallery's choice of its kind for
+            // the moment the command runs.
+            TCommandManager& manager = GetCommandManager();
+            Integer& choice = GalleryChoice(kind);
+            const Integer savedChoice = choice;
+            const Cardinal savedState = manager.State;
+            choice = sender.Tag;
+            manager.State |= ForceDefaultListBit;
+            manager.HandleClick(command, true);
+            choice = savedChoice;
+            manager.State = savedState;
+        };
+        root.Add(std::move(item));
+    }
+}
+
 void FocusDocument() {
     TDoc* doc = GetActiveDoc();
     if (doc != nullptr && doc->Window != nullptr && doc->Window->HandleAllocated()) doc->Window->SetFocus();
@@ -435,6 +539,7 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
     if (command == cmUnderlineButton) AppendUnderlineStyles(menu.Items());
     if (command == cmLanguageButton) InsertRecentLanguages(menu.Items());
     if (command == cmColumnsButton) AppendColumnChoices(menu.Items());
+    if (command >= cmBulletsButton && command <= cmOutlineButton) AppendListChoices(menu.Items(), command);
     if (menu.Items().Count() == 0) {
         auto empty = NewMenuItem(command == 3620 ? "(No history)" : "(Empty)", 0);
         empty->Enabled = false;

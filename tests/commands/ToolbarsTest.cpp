@@ -20,6 +20,8 @@
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
+#include "dialogs/ListGallery.h"
+#include "document/model/AutoList.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
@@ -412,6 +414,41 @@ TEST(ToolbarManagerTest, TheColumnsGalleryLaysTheDocumentOutInTheChosenColumns) 
     ASSERT_EQ(format.ColumnCount, 2);
     EXPECT_EQ(format.EqualColumns, 0);
     EXPECT_LT(format.Columns[0].Width, format.Columns[1].Width);
+}
+
+TEST(ToolbarManagerTest, TheBulletsGalleryGivesTheParagraphTheChosenListAndMarksIt) {
+    TCommandDocFixture f({"alpha", "beta"});
+    LoadListGallery();
+    const std::vector<TAutoList*>& bullets = GetListGallery().EntriesOfKind(0);
+    ASSERT_GE(bullets.size(), 2u);
+    const Integer savedChoice = Options.Internal.DefBulList;
+    const auto gallery = [] {
+        auto menu = std::make_unique<TPopupMenu>();
+        GetToolbarManager().FillDropDownMenu(9320, *menu);
+        return menu;
+    };
+    auto menu = gallery();
+    ASSERT_EQ(menu->Items().Count(), static_cast<Integer>(bullets.size()) + 1) << "no list, then each gallery list";
+    EXPECT_EQ(menu->Items().Item(0)->Tag, -1);
+    EXPECT_TRUE(menu->Items().Item(0)->Checked) << "the paragraph has no list";
+    f.Caret(0, 2);
+    TMenuItem& second = *menu->Items().Item(2);
+    second.OnClick(second);
+    const Integer handle = f.doc->Par(0)->Format[psList];
+    ASSERT_NE(handle, 0) << "the paragraph got a list";
+    const TAutoList* list = f.doc->Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->SameAs(*bullets[1], 0)) << "the chosen gallery list";
+    EXPECT_EQ(f.doc->Par(1)->Format[psList], 0) << "only the caret's paragraph";
+    EXPECT_EQ(Options.Internal.DefBulList, savedChoice) << "the gallery's own choice stays";
+    f.doc->SelectionChanged();
+    menu = gallery();
+    EXPECT_FALSE(menu->Items().Item(0)->Checked);
+    EXPECT_TRUE(menu->Items().Item(2)->Checked) << "the paragraph's list is marked";
+    EXPECT_FALSE(menu->Items().Item(1)->Checked);
+    TMenuItem& noList = *menu->Items().Item(0);
+    noList.OnClick(noList);
+    EXPECT_EQ(f.doc->Par(0)->Format[psList], 0) << "no list takes it away";
 }
 
 TEST(ToolbarManagerTest, TheDateAndTimeDropDownsListTheLanguagesFormatsAndInsertOne) {
