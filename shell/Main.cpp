@@ -169,7 +169,11 @@ void TMainForm::ArrangeControls() {
     const int menuHeight = menu_->Bar().BarHeight();
     menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
-    bandOnDemand_ = ToolbarBandOnDemand();
+    // Shown on demand the band starts hidden; the idle pass shows it when
+    // the pointer comes near.
+    const bool onDemand = ToolbarBandOnDemand();
+    if (onDemand && !bandOnDemand_) band_->SetVisible(false);
+    bandOnDemand_ = onDemand;
     bandAreaTop_ = menuHeight;
     const RECT bandArea =
         PlaceToolbarBand(*band_, RECT{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)});
@@ -300,7 +304,11 @@ bool TMainForm::ShouldHideBand(POINT cursor) {
             if (cursor.x >= client.right - reach) return false;
             break;
         default:
-            if (cursor.x >= -10 && cursor.x < client.right + 10 && cursor.y < bandAreaTop_ + reach) return false;
+            // The strip under the menu bar (over the menu the pointer is
+            // on its way to a menu).
+            if (cursor.x >= -10 && cursor.x < client.right + 10 && cursor.y >= bandAreaTop_ &&
+                cursor.y < bandAreaTop_ + reach)
+                return false;
             break;
     }
     if (!band_->Visible()) return true;

@@ -85,8 +85,8 @@ public:
     void ArrangeControls();
     // With the toolbars shown on demand: whether the band is to be hidden
     // now, the pointer at the point (client coordinates). It shows while
-    // the pointer touches the edge the band docks to (from 10 pixels
-    // beyond the sides, up to 3 pixels into the document area), rests on
+    // the pointer touches the edge the band docks to (at the top the 3
+    // pixels under the menu bar, from 10 pixels beyond the sides), rests on
     // it (widened by 10 pixels left and below, 5 above and right) or
     // while the band is in use; never during start-up, while a modal
     // dialog disables the window or a mouse operation runs in the document.
