@@ -84,7 +84,9 @@ private:
     // The bar's length along the band: its width at the top placement, its
     // height at a side.
     int BarLength(int index) const;
-    void PlaceStepButtons(bool vertical, int available, int placed);
+    // The stepping buttons at the band's ends; `beyond`: how far the bars from
+    // the first shown one reach past the room between them.
+    void PlaceStepButtons(bool vertical, int bandLength, int beyond);
     TCommandBarButton* StepButtonAt(POINT p) const;
     void Paint(HDC dc);
     std::array<std::unique_ptr<TCommandBar>, ToolbarBarCount> bars_;
