@@ -48,9 +48,9 @@ constexpr const char* OutOfRange = "The number must be between %s and %s.";
 constexpr Integer cmHighlightColorButton = 704;
 constexpr Integer cmFontColorColorButton = 705;
 constexpr Integer cmClearClipboardHistory = 355;
-constexpr Integer cmInsertDate = 3540;
-constexpr Integer cmInsertTime = 3560;
-constexpr Integer cmFirstDateTimeFormat = 4260;
+constexpr Integer cmDateButton = 3540;
+constexpr Integer cmTimeButton = 3560;
+constexpr Integer cmFirstDateFormatItem = 4260;
 constexpr Integer cmUnderlineColorButton = 12150;
 constexpr Integer cmUnderlineButton = 12160;
 constexpr Integer cmLanguageButton = 12440;
@@ -59,7 +59,7 @@ constexpr Integer cmBulletsButton = 9320;
 constexpr Integer cmOutlineButton = 9322;
 // The command manager's state bit that makes the list commands apply the
 // gallery's choice whatever list the selection has.
-constexpr Cardinal ForceDefaultListBit = 0x200;
+constexpr Cardinal ApplyGalleryListBit = 0x200;
 constexpr int TallGalleryRows = 12;
 constexpr std::size_t RecentLanguagesShown = 8;
 constexpr Integer SingleUnderline = 1;
@@ -126,7 +126,7 @@ void AppendDateTimeFormats(TMenuItem& root, Integer command) {
     if (doc == nullptr) return;
     const Integer language = doc->GetCurrentLanguage();
     const TLangDateTimeFormatInfo formats = LanguageFormats(language);
-    const bool dates = command == cmInsertDate;
+    const bool dates = command == cmDateButton;
     const TDateTime moment = Now();
     const auto list = formats.GetFormatList(dates ? TLangDateTimeFormatInfo::flDates : TLangDateTimeFormatInfo::flTimes,
                                             true, moment);
@@ -134,7 +134,7 @@ void AppendDateTimeFormats(TMenuItem& root, Integer command) {
     for (Integer i = 0; i < list->Count(); ++i) {
         const auto index = static_cast<Integer>(IntFromObject(list->GetObject(i)));
         auto item = NewMenuItem(EscapeMenuCaption(FormatDateTimeForLanguage(list->Strings(i), language, moment)),
-                                cmFirstDateTimeFormat + index);
+                                cmFirstDateFormatItem + index);
         item->Default = index == preferred;
         item->OnClick = [](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, true); };
         root.Add(std::move(item));
@@ -379,7 +379,7 @@ void AppendListChoices(TMenuItem& root, Integer command) {
             const Integer savedChoice = choice;
             const Cardinal savedState = manager.State;
             choice = sender.Tag;
-            manager.State |= ForceDefaultListBit;
+            manager.State |= ApplyGalleryListBit;
             manager.HandleClick(command, true);
             choice = savedChoice;
             manager.State = savedState;
@@ -535,7 +535,7 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
     }
     if (command == cmPaste) AppendClipboardHistory(menu.Items());
     if (command == cmAddToFavorites) manager.InsertFavorites(menu);
-    if (command == cmInsertDate || command == cmInsertTime) AppendDateTimeFormats(menu.Items(), command);
+    if (command == cmDateButton || command == cmTimeButton) AppendDateTimeFormats(menu.Items(), command);
     if (command == cmUnderlineButton) AppendUnderlineStyles(menu.Items());
     if (command == cmLanguageButton) InsertRecentLanguages(menu.Items());
     if (command == cmColumnsButton) AppendColumnChoices(menu.Items());
