@@ -176,6 +176,12 @@ void TMainForm::ArrangeControls() {
     const int menuHeight = menuShown ? menu_->Bar().BarHeight() : 0;
     if (menuShown) menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
+    // Shown on demand the band starts hidden; the idle pass shows it when
+    // the pointer comes near.
+    const bool onDemand = ToolbarBandOnDemand();
+    if (onDemand && !bandOnDemand_) band_->SetVisible(false);
+    bandOnDemand_ = onDemand;
+    bandAreaTop_ = menuHeight;
     const RECT bandArea =
         PlaceToolbarBand(*band_, RECT{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)});
     const RECT area = PlaceControlBoard(PlaceDocBar(*docBar_, bandArea));
@@ -256,8 +262,12 @@ void TMainForm::UpdateUI() {
     if (menu_) menu_->Refresh();
     if (band_) {
         // The band comes and goes with the toolbar option and moves with
-        // its placement.
-        if (band_->Visible() != ToolbarBandWanted() || (band_->Visible() && band_->PlacementChanged())) ArrangeControls();
+        // its placement; shown on demand it takes no room of its own.
+        const bool onDemand = ToolbarBandOnDemand();
+        if (onDemand != bandOnDemand_ || (!onDemand && band_->Visible() != ToolbarBandWanted()) ||
+            ((band_->Visible() || onDemand) && band_->PlacementChanged()))
+            ArrangeControls();
+        if (onDemand) UpdateBandOnDemand();
         if (band_->Visible()) band_->Refresh(GetActiveDoc());
     }
     if (docBar_) {
@@ -285,9 +295,49 @@ void TMainForm::Idle() {
     }
     ShowQueuedMessageDlg();
     if (docBar_) docBar_->CheckHover();
+    if (band_ && bandOnDemand_) UpdateBandOnDemand();
     if (instanceServer_) instanceServer_->ServeRequests(0);
     // A modal dialog disables the main window: the Rizuda Zida collects nothing then.
     GetClipboardManager().CaptureClipboardChange(IsWindowEnabled(Handle()));
+}
+
+bool TMainForm::ShouldHideBand(POINT cursor) {
+    if (StartupPending || !IsWindowEnabled(Handle())) return true;
+    const TDoc* doc = GetActiveDoc();
+    if (doc != nullptr && doc->IsMouseOperationActive()) return true;
+    const RECT client = ClientRect();
+    constexpr int reach = 3;
+    switch (TCommandBarBand::Align()) {
+        case 1:
+            if (cursor.x < reach) return false;
+            break;
+        case 2:
+            if (cursor.x >= client.right - reach) return false;
+            break;
+        default:
+            // The strip under the menu bar (over the menu the pointer is
+            // on its way to a menu).
+            if (cursor.x >= -10 && cursor.x < client.right + 10 && cursor.y >= bandAreaTop_ &&
+                cursor.y < bandAreaTop_ + reach)
+                return false;
+            break;
+    }
+    if (!band_->Visible()) return true;
+    const RECT near{band_->Left() - 10, band_->Top() - 5, band_->Left() + band_->Width() + 5,
+                    band_->Top() + band_->Height() + 10};
+    if (cursor.x >= near.left && cursor.x < near.right && cursor.y >= near.top && cursor.y < near.bottom) return false;
+    return band_->IsIdle();
+}
+
+void TMainForm::UpdateBandOnDemand() {
+    POINT screen{};
+    GetCursorPos(screen);
+    const bool hide = ShouldHideBand(ScreenToClient(screen));
+    if (hide != band_->Visible()) return;
+    band_->SetVisible(!hide);
+    if (hide) return;
+    SetWindowPos(band_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    band_->Refresh(GetActiveDoc());
 }
 
 void TMainForm::BeginProgress(Integer maximum, const AnsiString& message) {

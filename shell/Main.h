@@ -91,6 +91,14 @@ public:
     // Lays out the status bar, the client area and a maximised document
     // window.
     void ArrangeControls();
+    // With the toolbars shown on demand: whether the band is to be hidden
+    // now, the pointer at the point (client coordinates). It shows while
+    // the pointer touches the edge the band docks to (at the top the 3
+    // pixels under the menu bar, from 10 pixels beyond the sides), rests on
+    // it (widened by 10 pixels left and below, 5 above and right) or
+    // while the band is in use; never during start-up, while a modal
+    // dialog disables the window or a mouse operation runs in the document.
+    bool ShouldHideBand(POINT cursor);
 
     // Starts answering single-instance requests; false when this instance
     // cannot be found by others.
@@ -148,6 +156,11 @@ private:
     bool ControlBoardWanted() const;
     RECT PlaceControlBoard(const RECT& area);
     void UpdateControlBoard();
+    // Shows or hides the band on demand by the pointer's place.
+    void UpdateBandOnDemand();
+    bool bandOnDemand_ = false;
+    // The top of the area the band docks to (under the menu bar).
+    int bandAreaTop_ = 0;
     struct TSavedStatus {
         Byte Mode = 0;
         AnsiString Message;

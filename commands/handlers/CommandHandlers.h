@@ -11,6 +11,7 @@
 class TCommandManager;
 class TDoc;
 class TField;
+class TLangDateTimeFormatInfo;
 class TShape;
 
 // 100 to 2999: file, tools and program commands (FileCommands.cpp).
@@ -57,6 +58,10 @@ void InsertPicturesFromFiles(TDoc& doc, const AnsiString& folder);
 // Every selected table cell (the caret's without a selection) gets the
 // shading colour, as one step (TableCommands.cpp).
 void ShadeSelectedCells(TDoc& doc, Integer color);
+// The date and time formats of a language, with the user's own formats
+// and choices from the stored options; commands 4260 and on insert the
+// date or time in format id - 4260.
+TLangDateTimeFormatInfo LanguageFormats(Integer language);
 // The commands of that range on the selection's hyperlinks, tables of
 // contents, fields, indexes and notes, locking, and those that run other
 // commands (ReferenceCommands.cpp); false for other ids.

@@ -38,6 +38,14 @@
 #include "shell/DocDisp.h"
 #include "shell/ExOpenDialog.h"
 
+TLangDateTimeFormatInfo LanguageFormats(Integer language) {
+    for (const TDateTimeLanguage& stored : Options.DateTime.Languages)
+        if (stored.Lang == language)
+            return TLangDateTimeFormatInfo(language, stored.Overrides, stored.LastDateFmt, stored.DefTimeFmt,
+                                           stored.DefDateFmt);
+    return TLangDateTimeFormatInfo(language, AnsiString(), -1, -1, -1);
+}
+
 namespace {
 
 constexpr Integer cmInsertDateTime = 3520;
@@ -69,15 +77,6 @@ constexpr Integer efSmartSpaces = 0x20;
 constexpr Integer ifBookmarksByName = 0x20000;
 
 constexpr Integer BookmarkNameLimit = 40;
-
-// The date and time choices of a language, from the stored options.
-TLangDateTimeFormatInfo LanguageFormats(Integer language) {
-    for (const TDateTimeLanguage& stored : Options.DateTime.Languages)
-        if (stored.Lang == language)
-            return TLangDateTimeFormatInfo(language, stored.Overrides, stored.LastDateFmt, stored.DefTimeFmt,
-                                           stored.DefDateFmt);
-    return TLangDateTimeFormatInfo(language, AnsiString(), -1, -1, -1);
-}
 
 // The field switch of a case option.
 const char* CaseSwitch(Byte caseFormat) {

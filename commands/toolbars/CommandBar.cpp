@@ -3,16 +3,19 @@
 #include <algorithm>
 
 #include "commands/CommandManager.h"
+#include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "document/model/Document.h"
+#include "foundation/app/App.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
@@ -27,6 +30,7 @@ constexpr Integer DropArrowImage = 151130;
 constexpr UINT HoverInterval = 50;
 constexpr Cardinal ExpandAfterMs = 501;
 constexpr Cardinal CollapseAfterMs = 201;
+constexpr Cardinal ExtendedHintAfterMs = 3000;
 
 std::uint32_t RgbOf(COLORREF ref) {
     return (ref & 0xFF) << 16 | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
@@ -61,6 +65,7 @@ void TCommandBar::CreateParams(TCreateParams& params) {
 }
 
 void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int rows, int width, bool keepSize) {
+    CancelExtendedHint();
     hot_ = pressed_ = nullptr;
     ShiftedBy = 0;
     buttons_.clear();
@@ -376,7 +381,12 @@ TCommandBarButton* TCommandBar::ButtonAt(POINT p) const {
 void TCommandBar::SetHot(TCommandBarButton* button) {
     if (button == hot_) return;
     if (hot_) hot_->Hot = false;
+    CancelExtendedHint();
     hot_ = button;
+    // The hover of a command starts; a separator, row break or drop-down
+    // part has no hint of its own.
+    if (hot_ != nullptr && !hot_->IsSeparator && !hot_->IsRowBreak && !hot_->IsDropDownPart && GetCapture() == 0)
+        hoverTick_ = std::max<Cardinal>(GetTickCount(), 1);
     if (hot_) {
         hot_->Hot = true;
         Hint = hot_->IsRowBreak ? AnsiString()
@@ -414,6 +424,7 @@ void TCommandBar::CheckHover() {
         SetHot(inside && WindowFromPoint(screen) == Handle() ? ButtonAt(ScreenToClient(screen)) : nullptr);
     }
     const Cardinal now = GetTickCount();
+    CheckExtendedHint(now);
     const bool busy = GetCapture() != 0;
     if (overflowBar_ && !overflow_.empty()) {
         const bool overOverflow = expanded_ && PointerOver(*overflowBar_);
@@ -436,6 +447,52 @@ void TCommandBar::CheckHover() {
     }
     // The timer runs while the pointer is on the bar or its overflow shows.
     if (!inside && !expanded_ && hot_ == nullptr && hoverTimer_) hoverTimer_->SetEnabled(false);
+}
+
+TCommandBarBand* TCommandBar::Band() const {
+    const TCommandBar& bar = OwnerBar != nullptr ? *OwnerBar : *this;
+    return dynamic_cast<TCommandBarBand*>(bar.Parent());
+}
+
+bool TCommandBar::ShowsExtendedHints() const {
+    const TCommandBar& bar = OwnerBar != nullptr ? *OwnerBar : *this;
+    return bar.Tag != HelpBar && Band() != nullptr && GetToolbarManager().ActiveSettings().AdvancedTooltips;
+}
+
+void TCommandBar::CancelExtendedHint() {
+    hoverTick_ = 0;
+    const TCommandBarBand* band = Band();
+    TCommandBarExtHintWindow* hint = band != nullptr ? band->ExtendedHintMade() : nullptr;
+    if (hint != nullptr && hint->ShownFor() == this) hint->HideHint();
+}
+
+void TCommandBar::CheckExtendedHint(Cardinal now) {
+    TCommandBarBand* band = Band();
+    if (band == nullptr) return;
+    if (const TCommandBarExtHintWindow* shown = band->ExtendedHintMade(); shown != nullptr && shown->ShownFor() == this) {
+        if (hot_ == nullptr) CancelExtendedHint();
+        return;
+    }
+    if (hoverTick_ == 0 || hot_ == nullptr || now - hoverTick_ <= ExtendedHintAfterMs || GetCapture() != 0) return;
+    if (!ShowsExtendedHints()) return;
+    TCommandBarExtHintWindow& hint = band->ExtendedHint();
+    bool listOpen = TrackedPopupWindow() != 0;
+    for (const auto& box : boxes_) listOpen |= box->DroppedDown();
+    if (listOpen) {
+        CancelExtendedHint();
+        return;
+    }
+    POINT pointer{};
+    GetCursorPos(pointer);
+    const POINT origin = ClientToScreen(POINT{0, 0});
+    const RECT rect{origin.x, origin.y, origin.x + Width(), origin.y + Height()};
+    // A bar that drops out more commands keeps the place under it free.
+    const bool beside = OwnerBar == nullptr && !overflow_.empty();
+    const Integer command = hot_->Tag;
+    hint.ShowFor(this, command, rect, pointer, beside);
+    // The ordinary tooltip gives way.
+    Hint.clear();
+    if (App != nullptr) App->CancelHint();
 }
 
 void TCommandBar::Expand() {
@@ -464,6 +521,7 @@ void TCommandBar::Collapse() {
 }
 
 void TCommandBar::MouseDown(POINT p) {
+    CancelExtendedHint();
     TCommandBarButton* button = ButtonAt(p);
     if (button == nullptr || !button->Enabled()) return;
     pressed_ = button;

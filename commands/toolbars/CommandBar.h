@@ -17,6 +17,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TBitmap;
+class TCommandBarBand;
 class TTimer;
 
 class TCommandBar : public TWinControl {
@@ -63,6 +64,14 @@ public:
     // The bar that shows this overflow bar, nullptr for other bars.
     TCommandBar* OwnerBar = nullptr;
 
+    // A band bar (but the help bar) with the record's advanced tooltips
+    // shows a command's extended hint once the pointer has rested on it
+    // for more than 3 seconds, unless a menu or a box's list is open; it
+    // goes when the pointer leaves the command, a button is pressed or the
+    // bar is built or laid out again.
+    bool ShowsExtendedHints() const;
+    void CancelExtendedHint();
+
     const std::vector<std::unique_ptr<TCommandBarButton>>& Buttons() const { return buttons_; }
     const std::vector<std::unique_ptr<TCommandBarComboBox>>& Boxes() const { return boxes_; }
     // The button or box of a command, nullptr when the bar has none.
@@ -85,6 +94,9 @@ private:
     void MouseUp(POINT p);
     void OpenDropDown(TCommandBarButton& button);
     void CheckHover();
+    void CheckExtendedHint(Cardinal now);
+    // The band of a band bar (of the owner bar for an overflow bar).
+    TCommandBarBand* Band() const;
     TCommandBarComboBox& AddBox(Integer command, Integer position, int left, int top, int width);
     void FillBox(TCommandBarComboBox& box);
 
@@ -105,4 +117,6 @@ private:
     // left the expanded bar (0 none).
     Cardinal restTick_ = 0;
     Cardinal leaveTick_ = 0;
+    // When the pointer entered the command under it (0 none).
+    Cardinal hoverTick_ = 0;
 };

@@ -11,7 +11,10 @@
 #include "document/model/Field.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/PopupMenuWindow.h"
+#include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
 
@@ -36,7 +39,22 @@ int ListBarOf(const TDoc& doc) {
 
 }  // namespace
 
-TCommandBarBand::TCommandBarBand() = default;
+constexpr Integer StepBackCommand = 151120;
+constexpr Integer StepForwardCommand = 151121;
+// The pictures of the stepping buttons in a column of bars.
+constexpr Integer StepUpImage = 151122;
+constexpr Integer StepDownImage = 151123;
+
+TCommandBarBand::TCommandBarBand() : buffer_(std::make_unique<TBitmap>()) {
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        auto button = std::make_unique<TCommandBarButton>();
+        button->Tag = i == 0 ? StepBackCommand : StepForwardCommand;
+        button->Framed = false;
+        button->SetVisible(false);
+        steps_[i] = std::move(button);
+    }
+}
+
 TCommandBarBand::~TCommandBarBand() = default;
 
 void TCommandBarBand::CreateParams(TCreateParams& params) {
@@ -90,7 +108,9 @@ void TCommandBarBand::BuildBar(int index) {
     const bool vertical = Align() != 0;
     const int width = ScaleToolbarPixels(vertical ? settings.GetToolBandWidth() : settings.GetBarWidth(index));
     const int rows = vertical ? settings.GetBarRows(index) : settings.CommandRows;
-    bar.EdgeFlags = Align() == 1 ? 14 : Align() == 2 ? 13 : 3;
+    // On demand the strip floats over the documents: its bars close it
+    // with a line at the bottom.
+    bar.EdgeFlags = Align() == 1 ? 14 : Align() == 2 ? 13 : ToolbarBandOnDemand() ? 11 : 3;
     bar.BuildFromCommands(settings.BarCommandList(index), rows, width);
 }
 
@@ -113,6 +133,7 @@ void TCommandBarBand::RebuildBars() {
     }
     builtAlign_ = Align();
     builtStyle_ = GetToolbarManager().ActiveSettings().Style;
+    builtOnDemand_ = ToolbarBandOnDemand();
     // The document bar keeps its own place outside the band.
     for (int i = 0; i < ToolbarBarCount; ++i)
         if (i != DocumentBarIndex) BuildBar(i);
@@ -126,43 +147,159 @@ int TCommandBarBand::Thickness() const {
     return ScaleToolbarPixels(settings.CommandRows * (m.ButtonSize + m.Spacing) + m.Spacing + 2);
 }
 
+bool TCommandBarBand::Shown(int index) const {
+    // The document bar keeps its own place outside the band.
+    return index != DocumentBarIndex && (mask_ & Bit(index)) != 0 && bars_[static_cast<std::size_t>(index)];
+}
+
+int TCommandBarBand::BarLength(int index) const {
+    if (Align() != 0) return bars_[static_cast<std::size_t>(index)]->Height();
+    // The width the bar was built for: the help bar's grows with the slack.
+    return ScaleToolbarPixels(GetToolbarManager().ActiveSettings().GetBarWidth(index));
+}
+
 void TCommandBarBand::Layout() {
     if (!built_) return;
+    CancelAllExtendedHints();
     const bool vertical = Align() != 0;
-    const int available = vertical ? Height() : Width();
-    int p = 0;
+    const int bandLength = vertical ? Height() : Width();
     int total = 1;
+    int count = 0;
+    int lowest = -1;
     for (int i = 0; i < ToolbarBarCount; ++i)
-        if ((mask_ & Bit(i)) != 0) total += (vertical ? bars_[static_cast<std::size_t>(i)]->Height() : bars_[static_cast<std::size_t>(i)]->Width()) - 1;
+        if (Shown(i)) {
+            total += BarLength(i) - 1;
+            ++count;
+            if (lowest < 0) lowest = i;
+        }
+    firstShown_ = std::max(firstShown_, std::max(lowest, 0));
+    int available = bandLength;
+    scrolling_ = count > 1 && available < total;
+    int start = 0;
+    if (scrolling_) {
+        start = ScaleToolbarPixels(24) + (vertical ? 1 : 0);
+        available = std::max(bandLength - 2 * start, 1);
+        while (firstShown_ > 0 && !Shown(firstShown_)) --firstShown_;
+        int placed = 1;
+        for (int i = firstShown_; i < ToolbarBarCount; ++i)
+            if (Shown(i)) placed += std::min(BarLength(i), available) - 1;
+        // Room left at the far end takes in the bars before the first one.
+        for (int i = firstShown_ - 1; i >= 0 && placed < available; --i) {
+            if (!Shown(i)) continue;
+            const int length = std::min(BarLength(i), available);
+            if (placed + length - 1 > available) break;
+            placed += length - 1;
+            firstShown_ = i;
+        }
+        PlaceStepButtons(vertical, bandLength, placed - available);
+    } else {
+        firstShown_ = 0;
+        for (auto& step : steps_) step->SetVisible(false);
+    }
+    int p = start;
+    const int end = start + available;
     for (int i = 0; i < ToolbarBarCount; ++i) {
         TCommandBar& bar = *bars_[static_cast<std::size_t>(i)];
-        if ((mask_ & Bit(i)) == 0 || i == DocumentBarIndex) {
+        if (!Shown(i) || i < firstShown_) {
             bar.Collapse();
             bar.SetVisible(false);
             continue;
         }
-        const int length = std::min(vertical ? bar.Height() : bar.Width(), std::max(available, 1));
-        if (p + length > available) {
+        const int length = std::min(BarLength(i), available);
+        if (p + length > end) {
             bar.Collapse();
             bar.SetVisible(false);
-            p = available;
+            p = end;
             continue;
         }
         if (vertical) {
             bar.SetBounds(0, p, Width(), bar.Height());
-        } else if (i == HelpBar && available > total) {
-            // The help bar takes the rest of the strip, its buttons flush right.
-            const int slack = available - total;
-            bar.SetBounds(p, 0, length + slack, bar.Height());
-            for (const auto& button : bar.Buttons()) button->SetBounds(button->Left() + slack - bar.ShiftedBy, button->Top(), button->Width(), button->Height());
-            bar.ShiftedBy = slack;
         } else {
-            bar.SetBounds(p, 0, length, bar.Height());
+            // Without scrolling the help bar takes the rest of the strip,
+            // its buttons flush right.
+            const int slack = i == HelpBar && !scrolling_ ? std::max(available - total, 0) : 0;
+            bar.SetBounds(p, 0, length + slack, bar.Height());
+            if (i == HelpBar && slack != bar.ShiftedBy) {
+                for (const auto& button : bar.Buttons())
+                    button->SetBounds(button->Left() + slack - bar.ShiftedBy, button->Top(), button->Width(), button->Height());
+                bar.ShiftedBy = slack;
+                bar.Invalidate();
+            }
+            p += slack;
         }
         bar.SetVisible(true);
         p += length - 1;
     }
     Invalidate();
+}
+
+void TCommandBarBand::PlaceStepButtons(bool vertical, int bandLength, int beyond) {
+    const int size = ScaleToolbarPixels(24);
+    TCommandBarButton& back = *steps_[0];
+    TCommandBarButton& forward = *steps_[1];
+    if (vertical) {
+        const int x = (Width() - size) / 2;
+        back.SetBounds(x, 1, size, size);
+        forward.SetBounds(x, bandLength - size - 1, size, size);
+    } else {
+        const int y = (Height() - size) / 2;
+        back.SetBounds(0, y, size, size);
+        forward.SetBounds(bandLength - size, y, size, size);
+    }
+    back.ImageCell = std::max(ToolbarImages().FindImage(vertical ? StepUpImage : StepBackCommand), 0);
+    forward.ImageCell = std::max(ToolbarImages().FindImage(vertical ? StepDownImage : StepForwardCommand), 0);
+    bool before = false;
+    for (int i = 0; i < firstShown_; ++i) before |= Shown(i);
+    back.SetEnabled(before);
+    forward.SetEnabled(beyond > 0);
+    back.SetVisible(true);
+    forward.SetVisible(true);
+}
+
+void TCommandBarBand::Step(int direction) {
+    if (!scrolling_) return;
+    if (direction < 0) {
+        if (firstShown_ > 0) --firstShown_;
+    } else {
+        ++firstShown_;
+        while (firstShown_ < ToolbarBarCount - 1 && !Shown(firstShown_)) ++firstShown_;
+    }
+    Layout();
+}
+
+TCommandBarButton* TCommandBarBand::StepButtonAt(POINT p) const {
+    for (const auto& step : steps_)
+        if (step->Visible() && p.x >= step->Left() && p.x < step->Left() + step->Width() && p.y >= step->Top() &&
+            p.y < step->Top() + step->Height())
+            return step.get();
+    return nullptr;
+}
+
+void TCommandBarBand::Paint(HDC dc) {
+    const int w = std::max(Width(), 1), h = std::max(Height(), 1);
+    if (buffer_->Width() != w || buffer_->Height() != h) {
+        buffer_->SetPixelFormat(TPixelFormat::pf32bit);
+        buffer_->SetSize(w, h);
+    }
+    const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
+    TButtonLook look;
+    const Cardinal ref = BandBackgroundOf(settings.BackgroundColor);
+    look.Background = (ref & 0xFF) << 16 | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
+    look.DarkBackground = IsDarkColor(settings.BackgroundColor);
+    look.Brightness = settings.IconBrightness;
+    const std::uint32_t edge = look.DarkBackground ? 0xC0C0C0 : 0x808080;
+    const Byte align = Align();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, look.Background);
+    for (int y = 0; y < h; ++y) {
+        if (align == 1) pixels[static_cast<std::size_t>(y) * w + (w - 1)] = edge;
+        if (align == 2) pixels[static_cast<std::size_t>(y) * w] = edge;
+    }
+    for (const auto& step : steps_)
+        if (step->Visible()) step->Paint(pixels.data(), w, h, look);
+    for (int y = 0; y < h; ++y)
+        std::copy(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w, pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
+                  static_cast<std::uint32_t*>(buffer_->ScanLine(y)));
+    BitBlt(dc, 0, 0, w, h, buffer_->Canvas().Handle(), 0, 0, SRCCOPY);
 }
 
 void TCommandBarBand::UpdateButtons() {
@@ -174,7 +311,8 @@ void TCommandBarBand::UpdateButtons() {
 void TCommandBarBand::Refresh(TDoc* doc) {
     const TCommandStateBatch batch;
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
-    const bool fresh = !built_ || builtAlign_ != Align() || builtStyle_ != settings.Style;
+    const bool fresh =
+        !built_ || builtAlign_ != Align() || builtStyle_ != settings.Style || builtOnDemand_ != ToolbarBandOnDemand();
     if (fresh) RebuildBars();
     if (doc != nullptr && !doc->SelectionFieldListsCurrent) doc->CollectSelectionFields(AnyFieldType);
     const Cardinal mask = ComputeMask(settings, doc, GetCommandManager().CustomizingToolbars);
@@ -188,22 +326,82 @@ void TCommandBarBand::Refresh(TDoc* doc) {
 bool TCommandBarBand::ClickCommand(Integer command) {
     if (!GetCommandManager().IsEnabled(command)) return false;
     for (int i = 0; i < ToolbarBarCount; ++i) {
-        if ((mask_ & Bit(i)) == 0 || !bars_[static_cast<std::size_t>(i)]) continue;
-        if (bars_[static_cast<std::size_t>(i)]->ClickCommand(command)) return true;
+        if (!Shown(i)) continue;
+        TCommandBar& bar = *bars_[static_cast<std::size_t>(i)];
+        if (bar.FindButton(command) == nullptr && bar.FindBox(command) == nullptr) continue;
+        // A bar scrolled out of the band comes first.
+        if (!bar.Visible()) {
+            firstShown_ = i;
+            Layout();
+        }
+        return bar.ClickCommand(command);
     }
     return false;
+}
+
+TCommandBarExtHintWindow& TCommandBarBand::ExtendedHint() {
+    if (!hint_) hint_ = std::make_unique<TCommandBarExtHintWindow>();
+    return *hint_;
+}
+
+void TCommandBarBand::CancelAllExtendedHints() {
+    for (const auto& bar : bars_)
+        if (bar) bar->CancelExtendedHint();
+}
+
+bool TCommandBarBand::IsIdle() const {
+    if (TrackedPopupWindow() != 0) return false;
+    const HWND focus = GetFocus();
+    for (const auto& bar : bars_) {
+        if (!bar) continue;
+        if (bar->Expanded()) return false;
+        for (const auto& box : bar->Boxes())
+            if (box->DroppedDown() || (focus != 0 && box->HandleAllocated() && box->Handle() == focus)) return false;
+    }
+    return true;
 }
 
 void TCommandBarBand::WndProc(TMessage& message) {
     switch (message.Msg) {
         case WM_PAINT:
-            PaintMessage(message, [this](HDC dc) {
-                const Cardinal background = BandBackgroundOf(GetToolbarManager().ActiveSettings().BackgroundColor);
-                HBRUSH brush = CreateSolidBrush(background);
-                FillRect(dc, ClientRect(), brush);
-                DeleteObject(brush);
-            });
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
+        case WM_MOUSEMOVE: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            TCommandBarButton* over = StepButtonAt(p);
+            bool changed = false;
+            for (auto& step : steps_) {
+                const bool hot = step.get() == over;
+                changed |= step->Hot != hot;
+                step->Hot = hot;
+            }
+            if (changed) Invalidate();
+            break;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            TCommandBarButton* step = StepButtonAt(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+            if (step != nullptr && step->Enabled()) {
+                pressedStep_ = step;
+                step->Pressed = true;
+                SetCapture(Handle());
+                Invalidate();
+            }
+            message.Result = 0;
+            return;
+        }
+        case WM_LBUTTONUP: {
+            TCommandBarButton* step = pressedStep_;
+            pressedStep_ = nullptr;
+            if (step == nullptr) break;
+            step->Pressed = false;
+            if (GetCapture() == Handle()) ReleaseCapture();
+            Invalidate();
+            if (StepButtonAt(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)}) == step)
+                Step(step == steps_[0].get() ? -1 : 1);
+            message.Result = 0;
+            return;
+        }
         case WM_ERASEBKGND:
             message.Result = 1;
             return;
@@ -213,9 +411,13 @@ void TCommandBarBand::WndProc(TMessage& message) {
 }
 
 bool ToolbarBandWanted() {
-    if (GetCommandManager().CustomizingToolbars) return true;
-    if (Options.View.Toolbars == 0) return false;
-    return !HiddenByFullScreen(fsToolbars);
+    return GetCommandManager().CustomizingToolbars || Options.View.Toolbars != 0;
+}
+
+bool ToolbarBandOnDemand() {
+    if (GetCommandManager().CustomizingToolbars) return false;
+    // Full screen that does not keep the toolbars shows them on demand.
+    return Options.View.Toolbars == 2 || (Options.View.Toolbars == 1 && HiddenByFullScreen(fsToolbars));
 }
 
 RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area) {
@@ -224,6 +426,7 @@ RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area) {
         band.SetVisible(false);
         return area;
     }
+    const bool onDemand = ToolbarBandOnDemand();
     const bool fresh = !band.Visible();
     const int thickness = band.Thickness();
     RECT rest = area;
@@ -241,8 +444,17 @@ RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area) {
             rest.top = std::min(area.bottom, area.top + thickness);
             break;
     }
-    band.SetVisible(true);
     band.PlacementTaken();
+    if (onDemand) {
+        // It floats over the documents, shown by the main window while the
+        // pointer is near it.
+        if (band.Visible()) {
+            SetWindowPos(band.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            band.Layout();
+        }
+        return area;
+    }
+    band.SetVisible(true);
     if (fresh) band.Refresh(GetActiveDoc());
     else band.Layout();
     return rest;

@@ -4,15 +4,18 @@
 // in a strip at the top or one above the other at the left or right edge.
 // Each refresh computes which bars the document state calls for (the
 // context bars), rebuilds the bars when that changes and brings their
-// buttons up to date.
+// buttons up to date. When the shown bars do not fit, two stepping buttons
+// at the band's ends scroll them a bar at a time.
 
 #include <array>
 #include <memory>
 
 #include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarExtHintWindow.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "platform/gui/WinControl.h"
 
+class TBitmap;
 class TDoc;
 
 class TCommandBarBand : public TWinControl {
@@ -30,7 +33,8 @@ public:
     void Refresh(TDoc* doc);
     // Rebuilds every bar from the settings (after they changed).
     void RebuildBars();
-    // Places the shown bars in the band's rectangle.
+    // Places the shown bars in the band's rectangle, from the first shown
+    // bar on while they do not all fit (the stepping buttons show then).
     void Layout();
     // The band's height at the top placement, or its width at a side.
     int Thickness() const;
@@ -46,7 +50,25 @@ public:
 
     void UpdateButtons();
     Cardinal ShownMask() const { return mask_; }
+    // The scroll position: the first bar placed while the bars do not all
+    // fit (0 while they do).
+    int FirstShown() const { return firstShown_; }
+    bool Scrolling() const { return scrolling_; }
+    // The stepping buttons, back (0) and forward (1); shown while scrolling,
+    // enabled while there is a bar to step to.
+    const TCommandBarButton& StepButton(int which) const { return *steps_[which == 0 ? 0 : 1]; }
+    // Scrolls back (direction < 0) or forward one shown bar.
+    void Step(int direction);
     TCommandBar* Bar(int index) const;
+    // Nothing of the band is in use: no menu or box list open, no overflow
+    // bar dropped out, the focus in none of its boxes.
+    bool IsIdle() const;
+    // The extended hint window the band's bars share (made on first use),
+    // and hiding it whatever bar it shows for.
+    TCommandBarExtHintWindow& ExtendedHint();
+    // The window when it was made, else nullptr.
+    TCommandBarExtHintWindow* ExtendedHintMade() const { return hint_.get(); }
+    void CancelAllExtendedHints();
     // Runs the first control of the command in the shown bars as a click
     // would; false when the command is disabled or no bar shows it.
     bool ClickCommand(Integer command);
@@ -58,20 +80,40 @@ protected:
 
 private:
     void BuildBar(int index);
+    bool Shown(int index) const;
+    // The bar's length along the band: its width at the top placement, its
+    // height at a side.
+    int BarLength(int index) const;
+    // The stepping buttons at the band's ends; `beyond`: how far the bars from
+    // the first shown one reach past the room between them.
+    void PlaceStepButtons(bool vertical, int bandLength, int beyond);
+    TCommandBarButton* StepButtonAt(POINT p) const;
+    void Paint(HDC dc);
     std::array<std::unique_ptr<TCommandBar>, ToolbarBarCount> bars_;
     Cardinal mask_ = 0;
     bool built_ = false;
     // The placement and style the bars were built for.
     int builtAlign_ = -1;
     int builtStyle_ = -1;
+    bool builtOnDemand_ = false;
     int placedAlign_ = -1;
     int placedThickness_ = -1;
+    int firstShown_ = 0;
+    bool scrolling_ = false;
+    std::array<std::unique_ptr<TCommandBarButton>, 2> steps_;
+    TCommandBarButton* pressedStep_ = nullptr;
+    std::unique_ptr<TBitmap> buffer_;
+    std::unique_ptr<TCommandBarExtHintWindow> hint_;
 };
 
-// Whether the main window shows the band: the "Toolbars" option (shown,
-// or shown on demand), in full screen only with the toolbars element, and
-// always while the toolbars are customised.
+// Whether the main window has the band: the "Toolbars" option (shown, or
+// shown on demand), and always while the toolbars are customised.
 bool ToolbarBandWanted();
+// The band shows on demand ("Toolbars" 2, or 1 in full screen without the
+// toolbars element; never while customising): it floats over the
+// documents while the pointer is near the edge it docks to or on it.
+bool ToolbarBandOnDemand();
 // Shows or hides the band by ToolbarBandWanted and places it in the area
-// (at its top, left or right edge); the rest of the area is returned.
+// (at its top, left or right edge); the rest of the area is returned (the
+// whole area for a band on demand, whose showing is left to the caller).
 RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area);

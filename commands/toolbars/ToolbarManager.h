@@ -35,8 +35,9 @@ public:
     // list): runs its value command; a number that cannot be used is
     // reported and changes nothing. Then the document takes the focus back.
     void ValueBoxClick(TCommandBarComboBox& box);
-    // Enter runs the box, Esc gives the focus back to the document; both
-    // are taken from the box.
+    // Enter runs the box (with its list open, a typed text that names no
+    // item closes the list and runs), Esc gives the focus back to the
+    // document; both are taken from the box.
     void ValueBoxKeyPress(TCommandBarComboBox& box, char16_t& key);
 
     // Reads a typed zoom (trailing blanks and "%" dropped) or font size
@@ -46,22 +47,31 @@ public:
     static bool ParseFontSize(const AnsiString& text, Integer& halfPoints, AnsiString& message);
 
     // The items of a button's drop-down menu: its menu resource (the Paste
-    // button's followed by the clipboard history), or one disabled
-    // "(Empty)" ("(No history)") item.
+    // button's followed by the clipboard history), the date or time
+    // formats of the document's language (3540, 3560), the underline
+    // styles drawn as lines (12160), the recent languages before the
+    // language menu (12440), or one disabled "(Empty)" ("(No history)")
+    // item.
     void FillDropDownMenu(Integer command, TPopupMenu& menu);
     // Fills and shows the drop-down menu of a button's command below the
     // excluded rectangle (the button) and runs what is chosen.
     void DropDown(Integer command, POINT screen, const RECT& exclude);
     // The colour the highlight (704) and font colour (705) buttons apply
-    // now (the Format Brush's in its mode), as a colour reference.
+    // now (the Format Brush's in its mode), as a colour reference; for the
+    // underline colour button (12150) the selection's underline colour.
     Integer ToolColor(Integer command) const;
-    // The highlight and font colour buttons' drop-down: the colour palette
+    // The highlight, font colour and underline colour buttons' drop-down:
+    // the colour palette
     // below the button (above it when it does not fit), kept until it
     // hides; a colour picked there becomes the button's colour and is
     // applied (in the Format Brush's mode it goes into the brush).
     void DropColorPalette(Integer command, const RECT& exclude);
-    // A colour picked for the highlight (704) or font colour (705) button.
+    // A colour picked for the highlight (704), font colour (705) or
+    // underline colour (12150) button.
     void PickToolColor(Integer command, Integer color);
+    // The underline colour for the selection (or the Format Brush); text
+    // without an underline gets a single one, so the colour shows.
+    void PickUnderlineColor(Integer color);
 
 private:
     TToolbarSettings bands_{0};

@@ -2,13 +2,16 @@
 // Menus as a tree of items. A menu (main menu or pop-up) owns its root item;
 // every item owns its sub-items, in order. An item carries its caption ("&"
 // marks the access key, "-" is a separator), its tag (the command id of the
-// program's menus), its states and a click handler. The tree is plain data:
-// showing it is the business of whoever shows menus.
+// program's menus), its states and a click handler; a gallery's items are
+// drawn by their owner at the size they give, and may start new columns.
+// The tree is plain data: showing it is the business of whoever shows
+// menus.
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
 class TMenuItem {
@@ -25,6 +28,14 @@ public:
     bool Default = false;
     bool Visible = true;
     std::function<void(TMenuItem& sender)> OnClick;
+    // The item starts a new column of its menu.
+    bool BreakBefore = false;
+    // An item its owner draws (a gallery's picture): its size in pixels
+    // and the painter, given the item's rectangle on the menu's face and
+    // whether the item is highlighted. Without a painter the caption shows.
+    int DrawWidth = 0;
+    int DrawHeight = 0;
+    std::function<void(const TMenuItem& item, HDC dc, const RECT& rect, bool hot)> OnDrawItem;
 
     Integer Count() const { return static_cast<Integer>(items_.size()); }
     TMenuItem* Item(Integer index) const { return items_[static_cast<std::size_t>(index)].get(); }

@@ -69,19 +69,16 @@ public:
         visible_ = false;
         for (Integer i = 0; i < menu.Count(); ++i)
             if (menu.Item(i)->Visible) Items.push_back(menu.Item(i));
+        LayOut();
     }
 
     TMenuItem& Menu;
     std::vector<TMenuItem*> Items;
     int Hot = -1;
 
-    int RowHeight(int i) const { return Items[static_cast<std::size_t>(i)]->IsLine() ? kMenuSeparatorHeight : kMenuItemHeight; }
-
-    RECT ItemRect(int index) const {
-        int y = 2;
-        for (int i = 0; i < index; ++i) y += RowHeight(i);
-        return RECT{2, y, width_ - 2, y + RowHeight(index)};
-    }
+    // The items' places on the face: one column after another, a new one
+    // at each item that breaks; every column as wide as its widest item.
+    RECT ItemRect(int index) const { return rects_[static_cast<std::size_t>(index)]; }
 
     // The item under a screen point, -1 for none (or outside the window).
     int ItemAt(POINT screen) const {
@@ -89,7 +86,7 @@ public:
         if (pt.x < 0 || pt.y < 0 || pt.x >= width_ || pt.y >= height_) return -1;
         for (int i = 0; i < static_cast<int>(Items.size()); ++i) {
             const RECT r = ItemRect(i);
-            if (pt.y >= r.top && pt.y < r.bottom) return i;
+            if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return i;
         }
         return -1;
     }
@@ -105,21 +102,7 @@ public:
         Invalidate();
     }
 
-    SIZE Measure() const {
-        HDC dc = CreateCompatibleDC(0);
-        SelectObject(dc, GetDialogFont());
-        int label = 0;
-        int shortcut = 0;
-        int height = 4;
-        for (int i = 0; i < static_cast<int>(Items.size()); ++i) {
-            const TMenuCaptionParts parts = SplitMenuCaption(Items[static_cast<std::size_t>(i)]->Caption);
-            label = std::max(label, MenuTextWidth(dc, parts.Label));
-            shortcut = std::max(shortcut, MenuTextWidth(dc, parts.Shortcut));
-            height += RowHeight(i);
-        }
-        DeleteDC(dc);
-        return SIZE{4 + kMenuCheckColumn + label + (shortcut > 0 ? kMenuShortcutGap + shortcut : 0) + kMenuArrowColumn, height};
-    }
+    SIZE Measure() const { return size_; }
 
     // Shows the level with its top left corner at the point, moved inside
     // the screen; `exclude` (screen) is kept free by going below or above
@@ -169,6 +152,50 @@ protected:
 
 private:
     HWND owner_;
+    std::vector<RECT> rects_;
+    SIZE size_{};
+
+    static int RowHeight(const TMenuItem& item) {
+        if (item.OnDrawItem) return item.DrawHeight;
+        return item.IsLine() ? kMenuSeparatorHeight : kMenuItemHeight;
+    }
+
+    void LayOut() {
+        HDC dc = CreateCompatibleDC(0);
+        SelectObject(dc, GetDialogFont());
+        int label = 0;
+        int shortcut = 0;
+        for (const TMenuItem* item : Items) {
+            if (item->OnDrawItem) continue;
+            const TMenuCaptionParts parts = SplitMenuCaption(item->Caption);
+            label = std::max(label, MenuTextWidth(dc, parts.Label));
+            shortcut = std::max(shortcut, MenuTextWidth(dc, parts.Shortcut));
+        }
+        DeleteDC(dc);
+        const int textWidth = kMenuCheckColumn + label + (shortcut > 0 ? kMenuShortcutGap + shortcut : 0) + kMenuArrowColumn;
+        rects_.assign(Items.size(), RECT{});
+        int x = 2;
+        int bottom = 2;
+        std::size_t first = 0;
+        const auto closeColumn = [&](std::size_t end) {
+            int width = 0;
+            int y = 2;
+            for (std::size_t i = first; i < end; ++i) {
+                const TMenuItem& item = *Items[i];
+                width = std::max(width, item.OnDrawItem ? item.DrawWidth : textWidth);
+                rects_[i] = RECT{x, y, 0, y + RowHeight(item)};
+                y += RowHeight(item);
+            }
+            for (std::size_t i = first; i < end; ++i) rects_[i].right = x + width;
+            bottom = std::max(bottom, y);
+            x += width;
+            first = end;
+        };
+        for (std::size_t i = 0; i < Items.size(); ++i)
+            if (Items[i]->BreakBefore && i > first) closeColumn(i);
+        closeColumn(Items.size());
+        size_ = SIZE{x + 2, bottom + 2};
+    }
 
     void Paint(HDC dc) {
         const RECT client = ClientRect();
@@ -183,6 +210,10 @@ private:
         for (int i = 0; i < static_cast<int>(Items.size()); ++i) {
             const TMenuItem& item = *Items[static_cast<std::size_t>(i)];
             const RECT r = ItemRect(i);
+            if (item.OnDrawItem) {
+                item.OnDrawItem(item, dc, r, i == Hot);
+                continue;
+            }
             if (item.IsLine()) {
                 const int mid = (r.top + r.bottom) / 2;
                 FillSysColor(dc, RECT{r.left + 2, mid, r.right - 2, mid + 1}, COLOR_BTNSHADOW);

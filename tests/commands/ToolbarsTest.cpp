@@ -6,17 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/CommandBarExtHintWindow.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
+#include "dialogs/ListGallery.h"
+#include "document/model/AutoList.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/Style.h"
@@ -24,6 +31,10 @@
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/DateTimeFormatInfo.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/text/LangManager.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menus.h"
@@ -299,6 +310,183 @@ TEST(ToolbarManagerTest, AColourPickedForTheColourButtonsIsKeptAndApplied) {
     hiliteCol = savedHilite;
 }
 
+TEST(ToolbarManagerTest, TheUnderlineGalleryAndColourUnderlineTheSelection) {
+    TCommandDocFixture f({"alpha beta"});
+    f.Select(0, 0, 0, 5);
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(12160, menu);
+    ASSERT_EQ(menu.Items().Count(), 18) << "one drawn sample per underline style";
+    std::vector<Integer> styles;
+    for (Integer i = 0; i < menu.Items().Count(); ++i) {
+        const TMenuItem& item = *menu.Items().Item(i);
+        styles.push_back(item.Tag);
+        EXPECT_TRUE(item.OnDrawItem && item.DrawWidth > 0 && item.DrawHeight > 0);
+        EXPECT_EQ(item.Checked, item.Tag == 0) << "the selection has no underline, style " << item.Tag;
+    }
+    EXPECT_EQ(styles, (std::vector<Integer>{0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43}));
+    TMenuItem& doubleLine = *menu.Items().Item(3);
+    doubleLine.OnClick(doubleLine);
+    TCharFormat format;
+    f.doc->GetCharFormatAtPos(0, 2, format);
+    EXPECT_EQ(format[csUnderline], 3) << "the double line chosen";
+    f.doc->GetCharFormatAtPos(0, 8, format);
+    EXPECT_EQ(format[csUnderline], 0);
+    TPopupMenu again;
+    GetToolbarManager().FillDropDownMenu(12160, again);
+    EXPECT_TRUE(again.Items().Item(3)->Checked) << "the selection's style is checked";
+
+    // A colour for a word without an underline gives it a single one.
+    constexpr Integer red = 0x0000FF;
+    f.Select(0, 6, 0, 10);
+    GetToolbarManager().PickToolColor(12150, red);
+    f.doc->GetCharFormatAtPos(0, 8, format);
+    EXPECT_EQ(format[csUnderlineColor], red);
+    EXPECT_EQ(format[csUnderline], 1);
+    EXPECT_EQ(GetToolbarManager().ToolColor(12150), red) << "the palette marks the selection's colour";
+    // One that has a line keeps its style.
+    f.Select(0, 0, 0, 5);
+    GetToolbarManager().PickToolColor(12150, red);
+    f.doc->GetCharFormatAtPos(0, 2, format);
+    EXPECT_EQ(format[csUnderline], 3);
+    EXPECT_EQ(format[csUnderlineColor], red);
+}
+
+TEST(ToolbarManagerTest, TheLanguageDropDownOffersTheRecentLanguagesFirst) {
+    TCommandDocFixture f({"alpha beta"});
+    TLangManager& langs = GetLangManager();
+    langs.ClearHistory();
+    {
+        TPopupMenu menu;
+        GetToolbarManager().FillDropDownMenu(12440, menu);
+        ASSERT_GT(menu.Items().Count(), 0);
+        EXPECT_FALSE(menu.Items().Item(0)->IsLine() && menu.Items().Item(0)->Visible)
+            << "no line above the menu's own items without recent languages";
+    }
+    constexpr LANGID german = 0x0407, french = 0x040C;
+    langs.AddToHistory(german);
+    langs.AddToHistory(french);
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(12440, menu);
+    ASSERT_GT(menu.Items().Count(), 3);
+    EXPECT_EQ(menu.Items().Item(0)->Tag, -Integer(french)) << "the most recent first";
+    EXPECT_EQ(menu.Items().Item(0)->Caption, EscapeMenuCaption(langs.GetLanguageName(french)));
+    EXPECT_EQ(menu.Items().Item(1)->Tag, -Integer(german));
+    EXPECT_TRUE(menu.Items().Item(2)->IsLine() && menu.Items().Item(2)->Visible);
+    f.Select(0, 0, 0, 5);
+    TMenuItem& item = *menu.Items().Item(1);
+    item.OnClick(item);
+    TCharFormat format;
+    f.doc->GetCharFormatAtPos(0, 2, format);
+    EXPECT_EQ(format[csLanguage], german);
+    f.doc->GetCharFormatAtPos(0, 8, format);
+    EXPECT_NE(format[csLanguage], german) << "outside the selection nothing changes";
+    langs.ClearHistory();
+}
+
+TEST(ToolbarManagerTest, TheColumnsGalleryLaysTheDocumentOutInTheChosenColumns) {
+    TCommandDocFixture f({"alpha beta", "gamma"});
+    f.doc->SetViewMode(vmDraft);
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(15600, menu);
+    std::vector<std::string> captions;
+    for (Integer i = 0; i < menu.Items().Count(); ++i) {
+        const TMenuItem& item = *menu.Items().Item(i);
+        captions.push_back(item.Caption);
+        EXPECT_TRUE(item.OnDrawItem && item.DrawWidth > 0 && item.DrawHeight > 0) << item.Caption;
+        EXPECT_EQ(item.BreakBefore, i == 4) << "the second column starts at " << item.Caption;
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"1 column", "3 columns", "5 columns", "Left", "2 columns",
+                                                  "4 columns", "6 columns", "Right"}));
+    const auto columnsOfFirstSection = [&] {
+        f.doc->UpdateSectionRanges();
+        return f.doc->GetSectionOfPar(0)->Format;
+    };
+    TMenuItem& three = *menu.Items().Item(1);
+    three.OnClick(three);
+    EXPECT_EQ(f.doc->ViewMode, vmPrintLayout) << "columns show in the print layout";
+    TSectionFormat format = columnsOfFirstSection();
+    EXPECT_EQ(format.ColumnCount, 3);
+    EXPECT_EQ(format.EqualColumns, 1);
+    // "Left": a narrow column and a wide one.
+    TMenuItem& narrowFirst = *menu.Items().Item(3);
+    narrowFirst.OnClick(narrowFirst);
+    format = columnsOfFirstSection();
+    ASSERT_EQ(format.ColumnCount, 2);
+    EXPECT_EQ(format.EqualColumns, 0);
+    EXPECT_LT(format.Columns[0].Width, format.Columns[1].Width);
+}
+
+TEST(ToolbarManagerTest, TheBulletsGalleryGivesTheParagraphTheChosenListAndMarksIt) {
+    TCommandDocFixture f({"alpha", "beta"});
+    LoadListGallery();
+    const std::vector<TAutoList*>& bullets = GetListGallery().EntriesOfKind(0);
+    ASSERT_GE(bullets.size(), 2u);
+    const Integer savedChoice = Options.Internal.DefBulList;
+    const auto gallery = [] {
+        auto menu = std::make_unique<TPopupMenu>();
+        GetToolbarManager().FillDropDownMenu(9320, *menu);
+        return menu;
+    };
+    auto menu = gallery();
+    ASSERT_EQ(menu->Items().Count(), static_cast<Integer>(bullets.size()) + 1) << "no list, then each gallery list";
+    EXPECT_EQ(menu->Items().Item(0)->Tag, -1);
+    EXPECT_TRUE(menu->Items().Item(0)->Checked) << "the paragraph has no list";
+    f.Caret(0, 2);
+    TMenuItem& second = *menu->Items().Item(2);
+    second.OnClick(second);
+    const Integer handle = f.doc->Par(0)->Format[psList];
+    ASSERT_NE(handle, 0) << "the paragraph got a list";
+    const TAutoList* list = f.doc->Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->SameAs(*bullets[1], 0)) << "the chosen gallery list";
+    EXPECT_EQ(f.doc->Par(1)->Format[psList], 0) << "only the caret's paragraph";
+    EXPECT_EQ(Options.Internal.DefBulList, savedChoice) << "the gallery's own choice stays";
+    f.doc->SelectionChanged();
+    menu = gallery();
+    EXPECT_FALSE(menu->Items().Item(0)->Checked);
+    EXPECT_TRUE(menu->Items().Item(2)->Checked) << "the paragraph's list is marked";
+    EXPECT_FALSE(menu->Items().Item(1)->Checked);
+    TMenuItem& noList = *menu->Items().Item(0);
+    noList.OnClick(noList);
+    EXPECT_EQ(f.doc->Par(0)->Format[psList], 0) << "no list takes it away";
+}
+
+TEST(ToolbarManagerTest, TheDateAndTimeDropDownsListTheLanguagesFormatsAndInsertOne) {
+    TCommandDocFixture f({"end"});
+    for (const Integer command : {3540, 3560}) {
+        SCOPED_TRACE(command);
+        TPopupMenu menu;
+        GetToolbarManager().FillDropDownMenu(command, menu);
+        const TLangDateTimeFormatInfo formats = LanguageFormats(f.doc->GetCurrentLanguage());
+        ASSERT_GT(menu.Items().Count(), 1);
+        int defaults = 0;
+        std::set<std::string> captions;
+        for (Integer i = 0; i < menu.Items().Count(); ++i) {
+            const TMenuItem& item = *menu.Items().Item(i);
+            const Integer index = item.Tag - 4260;
+            ASSERT_TRUE(index >= 0 && index < formats.FormatCount());
+            EXPECT_EQ(index < formats.DateFormatCount(), command == 3540) << item.Caption;
+            defaults += item.Default ? 1 : 0;
+            EXPECT_TRUE(captions.insert(item.Caption).second) << "listed once: " << item.Caption;
+        }
+        EXPECT_EQ(defaults, 1) << "the language's default format";
+    }
+    // A chosen format is inserted at the caret as the menu showed it.
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(3540, menu);
+    TMenuItem& last = *menu.Items().Item(menu.Items().Count() - 1);
+    const std::string shown = last.Caption;
+    last.OnClick(last);
+    std::string text = CodesOf(*f.doc, 0);
+    EXPECT_NE(text.find("end"), std::string::npos);
+    std::string unescaped;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '&' && i + 1 < shown.size()) ++i;
+        unescaped += shown[i];
+    }
+    EXPECT_EQ(text.find(unescaped), 0u) << text << " / " << unescaped;
+}
+
 // The captions of a drop-down menu's items from the first separator on.
 std::vector<std::string> CaptionsFromFirstLine(const TMenuItem& root) {
     std::vector<std::string> out;
@@ -510,6 +698,114 @@ TEST(CommandBarBandTest, TheMaskShowsTheMainBarsAndLeavesOutDisabledOnes) {
     // While customising with the context bars asked for, they show too.
     bands.CustomizeContextBars = true;
     EXPECT_NE(TCommandBarBand::ComputeMask(bands, nullptr, true) & (Cardinal(1) << 20), 0u);
+}
+
+TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {
+    TCommandBarExtHintWindow hint;
+    const int least = ScaleToolbarPixels(100), widest = ScaleToolbarPixels(300);
+    hint.FitText("^bBold^d");
+    EXPECT_EQ(hint.Viewer.Lines.size(), 1u);
+    EXPECT_EQ(hint.Viewer.Width(), least) << "a short hint is never narrower than 100 pixels";
+    const AnsiString text = "^bBold^d^p^pWould be applied to the current word because the option is checked on the tab "
+                            "of the dialog, and more words follow so that the text takes several lines.";
+    TCommandBarExtHintWindow wide;
+    wide.Viewer.SetBounds(0, 0, widest, 1000);
+    wide.Viewer.SetText(text);
+    const std::size_t lines = wide.Viewer.Lines.size();
+    ASSERT_GT(lines, 2u);
+    hint.FitText(text);
+    EXPECT_EQ(hint.Viewer.Lines.size(), lines) << "no line is added";
+    const int width = hint.Viewer.Width();
+    EXPECT_LE(width, widest);
+    EXPECT_GE(width, least);
+    EXPECT_EQ(hint.Viewer.Height(), 2 * 7 + static_cast<int>(lines) * hint.Viewer.LineHeight);
+    hint.Viewer.SetBounds(0, 0, width - 5, 1000);
+    EXPECT_GT(hint.Viewer.Lines.size(), lines) << "5 pixels narrower would take another line";
+}
+
+// The bars that show, in band order, and whether they lie one after
+// another between the stepping buttons (or the band's ends).
+std::vector<int> VisibleBars(const TCommandBarBand& band) {
+    std::vector<int> shown;
+    for (int i = 0; i < ToolbarBarCount; ++i)
+        if (band.Bar(i) != nullptr && band.Bar(i)->Visible()) shown.push_back(i);
+    return shown;
+}
+
+TEST(CommandBarBandTest, BarsThatDoNotFitAreSteppedThroughABarAtATime) {
+    TCommandDocFixture f({"alpha"});
+    TCommandTargetScope target(f.doc.get());
+    GetToolbarManager().Settings(0).Reset();
+    TCommandBarBand band;
+    band.SetBounds(0, 0, 2000, 100);
+    band.Refresh(f.doc.get());
+    const std::vector<int> all = VisibleBars(band);
+    ASSERT_GT(all.size(), 3u);
+    EXPECT_FALSE(band.Scrolling()) << "everything fits 2000 pixels";
+    EXPECT_FALSE(band.StepButton(0).Visible());
+    EXPECT_EQ(band.Bar(HelpBar)->Left() + band.Bar(HelpBar)->Width(), 2000) << "the help bar takes the rest";
+
+    // Narrower than the bars: the stepping buttons show at both ends and
+    // the bars that fit between them follow each other from the first.
+    const int width = 420;
+    band.SetBounds(0, 0, width, 100);
+    band.Layout();
+    ASSERT_TRUE(band.Scrolling());
+    const TCommandBarButton& back = band.StepButton(0);
+    const TCommandBarButton& forward = band.StepButton(1);
+    ASSERT_TRUE(back.Visible() && forward.Visible());
+    EXPECT_EQ(back.Left(), 0);
+    EXPECT_EQ(forward.Left() + forward.Width(), width);
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<int> shown = VisibleBars(band);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), band.FirstShown());
+        const auto from = std::find(all.begin(), all.end(), shown.front());
+        ASSERT_NE(from, all.end());
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), from)) << "no shown bar is skipped";
+        int p = back.Width();
+        for (int i : shown) {
+            EXPECT_EQ(band.Bar(i)->Left(), p) << "bar " << i;
+            p += band.Bar(i)->Width() - 1;
+        }
+        EXPECT_LE(p + 1, forward.Left()) << "the bars stay between the buttons";
+        EXPECT_EQ(back.Enabled(), shown.front() != all.front());
+        EXPECT_EQ(forward.Enabled(), shown.back() != all.back());
+    };
+    check("at the start");
+    EXPECT_FALSE(back.Enabled());
+    int steps = 0;
+    while (forward.Enabled() && steps < ToolbarBarCount) {
+        const int before = band.FirstShown();
+        band.Step(1);
+        ++steps;
+        EXPECT_GT(band.FirstShown(), before);
+        check("after a step forward");
+    }
+    EXPECT_FALSE(forward.Enabled()) << "the far end is reached";
+    EXPECT_EQ(VisibleBars(band).back(), all.back());
+    while (back.Enabled() && steps > 0) {
+        band.Step(-1);
+        --steps;
+        check("after a step back");
+    }
+    EXPECT_EQ(band.FirstShown(), all.front());
+
+    // A command of a bar scrolled out brings its bar to the front.
+    band.Step(1);
+    band.Step(1);
+    ASSERT_EQ(band.Bar(0)->Visible(), false);
+    EXPECT_TRUE(band.ClickCommand(3740)) << "Select All, on the Edit bar";
+    EXPECT_EQ(band.FirstShown(), 1);
+    EXPECT_TRUE(band.Bar(1)->Visible());
+
+    // Wide again: no stepping, the first bar back in its place.
+    band.SetBounds(0, 0, 2000, 100);
+    band.Layout();
+    EXPECT_FALSE(band.Scrolling());
+    EXPECT_EQ(VisibleBars(band), all);
+    EXPECT_EQ(band.Bar(all.front())->Left(), 0);
 }
 
 }  // namespace

@@ -7,7 +7,14 @@
 // Font color button's drop-down part drops the colour palette, whose keys
 // pick Gray for the selected word. Three words copied one after another
 // are listed in the Paste button's drop-down, newest first; the last entry
-// there, the third-last copy, is pasted into a new paragraph.
+// there, the third-last copy, is pasted into a new paragraph. The zoom box,
+// put on the View bar, zooms to a typed 150 %; the Underline button's
+// gallery of drawn lines underlines the selected word with a double line.
+// Shown on demand, the toolbars come while the pointer touches the top
+// edge and stay while it is on them, so Bold can be clicked, and go when
+// it leaves for the document. The pointer resting on Bold for more than
+// three seconds opens its extended hint beside the Font bar, which goes
+// when the pointer leaves.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +23,15 @@
 #include <sstream>
 #include <string>
 
+#include "commands/toolbars/ToolbarSettings.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "panels/ClipboardManager.h"
+#include "platform/registry/Registry.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -48,6 +59,13 @@ constexpr int SmallButtonSize = 26;
 // The Edit bar's second row holds Cut, Copy and Paste with its drop-down
 // part, whose middle lies 206 pixels from the band's left.
 constexpr TBarSpot PasteArrowSpot{206, 3 + 28 + 13};
+// The second row of the Font bar: Bold, Italic and Underline with its
+// 9-pixel drop-down part, which starts 85 pixels into the bar.
+constexpr TBarSpot UnderlineArrowSpot{FontBarLeft + 85 + 4, 3 + 28 + 13};
+// The View bar follows the Paragraph and Insert bars; a zoom box put first
+// on it is 54 pixels wide.
+constexpr int ViewBarLeft = ParagraphBarLeft + 117 + 125;
+constexpr TBarSpot ZoomBoxSpot{ViewBarLeft + 3 + 20, 3 + 13};
 
 // The band's top in the main window: the first row of the toolbar face
 // (white) under the menu bar.
@@ -239,6 +257,134 @@ TEST_F(TProgramFixture, ThePasteDropDownPastesTheThirdLastCopyFromTheClipboardHi
     ASSERT_EQ(pars.size(), 2u);
     EXPECT_EQ(pars[0], u"alpha beta gamma");
     EXPECT_EQ(pars[1], u"alpha") << "the third-last copy is pasted";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheZoomBoxZoomsAndTheUnderlineGalleryUnderlinesTheSelection) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        // The zoom box is on no bar by default: the View bar is given one
+        // first, as Customize Toolbars would.
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        TToolbarSettings bands(0);
+        std::vector<Integer>& view = bands.EditBarCommands(5);
+        view.insert(view.begin(), 206100);
+        bands.Customized = true;
+        holder.ToolbarBlocks[0] = bands.Encode();
+        holder.SaveToRegistry();
+    }
+    const std::string file =
+        TextFile("zoom.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto at = [&](TBarSpot spot) {
+        return "mousemove --window " + main + " " + std::to_string(spot.X) + " " + std::to_string(top + spot.Y) + " ";
+    };
+    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
+    // The Underline button's drop-down part shows the gallery; the fourth
+    // sample is the double line.
+    const auto shown = [] { return VisibleWindows(""); };
+    const std::string before = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo(at(UnderlineArrowSpot) + "click 1");
+        return WaitUntil([&] { return shown() != before; }, 3s);
+    })) << "the Underline button dropped no gallery";
+    Xdo("key --delay 80 Down Down Down Down Return");
+    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the gallery did not close on Enter";
+    // A click opens the box's list; 150 names none of its items, so Enter
+    // closes the list and zooms to what was typed.
+    Xdo(at(ZoomBoxSpot) + "click 1");
+    Xdo("key --delay 80 ctrl+a");
+    Xdo("type --delay 80 \"150\"");
+    Xdo("key --delay 80 Return");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string saved = ReadSavedBytes(file);
+    EXPECT_NE(saved.find("\\viewscale150"), std::string::npos) << "the zoom box zoomed to 150 %";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", saved), prompts));
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csUnderline], 3) << "the gallery's double line is on the word";
+    doc.GetCharFormatAtPos(0, 8, f);
+    EXPECT_EQ(f[csUnderline], 0) << "the rest has none";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, ToolbarsShownOnDemandComeAtTheTopEdgeAndGoWhenThePointerLeaves) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+        registry.WriteInteger("Toolbars", 2);
+    }
+    const std::string file =
+        TextFile("demand.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    constexpr int menuHeight = 17;
+    const auto moveTo = [&](int x, int y) {
+        Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y));
+    };
+    moveTo(500, 400);
+    EXPECT_LT(ToolbarBandTop(GrabScreen(), g), 0) << "no toolbars while the pointer is in the document";
+    moveTo(500, menuHeight + 1);
+    ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) > 0; }))
+        << "the toolbars did not come at the top edge";
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0);
+    // On the band they stay: "alpha" bolded from the Bold button.
+    Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
+    moveTo(BoldButtonSpot.X, top + BoldButtonSpot.Y);
+    Xdo("click 1");
+    moveTo(500, 400);
+    ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) < 0; }))
+        << "the toolbars did not go when the pointer left";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadSavedBytes(file)), prompts));
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csBold], 1) << "Bold was clicked on the band shown on demand";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, ThePointerRestingOnAButtonOpensItsExtendedHintAfterThreeSeconds) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("hint.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    Xdo("mousemove --window " + main + " " + std::to_string(BoldButtonSpot.X) + " " +
+        std::to_string(top + BoldButtonSpot.Y));
+    const auto rested = std::chrono::steady_clock::now();
+    const std::string hint = WaitForWindow("Command hint", 20s);
+    ASSERT_FALSE(hint.empty()) << "no extended hint opened";
+    EXPECT_GE(std::chrono::steady_clock::now() - rested, 3s) << "the hint opened before three seconds";
+    const TWindowGeometry shown = WindowGeometry(hint);
+    EXPECT_GT(shown.Width, 0);
+    EXPECT_GE(shown.X, g.X + FontBarLeft + 100) << "beside the Font bar, which drops out more commands";
+    EXPECT_GE(shown.Y, g.Y + top) << "below the bar's top";
+    Xdo("mousemove --window " + main + " 500 400");
+    EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed when the pointer left";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
