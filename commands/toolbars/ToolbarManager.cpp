@@ -17,7 +17,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
-#include "document/structure/SectionFormatChange.h"
+#include "document/model/SectionFormatChange.h"
 #include "foundation/app/App.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
