@@ -4,6 +4,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -269,6 +270,12 @@ void SyncNativeTopMost(WindowObj& w) {
 void ActivateNative(WindowObj& w) {
     SurfaceWidget* widget = WidgetOf(w);
     if (widget != nullptr && w.parent == 0 && widget->isVisible()) widget->activateWindow();
+}
+
+POINT NativeCursorPos() {
+    EnsureApplication();
+    const QPoint p = QCursor::pos();
+    return POINT{p.x(), p.y()};
 }
 
 void RefreshNative(WindowObj& w) {

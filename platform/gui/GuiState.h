@@ -215,6 +215,8 @@ void SyncNativeTopMost(WindowObj& w);
 void ActivateNative(WindowObj& w);
 void RefreshNative(WindowObj& w);
 void ResizeSurface(WindowObj& w);
+// Where the desktop's pointer is, in screen pixels.
+POINT NativeCursorPos();
 
 // Window geometry helpers (User.cpp).
 POINT ClientOriginOnScreen(HWND wnd);

@@ -20,7 +20,10 @@ namespace {
 Byte g_keys[256] = {};
 Byte g_asyncKeys[256] = {};
 unsigned g_escapePresses = 0;
+// The pointer where the last mouse input (or a test) put it; until there
+// was any, the desktop is asked.
 POINT g_cursor;
+bool g_cursorKnown = false;
 // The left Alt went down and no other key or button since.
 bool g_altAlone = false;
 
@@ -166,6 +169,7 @@ void PostMouseInput(HWND target, UINT message, POINT pt, WPARAM extraKeys) {
     POINT screen = pt;
     ClientToScreen(target, screen);
     g_cursor = screen;
+    g_cursorKnown = true;
     int button = -1;
     bool down = false;
     switch (message) {
@@ -194,6 +198,7 @@ void PostMouseInput(HWND target, UINT message, POINT pt, WPARAM extraKeys) {
 
 void PostWheelInput(HWND target, int delta, POINT screenPoint) {
     g_cursor = screenPoint;
+    g_cursorKnown = true;
     HWND f = GetFocus();
     if (f != 0) target = f;
     if (target == 0) return;
@@ -237,12 +242,13 @@ std::int16_t GetAsyncKeyState(int virtualKey) {
 }
 
 bool GetCursorPos(POINT& pt) {
-    pt = g_cursor;
+    pt = g_cursorKnown ? g_cursor : NativeCursorPos();
     return true;
 }
 
 bool SetCursorPos(int x, int y) {
     g_cursor = POINT{x, y};
+    g_cursorKnown = true;
     return true;
 }
 
