@@ -68,6 +68,10 @@ struct TMainWindowOptions {
 };
 
 struct TInternalOptions {
+    // The publisher's public key (Ed25519, the base64 text of its PEM form
+    // without the armour lines): a program downloaded to be run, such as
+    // the eBook converter, runs only with a valid signature under it.
+    AnsiString PublisherKey;
     Integer RunCount = 0;
     Integer Flags = 0;
     Byte SectManPropCategories = 0;

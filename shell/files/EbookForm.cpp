@@ -32,6 +32,7 @@
 #include "shell/ExOpenDialog.h"
 #include "shell/Main.h"
 #include "shell/files/HttpDownload.h"
+#include "shell/files/UpdateCheck.h"
 
 namespace {
 
@@ -369,11 +370,27 @@ const char* const KindleGenAddress = "https://www.quorvane.com/download/kindlege
 
 bool InstallMobiConverter(const AnsiString& url) {
     const AnsiString target = GetAppFolder(4) + "kindlegen";
+    const AnsiString fetched = target + ".download";
+    const AnsiString signature = target + ".sig";
     TMainForm* main = GetMainForm();
     if (main != nullptr) main->BeginProgress(0, "Downloading KindleGen ...");
-    const bool done = ForceDirectories(GetAppFolder(4)) && DownloadFileWithRetries(url, target, dlNotUpdate);
+    const bool done = ForceDirectories(GetAppFolder(4)) && DownloadFileWithRetries(url, fetched, dlNotUpdate) &&
+                      DownloadFileWithRetries(url + ".sig", signature, dlNotUpdate);
     if (main != nullptr) main->EndProgress(false);
-    if (!done) return false;
+    // A downloaded program runs only when the publisher signed it.
+    const bool verified =
+        done && VerifySignatureFile(fetched, signature, PublisherKeyPem(Options.Internal.PublisherKey));
+    DeleteFile(signature);
+    if (!verified) {
+        DeleteFile(fetched);
+        if (done) ShowErrorMessage("The downloaded KindleGen does not carry a valid signature of its publisher and "
+                                   "was not installed.");
+        return false;
+    }
+    if (!RenameFile(fetched, target)) {
+        DeleteFile(fetched);
+        return false;
+    }
     std::error_code error;
     std::filesystem::permissions(target,
                                  std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |

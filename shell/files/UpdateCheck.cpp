@@ -67,6 +67,16 @@ std::vector<TUpdateRelease> NewerReleases(const TUpdateDescription& description,
     return out;
 }
 
+AnsiString PublisherKeyPem(const AnsiString& base64) {
+    AnsiString body;
+    for (char c : base64)
+        if (c != ' ' && c != '\r' && c != '\n') body += c;
+    if (body.empty()) return {};
+    AnsiString pem = "-----BEGIN PUBLIC KEY-----\n";
+    for (std::size_t at = 0; at < body.size(); at += 64) pem += body.substr(at, 64) + "\n";
+    return pem + "-----END PUBLIC KEY-----\n";
+}
+
 bool VerifyUpdateSignature(const AnsiString& file, const AnsiString& signature, const AnsiString& publicKeyPem) {
     if (signature.size() != UpdateSignatureSize || publicKeyPem.empty()) return false;
     AnsiString content;
@@ -83,12 +93,14 @@ bool VerifyUpdateSignature(const AnsiString& file, const AnsiString& signature, 
                             reinterpret_cast<const unsigned char*>(content.data()), content.size()) == 1;
 }
 
+bool VerifySignatureFile(const AnsiString& file, const AnsiString& signatureFile, const AnsiString& publicKeyPem) {
+    AnsiString signature;
+    return ReadWholeFile(signatureFile, signature) && VerifyUpdateSignature(file, signature, publicKeyPem);
+}
+
 bool QueueVerifiedSetup(const AnsiString& setup, const AnsiString& signatureFile, const AnsiString& publicKeyPem,
                         const AnsiString& installFolder) {
-    AnsiString signature;
-    const bool verified =
-        ReadWholeFile(signatureFile, signature) && VerifyUpdateSignature(setup, signature, publicKeyPem);
-    if (!verified) {
+    if (!VerifySignatureFile(setup, signatureFile, publicKeyPem)) {
         DeleteFile(setup);
         DeleteFile(signatureFile);
         return false;

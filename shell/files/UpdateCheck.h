@@ -29,10 +29,18 @@ TUpdateDescription ReadUpdateDescription(const AnsiString& file);
 // newest (the last listed) first.
 std::vector<TUpdateRelease> NewerReleases(const TUpdateDescription& description, const AnsiString& running);
 
+// The PEM text of a public key kept as the base64 text of its PEM form
+// without the armour lines (how the settings keep it on one line); empty
+// for an empty key.
+AnsiString PublisherKeyPem(const AnsiString& base64);
+
 // True only when signature (64 bytes) is a valid signature of the file's
 // whole content under the public key (PEM text). Anything unreadable or
 // malformed does not verify.
 bool VerifyUpdateSignature(const AnsiString& file, const AnsiString& signature, const AnsiString& publicKeyPem);
+
+// The same with the signature in a file of its own.
+bool VerifySignatureFile(const AnsiString& file, const AnsiString& signatureFile, const AnsiString& publicKeyPem);
 
 // Queues the downloaded setup to run after the program ends, told to
 // install into installFolder, when its signature file verifies under the

@@ -35,6 +35,7 @@
 #include "tests/formats/export/ZipTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/TestHttpServer.h"
+#include "tests/shell/TestSigningKey.h"
 
 namespace {
 
@@ -346,7 +347,8 @@ TEST(MobiConversion, TheConverterInTheDataFolderRunsOnTheBookAndWithoutOneNothin
 
 // Without a converter the book's save offers to fetch it: No leaves the
 // book alone; Yes downloads it into the data folder, runnable, and runs it
-// on the book; a download that fails runs nothing.
+// on the book; a download that fails, or one the publisher's key does not
+// verify, installs and runs nothing.
 TEST(MobiConversion, AMissingConverterIsOfferedForDownloadAndRunsOnceFetched) {
     const AnsiString saved = Options.LoadSave.KindlegenCmdLine;
     Options.LoadSave.KindlegenCmdLine = "";
@@ -354,10 +356,21 @@ TEST(MobiConversion, AMissingConverterIsOfferedForDownloadAndRunsOnceFetched) {
     const std::string converter = GetAppFolder(4) + "kindlegen";
     DeleteFile(converter);
     const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$1.args\"\n";
+    const qrv::test::TSigningKey publisher;
+    const qrv::test::TSigningKey stranger;
+    const AnsiString savedKey = Options.Internal.PublisherKey;
+    Options.Internal.PublisherKey = publisher.PublicBase64();
+    const auto answer = [&](int fd, const std::string& body) {
+        Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                     "\r\nConnection: close\r\n\r\n" + body);
+    };
     TTestHttpServer server([&](int fd, const std::string& head, int) {
-        if (head.find("GET /kindlegen ") == 0)
-            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(script.size()) +
-                         "\r\nConnection: close\r\n\r\n" + script);
+        if (head.find("GET /kindlegen ") == 0 || head.find("GET /forged ") == 0)
+            answer(fd, script);
+        else if (head.find("GET /kindlegen.sig ") == 0)
+            answer(fd, publisher.Sign(script));
+        else if (head.find("GET /forged.sig ") == 0)
+            answer(fd, stranger.Sign(script));
         else
             Send(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         return true;
@@ -371,6 +384,11 @@ TEST(MobiConversion, AMissingConverterIsOfferedForDownloadAndRunsOnceFetched) {
 
     EXPECT_FALSE(InstallMobiConverter(server.Url("/missing")));
     EXPECT_FALSE(FileExists(converter));
+    QueueModalAnswer(1);  // the message that the download does not verify
+    EXPECT_FALSE(InstallMobiConverter(server.Url("/forged")));
+    EXPECT_FALSE(HasModalAnswer()) << "the user is told";
+    EXPECT_FALSE(FileExists(converter)) << "a program signed by another key is not installed";
+    EXPECT_FALSE(FileExists(converter + ".download"));
     ASSERT_TRUE(InstallMobiConverter(server.Url("/kindlegen")));
     EXPECT_EQ(::access(converter.c_str(), X_OK), 0) << "runnable";
     ASSERT_TRUE(ConvertEbookToMobi(book)) << "a converter in the data folder asks nothing";
@@ -385,6 +403,7 @@ TEST(MobiConversion, AMissingConverterIsOfferedForDownloadAndRunsOnceFetched) {
     EXPECT_EQ(args, book + "\n");
     DeleteFile(converter);
     Options.LoadSave.KindlegenCmdLine = saved;
+    Options.Internal.PublisherKey = savedKey;
 }
 
 }  // namespace

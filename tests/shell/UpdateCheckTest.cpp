@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,6 +14,7 @@
 #include "platform/sys/Files.h"
 #include "shell/files/UpdateCheck.h"
 #include "tests/common/Sandbox.h"
+#include "tests/shell/TestSigningKey.h"
 
 using qrv::test::SandboxFile;
 
@@ -28,32 +26,7 @@ std::string WriteUpdateFile(const std::string& name, const std::string& bytes) {
     return path;
 }
 
-// A fresh Ed25519 key: its public half as PEM, and signing with it.
-struct TUpdateKey {
-    TUpdateKey() : key(nullptr, &EVP_PKEY_free) {
-        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
-            EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), &EVP_PKEY_CTX_free);
-        EVP_PKEY* made = nullptr;
-        if (ctx && EVP_PKEY_keygen_init(ctx.get()) == 1 && EVP_PKEY_keygen(ctx.get(), &made) == 1) key.reset(made);
-    }
-    std::string PublicPem() const {
-        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
-        PEM_write_bio_PUBKEY(bio.get(), key.get());
-        char* data = nullptr;
-        const long size = BIO_get_mem_data(bio.get(), &data);
-        return std::string(data, std::size_t(size));
-    }
-    std::string Sign(const std::string& content) const {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-        std::string signature(64, '\0');
-        std::size_t size = signature.size();
-        EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
-        EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
-                       reinterpret_cast<const unsigned char*>(content.data()), content.size());
-        return signature;
-    }
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key;
-};
+using qrv::test::TSigningKey;
 
 TEST(UpdateDescription, NewerReleasesAreListedNewestFirst) {
     struct TCase {
@@ -90,8 +63,8 @@ TEST(UpdateDescription, ACountBeyondTheSectionsStopsAtTheLastOne) {
 }
 
 TEST(UpdateSetup, OnlyASetupSignedWithTheUpdateKeyIsQueued) {
-    const TUpdateKey updateKey;
-    const TUpdateKey otherKey;
+    const TSigningKey updateKey;
+    const TSigningKey otherKey;
     ASSERT_TRUE(updateKey.key && otherKey.key);
     const std::string content = "setup program bytes";
     struct TCase {
