@@ -56,12 +56,6 @@ TShownCaption ShownCaption(const AnsiString& caption) {
     return shown;
 }
 
-int TextWidth(HDC dc, const WideString& text) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), size);
-    return size.cx;
-}
-
 int FontHeight(HDC dc) {
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
@@ -84,8 +78,8 @@ void DrawCaption(HDC dc, int x, int y, const TShownCaption& shown, bool cues, CO
     DrawText(dc, x, y, shown.Text);
     if (!cues || shown.AccessKey < 0 || shown.AccessKey >= static_cast<int>(shown.Text.size())) return;
     const auto at = static_cast<std::size_t>(shown.AccessKey);
-    const int left = x + TextWidth(dc, shown.Text.substr(0, at));
-    const int right = left + TextWidth(dc, shown.Text.substr(at, 1));
+    const int left = x + TextWidthW(dc, shown.Text.substr(0, at));
+    const int right = left + TextWidthW(dc, shown.Text.substr(at, 1));
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     const int line = y + tm.tmAscent + 1;
@@ -157,7 +151,7 @@ RECT TMenuBar::CaptionRect(Integer index) {
     RECT r{};
     for (Integer i = 0; i < top.Count() && i <= index; ++i) {
         if (!top.Item(i)->Visible) continue;
-        const int width = TextWidth(dc, ShownCaption(top.Item(i)->Caption).Text) + 2 * CaptionPadding;
+        const int width = TextWidthW(dc, ShownCaption(top.Item(i)->Caption).Text) + 2 * CaptionPadding;
         r = RECT{x, 0, x + width, ClientRect().bottom};
         x += width;
     }
@@ -474,8 +468,8 @@ void TMenuDropDown::Measure() {
         tops_.push_back(y);
         y += item->IsLine() ? SeparatorHeight : line;
         const TShownCaption shown = ShownCaption(item->Caption);
-        textWidth = std::max(textWidth, TextWidth(dc, shown.Text));
-        keyWidth = std::max(keyWidth, TextWidth(dc, shown.Key));
+        textWidth = std::max(textWidth, TextWidthW(dc, shown.Text));
+        keyWidth = std::max(keyWidth, TextWidthW(dc, shown.Key));
     }
     tops_.push_back(y);
     DeleteDC(dc);

@@ -551,6 +551,9 @@ private:
     bool ClipNameKey(Integer vk, bool modifier);
     void HideClipNamePopup();
     void ShowClipNameEntries(std::vector<AnsiString> entries);
+    // The caret's top and the point under its line, on the screen: where
+    // the typing popups show.
+    void CaretPopupPlace(POINT& caret, POINT& below);
 
     std::unique_ptr<TScrollBarEx> vertScrollBar_;
     std::unique_ptr<TScrollBarEx> horzScrollBar_;

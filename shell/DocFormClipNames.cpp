@@ -88,12 +88,9 @@ void TDocForm::UpdateClipNamePopup() {
 }
 
 void TDocForm::ShowClipNameEntries(std::vector<AnsiString> entries) {
-    TDoc& doc = *Doc;
-    doc.CalcCaretPos();
-    POINT caret = DocToClient(POINT{doc.CaretX, doc.CaretY});
-    POINT below{caret.x, caret.y + doc.CaretHeight};
-    ::ClientToScreen(Handle(), caret);
-    ::ClientToScreen(Handle(), below);
+    POINT caret;
+    POINT below;
+    CaretPopupPlace(caret, below);
     if (!clipNamePopup_) clipNamePopup_ = std::make_unique<TClipNamePopup>();
     clipNamePopup_->ShowAt(below, caret.y, std::move(entries));
 }

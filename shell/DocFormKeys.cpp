@@ -531,6 +531,15 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
 
 // --- Word completion ---------------------------------------------------------
 
+void TDocForm::CaretPopupPlace(POINT& caret, POINT& below) {
+    TDoc& doc = *Doc;
+    doc.CalcCaretPos();
+    caret = DocToClient(POINT{doc.CaretX, doc.CaretY});
+    below = POINT{caret.x, caret.y + doc.CaretHeight};
+    ::ClientToScreen(Handle(), caret);
+    ::ClientToScreen(Handle(), below);
+}
+
 void TDocForm::UpdateCompletion(WideChar typed) {
     if ((Options.Edit.Flags & ZarizArazEnabledFlag) == 0 || TAutocorrectEngine::TriggersCorrection(typed) ||
         GetCommandManager().OverwriteMode || !HandleAllocated()) {
@@ -545,12 +554,9 @@ void TDocForm::UpdateCompletion(WideChar typed) {
         return;
     }
     // Under the caret's line, from where the typed part starts.
-    TDoc& doc = *Doc;
-    doc.CalcCaretPos();
-    POINT caret = DocToClient(POINT{doc.CaretX, doc.CaretY});
-    POINT below{caret.x, caret.y + doc.CaretHeight};
-    ::ClientToScreen(Handle(), caret);
-    ::ClientToScreen(Handle(), below);
+    POINT caret;
+    POINT below;
+    CaretPopupPlace(caret, below);
     if (!completionPopup_) completionPopup_ = std::make_unique<TCompletionPopup>();
     completionPopup_->ShowAt(POINT{below.x - 5, below.y}, caret.y, words);
 }

@@ -32,10 +32,6 @@ constexpr Cardinal ExpandAfterMs = 501;
 constexpr Cardinal CollapseAfterMs = 201;
 constexpr Cardinal ExtendedHintAfterMs = 3000;
 
-std::uint32_t RgbOf(COLORREF ref) {
-    return (ref & 0xFF) << 16 | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
-}
-
 // A size in half-points as points ("10.5", "12").
 AnsiString HalfPointsText(Integer halfPoints) {
     return halfPoints % 2 == 0 ? Format("%d", halfPoints / 2) : Format("%d.5", halfPoints / 2);
@@ -569,7 +565,7 @@ void TCommandBar::Paint(HDC dc) {
     }
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
     TButtonLook look;
-    look.Background = RgbOf(BandBackgroundOf(settings.BackgroundColor));
+    look.Background = BandBackgroundRgb(settings.BackgroundColor);
     look.DarkBackground = IsDarkColor(settings.BackgroundColor);
     look.Brightness = settings.IconBrightness;
     look.Customizing = look.AllEnabled = GetCommandManager().CustomizingToolbars;

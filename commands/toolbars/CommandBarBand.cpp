@@ -283,8 +283,7 @@ void TCommandBarBand::Paint(HDC dc) {
     }
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
     TButtonLook look;
-    const Cardinal ref = BandBackgroundOf(settings.BackgroundColor);
-    look.Background = (ref & 0xFF) << 16 | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
+    look.Background = BandBackgroundRgb(settings.BackgroundColor);
     look.DarkBackground = IsDarkColor(settings.BackgroundColor);
     look.Brightness = settings.IconBrightness;
     const std::uint32_t edge = look.DarkBackground ? 0xC0C0C0 : 0x808080;

@@ -412,6 +412,11 @@ bool IsDarkColor(Cardinal color) {
     return (color & 0xFF) <= 80 && ((color >> 8) & 0xFF) <= 80 && ((color >> 16) & 0xFF) <= 80;
 }
 
+std::uint32_t BandBackgroundRgb(Cardinal color) {
+    const Cardinal ref = BandBackgroundOf(color);
+    return (ref & 0xFF) << 16 | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
+}
+
 Cardinal BandBackgroundOf(Cardinal color) {
     const int r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
     const double d = 1.0 - (r + g + b) / 765.0;

@@ -8,6 +8,7 @@
 // code scales them to the screen when it uses them.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -112,3 +113,5 @@ bool IsDropDownMenuCommand(Integer id);
 bool IsDarkColor(Cardinal color);
 // The band's background: the colour lightened by its own darkness.
 Cardinal BandBackgroundOf(Cardinal color);
+// The same as 0xRRGGBB, as the bars' drawing takes colours.
+std::uint32_t BandBackgroundRgb(Cardinal color);

@@ -31,11 +31,6 @@ WideString ClipRowText(const AnsiString& entry) {
     return Utf8ToWide(ClipDisplayName(entry));
 }
 
-int ClipRowTextWidth(HDC dc, const WideString& s) {
-    SIZE size;
-    return GetTextExtentPoint32W(dc, s.data(), static_cast<int>(s.size()), size) ? size.cx : 0;
-}
-
 }  // namespace
 
 int TClipNamePopup::RowHeight(HDC dc) const {
@@ -63,8 +58,8 @@ void TClipNamePopup::ShowAt(POINT topLeft, int aboveY, std::vector<AnsiString> e
     HDC dc = CreateCompatibleDC(0);
     SelectObject(dc, GetDialogFont());
     const WideString caption = Utf8ToWide(ListsFolders() ? OpenFolderCaption : InsertClipCaption);
-    int width = ClipRowTextWidth(dc, caption);
-    for (const AnsiString& entry : entries_) width = std::max(width, ClipRowTextWidth(dc, ClipRowText(entry)) + ClipTextIndent);
+    int width = TextWidthW(dc, caption);
+    for (const AnsiString& entry : entries_) width = std::max(width, TextWidthW(dc, ClipRowText(entry)) + ClipTextIndent);
     const int row = RowHeight(dc);
     DeleteDC(dc);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);

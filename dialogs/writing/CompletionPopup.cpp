@@ -11,11 +11,6 @@ constexpr int PopupMargin = 2;
 constexpr int TextIndent = 2;
 constexpr int ExtraWidth = 8;
 
-int WordWidth(HDC dc, const WideString& s) {
-    SIZE size;
-    return GetTextExtentPoint32W(dc, s.data(), static_cast<int>(s.size()), size) ? size.cx : 0;
-}
-
 }  // namespace
 
 int TCompletionPopup::RowHeight(HDC dc) const {
@@ -34,7 +29,7 @@ void TCompletionPopup::ShowAt(POINT topLeft, int aboveY, const std::vector<WideS
     HDC dc = CreateCompatibleDC(0);
     SelectObject(dc, GetDialogFont());
     int width = 0;
-    for (const WideString& w : words_) width = std::max(width, WordWidth(dc, w));
+    for (const WideString& w : words_) width = std::max(width, TextWidthW(dc, w));
     const int row = RowHeight(dc);
     DeleteDC(dc);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);

@@ -23,12 +23,6 @@ HFONT MakeListFont(int height, bool bold) {
     return CreateFontIndirect(font);
 }
 
-int TextWidth(HDC dc, const WideString& text) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), size);
-    return size.cx;
-}
-
 }  // namespace
 
 TOverusedWordsListBox::TOverusedWordsListBox() {
@@ -55,8 +49,8 @@ void TOverusedWordsListBox::DrawRow(HDC dc, int index, const RECT& rect, bool se
     SelectObject(dc, normal);
     WideString text = item.Text;
     const int room = countLeft - CountGap - (rect.left + TextInset);
-    if (TextWidth(dc, text) > room) {
-        while (!text.empty() && TextWidth(dc, text + u"...") > room) text.pop_back();
+    if (TextWidthW(dc, text) > room) {
+        while (!text.empty() && TextWidthW(dc, text + u"...") > room) text.pop_back();
         text += u"...";
     }
     SIZE textSize{};

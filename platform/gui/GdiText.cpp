@@ -317,6 +317,11 @@ bool GetTextExtentPoint32W(HDC dc, const WideChar* text, int length, SIZE& size)
     return true;
 }
 
+int TextWidthW(HDC dc, const WideString& text) {
+    SIZE size{0, 0};
+    return GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), size) ? size.cx : 0;
+}
+
 bool GetCharWidth32(HDC dc, UINT first, UINT last, int* widths) {
     Measure m(dc);
     return m.ok() && m.ic().GetCharWidth32(first, last, widths);

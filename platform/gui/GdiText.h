@@ -24,6 +24,8 @@ bool GetTextMetrics(HDC dc, TEXTMETRIC& metrics);
 AnsiString GetTextFace(HDC dc);
 bool GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE& size);
 bool GetTextExtentPoint32W(HDC dc, const WideChar* text, int length, SIZE& size);
+// The width of the text in the DC's font; 0 when it cannot be measured.
+int TextWidthW(HDC dc, const WideString& text);
 bool GetCharWidth32(HDC dc, UINT first, UINT last, int* widths);
 bool GetCharWidth32W(HDC dc, UINT first, UINT last, int* widths);
 bool GetCharABCWidthsW(HDC dc, WideChar ch, ABC& abc);

@@ -10,11 +10,6 @@ namespace {
 constexpr int kMarginX = 3;
 constexpr int kMarginY = 1;
 
-int TextWidth(HDC dc, const WideString& s) {
-    SIZE size;
-    return GetTextExtentPoint32W(dc, s.data(), static_cast<int>(s.size()), size) ? size.cx : 0;
-}
-
 }  // namespace
 
 THintWindow::THintWindow() : Color(GetSysColor(COLOR_INFOBK)) { visible_ = false; }
@@ -42,7 +37,7 @@ std::vector<WideString> THintWindow::Wrap(HDC dc, const WideString& text, int ma
             std::size_t sp = para.find(u' ', i);
             WideString word = para.substr(i, sp == WideString::npos ? WideString::npos : sp - i);
             WideString candidate = line.empty() ? word : line + u' ' + word;
-            if (!line.empty() && maxWidth > 0 && TextWidth(dc, candidate) > maxWidth) {
+            if (!line.empty() && maxWidth > 0 && TextWidthW(dc, candidate) > maxWidth) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -66,7 +61,7 @@ RECT THintWindow::CalcHintRect(int maxWidth, const WideString& text, const void*
     int inner = std::max(maxWidth - 2 * kMarginX - 2, 1);
     int width = 0;
     std::vector<WideString> lines = Wrap(dc, text, inner);
-    for (const WideString& l : lines) width = std::max(width, TextWidth(dc, l));
+    for (const WideString& l : lines) width = std::max(width, TextWidthW(dc, l));
     DeleteDC(dc);
     return RECT{0, 0, width + 2 * kMarginX + 2, static_cast<int>(lines.size()) * tm.tmHeight + 2 * kMarginY + 2};
 }

@@ -55,12 +55,6 @@ TMenuCaptionParts SplitMenuCaption(const AnsiString& caption) {
     return parts;
 }
 
-int MenuTextWidth(HDC dc, const WideString& text) {
-    SIZE size{0, 0};
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), size);
-    return size.cx;
-}
-
 // One level of the menu: the visible sub-items of a menu item in a
 // window of their own that never takes the focus.
 class TMenuPopup : public TWinControl {
@@ -168,8 +162,8 @@ private:
         for (const TMenuItem* item : Items) {
             if (item->OnDrawItem) continue;
             const TMenuCaptionParts parts = SplitMenuCaption(item->Caption);
-            label = std::max(label, MenuTextWidth(dc, parts.Label));
-            shortcut = std::max(shortcut, MenuTextWidth(dc, parts.Shortcut));
+            label = std::max(label, TextWidthW(dc, parts.Label));
+            shortcut = std::max(shortcut, TextWidthW(dc, parts.Shortcut));
         }
         DeleteDC(dc);
         const int textWidth = kMenuCheckColumn + label + (shortcut > 0 ? kMenuShortcutGap + shortcut : 0) + kMenuArrowColumn;
@@ -239,13 +233,13 @@ private:
             const int x = r.left + kMenuCheckColumn;
             ExtTextOutW(dc, x, textY, 0, nullptr, parts.Label.data(), static_cast<int>(parts.Label.size()), nullptr);
             if (parts.AccessIndex >= 0 && parts.AccessIndex < static_cast<int>(parts.Label.size())) {
-                const int before = MenuTextWidth(dc, parts.Label.substr(0, static_cast<std::size_t>(parts.AccessIndex)));
-                const int letter = MenuTextWidth(dc, parts.Label.substr(static_cast<std::size_t>(parts.AccessIndex), 1));
+                const int before = TextWidthW(dc, parts.Label.substr(0, static_cast<std::size_t>(parts.AccessIndex)));
+                const int letter = TextWidthW(dc, parts.Label.substr(static_cast<std::size_t>(parts.AccessIndex), 1));
                 FillSysColor(dc, RECT{x + before, textY + tm.tmAscent + 1, x + before + letter, textY + tm.tmAscent + 2},
                           color);
             }
             if (!parts.Shortcut.empty()) {
-                const int w = MenuTextWidth(dc, parts.Shortcut);
+                const int w = TextWidthW(dc, parts.Shortcut);
                 ExtTextOutW(dc, r.right - kMenuArrowColumn - w, textY, 0, nullptr, parts.Shortcut.data(),
                             static_cast<int>(parts.Shortcut.size()), nullptr);
             }
