@@ -22,6 +22,7 @@
 #include "language/completion/WordCompletion.h"
 #include "language/hyphenation/HyphManager.h"
 #include "foundation/fonts/FontManager.h"
+#include "platform/gui/DisplayLoss.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
@@ -168,6 +169,10 @@ int ProgramMain(int argc, char** argv) {
         };
 
         std::signal(SIGTERM, RequestClose);
+        // A broken display connection ends the program on the spot; the
+        // changes are kept first, as at the session's end, and the next
+        // start offers them back.
+        qrv::gui::SetDisplayLostHandler([&] { dispatcher.KeepSafeCopiesOfChanges(); });
         TTimer closeWatch;
         closeWatch.SetOnTimer([&](TTimer&) {
             if (closeRequested == 0) return;
@@ -181,6 +186,7 @@ int ProgramMain(int argc, char** argv) {
         closeWatch.SetInterval(200);
 
         RunMessageLoop(app);
+        qrv::gui::SetDisplayLostHandler(nullptr);
         std::signal(SIGTERM, SIG_DFL);
         app.OnIdle = nullptr;
         app.OnException = nullptr;

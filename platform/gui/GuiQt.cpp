@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "platform/gui/DisplayLoss.h"
 #include "platform/gui/GuiState.h"
 
 namespace qrv::gui {
@@ -168,6 +169,7 @@ std::thread::id g_nativeThread;
 void EnsureApplication() {
     if (QCoreApplication::instance() != nullptr) return;
     g_nativeThread = std::this_thread::get_id();
+    WatchForDisplayLoss();
     auto* app = new QApplication(g_argc, g_argv);
     // On a real desktop, another program taking the activation deactivates
     // this one (activation coming back arrives as focus on a window). The

@@ -243,6 +243,30 @@ TEST_F(TProgramFixture, TheSessionsEndKeepsTheUnsavedChangesInASafeCopyWithoutAs
     EXPECT_TRUE(SafeCopies().empty());
 }
 
+// The display goes away (the X server dies) while a document has unsaved
+// changes: the program ends with 1 instead of crashing in its teardown,
+// the file as it was, the changes in a safe copy like the session's end
+// leaves.
+TEST_F(TProgramFixture, ALostDisplayKeepsTheUnsavedChangesInASafeCopy) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string letter = TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}");
+    const pid_t running = Spawn({ZqvPath(), letter});
+    const AnsiString instance = WaitForInstance();
+    ASSERT_FALSE(instance.empty()) << "the program did not start";
+    const std::string typed = "Typed before the display went";
+    TypeIntoTheProgram(typed);
+    // Answered once the program has gone through its events, the keys too.
+    ASSERT_EQ(SendFileToInstance(instance, irOpen, TextFile("other.txt", "Untouched")), 1);
+    kill(xvfb_, SIGKILL);
+    WaitFor(xvfb_, 10s);
+    xvfb_ = -1;
+    EXPECT_EQ(WaitFor(running, 30s), 1) << "the program did not end by itself with 1";
+    EXPECT_EQ(ReadWholeFile(letter).find(typed), std::string::npos);
+    const std::vector<std::string> copies = SafeCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(ReadWholeFile(copies[0]).find(typed), std::string::npos);
+}
+
 }  // namespace
 
 namespace {
