@@ -10,12 +10,7 @@
 #include "language/LangPickers.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"
-
-namespace {
-
-constexpr Cardinal NoProofing = 1024;
-
-}  // namespace
+#include "platform/text/Locale.h"
 
 TChooseLangForm::TChooseLangForm(Cardinal language, Byte options, Integer helpTopic) : TStdDlgForm(320, 199) {
     SetHelpTopic(helpTopic);
@@ -26,7 +21,7 @@ TChooseLangForm::TChooseLangForm(Cardinal language, Byte options, Integer helpTo
     auto add = [this, &langs](Cardinal lang) { LangLstBx.AddItem(langs.GetLanguageName(lang), static_cast<std::intptr_t>(lang)); };
     for (const LANGID lang : langs.History()) add(lang);
     recent_ = LangLstBx.Count();
-    if ((options & clOfferNone) != 0) add(NoProofing);
+    if ((options & clOfferNone) != 0) add(LANG_NO_PROOFING);
     for (Integer i = 0; i < langs.Names().Count(); ++i) add(TLangManager::LangOfEntry(langs.Names(), i));
     int selected = -1;
     for (int i = 0; i < LangLstBx.Count() && selected < 0; ++i) {

@@ -17,10 +17,10 @@
 #include "foundation/app/SharedManagers.h"
 #include "language/Spellchecker.h"
 #include "platform/rtl/Format.h"
+#include "platform/text/Locale.h"
 
 namespace {
 
-constexpr LANGID NoProofingLanguage = 1024;
 constexpr Byte RemainderOfDocumentMessage = 14;
 constexpr Byte RemainderOfHeaderFooterMessage = 29;
 constexpr Byte HeadersAndFootersMessage = 30;
@@ -84,7 +84,7 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             const Integer limit = p == to.Par ? std::min(to.Offset, length) : length;
             const LANGID first = static_cast<LANGID>(doc_.GetLanguageAt(p, std::clamp<Integer>(pos, 0, length)));
             TSpellchecker* splitter =
-                first == 0 || first == NoProofingLanguage ? nullptr : manager_.GetSpellchecker(first, true);
+                first == 0 || first == LANG_NO_PROOFING ? nullptr : manager_.GetSpellchecker(first, true);
             const std::vector<TSpellWord> words =
                 FindCheckWords(par->Codes.Data(), 0, length, first == 0 ? 1033 : first, splitter);
             const auto next = std::find_if(words.begin(), words.end(), [&](const TSpellWord& w) {
@@ -96,7 +96,7 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             pos = w.End;
             ++WordsSeen;
             const auto lang = static_cast<LANGID>(doc_.GetLanguageAt(p, w.Start));
-            if (lang == 0 || lang == NoProofingLanguage) {
+            if (lang == 0 || lang == LANG_NO_PROOFING) {
                 ++WordsWithoutLanguage;
                 continue;
             }

@@ -15,6 +15,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/sys/Ticks.h"
+#include "platform/text/Locale.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr Integer ChunkChars = 32;
 constexpr Cardinal StepBudgetMs = 10;
 // Paragraphs already checked that one step skips at most.
 constexpr Integer MaxSkippedPars = 1025;
-constexpr LANGID NoProofingLang = 1024;
 
 bool IsSpellApostrophe(Byte c) { return c == '\'' || c == 0x92; }
 
@@ -192,7 +192,7 @@ bool TSpellcheckManager::CheckParagraphSpan(TDoc& doc, Integer parIndex, Integer
     bool marked = false;
     const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, from));
     const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
-    TSpellchecker* splitter = firstLang == 0 || firstLang == NoProofingLang ? nullptr : GetSpellchecker(firstLang, true);
+    TSpellchecker* splitter = firstLang == 0 || firstLang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(firstLang, true);
     for (const TSpellWord& w : FindCheckWords(codes, from, to, splitLang, splitter)) {
         if (pending_ && parIndex == pendingPar_ && w.Start < pendingWord_.End && w.End > pendingWord_.Start) continue;
         TSpellFinding finding;
@@ -250,7 +250,7 @@ Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer par, const 
 bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord& w, bool useCache, bool suggestions,
                                    TSpellFinding& finding) {
     const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
-    if (lang == NoProofingLang) return false;
+    if (lang == LANG_NO_PROOFING) return false;
     const Byte* codes = doc.Par(parIndex)->Codes.Data();
     finding = TSpellFinding{};
     finding.Par = parIndex;
@@ -454,10 +454,10 @@ bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, 
     const Byte* codes = par->Codes.Data();
     const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(pos.Par, std::clamp<Integer>(pos.Offset, 0, length)));
     const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
-    TSpellchecker* splitter = firstLang == 0 || firstLang == NoProofingLang ? nullptr : GetSpellchecker(firstLang, true);
+    TSpellchecker* splitter = firstLang == 0 || firstLang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(firstLang, true);
     for (const TSpellWord& w : FindCheckWords(codes, 0, length, splitLang, splitter)) {
         if (pos.Offset < w.Start || pos.Offset > w.End) continue;
-        if (doc.GetLanguageAt(pos.Par, w.Start) == NoProofingLang) return false;
+        if (doc.GetLanguageAt(pos.Par, w.Start) == LANG_NO_PROOFING) return false;
         if (JudgeWord(doc, pos.Par, w, false, suggestions, finding)) return true;
         // A word ending where the next begins: the next one is asked too.
         if (pos.Offset < w.End) return false;
@@ -487,7 +487,7 @@ bool TSpellcheckManager::SelectNextProblem(TDoc& doc, bool withoutSpellchecker) 
             TPar* par = doc.Par(p);
             const Integer length = par->Codes.Size();
             const LANGID lang = static_cast<LANGID>(doc.GetLanguageAt(p, 0));
-            TSpellchecker* splitter = lang == 0 || lang == NoProofingLang ? nullptr : GetSpellchecker(lang, true);
+            TSpellchecker* splitter = lang == 0 || lang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(lang, true);
             for (const TSpellWord& w : FindCheckWords(par->Codes.Data(), 0, length, lang == 0 ? 1033 : lang, splitter)) {
                 if (p == fromPar && w.End <= fromOffset) continue;
                 if (p == toPar && w.Start >= toOffset) return false;

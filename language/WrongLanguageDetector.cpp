@@ -17,10 +17,10 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Ticks.h"
+#include "platform/text/Locale.h"
 
 namespace {
 
-constexpr Integer NoProofing = 1024;
 // The history name of the change.
 constexpr Byte WrongLanguageKind = 40;
 
@@ -60,12 +60,12 @@ void ForEachProofedRun(const TDoc& doc, F f) {
         Integer start = -1;
         Word runLang = 0;
         for (Integer offset = 0; offset <= length; ++offset) {
-            const Word lang = offset < length ? LanguageOfChar(doc, par, offset) : Word(NoProofing);
-            if (start >= 0 && (lang == NoProofing || lang != runLang)) {
+            const Word lang = offset < length ? LanguageOfChar(doc, par, offset) : Word(LANG_NO_PROOFING);
+            if (start >= 0 && (lang == LANG_NO_PROOFING || lang != runLang)) {
                 f(par, start, offset, runLang);
                 start = -1;
             }
-            if (start < 0 && lang != NoProofing && offset < length) {
+            if (start < 0 && lang != LANG_NO_PROOFING && offset < length) {
                 start = offset;
                 runLang = lang;
             }
@@ -169,7 +169,7 @@ void TWrongLanguageDetector::CountSlice(TDoc& doc, TSpellcheckManager& manager, 
                 while (end < length && (IsSpellLetter(codes[end], checker.Language) || codes[end] == '\'' ||
                                         codes[end] == 0x92 || codes[end] == '-'))
                     ++end;
-                if (checker.Ready() && LanguageOfChar(doc, analysis.Cursor, offset) != NoProofing) {
+                if (checker.Ready() && LanguageOfChar(doc, analysis.Cursor, offset) != LANG_NO_PROOFING) {
                     for (const TSpellWord& w : FindCheckWords(codes, offset, end, checker.Language, &checker)) {
                         const AnsiString word(reinterpret_cast<const char*>(codes + w.Start),
                                               static_cast<std::size_t>(w.End - w.Start));

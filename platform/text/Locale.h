@@ -12,6 +12,9 @@ using LCID = LongWord;
 using LCTYPE = unsigned;
 
 constexpr LANGID LANG_USER_DEFAULT = 0x0400;
+// The language of text that is left unchecked ("no proofing"); the same
+// number, stored in documents as a language like any other.
+constexpr LANGID LANG_NO_PROOFING = 0x0400;
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
