@@ -76,6 +76,8 @@ constexpr Integer cmDefaultLanguage = 12445;
 constexpr Integer cmHighlight = 12500;
 constexpr Integer cmFontColor = 12520;
 constexpr Integer cmClearRecentLanguages = 12600;
+// Run by the Format Brush mouse tool once the mouse has selected.
+constexpr Integer cmApplyFormatBrush = 15550;
 
 // Ids of bar and menu elements that are not commands.
 constexpr Integer cmToolbarSeparator = 150100;

@@ -47,7 +47,6 @@ constexpr Integer EditCtrlClickFollowsLinks = 0x8000;
 constexpr Integer cmPictureFormat = 15000;
 constexpr Integer cmHorizontalLineFormat = 15110;
 constexpr Integer cmPageSettings = 260;
-constexpr Integer cmApplyFormatBrush = 15550;
 constexpr Integer cmOpenAddress = 202500;
 
 // Mouse states that a release ends.

@@ -44,6 +44,9 @@ void SetSelectionLanguage(TDoc& doc, LANGID lang);
 // Lays the active mouse tool (Format Brush, Highlight, Font color) on the
 // target document's new selection; nothing without a selection.
 void ApplyMouseToolToSelection(TCommandManager& manager);
+// The Format Brush laid on the selection the mouse made, as one undoable
+// step; the caret stays where the selection left it (ToolsCommands.cpp).
+void ApplyFormatBrushToSelection(TCommandManager& manager, TDoc& doc);
 // 3000 to 5999: the edit commands (EditCommands.cpp).
 void ExecuteEditCommand(TCommandManager& manager, Integer id);
 // The commands of that range that select, reshape paragraphs, search and

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/CommandIds.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/FormatDialogs.h"
@@ -311,7 +312,7 @@ void TableToText(TDoc& doc) {
 
 }  // namespace
 
-void ExecuteTableCommand(TCommandManager&, Integer id) {
+void ExecuteTableCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
     if (ExecuteFormatPaletteCommand(doc, id) || doc == nullptr) return;
     switch (id) {
@@ -335,6 +336,7 @@ void ExecuteTableCommand(TCommandManager&, Integer id) {
         case cmGridlines: ToggleGridlines(); break;
         case cmTableToText: TableToText(*doc); break;
         case cmHeaderRows: ToggleHeaderRows(*doc); break;
+        case cmApplyFormatBrush: ApplyFormatBrushToSelection(manager, *doc); break;
         default:
             if (id >= cmCellAlignFirst && id <= cmCellAlignLast) AlignCells(*doc, id);
             else if (!ExecutePictureCommand(*doc, id)) ExecutePageCommand(*doc, id);

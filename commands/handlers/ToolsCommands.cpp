@@ -57,7 +57,6 @@ constexpr Integer cmSpellAsYouType = 825;
 constexpr Integer cmUnderlineMisspellings = 828;
 constexpr Integer cmSpellcheckOptions = 831;
 constexpr Integer cmApplyHighlight = 12500;
-constexpr Integer cmApplyFormatBrush = 15550;
 constexpr Integer cmApplyFontColor = 12520;
 
 // The Options dialog's Spellcheck page; -1 opens the page shown last.
@@ -149,6 +148,12 @@ void ApplyMouseToolToSelection(TCommandManager& manager) {
         case mmFontColor: manager.Execute(cmApplyFontColor); break;
         default: break;
     }
+}
+
+void ApplyFormatBrushToSelection(TCommandManager& manager, TDoc& doc) {
+    const TDocPosition caret = doc.Caret;
+    doc.PerformOperation(otApplyFormatBrush, {&manager.FormatBrush});
+    if (doc.Caret.Par != caret.Par || doc.Caret.Offset != caret.Offset) doc.SetCaret(caret, 0);
 }
 
 bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {

@@ -177,6 +177,26 @@ TEST(FontCommands, WithTheFormatBrushTheBrushChangesAndNotTheText) {
     }
 }
 
+// A selection made with the Format Brush on takes the brush's formats in
+// one undoable step; the caret stays at the selection's end.
+TEST(ToolsCommands, TheFormatBrushLaysItsFormatsOnTheSelection) {
+    TCommandDoc d({"abcd"});
+    d.Format(0, 0, 2, csBold, 1);
+    d.doc->SetCaret(TDocPosition{0, 1}, 0);
+    GetCommandManager().Execute(cmFormatBrush);
+    ASSERT_EQ(GetCommandManager().MouseMode, mmFormatBrush);
+    EXPECT_EQ(GetCommandManager().FormatBrush.CharFormat[csBold], 1);
+    d.Select(0, 2, 0, 4);
+    d.doc->SetCaret(TDocPosition{0, 4}, 0);
+    const Integer entries = d.doc->UndoHistory.Count();
+    GetCommandManager().Execute(cmApplyFormatBrush);
+    EXPECT_EQ(d.Slot(csBold), (TSlots{1, 1, 1, 1}));
+    EXPECT_EQ(d.doc->UndoHistory.Count(), entries + 1);
+    EXPECT_EQ(d.doc->Caret.Offset, 4);
+    d.doc->Undo(true);
+    EXPECT_EQ(d.Slot(csBold), (TSlots{1, 1, 0, 0}));
+}
+
 // A document of the dispatcher (with its window list entry), saved to the
 // sandbox, as the user has it open.
 struct TOpenDocs {
