@@ -16,7 +16,7 @@ AnsiString DefaultTableFileName() { return GetDefaultTableFileName(GetOptionsHol
 
 bool IsDefaultTableDoc(const TDoc& doc) { return SameText(doc.FileName, DefaultTableFileName()); }
 
-bool WriteDefaultTable(const std::vector<TRowRecord>& rows) {
+bool WriteDefaultTable(const std::vector<TRowRecord>& rows, const std::vector<std::vector<TCharFormat>>& cellChars) {
     if (rows.empty()) return false;
     auto doc = std::make_unique<TDoc>(true);
     doc->FormatIndex = fiRtf;
@@ -27,7 +27,8 @@ bool WriteDefaultTable(const std::vector<TRowRecord>& rows) {
         r.PreviousRow = r.NextRow = nullptr;
         for (Integer c = 0; c < r.UsedCells(); ++c) r.Cells[c].ParFormatRef = nullptr, r.Cells[c].CharFormatRef = nullptr;
     }
-    doc->PerformOperation(otInsertTable, {&count, &columns, &records});
+    std::vector<std::vector<TCharFormat>> chars = cellChars;
+    doc->PerformOperation(otInsertTable, {&count, &columns, &records, chars.empty() ? nullptr : &chars});
     const AnsiString path = DefaultTableFileName();
     const std::size_t slash = path.find_last_of("/\\");
     if (slash != AnsiString::npos) ForceDirectories(path.substr(0, slash));

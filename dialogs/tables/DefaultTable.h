@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/model/TableRow.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/Strings.h"
 
 class TDoc;
@@ -14,8 +15,10 @@ class TDoc;
 AnsiString DefaultTableFileName();
 // Whether doc is the default-table document itself.
 bool IsDefaultTableDoc(const TDoc& doc);
-// Writes a one-table document of the rows (each with its cells) as the
+// Writes a one-table document of the rows (each with its cells, the
+// cells' characters formatted as cellChars gives, per row and cell) as the
 // default-table document; true when it was saved.
-bool WriteDefaultTable(const std::vector<TRowRecord>& rows);
+bool WriteDefaultTable(const std::vector<TRowRecord>& rows,
+                       const std::vector<std::vector<TCharFormat>>& cellChars = {});
 // Deletes the default-table document; true when none is left.
 bool RemoveDefaultTable();

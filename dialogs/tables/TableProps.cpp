@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "document/model/Section.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/Gdi.h"
@@ -316,12 +318,40 @@ void TTablePropsForm::BuildCellPage() {
     SameAsTableChkBx.AllowGrayed = sameAsTable.Value == UndefinedAttr;
 }
 
-void TTablePropsForm::SetUpColorBox(TColorPalComboBox& box, const char* special) {
-    TColorPal& pal = box.Palette();
+void TTablePropsForm::SetUpColorPal(TColorPal& pal, const char* special) {
     pal.SpecialColors[0] = static_cast<LongWord>(kNoColor);
     pal.SpecialCaptions[0] = special;
     pal.SpecialSwatches[0] = kColorPalNoSwatch;
     pal.SelectedColor = static_cast<LongWord>(kNoColor);
+}
+
+bool TTablePropsForm::ShadingPaletteInline() const { return ProgramPalette().size() < 50; }
+
+LongWord TTablePropsForm::ChosenShading() const {
+    return ShadingPaletteInline() ? ShadingColorPal.SelectedColor : ShadingColorCmbBx.Palette().SelectedColor;
+}
+
+void TTablePropsForm::ShowShading(Integer color) {
+    const bool inline_ = ShadingPaletteInline();
+    if (ShadingColorPal.Visible() != inline_ || ShadingColorCmbBx.Visible() == inline_) {
+        ShadingColorPal.SetVisible(inline_);
+        ShadingColorCmbBx.SetVisible(!inline_);
+        if (inline_) PlaceLabel(ShadingColorLbl, ShadingPage, "&Color:", 176, 10, 150);
+        else PlaceLabel(ShadingColorLbl, ShadingPage, "&Color:", 10, 60, 150);
+        ShadingColorLbl.FocusControl = inline_ ? static_cast<TWinControl*>(&ShadingColorPal) : &ShadingColorCmbBx;
+    }
+    if (!inline_) {
+        ShowColor(ShadingColorCmbBx, color);
+        return;
+    }
+    // A colour the palette offers, or none, only moves the pressed mark;
+    // another one needs the custom swatch laid out.
+    const LongWord shown = static_cast<LongWord>(color);
+    const std::vector<LongWord>& palette = ProgramPalette();
+    const bool offered = shown == kColorPalMixed || std::find(palette.begin(), palette.end(), shown) != palette.end();
+    ShadingColorPal.SelectedColor = shown;
+    if (offered && !ShadingColorPal.Layout().HasCustom) ShadingColorPal.Invalidate();
+    else ShadingColorPal.RebuildButtons();
 }
 
 void TTablePropsForm::ShowColor(TColorPalComboBox& box, Integer color) {
@@ -343,17 +373,25 @@ void TTablePropsForm::BuildBordersPage() {
     BorderWidthCmbBx.Style = TComboBoxStyle::csDropDownList;
     for (const TBorderWidthItem& item : kBorderWidths) BorderWidthCmbBx.AddItem(item.Label, item.Twips);
     BorderWidthCmbBx.DropDownCount = 9;
+    // Each width as its label, right-aligned in a column as wide as the
+    // widest, then a bar of that width in the item's text colour.
     BorderWidthCmbBx.OnDrawItem = [](TComboBox& sender, HDC dc, int index, const RECT& rect, bool) {
+        int column = 0;
+        SIZE size{};
+        for (const TBorderWidthItem& item : kBorderWidths) {
+            GetTextExtentPoint32(dc, item.Label, static_cast<int>(std::strlen(item.Label)), size);
+            column = std::max(column, static_cast<int>(size.cx));
+        }
         const AnsiString& text = sender.Item(index);
-        TextOut(dc, rect.left + 5, rect.top + 1, text.c_str(), static_cast<int>(text.size()));
-        const int thickness = std::max(1, static_cast<int>(sender.Object(index)) / 15);
+        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), size);
         const int mid = (rect.top + rect.bottom) / 2;
-        RECT bar{rect.left + 70, mid - thickness / 2, rect.right - 5, mid - thickness / 2 + thickness};
-        HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
-        FillRect(dc, bar, brush);
-        DeleteObject(brush);
+        TextOut(dc, rect.left + 5 + column - static_cast<int>(size.cx), mid - static_cast<int>(size.cy) / 2,
+                text.c_str(), static_cast<int>(text.size()));
+        const int thickness = std::max(1, TwipsToPixels(static_cast<Integer>(sender.Object(index))));
+        const RECT bar{rect.left + 5 + column + 15, mid - thickness / 2, rect.right - 5, mid - thickness / 2 + thickness};
+        FillRectColor(dc, bar, GetTextColor(dc));
     };
-    SetUpColorBox(BorderColorCmbBx, "Auto");
+    SetUpColorPal(BorderColorCmbBx.Palette(), "Auto");
     BorderPaintBox.OnSideClick = [this](TBorderPreview&, int side, Cardinal heldMs) { SideClicked(side, heldMs); };
     BorderPaintBox.OnHoverChange = [this](TBorderPreview& sender, int side) {
         ApplyPendingEdit();
@@ -361,14 +399,18 @@ void TTablePropsForm::BuildBordersPage() {
                                                      : BorderHintText(sender.Sides()[static_cast<std::size_t>(side)]);
     };
     BorderPaintBox.OnContextMenu = [this](TBorderPreview&, POINT screen) { BorderMenu(screen); };
-    const std::pair<TButton*, const char*> buttons[] = {{&RemoveAllBtn, "Remo&ve all"},
-                                                        {&SetInsideBtn, "Set i&nside"},
-                                                        {&SetOutsideBtn, "Set &outside"},
-                                                        {&SetAllBtn, "Set a&ll"}};
+    // Four square buttons in a row under the preview, every other place
+    // of seven.
+    const std::pair<TBorderButton*, const char*> buttons[] = {{&RemoveAllBtn, "Remove all borders"},
+                                                              {&SetInsideBtn, "Set inside borders"},
+                                                              {&SetOutsideBtn, "Set outside borders"},
+                                                              {&SetAllBtn, "Set all borders"}};
+    constexpr int kPreviewLeft = 176, kPreviewWidth = 210, kButtonTop = 30 + 160 + 10, kButton = 25;
     int tag = 0;
-    for (const auto& [button, caption] : buttons) {
-        PlaceDesigned(*button, BordersPage, 10 + tag * 96, 206, 90, 24);
-        button->SetCaption(caption);
+    for (const auto& [button, hint] : buttons) {
+        PlaceDesigned(*button, BordersPage, kPreviewLeft + (kPreviewWidth - 7 * kButton) / 2 + 2 * tag * kButton,
+                      kButtonTop, kButton, kButton);
+        button->Hint = hint;
         button->Tag = tag++;
         button->OnClick = [this](TButton& sender) { ApplyBorderButton(sender.Tag); };
     }
@@ -379,10 +421,22 @@ void TTablePropsForm::BuildShadingPage() {
     PlaceDesigned(ShadingCmbBx, ShadingPage, 10, 30, 150, 21);
     ShadingCmbBx.Style = TComboBoxStyle::csDropDownList;
     ShadingCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
-    PlaceLabel(ShadingColorLbl, ShadingPage, "&Color:", 10, 60, 150);
+    // The combo under the target list; the palette, taller, beside it.
     PlaceDesigned(ShadingColorCmbBx, ShadingPage, 10, 80, 150, 21);
-    SetUpColorBox(ShadingColorCmbBx, "(None)");
+    PlaceDesigned(ShadingColorPal, ShadingPage, 176, 30, 182, 180);
+    TColorPal* const palettes[] = {&ShadingColorPal, &ShadingColorCmbBx.Palette()};
+    for (TColorPal* pal : palettes) {
+        SetUpColorPal(*pal, "(None)");
+        // A palette changed in either shows in both.
+        pal->OnPaletteChanged = [this](TColorPal&) {
+            ShadingColorPal.RebuildButtons();
+            ShadingColorCmbBx.Palette().RebuildButtons();
+            SetDataToControls(nullptr);
+        };
+    }
     ShadingColorCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
+    ShadingColorPal.OnSelect = [this](TColorPal& sender) { ControlChange(sender); };
+    ShadingColorPal.RebuildButtons();
     // The cells item first (its text set by the refresh), then the table.
     for (TComboBox* box : {&BorderCmbBx, &ShadingCmbBx}) {
         box->AddItem("current cell", 0);
@@ -781,9 +835,9 @@ void TTablePropsForm::ControlChange(TControl& sender) {
         if (TwipsOf(static_cast<TValidationEdit&>(sender), twips))
             for (const TCellRef& c : WithContinuationCells(Records, TargetCells(false)))
                 Records[c.Row].Cells[c.Cell].Margins[slot] = twips;
-    } else if (&sender == &ShadingColorCmbBx && ShadingColorCmbBx.Palette().SelectedColor != kColorPalMixed) {
+    } else if ((&sender == &ShadingColorCmbBx || &sender == &ShadingColorPal) && ChosenShading() != kColorPalMixed) {
         const bool whole = static_cast<Integer>(ShadingCmbBx.Object(std::max(0, ShadingCmbBx.ItemIndex()))) == 1;
-        const Integer color = static_cast<Integer>(ShadingColorCmbBx.Palette().SelectedColor);
+        const Integer color = static_cast<Integer>(ChosenShading());
         const std::vector<TCellRef> cells = WithContinuationCells(Records, TargetCells(whole));
         // A row colour passes to the row's cells without their own first.
         for (const TCellRef& c : cells) {
@@ -940,8 +994,13 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
         twoColumns = twoColumns || n.Has(tbLeft) || n.Has(tbRight);
     }
     BorderPaintBox.SetLayout(twoRows ? 2 : 1, twoColumns ? 2 : 1, sides);
-    SetInsideBtn.SetEnabled(twoRows || twoColumns);
-    SetOutsideBtn.SetEnabled(twoRows || twoColumns);
+    // The buttons picture the block's shape and what each sets; a single
+    // cell has no inside to set apart from its outside.
+    TBorderButton* const borderButtons[] = {&RemoveAllBtn, &SetInsideBtn, &SetOutsideBtn, &SetAllBtn};
+    for (int t = 0; t < 4; ++t)
+        borderButtons[t]->SetPicture(twoRows ? 2 : 1, twoColumns ? 2 : 1, kBorderButtons[t].Set);
+    SetInsideBtn.SetVisible(twoRows || twoColumns);
+    SetOutsideBtn.SetVisible(twoRows || twoColumns);
     if (BorderWidthCmbBx.ItemIndex() < 0) {
         int item = 1;
         Integer color = kNoColor;
@@ -956,7 +1015,7 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
         ShowColor(BorderColorCmbBx, color);
     }
     // Shading page.
-    if (sender != &ShadingColorCmbBx) {
+    if (sender != &ShadingColorCmbBx && sender != &ShadingColorPal) {
         const bool wholeShading = static_cast<Integer>(ShadingCmbBx.Object(std::max(0, ShadingCmbBx.ItemIndex()))) == 1;
         TCommonValue shading;
         for (const TCellRef& c : TargetCells(wholeShading)) {
@@ -964,8 +1023,8 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
             const TTableCell& cell = row.Cells[c.Cell];
             if (!cell.IsContinuation()) shading.Add(cell.BackColor == kNoColor ? row.BackColor : cell.BackColor);
         }
-        // A mixed shading is the box's mixed colour.
-        ShowColor(ShadingColorCmbBx, shading.Value);
+        // A mixed shading is the palette's mixed colour.
+        ShowShading(shading.Value);
     }
     filling_ = false;
 }
@@ -1044,7 +1103,18 @@ void TTablePropsForm::DefBtnClick() {
     if (ShowMessageDlg("Do you want the current table properties to be used to create new tables?", mtConfirmation,
                        mbYes | mbNo) != MessageDlgButtonResult(0))
         return;
-    if (!WriteDefaultTable(Records)) ShowErrorMessage("Cannot save the default table properties.");
+    // Each cell's characters as they start in the edited table; its
+    // character style stays behind with the document's style list.
+    std::vector<std::vector<TCharFormat>> cellChars;
+    for (const TTableMapRow& row : Map.Rows) {
+        if (!row.Row) continue;
+        std::vector<TCharFormat>& chars = cellChars.emplace_back();
+        for (Integer c = 0; c < std::min(row.Cells(), row.Row->Record.UsedCells()); ++c) {
+            CharFormatAtStart(Doc, row.CellFirst[static_cast<std::size_t>(c)], chars.emplace_back());
+            chars.back()[csCharStyle] = -1;
+        }
+    }
+    if (!WriteDefaultTable(Records, cellChars)) ShowErrorMessage("Cannot save the default table properties.");
 }
 
 bool ExecuteTablePropertiesDialog(TDoc& doc, std::vector<TRowRecord>& records) {

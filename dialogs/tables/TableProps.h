@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/format/ColorPalComboBox.h"
+#include "dialogs/tables/BorderButton.h"
 #include "dialogs/tables/BorderPreview.h"
 #include "document/structure/TableMap.h"
 #include "foundation/controls/ValidationEdit.h"
@@ -105,10 +106,15 @@ public:
     TComboBox BorderCmbBx, BorderWidthCmbBx;
     TColorPalComboBox BorderColorCmbBx;
     TBorderPreview BorderPaintBox;
-    TButton RemoveAllBtn, SetInsideBtn, SetOutsideBtn, SetAllBtn;
+    // Remove all, set the inside, the outside or all borders; pictures of
+    // the preview's block with hints.
+    TBorderButton RemoveAllBtn, SetInsideBtn, SetOutsideBtn, SetAllBtn;
     // Shading page.
     TLabel ShadingLbl, ShadingColorLbl;
     TComboBox ShadingCmbBx;
+    // The palette shows on the page while the program's palette is small
+    // enough to fit; otherwise the combo drops it down.
+    TColorPal ShadingColorPal;
     TColorPalComboBox ShadingColorCmbBx;
 
 private:
@@ -118,9 +124,15 @@ private:
     void BuildCellPage();
     void BuildBordersPage();
     void BuildShadingPage();
-    // The box's special colour "no colour" (0xFF000000) and its caption.
-    static void SetUpColorBox(TColorPalComboBox& box, const char* special);
+    // The palette's special colour "no colour" (0xFF000000) and its caption.
+    static void SetUpColorPal(TColorPal& pal, const char* special);
     static void ShowColor(TColorPalComboBox& box, Integer color);
+    // The shading colour shown in the palette on the page or in the combo,
+    // whichever the palette's size gives.
+    void ShowShading(Integer color);
+    bool ShadingPaletteInline() const;
+    // The shading colour chosen in whichever of the two shows.
+    LongWord ChosenShading() const;
     void ShowTwips(TValidationEdit& edit, Integer twips, TControl* sender);
     bool TwipsOf(TValidationEdit& edit, Integer& twips) const;
     void ScaleTable(Integer newWidth);

@@ -140,7 +140,9 @@ public:
         if (TDoc::IsInternalInsertion()) CollectRefreshedFields();
         if (IntoSelectedCells()) {
             if (asText_) TextIntoScratch(true);
-            if (PasteIntoSelectedCells(doc_, *scratch_, outside_)) return;
+            const bool pasted = IsContentOneTable(*scratch_) ? PasteTableOverCells(doc_, *scratch_, outside_)
+                                                             : PasteIntoSelectedCells(doc_, *scratch_, outside_);
+            if (pasted) return;
         }
         DeleteSelection();
         const Integer mode = ChooseMode();
@@ -227,7 +229,20 @@ private:
         const Integer command = data_.CommandId;
         if (command != pmPaste && command != pmPasteTableOverCells && command != pmPasteIntoSelectedCells) return false;
         return !picture_ && (data_.Flags & pfAtCaret) == 0 && doc_.HasSelection() &&
-               doc_.IsCellSelection(*doc_.Selection);
+               doc_.IsCellSelection(*doc_.Selection) && !ReplacesWholeRows();
+    }
+
+    // Copied whole rows or a whole table over whole selected rows or the
+    // whole table, one range to the end of its last row, go in in their
+    // place rather than cell by cell.
+    bool ReplacesWholeRows() const {
+        const Byte copied = data_.Source == psClipboard ? clipboard_.GetTableSelectionType() : data_.TableSelectionKind;
+        if (copied != TDoc::tskRows && copied != TDoc::tskTable) return false;
+        const Byte selected = doc_.GetTableSelectionKind();
+        if ((selected != TDoc::tskRows && selected != TDoc::tskTable) || doc_.Selection->GetCount() != 1) return false;
+        const TDocPosition& end = doc_.Selection->GetItem(0)->End;
+        return (doc_.IsRowEndPar(end.Par) && end.Offset >= doc_.GetParLength(end.Par)) ||
+               (end.Offset == 0 && end.Par > 0 && doc_.IsRowEndPar(end.Par - 1));
     }
 
     // Plain text as scratch paragraphs, one a line; with splitTabs, when

@@ -125,9 +125,15 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
 void PasteAsCellContents(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
 // The cells of the document's cell selection, in reading order.
 std::vector<TCellSpan> GetSelectedCells(const TDoc& doc);
-// The content's cells (a table) or paragraphs, in reading order, into the
-// selected cells, the first again after the last when there are more
-// cells; false when there is no cell selection or no content.
+// The content's cells (a table), in reading order, into the selected
+// cells, each taking its source cell's record but its edges; the first
+// again after the last when there are more cells. False when there is no
+// cell selection or no content.
+bool PasteTableOverCells(TDoc& doc, TDoc& scratch, bool outside);
+// The content's paragraphs (its values, when every paragraph holds tabs)
+// one a selected cell in reading order, the top cell of a vertical merge
+// taking one for the merge; the first again after the last when there are
+// more cells. False when there is no cell selection or no content.
 bool PasteIntoSelectedCells(TDoc& doc, TDoc& scratch, bool outside);
 
 // Column blocks. The places under the start, one a line: the start, then

@@ -15,6 +15,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/DocPaste.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/operations/FormatRowsOperation.h"
 #include "document/model/operations/InsDelOperation.h"
@@ -181,6 +182,45 @@ void TakeCellRecords(TDoc& doc, Integer par, const std::vector<TCellTaking>& tak
     if (change->Entries.empty()) return;
     change->Redo();
     doc.AddSubOperation(std::move(change));
+}
+
+// Target cell k takes source k (the sources again from the first when
+// there are more targets), from the last target to the first.
+void ReplaceCellsInTurn(TDoc& doc, TDoc& scratch, bool outside, const std::vector<TCellSpan>& targets,
+                        const std::vector<TCellSpan>& sources) {
+    TContentMerger merger(doc, scratch, outside);
+    for (size_t k = targets.size(); k-- > 0;) ReplaceCellText(doc, merger, targets[k], sources[k % sources.size()]);
+    doc.ClearTableCache();
+}
+
+void EndInFirstCell(TDoc& doc, const std::vector<TCellSpan>& targets) {
+    MakeDocPosition(targets.front().First, 0, doc.Caret);
+    doc.Select(targets.front().First, 0, targets.front().First, 0, 0);
+}
+
+// Content whose every paragraph (but an empty last one) holds a tab is a
+// row of values: each tab becomes a paragraph end, one value a paragraph.
+void SplitValuesAtTabs(TDoc& scratch) {
+    Integer count = scratch.StoryCounts[stMain];
+    if (count > 1 && !HasParagraphText(*scratch.Par(count - 1))) --count;
+    const auto tabAt = [&](Integer p, Integer i) { return scratch.Par(p)->Codes.Data()[i] == ccTab; };
+    for (Integer p = 0; p < count; ++p) {
+        bool tab = false;
+        for (Integer i = 0; i + 1 < scratch.GetParLength(p) && !tab; ++i) tab = tabAt(p, i);
+        if (!tab) return;
+    }
+    TMemory mark;
+    mark.AppendByte('\r');
+    Word flags = 0;
+    for (Integer p = count; p-- > 0;) {
+        for (Integer i = scratch.GetParLength(p) - 1; i-- > 0;) {
+            if (!tabAt(p, i)) continue;
+            TDocPosition start, end;
+            MakeDocPosition(p, i, start);
+            MakeDocPosition(p, i + 1, end);
+            scratch.PerformOperation(otReplaceRangeWithText, {&start, &end, &mark, &flags});
+        }
+    }
 }
 
 }  // namespace
@@ -424,37 +464,45 @@ std::vector<TCellSpan> GetSelectedCells(const TDoc& doc) {
     return out;
 }
 
-bool PasteIntoSelectedCells(TDoc& doc, TDoc& scratch, bool outside) {
+bool PasteTableOverCells(TDoc& doc, TDoc& scratch, bool outside) {
     const std::vector<TCellSpan> targets = GetSelectedCells(doc);
     std::vector<TCellSpan> sources;
     std::vector<TTableCell> sourceCells;
-    const bool table = IsContentOneTable(scratch);
-    if (table) {
-        for (const TTableRowSpan& row : GetContentRowSpans(scratch)) {
-            sources.insert(sources.end(), row.Cells.begin(), row.Cells.end());
-            const TTableRow* record = scratch.GetTableRow(row.EndPar);
-            for (Integer c = 0; c < static_cast<Integer>(row.Cells.size()); ++c)
-                sourceCells.push_back(record && c < record->Record.UsedCells() ? record->Record.Cells[c] : TTableCell{});
-        }
-    } else {
-        Integer count = scratch.StoryCounts[stMain];
-        // The empty paragraph that ends the content is no value of its own.
-        if (count > 1 && !HasParagraphText(*scratch.Par(count - 1))) --count;
-        for (Integer p = 0; p < count; ++p) sources.push_back({p, p});
+    for (const TTableRowSpan& row : GetContentRowSpans(scratch)) {
+        sources.insert(sources.end(), row.Cells.begin(), row.Cells.end());
+        const TTableRow* record = scratch.GetTableRow(row.EndPar);
+        for (Integer c = 0; c < static_cast<Integer>(row.Cells.size()); ++c)
+            sourceCells.push_back(record && c < record->Record.UsedCells() ? record->Record.Cells[c] : TTableCell{});
     }
     if (targets.empty() || sources.empty()) return false;
-    // A pasted table's cells give the target cells their records too.
+    // The pasted cells give the target cells their records too.
     std::vector<TCellTaking> takings;
-    if (table)
-        for (size_t k = 0; k < targets.size(); ++k)
-            takings.push_back({doc.GetTableRow(targets[k].First), doc.GetCellIndex(targets[k].First),
-                               sourceCells[k % sourceCells.size()]});
-    TContentMerger merger(doc, scratch, outside);
-    for (size_t k = targets.size(); k-- > 0;) ReplaceCellText(doc, merger, targets[k], sources[k % sources.size()]);
-    doc.ClearTableCache();
+    for (size_t k = 0; k < targets.size(); ++k)
+        takings.push_back({doc.GetTableRow(targets[k].First), doc.GetCellIndex(targets[k].First),
+                           sourceCells[k % sourceCells.size()]});
+    ReplaceCellsInTurn(doc, scratch, outside, targets, sources);
     TakeCellRecords(doc, targets.front().First, takings);
-    MakeDocPosition(targets.front().First, 0, doc.Caret);
-    doc.Select(targets.front().First, 0, targets.front().First, 0, 0);
+    EndInFirstCell(doc, targets);
+    return true;
+}
+
+bool PasteIntoSelectedCells(TDoc& doc, TDoc& scratch, bool outside) {
+    std::vector<TCellSpan> targets = GetSelectedCells(doc);
+    // A vertical merge takes its value in its top cell only.
+    std::erase_if(targets, [&](const TCellSpan& cell) {
+        const TTableRow* row = doc.GetTableRow(cell.First);
+        const Integer index = doc.GetCellIndex(cell.First);
+        return row && index >= 0 && index < row->Record.UsedCells() && row->Record.Cells[index].IsContinuation();
+    });
+    SplitValuesAtTabs(scratch);
+    Integer count = scratch.StoryCounts[stMain];
+    // The empty paragraph that ends the content is no value of its own.
+    if (count > 1 && !HasParagraphText(*scratch.Par(count - 1))) --count;
+    std::vector<TCellSpan> sources;
+    for (Integer p = 0; p < count; ++p) sources.push_back({p, p});
+    if (targets.empty() || sources.empty()) return false;
+    ReplaceCellsInTurn(doc, scratch, outside, targets, sources);
+    EndInFirstCell(doc, targets);
     return true;
 }
 

@@ -370,7 +370,10 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 ResizeListLabelFonts(p.ByteAt(0) != 0, changed);
                 break;
             }
-            case otInsertTable: InsertTable(p.Int(0), p.Int(1), p.Ptr<std::vector<TRowRecord>>(2), false); break;
+            case otInsertTable:
+                InsertTable(p.Int(0), p.Int(1), p.Ptr<std::vector<TRowRecord>>(2), false,
+                            p.Ptr<std::vector<std::vector<TCharFormat>>>(3));
+                break;
             case otTableEditAtCaret: GoToNextCell(*this, Caret.Par); break;
             case otSetTableProperties:
                 if (p.Ptr<TFormatRowsRequest>(0)) FormatRows(*this, *p.Ptr<TFormatRowsRequest>(0));

@@ -1944,7 +1944,10 @@ public:
     // else default rows that take the looks of the default table templates
     // (their first row for the first row, their last for the last, the
     // cells likewise); with join it may continue a table just above.
-    void InsertTable(Integer rows, Integer columns, const std::vector<TRowRecord>* templateRows, bool join);
+    // templateChars, with templateRows, gives each row's cells their
+    // character formats (per row, per cell; else the insertion point's).
+    void InsertTable(Integer rows, Integer columns, const std::vector<TRowRecord>* templateRows, bool join,
+                     const std::vector<std::vector<TCharFormat>>* templateChars = nullptr);
     // The first table of the default-table document ("Default Table.rtf" of
     // the data folder): the open document of that name, else the file read
     // headless; empty when neither holds a table (shell/DocShellServices.cpp).

@@ -70,7 +70,8 @@ enum : Byte {
     otChangeListDefinition = 58,     // TAutoList, TAutoList new definition (gets the old one)
     otInsertNote = 59,               // TInsertNote_Options
     otConvertNotes = 60,             // std::vector<TField*> note texts
-    otInsertTable = 61,              // int rows, int columns, std::vector<TRowRecord> or nullptr
+    otInsertTable = 61,              // int rows, int columns, std::vector<TRowRecord> or nullptr, per row
+                                     // std::vector<TCharFormat> of its cells or nullptr
     otTableEditAtCaret = 62,         // the next cell from the caret's (Tab)
     otSetTableProperties = 63,       // TFormatRowsRequest
     otMergeCells = 64,

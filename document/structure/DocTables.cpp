@@ -373,7 +373,8 @@ TTableRow* TDoc::AddTableRow(std::unique_ptr<TTableRow> row) {
     return raw;
 }
 
-void TDoc::InsertTable(Integer rows, Integer columns, const std::vector<TRowRecord>* templateRows, bool join) {
+void TDoc::InsertTable(Integer rows, Integer columns, const std::vector<TRowRecord>* templateRows, bool join,
+                       const std::vector<std::vector<TCharFormat>>* templateChars) {
     rows = std::max<Integer>(rows, 1);
     columns = std::clamp<Integer>(columns, 1, MaxTableCells);
 
@@ -491,6 +492,12 @@ void TDoc::InsertTable(Integer rows, Integer columns, const std::vector<TRowReco
                         if (slot != 8 && slot != 15 && slot != 16 && slot != 18 && slot != 19) format[slot] = par[slot];
                     format[psTableLevel] = 1;
                 }
+            } else if (templateRows && templateChars && !templateChars->empty()) {
+                // The rows beyond the given ones repeat the last, as their
+                // records do.
+                const std::vector<TCharFormat>& rowChars =
+                    (*templateChars)[std::min<std::size_t>(static_cast<std::size_t>(r), templateChars->size() - 1)];
+                if (static_cast<std::size_t>(c) < rowChars.size()) chars = rowChars[static_cast<std::size_t>(c)];
             }
             for (int slot = tcLastAttribute; slot >= 0; --slot)
                 AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(chars[slot]));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "document/model/CompoundFragment.h"
@@ -20,6 +21,8 @@ const char* const ColumnLimitMessage = "This operation would exceed the maximum 
 namespace {
 
 constexpr Integer WholePreferredWidth = 5000;
+// The narrowest a selected column giving room to a new one may become.
+constexpr Integer MinCellWidth = 180;
 
 // The last grid value within the tolerance of value, else value.
 Integer SnapToGrid(const std::vector<Integer>& grid, Integer value) {
@@ -153,6 +156,64 @@ void EnterCell(TDoc& doc, Integer first, Integer last) {
         doc.MoveCaretToSelectionStart();
     }
     doc.SelectionChanged();
+}
+
+// The room a column inserted at the edge x takes from the selected
+// columns (whole columns or the whole table selected): the n selected
+// cells of the first row, T wide together, each keep n/(n+1) of their
+// width and the new column is T/(n+1) wide. Nothing when that would leave
+// a cell under the narrowest width, when x is no edge of the selection's
+// first row next to or inside the selection, or when another row has
+// other edges there.
+struct TColumnShare {
+    Integer Count = 0;
+    Integer Width = 0;
+    std::vector<Integer> Edges;  // the selected cells' right edges
+    bool Takes(Integer right) const {
+        return std::any_of(Edges.begin(), Edges.end(), [&](Integer e) { return SameEdge(e, right); });
+    }
+};
+
+std::optional<TColumnShare> SelectedColumnsShare(TDoc& doc, const TTableMap& map, TTableRecords& records, Integer x) {
+    const Byte kind = doc.GetTableSelectionKind();
+    if (!doc.HasSelection() || (kind != TDoc::tskColumns && kind != TDoc::tskTable)) return std::nullopt;
+    const std::vector<TCellRef> selected = SelectedCells(doc, map);
+    if (selected.empty()) return std::nullopt;
+    const Integer firstRow = selected.front().Row;
+    const TRowRecord* first = records.Of(map.Rows[static_cast<std::size_t>(firstRow)].Row);
+    if (!first) return std::nullopt;
+    TColumnShare share;
+    Integer total = 0, narrowest = -1, lo = -1, hi = -1;
+    for (const TCellRef& ref : selected) {
+        if (ref.Row != firstRow || ref.Cell >= map.Rows[static_cast<std::size_t>(firstRow)].UsableCells()) continue;
+        const Integer width = first->Cells[ref.Cell].Right - first->CellLeft(ref.Cell);
+        total += width;
+        narrowest = narrowest < 0 ? width : std::min(narrowest, width);
+        lo = lo < 0 ? ref.Cell : std::min(lo, ref.Cell);
+        hi = std::max(hi, ref.Cell);
+        share.Edges.push_back(first->Cells[ref.Cell].Right);
+        ++share.Count;
+    }
+    const Integer n = share.Count;
+    if (n == 0 || n * narrowest / (n + 1) < MinCellWidth) return std::nullopt;
+    // The edge widens the span to reach it.
+    if (SameEdge(x, first->Left)) {
+        lo = 0;
+    } else {
+        const Integer c = CellWithRight(*first, x);
+        if (c < 0 || c >= first->UsedCells()) return std::nullopt;
+        lo = std::min(lo, c);
+        hi = std::max(hi, c);
+    }
+    for (const TTableMapRow& row : map.Rows) {
+        const TRowRecord* rec = records.Of(row.Row);
+        if (!rec || rec == first) continue;
+        if (std::min(row.UsableCells(), rec->UsedCells()) <= hi) return std::nullopt;
+        for (Integer c = lo; c <= hi; ++c)
+            if (!SameEdge(rec->Cells[c].Right, first->Cells[c].Right)) return std::nullopt;
+    }
+    share.Width = total / (n + 1);
+    return share;
 }
 
 }  // namespace
@@ -435,7 +496,8 @@ bool InsertAtMark(TDoc& doc, const TInsertionMark& mark) {
         }
         return found;
     };
-    Integer width = narrowest(CellWithLeft);
+    const std::optional<TColumnShare> share = SelectedColumnsShare(doc, map, records, x);
+    Integer width = share ? share->Width : narrowest(CellWithLeft);
     if (width <= 0) width = narrowest(CellWithRight);
     if (width <= 0) return false;
 
@@ -468,6 +530,18 @@ bool InsertAtMark(TDoc& doc, const TInsertionMark& mark) {
                     break;
                 }
                 continue;
+            }
+            if (share) {
+                // Each selected column gives up its part of the room, the
+                // cells from it on moving left.
+                std::vector<Integer> widths;
+                for (Integer c = 0; c < cells; ++c) widths.push_back(rec->Cells[c].Right - rec->CellLeft(c));
+                Integer moved = 0;
+                for (Integer c = 0; c < cells; ++c) {
+                    const Integer w = widths[static_cast<std::size_t>(c)];
+                    if (share->Takes(rec->Cells[c].Right)) moved += w - MulDiv(w, share->Count, share->Count + 1);
+                    rec->Cells[c].Right -= moved;
+                }
             }
             const Integer model = index > 0 ? index - 1 : 0;
             const Integer modelFirst = row.CellFirst[static_cast<std::size_t>(model)];

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/format/ColorPal.h"
+#include "dialogs/tables/BorderButton.h"
 #include "dialogs/tables/ColumnPresets.h"
 #include "dialogs/tables/DefaultTable.h"
 #include "dialogs/tables/Columns.h"
@@ -24,6 +26,8 @@
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/TestHooks.h"
@@ -499,6 +503,137 @@ TEST_F(TableDialogs, TheBordersPreviewTogglesOnAClickAndPicksUpOnAPressHeld) {
     EXPECT_EQ(records[0].Cells[0].Borders[tbLeft].Style, BorderStyleSingle);
     EXPECT_EQ(records[0].Cells[0].Borders[tbLeft].Width, 60);
     SetTickSource(nullptr);
+}
+
+// The four buttons under the preview picture its block, one or two rows
+// by one or two columns, with what each sets drawn solid; a single cell
+// has no inside, so the inside and outside buttons go. Set outside puts
+// the chosen border round the block and takes the inside lines away.
+TEST_F(TableDialogs, TheBorderButtonsPictureTheBlockAndSetWhatTheyShow) {
+    Build({"a|", "b|", "#0,1440,2880", "c|", "d|", "#0,1440,2880", "after"});
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 0));
+    std::vector<TRowRecord> records = map.Records();
+    doc->Caret = TDocPosition{0, 0};
+    TTablePropsForm form(*doc, map, records);
+    TBorderButton* const buttons[] = {&form.RemoveAllBtn, &form.SetInsideBtn, &form.SetOutsideBtn, &form.SetAllBtn};
+    EXPECT_EQ(form.RemoveAllBtn.Hint, "Remove all borders");
+    EXPECT_EQ(form.SetOutsideBtn.Hint, "Set outside borders");
+    const auto shown = [&] {
+        std::string out;
+        for (TBorderButton* b : buttons)
+            out += b->Visible() ? std::to_string(b->PictureRows()) + "x" + std::to_string(b->PictureColumns()) + " " : "- ";
+        return out;
+    };
+    EXPECT_EQ(shown(), "1x1 - - 1x1 ") << "the current cell";
+    form.BorderCmbBx.SetItemIndex(1);
+    form.BorderCmbBx.OnChange(form.BorderCmbBx);
+    EXPECT_EQ(shown(), "2x2 2x2 2x2 2x2 ") << "the whole table";
+    // What a picture draws solid: "o" its outer frame, "i" its inside lines.
+    const auto solid = [](TBorderButton& button) {
+        const int size = 25, glyph = 15;
+        TBitmap bmp;
+        bmp.SetPixelFormat(TPixelFormat::pf32bit);
+        bmp.SetSize(size, size);
+        button.SetBounds(0, 0, size, size);
+        HDC dc = bmp.Canvas().Handle();
+        button.PaintPicture(dc, glyph);
+        const int x0 = (size - glyph) / 2, xm = x0 + (glyph - 1) / 2;
+        const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+        // One pixel below the top line: dotted lines leave it out.
+        return std::string(GetPixel(dc, x0, x0 + 1) == ink ? "o" : "-") + (GetPixel(dc, xm, x0 + 1) == ink ? "i" : "-");
+    };
+    EXPECT_EQ(solid(form.RemoveAllBtn), "--");
+    EXPECT_EQ(solid(form.SetInsideBtn), "-i");
+    EXPECT_EQ(solid(form.SetOutsideBtn), "o-");
+    EXPECT_EQ(solid(form.SetAllBtn), "oi");
+    form.BorderWidthCmbBx.SetItemIndex(6);
+    ASSERT_EQ(form.BorderWidthCmbBx.Object(6), 60u);
+    form.SetOutsideBtn.Click();
+    for (Integer r = 0; r < 2; ++r) {
+        EXPECT_EQ(Width(records, r, 0, tbLeft), 60);
+        EXPECT_EQ(Width(records, r, 1, tbRight), 60);
+        EXPECT_EQ(Width(records, r, 0, tbRight), 0) << "no line inside";
+    }
+    EXPECT_EQ(Width(records, 0, 1, tbTop), 60);
+    EXPECT_EQ(Width(records, 1, 0, tbBottom), 60);
+    EXPECT_EQ(Width(records, 0, 0, tbBottom), 0);
+}
+
+// While the program's palette is short enough (under 50 colours) the
+// Shading page shows it itself; a swatch clicked shades the cell. A longer
+// palette drops down from a combo instead.
+TEST_F(TableDialogs, AShortPaletteShowsOnTheShadingPageAndItsSwatchShadesTheCell) {
+    struct TPaletteKept {
+        std::vector<LongWord> Saved = ProgramPalette();
+        ~TPaletteKept() { ProgramPalette() = Saved; }
+    } kept;
+    Build({"a|", "b|", "#0,1440,2880", "after"});
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 0));
+    ASSERT_GE(ProgramPalette().size(), 50u) << "the default palette is the long one";
+    {
+        std::vector<TRowRecord> records = map.Records();
+        doc->Caret = TDocPosition{0, 0};
+        TTablePropsForm form(*doc, map, records);
+        EXPECT_FALSE(form.ShadingColorPal.Visible());
+        EXPECT_TRUE(form.ShadingColorCmbBx.Visible());
+    }
+    ProgramPalette().resize(17);
+    std::vector<TRowRecord> records = map.Records();
+    records[0].BackColor = kAutoBorder;
+    for (Integer c = 0; c < 2; ++c) records[0].Cells[c].BackColor = kAutoBorder;
+    doc->Caret = TDocPosition{0, 0};
+    TTablePropsForm form(*doc, map, records);
+    ASSERT_TRUE(form.ShadingColorPal.Visible());
+    EXPECT_FALSE(form.ShadingColorCmbBx.Visible());
+    EXPECT_EQ(form.ShadingColorLbl.FocusControl, &form.ShadingColorPal) << "its access key reaches the palette";
+    EXPECT_EQ(form.ShadingColorPal.SelectedColor, 0xFF000000u) << "(None)";
+    form.ShadingColorPal.Click(2 + 3);
+    EXPECT_EQ(records[0].Cells[0].BackColor, static_cast<Integer>(ProgramPalette()[4]));
+    EXPECT_EQ(records[0].Cells[1].BackColor, kAutoBorder);
+    // A colour the palette lacks shows as its own swatch.
+    records[0].Cells[0].BackColor = 0x123456;
+    TTablePropsForm again(*doc, map, records);
+    EXPECT_EQ(again.ShadingColorPal.SelectedColor, 0x123456u);
+    EXPECT_TRUE(again.ShadingColorPal.Layout().HasCustom);
+}
+
+// "Default..." keeps each cell's characters with the rows: a new table's
+// cells take them as they take the cells' looks (but the font and size,
+// which come from where the table goes).
+TEST_F(TableDialogs, DefaultPropertiesKeepTheCellsCharacterFormats) {
+    Build({"a|", "b|", "#0,1440,2880", "after"});
+    TDocRange second;
+    MakeDocRange(1, 0, 1, doc->GetParLength(1), second);
+    TCharFormat looks = UndefinedCharFormat;
+    looks[csBold] = 1;
+    looks[csColor] = 0x0000FF;
+    Byte noFlags = 0;
+    doc->PerformOperation(otFormatFont, {nullptr, &second, &looks, &noFlags});
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 0));
+    std::vector<TRowRecord> records = map.Records();
+    doc->Caret = TDocPosition{0, 0};
+    TTablePropsForm form(*doc, map, records);
+    QueueModalAnswer(MessageDlgButtonResult(0));
+    form.DefBtnClick();
+    ASSERT_TRUE(FileExists(DefaultTableFileName()));
+    Build({"before", "after"});
+    doc->SetCaretAt(1, 0, -1, 0);
+    Integer one = 1, three = 3;
+    doc->PerformOperation(otInsertTable, {&one, &three});
+    TTableMap made;
+    ASSERT_TRUE(made.Read(*doc, 1));
+    const auto slot = [&](Integer cell, int s) {
+        TCharFormat f;
+        CharFormatAtStart(*doc, made.Rows[0].CellFirst[static_cast<std::size_t>(cell)], f);
+        return f[s];
+    };
+    EXPECT_EQ(slot(0, csBold), 0) << "the first cell from the first template cell";
+    EXPECT_EQ(slot(2, csBold), 1) << "the last from the last";
+    EXPECT_EQ(slot(2, csColor), 0x0000FF);
+    EXPECT_TRUE(RemoveDefaultTable());
 }
 
 // The rows written as the default properties give new tables their looks:

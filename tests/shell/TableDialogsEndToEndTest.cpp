@@ -207,8 +207,11 @@ TEST_F(TProgramFixture, TablePropertiesAndColumnsChosenInTheirDialogsReachTheScr
     Xdo("key --delay 80 Down Left Left Return");
     ASSERT_TRUE(WaitForWindowGone(palette)) << "Enter in the palette did not pick and close it";
     Xdo("windowfocus --sync " + dialog);
-    // Borders: round the whole table, 3 pt wide.
-    Xdo("key --delay 80 alt+d alt+m Down alt+t Up Up Up Up Up Up Up Up Up Down Down Down Down Down Down alt+o alt+m Return");
+    // Borders: round the whole table, 3 pt wide, with the third picture
+    // button under the preview ("Set outside borders"), reached past the
+    // colour and the first two buttons.
+    Xdo("key --delay 80 alt+d alt+m Down alt+t Up Up Up Up Up Up Up Up Up Down Down Down Down Down Down "
+        "Tab Tab Tab Tab space alt+m Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the Table Properties dialog";
 
     const TWindowGeometry geometry = WindowGeometry(main);

@@ -234,6 +234,8 @@ TEST_F(PasteTables, ASelectionOfCellsTakesTheContentCellByCell) {
          {{"a1", "b1", "c1"}, {"X", "Y", "X"}, {"Y", "X", "Y"}}},
         {"tab-separated values one a cell", {{MimeText, "1\t2\t3"}}, 0, 1, 0, 2,
          {{"1", "2", "3"}, {"1", "2", "3"}, {"a3", "b3", "c3"}}},
+        {"tab-separated values copied with their formats", {{MimeRtf, "{\\rtf1\\ansi 1\\tab 2\\tab 3\\par}"}}, 0, 1, 0, 2,
+         {{"1", "2", "3"}, {"1", "2", "3"}, {"a3", "b3", "c3"}}},
         {"lines one a cell, cycling", {{MimeText, "p\r\nq\r\n"}}, 2, 2, 0, 2,
          {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"p", "q", "p"}}},
         {"a single cell", {{MimeText, "only"}}, 1, 1, 1, 1, {{"a1", "b1", "c1"}, {"a2", "only", "c2"}, {"a3", "b3", "c3"}}},
@@ -263,6 +265,42 @@ TEST_F(PasteTables, ASelectionOfCellsTakesTheContentCellByCell) {
         doc->Undo(true);
         EXPECT_EQ(Cells(), Original());
     }
+}
+
+// Values pasted into a block of cells that holds a vertical merge: the
+// merge takes one value in its top cell, the cells it covers none.
+TEST_F(PasteTables, AVerticalMergeAmongTheSelectedCellsTakesOneValue) {
+    std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+    doc->GetTableRow(rows[0].EndPar)->Record.Cells[0].MergeFirst = true;
+    doc->GetTableRow(rows[0].EndPar)->Record.Cells[0].Merged = true;
+    doc->GetTableRow(rows[1].EndPar)->Record.Cells[0].Merged = true;
+    TDocRange second;
+    MakeDocRange(rows[1].Cells[0].First, 0, rows[1].Cells[1].Last, doc->GetParLength(rows[1].Cells[1].Last), second);
+    doc->Select(rows[0].Cells[0].First, 0, rows[0].Cells[1].Last, doc->GetParLength(rows[0].Cells[1].Last), 0);
+    doc->Selection->InsertItem(1, second);
+    doc->Caret = second.End;
+    ASSERT_TRUE(doc->IsCellSelection(*doc->Selection));
+    WriteSystemClipboard({{MimeText, "p\r\nq\r\nr"}});
+    Run(pmPaste);
+    EXPECT_EQ(Cells(), (TCells{{"p", "q", "c1"}, {"a2", "r", "c2"}, {"a3", "b3", "c3"}}));
+    doc->Undo(true);
+    EXPECT_EQ(Cells(), Original());
+}
+
+// Copied whole rows pasted over whole selected rows take their place:
+// the table gets the copied rows as they were, not their cells poured
+// into the selected ones.
+TEST_F(PasteTables, WholeRowsPastedOverWholeRowsReplaceThem) {
+    CopyTable({{"X", "Y"}}, TDoc::tskRows);
+    const std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+    doc->Select(rows[1].First, 0, rows[1].EndPar, doc->GetParLength(rows[1].EndPar), 0);
+    doc->Caret = doc->Selection->GetItem(0)->End;
+    ASSERT_EQ(doc->GetTableSelectionKind(), TDoc::tskRows);
+    Run(pmPaste);
+    EXPECT_EQ(Cells(), (TCells{{"a1", "b1", "c1"}, {"X", "Y"}, {"a3", "b3", "c3"}}));
+    EXPECT_EQ(CodesOf(*doc, doc->StoryCounts[stMain] - 1).substr(0, 5), "after");
+    doc->Undo(true);
+    EXPECT_EQ(Cells(), Original());
 }
 
 TEST_F(PasteTables, PastedCellsGiveTheTargetCellsTheirLooks) {

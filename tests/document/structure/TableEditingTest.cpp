@@ -296,6 +296,55 @@ TEST_F(TableEditing, InsertingAtTheInsertMarkers) {
     }
 }
 
+// A column inserted at a marker beside or inside selected whole columns
+// (or a selected table) takes its room from them: n selected columns of
+// total width T each keep n/(n+1) of their width and the new one is
+// T/(n+1) wide, so the table keeps its width. Columns too narrow to give
+// room leave the width to the narrowest cell beginning at the marker.
+TEST_F(TableEditing, AColumnInsertedBesideSelectedColumnsTakesItsRoomFromThem) {
+    // before | a | b | c | row end | d | e | f | row end | after
+    const auto table = [](const std::string& edges) {
+        return std::vector<std::string>{"before", "a|", "b|", "c|", "#" + edges, "d|", "e|", "f|", "#" + edges, "after"};
+    };
+    struct Case {
+        const char* Name;
+        std::string Edges;
+        std::vector<std::pair<Integer, Integer>> Selection;  // whole paragraphs, first to last, a cell each
+        Byte Kind;
+        Integer X;
+        std::vector<std::string> Texts;
+        std::string Rows;  // both rows
+    };
+    const std::vector<std::string> afterThird = {"before", "a|", "b|", "c|", "|", "#", "d|", "e|", "f|", "|", "#", "after"};
+    const std::vector<std::string> afterFirst = {"before", "a|", "|", "b|", "c|", "#", "d|", "|", "e|", "f|", "#", "after"};
+    const std::vector<std::string> atStart = {"before", "|", "a|", "b|", "c|", "#", "|", "d|", "e|", "f|", "#", "after"};
+    const Case cases[] = {
+        {"at the right edge of the second and third columns", "0:1000,2000,3000", {{2, 2}, {3, 3}, {6, 6}, {7, 7}},
+         TDoc::tskColumns, 3000, afterThird, "0:1000,1667,2334,3000"},
+        {"at their left edge, the first column staying as it is", "0:1000,2000,3000", {{2, 2}, {3, 3}, {6, 6}, {7, 7}},
+         TDoc::tskColumns, 1000, afterFirst, "0:1000,1666,2333,3000"},
+        {"the whole table, at its left edge", "0:1000,2000,3000", {{1, 8}}, TDoc::tskTable, 0, atStart,
+         "0:750,1500,2250,3000"},
+        {"columns too narrow to give room", "0:200,400,3000", {{1, 1}, {2, 2}, {5, 5}, {6, 6}}, TDoc::tskColumns, 400,
+         {"before", "a|", "b|", "|", "c|", "#", "d|", "e|", "|", "f|", "#", "after"}, "0:200,400,3000,5600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(table(c.Edges));
+        std::vector<TDocRange> ranges;
+        for (const auto& [first, last] : c.Selection) ranges.push_back(Range(first, 0, last));
+        SelectRanges(ranges);
+        ASSERT_EQ(doc->GetTableSelectionKind(), c.Kind);
+        TInsertionMark mark;
+        mark.Kind = imkColumn;
+        mark.TablePar = 1;
+        mark.X = c.X;
+        Perform(otResizeTableByMouse, {&mark});
+        EXPECT_EQ(Texts(), c.Texts);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{c.Rows, c.Rows}));
+    }
+}
+
 TEST_F(TableEditing, TheInsertMarkersRowAfterATableDropsMergesAndAFullRowTakesNoColumn) {
     Build({"before", "a|", "b|", "#0:1000,2000", "|", "d|", "#0:1000,2000", "after"});
     rows[0]->Record.Cells[0].MergeFirst = rows[0]->Record.Cells[0].Merged = true;
