@@ -21,6 +21,7 @@
 #include "dialogs/tables/TableProps.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/FormatBrush.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
@@ -55,6 +56,7 @@ constexpr Integer cmTableProperties = 16000;
 constexpr Integer cmGridlines = 16100;
 constexpr Integer cmTableToText = 16160;
 constexpr Integer cmHeaderRows = 16190;
+constexpr Integer cmApplyFormatBrush = 15550;
 
 // Internal "Flags": the Delete Cells dialog's choice of shifting left, the
 // Insert Cells dialog's of shifting down.
@@ -66,6 +68,9 @@ constexpr Word GridlinesFlag = 0x0004;
 constexpr Integer ParagraphSeparator = 2;
 
 void Run(TDoc& doc, Byte type) { doc.PerformOperation(type, {}); }
+
+// What the Format Brush picked up, laid on the selection the mouse made.
+void ApplyFormatBrush(TDoc& doc) { doc.PerformOperation(otApplyFormatBrush, {&GetCommandManager().FormatBrush}); }
 
 void SelectRange(TDoc& doc, const TDocRange& range) {
     doc.Select(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, 0);
@@ -323,7 +328,12 @@ void ExecuteTableCommand(TCommandManager&, Integer id) {
         case cmSelectCell:
         case cmSelectColumn:
         case cmSelectRow:
-        case cmSelectTable: SelectTablePart(*doc, id); break;
+        case cmSelectTable:
+            SelectTablePart(*doc, id);
+            // With a mouse tool on (the Format Brush), the tool takes the
+            // cells selected.
+            ApplyMouseToolToSelection(GetCommandManager());
+            break;
         case cmMergeCells: Run(*doc, otMergeCells); break;
         case cmSplitCells: SplitCells(*doc); break;
         case cmSplitTable: Run(*doc, otSplitTable); break;
@@ -335,6 +345,7 @@ void ExecuteTableCommand(TCommandManager&, Integer id) {
         case cmGridlines: ToggleGridlines(); break;
         case cmTableToText: TableToText(*doc); break;
         case cmHeaderRows: ToggleHeaderRows(*doc); break;
+        case cmApplyFormatBrush: ApplyFormatBrush(*doc); break;
         default:
             if (id >= cmCellAlignFirst && id <= cmCellAlignLast) AlignCells(*doc, id);
             else if (!ExecutePictureCommand(*doc, id)) ExecutePageCommand(*doc, id);
