@@ -5,12 +5,15 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/RtfSettingText.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/Memory.h"
+#include "panels/clips/ClipLibrary.h"
 #include "platform/res/Resources.h"
 
 namespace {
@@ -21,6 +24,19 @@ Integer& DefaultIndex(Integer kind) {
         case 0: return Options.Internal.DefBulList;
         case 1: return Options.Internal.DefNumList;
         default: return Options.Internal.DefOutlList;
+    }
+}
+
+// A picture bullet wider than the hanging indent widens it (in steps of 90
+// twips) until the label has 105 % of the picture's width, so that the text
+// still starts after it.
+void WidenHangingIndent(TListLevel& level, Integer pictureWidth) {
+    Integer& first = level.ParFormat[psFirstIndent];
+    Integer& left = level.ParFormat[psLeftIndent];
+    if (first == UndefinedAttr || left == UndefinedAttr) return;
+    while (-Int64(first) * 100 < Int64(pictureWidth) * 105) {
+        first -= 90;
+        left += 90;
     }
 }
 
@@ -42,13 +58,38 @@ bool TListGallery::ReadRtf(const Byte* data, std::size_t size) {
     return false;
 }
 
-// The picture bullets of the clip library's "Images\Bullets" folder are
-// not added: the clip library is not there yet.
 void TListGallery::ReadBuiltIn() {
     TResourceData data;
     if (FindProgramResource("LSTGAL", "LSTGAL", data)) ReadRtf(data.Data, data.Size);
     if (!doc_) doc_ = std::make_unique<TDoc>(true);
+    AddPictureBullets();
     Options.Internal.Flags &= ~ifListGalleryEdited;
+}
+
+void TListGallery::AddPictureBullets() {
+    if (Options.ClipLib.Folder.empty() || doc_->Lists.Count() == 0) return;
+    TClipLibrary& library = GetClipLibrary();
+    if (!library.Root() || library.MaybeChanged) library.Rescan();
+    const AnsiString path = TClipLibrary::RootPath() + "Images" + PathDelim + "Bullets" + PathDelim;
+    const TClipLibFolder* folder = library.Root() ? library.Root()->FindFolder(path) : nullptr;
+    if (!folder) return;
+    // After the last simple bulleted entry from the second one on.
+    Integer at = 0;
+    for (Integer i = 1; i < doc_->Lists.Count(); ++i)
+        if (doc_->Lists.Get(i)->GetListKind() == 0) at = i + 1;
+    const TAutoList& first = *doc_->Lists.Get(0);
+    for (const TClipFile& file : folder->Files) {
+        // A file that is no picture is left out.
+        TShape* picture = doc_->CreateShapeFromFile(folder->FilePath(file), pkDetect, cfSilent);
+        if (!picture) continue;
+        auto entry = std::make_unique<TAutoList>();
+        entry->Assign(first);
+        TListLevel& level = entry->Levels[0];
+        level.PictureBullet = picture;
+        WidenHangingIndent(level, picture->Props->Width);
+        doc_->Objects.Add(entry.get());
+        doc_->Lists.Insert(at++, std::move(entry));
+    }
 }
 
 void TListGallery::Load(bool useDefault) {

@@ -5,7 +5,7 @@
 // definitions of one window-less document, owned here and kept for the
 // rest of the run; it is read from the setting "ListGallery" (RTF text)
 // or, when that is missing or unreadable, from the built-in resource
-// "LSTGAL". The entries fall into three kinds (TAutoList::GetListKind:
+// "LSTGAL" and the picture bullets of the clip library. The entries fall into three kinds (TAutoList::GetListKind:
 // simple bulleted, simple numbered, outline), each with a default entry
 // whose index in its kind is the option "DefBulList", "DefNumList" or
 // "DefOutlList".
@@ -75,7 +75,12 @@ public:
 
 private:
     bool ReadRtf(const Byte* data, std::size_t size);
+    // The built-in gallery and the picture bullets of the clip library.
     void ReadBuiltIn();
+    // An entry for each picture of the clip library's "Images/Bullets"
+    // folder: the gallery's first entry with the picture as its bullet,
+    // placed after the last simple bulleted entry.
+    void AddPictureBullets();
     void RebuildKinds();
 
     std::unique_ptr<TDoc> doc_;

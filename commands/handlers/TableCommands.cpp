@@ -324,7 +324,12 @@ void ExecuteTableCommand(TCommandManager& manager, Integer id) {
         case cmSelectCell:
         case cmSelectColumn:
         case cmSelectRow:
-        case cmSelectTable: SelectTablePart(*doc, id); break;
+        case cmSelectTable:
+            SelectTablePart(*doc, id);
+            // With a mouse tool on (the Format Brush), the tool takes the
+            // cells selected.
+            ApplyMouseToolToSelection(manager);
+            break;
         case cmMergeCells: Run(*doc, otMergeCells); break;
         case cmSplitCells: SplitCells(*doc); break;
         case cmSplitTable: Run(*doc, otSplitTable); break;

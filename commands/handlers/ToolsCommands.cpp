@@ -19,6 +19,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
@@ -83,7 +84,7 @@ void RepaintAllWindows() {
 // What the Format Brush picks up at the caret: the character and the
 // paragraph format (the paragraph format also into the paragraph-format
 // clipboard); without a selected paragraph end only the character format
-// is laid on later.
+// is laid on later. Selected table cells give their rows' records too.
 void PickUpFormatBrush(TCommandManager& manager, TDoc& doc) {
     TCharFormat chars;
     doc.GetCharFormatAtPos(doc.Caret, chars);
@@ -99,6 +100,8 @@ void PickUpFormatBrush(TCommandManager& manager, TDoc& doc) {
         }
     }
     manager.FormatBrush.ParFormat = crossesParagraphEnd ? par : UndefinedParFormat;
+    manager.FormatBrush.Rows = CopySelectedCellRows(doc);
+    manager.FormatBrush.Mode = manager.FormatBrush.Rows.empty() ? 0 : Byte(doc.GetTableSelectionKind() & 0x7F);
 }
 
 void SelectMouseTool(TCommandManager& manager, TDoc* doc, Integer id) {

@@ -21,6 +21,7 @@
 #include "foundation/styles/TabManager.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/KeyCodes.h"
+#include "panels/palette/FormatPalette.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/TextCompare.h"
@@ -275,15 +276,30 @@ bool TEditStyleForm::AcceptHotKey() {
                                list[i]->DisplayName));
         return revert();
     }
+    const auto mayTake = [&](const AnsiString& owner) {
+        const AnsiString question = Format(
+            "The \"%s\" hot key is already assigned to the \"%s\" command.\rWould you like to reassign this hot key "
+            "to style \"%s\"?",
+            text, owner, style_.DisplayName);
+        return ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) == IDYES;
+    };
     const THotKeyServices& keys = HotKeyServices();
     const AnsiString owner = keys.KeyOwnerName ? keys.KeyOwnerName(key) : AnsiString();
-    if (owner.empty()) return true;
-    const AnsiString question = Format(
-        "The \"%s\" hot key is already assigned to the \"%s\" command.\rWould you like to reassign this hot key to "
-        "style \"%s\"?",
-        text, owner, style_.DisplayName);
-    if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != IDYES) return revert();
-    if (keys.TakeKeyFromOwner) keys.TakeKeyFromOwner(key);
+    if (!owner.empty()) {
+        if (!mayTake(owner)) return revert();
+        if (keys.TakeKeyFromOwner) keys.TakeKeyFromOwner(key);
+        return true;
+    }
+    // A format of the format palette may have the key too.
+    TFormatPalette& palette = GetFormatPalette();
+    for (Integer i = 1; i <= palette.Count(); ++i) {
+        TStyle& format = palette.Item(i);
+        if (format.HotKey != key) continue;
+        if (!mayTake(Format("Format Palette item (%s)", format.StoredName))) return revert();
+        format.HotKey = 0;
+        palette.Customised = true;
+        return true;
+    }
     return true;
 }
 

@@ -39,13 +39,30 @@ int TStyleTreeBox::RowAt(LPARAM point) const {
 
 void TStyleTreeBox::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDOWN: {
+            const int row = RowAt(message.LParam);
+            if (row >= 0 && OnPressRow && OnPressRow(row, GET_X_LPARAM(message.LParam))) {
+                SetFocus();
+                pressRow_ = -1;
+                return;
+            }
             TListBox::WndProc(message);
-            pressRow_ = DragEnabled ? RowAt(message.LParam) : -1;
+            pressRow_ = DragEnabled ? row : -1;
             pressX_ = GET_X_LPARAM(message.LParam);
             pressY_ = GET_Y_LPARAM(message.LParam);
             dragging_ = false;
             return;
+        }
+        case WM_KEYDOWN:
+            if (OnFoldKey && ItemIndex() >= 0) {
+                const WPARAM key = message.WParam;
+                const int step = key == VK_LEFT || key == VK_SUBTRACT ? -1 : key == VK_RIGHT || key == VK_ADD ? 1 : 0;
+                if (step != 0) {
+                    OnFoldKey(ItemIndex(), step);
+                    return;
+                }
+            }
+            break;
         case WM_MOUSEMOVE:
             if (pressRow_ >= 0 && (message.WParam & MK_LBUTTON) != 0) {
                 const int dx = std::abs(GET_X_LPARAM(message.LParam) - pressX_);
@@ -120,9 +137,34 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
     StyleLstBx.OnDrawItem = [this](TListBox& box, HDC dc, int index, const RECT& rect, bool) {
         if (index < 0 || index >= Integer(rows_.size())) return;
         const AnsiString& text = box.Item(index);
-        TextOut(dc, rect.left + 3 + rows_[size_t(index)].Depth * ScaleDesign(14), rect.top + 1, text.c_str(),
-                static_cast<int>(text.size()));
+        const TRow& row = rows_[size_t(index)];
+        const int indent = ScaleDesign(14);
+        // In the tree each row leaves room for the folding box of its
+        // depth; a row with derived styles draws it, "+" while folded.
+        int x = rect.left + 3 + row.Depth * indent;
+        if (!FlatStyleList()) {
+            if (row.HasChildren) {
+                const int size = ScaleDesign(9) | 1;
+                const int top = rect.top + (rect.bottom - rect.top - size) / 2;
+                const RECT frame{x, top, x + size, top + size};
+                FillSysColor(dc, frame, COLOR_WINDOW);
+                FrameSysColor(dc, frame, COLOR_BTNSHADOW);
+                const int mid = size / 2;
+                FillSysColor(dc, RECT{x + 2, top + mid, x + size - 2, top + mid + 1}, COLOR_WINDOWTEXT);
+                if (row.Collapsed)
+                    FillSysColor(dc, RECT{x + mid, top + 2, x + mid + 1, top + size - 2}, COLOR_WINDOWTEXT);
+            }
+            x += indent;
+        }
+        TextOut(dc, x, rect.top + 1, text.c_str(), static_cast<int>(text.size()));
     };
+    StyleLstBx.OnPressRow = [this](int row, int x) {
+        const auto [left, right] = FoldBoxSpan(row);
+        if (FlatStyleList() || right <= left || x < left || x >= right) return false;
+        SetCollapsed(rows_[size_t(row)].Style, !rows_[size_t(row)].Collapsed);
+        return true;
+    };
+    StyleLstBx.OnFoldKey = [this](int row, int step) { FoldKey(row, step); };
     StyleLstBx.OnClick = [this](TListBox& box) {
         const int row = box.ItemIndex();
         if (row >= 0 && row < Integer(rows_.size())) Current = rows_[size_t(row)].Style;
@@ -165,13 +207,65 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
 }
 
 void TEditStyleListForm::AddRows(Integer parent, Integer depth, const std::vector<Integer>& sorted,
-                                 std::vector<bool>& placed) {
+                                 std::vector<bool>& placed, bool hidden) {
     const TStyleList& list = Edit.Styles();
     for (Integer s : sorted) {
         if (placed[size_t(s)] || list[s]->BaseStyle != parent) continue;
         placed[size_t(s)] = true;
-        rows_.push_back({s, depth});
-        AddRows(s, depth + 1, sorted, placed);
+        const bool collapsed = IsCollapsed(s);
+        if (!hidden) rows_.push_back({s, depth, false, collapsed});
+        AddRows(s, depth + 1, sorted, placed, hidden || collapsed);
+    }
+}
+
+bool TEditStyleListForm::IsCollapsed(Integer style) const {
+    const TStyleList& list = Edit.Styles();
+    return style >= 0 && style < list.Count() && collapsed_.count(list[style]->StoredName) != 0;
+}
+
+void TEditStyleListForm::SetCollapsed(Integer style, bool collapsed) {
+    const TStyleList& list = Edit.Styles();
+    if (FlatStyleList() || style < 0 || style >= list.Count() || collapsed == IsCollapsed(style)) return;
+    if (collapsed) {
+        collapsed_.insert(list[style]->StoredName);
+        // The current style folded away under it hands the selection on.
+        if (Current >= 0 && Current < list.Count() && Current != style && !Edit.CanBeBase(style, Current))
+            Current = style;
+    } else {
+        collapsed_.erase(list[style]->StoredName);
+    }
+    RebuildTree();
+}
+
+void TEditStyleListForm::UnfoldBasesOf(Integer style) {
+    const TStyleList& list = Edit.Styles();
+    std::vector<bool> seen(size_t(list.Count()), false);
+    for (Integer s = style >= 0 && style < list.Count() ? list[style]->BaseStyle : -1;
+         s >= 0 && s < list.Count() && !seen[size_t(s)]; s = list[s]->BaseStyle) {
+        seen[size_t(s)] = true;
+        collapsed_.erase(list[s]->StoredName);
+    }
+}
+
+std::pair<int, int> TEditStyleListForm::FoldBoxSpan(int row) const {
+    if (row < 0 || row >= Integer(rows_.size()) || !rows_[size_t(row)].HasChildren) return {0, 0};
+    const int left = 3 + rows_[size_t(row)].Depth * ScaleDesign(14);
+    return {left, left + ScaleDesign(11)};
+}
+
+void TEditStyleListForm::FoldKey(int row, int step) {
+    if (FlatStyleList() || row < 0 || row >= Integer(rows_.size())) return;
+    const TRow r = rows_[size_t(row)];
+    if (step > 0) {
+        if (r.HasChildren) SetCollapsed(r.Style, false);
+    } else if (r.HasChildren && !r.Collapsed) {
+        SetCollapsed(r.Style, true);
+    } else {
+        // Left on a folded or childless row goes to its base.
+        const Integer base = Edit.Styles()[r.Style]->BaseStyle;
+        if (base < 0 || base >= Edit.Styles().Count()) return;
+        Current = base;
+        RebuildTree();
     }
 }
 
@@ -198,22 +292,25 @@ void TEditStyleListForm::RebuildTree() {
     if (FlatStyleList()) {
         for (Integer s : sorted) rows_.push_back({s, 0});
     } else {
+        // The current style always shows.
+        UnfoldBasesOf(Current);
         std::vector<bool> placed(size_t(list.Count()), false);
         // Roots are the styles without a (valid) base; a style whose base
         // chain was never reached (a loop a file brought) is shown as a root.
+        const auto addRoot = [&](Integer s) {
+            placed[size_t(s)] = true;
+            rows_.push_back({s, 0, false, IsCollapsed(s)});
+            AddRows(s, 1, sorted, placed, IsCollapsed(s));
+        };
         for (Integer s : sorted) {
             const Integer base = list[s]->BaseStyle;
-            if (placed[size_t(s)] || (base >= 0 && base < list.Count())) continue;
-            placed[size_t(s)] = true;
-            rows_.push_back({s, 0});
-            AddRows(s, 1, sorted, placed);
+            if (!placed[size_t(s)] && (base < 0 || base >= list.Count())) addRoot(s);
         }
-        for (Integer s : sorted) {
-            if (placed[size_t(s)]) continue;
-            placed[size_t(s)] = true;
-            rows_.push_back({s, 0});
-            AddRows(s, 1, sorted, placed);
-        }
+        for (Integer s : sorted)
+            if (!placed[size_t(s)]) addRoot(s);
+        for (TRow& row : rows_)
+            for (Integer i = 0; i < list.Count() && !row.HasChildren; ++i)
+                row.HasChildren = i != row.Style && list[i]->BaseStyle == row.Style;
     }
     StyleLstBx.DragEnabled = !FlatStyleList();
     StyleLstBx.Clear();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "dialogs/styles/StyleListEdit.h"
@@ -25,12 +26,16 @@ constexpr Integer ifStyleFlatList = 0x8000;
 // The style box: a list box whose rows can be dragged onto one another.
 // A press and a move past the drag distance start a drag; the pointer
 // shows whether the row under it takes the dragged one; releasing over
-// such a row drops it there.
+// such a row drops it there. A press that OnPressRow takes (the folding
+// box of a row) starts no drag; Left and - on the selected row go to
+// OnFoldKey with -1 (fold, or go to the base), Right and + with 1 (unfold).
 class TStyleTreeBox : public TListBox {
 public:
     bool DragEnabled = false;
     std::function<bool(int from, int to)> CanDrop;
     std::function<void(int from, int to)> OnDrop;
+    std::function<bool(int row, int x)> OnPressRow;
+    std::function<void(int row, int step)> OnFoldKey;
     bool Dragging() const { return dragging_; }
     void WndProc(TMessage& message) override;
 
@@ -50,14 +55,25 @@ public:
     // The selected style; -1 none.
     Integer Current = -1;
 
-    // The rows of the style box in order: style index and depth in the
-    // tree (0 in the flat list).
+    // The rows of the style box in order: style index, depth in the tree
+    // (0 in the flat list), whether styles are based on it and whether
+    // they are folded away under it.
     struct TRow {
         Integer Style;
         Integer Depth;
+        bool HasChildren = false;
+        bool Collapsed = false;
     };
     const std::vector<TRow>& Rows() const { return rows_; }
     void RebuildTree();
+    // Folds or unfolds the styles based on the style (tree view, a style
+    // with derived styles); the folded styles are kept by stored name
+    // across rebuilds. Folding away the current style makes this one
+    // current.
+    void SetCollapsed(Integer style, bool collapsed);
+    bool IsCollapsed(Integer style) const;
+    // Where a row's folding box lies in the style box, left and right.
+    std::pair<int, int> FoldBoxSpan(int row) const;
     void UpdateControls();
     // The style editor on a copy of the style; on OK the copy replaces it
     // and the style with its derived styles counts as changed.
@@ -84,9 +100,14 @@ public:
     TButton NewBtn, EditBtn, DelBtn, ImportBtn;
 
 private:
-    void AddRows(Integer parent, Integer depth, const std::vector<Integer>& sorted, std::vector<bool>& placed);
+    void AddRows(Integer parent, Integer depth, const std::vector<Integer>& sorted, std::vector<bool>& placed,
+                 bool hidden);
+    // Unfolds the bases of the style, so that its row shows.
+    void UnfoldBasesOf(Integer style);
+    void FoldKey(int row, int step);
 
     std::vector<TRow> rows_;
+    std::set<AnsiString> collapsed_;
     std::vector<TRadioButton*> viewGroup_;
 };
 

@@ -173,8 +173,8 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     place(LevelTextEdt, 440, 102, 110, 21);
     label(PrevLvlNumLbl, "Insert level numb&er:", 195, 214, 140);
     place(PrevLvlNumCmbBx, 195, 232, 130, 21);
-    label(BulletLbl, "Bullet c&haracter:", 340, 132, 98);
-    place(BulletEdt, 440, 128, 40, 21);
+    label(BulletLbl, "Bullet:", 340, 132, 98);
+    place(BulPntBx, 440, 127, 40, 23);
     place(SymbolBtn, 485, 127, 65, 23);
     SymbolBtn.SetCaption("&Symbol...");
     place(PicBtn, 440, 101, 110, 23);
@@ -435,7 +435,13 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         const AnsiString& text = box.Item(index);
         TextOut(dc, rect.left + 2, rect.top + 1, text.c_str(), int(text.size()));
     };
-    BulletEdt.OnChange = [this](TEdit& sender) { ControlChange(sender); };
+    BulPntBx.OnPaint = [this](TListPreviewBox&, HDC dc, const RECT& client) {
+        if (current_)
+            RenderListPreview(current_, current_->SingleLevel ? 0 : level_, doc_, kListPreviewBack, nullptr, options_,
+                              lpGlyphOnly, AllFittingLevels,
+                              {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1}, dc);
+        FrameSysColor(dc, client, COLOR_WINDOWTEXT);
+    };
     FntBtn.OnClick = [this](TButton&) { FntBtnClick(); };
     SymbolBtn.OnClick = [this](TButton&) {
         if (current_ && ChooseBulletSymbol(EditedLevel())) ShowLevel();
@@ -727,7 +733,7 @@ void TListForm::ShowLevel() {
         c->SetVisible(any && !bullet);
     PrevLvlNumLbl.SetVisible(outline && !bullet);
     PrevLvlNumCmbBx.SetVisible(outline && !bullet);
-    for (TControl* c : std::initializer_list<TControl*>{&BulletLbl, &BulletEdt, &SymbolBtn, &PicBtn, &PicSizeBtn})
+    for (TControl* c : std::initializer_list<TControl*>{&BulletLbl, &BulPntBx, &SymbolBtn, &PicBtn, &PicSizeBtn})
         c->SetVisible(any && bullet);
     // A picture bullet has a size, not a font.
     const bool picture = bullet && current_->UsedLevel(level_).PictureBullet != nullptr;
@@ -756,10 +762,7 @@ void TListForm::ShowLevel() {
             (bullet ? BulLvlRadBtn : NumLvlRadBtn).SetChecked(true);
             (bullet ? NumLvlRadBtn : BulLvlRadBtn).SetChecked(false);
         }
-        if (bullet) {
-            const WideString shown = own.LevelText.substr(0, 1);
-            if (BulletEdt.WideText() != shown) BulletEdt.SetWideText(shown);
-        } else {
+        if (!bullet) {
             int row = -1;
             for (int i = 0; i < NumStyleCmbBx.Count() && row < 0; ++i)
                 if (static_cast<Integer>(NumStyleCmbBx.Object(i)) == own.NumberFormat) row = i;
@@ -797,6 +800,7 @@ void TListForm::ShowLevel() {
     }
     updating_ = was;
     PreviewPntBx.Invalidate();
+    BulPntBx.Invalidate();
     if (flags_ & lfShowGallery) LstBx.Invalidate();
     UpdateGalleryButtons();
     if (Buttons->Buttons[0] && !(flags_ & lfShowGallery)) Buttons->Buttons[0]->SetEnabled(any || (flags_ & lfFixedKind));
@@ -820,8 +824,6 @@ void TListForm::ControlChange(TControl& sender) {
             own.NumberFormat = lnfNoNumber;
             reshow = true;
         }
-    } else if (&sender == &BulletEdt) {
-        if (!BulletEdt.WideText().empty()) own.LevelText = BulletEdt.WideText().substr(0, 1);
     } else if (&sender == &FollowCmbBx && FollowCmbBx.ItemIndex() >= 0) {
         own.Follower = Byte(FollowCmbBx.ItemIndex());
     } else if (&sender == &RestartChkBx) {

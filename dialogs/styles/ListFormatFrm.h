@@ -23,7 +23,6 @@
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
-#include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/RadioButton.h"
@@ -102,7 +101,9 @@ public:
     TCheckBox RestartChkBx, LegalNumChkBx;
     TUpDownEdit StartAtUpDnEdt, IndentNumUpDnEdt, IndentTextUpDnEdt;
     TLevelTextEdit LevelTextEdt;
-    TEdit BulletEdt;
+    // The level's bullet as it is drawn: its character in its font, or
+    // its picture.
+    TListPreviewBox BulPntBx;
     TButton SymbolBtn, PicBtn, FntBtn, PicSizeBtn, LoadBtn, AddGalBtn, NewGalBtn, EditGalBtn, DelGalBtn, DefGalBtn,
         LeftGalBtn, RightGalBtn, RestoreGalBtn, AssociateBtn, DissociateBtn;
     TListBox LstBx;

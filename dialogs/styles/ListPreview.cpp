@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
@@ -221,12 +222,21 @@ void RenderListPreview(const TAutoList* list, Integer highlighted, const TDoc& d
         const Integer x = glyphOnly ? (width - label.cx) / 2 : labelX;
         const Integer y = glyphOnly ? (height - label.cy) / 2 : lineTop + (lineHeight - label.cy) / 2;
         if (own.PictureBullet) {
-            // The picture's place, in the label colour: the bullet shows where
-            // and how large the picture goes.
-            canvas.Brush.Style = BS_SOLID;
-            canvas.Brush.Color = color;
-            canvas.FillRect({int(x), int(y), int(x + label.cx), int(y + label.cy)});
-            canvas.Brush.Style = BS_NULL;
+            // The picture at its preview size (a shape without one keeps its
+            // place in the label colour).
+            const RECT place{int(x), int(y), int(x + label.cx), int(y + label.cy)};
+            if (own.PictureBullet->Graphic) {
+                TPictureRequest request;
+                request.DC = canvas.Handle();
+                request.Rect = place;
+                request.Background = back;
+                own.PictureBullet->Graphic->Paint(request);
+            } else {
+                canvas.Brush.Style = BS_SOLID;
+                canvas.Brush.Color = color;
+                canvas.FillRect(place);
+                canvas.Brush.Style = BS_NULL;
+            }
         } else {
             canvas.Font.Color = color;
             canvas.TextOutW(x, y, text);

@@ -23,6 +23,7 @@
 #include "document/model/TextConversion.h"
 #include "document/model/Field.h"
 #include "document/model/FieldResults.h"
+#include "document/model/FormatBrush.h"
 #include "document/model/TocRequest.h"
 #include "document/model/InsertNoteOptions.h"
 #include "document/structure/TableConversion.h"
@@ -248,7 +249,11 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 break;
             case otStepFontAttribute: StepFontAttribute(Selection, nullptr, p.Int(1), p.Int(0)); break;
             case otApplyFormatBrush:
-                if (p.Ptr<TFormatBrush>(0)) ApplyFormatBrush(*p.Ptr<TFormatBrush>(0));
+                if (const TFormatBrush* brush = p.Ptr<TFormatBrush>(0)) {
+                    ApplyFormatBrush(*brush);
+                    // A brush carrying a style lays on nothing else.
+                    if (brush->StyleName.empty()) ApplyFormatBrushRows(*this, brush->Rows, brush->CarriesRowSettings());
+                }
                 break;
             case otShrinkOnePage: result.Shrunk = ShrinkOnePage(); break;
             case otFormatTabs:

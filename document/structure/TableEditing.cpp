@@ -1030,3 +1030,91 @@ bool AlignTableWithPrevious(TDoc& doc, Integer par) {
     }
     return FormatRows(doc, request);
 }
+
+namespace {
+
+// The cells of the selection (or of the caret) one whole range each, row
+// ends left out: each as its paragraph, row and cell index.
+struct TSelectedCell {
+    Integer Par;
+    TTableRow* Row;
+    Integer Cell;
+};
+
+std::vector<TSelectedCell> SelectedCells(const TDoc& doc) {
+    TPooledFragment cells;
+    if (doc.HasSelection()) cells->Assign(*doc.Selection);
+    else cells->SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
+    doc.SplitRangesIntoCells(*cells);
+    std::vector<TSelectedCell> found;
+    for (Integer i = 0; i < cells->GetCount(); ++i) {
+        const Integer par = cells->GetItem(i)->Start.Par;
+        if (!doc.IsTablePar(par) || doc.IsRowEndPar(par)) continue;
+        TTableRow* row = doc.GetTableRow(par);
+        if (row) found.push_back({par, row, doc.GetCellIndex(par)});
+    }
+    return found;
+}
+
+void TakeCellLooks(TTableCell& target, const TTableCell& source) {
+    std::copy(std::begin(source.Margins), std::end(source.Margins), std::begin(target.Margins));
+    target.VerticalAlignment = source.VerticalAlignment;
+    std::copy(std::begin(source.Borders), std::end(source.Borders), std::begin(target.Borders));
+    target.BackColor = source.BackColor;
+    target.PatternColor = source.PatternColor;
+    target.Shading = source.Shading;
+}
+
+void TakeRowLooks(TRowRecord& target, const TRowRecord& source) {
+    target.KeepTogether = source.KeepTogether;
+    target.Alignment = source.Alignment;
+    target.Height = source.Height;
+    std::copy(std::begin(source.Margins), std::end(source.Margins), std::begin(target.Margins));
+    std::copy(std::begin(source.Borders), std::end(source.Borders), std::begin(target.Borders));
+    target.BackColor = source.BackColor;
+    target.PatternColor = source.PatternColor;
+    target.Shading = source.Shading;
+}
+
+}  // namespace
+
+std::vector<TRowRecord> CopySelectedCellRows(const TDoc& doc) {
+    std::vector<TRowRecord> rows;
+    if (!doc.HasSelection() || !doc.IsCellSelection(*doc.Selection)) return rows;
+    const TTableRow* last = nullptr;
+    for (const TSelectedCell& c : SelectedCells(doc)) {
+        if (c.Row != last) {
+            rows.push_back(c.Row->Record);
+            rows.back().CellCount = 0;
+            last = c.Row;
+        }
+        TRowRecord& record = rows.back();
+        if (record.CellCount >= c.Row->Record.UsedCells() || c.Cell < 0 || c.Cell >= c.Row->Record.UsedCells()) continue;
+        record.Cells[record.CellCount++] = c.Row->Record.Cells[c.Cell];
+    }
+    return rows;
+}
+
+bool ApplyFormatBrushRows(TDoc& doc, const std::vector<TRowRecord>& brushRows, bool wholeRows) {
+    if (brushRows.empty() || !doc.IsSelectionInOneTable() || (!wholeRows && doc.IsAtRowEnd())) return false;
+    const std::vector<TSelectedCell> cells = SelectedCells(doc);
+    if (cells.empty()) return false;
+    TFormatRowsRequest request;
+    request.TablePar = cells.front().Par;
+    Integer brushCell = 0;
+    for (const TSelectedCell& c : cells) {
+        if (request.Rows.empty() || request.Rows.back() != c.Row) {
+            const TRowRecord& brush = brushRows[std::min(request.Rows.size(), brushRows.size() - 1)];
+            request.Rows.push_back(c.Row);
+            request.Records.push_back(c.Row->Record);
+            if (wholeRows) TakeRowLooks(request.Records.back(), brush);
+            brushCell = 0;
+        }
+        const TRowRecord& brush = brushRows[std::min(request.Rows.size() - 1, brushRows.size() - 1)];
+        TRowRecord& record = request.Records.back();
+        if (brush.UsedCells() == 0 || c.Cell < 0 || c.Cell >= record.UsedCells()) continue;
+        TakeCellLooks(record.Cells[c.Cell], brush.Cells[brushCell]);
+        brushCell = std::min(brushCell + 1, brush.UsedCells() - 1);
+    }
+    return FormatRows(doc, request);
+}

@@ -30,6 +30,20 @@ struct TFormatRowsRequest {
 bool FormatRows(TDoc& doc, const TFormatRowsRequest& request);
 bool FormatRow(TDoc& doc, TTableRow* row, Integer tablePar, const TRowRecord& record);
 
+// The row records of the whole cells selected, for the format brush: one
+// record per run of cells in the same row, holding those cells' records in
+// order (its cell count theirs); empty when the selection is no cell
+// selection.
+std::vector<TRowRecord> CopySelectedCellRows(const TDoc& doc);
+// Lays the format brush's row records on the cells of the selection, which
+// lies in one table: the i-th row touched takes brush row min(i, last),
+// each of its touched cells the looks (all but the width and the part in
+// a vertical merge) of the brush row's cells in order, the last one
+// repeating; wholeRows also takes the row's own settings (height, keeping
+// together, alignment, margins, borders, shading). Nothing happens for a
+// selection of row ends only, unless wholeRows. True when a row changed.
+bool ApplyFormatBrushRows(TDoc& doc, const std::vector<TRowRecord>& brushRows, bool wholeRows);
+
 // Inserts as many rows as the selection touches (the caret's row without
 // one) above its first or below its last row, per run of consecutive
 // rows; true when normalisation deleted rows.

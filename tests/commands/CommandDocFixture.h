@@ -41,6 +41,7 @@ struct TCommandDocFixture {
         GetCommandManager().MouseMode = mmEditing;
         GetCommandManager().FormatBrush.CharFormat = UndefinedCharFormat;
         GetCommandManager().FormatBrush.ParFormat = UndefinedParFormat;
+        GetCommandManager().FormatBrush.Rows.clear();
         GetCommandManager().State &= ~Cardinal(0x200);
         ClearModalAnswers();
     }

@@ -179,6 +179,42 @@ TEST(TableCommands, CellShadingColoursTheSelectedCells) {
     }
 }
 
+// The Format Brush picks up a selected cell's looks (702) and lays them on
+// the row Select Row then selects, every cell of it taking the one cell's
+// shading, in one undo step.
+TEST(TableCommands, TheFormatBrushLaysAPickedUpCellsLooksOnTheRowSelectedNext) {
+    constexpr Integer red = 0x0000FF;
+    constexpr Integer none = static_cast<Integer>(0xFF000000u);
+    const auto colours = [](TDoc& doc) {
+        std::vector<Integer> out;
+        TTableMap map;
+        EXPECT_TRUE(map.Read(doc, 1));
+        for (const TTableMapRow& row : map.Rows)
+            for (Integer c = 0; c < row.Row->Record.UsedCells(); ++c) out.push_back(row.Row->Record.Cells[c].BackColor);
+        return out;
+    };
+    TTableDoc d;
+    TCommandManager& manager = GetCommandManager();
+    d.Caret(d.CellPar(0, 0), 0);
+    Integer colour = red;
+    manager.ExecuteWithData(cmCellShadingValue, &colour);
+    d.doc->ClearUndo();
+    manager.Execute(15951);
+    manager.Execute(702);
+    ASSERT_EQ(manager.MouseMode, mmFormatBrush);
+    ASSERT_EQ(manager.FormatBrush.Rows.size(), 1u) << "the cell's row, holding that cell";
+    EXPECT_EQ(manager.FormatBrush.Rows[0].CellCount, 1);
+    d.Caret(d.CellPar(1, 1), 0);
+    manager.Execute(15953);
+    EXPECT_EQ(colours(*d.doc), (std::vector<Integer>{red, none, none, red, red, red}));
+    EXPECT_EQ(TableRows(*d.doc)[1], "0:1000,2000,3000 [d] [e] [f]") << "the widths stay";
+    ASSERT_EQ(d.doc->UndoHistory.Count(), 1);
+    d.doc->Undo(true);
+    EXPECT_EQ(colours(*d.doc), (std::vector<Integer>{red, none, none, none, none, none}));
+    manager.Execute(702);
+    EXPECT_EQ(manager.MouseMode, mmEditing);
+}
+
 TEST(TableCommands, DialogDefaultsAndTheGridlinesOption) {
     TTableDoc d;
     d.Caret(d.CellPar(0, 0), 0);

@@ -1,8 +1,10 @@
-// The list gallery: the built-in gallery's kinds and entries, the gallery
-// a setting holds, and the defaults per kind.
+// The list gallery: the built-in gallery's kinds and entries with the
+// clip library's picture bullets, the gallery a setting holds, and the
+// defaults per kind.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +13,14 @@
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
+#include "document/model/Shape.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/AppDataFolders.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "panels/clips/ClipLibrary.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/common/Sandbox.h"
 
 namespace {
 
@@ -216,6 +225,62 @@ TEST(ListGallery, ANewEntryGoesAfterTheLastOfItsKind) {
     GetListGallery().Restore();
     EXPECT_EQ(KindCounts(), (std::vector<std::size_t>{8, 7, 5}));
     EXPECT_EQ(Options.Internal.Flags & ifListGalleryEdited, 0);
+}
+
+// A square picture of the clip library's bullets folder, side pixels wide.
+void PutBulletPicture(const AnsiString& folder, const char* name, int side) {
+    const std::vector<std::uint32_t> pixels(std::size_t(side * side), 0x00C00000u);
+    const HBITMAP bitmap = CreateBitmap(side, side, 1, 32, pixels.data());
+    ASSERT_TRUE(DumpBitmapToPng(bitmap, folder + name));
+    DeleteObject(bitmap);
+}
+
+// Each picture of "Images/Bullets" becomes an entry like the first bulleted
+// one with the picture as its bullet, after the last bulleted entry: one
+// 40 pixels wide (600 twips) widens the hanging indent to 630 twips (105 %),
+// one of 10 pixels keeps it; a file that is no picture is left out. The
+// pictures belong to the gallery and last through its setting.
+TEST(ListGallery, TheClipLibrarysBulletPicturesJoinTheBuiltInGalleryAfterItsBullets) {
+    TGalleryScope scope;
+    const AnsiString savedFolder = Options.ClipLib.Folder;
+    Options.ClipLib.Folder = qrv::test::SandboxFile("Gallery Clips");
+    const AnsiString bullets = TClipLibrary::RootPath() + "Images/Bullets/";
+    CreateFolderPath(bullets);
+    PutBulletPicture(bullets, "Dot.png", 40);
+    PutBulletPicture(bullets, "Small.png", 10);
+    ASSERT_TRUE(SaveStringToFile(bullets + "Broken.png", "not a picture"));
+    MarkClipLibraryChanged();
+
+    LoadListGallery(true);
+    TListGallery& g = GetListGallery();
+    EXPECT_EQ(KindCounts(), (std::vector<std::size_t>{10, 7, 5}));
+    EXPECT_EQ(Options.Internal.Flags & ifListGalleryEdited, 0) << "still the built-in gallery";
+    const struct {
+        Integer Entry, Width, FirstIndent, LeftIndent;
+    } expected[] = {{8, 600, -630, 990}, {9, 150, -360, 720}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.Entry);
+        const TAutoList& entry = *g.Document()->Lists.Get(e.Entry);
+        EXPECT_EQ(entry.GetListKind(), 0);
+        const TListLevel& level = entry.Levels[0];
+        ASSERT_NE(level.PictureBullet, nullptr);
+        EXPECT_EQ(level.PictureBullet->Doc, g.Document());
+        EXPECT_EQ(level.PictureBullet->Props->Width, e.Width);
+        EXPECT_EQ(level.ParFormat[psFirstIndent], e.FirstIndent);
+        EXPECT_EQ(level.ParFormat[psLeftIndent], e.LeftIndent);
+    }
+    EXPECT_EQ(g.Document()->Lists.Get(10)->GetListKind(), 1) << "the numbered entries follow";
+
+    const AnsiString text = g.SettingText();
+    g.Free();
+    TGalleryScope::Store(text);
+    LoadListGallery();
+    EXPECT_EQ(KindCounts(), (std::vector<std::size_t>{10, 7, 5}));
+    ASSERT_GE(GetListGallery().EntriesOfKind(0).size(), 10u);
+    EXPECT_NE(GetListGallery().EntriesOfKind(0)[8]->Levels[0].PictureBullet, nullptr) << "kept in the setting";
+
+    Options.ClipLib.Folder = savedFolder;
+    MarkClipLibraryChanged();
 }
 
 }  // namespace

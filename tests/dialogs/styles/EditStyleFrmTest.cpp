@@ -28,6 +28,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/text/KeyCodes.h"
+#include "panels/palette/FormatPalette.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "tests/document/structure/ListTestSupport.h"
@@ -256,6 +257,11 @@ TEST(EditStyleFrm, TheHotKeyBoxRefusesKeysOthersHaveUnlessTheUserTakesThem) {
     constexpr Integer ctrlAltQ = MakeKeyCode(hkCtrl | hkAlt, 'Q');
     constexpr Integer boldKey = MakeKeyCode(hkCtrl, 'B');
     constexpr Integer quoteKey = MakeKeyCode(hkCtrl | hkAlt, 'U');
+    constexpr Integer paletteKey = MakeKeyCode(hkCtrl | hkAlt, 'P');
+    TFormatPalette& palette = GetFormatPalette();
+    ASSERT_GE(palette.Count(), 1);
+    TStyle& paletteFormat = palette.Item(1);
+    const bool paletteCustomised = palette.Customised;
     const THotKeyServices saved = HotKeyServices();
     std::vector<Integer> taken;
     HotKeyServices().KeyOwnerName = [](Integer key) { return key == boldKey ? AnsiString("Bold") : AnsiString(); };
@@ -279,10 +285,13 @@ TEST(EditStyleFrm, TheHotKeyBoxRefusesKeysOthersHaveUnlessTheUserTakesThem) {
          "The \"Ctrl+B\" hot key is already assigned to the \"Bold\" command.\rWould you like to reassign this hot "
          "key to style \"Note\"?"},
         {"a command's key taken", boldKey, {IDYES}, 1, boldKey, nullptr},
+        {"a palette format's key kept there", paletteKey, {IDNO}, 0, 0, nullptr},
+        {"a palette format's key taken", paletteKey, {IDYES}, 1, paletteKey, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         taken.clear();
+        paletteFormat.HotKey = paletteKey;
         TDoc doc(true);
         TStyleList list(&doc);
         AddHotKeyStyles(list, quoteKey, 0);
@@ -301,7 +310,16 @@ TEST(EditStyleFrm, TheHotKeyBoxRefusesKeysOthersHaveUnlessTheUserTakesThem) {
             EXPECT_EQ(MessageDlgInfo.Text, c.Message);
         }
         EXPECT_EQ(taken, c.Result == 1 && c.Key == boldKey ? std::vector<Integer>{boldKey} : std::vector<Integer>{});
+        if (c.Key == paletteKey) {
+            EXPECT_EQ(MessageDlgInfo.Text,
+                      "The \"Ctrl+Alt+P\" hot key is already assigned to the \"Format Palette item (" +
+                          paletteFormat.StoredName + ")\" command.\rWould you like to reassign this hot key to style "
+                          "\"Note\"?");
+            EXPECT_EQ(paletteFormat.HotKey, c.Result == 1 ? 0 : paletteKey) << "taking the key clears the format's";
+        }
     }
+    paletteFormat.HotKey = 0;
+    palette.Customised = paletteCustomised;
     HotKeyServices() = saved;
     ClearModalAnswers();
 }

@@ -1,5 +1,6 @@
 // The Style dialog's tree: a style dragged onto another takes it as its
-// base, and the drops that would make a base chain loop are refused.
+// base, and the drops that would make a base chain loop are refused; a
+// style's derived styles fold away under it and stay folded.
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,8 @@ void PumpStyleListMessages() {
     }
 }
 
-TEST(EditStyleListFrm, AStyleDraggedOntoAnotherTakesItAsItsBase) {
-    const Integer savedFlags = Options.Internal.Flags;
-    Options.Internal.Flags &= ~ifStyleFlatList;
-    TDoc doc(true);
-    TFormatStyleListInfo info;
-    info.NewStyles = std::make_unique<TStyleList>(&doc);
-    // Normal <- Heading 1 <- Heading 2, Normal <- Quote.
+// Normal <- Heading 1 <- Heading 2, Normal <- Quote.
+void AddFourStyles(TFormatStyleListInfo& info) {
     const struct {
         const char* Name;
         Integer Base;
@@ -42,6 +38,21 @@ TEST(EditStyleListFrm, AStyleDraggedOntoAnotherTakesItAsItsBase) {
         style->BuiltInId = s.Base < 0 ? 0 : -1;
         info.NewStyles->Add(std::move(style));
     }
+}
+
+std::vector<Integer> ShownStyles(const TEditStyleListForm& form) {
+    std::vector<Integer> shown;
+    for (const TEditStyleListForm::TRow& row : form.Rows()) shown.push_back(row.Style);
+    return shown;
+}
+
+TEST(EditStyleListFrm, AStyleDraggedOntoAnotherTakesItAsItsBase) {
+    const Integer savedFlags = Options.Internal.Flags;
+    Options.Internal.Flags &= ~ifStyleFlatList;
+    TDoc doc(true);
+    TFormatStyleListInfo info;
+    info.NewStyles = std::make_unique<TStyleList>(&doc);
+    AddFourStyles(info);
     info.Style = -1;
     {
         TEditStyleListForm form(info);
@@ -94,6 +105,74 @@ TEST(EditStyleListFrm, AStyleDraggedOntoAnotherTakesItAsItsBase) {
         form.RebuildTree();
         EXPECT_FALSE(box.DragEnabled);
         EXPECT_FALSE(form.CanDropStyle(2, 1));
+        form.Hide();
+    }
+    Options.Internal.Flags = savedFlags;
+}
+
+// A click on a row's folding box hides the styles based on it and makes it
+// current when the current one went; the fold lasts through rebuilds (a
+// drop, an edit) until Right or a click unfolds it; Left folds, or on a
+// folded row goes to its base; a style made current shows again.
+TEST(EditStyleListFrm, DerivedStylesFoldAwayUnderTheirBaseAndStayFolded) {
+    const Integer savedFlags = Options.Internal.Flags;
+    Options.Internal.Flags &= ~ifStyleFlatList;
+    TDoc doc(true);
+    TFormatStyleListInfo info;
+    info.NewStyles = std::make_unique<TStyleList>(&doc);
+    AddFourStyles(info);
+    info.Style = 2;
+    {
+        TEditStyleListForm form(info);
+        form.SetBounds(0, 0, form.Width(), form.Height());
+        form.Show();
+        PumpStyleListMessages();
+        ASSERT_EQ(ShownStyles(form), (std::vector<Integer>{0, 1, 2, 3}));
+        EXPECT_TRUE(form.Rows()[0].HasChildren);
+        EXPECT_TRUE(form.Rows()[1].HasChildren);
+        EXPECT_FALSE(form.Rows()[2].HasChildren);
+        EXPECT_EQ(form.FoldBoxSpan(2).first, form.FoldBoxSpan(2).second) << "no box without derived styles";
+
+        TStyleTreeBox& box = form.StyleLstBx;
+        const int h = box.ItemHeight;
+        const auto [left, right] = form.FoldBoxSpan(1);
+        ASSERT_LT(left, right);
+        InjectMouseDown(box.Handle(), 0, (left + right) / 2, h + h / 2);
+        InjectMouseUp(box.Handle(), 0, (left + right) / 2, h + h / 2);
+        PumpStyleListMessages();
+        EXPECT_FALSE(box.Dragging());
+        EXPECT_EQ(ShownStyles(form), (std::vector<Integer>{0, 1, 3}));
+        EXPECT_TRUE(form.Rows()[1].Collapsed);
+        EXPECT_EQ(form.Current, 1) << "the folded style takes over from the hidden one";
+        EXPECT_EQ(box.ItemIndex(), 1);
+
+        form.RebuildTree();
+        EXPECT_EQ(ShownStyles(form), (std::vector<Integer>{0, 1, 3})) << "still folded";
+
+        InjectKey(VK_RIGHT, 0, box.Handle());
+        PumpStyleListMessages();
+        EXPECT_EQ(ShownStyles(form), (std::vector<Integer>{0, 1, 2, 3}));
+
+        InjectKey(VK_LEFT, 0, box.Handle());
+        PumpStyleListMessages();
+        EXPECT_EQ(ShownStyles(form), (std::vector<Integer>{0, 1, 3}));
+        InjectKey(VK_LEFT, 0, box.Handle());
+        PumpStyleListMessages();
+        EXPECT_EQ(form.Current, 0) << "Left on a folded row goes to its base";
+        InjectKey(VK_LEFT, 0, box.Handle());
+        PumpStyleListMessages();
+        EXPECT_EQ(ShownStyles(form), (std::vector<Integer>{0}));
+
+        form.Current = 2;
+        form.RebuildTree();
+        EXPECT_EQ(ShownStyles(form), (std::vector<Integer>{0, 1, 2, 3})) << "the current style shows";
+        EXPECT_EQ(box.ItemIndex(), 2);
+
+        // The flat list shows every style whatever is folded.
+        form.SetCollapsed(1, true);
+        Options.Internal.Flags |= ifStyleFlatList;
+        form.RebuildTree();
+        EXPECT_EQ(form.Rows().size(), 4u);
         form.Hide();
     }
     Options.Internal.Flags = savedFlags;

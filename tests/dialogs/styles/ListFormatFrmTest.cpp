@@ -237,7 +237,7 @@ TEST(ListFormatFrm, TheBulletButtonsChangeTheLevelAndWhatItOffers) {
     });
     QueueModalAnswer(1);
     form.SymbolBtn.Click();
-    EXPECT_EQ(form.BulletEdt.WideText(), u"\u2666");
+    EXPECT_EQ(form.Current()->Levels[0].LevelText, u"\u2666");
     EXPECT_FALSE(form.PicSizeBtn.Enabled());
     EXPECT_TRUE(form.FntBtn.Enabled());
     const std::unique_ptr<TAutoList> result = form.TakeResult();
@@ -668,7 +668,7 @@ TEST(ListFormatFrm, AnAssociatedListIsChangedInPlaceAndADissociatedOneCopied) {
             EXPECT_EQ(form->Associated(), d.bullets);
             ASSERT_NE(form->Current(), nullptr);
             EXPECT_EQ(form->Kind(), 0) << "the list's kind is edited";
-            form->BulletEdt.SetWideText(u"*");
+            form->Current()->Levels[0].LevelText = u"*";
         });
         QueueModalAnswer(1);  // the word of caution
         QueueModalAnswer(1);  // the dialog

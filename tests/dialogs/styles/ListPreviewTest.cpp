@@ -11,9 +11,14 @@
 #include "dialogs/styles/ListPreview.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
 #include "foundation/fonts/FontManager.h"
 #include "platform/text/CharSets.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/common/Sandbox.h"
 #include "tests/common/GoldenPicture.h"
 
 namespace {
@@ -88,6 +93,37 @@ TEST(ListPreview, NoListAndSeveralListsSayWhichTheyAre) {
                       AllFittingLevels, {0, 0, 100, 40}, several.Canvas().Handle());
     // "(No list)" is wider than "(None)": the texts differ and both draw.
     EXPECT_GT(qrv::test::CountPictureDifferences(none, several), 0);
+}
+
+// A picture bullet draws as its picture, in the bullet box (glyph only)
+// and in the whole preview.
+TEST(ListPreview, APictureBulletDrawsItsPicture) {
+    TDoc doc(true);
+    TBitmap source;
+    source.SetSize(20, 20);
+    source.Canvas().Brush.Color = RGB(0, 160, 0);
+    source.Canvas().FillRect({0, 0, 20, 20});
+    const AnsiString file = qrv::test::SandboxFile("green.png");
+    ASSERT_TRUE(DumpBitmapToPng(source.Handle(), file));
+    TShape* picture = doc.CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(picture, nullptr);
+    TAutoList list;
+    list.SingleLevel = true;
+    list.Levels[0].NumberFormat = lnfFirstBullet;
+    list.Levels[0].LevelText = u"\xB7";
+    list.Levels[0].PictureBullet = picture;
+    TBitmap box, preview;
+    box.SetSize(40, 24);
+    preview.SetSize(170, 120);
+    RenderListPreview(&list, 0, doc, RGB(255, 255, 255), nullptr, nullptr, lpGlyphOnly, AllFittingLevels,
+                      {0, 0, 40, 24}, box.Canvas().Handle());
+    EXPECT_EQ(box.Canvas().Pixel(20, 12), RGB(0, 160, 0)) << "the box's middle is the picture's";
+    RenderListPreview(&list, NoHighlightedLevel, doc, RGB(255, 255, 255), nullptr, nullptr, 0, AllFittingLevels,
+                      {0, 0, 170, 120}, preview.Canvas().Handle());
+    int green = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 40; ++x) green += preview.Canvas().Pixel(x, y) == RGB(0, 160, 0);
+    EXPECT_GT(green, 0) << "the labels are the picture";
 }
 
 TEST(BulPicSize, APictureOpensAtTheSizeWhoseFontReachesItsHeight) {

@@ -13,6 +13,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocMoveFragment.h"
+#include "document/model/FormatBrush.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -1471,4 +1472,83 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
     }
 }
 
+// The format brush picks up the records of the whole cells selected (one
+// row record per row, holding those cells) and lays their looks on the
+// cells it is applied to: row by row (the last brush row repeating), cell
+// by cell (the last brush cell repeating), widths kept; the rows' own
+// settings only from whole rows. A brush carrying a style, a selection
+// outside the table or of row ends alone changes no row.
+TEST_F(TableEditing, TheFormatBrushCarriesTheLooksOfTheCellsItPickedUp) {
+    // before | a | b | row | c | d | row | e | f | row | after
+    const std::vector<std::string> threeRows = {"before", "a|", "b|", "#0:1000,2000", "c|", "d|",
+                                                "#0:1000,2000", "e|", "f|", "#0:1000,2000", "after"};
+    constexpr Integer red = 0x0000FF, blue = 0xFF0000;
+    const auto dress = [&] {
+        Build(threeRows);
+        TRowRecord& first = rows[0]->Record;
+        first.Height = -500;
+        first.Cells[0].BackColor = red;
+        first.Cells[0].Shading = 2500;
+        first.Cells[0].VerticalAlignment = 1;
+        first.Cells[1].BackColor = blue;
+    };
+    const auto looks = [&](Integer row) {
+        std::string out;
+        const TRowRecord& r = rows[size_t(row)]->Record;
+        for (Integer c = 0; c < r.UsedCells(); ++c) {
+            const TTableCell& cell = r.Cells[c];
+            out += cell.BackColor == red ? "R" : cell.BackColor == blue ? "B" : "-";
+            out += std::to_string(cell.Right) + " ";
+        }
+        return out + "h" + std::to_string(r.Height);
+    };
+
+    dress();
+    EXPECT_TRUE(CopySelectedCellRows(*doc).empty()) << "a caret picks up no cells";
+    SelectRange(1, 0, 1, 1);
+    EXPECT_TRUE(CopySelectedCellRows(*doc).empty()) << "nor does text within a cell";
+    SelectRange(1, 0, 2);
+    const std::vector<TRowRecord> both = CopySelectedCellRows(*doc);
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].CellCount, 2);
+    EXPECT_EQ(both[0].Cells[0].BackColor, red);
+    SelectRange(2, 0, 2);
+    const std::vector<TRowRecord> blueOnly = CopySelectedCellRows(*doc);
+    ASSERT_EQ(blueOnly.size(), 1u);
+    EXPECT_EQ(blueOnly[0].CellCount, 1);
+    EXPECT_EQ(blueOnly[0].Cells[0].BackColor, blue);
+
+    struct TCase {
+        const char* What;
+        const std::vector<TRowRecord>* Rows;
+        Byte Mode;
+        const char* Style;
+        TDocRange Target;
+        std::string Second, Third;  // the looks of rows 2 and 3 afterwards
+    } cases[] = {
+        {"two cells on two rows", &both, 0, "", Range(4, 0, 8), "R1000 B2000 h0", "R1000 B2000 h0"},
+        {"one cell on a row's cells", &blueOnly, 0, "", Range(4, 0, 5), "B1000 B2000 h0", "-1000 -2000 h0"},
+        {"the caret's cell", &both, 0, "", Range(5, 0, 5, 0), "-1000 R2000 h0", "-1000 -2000 h0"},
+        {"whole rows carry the height", &both, 2, "", Range(7, 0, 9), "-1000 -2000 h0", "R1000 B2000 h-500"},
+        {"outside the table", &both, 0, "", Range(10, 0, 10), "-1000 -2000 h0", "-1000 -2000 h0"},
+        {"row ends alone", &both, 0, "", Range(6, 0, 6), "-1000 -2000 h0", "-1000 -2000 h0"},
+        {"a style", &both, 0, "Normal", Range(4, 0, 8), "-1000 -2000 h0", "-1000 -2000 h0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        dress();
+        SelectRanges({c.Target});
+        if (c.Target.Start.Par == c.Target.End.Par && c.Target.Start.Offset == c.Target.End.Offset) doc->Deselect(0);
+        TFormatBrush brush;
+        brush.Rows = *c.Rows;
+        brush.Mode = c.Mode;
+        brush.StyleName = c.Style;
+        Perform(otApplyFormatBrush, {&brush});
+        EXPECT_EQ(looks(0), "R1000 B2000 h-500") << "the picked-up row stays";
+        EXPECT_EQ(looks(1), c.Second);
+        EXPECT_EQ(looks(2), c.Third);
+    }
+}
+
 }  // namespace
+
