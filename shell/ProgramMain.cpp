@@ -180,6 +180,8 @@ int ProgramMain(int argc, char** argv) {
         });
         closeWatch.SetInterval(200);
 
+        // The completion lists are read while the user starts working.
+        GetWordCompletion().StartLoadingAll();
         RunMessageLoop(app);
         std::signal(SIGTERM, SIG_DFL);
         app.OnIdle = nullptr;
