@@ -137,7 +137,7 @@ const std::vector<AnsiString>& Determiners(Integer primary, bool plural) {
         "centi\xE8me", "certain", "certaine", "cette", "chaque", "cinqui\xE8me", "court", "courte", "de la",
         "dernier", "derni\xE8re", "deuxi\xE8me", "dixi\xE8me", "douzi\xE8me", "du", "\xE9ni\xE8me", "gentil",
         "gentille", "grand", "grande", "haut", "haute", "huiti\xE8me", "jeune", "joli", "jolie", "laquelle", "l",
-        "lequel", "leur", "long", "longue", "ma", "maint", "mainte", "mauvaise", "m\xE9chant", "m\xE9chante",
+        "lequel", "leur", "long", "longue", "ma", "maint", "mainte", "mauvaise", "m\xE9" "chant", "m\xE9" "chante",
         "meilleur", "meilleure", "m\xEAme", "milli\xE8me", "mon", "neuvi\xE8me", "notre", "nouveau", "nouvel",
         "nouvelle", "nul", "nulle", "onzi\xE8me", "petit", "petite", "premier", "premi\xE8re", "quatorzi\xE8me",
         "quatri\xE8me", "quel", "quelconque", "quelle", "quinzi\xE8me", "sa", "seizi\xE8me", "septi\xE8me", "seul",
