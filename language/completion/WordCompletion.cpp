@@ -395,6 +395,8 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
     // Words the document already holds rank higher: the paragraphs around
     // the caret first, alternately backwards and forwards, for a while.
     if (found.size() > 1) {
+        const bool phrases = std::any_of(found.begin(), found.end(),
+                                         [](const TCandidate& cand) { return cand.Text.find(' ') != AnsiString::npos; });
         const auto begin = std::chrono::steady_clock::now();
         auto scan = [&](Integer p) {
             const TMemory& pc = doc.Par(p)->Codes;
@@ -408,8 +410,28 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
                 while (e < pc.Size() && IsWordCode(d[e])) ++e;
                 if (!(p == caret.Par && k == start)) {
                     const AnsiString word = doc.GetParTextPart(TTextPart{p, k, e - k});
-                    for (TCandidate& cand : found)
-                        if (LexiconCompare(lang, cand.Text, word) == 0) cand.Score += 3;
+                    auto candidateOf = [&](const AnsiString& text) {
+                        for (std::size_t i = 0; i < found.size(); ++i)
+                            if (LexiconCompare(lang, found[i].Text, text) == 0) return static_cast<Integer>(i);
+                        return Integer(-1);
+                    };
+                    Integer last = candidateOf(word);
+                    if (last >= 0) found[static_cast<std::size_t>(last)].Score += 3;
+                    // The word with the words after it, each across one
+                    // space: a phrase offered scores, and the shorter
+                    // candidate it holds loses what the word gave it.
+                    for (Integer x = e; phrases && x + 1 < pc.Size() && d[x] == ' ' && IsWordCode(d[x + 1]);) {
+                        Integer y = x + 1;
+                        while (y < pc.Size() && (IsWordCode(d[y]) || d[y] == '-')) ++y;
+                        if (y - k >= TypedWindow) break;
+                        const Integer hit = candidateOf(doc.GetParTextPart(TTextPart{p, k, y - k}));
+                        if (hit >= 0) {
+                            found[static_cast<std::size_t>(hit)].Score += 1;
+                            if (last >= 0) found[static_cast<std::size_t>(last)].Score -= 3;
+                            last = hit;
+                        }
+                        x = y;
+                    }
                 }
                 k = e;
             }

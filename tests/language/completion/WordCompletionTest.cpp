@@ -239,6 +239,16 @@ TEST(WordCompletion, ThePhraseBeingTypedIsCompletedAsAPhrase) {
     EXPECT_TRUE(completion.FindCandidates(doc).empty()) << "at a sentence start the typed capitals say nothing";
 }
 
+TEST(WordCompletion, APhraseTheDocumentHoldsRanksAboveTheWordItStartsWith) {
+    InstallWithCache({"York", "Yorkshire", "York Minster"});
+    TWordCompletion completion;
+    TDoc doc(false);
+    // Each "York Minster" scores for the phrase, not for "York", which
+    // would otherwise keep the others back as the likelier short word.
+    SetEnglishText(doc, "We saw York Minster and York Minster again, then Yor");
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"York Minster", u"Yorkshire"}));
+}
+
 TEST(WordCompletion, InflectedFormsFollowTheirWord) {
     InstallWithCache({"walking", "walkway", "walked"}, {{"walking", 9}, {"walkway", 8}, {"walked", 7}});
     TOverusedWords_LangData& data = GetOverusedWordLists().Get(9);
