@@ -183,6 +183,32 @@ TEST_F(TProgramFixture, InANewDocumentTheMoreUsedWordIsOfferedFirst) {
     EXPECT_EQ(pars[0], u"An extraordinary day");
 }
 
+TEST_F(TProgramFixture, GermanTextIsCompletedFromTheGermanWords) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("german.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                   "\\pard\\plain\\f0\\fs24\\lang1031 Ein Schmetterling fliegt. Noch ein\\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    Xdo("key --delay 100 ctrl+End");
+    Xdo("type --delay 100 \" Schmetterl\"");
+    Xdo("key --delay 300 Return");
+    Xdo("type --delay 100 \" fliegt\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"Ein Schmetterling fliegt. Noch ein Schmetterling fliegt");
+}
+
 TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNextAndAfterARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("own-pair.rtf");
