@@ -70,11 +70,11 @@ TEST(ZarizArazLists, ADamagedCacheIsRefused) {
 // with a completion cache of the words (each used once unless given),
 // but for those the cache leaves out.
 void InstallWithCache(const std::vector<AnsiString>& words, const std::vector<TZarizArazEntry>& counted = {},
-                      const std::vector<AnsiString>& uncached = {}) {
-    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon(words, 1033, false));
-    WriteText(SandboxFile("en.qsc"),
-              "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
-    TZarizArazLists lists(1033);
+                      const std::vector<AnsiString>& uncached = {}, LANGID lang = 1033) {
+    WriteText(SandboxFile("own.zlx"), BuildPackedLexicon(words, lang, false));
+    WriteText(SandboxFile("own.qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
+                                          "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=own.zlx\r\n");
+    TZarizArazLists lists(lang);
     std::vector<TZarizArazEntry> entries;
     for (const AnsiString& word : words) {
         if (std::find(uncached.begin(), uncached.end(), word) != uncached.end()) continue;
@@ -83,7 +83,7 @@ void InstallWithCache(const std::vector<AnsiString>& words, const std::vector<TZ
         entries.push_back({word, given == counted.end() ? 1 : given->Count});
     }
     lists.CountWords(entries);
-    WriteText(SandboxFile("en.cache"), lists.SaveCache());
+    WriteText(SandboxFile("own.cache"), lists.SaveCache());
     TSpellcheckManager& manager = GetSpellcheckManager();
     manager.Folders = {SandboxPath() + "/"};
     manager.UserFolder = SandboxFile("user") + "/";
@@ -122,13 +122,13 @@ TEST(WordCompletion, CandidatesStartWithTheTypedWordAndTakeItsCapitals) {
     }
 }
 
-// A document of one English paragraph with the caret at its end.
-void SetEnglishText(TDoc& doc, const std::string& text) {
+// A document of one English (or other) paragraph with the caret at its end.
+void SetEnglishText(TDoc& doc, const std::string& text, Word lang = 1033) {
     qrv::test::SetStoryText(doc, {text});
     TDocRange all;
     MakeDocRange(0, 0, 0, doc.GetParLength(0), all);
     TCharFormat english = UndefinedCharFormat;
-    english[csLanguage] = 1033;
+    english[csLanguage] = lang;
     doc.FormatFont(nullptr, &all, fnNoReselect, english);
     doc.SetCaretAt(0, static_cast<Integer>(text.size()), 0, 0);
 }
@@ -215,6 +215,34 @@ TEST(WordCompletion, AfterADeterminerTheCandidatesAgreeInNumber) {
         SetEnglishText(doc, c.Text);
         EXPECT_EQ(completion.FindCandidates(doc), c.Candidates);
     }
+}
+
+TEST(WordCompletion, FrenchPluralsReplaceTheSingularAndTenAreOffered) {
+    InstallWithCache({"maison", "maisons", "maisonnette"}, {}, {"maisons"}, 1036);
+    struct {
+        const char* Text;
+        std::vector<WideString> Candidates;
+    } cases[] = {
+        {"Toutes les mais", {u"maisonnette", u"maisons"}},
+        {"Une mais", {u"maisonnette", u"maison"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TWordCompletion completion;
+        TDoc doc(false);
+        SetEnglishText(doc, c.Text, 1036);
+        EXPECT_EQ(completion.FindCandidates(doc), c.Candidates);
+    }
+    std::vector<AnsiString> many;
+    for (char k = 'a'; k < 'm'; ++k) many.push_back(AnsiString("chapeau") + k + k);
+    InstallWithCache(many, {}, {}, 1036);
+    TWordCompletion completion;
+    TDoc doc(false);
+    SetEnglishText(doc, "Un chap", 1036);
+    EXPECT_EQ(completion.FindCandidates(doc).size(), 10u);
+    InstallWithCache(many);
+    SetEnglishText(doc, "A chap");
+    EXPECT_EQ(TWordCompletion().FindCandidates(doc).size(), 6u);
 }
 
 TEST(WordCompletion, ThePhraseBeingTypedIsCompletedAsAPhrase) {
