@@ -5,7 +5,9 @@
 # own kind built from the system's American English word list by
 # tools/PackLexicon.cpp, from which tools/MakeZarizArazCache.cpp also
 # builds the English word-completion cache, each word counted as often as
-# resources/source/CompletionCounts_en.txt says it is used. Of two spellcheckers of one language the one whose
+# resources/source/CompletionCounts_en.txt says it is used; the German,
+# French and Spanish spellcheckers' caches come from the system's word
+# lists of those languages, every word counted once. Of two spellcheckers of one language the one whose
 # descriptor sorts last serves it: English text is checked by Hunspell.
 # QRV_SPELLCHECK_PAYLOAD lists them as the installer's payload records
 # ("Spellcheck\NAME=PATH").
@@ -13,6 +15,7 @@
 set(QRV_SPELLCHECK_DIR ${CMAKE_BINARY_DIR}/Spellcheck)
 set(QRV_HUNSPELL_DIR /usr/share/hunspell CACHE PATH "The system's Hunspell dictionaries")
 set(QRV_WORD_LIST /usr/share/dict/american-english CACHE FILEPATH "The word list of the packed English lexicon")
+set(QRV_WORD_LIST_DIR /usr/share/dict CACHE PATH "The system's word lists of the other languages")
 file(MAKE_DIRECTORY ${QRV_SPELLCHECK_DIR})
 
 add_executable(pack-lexicon tools/PackLexicon.cpp)
@@ -21,7 +24,8 @@ qrv_link_program(pack-lexicon)
 set(spell_outputs "")
 set(QRV_SPELLCHECK_PAYLOAD "")
 # LANGID, dictionary name, descriptor name.
-foreach(entry "1033;en_US;English (United States)" "1031;de_DE;German (Germany)")
+foreach(entry "1033;en_US;English (United States)" "1031;de_DE;German (Germany)" "1036;fr_FR;French (France)"
+              "3082;es_ES;Spanish (Spain)")
   list(GET entry 0 langid)
   list(GET entry 1 dict)
   list(GET entry 2 title)
@@ -51,22 +55,37 @@ if(EXISTS ${QRV_WORD_LIST})
        "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=american.zlx\r\n[Editable Lexicons]\r\nCount=0\r\n")
   list(APPEND QRV_SPELLCHECK_PAYLOAD "Spellcheck\\american.zlx=${QRV_SPELLCHECK_DIR}/american.zlx"
        "Spellcheck\\American English word list.qsc=${QRV_SPELLCHECK_DIR}/American English word list.qsc")
-  # The word completion of the spellchecker serving English starts from the
-  # same word list.
-  if(EXISTS "${QRV_SPELLCHECK_DIR}/English (United States).qsc")
-    add_executable(make-zarizaraz-cache tools/MakeZarizArazCache.cpp)
-    qrv_link_program(make-zarizaraz-cache)
-    add_custom_command(OUTPUT "${QRV_SPELLCHECK_DIR}/English (United States).cache"
-      COMMAND make-zarizaraz-cache 1033 ${QRV_WORD_LIST} ${PROJECT_SOURCE_DIR}/resources/source/CompletionCounts_en.txt
-              "${QRV_SPELLCHECK_DIR}/English (United States).cache"
-      DEPENDS make-zarizaraz-cache ${QRV_WORD_LIST} ${PROJECT_SOURCE_DIR}/resources/source/CompletionCounts_en.txt
-      COMMENT "Building the English word-completion cache"
-      VERBATIM)
-    list(APPEND spell_outputs "${QRV_SPELLCHECK_DIR}/English (United States).cache")
-    list(APPEND QRV_SPELLCHECK_PAYLOAD
-         "Spellcheck\\English (United States).cache=${QRV_SPELLCHECK_DIR}/English (United States).cache")
-  endif()
 else()
   message(STATUS "No word list ${QRV_WORD_LIST}: the packed English lexicon is not built")
 endif()
+
+# The word-completion caches of the Hunspell spellcheckers: descriptor,
+# LANGID, word list, counts file ("-": every word once).
+add_executable(make-zarizaraz-cache tools/MakeZarizArazCache.cpp)
+qrv_link_program(make-zarizaraz-cache)
+foreach(entry
+    "English (United States);1033;${QRV_WORD_LIST};${PROJECT_SOURCE_DIR}/resources/source/CompletionCounts_en.txt"
+    "German (Germany);1031;${QRV_WORD_LIST_DIR}/ngerman;-"
+    "French (France);1036;${QRV_WORD_LIST_DIR}/french;-"
+    "Spanish (Spain);3082;${QRV_WORD_LIST_DIR}/spanish;-")
+  list(GET entry 0 title)
+  list(GET entry 1 langid)
+  list(GET entry 2 words)
+  list(GET entry 3 counts)
+  if(NOT EXISTS "${QRV_SPELLCHECK_DIR}/${title}.qsc" OR NOT EXISTS ${words})
+    message(STATUS "No spellchecker or no word list ${words}: no ${title} word-completion cache")
+    continue()
+  endif()
+  set(counts_dep "")
+  if(NOT counts STREQUAL "-")
+    set(counts_dep ${counts})
+  endif()
+  add_custom_command(OUTPUT "${QRV_SPELLCHECK_DIR}/${title}.cache"
+    COMMAND make-zarizaraz-cache ${langid} ${words} ${counts} "${QRV_SPELLCHECK_DIR}/${title}.cache"
+    DEPENDS make-zarizaraz-cache ${words} ${counts_dep}
+    COMMENT "Building the ${title} word-completion cache"
+    VERBATIM)
+  list(APPEND spell_outputs "${QRV_SPELLCHECK_DIR}/${title}.cache")
+  list(APPEND QRV_SPELLCHECK_PAYLOAD "Spellcheck\\${title}.cache=${QRV_SPELLCHECK_DIR}/${title}.cache")
+endforeach()
 add_custom_target(spellcheckers ALL DEPENDS ${spell_outputs})

@@ -185,6 +185,8 @@ int ProgramMain(int argc, char** argv) {
         });
         closeWatch.SetInterval(200);
 
+        // The completion lists are read while the user starts working.
+        GetWordCompletion().StartLoadingAll();
         RunMessageLoop(app);
         qrv::gui::SetDisplayLostHandler(nullptr);
         std::signal(SIGTERM, SIG_DFL);

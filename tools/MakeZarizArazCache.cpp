@@ -3,9 +3,10 @@
 // lists. Words shorter than five letters complete nothing worth offering
 // and are left out, as are words the language's code page cannot hold.
 // A word starts with the count the counts file gives it (lines of a word,
-// a space and its count, "#" lines remarks), else with one.
+// a space and its count, "#" lines remarks), else with one; "-" for the
+// counts file counts every word once.
 //
-//   make-zarizaraz-cache LANGID words.txt counts.txt out.cache
+//   make-zarizaraz-cache LANGID words.txt counts.txt|- out.cache
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s LANGID words.txt counts.txt out.cache\n", argv[0]);
+        std::fprintf(stderr, "usage: %s LANGID words.txt counts.txt|- out.cache\n", argv[0]);
         return 2;
     }
     qrv::InitTextLayer();
@@ -36,18 +37,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make-zarizaraz-cache: cannot read %s\n", argv[2]);
         return 1;
     }
-    std::ifstream countsIn(argv[3], std::ios::binary);
-    if (!countsIn) {
-        std::fprintf(stderr, "make-zarizaraz-cache: cannot read %s\n", argv[3]);
-        return 1;
-    }
     std::unordered_map<std::string, LongWord> counts;
     std::string line;
-    while (std::getline(countsIn, line)) {
-        const std::size_t space = line.rfind(' ');
-        if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
-        const unsigned long count = std::strtoul(line.c_str() + space + 1, nullptr, 10);
-        if (count > 0) counts[line.substr(0, space)] = static_cast<LongWord>(count);
+    if (std::string(argv[3]) != "-") {
+        std::ifstream countsIn(argv[3], std::ios::binary);
+        if (!countsIn) {
+            std::fprintf(stderr, "make-zarizaraz-cache: cannot read %s\n", argv[3]);
+            return 1;
+        }
+        while (std::getline(countsIn, line)) {
+            const std::size_t space = line.rfind(' ');
+            if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
+            const unsigned long count = std::strtoul(line.c_str() + space + 1, nullptr, 10);
+            if (count > 0) counts[line.substr(0, space)] = static_cast<LongWord>(count);
+        }
     }
     const int cp = GetLangAnsiCodePage(static_cast<LANGID>(lang));
     TZarizArazLists lists(static_cast<LANGID>(lang));

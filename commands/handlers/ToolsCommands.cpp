@@ -205,10 +205,16 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             // Each change is shown in the document while its answer is
             // asked.
             const TAutocorrectRunResult run =
-                AutocorrectDocument(*doc, Options.AutocorrectFlags, [doc](const WideString& description, const WideString&) {
+                AutocorrectDocument(*doc, Options.AutocorrectFlags, [doc](const WideString& description, const WideString& word) {
                     doc->ScrollCaretIntoView(4);
                     doc->InvalidateWindow();
-                    return ConfirmAutocorrection(description, doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset));
+                    // The change blinks: taken back and made again.
+                    return ConfirmAutocorrection(description, word, doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset),
+                                                 [doc](bool shown) {
+                                                     if (shown) doc->Redo();
+                                                     else doc->Undo(true);
+                                                     doc->InvalidateWindow();
+                                                 });
                 });
             doc->InvalidateWindow();
             if (!run.Cancelled)

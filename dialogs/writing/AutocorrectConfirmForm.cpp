@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectDocument.h"
+#include "language/autocorrect/AutocorrectLangOptions.h"
+#include "language/autocorrect/AutocorrectManager.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
@@ -17,10 +20,15 @@ namespace {
 
 // The modal results of the answer buttons: past the framework's own.
 constexpr int FirstAnswerResult = 100;
+// The blinking: a step every 200 ms, the change hidden for one step in
+// seven.
+constexpr UINT BlinkInterval = 200;
+constexpr int BlinkSteps = 7;
 
 }  // namespace
 
-TAutocorrectForm::TAutocorrectForm(const WideString& description, Integer language) : TStdDlgForm(474, 130) {
+TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideString& word, Integer language)
+    : TStdDlgForm(474, 130), language_(language), word_(word) {
     SetHelpTopic(20100);
     SetCaption(Format("AutoCorrect: %s", GetLocaleLanguageName(static_cast<LANGID>((language & 0x3FF) | 0x400)).c_str()));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
@@ -30,7 +38,7 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, Integer langua
     Buttons->CreateButtons();
     PlaceDesigned(CorrectLbl, *this, 10, 6, 300, 15);
     CorrectLbl.SetCaption("Suggested correction:");
-    PlaceDesigned(Correct2Lbl, *this, 10, 22, 454, 45);
+    PlaceDesigned(Correct2Lbl, *this, 10, 22, 424, 45);
     // The description's lines one under the other.
     WideString lines = description;
     std::replace(lines.begin(), lines.end(), static_cast<WideChar>('\r'), static_cast<WideChar>('\n'));
@@ -52,6 +60,40 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, Integer langua
         b.Button.OnClick = [this, code](TButton&) { ModalResult = FirstAnswerResult + code; };
         left += 92;
     }
+    AcceptBtn.Default = true;
+    // The small buttons at the right of the correction.
+    PlaceDesigned(ExceptionBtn, *this, 440, 22, 24, 21);
+    ExceptionBtn.SetCaption("+");
+    ExceptionBtn.Hint = Format("Add \"%s\" to the exceptions", qrv::FromWide(word, CP_UI).c_str());
+    ExceptionBtn.SetVisible(!word.empty());
+    ExceptionBtn.OnClick = [this](TButton&) {
+        TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(language_);
+        if (!options.IsOtherException(word_)) options.OtherExceptions().push_back(word_);
+        RejectBtn.Click();
+    };
+    PlaceDesigned(OptionsBtn, *this, 440, 45, 24, 21);
+    OptionsBtn.SetCaption("...");
+    OptionsBtn.Hint = "AutoCorrect options";
+    OptionsBtn.OnClick = [this](TButton&) { ShowAutocorrectOptions(language_); };
+    BlinkTimer.SetEnabled(false);
+    BlinkTimer.SetInterval(BlinkInterval);
+    BlinkTimer.SetOnTimer([this](TTimer&) { BlinkStep(); });
+}
+
+void TAutocorrectForm::BlinkStep() {
+    blinkCount_ = (blinkCount_ + 1) % BlinkSteps;
+    const bool hide = blinkCount_ == BlinkSteps - 1;
+    if (hide == hidden_) return;
+    hidden_ = hide;
+    if (ShowChange) ShowChange(!hidden_);
+}
+
+void TAutocorrectForm::StopBlinking() {
+    BlinkTimer.SetEnabled(false);
+    blinkCount_ = 0;
+    if (!hidden_) return;
+    hidden_ = false;
+    if (ShowChange) ShowChange(true);
 }
 
 int TAutocorrectForm::AnswerOf(int modalResult) {
@@ -59,7 +101,12 @@ int TAutocorrectForm::AnswerOf(int modalResult) {
     return code >= acfAccept && code < acfCancel ? code : acfCancel;
 }
 
-int ConfirmAutocorrection(const WideString& description, Integer language) {
-    auto form = std::make_unique<TAutocorrectForm>(description, language);
-    return TAutocorrectForm::AnswerOf(form->ShowModal());
+int ConfirmAutocorrection(const WideString& description, const WideString& word, Integer language,
+                          std::function<void(bool shown)> showChange) {
+    auto form = std::make_unique<TAutocorrectForm>(description, word, language);
+    form->ShowChange = std::move(showChange);
+    form->BlinkTimer.SetEnabled(true);
+    const int result = form->ShowModal();
+    form->StopBlinking();
+    return TAutocorrectForm::AnswerOf(result);
 }

@@ -1,17 +1,23 @@
 #pragma once
 // The "AutoCorrect: <language>" form of the AutoCorrect command: the
-// suggested correction (already made in the document, which shows it) and
-// the answers Accept, Accept All, AutoCorrect All, Reject, Reject All and
-// Cancel.
+// suggested correction (already made in the document, which shows it,
+// blinking) and the answers Accept, Accept All, AutoCorrect All, Reject,
+// Reject All and Cancel; two small buttons add the changed word to the
+// language's exceptions (and reject the change) or open the language's
+// AutoCorrect options.
+
+#include <functional>
 
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/Timer.h"
 #include "platform/rtl/SysTypes.h"
 
 class TAutocorrectForm : public TStdDlgForm {
 public:
-    TAutocorrectForm(const WideString& description, Integer language);
+    // The word is the text the change replaced (none: no exception button).
+    TAutocorrectForm(const WideString& description, const WideString& word, Integer language);
 
     TLabel CorrectLbl;
     TLabel Correct2Lbl;
@@ -20,12 +26,33 @@ public:
     TButton AutoCorrAllBtn;
     TButton RejectBtn;
     TButton RejectAllBtn;
+    TButton ExceptionBtn;
+    TButton OptionsBtn;
+
+    // Hides (false) or shows again (true) the change in the document: the
+    // caller undoes and redoes it.
+    std::function<void(bool shown)> ShowChange;
+    // One step of the 200 ms blinking: the change is hidden at the sixth
+    // step and shown at the next, so it shows for 1.2 s and hides for 0.2 s.
+    void BlinkStep();
+    // Ends the blinking with the change shown.
+    void StopBlinking();
+    bool ChangeHidden() const { return hidden_; }
+    TTimer BlinkTimer;
 
     // The answer of a modal result: the buttons' codes 1..5, Cancel or
     // closing the form 6.
     static int AnswerOf(int modalResult);
+
+private:
+    Integer language_;
+    WideString word_;
+    int blinkCount_ = 0;
+    bool hidden_ = false;
 };
 
-// Shows the change's description and waits for the answer (the codes of
-// AutocorrectDocument.h).
-int ConfirmAutocorrection(const WideString& description, Integer language);
+// Shows the change's description, blinking the change through
+// showChange, and waits for the answer (the codes of
+// AutocorrectDocument.h); the change is shown again whatever the answer.
+int ConfirmAutocorrection(const WideString& description, const WideString& word, Integer language,
+                          std::function<void(bool shown)> showChange);

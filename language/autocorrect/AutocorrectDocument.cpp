@@ -18,7 +18,7 @@ namespace {
 // The rules of the two passes over a paragraph: the words first, then the
 // quotes and the paragraph as a whole.
 constexpr Integer WordRules[] = {0, 1, 3, 8, 9, 10, 12};
-constexpr Integer ParagraphRules[] = {4, 5, 7, 16};
+constexpr Integer ParagraphRules[] = {4, 5, 6, 7, 16};
 constexpr Integer RuleCount = 17;
 
 // Whether the character before the offset ends a word: a separator, an

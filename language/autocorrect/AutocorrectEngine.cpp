@@ -110,6 +110,30 @@ WideString NormalisedApostrophes(WideString text) {
     return text;
 }
 
+// How a character sits with the spaces around it: a space, opening (no
+// space after it), closing (no space before it) or other.
+enum : int { spcSpace, spcOpening, spcClosing, spcOther };
+
+// Punctuation of the text other than the apostrophes: what may lack a
+// space beside it.
+bool IsPunctuationUnit(WideChar c) {
+    if (c < 128) return c > 32 && SeparatorChars[c] != 0 && !IsApostrophe(c);
+    static const WideString Marks = u"\u00AB\u00BB\u201E\u201C\u201D\u201A\u2013\u2014\u2026\u00A1\u00BF\u20AC\u00A7";
+    return Marks.find(c) != WideString::npos;
+}
+
+// The quote as the spacing sets class it: single quotes as the double
+// ones, the German closing quote as the usual one, German guillemets
+// pointing the other way.
+WideChar ClassedQuote(int style, WideChar c) {
+    if (c == 0x2018) return 0x201C;
+    if (c == RightQuoteUnit) return 0x201D;
+    if (style == 2 && c == 0x201C) return 0x201D;
+    if (style == 3 && c == 0xAB) return 0xBB;
+    if (style == 3 && c == 0xBB) return 0xAB;
+    return c;
+}
+
 }  // namespace
 
 TAutocorrectEngine::TAutocorrectEngine(TDoc& doc, Word optionBits) : doc_(doc), options_(optionBits) {}
@@ -459,6 +483,105 @@ bool TAutocorrectEngine::RemoveSpareSpaces(TDocPosition& pos) {
     return true;
 }
 
+WideChar TAutocorrectEngine::AsCurlyQuote(const TAutocorrectLangOptions& data, Integer par, Integer offset) const {
+    const WideChar c = UnitAt(par, offset);
+    if (c != '"') return ClassedQuote(data.QuoteStyle, c);
+    const WideChar before = offset > 0 ? UnitAt(par, offset - 1) : 0;
+    const bool opens = offset == 0 || IsBlankUnit(before) || before == '(' || before == '[' || before == '{' ||
+                       data.IsNoSpaceAfter(before);
+    return ClassedQuote(data.QuoteStyle, CurlyQuotes[4 * data.QuoteStyle + (opens ? 0 : 1)]);
+}
+
+int TAutocorrectEngine::SpacingClassBefore(const TAutocorrectLangOptions& data, Integer par, Integer boundary) const {
+    if (boundary <= 0) return spcOpening;
+    const WideChar c = AsCurlyQuote(data, par, boundary - 1);
+    if (IsSpaceUnit(c)) return spcSpace;
+    // The time separator between two digits (12:30).
+    if (c == ':' && boundary >= 2 && IsDigitUnit(UnitAt(par, boundary - 2)) &&
+        boundary < doc_.GetParLength(par) - 1 && IsDigitUnit(UnitAt(par, boundary)))
+        return spcOpening;
+    if (data.IsNoSpaceAfter(c)) return spcOpening;
+    if (data.IsNoSpaceBefore(c)) return spcClosing;
+    return spcOther;
+}
+
+int TAutocorrectEngine::SpacingClassAfter(const TAutocorrectLangOptions& data, Integer par, Integer boundary) const {
+    if (boundary >= doc_.GetParLength(par) - 1) return spcClosing;
+    const WideChar c = AsCurlyQuote(data, par, boundary);
+    if (IsSpaceUnit(c)) return spcSpace;
+    if (c == ':' && boundary > 0 && IsDigitUnit(UnitAt(par, boundary - 1)) && IsDigitUnit(UnitAt(par, boundary + 1)))
+        return spcClosing;
+    if (data.IsNoSpaceBefore(c)) return spcClosing;
+    if (data.IsNoSpaceAfter(c)) return spcOpening;
+    return spcOther;
+}
+
+bool TAutocorrectEngine::AddMissingSpaces(TDocPosition& pos) {
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    const Integer at = pos.Offset - 1;
+    const Integer textEnd = doc_.GetParLength(pos.Par) - 1;
+    if (at < 0 || at >= textEnd) return false;
+    const WideChar c = UnitAt(pos.Par, at);
+    // A straight quote left as it is has no direction to go by.
+    if (!IsPunctuationUnit(c) || c == '"') return false;
+    const WideChar before = at > 0 ? UnitAt(pos.Par, at - 1) : 0;
+    const WideChar after = at + 1 < textEnd ? UnitAt(pos.Par, at + 1) : 0;
+    // A number (3.5, 1,000, 1/2).
+    if (IsDigitUnit(before) && IsDigitUnit(after) && (c == ',' || c == '.' || c == '/')) return false;
+    // The text between the blanks around it: a known word (e.g.), an
+    // exception or an address keeps its punctuation as it is.
+    auto isBlank = [&](Integer k) {
+        const WideChar u = UnitAt(pos.Par, k);
+        return IsSpaceUnit(u) || u == '\t' || u == '\r' || u == ObjectUnit;
+    };
+    Integer from = at, to = at + 1;
+    while (from > 0 && !isBlank(from - 1)) --from;
+    while (to < textEnd && !isBlank(to)) ++to;
+    const WideString run = UnitsOf(pos.Par, from, to);
+    if (run.find('@') != WideString::npos || StartsWithNoCase(run, "www.") || StartsLikeURL(WideToUtf8(run)))
+        return false;
+    TDocPosition inside;
+    MakeDocPosition(pos.Par, at, inside);
+    const TTextPart url = doc_.GetUrlAt(inside);
+    if (url.Length > 0 && url.Par == pos.Par && url.Start <= at && at < url.Start + url.Length) return false;
+    if (IsKnownWord(data, run)) return false;
+    for (Integer s = from, e = to;;) {
+        const WideString part = UnitsOf(pos.Par, s, e);
+        if (data.IsOtherException(part) || data.IsSentenceCapitalException(part)) return false;
+        const bool trimStart = s < at && IsPunctuationUnit(UnitAt(pos.Par, s));
+        const bool trimEnd = e > at + 1 && IsPunctuationUnit(UnitAt(pos.Par, e - 1));
+        if (!trimStart && !trimEnd) break;
+        if (trimStart) ++s;
+        if (trimEnd) --e;
+    }
+    auto lacksSpace = [&](Integer boundary) {
+        const int left = SpacingClassBefore(data, pos.Par, boundary);
+        const int right = SpacingClassAfter(data, pos.Par, boundary);
+        return (left == spcClosing || left == spcOther) && (right == spcOpening || right == spcOther);
+    };
+    const WideChar* style = &CurlyQuotes[4 * data.QuoteStyle];
+    const WideChar classed = AsCurlyQuote(data, pos.Par, at);
+    const bool opensMark = classed == ClassedQuote(data.QuoteStyle, style[0]) || c == '(' || c == '[' || c == '{';
+    const bool spaceAfter = after != 0 && !IsSpaceUnit(after) && after != '\t' && after != ObjectUnit &&
+                            !IsPunctuationUnit(after) && !IsApostrophe(after) && lacksSpace(at + 1);
+    bool spaceBefore = at > 0 && lacksSpace(at);
+    // An opening bracket right after a word with no blank before its
+    // closing one reads as a formula or a plural ending: f(x), word(s).
+    if (spaceBefore && c == '(' && IsWordUnit(before)) {
+        const WideString rest = UnitsOf(pos.Par, at + 1, to);
+        if (rest.find(')') != WideString::npos) spaceBefore = false;
+    }
+    if (!spaceAfter && !spaceBefore) return false;
+    const bool nonbreaking = data.NonbreakingSpaces;
+    if (spaceAfter)
+        Replace(pos, at + 1, at + 1, WideString(1, nonbreaking && opensMark ? NoBreakSpaceUnit : static_cast<WideChar>(' ')));
+    if (spaceBefore) {
+        const bool spaced = nonbreaking && !data.IsNoSpaceAfter(classed) && !data.IsNoSpaceBefore(classed) && !opensMark;
+        Replace(pos, at, at, WideString(1, spaced ? NoBreakSpaceUnit : static_cast<WideChar>(' ')));
+    }
+    return true;
+}
+
 bool TAutocorrectEngine::MakeSpaceNonbreaking(TDocPosition& pos) {
     const TAutocorrectLangOptions& data = LanguageData(pos);
     if (!data.NonbreakingSpaces) return false;
@@ -732,6 +855,10 @@ bool TAutocorrectEngine::RunRule(Integer rule, TDocPosition& pos) {
         case 5:
             name = u"Spare space(s) or tab(s) - Remove";
             if (options_ & acSmartSpaces) body = [&] { return RemoveSpareSpaces(pos); };
+            break;
+        case 6:
+            name = u"Add missing space(s)";
+            if (options_ & acSmartSpaces) body = [&] { return AddMissingSpaces(pos); };
             break;
         case 7:
             name = u"Replace ordinary space\rwith nonbreaking space";

@@ -59,7 +59,7 @@ public:
 
     // The rules one at a time, for the AutoCorrect command: the rule's
     // number (0 replacement, 1 two capitals, 3 sentence capital, 4 quotes,
-    // 5 spare spaces, 7 nonbreaking spaces, 8 ordinal, 9 fraction, 10
+    // 5 spare spaces, 6 missing spaces, 7 nonbreaking spaces, 8 ordinal, 9 fraction, 10
     // link, 12 the language's own, 16 horizontal line) run at pos (just after a separator) as one
     // operation of its own when its option is on; true when it changed the
     // text, pos then moved past what it wrote.
@@ -100,6 +100,13 @@ public:
     // sentence when the language allows them, else one), pos at the end
     // of what is left.
     bool RemoveSpareSpaces(TDocPosition& pos);
+    // The AutoCorrect command's missing spaces: the separator before pos
+    // gets the space a word beside it lacks ("word,word" becomes "word,
+    // word", "word(x" becomes "word (x"), unless it is inside a number
+    // (3.5, 1,000, 1/2), a known word, an exception or an address. The
+    // French marks get a nonbreaking space before them, the opening
+    // guillemet one after it.
+    bool AddMissingSpaces(TDocPosition& pos);
     // The space before pos becomes a nonbreaking one after an opening mark,
     // before a closing one, and before punctuation the language spaces
     // (French "!", "?", ":" and the closing guillemet).
@@ -131,6 +138,13 @@ private:
     // without one.
     bool IsKnownWord(const TAutocorrectLangOptions& data, const WideString& word) const;
     void SetScript(Integer par, Integer from, Integer to, Byte script);
+    // How the character before (or after) the boundary at the offset sits
+    // with the spaces: the punctuation-spacing sets, the paragraph's ends
+    // and straight quotes as the curly ones they become.
+    int SpacingClassBefore(const TAutocorrectLangOptions& data, Integer par, Integer boundary) const;
+    int SpacingClassAfter(const TAutocorrectLangOptions& data, Integer par, Integer boundary) const;
+    // A straight double quote as the curly one of its direction.
+    WideChar AsCurlyQuote(const TAutocorrectLangOptions& data, Integer par, Integer offset) const;
 
     TDoc& doc_;
     Word options_;

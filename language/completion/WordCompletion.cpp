@@ -11,8 +11,11 @@
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "language/SpellLexicon.h"
+#include "language/Inflection.h"
 #include "language/Spellchecker.h"
 #include "language/SpellcheckManager.h"
+#include "language/overused/OverusedWordLists.h"
+#include "language/overused/OverusedWordMatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/SpecialFolders.h"
@@ -22,8 +25,12 @@ namespace {
 // How long the document is searched for the candidates' words.
 constexpr auto DocumentScanBudget = std::chrono::milliseconds(50);
 constexpr Integer TypedWindow = 63;
+constexpr Integer EnglishLanguage = 9;
+constexpr Integer FrenchLanguage = 12;
+constexpr Integer ItalianLanguage = 16;
 
 bool IsWordCode(Byte c) { return c >= 32 && !SeparatorChars[c]; }
+bool IsApostropheCode(Byte c) { return c == '\'' || c == 0x92 || c == 0x91 || c == '`'; }
 
 bool AllUpper(LANGID lang, const AnsiString& s) {
     bool letter = false;
@@ -92,21 +99,172 @@ void CutShortCandidates(std::vector<TCandidate>& found, std::size_t shortest) {
     }
 }
 
+// The words of the lists starting with the typed text (at least 3
+// bytes), each in the case the typed text asks for: as stored when it
+// starts with the text exactly, else in capitals for a text in capitals,
+// else with a capital first letter for a capitalised text.
+std::vector<TCandidate> SearchWords(const TZarizArazLists& lists, LANGID lang, const AnsiString& typed) {
+    std::vector<TCandidate> found;
+    if (typed.size() < 3) return found;
+    for (const Integer i : lists.WordsStartingWith(typed)) {
+        const TZarizArazEntry& entry = lists.Words()[static_cast<std::size_t>(i)];
+        AnsiString text = entry.Text;
+        if (text.compare(0, typed.size(), typed) != 0) {
+            if (AllUpper(lang, typed)) {
+                for (char& ch : text) ch = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(ch)));
+            } else if (LexiconLowerByte(lang, static_cast<Byte>(typed[0])) != static_cast<Byte>(typed[0]) &&
+                       AllLower(lang, text)) {
+                text[0] = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(text[0])));
+            }
+        }
+        found.push_back({text, entry.Count});
+    }
+    return found;
+}
+
+// The words that ask for a singular or a plural after them (8-bit text,
+// code page 1252).
+const std::vector<AnsiString>& Determiners(Integer primary, bool plural) {
+    static const std::vector<AnsiString> none;
+    static const std::vector<AnsiString> englishSingular = {
+        "a", "an", "eighth", "every", "everybody", "everyone", "fifth", "first", "fourth", "little", "much",
+        "ninth", "one", "second", "seventh", "sixth", "tenth", "that", "there is", "third", "this"};
+    static const std::vector<AnsiString> englishPlural = {
+        "eight", "few", "fewer", "five", "four", "many", "nine", "one of the", "seven", "six", "ten",
+        "there are", "these", "those", "three", "twenty", "two"};
+    static const std::vector<AnsiString> frenchSingular = {
+        "au", "aucun", "aucune", "autre", "beau", "bel", "belle", "bon", "bonne", "bref", "br\xE8ve", "ce",
+        "centi\xE8me", "certain", "certaine", "cette", "chaque", "cinqui\xE8me", "court", "courte", "de la",
+        "dernier", "derni\xE8re", "deuxi\xE8me", "dixi\xE8me", "douzi\xE8me", "du", "\xE9ni\xE8me", "gentil",
+        "gentille", "grand", "grande", "haut", "haute", "huiti\xE8me", "jeune", "joli", "jolie", "laquelle", "l",
+        "lequel", "leur", "long", "longue", "ma", "maint", "mainte", "mauvaise", "m\xE9" "chant", "m\xE9" "chante",
+        "meilleur", "meilleure", "m\xEAme", "milli\xE8me", "mon", "neuvi\xE8me", "notre", "nouveau", "nouvel",
+        "nouvelle", "nul", "nulle", "onzi\xE8me", "petit", "petite", "premier", "premi\xE8re", "quatorzi\xE8me",
+        "quatri\xE8me", "quel", "quelconque", "quelle", "quinzi\xE8me", "sa", "seizi\xE8me", "septi\xE8me", "seul",
+        "seule", "sixi\xE8me", "son", "ta", "tel", "telle", "ton", "treizi\xE8me", "troisi\xE8me", "un", "une",
+        "unique", "vieil", "vieille", "vingti\xE8me", "votre", "vrai", "vraie"};
+    static const std::vector<AnsiString> frenchPlural = {
+        "autres", "aux", "billion de", "billions de", "centaine de", "centaines de", "cents", "cent-un",
+        "cent-une", "mille", "ces", "cinq", "cinquantaine de", "cinquantaines de", "cinquante", "des", "\xE8s",
+        "deux", "dix", "dix-huit", "dix-neuf", "dix-sept", "dizaines de", "douzaine de", "douzaines de", "douze",
+        "huit", "les", "leurs", "maintes", "maints", "m\xEAmes", "mes", "milles", "milliard de", "milliards de",
+        "millier de", "milliers de", "million de", "millions de", "neuf", "nos", "onze", "plusieurs",
+        "quarantaine de", "quarantaines de", "quarante", "quatorze", "quatre", "quelles", "quelques", "quels",
+        "quinze", "seize", "sept", "ses", "six", "soixantaine de", "soixantaines de", "soixante", "cent",
+        "telles", "tels", "tes", "tous", "toutes", "un", "treize", "trentaine de", "trentaines de",
+        "trillion de", "trillions de", "dizaine de", "trois", "vingt", "vingt-et-un", "vingt-et-une", "trente",
+        "vos"};
+    if (primary == EnglishLanguage) return plural ? englishPlural : englishSingular;
+    if (primary == FrenchLanguage) return plural ? frenchPlural : frenchSingular;
+    return none;
+}
+
+// After a plural determiner ("these", "les") the candidates are offered in
+// the plural when that is a word, English beside the singular, French in
+// its place; after a singular one ("a", "cette") in the singular.
+void MakeNumbersAgree(TDoc& doc, TSpellchecker& checker, LANGID lang, Integer par, Integer start,
+                      std::vector<TCandidate>& found) {
+    const Integer primary = lang & 0x3FF;
+    const std::vector<AnsiString>& singular = Determiners(primary, false);
+    const std::vector<AnsiString>& plural = Determiners(primary, true);
+    if (singular.empty()) return;
+    const Byte* c = doc.Par(par)->Codes.Data();
+    // The word before the typed text, and the two and three words ending
+    // there ("there are", "one of the").
+    std::vector<AnsiString> before;
+    Integer wordEnd = start;
+    while (wordEnd > 0 && c[wordEnd - 1] == ' ') --wordEnd;
+    for (Integer from = start, n = 0; n < 3; ++n) {
+        from = PreviousWordStart(c, from);
+        if (from < 0 || wordEnd <= from) break;
+        AnsiString text = doc.GetParTextPart(TTextPart{par, from, wordEnd - from});
+        for (char& ch : text) ch = static_cast<char>(LexiconLowerByte(lang, static_cast<Byte>(ch)));
+        before.push_back(text);
+    }
+    auto listed = [&](const std::vector<AnsiString>& list) {
+        return std::any_of(before.begin(), before.end(), [&](const AnsiString& w) {
+            return std::find(list.begin(), list.end(), w) != list.end();
+        });
+    };
+    auto correct = [&](const AnsiString& word) { return checker.CheckWord(word, true, nullptr, lang) == svCorrect; };
+    auto endsInS = [](const AnsiString& w) { return !w.empty() && (w.back() == 's' || w.back() == 'S'); };
+    std::vector<TCandidate> agreed;
+    if (listed(singular)) {
+        for (TCandidate cand : found) {
+            if (endsInS(cand.Text) && correct(cand.Text.substr(0, cand.Text.size() - 1))) cand.Text.pop_back();
+            if (std::none_of(agreed.begin(), agreed.end(), [&](const TCandidate& a) { return a.Text == cand.Text; }))
+                agreed.push_back(cand);
+        }
+    } else if (listed(plural)) {
+        for (const TCandidate& cand : found) {
+            TCandidate many = cand;
+            if (!endsInS(cand.Text)) many.Text += AllUpper(lang, cand.Text) ? 'S' : 's';
+            const bool pluralWord = many.Text != cand.Text && correct(many.Text);
+            if (!pluralWord || primary == EnglishLanguage) agreed.push_back(cand);
+            if (pluralWord &&
+                std::none_of(found.begin(), found.end(), [&](const TCandidate& f) { return f.Text == many.Text; }))
+                agreed.push_back(many);
+        }
+    } else {
+        return;
+    }
+    found = std::move(agreed);
+}
+
+// Inflected forms of a candidate ranked higher (talks behind talk) move up
+// right behind it, when the language has lists of such forms.
+void GroupInflectedForms(LANGID lang, std::vector<TCandidate>& found) {
+    if (found.size() <= 2) return;
+    const TOverusedWords_LangData& data = GetOverusedWordLists().Get(lang & 0x3FF);
+    if (data.InflectedGroups.Count() == 0 && data.CustomInflectedGroups.Count() == 0) return;
+    std::vector<std::vector<TCandidate>> groups;
+    for (TCandidate& cand : found) {
+        const Byte kind = GetCaseClass(cand.Text, lang);
+        auto home = std::find_if(groups.begin(), groups.end(), [&](const std::vector<TCandidate>& group) {
+            return std::any_of(group.begin(), group.end(), [&](const TCandidate& earlier) {
+                return GetCaseClass(earlier.Text, lang) == kind && AreRelatedForms(earlier.Text, cand.Text, data);
+            });
+        });
+        if (home == groups.end()) groups.push_back({std::move(cand)});
+        else home->push_back(std::move(cand));
+    }
+    found.clear();
+    for (std::vector<TCandidate>& group : groups)
+        for (TCandidate& cand : group) found.push_back(std::move(cand));
+}
+
 }  // namespace
 
-TZarizArazLists& TWordCompletion::ListsOf(const TSpellchecker& checker) {
+TWordCompletion::~TWordCompletion() {
+    for (auto& [descriptor, loaded] : lists_)
+        if (loaded.Loader.joinable()) loaded.Loader.join();
+}
+
+void TWordCompletion::StartLoading(const TSpellchecker& checker) {
     TLoaded& slot = lists_[checker.DescriptorPath];
-    if (!slot.Lists) {
-        slot.Lists = std::make_unique<TZarizArazLists>(checker.Language);
-        slot.CachePath = checker.CachePath();
-        // The user's copy holds the shipped words and what the user typed.
-        for (const AnsiString& path : {slot.CachePath, checker.DescriptorCachePath()}) {
+    if (slot.Lists) return;
+    slot.Lists = std::make_unique<TZarizArazLists>(checker.Language);
+    slot.CachePath = checker.CachePath();
+    // The user's copy holds the shipped words and what the user typed.
+    slot.Loader = std::thread([lists = slot.Lists.get(), paths = std::vector<AnsiString>{
+                                                             slot.CachePath, checker.DescriptorCachePath()}] {
+        for (const AnsiString& path : paths) {
             std::ifstream in(path, std::ios::binary);
-            if (in &&
-                slot.Lists->LoadCache(AnsiString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())))
+            if (in && lists->LoadCache(AnsiString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())))
                 break;
         }
-    }
+    });
+}
+
+void TWordCompletion::StartLoadingAll() {
+    for (const auto& checker : GetSpellcheckManager().Spellcheckers)
+        if (checker && checker->CollectsWords) StartLoading(*checker);
+}
+
+TZarizArazLists& TWordCompletion::ListsOf(const TSpellchecker& checker) {
+    StartLoading(checker);
+    TLoaded& slot = lists_[checker.DescriptorPath];
+    if (slot.Loader.joinable()) slot.Loader.join();
     return *slot.Lists;
 }
 
@@ -176,34 +334,69 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
     if (checker == nullptr) return {};
     const TZarizArazLists& lists = ListsOf(*checker);
     if (lists.Words().empty()) return {};
+    const Integer primary = lang & 0x3FF;
+    const std::size_t most = static_cast<std::size_t>(primary == FrenchLanguage ? 10 : MaxCandidates);
 
-    Integer start = caret.Offset;
-    while (start > 0 && caret.Offset - start < TypedWindow && IsWordCode(c[start - 1])) --start;
-    if (start > 0 && IsWordCode(c[start - 1])) return {};
-    if (start > 0 && c[start - 1] == '.') return {};
-    const AnsiString typed = doc.GetParTextPart(TTextPart{caret.Par, start, caret.Offset - start});
-    if (typed.size() < 3) return {};
-
+    // The typed text: up to 63 characters back, from a word's start, on the
+    // caret's side of any tab or object. The longest phrase with
+    // candidates wins: its words are dropped from the front one by one.
+    Integer window = std::max(0, caret.Offset - TypedWindow);
+    for (Integer k = window; k < caret.Offset; ++k)
+        if (c[k] < 32) window = k + 1;
+    if (window > 0 && IsWordCode(c[window - 1]))
+        while (window < caret.Offset && IsWordCode(c[window])) ++window;
+    auto skipToWord = [&](Integer k, bool apostrophes) {
+        while (k < caret.Offset && (!IsWordCode(c[k]) || (apostrophes && IsApostropheCode(c[k])))) ++k;
+        return k;
+    };
     std::vector<TCandidate> found;
-    for (const Integer i : lists.WordsStartingWith(typed)) {
-        const TZarizArazEntry& entry = lists.Words()[static_cast<std::size_t>(i)];
-        AnsiString text = entry.Text;
-        if (text.compare(0, typed.size(), typed) != 0) {
-            if (AllUpper(lang, typed)) {
-                for (char& ch : text) ch = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(ch)));
-            } else if (LexiconLowerByte(lang, static_cast<Byte>(typed[0])) != static_cast<Byte>(typed[0]) &&
-                       AllLower(lang, text)) {
-                text[0] = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(text[0])));
+    Integer start = caret.Offset;
+    AnsiString typed;
+    auto search = [&](bool apostrophes) {
+        for (Integer from = skipToWord(window, apostrophes); from < caret.Offset;) {
+            typed = doc.GetParTextPart(TTextPart{caret.Par, from, caret.Offset - from});
+            found = SearchWords(lists, lang, typed);
+            if (!found.empty()) {
+                start = from;
+                return;
             }
+            while (from < caret.Offset && IsWordCode(c[from]) && !(apostrophes && IsApostropheCode(c[from]))) ++from;
+            from = skipToWord(from, apostrophes);
         }
-        found.push_back({text, entry.Count});
-    }
+    };
+    search(false);
+    // An elided article (l'extraord) does not block the search.
+    if (found.empty() && (primary == FrenchLanguage || primary == ItalianLanguage)) search(true);
     if (found.empty()) return {};
+    if (start > 0 && c[start - 1] == '.') return {};
+    TDocPosition typedAt;
+    MakeDocPosition(caret.Par, start, typedAt);
+    const bool sentenceStart = doc.IsSentenceStart(typedAt);
+
+    // Several words offered where the user typed another phrase starting
+    // so more often.
+    auto exactWithCapitals = [&](const AnsiString& text) {
+        return text.compare(0, typed.size(), typed) == 0 && !AllLower(lang, typed);
+    };
+    std::erase_if(found, [&](const TCandidate& cand) {
+        if (cand.Text.find(' ') == AnsiString::npos) return false;
+        if (!sentenceStart && exactWithCapitals(cand.Text)) return false;
+        for (const Integer i : lists.PhrasesStartingWith(typed)) {
+            const TZarizArazEntry& phrase = lists.Phrases()[static_cast<std::size_t>(i)];
+            if (phrase.Count > cand.Count && LexiconCompare(lang, phrase.Text.substr(0, cand.Text.size()), cand.Text) != 0)
+                return true;
+        }
+        return false;
+    });
+    if (found.empty()) return {};
+    MakeNumbersAgree(doc, *checker, lang, caret.Par, start, found);
     ScoreByPhrases(doc, lists, caret.Par, start, found);
 
     // Words the document already holds rank higher: the paragraphs around
     // the caret first, alternately backwards and forwards, for a while.
     if (found.size() > 1) {
+        const bool phrases = std::any_of(found.begin(), found.end(),
+                                         [](const TCandidate& cand) { return cand.Text.find(' ') != AnsiString::npos; });
         const auto begin = std::chrono::steady_clock::now();
         auto scan = [&](Integer p) {
             const TMemory& pc = doc.Par(p)->Codes;
@@ -217,8 +410,28 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
                 while (e < pc.Size() && IsWordCode(d[e])) ++e;
                 if (!(p == caret.Par && k == start)) {
                     const AnsiString word = doc.GetParTextPart(TTextPart{p, k, e - k});
-                    for (TCandidate& cand : found)
-                        if (LexiconCompare(lang, cand.Text, word) == 0) cand.Score += 3;
+                    auto candidateOf = [&](const AnsiString& text) {
+                        for (std::size_t i = 0; i < found.size(); ++i)
+                            if (LexiconCompare(lang, found[i].Text, text) == 0) return static_cast<Integer>(i);
+                        return Integer(-1);
+                    };
+                    Integer last = candidateOf(word);
+                    if (last >= 0) found[static_cast<std::size_t>(last)].Score += 3;
+                    // The word with the words after it, each across one
+                    // space: a phrase offered scores, and the shorter
+                    // candidate it holds loses what the word gave it.
+                    for (Integer x = e; phrases && x + 1 < pc.Size() && d[x] == ' ' && IsWordCode(d[x + 1]);) {
+                        Integer y = x + 1;
+                        while (y < pc.Size() && (IsWordCode(d[y]) || d[y] == '-')) ++y;
+                        if (y - k >= TypedWindow) break;
+                        const Integer hit = candidateOf(doc.GetParTextPart(TTextPart{p, k, y - k}));
+                        if (hit >= 0) {
+                            found[static_cast<std::size_t>(hit)].Score += 1;
+                            if (last >= 0) found[static_cast<std::size_t>(last)].Score -= 3;
+                            last = hit;
+                        }
+                        x = y;
+                    }
                 }
                 k = e;
             }
@@ -234,9 +447,24 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
         if (a.Count != b.Count) return a.Count > b.Count;
         return a.Text.size() > b.Text.size();
     });
+    GroupInflectedForms(lang, found);
     CutShortCandidates(found, typed.size() + static_cast<std::size_t>(std::max<Integer>(AddedLength, 0)));
+    // A phrase whose first word is offered on its own goes, unless it
+    // keeps the capitals the user typed.
+    for (std::size_t i = found.size(); i-- > 0;) {
+        const std::size_t space = found[i].Text.find(' ');
+        if (space == AnsiString::npos) continue;
+        const AnsiString first = found[i].Text.substr(0, space);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (LexiconCompare(lang, found[j].Text, first) != 0) continue;
+            if (sentenceStart || (AllLower(lang, found[j].Text) && !exactWithCapitals(found[i].Text))) {
+                found.erase(found.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
     if (found.empty()) return {};
-    if (found.size() > static_cast<std::size_t>(MaxCandidates)) found.resize(static_cast<std::size_t>(MaxCandidates));
+    if (found.size() > most) found.resize(most);
     const int page = GetLangAnsiCodePage(lang) > 0 ? GetLangAnsiCodePage(lang) : 1252;
     std::vector<WideString> out;
     for (const TCandidate& cand : found) out.push_back(AnsiToWideCP(cand.Text, page));

@@ -10,10 +10,13 @@
 // too short to offer keeps back the weaker ones ranked behind it, and at
 // most 6 are offered. Every correctly spelt word typed counts once more, and so do
 // the two- and three-word phrases it ends; the lists that grew are written
-// back to the user's cache at the end of the run.
+// back to the user's cache at the end of the run. A cache is read by a
+// thread of its own (StartLoading) while the user works; whoever needs
+// the lists before it is done waits for it.
 
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "document/model/DocPosition.h"
@@ -32,7 +35,18 @@ public:
     // Replaces the typed text by the candidate (one operation).
     void Accept(TDoc& doc, const WideString& candidate);
 
-    // The lists of a spellchecker, read from its cache on first use.
+    TWordCompletion() = default;
+    TWordCompletion(const TWordCompletion&) = delete;
+    TWordCompletion& operator=(const TWordCompletion&) = delete;
+    ~TWordCompletion();
+
+    // Starts reading the spellchecker's cache on a thread of its own,
+    // unless its lists were read or are being read.
+    void StartLoading(const TSpellchecker& checker);
+    // Starts reading the caches of every spellchecker that collects words.
+    void StartLoadingAll();
+    // The lists of a spellchecker, read from its cache on first use (when
+    // its thread reads them, once it is done).
     TZarizArazLists& ListsOf(const TSpellchecker& checker);
     // Counts the word that ends just before the caret's separator, when
     // its spellchecker collects words and knows it, and the phrases of two
@@ -49,6 +63,8 @@ private:
     struct TLoaded {
         std::unique_ptr<TZarizArazLists> Lists;
         AnsiString CachePath;  // where the grown lists are written
+        // Fills Lists; nothing touches them until it is joined.
+        std::thread Loader;
     };
     std::map<AnsiString, TLoaded> lists_;
     TDocRange typed_;

@@ -48,6 +48,20 @@ void WriteList(const std::vector<TZarizArazEntry>& list, std::vector<Byte>& text
     text.push_back(0);
 }
 
+// The indexes of the entries of a sorted list whose start compares equal
+// to the prefix.
+template <class Compare>
+std::vector<Integer> EntriesStartingWith(const std::vector<TZarizArazEntry>& list, const AnsiString& prefix,
+                                         Compare compare) {
+    auto head = [&](const AnsiString& entry) { return compare(entry.substr(0, prefix.size()), prefix); };
+    auto first = std::partition_point(list.begin(), list.end(),
+                                      [&](const TZarizArazEntry& e) { return head(e.Text) < 0; });
+    std::vector<Integer> found;
+    for (auto it = first; it != list.end() && head(it->Text) == 0; ++it)
+        found.push_back(static_cast<Integer>(it - list.begin()));
+    return found;
+}
+
 }  // namespace
 
 int TZarizArazLists::Compare(const AnsiString& a, const AnsiString& b) const {
@@ -131,13 +145,11 @@ void TZarizArazLists::CountWords(const std::vector<TZarizArazEntry>& words) {
 void TZarizArazLists::CountPhrase(const AnsiString& phrase) { Count(phrases_, phrase); }
 
 std::vector<Integer> TZarizArazLists::WordsStartingWith(const AnsiString& prefix) const {
-    auto head = [&](const AnsiString& entry) { return Compare(entry.substr(0, prefix.size()), prefix); };
-    auto first = std::partition_point(words_.begin(), words_.end(),
-                                      [&](const TZarizArazEntry& e) { return head(e.Text) < 0; });
-    std::vector<Integer> found;
-    for (auto it = first; it != words_.end() && head(it->Text) == 0; ++it)
-        found.push_back(static_cast<Integer>(it - words_.begin()));
-    return found;
+    return EntriesStartingWith(words_, prefix, [&](const AnsiString& a, const AnsiString& b) { return Compare(a, b); });
+}
+
+std::vector<Integer> TZarizArazLists::PhrasesStartingWith(const AnsiString& prefix) const {
+    return EntriesStartingWith(phrases_, prefix, [&](const AnsiString& a, const AnsiString& b) { return Compare(a, b); });
 }
 
 LongWord TZarizArazLists::PhraseCount(const AnsiString& phrase) const {

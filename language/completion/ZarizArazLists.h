@@ -47,6 +47,9 @@ public:
     // The indexes of the words starting with the prefix (compared without
     // case over its length).
     std::vector<Integer> WordsStartingWith(const AnsiString& prefix) const;
+    // The indexes of the phrases starting with the text (compared the same
+    // way).
+    std::vector<Integer> PhrasesStartingWith(const AnsiString& prefix) const;
     // The count of the phrase (0 when not listed).
     LongWord PhraseCount(const AnsiString& phrase) const;
 

@@ -144,7 +144,7 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
         {"Picture", [&] { return std::make_unique<TShpFormatForm>(pictures, pictureProps); }},
         {"AutoCorrect Options", [&] { return std::make_unique<TAutocorrectOptionsForm>(french, autocorrectFlags); }},
         {"Smart Space Management", [&] { return std::make_unique<TAutocorrectRulesForm>(french); }},
-        {"AutoCorrect confirmation", [] { return std::make_unique<TAutocorrectForm>(u"Replace\r\"teh\" with\r\"the\"", 9); }},
+        {"AutoCorrect confirmation", [] { return std::make_unique<TAutocorrectForm>(u"Replace\r\"teh\" with\r\"the\"", u"teh", 9); }},
         {"AutoCorrect - Additional Options",
          [&] { return std::make_unique<TAutocorrectAdditionalOptionsForm>("x", french.LanguageOptionTexts(), 0); }},
         {"Save As eBook", [&] { return std::make_unique<TEbookForm>(doc, "book.epub"); }},

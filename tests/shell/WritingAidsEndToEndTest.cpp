@@ -183,6 +183,32 @@ TEST_F(TProgramFixture, InANewDocumentTheMoreUsedWordIsOfferedFirst) {
     EXPECT_EQ(pars[0], u"An extraordinary day");
 }
 
+TEST_F(TProgramFixture, GermanTextIsCompletedFromTheGermanWords) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("german.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                   "\\pard\\plain\\f0\\fs24\\lang1031 Ein Schmetterling fliegt. Noch ein\\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    Xdo("key --delay 100 ctrl+End");
+    Xdo("type --delay 100 \" Schmetterl\"");
+    Xdo("key --delay 300 Return");
+    Xdo("type --delay 100 \" fliegt\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"Ein Schmetterling fliegt. Noch ein Schmetterling fliegt");
+}
+
 TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNextAndAfterARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("own-pair.rtf");
@@ -282,6 +308,60 @@ TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"A the and teh");
+}
+
+TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingSpaceIsAdded) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("exception.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                      "\\pard\\plain\\f0\\fs24\\lang1033 A teh,teh and teh\\par}");
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    Xdo("key --delay 100 ctrl+Home");
+    std::string form;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 200 alt+t c");
+        form = WaitForWindow("AutoCorrect: ", 2s);
+        if (form.empty()) Xdo("key --delay 100 Escape Escape");
+        return !form.empty();
+    })) << "the AutoCorrect confirmation did not show";
+    // The small "+" button at the right of the correction: "teh" becomes
+    // an exception, so no other "teh" is asked.
+    // The form is laid out for 474 pixels wide and scaled to the screen.
+    Xdo("windowfocus --sync " + form);
+    const TWindowGeometry place = WindowGeometry(form);
+    ASSERT_GT(place.Width, 0);
+    const int plusX = 452 * place.Width / 474;
+    const int plusY = 32 * place.Width / 474;
+    Xdo("mousemove --window " + form + " " + std::to_string(plusX) + " " + std::to_string(plusY) + " click 1");
+    ASSERT_TRUE(WaitForWindowGone(form)) << "the exception button did not answer";
+    // Next the space missing after the comma.
+    form = WaitForWindow("AutoCorrect: ");
+    ASSERT_FALSE(form.empty()) << "the missing space was not asked";
+    Xdo("windowfocus --sync " + form);
+    Xdo("key --delay 150 alt+a");
+    ASSERT_TRUE(WaitForWindowGone(form));
+    const std::string done = WaitForWindow("Information", 10s);
+    ASSERT_FALSE(done.empty()) << "no completion message";
+    Xdo("windowfocus --sync " + done);
+    Xdo("key --delay 200 Return");
+    EXPECT_TRUE(WaitForWindowGone(done));
+    Xdo("windowfocus --sync " + main);
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"A teh, teh and teh");
 }
 
 TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSaved) {

@@ -122,7 +122,7 @@ TEST(SmartSpaceRulesForm, OnlyOkChangesTheLanguage) {
 }
 
 TEST(AutocorrectForm, EachButtonGivesItsAnswerAndClosingCancels) {
-    TAutocorrectForm form(u"Replace\r\"teh\" with\r\"the\"", 1033);
+    TAutocorrectForm form(u"Replace\r\"teh\" with\r\"the\"", u"teh", 1033);
     EXPECT_EQ(form.Caption(), "AutoCorrect: " + GetLocaleLanguageName(1033));
     struct {
         TButton& Button;
@@ -140,6 +140,44 @@ TEST(AutocorrectForm, EachButtonGivesItsAnswerAndClosingCancels) {
     // Cancel, Esc and closing the form.
     EXPECT_EQ(TAutocorrectForm::AnswerOf(2), acfCancel);
     EXPECT_EQ(TAutocorrectForm::AnswerOf(0), acfCancel);
+}
+
+TEST(AutocorrectForm, TheChangeBlinksAndIsShownAgainWhenTheFormCloses) {
+    TAutocorrectForm form(u"Add missing space(s)", u"", 1033);
+    std::vector<bool> shown;
+    form.ShowChange = [&](bool visible) { shown.push_back(visible); };
+    // Hidden one step in seven: 1.2 s shown, 0.2 s hidden.
+    for (int step = 0; step < 5; ++step) form.BlinkStep();
+    EXPECT_TRUE(shown.empty());
+    form.BlinkStep();
+    EXPECT_EQ(shown, std::vector<bool>{false});
+    EXPECT_TRUE(form.ChangeHidden());
+    form.BlinkStep();
+    EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+    for (int step = 0; step < 6; ++step) form.BlinkStep();
+    ASSERT_TRUE(form.ChangeHidden());
+    // Answered while hidden, the change comes back before the answer acts.
+    form.StopBlinking();
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true}));
+    EXPECT_FALSE(form.ChangeHidden());
+    form.StopBlinking();
+    EXPECT_EQ(shown.size(), 4u);
+}
+
+TEST(AutocorrectForm, TheExceptionButtonAddsTheWordAndRejectsTheChange) {
+    TAutocorrectLangOptions& english = GetAutocorrectManager().GetLangOptions(1033);
+    ASSERT_FALSE(english.IsOtherException(u"qwzt"));
+    {
+        TAutocorrectForm form(u"Replace\r\"qwzt\" with\r\"quiz\"", u"qwzt", 1033);
+        EXPECT_EQ(form.ExceptionBtn.Hint, "Add \"qwzt\" to the exceptions");
+        form.ExceptionBtn.OnClick(form.ExceptionBtn);
+        EXPECT_EQ(TAutocorrectForm::AnswerOf(form.ModalResult), acfReject);
+    }
+    EXPECT_TRUE(english.IsOtherException(u"qwzt"));
+    std::erase(english.OtherExceptions(), WideString(u"qwzt"));
+    // A change without a word has no such button.
+    TAutocorrectForm spaces(u"Add missing space(s)", u"", 1033);
+    EXPECT_FALSE(spaces.ExceptionBtn.Visible());
 }
 
 }  // namespace

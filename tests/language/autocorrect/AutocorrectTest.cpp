@@ -356,6 +356,43 @@ TEST_F(AutocorrectTyping, QuotesCapsLockAndTheLanguagesOwnRules) {
     }
 }
 
+TEST_F(AutocorrectTyping, GermanSpanishAndFrenchHaveTheirOwnListsAndAbbreviations) {
+    struct {
+        const char* Name;
+        Integer Language;
+        std::u16string Keys;
+        std::u16string Corrected;
+    } cases[] = {
+        {"a German typo", 1031, u"Er sagt dsa ", u"Er sagt das "},
+        {"a German umlaut written out", 1031, u"Das ist fuer ", u"Das ist f\u00FCr "},
+        {"no capital after a German abbreviation", 1031, u"Das ist z.B. eine ", u"Das ist z.B. eine "},
+        {"a Spanish accent left out", 3082, u"Yo tambien ", u"Yo tambi\u00E9n "},
+        {"no capital after a Spanish abbreviation", 3082, u"Ver p\u00E1g. dos ", u"Ver p\u00E1g. dos "},
+        {"a French accent left out", 1036, u"Il est deja ", u"Il est d\u00E9j\u00E0 "},
+        {"a French mark after a space", 1036, u"Quoi !", u"Quoi\u00A0!"},
+        {"no capital after a French abbreviation", 1036, u"Voir M. dupont ", u"Voir M. dupont "},
+        {"the default pairs are in every list", 1031, u"Firma (c)", u"Firma \u00A9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        language = static_cast<Word>(c.Language);
+        SetUp();
+        Type(c.Keys);
+        EXPECT_EQ(Text(), c.Corrected);
+    }
+    // French ordinals: a listed pair sets "1er" with its suffix raised and a
+    // nonbreaking space; the ordinals list raises the others.
+    language = 1036;
+    SetUp();
+    Type(u"Le 1er ");
+    EXPECT_EQ(Text(), u"Le 1er\u00A0");
+    EXPECT_EQ(ScriptAt(4), 1);
+    SetUp();
+    Type(u"Le 21e ");
+    EXPECT_EQ(ScriptAt(5), 1);
+    EXPECT_EQ(ScriptAt(4), 0);
+}
+
 TEST_F(AutocorrectTyping, FrenchThousandsAreSpacedWhenSwitchedOn) {
     TAutocorrectLangOptions& french = GetAutocorrectManager().GetLangOptions(12);
     const Integer saved = french.LanguageFlags;
@@ -669,6 +706,40 @@ TEST(AutocorrectCommand, SpacesAreCutToWhatThePunctuationAsksForAndSomeDoNotBrea
     TAutocorrectRun run("A  b", 1033);
     run.Run({});
     EXPECT_EQ(run.asked, std::vector<WideString>{u"Spare space(s) or tab(s) - Remove"});
+}
+
+TEST(AutocorrectCommand, MissingSpacesAreAddedBesidePunctuationButNotInsideNumbersWordsOrAddresses) {
+    struct {
+        const char* Name;
+        const char* Text;
+        Integer Language;
+        std::u16string Corrected;
+    } cases[] = {
+        {"after a comma and a full stop", "Hello,world.Next one", 1033, u"Hello, world. Next one"},
+        {"before an opening bracket", "A word(in brackets) here", 1033, u"A word (in brackets) here"},
+        {"numbers keep their points, commas and slashes", "Keep 3.5, 1,000 and 7/8 here", 1033,
+         u"Keep 3.5, 1,000 and 7/8 here"},
+        {"abbreviations, formulas and plural endings", "See e.g. f(x) and word(s) here", 1033,
+         u"See e.g. f(x) and word(s) here"},
+        {"addresses", "Mail me@example.com or www.example.com now", 1033,
+         u"Mail me@example.com or www.example.com now"},
+        {"French marks get a nonbreaking space before them", "Bonjour!Oui", 1036, u"Bonjour\u00A0! Oui"},
+        {"French guillemets get nonbreaking spaces inside", "Il dit \xABmot\xBB ici", 1036,
+         u"Il dit \u00AB\u00A0mot\u00A0\u00BB ici"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAutocorrectRun run(c.Text, c.Language);
+        run.Run({});
+        EXPECT_EQ(run.Text(), c.Corrected);
+    }
+    TAutocorrectRun run("A,b", 1033);
+    run.Run({});
+    EXPECT_EQ(run.asked, std::vector<WideString>{u"Add missing space(s)"});
+    // Rejected, the text stays as it was.
+    TAutocorrectRun rejected("A,b", 1033);
+    rejected.Run({acfReject});
+    EXPECT_EQ(rejected.Text(), u"A,b");
 }
 
 TEST(AutocorrectCommand, AnswersForAllAndCancel) {

@@ -20,6 +20,7 @@
 #include "language/Spellchecker.h"
 #include "language/completion/WordCompletion.h"
 #include "language/completion/ZarizArazLists.h"
+#include "language/overused/OverusedWordLists.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
 #include "tests/language/SpellTestSupport.h"
@@ -66,20 +67,23 @@ TEST(ZarizArazLists, ADamagedCacheIsRefused) {
 }
 
 // A spellchecker of the program's own kind for English in the sandbox,
-// with a completion cache of the words (each used once unless given).
-void InstallWithCache(const std::vector<AnsiString>& words, const std::vector<TZarizArazEntry>& counted = {}) {
-    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon(words, 1033, false));
-    WriteText(SandboxFile("en.qsc"),
-              "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
-    TZarizArazLists lists(1033);
+// with a completion cache of the words (each used once unless given),
+// but for those the cache leaves out.
+void InstallWithCache(const std::vector<AnsiString>& words, const std::vector<TZarizArazEntry>& counted = {},
+                      const std::vector<AnsiString>& uncached = {}, LANGID lang = 1033) {
+    WriteText(SandboxFile("own.zlx"), BuildPackedLexicon(words, lang, false));
+    WriteText(SandboxFile("own.qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
+                                          "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=own.zlx\r\n");
+    TZarizArazLists lists(lang);
     std::vector<TZarizArazEntry> entries;
     for (const AnsiString& word : words) {
+        if (std::find(uncached.begin(), uncached.end(), word) != uncached.end()) continue;
         const auto given = std::find_if(counted.begin(), counted.end(),
                                         [&](const TZarizArazEntry& e) { return e.Text == word; });
         entries.push_back({word, given == counted.end() ? 1 : given->Count});
     }
     lists.CountWords(entries);
-    WriteText(SandboxFile("en.cache"), lists.SaveCache());
+    WriteText(SandboxFile("own.cache"), lists.SaveCache());
     TSpellcheckManager& manager = GetSpellcheckManager();
     manager.Folders = {SandboxPath() + "/"};
     manager.UserFolder = SandboxFile("user") + "/";
@@ -118,13 +122,13 @@ TEST(WordCompletion, CandidatesStartWithTheTypedWordAndTakeItsCapitals) {
     }
 }
 
-// A document of one English paragraph with the caret at its end.
-void SetEnglishText(TDoc& doc, const std::string& text) {
+// A document of one English (or other) paragraph with the caret at its end.
+void SetEnglishText(TDoc& doc, const std::string& text, Word lang = 1033) {
     qrv::test::SetStoryText(doc, {text});
     TDocRange all;
     MakeDocRange(0, 0, 0, doc.GetParLength(0), all);
     TCharFormat english = UndefinedCharFormat;
-    english[csLanguage] = 1033;
+    english[csLanguage] = lang;
     doc.FormatFont(nullptr, &all, fnNoReselect, english);
     doc.SetCaretAt(0, static_cast<Integer>(text.size()), 0, 0);
 }
@@ -187,6 +191,117 @@ TEST(WordCompletion, TypedWordsAndPhrasesCountAndLastToTheNextRun) {
     EXPECT_EQ(lists.Words()[lists.WordsStartingWith("extraordinarily")[0]].Count, 3u);
     EXPECT_EQ(lists.Words()[lists.WordsStartingWith("extraordinary")[0]].Count, 3u);
     EXPECT_EQ(lists.PhraseCount("very extraordinarily"), 2u);
+}
+
+TEST(WordCompletion, AfterADeterminerTheCandidatesAgreeInNumber) {
+    // The lexicon knows both numbers; the cache only the one given.
+    struct {
+        const char* Name;
+        const char* Text;
+        const char* Uncached;
+        std::vector<WideString> Candidates;
+    } cases[] = {
+        {"a plural determiner adds the plural beside the singular", "Look at these eleph", "elephants",
+         {u"elephantine", u"elephants", u"elephant"}},
+        {"two words make the determiner", "There are eleph", "elephants", {u"elephantine", u"elephants", u"elephant"}},
+        {"a singular determiner offers the singular", "Look at an eleph", "elephant", {u"elephantine", u"elephant"}},
+        {"no determiner, every word as it is", "Look at the eleph", "elephants", {u"elephantine", u"elephant"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        InstallWithCache({"elephant", "elephants", "elegance", "elephantine"}, {}, {c.Uncached});
+        TWordCompletion completion;
+        TDoc doc(false);
+        SetEnglishText(doc, c.Text);
+        EXPECT_EQ(completion.FindCandidates(doc), c.Candidates);
+    }
+}
+
+TEST(WordCompletion, FrenchPluralsReplaceTheSingularAndTenAreOffered) {
+    InstallWithCache({"maison", "maisons", "maisonnette"}, {}, {"maisons"}, 1036);
+    struct {
+        const char* Text;
+        std::vector<WideString> Candidates;
+    } cases[] = {
+        {"Toutes les mais", {u"maisonnette", u"maisons"}},
+        {"Une mais", {u"maisonnette", u"maison"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TWordCompletion completion;
+        TDoc doc(false);
+        SetEnglishText(doc, c.Text, 1036);
+        EXPECT_EQ(completion.FindCandidates(doc), c.Candidates);
+    }
+    std::vector<AnsiString> many;
+    for (char k = 'a'; k < 'm'; ++k) many.push_back(AnsiString("chapeau") + k + k);
+    InstallWithCache(many, {}, {}, 1036);
+    TWordCompletion completion;
+    TDoc doc(false);
+    SetEnglishText(doc, "Un chap", 1036);
+    EXPECT_EQ(completion.FindCandidates(doc).size(), 10u);
+    InstallWithCache(many);
+    SetEnglishText(doc, "A chap");
+    EXPECT_EQ(TWordCompletion().FindCandidates(doc).size(), 6u);
+}
+
+TEST(WordCompletion, ThePhraseBeingTypedIsCompletedAsAPhrase) {
+    InstallWithCache({"New York", "Yorkshire", "York", "newspaper"});
+    TWordCompletion completion;
+    TDoc doc(false);
+    // The longest typed phrase with candidates wins over its last word.
+    SetEnglishText(doc, "We flew to New Yo");
+    EXPECT_EQ(completion.FindCandidates(doc), std::vector<WideString>{u"New York"});
+    EXPECT_EQ(completion.TypedRange().Start.Offset, 11);
+    SetEnglishText(doc, "We flew to Yor");
+    EXPECT_EQ(completion.FindCandidates(doc), std::vector<WideString>{u"Yorkshire"});
+    // A phrase the user typed more often keeps another back, unless the
+    // capitals typed ask for the candidate.
+    TZarizArazLists& lists = completion.ListsOf(*GetSpellcheckManager().GetSpellchecker(1033, true));
+    for (int k = 0; k < 3; ++k) lists.CountPhrase("New Year");
+    SetEnglishText(doc, "for the New Y");
+    EXPECT_EQ(completion.FindCandidates(doc), std::vector<WideString>{u"New York"});
+    SetEnglishText(doc, "for the new y");
+    EXPECT_TRUE(completion.FindCandidates(doc).empty());
+    SetEnglishText(doc, "New Y");
+    EXPECT_TRUE(completion.FindCandidates(doc).empty()) << "at a sentence start the typed capitals say nothing";
+}
+
+TEST(WordCompletion, APhraseTheDocumentHoldsRanksAboveTheWordItStartsWith) {
+    InstallWithCache({"York", "Yorkshire", "York Minster"});
+    TWordCompletion completion;
+    TDoc doc(false);
+    // Each "York Minster" scores for the phrase, not for "York", which
+    // would otherwise keep the others back as the likelier short word.
+    SetEnglishText(doc, "We saw York Minster and York Minster again, then Yor");
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"York Minster", u"Yorkshire"}));
+}
+
+TEST(WordCompletion, InflectedFormsFollowTheirWord) {
+    InstallWithCache({"walking", "walkway", "walked"}, {{"walking", 9}, {"walkway", 8}, {"walked", 7}});
+    TOverusedWords_LangData& data = GetOverusedWordLists().Get(9);
+    TDoc doc(false);
+    SetEnglishText(doc, "They were walk");
+    TWordCompletion completion;
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"walking", u"walkway", u"walked"}));
+    data.CustomInflectedGroups.Add("walk,walked,walking,walks");
+    data.BuildGroupIndex();
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"walking", u"walked", u"walkway"}));
+    data.CustomInflectedGroups.Clear();
+    data.BuildGroupIndex();
+}
+
+TEST(WordCompletion, ACacheReadOnItsOwnThreadIsWholeWhenFirstAskedFor) {
+    std::vector<AnsiString> words;
+    for (int k = 0; k < 60000; ++k) words.push_back("word" + std::to_string(100000 + k));
+    words.push_back("extraordinary");
+    InstallWithCache(words);
+    TWordCompletion completion;
+    completion.StartLoadingAll();
+    TDoc doc(false);
+    SetEnglishText(doc, "An extraord");
+    EXPECT_EQ(completion.FindCandidates(doc), std::vector<WideString>{u"extraordinary"});
+    EXPECT_EQ(completion.ListsOf(*GetSpellcheckManager().GetSpellchecker(1033, true)).Words().size(), words.size());
 }
 
 TEST(WordCompletion, AcceptingReplacesTheTypedWord) {
