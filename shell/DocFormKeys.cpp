@@ -43,6 +43,12 @@ constexpr Integer cmBrowseNext = 4226;
 
 bool IsModifierKey(Integer vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
 
+// Whether the words typed into the document count for word completion.
+bool CollectsTypedWords(const TDoc& doc) {
+    return (Options.Edit.Flags & ZarizArazEnabledFlag) != 0 &&
+           ((Options.Edit.Flags & ZarizArazSkipsEncryptedFlag) == 0 || doc.FormatIndex != 4);
+}
+
 bool IsNavigationKey(Integer vk) { return vk >= VK_PRIOR && vk <= VK_DOWN; }
 
 bool IsHighSurrogate(WideChar c) { return c >= 0xD800 && c < 0xDC00; }
@@ -520,9 +526,7 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
             // A word typed with Caps Lock on by mistake was set right.
             if (capsLock && !engine.CapsLockOn) SwitchCapsLockOff();
         }
-        const bool collects = (Options.Edit.Flags & ZarizArazEnabledFlag) != 0 &&
-                              ((Options.Edit.Flags & ZarizArazSkipsEncryptedFlag) == 0 || Doc->FormatIndex != 4);
-        if (count == 1 && collects && TAutocorrectEngine::TriggersCorrection(units[0]))
+        if (count == 1 && CollectsTypedWords(*Doc) && TAutocorrectEngine::TriggersCorrection(units[0]))
             GetWordCompletion().CollectTypedWord(*Doc);
     }
     UpdateCompletion(units[0]);
@@ -572,7 +576,7 @@ bool TDocForm::CompletionKey(Integer vk) {
     if (plain && vk == VK_RETURN) {
         const WideString chosen = completionPopup_->Selected();
         HideCompletion();
-        GetWordCompletion().Accept(*Doc, chosen);
+        GetWordCompletion().Accept(*Doc, chosen, CollectsTypedWords(*Doc));
         Doc->ScrollCaretIntoView(4);
         return true;
     }
