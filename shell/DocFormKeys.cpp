@@ -22,6 +22,7 @@
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/completion/WordCompletion.h"
@@ -557,12 +558,21 @@ void TDocForm::UpdateCompletion(WideChar typed) {
         HideCompletion();
         return;
     }
-    // Under the caret's line, from where the typed part starts.
+    // In the font of the text typed, under the caret's line from where the
+    // typed part starts.
+    if (!completionPopup_) completionPopup_ = std::make_unique<TCompletionPopup>();
+    const TDocRange& range = completion.TypedRange();
+    TCharFormat format;
+    Doc->GetCharFormatAtPos(range.Start.Par, range.Start.Offset, format);
+    const AnsiString face =
+        FontManager != nullptr ? FontManager->Entry(format[csFont]).GetName(FontManager->Families()) : AnsiString();
+    completionPopup_->SetFont(face, format[csSize], Doc->ZoomPercent, format[csBold] != 0, format[csItalic] != 0);
+    const WideString typedText =
+        Doc->GetTextW(TTextPart{range.Start.Par, range.Start.Offset, range.End.Offset - range.Start.Offset}, 0);
     POINT caret;
     POINT below;
     CaretPopupPlace(caret, below);
-    if (!completionPopup_) completionPopup_ = std::make_unique<TCompletionPopup>();
-    completionPopup_->ShowAt(POINT{below.x - 5, below.y}, caret.y, words);
+    completionPopup_->ShowAt(POINT{below.x - completionPopup_->TextWidth(typedText) - 5, below.y}, caret.y, words);
 }
 
 void TDocForm::HideCompletion() {
