@@ -22,6 +22,7 @@
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/completion/WordCompletion.h"
@@ -42,6 +43,12 @@ constexpr Integer cmBrowsePrevious = 4225;
 constexpr Integer cmBrowseNext = 4226;
 
 bool IsModifierKey(Integer vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
+
+// Whether the words typed into the document count for word completion.
+bool CollectsTypedWords(const TDoc& doc) {
+    return (Options.Edit.Flags & ZarizArazEnabledFlag) != 0 &&
+           ((Options.Edit.Flags & ZarizArazSkipsEncryptedFlag) == 0 || doc.FormatIndex != 4);
+}
 
 bool IsNavigationKey(Integer vk) { return vk >= VK_PRIOR && vk <= VK_DOWN; }
 
@@ -520,9 +527,7 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
             // A word typed with Caps Lock on by mistake was set right.
             if (capsLock && !engine.CapsLockOn) SwitchCapsLockOff();
         }
-        const bool collects = (Options.Edit.Flags & ZarizArazEnabledFlag) != 0 &&
-                              ((Options.Edit.Flags & ZarizArazSkipsEncryptedFlag) == 0 || Doc->FormatIndex != 4);
-        if (count == 1 && collects && TAutocorrectEngine::TriggersCorrection(units[0]))
+        if (count == 1 && CollectsTypedWords(*Doc) && TAutocorrectEngine::TriggersCorrection(units[0]))
             GetWordCompletion().CollectTypedWord(*Doc);
     }
     UpdateCompletion(units[0]);
@@ -553,12 +558,21 @@ void TDocForm::UpdateCompletion(WideChar typed) {
         HideCompletion();
         return;
     }
-    // Under the caret's line, from where the typed part starts.
+    // In the font of the text typed, under the caret's line from where the
+    // typed part starts.
+    if (!completionPopup_) completionPopup_ = std::make_unique<TCompletionPopup>();
+    const TDocRange& range = completion.TypedRange();
+    TCharFormat format;
+    Doc->GetCharFormatAtPos(range.Start.Par, range.Start.Offset, format);
+    const AnsiString face =
+        FontManager != nullptr ? FontManager->Entry(format[csFont]).GetName(FontManager->Families()) : AnsiString();
+    completionPopup_->SetFont(face, format[csSize], Doc->ZoomPercent, format[csBold] != 0, format[csItalic] != 0);
+    const WideString typedText =
+        Doc->GetTextW(TTextPart{range.Start.Par, range.Start.Offset, range.End.Offset - range.Start.Offset}, 0);
     POINT caret;
     POINT below;
     CaretPopupPlace(caret, below);
-    if (!completionPopup_) completionPopup_ = std::make_unique<TCompletionPopup>();
-    completionPopup_->ShowAt(POINT{below.x - 5, below.y}, caret.y, words);
+    completionPopup_->ShowAt(POINT{below.x - completionPopup_->TextWidth(typedText) - 5, below.y}, caret.y, words);
 }
 
 void TDocForm::HideCompletion() {
@@ -572,7 +586,7 @@ bool TDocForm::CompletionKey(Integer vk) {
     if (plain && vk == VK_RETURN) {
         const WideString chosen = completionPopup_->Selected();
         HideCompletion();
-        GetWordCompletion().Accept(*Doc, chosen);
+        GetWordCompletion().Accept(*Doc, chosen, CollectsTypedWords(*Doc));
         Doc->ScrollCaretIntoView(4);
         return true;
     }

@@ -2,16 +2,47 @@
 
 #include <algorithm>
 
+#include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
+#include "platform/rtl/MulDiv.h"
 
 namespace {
 
 constexpr int PopupMargin = 2;
 constexpr int TextIndent = 2;
 constexpr int ExtraWidth = 8;
+// The smallest font the list is shown in, in points.
+constexpr Integer SmallestPoints = 8;
 
 }  // namespace
+
+TCompletionPopup::~TCompletionPopup() {
+    if (font_ != 0) DeleteObject(font_);
+}
+
+void TCompletionPopup::SetFont(const AnsiString& face, Integer halfPoints, Integer zoomPercent, bool bold,
+                               bool italic) {
+    const Integer points = std::max<Integer>(halfPoints / 2, SmallestPoints);
+    LOGFONT lf;
+    lf.lfHeight = -static_cast<int>(MulDiv(MulDiv(points, std::max<Integer>(zoomPercent, 1), 100), ScreenPixelsPerInch(), 72));
+    lf.lfWeight = bold ? 700 : 400;
+    lf.lfItalic = italic ? 1 : 0;
+    lf.lfFaceName = face;
+    if (font_ != 0) DeleteObject(font_);
+    font_ = CreateFontIndirect(lf);
+    fontHeight_ = -lf.lfHeight;
+}
+
+HFONT TCompletionPopup::Font() const { return font_ != 0 ? font_ : GetDialogFont(); }
+
+int TCompletionPopup::TextWidth(const WideString& text) const {
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, Font());
+    const int width = TextWidthW(dc, text);
+    DeleteDC(dc);
+    return width;
+}
 
 int TCompletionPopup::RowHeight(HDC dc) const {
     TEXTMETRIC tm;
@@ -27,7 +58,7 @@ void TCompletionPopup::ShowAt(POINT topLeft, int aboveY, const std::vector<WideS
         return;
     }
     HDC dc = CreateCompatibleDC(0);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, Font());
     int width = 0;
     for (const WideString& w : words_) width = std::max(width, TextWidthW(dc, w));
     const int row = RowHeight(dc);
@@ -36,15 +67,20 @@ void TCompletionPopup::ShowAt(POINT topLeft, int aboveY, const std::vector<WideS
     const int rows = std::min<int>(static_cast<int>(words_.size()), std::max(1, screenHeight * 2 / 5 / row));
     const int w = width + ExtraWidth + 2 * PopupMargin;
     const int h = rows * row + 2 * PopupMargin;
-    int x = std::min<int>(topLeft.x, GetSystemMetrics(SM_CXSCREEN) - w);
+    int x = std::max(0, std::min<int>(topLeft.x, GetSystemMetrics(SM_CXSCREEN) - w));
     int y = topLeft.y;
-    if (y + h > screenHeight) {
+    const bool above = y + h > screenHeight;
+    if (above) {
         // Above the line, the best word next to the caret.
         y = aboveY - h;
         std::reverse(words_.begin(), words_.end());
         selected_ = static_cast<int>(words_.size()) - 1;
     }
-    ActivateHint(RECT{std::max(x, 0), y, std::max(x, 0) + w, y + h}, WideString());
+    // Typing on does not make the list jump about.
+    if (Showing() && above == shownAbove_ && x > shownX_) x = shownX_;
+    shownX_ = x;
+    shownAbove_ = above;
+    ActivateHint(RECT{x, y, x + w, y + h}, WideString());
 }
 
 void TCompletionPopup::Hide() {
@@ -73,7 +109,7 @@ void TCompletionPopup::Paint(HDC dc) {
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
     FrameRect(dc, r, frame);
     DeleteObject(frame);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, Font());
     SetBkMode(dc, TRANSPARENT);
     const int row = RowHeight(dc);
     for (std::size_t i = 0; i < words_.size(); ++i) {

@@ -273,17 +273,21 @@ void TWordCompletion::CollectTypedWord(TDoc& doc) {
     const TDocPosition caret = doc.Caret;
     if (caret.Par < 0 || caret.Par >= doc.ParCount() || caret.Offset < 1) return;
     const TMemory& codes = doc.Par(caret.Par)->Codes;
-    const Byte* c = codes.Data();
     // The separator just typed, and the word before it.
-    Integer end = caret.Offset - 1;
-    if (end >= codes.Size() || IsWordCode(c[end])) return;
+    const Integer end = caret.Offset - 1;
+    if (end >= codes.Size() || IsWordCode(codes.Data()[end])) return;
+    CollectWordEndingAt(doc, caret.Par, end);
+}
+
+void TWordCompletion::CollectWordEndingAt(TDoc& doc, Integer par, Integer end) {
+    const Byte* c = doc.Par(par)->Codes.Data();
     Integer start = end;
     while (start > 0 && IsWordCode(c[start - 1])) --start;
     if (end - start < 3) return;
-    const LANGID lang = doc.GetLanguageAt(caret.Par, start);
+    const LANGID lang = doc.GetLanguageAt(par, start);
     TSpellchecker* checker = GetSpellcheckManager().GetSpellchecker(lang, true);
     if (checker == nullptr || !checker->CollectsWords) return;
-    AnsiString word = doc.GetParTextPart(TTextPart{caret.Par, start, end - start});
+    AnsiString word = doc.GetParTextPart(TTextPart{par, start, end - start});
     if (checker->CheckWord(word, true, nullptr, lang) != svCorrect) return;
     // A capitalised word at a sentence start is counted as the dictionary
     // knows it.
@@ -299,7 +303,7 @@ void TWordCompletion::CollectTypedWord(TDoc& doc) {
     for (int words = 2; words <= 3; ++words) {
         phraseStart = PreviousWordStart(c, phraseStart);
         if (phraseStart < 0) return;
-        lists.CountPhrase(doc.GetParTextPart(TTextPart{caret.Par, phraseStart, end - phraseStart}));
+        lists.CountPhrase(doc.GetParTextPart(TTextPart{par, phraseStart, end - phraseStart}));
         if (phraseStart < 2) return;
     }
 }
@@ -472,7 +476,7 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
     return out;
 }
 
-void TWordCompletion::Accept(TDoc& doc, const WideString& candidate) {
+void TWordCompletion::Accept(TDoc& doc, const WideString& candidate, bool collect) {
     if (candidate.empty() || typed_.Start.Par < 0 || typed_.Start.Par >= doc.ParCount()) return;
     TMemory text;
     text.AppendData(candidate.data(), static_cast<Integer>(candidate.size() * sizeof(WideChar)));
@@ -481,6 +485,8 @@ void TWordCompletion::Accept(TDoc& doc, const WideString& candidate) {
     TDocPosition end = typed_.End;
     doc.PerformOperation(otReplaceRangeWithText, {&start, &end, &text, &flags});
     typed_ = TDocRange{};
+    // The word taken counts as typed, with the phrases it ends.
+    if (collect && doc.Caret.Par == start.Par) CollectWordEndingAt(doc, doc.Caret.Par, doc.Caret.Offset);
 }
 
 TWordCompletion& GetWordCompletion() {

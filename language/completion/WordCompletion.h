@@ -32,8 +32,9 @@ public:
     // typed range is what an accepted candidate replaces.
     std::vector<WideString> FindCandidates(TDoc& doc);
     const TDocRange& TypedRange() const { return typed_; }
-    // Replaces the typed text by the candidate (one operation).
-    void Accept(TDoc& doc, const WideString& candidate);
+    // Replaces the typed text by the candidate (one operation); with
+    // collect the word taken counts as typed (CollectTypedWord).
+    void Accept(TDoc& doc, const WideString& candidate, bool collect = false);
 
     TWordCompletion() = default;
     TWordCompletion(const TWordCompletion&) = delete;
@@ -60,6 +61,9 @@ public:
     Integer MaxCandidates = 6;
 
 private:
+    // Counts the word that ends at the offset, as CollectTypedWord does.
+    void CollectWordEndingAt(TDoc& doc, Integer par, Integer end);
+
     struct TLoaded {
         std::unique_ptr<TZarizArazLists> Lists;
         AnsiString CachePath;  // where the grown lists are written

@@ -742,6 +742,22 @@ TEST(AutocorrectCommand, MissingSpacesAreAddedBesidePunctuationButNotInsideNumbe
     EXPECT_EQ(rejected.Text(), u"A,b");
 }
 
+TEST(AutocorrectCommand, AChangeHiddenAndShownAgainWhileAskedStaysAsAnswered) {
+    // The confirmation blinks each change by undoing and redoing it.
+    for (const int answer : {static_cast<int>(acfAccept), static_cast<int>(acfReject)}) {
+        SCOPED_TRACE(answer);
+        TAutocorrectRun run("teh cat. teh dog");
+        AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&) {
+            run.doc->Undo(true);
+            run.doc->Redo();
+            return answer;
+        });
+        EXPECT_EQ(run.Text(), answer == acfAccept ? u"The cat. The dog" : u"teh cat. teh dog");
+        run.doc->Undo(true);
+        EXPECT_EQ(run.Text(), u"teh cat. teh dog");
+    }
+}
+
 TEST(AutocorrectCommand, AnswersForAllAndCancel) {
     struct {
         const char* Name;

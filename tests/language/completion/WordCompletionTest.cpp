@@ -304,7 +304,7 @@ TEST(WordCompletion, ACacheReadOnItsOwnThreadIsWholeWhenFirstAskedFor) {
     EXPECT_EQ(completion.ListsOf(*GetSpellcheckManager().GetSpellchecker(1033, true)).Words().size(), words.size());
 }
 
-TEST(WordCompletion, AcceptingReplacesTheTypedWord) {
+TEST(WordCompletion, AcceptingReplacesTheTypedWordAndCountsIt) {
     InstallWithCache({"extraordinary", "apple"});
     TDoc doc(false);
     qrv::test::SetStoryText(doc, {"So extraord"});
@@ -314,11 +314,15 @@ TEST(WordCompletion, AcceptingReplacesTheTypedWord) {
     english[csLanguage] = 1033;
     doc.FormatFont(nullptr, &all, fnNoReselect, english);
     doc.SetCaretAt(0, 11, 0, 0);
-    const std::vector<WideString> found = GetWordCompletion().FindCandidates(doc);
+    TWordCompletion completion;
+    const std::vector<WideString> found = completion.FindCandidates(doc);
     ASSERT_EQ(found, std::vector<WideString>{u"extraordinary"});
-    GetWordCompletion().Accept(doc, found[0]);
+    completion.Accept(doc, found[0], true);
     EXPECT_EQ(doc.GetTextW(TTextPart{0, 0, doc.GetParLength(0) - 1}, 0), u"So extraordinary");
     EXPECT_EQ(doc.Caret.Offset, 16);
+    // The word taken counts as typed.
+    const TZarizArazLists& lists = completion.ListsOf(*GetSpellcheckManager().GetSpellchecker(1033, true));
+    EXPECT_EQ(lists.Words()[lists.WordsStartingWith("extraordinary")[0]].Count, 2u);
 }
 
 }  // namespace
