@@ -35,6 +35,8 @@
 namespace {
 
 constexpr COLORREF kListPreviewBack = RGB(255, 255, 255);
+// The kinds' names in messages and hints, by TAutoList::GetListKind.
+const char* const kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
 // Where the lower part (the List Gallery or "Apply changes to:") starts.
 constexpr int kGalleryTop = 310;
 
@@ -274,19 +276,31 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
                 };
             }
         }
+        // Four previews side by side, a column each, scrolled a column at
+        // a time.
         place(LstBx, 10, kGalleryTop + 18, 488, 176);
-        LstBx.ItemHeight = ScaleDesign(72);
+        LstBx.Columns = 4;
+        LstBx.ItemHeight = ScaleDesign(172);
         struct TBarButton {
             TButton& Button;
             const char* Caption;
+            const char* Hint;
         };
-        const TBarButton bar[] = {{LoadBtn, "Lo&ad"},       {AddGalBtn, "A&dd"},          {NewGalBtn, "New..."},
-                                  {EditGalBtn, "Edit..."},  {DelGalBtn, "D&elete"},       {DefGalBtn, "Ma&ke default"},
-                                  {LeftGalBtn, "Move &<"},  {RightGalBtn, "Move &>"},     {RestoreGalBtn, "Restore"}};
+        const TBarButton bar[] = {
+            {LoadBtn, "Lo&ad", "Load highlighted list format"},
+            {AddGalBtn, "A&dd", "Add to List Gallery"},
+            {NewGalBtn, "New...", "Add new list format"},
+            {EditGalBtn, "Edit...", "Edit highlighted list format"},
+            {DelGalBtn, "D&elete", "Delete highlighted list format"},
+            {DefGalBtn, "Ma&ke default", "Set highlighted list format as default"},
+            {LeftGalBtn, "Move &<", "Move highlighted item left"},
+            {RightGalBtn, "Move &>", "Move highlighted item right"},
+            {RestoreGalBtn, "Restore", "Restore default List Gallery"}};
         int y = kGalleryTop + 18;
         for (const TBarButton& b : bar) {
             place(b.Button, 508, y, 82, 19);
             b.Button.SetCaption(b.Caption);
+            b.Button.Hint = b.Hint;
             y += 20;
         }
         // The style page's buttons take the gallery's first places.
@@ -574,6 +588,11 @@ void TListForm::UpdateGalleryButtons() {
     const Integer index = entry ? gallery.IndexInKind(*entry) : -1;
     const Integer count = entry ? Integer(gallery.EntriesOfKind(entry->GetListKind()).size()) : 0;
     DefGalBtn.SetEnabled(entry && gallery.DefaultEntry(entry->GetListKind()) != entry);
+    // The default button names the kind it would make the entry the default of.
+    const Integer entryKind = entry ? entry->GetListKind() : -1;
+    DefGalBtn.Hint = DefGalBtn.Enabled() && entryKind >= 0 && entryKind <= 2
+                         ? Format("Set as default %s list format", AnsiString(kKindNames[entryKind]))
+                         : AnsiString("Set highlighted list format as default");
     LeftGalBtn.SetEnabled(entry && index > 0);
     RightGalBtn.SetEnabled(entry && index >= 0 && index < count - 1);
     RestoreGalBtn.SetEnabled((Options.Internal.Flags & ifListGalleryEdited) != 0);
@@ -642,7 +661,6 @@ void TListForm::DeleteGalleryItem() {
     TAutoList* entry = ChosenEntry();
     if (!entry) return;
     TListGallery& gallery = GetListGallery();
-    static const char* const kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
     const Integer kind = entry->GetListKind();
     if (gallery.DefaultEntry(kind) == entry) {
         ShowInfoMessage(Format("The selected list cannot be deleted because it is the default %s list in the List "

@@ -445,6 +445,9 @@ TEST(ListFormatFrm, TheGallerysNewAndEditButtonsOpenANestedDialog) {
         }
     }
     ASSERT_EQ(row, form.LstBx.Count() - 1) << "the new entry is the last of its kind";
+    EXPECT_EQ(form.DefGalBtn.Hint, "Set as default simple numbered list format") << "the hint names the kind";
+    EXPECT_EQ(form.LstBx.Columns, 4);
+    EXPECT_GE(form.LstBx.TopIndex(), 1) << "the chosen entry's column scrolled into view";
     const TAutoList copy = *made;
     nested("Edit List Format", true, copy, 12);
     form.EditGalBtn.Click();
