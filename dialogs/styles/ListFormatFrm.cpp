@@ -148,14 +148,9 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     };
     label(PreviewLbl, "Preview:", 10, 8, 170);
     place(PreviewPntBx, 10, 26, 170, 226);
-    place(BulletKindBtn, 195, 8, 115, 18);
-    BulletKindBtn.SetCaption("Simple b&ulleted");
-    place(NumberKindBtn, 315, 8, 115, 18);
-    NumberKindBtn.SetCaption("Simple nu&mbered");
-    place(OutlineKindBtn, 435, 8, 115, 18);
-    OutlineKindBtn.SetCaption("&Outline");
-    kindGroup_ = {&BulletKindBtn, &NumberKindBtn, &OutlineKindBtn};
-    for (TRadioButton* b : kindGroup_) b->SetGroup(&kindGroup_);
+    // A strip of tabs over the editor; their pages hold nothing.
+    place(KindTabs, 195, 6, 389, 24);
+    KindTabs.TabHeight = ScaleDesign(20);
 
     label(LevelLbl, "&Level:", 195, 36, 60);
     place(LvlLstBx, 195, 54, 40, 154);
@@ -401,9 +396,17 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
             (list->IsLevelBullet(l) ? bulletSet_[l] : numberSet_[l]) = list->Levels[l];
     current_ = list ? working_[list->GetListKind()].get() : nullptr;
     level_ = current_ && !current_->SingleLevel ? std::clamp<Integer>(level, 0, ListLevelCount - 1) : 0;
-    if (flags_ & lfFixedKind) {
-        for (Integer kind = 0; kind < 3; ++kind) kindGroup_[size_t(kind)]->SetEnabled(kind == Kind());
+    static const char* const kindCaptions[] = {"Simple b&ulleted", "Simple nu&mbered", "&Outline"};
+    for (Integer kind = 0; kind < 3; ++kind) {
+        if ((flags_ & lfFixedKind) && Kind() >= 0 && kind != Kind()) continue;
+        kindTabs_[kind] = std::make_unique<TTabSheet>();
+        kindTabs_[kind]->SetCaption(kindCaptions[kind]);
+        KindTabs.AddPage(*kindTabs_[kind]);
     }
+    KindTabs.OnChange = [this](TPageControl& tabs) {
+        const Integer kind = KindOfTab(tabs.ActivePageIndex());
+        if (!updating_ && kind >= 0 && kind != Kind()) ChooseKind(kind);
+    };
 
     PreviewPntBx.OnPaint = [this](TListPreviewBox&, HDC dc, const RECT& client) {
         RenderListPreview(current_, current_ && !current_->SingleLevel ? level_ : NoHighlightedLevel, doc_,
@@ -413,11 +416,6 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         FrameRect(dc, client, frame);
         DeleteObject(frame);
     };
-    for (TRadioButton* b : kindGroup_)
-        b->OnClick = [this](TCheckBox& sender) {
-            if (updating_ || !static_cast<TRadioButton&>(sender).Checked()) return;
-            ChooseKind(&sender == &BulletKindBtn ? 0 : &sender == &NumberKindBtn ? 1 : 2);
-        };
     for (TRadioButton* b : typeGroup_)
         b->OnClick = [this](TCheckBox& sender) {
             if (!updating_ && static_cast<TRadioButton&>(sender).Checked()) SwitchLevelType(&sender == &BulLvlRadBtn);
@@ -470,6 +468,13 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     ShowLevel();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
+}
+
+Integer TListForm::KindOfTab(int page) const {
+    const TTabSheet* shown = KindTabs.Page(page);
+    for (Integer kind = 0; kind < 3; ++kind)
+        if (shown && kindTabs_[kind].get() == shown) return kind;
+    return -1;
 }
 
 std::unique_ptr<TAutoList> TListForm::TakeResult() {
@@ -740,7 +745,10 @@ void TListForm::ShowLevel() {
     const bool was = updating_;
     updating_ = true;
     const Integer kind = Kind();
-    for (Integer k = 0; k < 3; ++k) kindGroup_[size_t(k)]->SetChecked(k == kind);
+    int tab = -1;
+    for (int page = 0; page < KindTabs.PageCount(); ++page)
+        if (KindOfTab(page) == kind) tab = page;
+    if (KindTabs.ActivePageIndex() != tab) KindTabs.SetActivePageIndex(tab);
     const bool outline = kind == 2;
     const bool any = current_ != nullptr;
     const bool bullet = any && current_->IsLevelBullet(level_);

@@ -418,8 +418,7 @@ TEST(ListFormatFrm, TheGallerysNewAndEditButtonsOpenANestedDialog) {
             EXPECT_EQ(inner->Caption(), caption);
             EXPECT_EQ(inner->LstBx.Parent(), nullptr) << "no gallery of its own";
             EXPECT_LT(inner->Height(), form.Height());
-            EXPECT_EQ(inner->BulletKindBtn.Enabled(), !fixedKind);
-            EXPECT_EQ(inner->OutlineKindBtn.Enabled(), !fixedKind);
+            EXPECT_EQ(inner->KindTabs.PageCount(), fixedKind ? 1 : 3) << "a fixed kind has its tab alone";
             ASSERT_NE(inner->Current(), nullptr);
             EXPECT_TRUE(inner->Current()->SameAs(opensOn, 0));
             inner->StartAtUpDnEdt.SetValue(start);
@@ -511,6 +510,30 @@ TEST(ListFormatFrm, ApplyChangesToLeavesNoChoiceForAStylesListOrAListSelectedWho
 
 // Without a list the dialog says why: no list, several lists, or a style
 // without list formatting.
+// The kinds are tabs: the list's kind is the tab shown, another tab
+// (clicked or reached by its access key) edits that kind's copy; without a
+// list no tab is shown.
+TEST(ListFormatFrm, TheKindTabsShowAndChooseTheKindEdited) {
+    const TFreshGallery fresh;
+    TDoc doc(true);
+    const TAutoList numbered = NumberedList();
+    TListForm form(doc, &numbered, 0, nullptr, lfShowGallery);
+    ASSERT_EQ(form.KindTabs.PageCount(), 3);
+    EXPECT_EQ(form.KindTabs.ActivePageIndex(), 1);
+    EXPECT_EQ(form.KindTabs.Page(2)->Caption(), "&Outline");
+    form.KindTabs.SetActivePageIndex(2);
+    EXPECT_EQ(form.Kind(), 2);
+    EXPECT_TRUE(form.LvlLstBx.Visible()) << "an outline list shows its levels";
+    EXPECT_TRUE(form.KindTabs.DialogChar('U'));
+    EXPECT_EQ(form.Kind(), 0);
+    EXPECT_EQ(form.KindTabs.ActivePageIndex(), 0);
+
+    TListForm none(doc, nullptr, 0, nullptr, lfShowGallery | lfNoListItem);
+    EXPECT_EQ(none.KindTabs.ActivePageIndex(), -1);
+    none.KindTabs.SetActivePageIndex(1);
+    EXPECT_EQ(none.Kind(), 1);
+}
+
 TEST(ListFormatFrm, WithoutAListTheExplanationFitsTheCase) {
     const TFreshGallery fresh;
     TDoc doc(true);
