@@ -258,18 +258,17 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         if (styleLists_.empty()) {
             label(GalleryLbl, "List Gallery:", 10, kGalleryTop, 200);
         } else {
-            place(GalleryTabBtn, 10, kGalleryTop - 2, 110, 18);
-            GalleryTabBtn.SetCaption("List Gallery");
-            place(StyleTabBtn, 130, kGalleryTop - 2, 220, 18);
-            StyleTabBtn.SetCaption("Style-controlled list formats");
-            pageGroup_ = {&GalleryTabBtn, &StyleTabBtn};
-            for (TRadioButton* b : pageGroup_) {
-                b->SetGroup(&pageGroup_);
-                b->OnClick = [this](TCheckBox& sender) {
-                    if (!updating_ && static_cast<TRadioButton&>(sender).Checked())
-                        ShowStyleLists(&sender == &StyleTabBtn);
-                };
-            }
+            place(LowerTabs, 10, kGalleryTop - 6, 488, 24);
+            LowerTabs.TabHeight = ScaleDesign(20);
+            galleryTab_ = std::make_unique<TTabSheet>();
+            galleryTab_->SetCaption("List Gallery");
+            LowerTabs.AddPage(*galleryTab_);
+            styleListsTab_ = std::make_unique<TTabSheet>();
+            styleListsTab_->SetCaption("Style-controlled list formats");
+            LowerTabs.AddPage(*styleListsTab_);
+            LowerTabs.OnChange = [this](TPageControl& tabs) {
+                if (!updating_) ShowStyleLists(tabs.ActivePageIndex() == 1);
+            };
         }
         // Four previews side by side, a column each, scrolled a column at
         // a time.
@@ -531,8 +530,7 @@ void TListForm::ShowStyleLists(bool shown) {
     styleTab_ = shown && !styleLists_.empty();
     const bool was = updating_;
     updating_ = true;
-    GalleryTabBtn.SetChecked(!styleTab_);
-    StyleTabBtn.SetChecked(styleTab_);
+    if (LowerTabs.PageCount() == 2) LowerTabs.SetActivePageIndex(styleTab_ ? 1 : 0);
     updating_ = was;
     FillGallery();
     UpdateGalleryButtons();

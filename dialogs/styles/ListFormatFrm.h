@@ -94,7 +94,9 @@ public:
 
     TLabel PreviewLbl, LevelLbl, NumStyleLbl, StartLbl, TextLbl, PrevLvlNumLbl, BulletLbl, FollowLbl, IndentNumLbl,
         IndentTextLbl, GalleryLbl, ApplyLbl, NoListLbl, StyleHintLbl;
-    TRadioButton GalleryTabBtn, StyleTabBtn;
+    // The lower part's pages as tabs: the List Gallery and, with other
+    // styles' lists to offer, the style-controlled lists.
+    TPageControl LowerTabs;
     TListPreviewBox PreviewPntBx;
     // The kinds as tabs: all three, or with lfFixedKind the current list's
     // alone.
@@ -152,7 +154,7 @@ private:
     std::vector<TAutoList*> styleLists_;
     TAutoList* associated_ = nullptr;
     bool styleTab_ = false;
-    std::vector<TRadioButton*> pageGroup_;
+    std::unique_ptr<TTabSheet> galleryTab_, styleListsTab_;
     bool updating_ = false;
 };
 

@@ -653,7 +653,7 @@ TEST(ListFormatFrm, AStyleIsOfferedTheListsOfTheOtherStyles) {
         EXPECT_EQ(std::vector<const TAutoList*>(form.StyleLists().begin(), form.StyleLists().end()), c.Lists);
         EXPECT_EQ(form.Associated(), c.Associated ? d.ListOf(c.Style) : nullptr);
         EXPECT_EQ(form.StyleListsShown(), c.Associated) << "the page of style-controlled lists opens when associated";
-        EXPECT_EQ(form.StyleTabBtn.Parent() != nullptr, !c.Lists.empty()) << "no such page without such lists";
+        EXPECT_EQ(form.LowerTabs.PageCount() == 2, !c.Lists.empty()) << "no such page without such lists";
         EXPECT_EQ(form.AssociateBtn.Visible(), c.Associated);
         EXPECT_EQ(form.LoadBtn.Visible(), !c.Associated);
         if (c.Associated) {
@@ -683,7 +683,7 @@ TEST(ListFormatFrm, AnAssociatedListIsChangedInPlaceAndADissociatedOneCopied) {
         OnNextModalForm([&](HWND wnd) {
             auto* form = dynamic_cast<TListForm*>(TWinControl::FromHandle(wnd));
             ASSERT_NE(form, nullptr);
-            form->StyleTabBtn.SetChecked(true);
+            form->LowerTabs.SetActivePageIndex(1);
             ASSERT_TRUE(form->StyleListsShown());
             form->LstBx.SetItemIndex(1);
             form->LstBx.OnClick(form->LstBx);
