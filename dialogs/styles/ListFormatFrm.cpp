@@ -35,6 +35,8 @@
 namespace {
 
 constexpr COLORREF kListPreviewBack = RGB(255, 255, 255);
+// The kinds' names in messages and hints, by TAutoList::GetListKind.
+const char* const kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
 // Where the lower part (the List Gallery or "Apply changes to:") starts.
 constexpr int kGalleryTop = 310;
 
@@ -146,14 +148,9 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     };
     label(PreviewLbl, "Preview:", 10, 8, 170);
     place(PreviewPntBx, 10, 26, 170, 226);
-    place(BulletKindBtn, 195, 8, 115, 18);
-    BulletKindBtn.SetCaption("Simple b&ulleted");
-    place(NumberKindBtn, 315, 8, 115, 18);
-    NumberKindBtn.SetCaption("Simple nu&mbered");
-    place(OutlineKindBtn, 435, 8, 115, 18);
-    OutlineKindBtn.SetCaption("&Outline");
-    kindGroup_ = {&BulletKindBtn, &NumberKindBtn, &OutlineKindBtn};
-    for (TRadioButton* b : kindGroup_) b->SetGroup(&kindGroup_);
+    // A strip of tabs over the editor; their pages hold nothing.
+    place(KindTabs, 195, 6, 389, 24);
+    KindTabs.TabHeight = ScaleDesign(20);
 
     label(LevelLbl, "&Level:", 195, 36, 60);
     place(LvlLstBx, 195, 54, 40, 154);
@@ -261,32 +258,43 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         if (styleLists_.empty()) {
             label(GalleryLbl, "List Gallery:", 10, kGalleryTop, 200);
         } else {
-            place(GalleryTabBtn, 10, kGalleryTop - 2, 110, 18);
-            GalleryTabBtn.SetCaption("List Gallery");
-            place(StyleTabBtn, 130, kGalleryTop - 2, 220, 18);
-            StyleTabBtn.SetCaption("Style-controlled list formats");
-            pageGroup_ = {&GalleryTabBtn, &StyleTabBtn};
-            for (TRadioButton* b : pageGroup_) {
-                b->SetGroup(&pageGroup_);
-                b->OnClick = [this](TCheckBox& sender) {
-                    if (!updating_ && static_cast<TRadioButton&>(sender).Checked())
-                        ShowStyleLists(&sender == &StyleTabBtn);
-                };
-            }
+            place(LowerTabs, 10, kGalleryTop - 6, 488, 24);
+            LowerTabs.TabHeight = ScaleDesign(20);
+            galleryTab_ = std::make_unique<TTabSheet>();
+            galleryTab_->SetCaption("List Gallery");
+            LowerTabs.AddPage(*galleryTab_);
+            styleListsTab_ = std::make_unique<TTabSheet>();
+            styleListsTab_->SetCaption("Style-controlled list formats");
+            LowerTabs.AddPage(*styleListsTab_);
+            LowerTabs.OnChange = [this](TPageControl& tabs) {
+                if (!updating_) ShowStyleLists(tabs.ActivePageIndex() == 1);
+            };
         }
+        // Four previews side by side, a column each, scrolled a column at
+        // a time.
         place(LstBx, 10, kGalleryTop + 18, 488, 176);
-        LstBx.ItemHeight = ScaleDesign(72);
+        LstBx.Columns = 4;
+        LstBx.ItemHeight = ScaleDesign(172);
         struct TBarButton {
             TButton& Button;
             const char* Caption;
+            const char* Hint;
         };
-        const TBarButton bar[] = {{LoadBtn, "Lo&ad"},       {AddGalBtn, "A&dd"},          {NewGalBtn, "New..."},
-                                  {EditGalBtn, "Edit..."},  {DelGalBtn, "D&elete"},       {DefGalBtn, "Ma&ke default"},
-                                  {LeftGalBtn, "Move &<"},  {RightGalBtn, "Move &>"},     {RestoreGalBtn, "Restore"}};
+        const TBarButton bar[] = {
+            {LoadBtn, "Lo&ad", "Load highlighted list format"},
+            {AddGalBtn, "A&dd", "Add to List Gallery"},
+            {NewGalBtn, "New...", "Add new list format"},
+            {EditGalBtn, "Edit...", "Edit highlighted list format"},
+            {DelGalBtn, "D&elete", "Delete highlighted list format"},
+            {DefGalBtn, "Ma&ke default", "Set highlighted list format as default"},
+            {LeftGalBtn, "Move &<", "Move highlighted item left"},
+            {RightGalBtn, "Move &>", "Move highlighted item right"},
+            {RestoreGalBtn, "Restore", "Restore default List Gallery"}};
         int y = kGalleryTop + 18;
         for (const TBarButton& b : bar) {
             place(b.Button, 508, y, 82, 19);
             b.Button.SetCaption(b.Caption);
+            b.Button.Hint = b.Hint;
             y += 20;
         }
         // The style page's buttons take the gallery's first places.
@@ -387,9 +395,17 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
             (list->IsLevelBullet(l) ? bulletSet_[l] : numberSet_[l]) = list->Levels[l];
     current_ = list ? working_[list->GetListKind()].get() : nullptr;
     level_ = current_ && !current_->SingleLevel ? std::clamp<Integer>(level, 0, ListLevelCount - 1) : 0;
-    if (flags_ & lfFixedKind) {
-        for (Integer kind = 0; kind < 3; ++kind) kindGroup_[size_t(kind)]->SetEnabled(kind == Kind());
+    static const char* const kindCaptions[] = {"Simple b&ulleted", "Simple nu&mbered", "&Outline"};
+    for (Integer kind = 0; kind < 3; ++kind) {
+        if ((flags_ & lfFixedKind) && Kind() >= 0 && kind != Kind()) continue;
+        kindTabs_[kind] = std::make_unique<TTabSheet>();
+        kindTabs_[kind]->SetCaption(kindCaptions[kind]);
+        KindTabs.AddPage(*kindTabs_[kind]);
     }
+    KindTabs.OnChange = [this](TPageControl& tabs) {
+        const Integer kind = KindOfTab(tabs.ActivePageIndex());
+        if (!updating_ && kind >= 0 && kind != Kind()) ChooseKind(kind);
+    };
 
     PreviewPntBx.OnPaint = [this](TListPreviewBox&, HDC dc, const RECT& client) {
         RenderListPreview(current_, current_ && !current_->SingleLevel ? level_ : NoHighlightedLevel, doc_,
@@ -399,11 +415,6 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         FrameRect(dc, client, frame);
         DeleteObject(frame);
     };
-    for (TRadioButton* b : kindGroup_)
-        b->OnClick = [this](TCheckBox& sender) {
-            if (updating_ || !static_cast<TRadioButton&>(sender).Checked()) return;
-            ChooseKind(&sender == &BulletKindBtn ? 0 : &sender == &NumberKindBtn ? 1 : 2);
-        };
     for (TRadioButton* b : typeGroup_)
         b->OnClick = [this](TCheckBox& sender) {
             if (!updating_ && static_cast<TRadioButton&>(sender).Checked()) SwitchLevelType(&sender == &BulLvlRadBtn);
@@ -456,6 +467,13 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     ShowLevel();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
+}
+
+Integer TListForm::KindOfTab(int page) const {
+    const TTabSheet* shown = KindTabs.Page(page);
+    for (Integer kind = 0; kind < 3; ++kind)
+        if (shown && kindTabs_[kind].get() == shown) return kind;
+    return -1;
 }
 
 std::unique_ptr<TAutoList> TListForm::TakeResult() {
@@ -512,8 +530,7 @@ void TListForm::ShowStyleLists(bool shown) {
     styleTab_ = shown && !styleLists_.empty();
     const bool was = updating_;
     updating_ = true;
-    GalleryTabBtn.SetChecked(!styleTab_);
-    StyleTabBtn.SetChecked(styleTab_);
+    if (LowerTabs.PageCount() == 2) LowerTabs.SetActivePageIndex(styleTab_ ? 1 : 0);
     updating_ = was;
     FillGallery();
     UpdateGalleryButtons();
@@ -574,6 +591,11 @@ void TListForm::UpdateGalleryButtons() {
     const Integer index = entry ? gallery.IndexInKind(*entry) : -1;
     const Integer count = entry ? Integer(gallery.EntriesOfKind(entry->GetListKind()).size()) : 0;
     DefGalBtn.SetEnabled(entry && gallery.DefaultEntry(entry->GetListKind()) != entry);
+    // The default button names the kind it would make the entry the default of.
+    const Integer entryKind = entry ? entry->GetListKind() : -1;
+    DefGalBtn.Hint = DefGalBtn.Enabled() && entryKind >= 0 && entryKind <= 2
+                         ? Format("Set as default %s list format", AnsiString(kKindNames[entryKind]))
+                         : AnsiString("Set highlighted list format as default");
     LeftGalBtn.SetEnabled(entry && index > 0);
     RightGalBtn.SetEnabled(entry && index >= 0 && index < count - 1);
     RestoreGalBtn.SetEnabled((Options.Internal.Flags & ifListGalleryEdited) != 0);
@@ -642,7 +664,6 @@ void TListForm::DeleteGalleryItem() {
     TAutoList* entry = ChosenEntry();
     if (!entry) return;
     TListGallery& gallery = GetListGallery();
-    static const char* const kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
     const Integer kind = entry->GetListKind();
     if (gallery.DefaultEntry(kind) == entry) {
         ShowInfoMessage(Format("The selected list cannot be deleted because it is the default %s list in the List "
@@ -722,7 +743,10 @@ void TListForm::ShowLevel() {
     const bool was = updating_;
     updating_ = true;
     const Integer kind = Kind();
-    for (Integer k = 0; k < 3; ++k) kindGroup_[size_t(k)]->SetChecked(k == kind);
+    int tab = -1;
+    for (int page = 0; page < KindTabs.PageCount(); ++page)
+        if (KindOfTab(page) == kind) tab = page;
+    if (KindTabs.ActivePageIndex() != tab) KindTabs.SetActivePageIndex(tab);
     const bool outline = kind == 2;
     const bool any = current_ != nullptr;
     const bool bullet = any && current_->IsLevelBullet(level_);

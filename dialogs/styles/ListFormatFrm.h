@@ -25,6 +25,7 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/PageControl.h"
 #include "platform/gui/RadioButton.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -93,9 +94,14 @@ public:
 
     TLabel PreviewLbl, LevelLbl, NumStyleLbl, StartLbl, TextLbl, PrevLvlNumLbl, BulletLbl, FollowLbl, IndentNumLbl,
         IndentTextLbl, GalleryLbl, ApplyLbl, NoListLbl, StyleHintLbl;
-    TRadioButton GalleryTabBtn, StyleTabBtn;
+    // The lower part's pages as tabs: the List Gallery and, with other
+    // styles' lists to offer, the style-controlled lists.
+    TPageControl LowerTabs;
     TListPreviewBox PreviewPntBx;
-    TRadioButton BulletKindBtn, NumberKindBtn, OutlineKindBtn, BulLvlRadBtn, NumLvlRadBtn;
+    // The kinds as tabs: all three, or with lfFixedKind the current list's
+    // alone.
+    TPageControl KindTabs;
+    TRadioButton BulLvlRadBtn, NumLvlRadBtn;
     TListBox LvlLstBx;
     TComboBox NumStyleCmbBx, PrevLvlNumCmbBx, FollowCmbBx, NumAlignCmbBx, ApplyCmbBx;
     TCheckBox RestartChkBx, LegalNumChkBx;
@@ -140,12 +146,15 @@ private:
     // when a level's type is switched.
     TListLevel bulletSet_[ListLevelCount];
     TListLevel numberSet_[ListLevelCount];
-    std::vector<TRadioButton*> kindGroup_, typeGroup_;
+    // The kind of the tab shown (-1 none).
+    Integer KindOfTab(int page) const;
+    std::unique_ptr<TTabSheet> kindTabs_[3];
+    std::vector<TRadioButton*> typeGroup_;
     std::vector<TAutoList*> galleryRows_;  // nullptr: "(No list)"
     std::vector<TAutoList*> styleLists_;
     TAutoList* associated_ = nullptr;
     bool styleTab_ = false;
-    std::vector<TRadioButton*> pageGroup_;
+    std::unique_ptr<TTabSheet> galleryTab_, styleListsTab_;
     bool updating_ = false;
 };
 

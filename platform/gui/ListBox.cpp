@@ -28,8 +28,41 @@ void TListBox::Clear() {
     Invalidate();
 }
 
+int TListBox::Rows() const {
+    const int rows = ItemHeight > 0 ? ClientRect().bottom / ItemHeight : 0;
+    return Columns > 1 ? std::max(1, rows) : rows;
+}
+
+RECT TListBox::ItemRect(int index) const {
+    const RECT client = ClientRect();
+    const int at = index - topIndex_;
+    if (at < 0 || (Columns > 1 && at >= VisibleItems())) return RECT{0, 0, 0, 0};
+    if (Columns <= 1) return RECT{0, at * ItemHeight, client.right, (at + 1) * ItemHeight};
+    const int rows = Rows();
+    const int width = client.right / Columns;
+    const int column = at / rows, row = at % rows;
+    return RECT{column * width, row * ItemHeight, (column + 1) * width, (row + 1) * ItemHeight};
+}
+
+int TListBox::ItemAt(int x, int y) const {
+    if (ItemHeight <= 0 || x < 0 || y < 0) return -1;
+    int at = y / ItemHeight;
+    if (Columns > 1) {
+        const int width = ClientRect().right / Columns;
+        const int column = width > 0 ? x / width : 0;
+        if (at >= Rows() || column >= Columns) return -1;
+        at += column * Rows();
+    }
+    const int index = topIndex_ + at;
+    return index < Count() ? index : -1;
+}
+
 void TListBox::SetTopIndex(int index) {
-    index = std::clamp(index, 0, std::max(0, Count() - Rows()));
+    // A box of columns starts at a column's first row.
+    const int step = Columns > 1 ? Rows() : 1;
+    const int last = std::max(0, Count() - VisibleItems());
+    index = std::clamp(index, 0, (last + step - 1) / step * step);
+    index -= index % step;
     if (index == topIndex_) return;
     topIndex_ = index;
     Invalidate();
@@ -89,7 +122,11 @@ void TListBox::SetItemIndex(int index) {
     if (index < -1 || index >= Count()) index = -1;
     itemIndex_ = index;
     if (index >= 0 && index < topIndex_) SetTopIndex(index);
-    else if (index >= 0 && index >= topIndex_ + Rows()) SetTopIndex(index - Rows() + 1);
+    else if (index >= 0 && index >= topIndex_ + VisibleItems()) {
+        // The item's row (or column) becomes the last one shown.
+        const int step = Columns > 1 ? Rows() : 1;
+        SetTopIndex(index / step * step - (VisibleItems() - step));
+    }
     Invalidate();
 }
 
@@ -108,14 +145,14 @@ void TListBox::WndProc(TMessage& message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             SetFocus();
-            const int row = ItemHeight > 0 ? GET_Y_LPARAM(message.LParam) / ItemHeight : 0;
-            if (topIndex_ + row >= Count()) return;
-            if (CheckBoxes && GET_X_LPARAM(message.LParam) < ItemHeight) {
-                SetItemIndex(topIndex_ + row);
-                ToggleCheck(topIndex_ + row);
+            const int index = ItemAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+            if (index < 0) return;
+            if (CheckBoxes && GET_X_LPARAM(message.LParam) - ItemRect(index).left < ItemHeight) {
+                SetItemIndex(index);
+                ToggleCheck(index);
                 return;
             }
-            ChooseRow(topIndex_ + row, (message.WParam & MK_CONTROL) != 0, (message.WParam & MK_SHIFT) != 0);
+            ChooseRow(index, (message.WParam & MK_CONTROL) != 0, (message.WParam & MK_SHIFT) != 0);
             if (message.Msg == WM_LBUTTONDBLCLK && OnDblClick) OnDblClick(*this);
             return;
         }
@@ -127,6 +164,12 @@ void TListBox::WndProc(TMessage& message) {
                            : message.WParam == VK_PRIOR ? itemIndex_ - page : itemIndex_ + page;
                 next = std::clamp(next, 0, Count() - 1);
                 if (Count() > 0) ChooseRow(next, false, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+                return;
+            }
+            if (Columns > 1 && (message.WParam == VK_LEFT || message.WParam == VK_RIGHT)) {
+                const int next = itemIndex_ + (message.WParam == VK_LEFT ? -Rows() : Rows());
+                if (next >= 0 && next < Count())
+                    ChooseRow(next, false, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
                 return;
             }
             if (message.WParam == VK_UP || message.WParam == VK_DOWN) {
@@ -147,7 +190,7 @@ void TListBox::WndProc(TMessage& message) {
             }
             break;
         case WM_MOUSEWHEEL:
-            SetTopIndex(topIndex_ - 3 * GET_WHEEL_DELTA_WPARAM(message.WParam) / WHEEL_DELTA);
+            SetTopIndex(topIndex_ - (Columns > 1 ? Rows() : 3) * GET_WHEEL_DELTA_WPARAM(message.WParam) / WHEEL_DELTA);
             return;
         default: break;
     }
@@ -158,14 +201,18 @@ void TListBox::PaintItems(HDC dc) {
     const RECT client = ClientRect();
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
-    for (int i = topIndex_, y = 0; i < Count() && y < client.bottom; ++i, y += ItemHeight) {
+    for (int i = topIndex_; i < Count(); ++i) {
+        const RECT item = ItemRect(i);
+        if (item.top >= client.bottom || item.right <= item.left) break;
+        const int y = item.top;
         const bool selected = Selected(i);
-        FillSysColor(dc, RECT{0, y, client.right, y + ItemHeight}, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        FillSysColor(dc, item, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        int textLeft = 2;
+        int textLeft = item.left + 2;
         if (CheckBoxes) {
             const int side = std::max(8, ItemHeight - 4);
-            const RECT box{2, y + (ItemHeight - side) / 2, 2 + side, y + (ItemHeight - side) / 2 + side};
+            const RECT box{item.left + 2, y + (ItemHeight - side) / 2, item.left + 2 + side,
+                           y + (ItemHeight - side) / 2 + side};
             FillSysColor(dc, box, COLOR_WINDOW);
             FrameSysColor(dc, box, COLOR_WINDOWTEXT);
             if (Checked(i)) {
@@ -175,7 +222,7 @@ void TListBox::PaintItems(HDC dc) {
             textLeft = box.right + 4;
         }
         if (OnDrawItem) {
-            OnDrawItem(*this, dc, i, RECT{0, y, client.right, y + ItemHeight}, selected);
+            OnDrawItem(*this, dc, i, item, selected);
             SelectObject(dc, GetDialogFont());
             SetBkMode(dc, TRANSPARENT);
             continue;

@@ -10,7 +10,10 @@
 // adds or removes a row, a click with Shift held selects the rows from the
 // current one, and Ctrl+A selects every row; ItemIndex is the row clicked
 // last. With CheckBoxes each row starts with a box that a click on it or
-// the space bar ticks or clears (OnCheckClick follows).
+// the space bar ticks or clears (OnCheckClick follows). With Columns above
+// one the rows are laid out in that many columns side by side, each as
+// many rows high as fit, filled top to bottom and then left to right; the
+// box scrolls a column at a time, Left and Right go a column over.
 
 #include <functional>
 #include <vector>
@@ -29,8 +32,14 @@ public:
 
     int ItemHeight = 16;
     int Columns = 1;
-    // Rows that fit the client height.
-    int Rows() const { return ItemHeight > 0 ? ClientRect().bottom / ItemHeight : 0; }
+    // Rows that fit the client height (at least one in a box of columns).
+    int Rows() const;
+    // The rows shown at once: Rows() in each column.
+    int VisibleItems() const { return Columns > 1 ? Rows() * Columns : Rows(); }
+    // Where the item shows, relative to the top index (empty when it does not).
+    RECT ItemRect(int index) const;
+    // The item at the point of the client area, -1 for none.
+    int ItemAt(int x, int y) const;
     int TopIndex() const { return topIndex_; }
     // Kept within 0..Count - Rows.
     void SetTopIndex(int index);

@@ -418,8 +418,7 @@ TEST(ListFormatFrm, TheGallerysNewAndEditButtonsOpenANestedDialog) {
             EXPECT_EQ(inner->Caption(), caption);
             EXPECT_EQ(inner->LstBx.Parent(), nullptr) << "no gallery of its own";
             EXPECT_LT(inner->Height(), form.Height());
-            EXPECT_EQ(inner->BulletKindBtn.Enabled(), !fixedKind);
-            EXPECT_EQ(inner->OutlineKindBtn.Enabled(), !fixedKind);
+            EXPECT_EQ(inner->KindTabs.PageCount(), fixedKind ? 1 : 3) << "a fixed kind has its tab alone";
             ASSERT_NE(inner->Current(), nullptr);
             EXPECT_TRUE(inner->Current()->SameAs(opensOn, 0));
             inner->StartAtUpDnEdt.SetValue(start);
@@ -445,6 +444,9 @@ TEST(ListFormatFrm, TheGallerysNewAndEditButtonsOpenANestedDialog) {
         }
     }
     ASSERT_EQ(row, form.LstBx.Count() - 1) << "the new entry is the last of its kind";
+    EXPECT_EQ(form.DefGalBtn.Hint, "Set as default simple numbered list format") << "the hint names the kind";
+    EXPECT_EQ(form.LstBx.Columns, 4);
+    EXPECT_GE(form.LstBx.TopIndex(), 1) << "the chosen entry's column scrolled into view";
     const TAutoList copy = *made;
     nested("Edit List Format", true, copy, 12);
     form.EditGalBtn.Click();
@@ -508,6 +510,30 @@ TEST(ListFormatFrm, ApplyChangesToLeavesNoChoiceForAStylesListOrAListSelectedWho
 
 // Without a list the dialog says why: no list, several lists, or a style
 // without list formatting.
+// The kinds are tabs: the list's kind is the tab shown, another tab
+// (clicked or reached by its access key) edits that kind's copy; without a
+// list no tab is shown.
+TEST(ListFormatFrm, TheKindTabsShowAndChooseTheKindEdited) {
+    const TFreshGallery fresh;
+    TDoc doc(true);
+    const TAutoList numbered = NumberedList();
+    TListForm form(doc, &numbered, 0, nullptr, lfShowGallery);
+    ASSERT_EQ(form.KindTabs.PageCount(), 3);
+    EXPECT_EQ(form.KindTabs.ActivePageIndex(), 1);
+    EXPECT_EQ(form.KindTabs.Page(2)->Caption(), "&Outline");
+    form.KindTabs.SetActivePageIndex(2);
+    EXPECT_EQ(form.Kind(), 2);
+    EXPECT_TRUE(form.LvlLstBx.Visible()) << "an outline list shows its levels";
+    EXPECT_TRUE(form.KindTabs.DialogChar('U'));
+    EXPECT_EQ(form.Kind(), 0);
+    EXPECT_EQ(form.KindTabs.ActivePageIndex(), 0);
+
+    TListForm none(doc, nullptr, 0, nullptr, lfShowGallery | lfNoListItem);
+    EXPECT_EQ(none.KindTabs.ActivePageIndex(), -1);
+    none.KindTabs.SetActivePageIndex(1);
+    EXPECT_EQ(none.Kind(), 1);
+}
+
 TEST(ListFormatFrm, WithoutAListTheExplanationFitsTheCase) {
     const TFreshGallery fresh;
     TDoc doc(true);
@@ -627,7 +653,7 @@ TEST(ListFormatFrm, AStyleIsOfferedTheListsOfTheOtherStyles) {
         EXPECT_EQ(std::vector<const TAutoList*>(form.StyleLists().begin(), form.StyleLists().end()), c.Lists);
         EXPECT_EQ(form.Associated(), c.Associated ? d.ListOf(c.Style) : nullptr);
         EXPECT_EQ(form.StyleListsShown(), c.Associated) << "the page of style-controlled lists opens when associated";
-        EXPECT_EQ(form.StyleTabBtn.Parent() != nullptr, !c.Lists.empty()) << "no such page without such lists";
+        EXPECT_EQ(form.LowerTabs.PageCount() == 2, !c.Lists.empty()) << "no such page without such lists";
         EXPECT_EQ(form.AssociateBtn.Visible(), c.Associated);
         EXPECT_EQ(form.LoadBtn.Visible(), !c.Associated);
         if (c.Associated) {
@@ -657,7 +683,7 @@ TEST(ListFormatFrm, AnAssociatedListIsChangedInPlaceAndADissociatedOneCopied) {
         OnNextModalForm([&](HWND wnd) {
             auto* form = dynamic_cast<TListForm*>(TWinControl::FromHandle(wnd));
             ASSERT_NE(form, nullptr);
-            form->StyleTabBtn.SetChecked(true);
+            form->LowerTabs.SetActivePageIndex(1);
             ASSERT_TRUE(form->StyleListsShown());
             form->LstBx.SetItemIndex(1);
             form->LstBx.OnClick(form->LstBx);

@@ -1,0 +1,73 @@
+// The list box in columns: the rows laid out top to bottom, then column by
+// column, a click choosing the row under it, Left and Right a column over,
+// scrolling a whole column into view and drawing each row in its place.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gui/ListBox.h"
+#include "platform/gui/User.h"
+
+namespace {
+
+void Key(TListBox& box, int vk) { box.Perform(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
+void Click(TListBox& box, int x, int y) {
+    box.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    box.Perform(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+// Four columns 100 pixels wide of two 50-pixel rows each, ten rows.
+struct TColumnBox {
+    TListBox box;
+    TColumnBox() {
+        box.Columns = 4;
+        box.ItemHeight = 50;
+        box.SetBounds(0, 0, 400, 100);
+        for (int i = 0; i < 10; ++i) box.AddItem("row " + std::to_string(i), i);
+    }
+};
+
+TEST(ListBoxTest, RowsInColumnsAreWhereTheyShowAndTheClickGoes) {
+    TColumnBox c;
+    ASSERT_EQ(c.box.Rows(), 2);
+    EXPECT_EQ(c.box.VisibleItems(), 8);
+    const RECT third = c.box.ItemRect(3);
+    EXPECT_EQ(third.left, 100);
+    EXPECT_EQ(third.top, 50);
+    EXPECT_EQ(third.right, 200);
+    const struct {
+        int X, Y, Row;
+    } clicks[] = {{10, 10, 0}, {10, 60, 1}, {150, 10, 2}, {390, 90, 7}, {390, 110, -1}};
+    for (const auto& k : clicks) {
+        SCOPED_TRACE(k.Row);
+        EXPECT_EQ(c.box.ItemAt(k.X, k.Y), k.Row);
+    }
+    Click(c.box, 250, 60);
+    EXPECT_EQ(c.box.ItemIndex(), 5);
+}
+
+TEST(ListBoxTest, ColumnsScrollAWholeColumnAtATime) {
+    TColumnBox c;
+    c.box.SetItemIndex(1);
+    Key(c.box, VK_RIGHT);
+    EXPECT_EQ(c.box.ItemIndex(), 3) << "a column over";
+    Key(c.box, VK_LEFT);
+    EXPECT_EQ(c.box.ItemIndex(), 1);
+    Key(c.box, VK_LEFT);
+    EXPECT_EQ(c.box.ItemIndex(), 1) << "no column before the first";
+    c.box.SetItemIndex(8);
+    EXPECT_EQ(c.box.TopIndex(), 2) << "the ninth row's column comes into view";
+    EXPECT_EQ(c.box.ItemAt(10, 10), 2);
+    EXPECT_EQ(c.box.ItemRect(1).right, 0) << "scrolled out";
+    c.box.SetTopIndex(1);
+    EXPECT_EQ(c.box.TopIndex(), 0) << "a column starts at its first row";
+    std::vector<RECT> drawn;
+    c.box.OnDrawItem = [&](TListBox&, HDC, int, const RECT& rect, bool) { drawn.push_back(rect); };
+    c.box.Perform(WM_PAINT, 0, 0);
+    ASSERT_EQ(drawn.size(), 8u) << "the rows that fit";
+    EXPECT_EQ(drawn[7].left, 300);
+    EXPECT_EQ(drawn[7].top, 50);
+}
+
+}  // namespace
