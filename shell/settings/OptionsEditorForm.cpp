@@ -206,8 +206,12 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
     for (int i = 0; i < 14; ++i)
         AddFlagBox(pgEdit, i < 7 ? 10 : 230, 10 + (i % 7) * 24, edit[i].Caption, fwEdit, edit[i].Bit,
                    edit[i].Inverted);
-    place(HLinkULineChkBx, Sheets[pgEdit], 10, 190, 300, 18);
-    HLinkULineChkBx.SetCaption("&Underline hyperlinks");
+    place(HLinkGrp, Sheets[pgEdit], 10, 184, 300, 52);
+    HLinkGrp.SetCaption("Default formatting for hyperlinks");
+    place(HLinkColCmbBx, HLinkGrp, 10, 20, 130, 21);
+    HLinkColCmbBx.OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
+    place(HLinkULineChkBx, HLinkGrp, 160, 22, 130, 18);
+    HLinkULineChkBx.SetCaption("&Underline");
     HLinkULineChkBx.OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };
 
     // Load/Save.
@@ -340,6 +344,8 @@ void TOptionsEditorForm::GetDataFromControls(TControl*) {
     Data.General.UsrName = UserNameEdt.Text();
     if (FieldShadingCmbBx.ItemIndex() >= 0) Data.View.FldShading = static_cast<Byte>(FieldShadingCmbBx.ItemIndex());
     Data.Edit.HyperlinkFormat.Slot[csUnderline] = HLinkULineChkBx.Checked() ? 1 : 0;
+    if (HLinkColCmbBx.Palette().SelectedColor != kColorPalMixed)
+        Data.Edit.HyperlinkFormat.Slot[csColor] = static_cast<Integer>(HLinkColCmbBx.Palette().SelectedColor);
     if (SafeguardChkBx.Checked() && Manager.HasEditValue(SafeguardIntEdt))
         Data.LoadSave.AutoSave = SafeguardIntEdt.Value();
     else if (!SafeguardChkBx.Checked())
@@ -357,6 +363,8 @@ void TOptionsEditorForm::SetDataToControls() {
     if (UserNameEdt.Text() != Data.General.UsrName) UserNameEdt.SetText(Data.General.UsrName);
     FieldShadingCmbBx.SetItemIndex(Data.View.FldShading < FieldShadingCmbBx.Count() ? Data.View.FldShading : -1);
     HLinkULineChkBx.SetChecked(Data.Edit.HyperlinkFormat.Slot[csUnderline] != 0);
+    HLinkColCmbBx.Palette().SelectedColor = static_cast<LongWord>(Data.Edit.HyperlinkFormat.Slot[csColor]);
+    HLinkColCmbBx.ColorChanged();
     const bool useFolder = (Data.LoadSave.Flags & UseDocFolderFlag) != 0;
     DocFldrEdt.SetText(Data.LoadSave.DocFolder);
     DocFldrEdt.SetEnabled(useFolder);

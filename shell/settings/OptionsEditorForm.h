@@ -12,11 +12,13 @@
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"
+#include "dialogs/format/ColorPalComboBox.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/GroupBox.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/PageControl.h"
 #include "platform/rtl/SysTypes.h"
@@ -54,6 +56,10 @@ public:
     TComboBox MeasSysCmbBx, FieldShadingCmbBx;
     TEdit UserNameEdt, DocFldrEdt;
     TCheckBox ViewAllSymbChkBx, HLinkULineChkBx, SafeguardChkBx, SmrtClrsChkBx;
+    // The colour and underline new hyperlinks get ("Auto": the automatic
+    // colour).
+    TGroupBox HLinkGrp;
+    TColorPalComboBox HLinkColCmbBx;
     TButton FntSizesBtn, OptMsgBtn, DocFmtBtn, AdrBkBtn, BrowseFldrBtn, BackupFilesBtn, SCSysBtn, SaveBtn, LoadBtn;
 
     // Integer value of a flag word in the copy, and setting it (cut to the
