@@ -130,9 +130,3 @@ Integer FindEventId(const AnsiString& name) {
     const auto found = std::lower_bound(std::begin(EventNames), std::end(EventNames), name, less);
     return found != std::end(EventNames) && name == found->Name ? found->Id : -1;
 }
-
-AnsiString EventInternalName(Integer id) {
-    for (const TEventName& entry : EventNames)
-        if (entry.Id == id) return entry.Name;
-    return AnsiString();
-}

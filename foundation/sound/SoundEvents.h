@@ -18,7 +18,6 @@ enum TSoundEventId : Integer {
     seCloseDoc = 2040,
     seSaveDoc = 2060,
     seAutoSave = 2065,
-    sePrintDoc = 2080,
     seMisspelledWord = 2180,
     seZarizAraz = 2190,
     seAutoCorrect = 2200,
@@ -29,17 +28,13 @@ enum TSoundEventId : Integer {
     seUndo = 2540,
     seRedo = 2560,
     seKeystroke = 12000,
-    seKeyFirst = 12100,  // "TYPE_KEY_A"; the digits from 12200
     seLineBreakKey = 12400,
     seKeyGroupLast = 12450,  // the last id that shares the keystroke's file
     seEndOfLineWarning = 12500,
     seMouseClick = 13000,
     seMouseDoubleClick = 13100,
-    seWritingTarget = 15000,
 };
 
 // The id of an internal event name (exact comparison, case counts); -1
 // when no event has that name.
 Integer FindEventId(const AnsiString& name);
-// The internal name of an id; empty when it has none.
-AnsiString EventInternalName(Integer id);
