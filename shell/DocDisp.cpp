@@ -9,6 +9,8 @@
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/PictureFactory.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/app/PathMacros.h"
 #include "foundation/forms/MessageDlg.h"
@@ -192,6 +194,7 @@ bool TDocDispatcher::NewDocument(const AnsiString& templateName, Integer format,
     TDoc* doc = Adopt(std::move(made));
     ShowDocWindow(doc);
     ++DocumentCount;
+    PlayEventSound(seNewDoc);
     return true;
 }
 
@@ -318,6 +321,7 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
         CloseDocument(first, true);
     }
     ++DocumentCount;
+    PlayEventSound(seOpenDoc);
     return true;
 }
 
@@ -480,6 +484,7 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool forced) {
         break;
     }
     if (wasActive && Docs.Count() > 0) Activate(Docs[Docs.Count() - 1]);
+    if (!TDoc::IsApplicationShuttingDown()) PlayEventSound(seCloseDoc);
 }
 
 void TDocDispatcher::CloseAll() {

@@ -16,6 +16,8 @@
 #include "foundation/app/HelpManager.h"
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/app/SingleInstance.h"
 #include "language/autocorrect/AutocorrectManager.h"
@@ -95,7 +97,8 @@ int ProgramMain(int argc, char** argv) {
     LoadFindReplaceSettings();
     GetHotKeyManager().LoadFromOptions(holder);
     holder.OnApplyOptions = ApplyOptionsToWindows;
-    holder.Savers = {SaveAutocorrectSettings, SaveHyphenationSettings};
+    holder.Savers = {SaveAutocorrectSettings, SaveHyphenationSettings, SaveSoundSettings};
+    CreateSoundManager();
     // The documents paint with the colours of the chosen scheme.
     if (ColorManager != nullptr) ColorManager->ApplyScheme();
 
@@ -117,6 +120,7 @@ int ProgramMain(int argc, char** argv) {
         app.MainForm = &mainForm;
         mainForm.Show();
         mainForm.ArrangeControls();
+        PlayEventSound(seStart);
         dispatcher.WindowClient = mainForm.Client();
         // Files dropped on the main window (not on a document) open.
         const TFileDropTarget fileDrop(mainForm, {mainForm.Client()});
@@ -210,6 +214,13 @@ int ProgramMain(int argc, char** argv) {
     for (const AnsiString& problem : GetWordCompletion().SaveChangedLists())
         std::fprintf(stderr, "%s\n", problem.c_str());
     GetListGallery().Free();
+    // The exit sound is heard to its end before the program goes.
+    if (TSoundManager* sounds = GetSoundManager()) {
+        sounds->Asynchronous = false;
+        PlayEventSound(seExit);
+        sounds->Asynchronous = true;
+    }
+    FreeSoundManager();
     FreeSharedManagers();
     FreeHelpManager();
     RunQueuedProgram();

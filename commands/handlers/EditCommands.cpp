@@ -22,14 +22,21 @@
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
 #include "document/model/FieldInstructions.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "panels/ClipboardManager.h"
 #include "platform/rtl/Exceptions.h"
+#include "shell/DocForm.h"
 
 namespace {
+
+// Whether the key that ran the command is held and repeating (its window
+// saw more than one key-down since the last key-up).
+bool KeyRepeats(const TDoc& doc) { return doc.Window != nullptr && doc.Window->KeyDownCount > 1; }
 
 constexpr Integer cmParagraphEnd = 3000;
 constexpr Integer cmAddressBooks = 5105;
@@ -472,19 +479,34 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
         case cmDeleteLine:
         case cmDeleteToLineStart:
         case cmDeleteToLineEnd: DeleteWordOrLine(*doc, id); break;
-        case cmCopy: Copy(*doc); break;
-        case cmCut: joinTables = Cut(manager, *doc); break;
+        case cmCopy:
+            Copy(*doc);
+            PlayEventSound(seCopy, KeyRepeats(*doc));
+            break;
+        case cmCut:
+            joinTables = Cut(manager, *doc);
+            PlayEventSound(seCut);
+            break;
         case cmPaste:
         case pmPasteAsEnvironment:
         case pmPasteAsNewRows:
         case pmPasteAsNewColumns:
         case pmPasteCells:
-        case pmPasteAsCellContents: Paste(*doc, id); break;
+        case pmPasteAsCellContents:
+            Paste(*doc, id);
+            PlayEventSound(sePaste, KeyRepeats(*doc));
+            break;
         case cmUndo:
-            if (doc->CanUndo()) doc->Undo(true);
+            if (doc->CanUndo()) {
+                doc->Undo(true);
+                PlayEventSound(seUndo);
+            }
             break;
         case cmRedo:
-            if (doc->CanRedo()) doc->Redo();
+            if (doc->CanRedo()) {
+                doc->Redo();
+                PlayEventSound(seRedo);
+            }
             break;
         case cmUndoAll:
             if (doc->CanUndo()) doc->UndoAll();

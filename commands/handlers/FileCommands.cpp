@@ -23,6 +23,8 @@
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/WebPageExport.h"
 #include "formats/import/DocOpeningOptions.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/app/PathMacros.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/MessageDlg.h"
@@ -476,8 +478,12 @@ void ResetWritingTime(TDoc* doc) {
 bool ExecuteDocumentCommand(TCommandManager& manager, TDoc& doc, Integer id) {
     switch (id) {
         case cmCloseDocument: CloseTargetDocument(manager, doc); break;
-        case cmSave: doc.Save(); break;
-        case cmSaveAs: doc.SaveAs(doc.FileName, true, AnsiString()); break;
+        case cmSave:
+            if (doc.Save() == 0) PlayEventSound(seSaveDoc);
+            break;
+        case cmSaveAs:
+            if (doc.SaveAs(doc.FileName, true, AnsiString()) == 0) PlayEventSound(seSaveDoc);
+            break;
         case cmSaveCopyAs: doc.SaveCopyAs(); break;
         case cmSaveAsTemplate: doc.SaveAsTemplate(); break;
         case cmSaveAsWebPage: SaveDocumentAsWebPage(doc); break;

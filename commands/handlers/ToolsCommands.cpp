@@ -31,6 +31,7 @@
 #include "shell/settings/AssociateForm.h"
 #include "shell/settings/DocFmtAssocForm.h"
 #include "shell/settings/FactorySettingsForm.h"
+#include "shell/settings/SoundSettingsForm.h"
 #include "shell/statusbar/CustomizeStatusBarForm.h"
 
 namespace {
@@ -45,6 +46,7 @@ constexpr Integer cmDocTemplates = 643;
 constexpr Integer cmCustomizeStatusBar = 644;
 constexpr Integer cmCustomizeHotKeys = 642;
 constexpr Integer cmFactorySettings = 647;
+constexpr Integer cmSoundSettings = 641;
 constexpr Integer cmFileAssociations = 650;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmAutocorrect = 850;
@@ -233,6 +235,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
         case cmOverusedWords: ShowOverusedWordsForm(); return true;
         case cmFactorySettings: RunFactorySettings(); return true;
+        case cmSoundSettings: RunSoundSettings(); return true;
         case cmDocTemplates: RunDocTemplatesDialog(); return true;
         case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;
         case cmCustomizeHotKeys: CustomizeHotKeys(); return true;

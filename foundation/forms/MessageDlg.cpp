@@ -8,6 +8,8 @@
 #include "foundation/forms/MessageDlgForm.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "platform/gui/User.h"
 
 TMessageDlgInfo MessageDlgInfo;
@@ -142,6 +144,8 @@ Word ExecuteMessageDlgForm() {
     if (const int button = SuppressedButton(); button >= 0) return static_cast<Word>(MessageDlgButtonResult(button));
     const Word buttons = MessageDlgInfo.Buttons;
     int result;
+    // Warnings, errors, information and questions each have their sound.
+    if (MessageDlgInfo.Kind < mtCustom) PlayEventSound(seWarningMsg + MessageDlgInfo.Kind);
     {
         TMessageDlgForm form;
         result = form.ShowModal();

@@ -10,11 +10,6 @@ namespace {
 
 Integer sandboxOpenResult = 42;
 
-void AppendToShellLog(const AnsiString& line) {
-    std::ofstream log(ShellLogFileName(), std::ios::app | std::ios::binary);
-    log << line << '\n';
-}
-
 // A local target: an absolute path, or one relative to the current folder
 // (no scheme before a colon).
 bool IsLocalPath(const AnsiString& target) {
@@ -29,6 +24,13 @@ bool IsLocalPath(const AnsiString& target) {
 AnsiString ShellLogFileName() {
     AnsiString root = SandboxRoot();
     return root.empty() ? AnsiString() : root + "/shell.log";
+}
+
+void AppendToShellLog(const AnsiString& line) {
+    const AnsiString name = ShellLogFileName();
+    if (name.empty()) return;
+    std::ofstream log(name, std::ios::app | std::ios::binary);
+    log << line << '\n';
 }
 
 std::vector<AnsiString> ReadShellLog() {

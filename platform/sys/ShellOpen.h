@@ -30,6 +30,8 @@ void MessageBeep(Cardinal beepType);
 
 // The shell log's file name; empty outside a sandbox.
 AnsiString ShellLogFileName();
+// Appends one line to the shell log (in a sandbox only).
+void AppendToShellLog(const AnsiString& line);
 // The lines of the shell log, oldest first (none when there is no log).
 std::vector<AnsiString> ReadShellLog();
 // The result sandboxed ShellOpen calls give (42 until changed).

@@ -2,17 +2,23 @@
 
 #include "shell/settings/OptionsEditorForm.h"
 
+#include <algorithm>
+
 #include "foundation/app/CommandLine.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/forms/StrEdit.h"
+#include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/ShellUtils.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "document/model/Document.h"
@@ -206,8 +212,12 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
     for (int i = 0; i < 14; ++i)
         AddFlagBox(pgEdit, i < 7 ? 10 : 230, 10 + (i % 7) * 24, edit[i].Caption, fwEdit, edit[i].Bit,
                    edit[i].Inverted);
-    place(HLinkULineChkBx, Sheets[pgEdit], 10, 190, 300, 18);
-    HLinkULineChkBx.SetCaption("&Underline hyperlinks");
+    place(HLinkGrp, Sheets[pgEdit], 10, 184, 300, 52);
+    HLinkGrp.SetCaption("Default formatting for hyperlinks");
+    place(HLinkColCmbBx, HLinkGrp, 10, 20, 130, 21);
+    HLinkColCmbBx.OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
+    place(HLinkULineChkBx, HLinkGrp, 160, 22, 130, 18);
+    HLinkULineChkBx.SetCaption("&Underline");
     HLinkULineChkBx.OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };
 
     // Load/Save.
@@ -242,9 +252,44 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
     SafeguardLbl.SetCaption("minutes (against system failure && crashes)");
 
     // Colors.
-    place(SmrtClrsChkBx, Sheets[pgColors], 10, 10, 400, 18);
+    UserSchemes = GetOptionsHolder().UserSchemes;
+    place(ColSchemeLbl, Sheets[pgColors], 10, 10, 200, 16);
+    ColSchemeLbl.SetCaption("Color &Scheme:");
+    place(ColSchemeCmbBx, Sheets[pgColors], 10, 28, 240, 21);
+    ColSchemeCmbBx.Style = TComboBoxStyle::csDropDownList;
+    ColSchemeLbl.FocusControl = &ColSchemeCmbBx;
+    ColSchemeCmbBx.OnChange = [this](TComboBox&) { ColSchemeChosen(); };
+    FillSchemeList();
+    place(SaveColSchemeBtn, Sheets[pgColors], 260, 27, 90, 23);
+    SaveColSchemeBtn.SetCaption("Sa&ve As...");
+    SaveColSchemeBtn.OnClick = [this](TButton&) { SaveColorScheme(); };
+    place(DelColSchemeBtn, Sheets[pgColors], 356, 27, 80, 23);
+    DelColSchemeBtn.SetCaption("&Delete");
+    DelColSchemeBtn.OnClick = [this](TButton&) { DeleteColorScheme(); };
+    place(ColItemLbl, Sheets[pgColors], 10, 60, 200, 16);
+    ColItemLbl.SetCaption("&Items:");
+    place(ColItemLstBx, Sheets[pgColors], 10, 78, 240, 200);
+    ColItemLbl.FocusControl = &ColItemLstBx;
+    ColItemLstBx.ItemHeight = ScaleByDpi(18);
+    for (const char* name : ColorElementNames) ColItemLstBx.AddItem(name);
+    ColItemLstBx.SetItemIndex(0);
+    ColItemLstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
+        DrawColorItem(dc, index, rect, selected);
+    };
+    ColItemLstBx.OnClick = [this](TListBox&) { SetDataToControls(); };
+    place(ColLbl, Sheets[pgColors], 260, 78, 170, 16);
+    ColLbl.SetCaption("&Color:");
+    place(ColCmbBx, Sheets[pgColors], 260, 96, 176, 21);
+    ColLbl.FocusControl = &ColCmbBx;
+    ColCmbBx.Palette().SpecialColors[0] = static_cast<LongWord>(TColorScheme::Unset);
+    ColCmbBx.Palette().SpecialCaptions[0] = "System Color";
+    ColCmbBx.OnChange = [this](TComboBox&) { ColorOfItemChosen(); };
+    place(SmrtClrsChkBx, Sheets[pgColors], 10, 290, 400, 18);
     SmrtClrsChkBx.SetCaption("Opti&mize onscreen contrast of text colors");
-    SmrtClrsChkBx.OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };
+    SmrtClrsChkBx.OnClick = [this](TCheckBox& sender) {
+        Manager.ControlChanged(sender);
+        PreviewColors();
+    };
 
     // Spellcheck.
     const TBit spelling[] = {{"Spellcheck As-You-&Type", SpellAsYouTypeOptionFlag, false},
@@ -340,6 +385,8 @@ void TOptionsEditorForm::GetDataFromControls(TControl*) {
     Data.General.UsrName = UserNameEdt.Text();
     if (FieldShadingCmbBx.ItemIndex() >= 0) Data.View.FldShading = static_cast<Byte>(FieldShadingCmbBx.ItemIndex());
     Data.Edit.HyperlinkFormat.Slot[csUnderline] = HLinkULineChkBx.Checked() ? 1 : 0;
+    if (HLinkColCmbBx.Palette().SelectedColor != kColorPalMixed)
+        Data.Edit.HyperlinkFormat.Slot[csColor] = static_cast<Integer>(HLinkColCmbBx.Palette().SelectedColor);
     if (SafeguardChkBx.Checked() && Manager.HasEditValue(SafeguardIntEdt))
         Data.LoadSave.AutoSave = SafeguardIntEdt.Value();
     else if (!SafeguardChkBx.Checked())
@@ -357,6 +404,8 @@ void TOptionsEditorForm::SetDataToControls() {
     if (UserNameEdt.Text() != Data.General.UsrName) UserNameEdt.SetText(Data.General.UsrName);
     FieldShadingCmbBx.SetItemIndex(Data.View.FldShading < FieldShadingCmbBx.Count() ? Data.View.FldShading : -1);
     HLinkULineChkBx.SetChecked(Data.Edit.HyperlinkFormat.Slot[csUnderline] != 0);
+    HLinkColCmbBx.Palette().SelectedColor = static_cast<LongWord>(Data.Edit.HyperlinkFormat.Slot[csColor]);
+    HLinkColCmbBx.ColorChanged();
     const bool useFolder = (Data.LoadSave.Flags & UseDocFolderFlag) != 0;
     DocFldrEdt.SetText(Data.LoadSave.DocFolder);
     DocFldrEdt.SetEnabled(useFolder);
@@ -369,6 +418,20 @@ void TOptionsEditorForm::SetDataToControls() {
         else SafeguardIntEdt.SetEmpty(true);
     }
     SmrtClrsChkBx.SetChecked(Data.SmartColors);
+    // The scheme box shows the scheme of the edited colours, if one is.
+    TColorScheme edited;
+    edited.LoadFromText(Data.ColorSchemeText);
+    int schemeRow = -1;
+    for (int row = 0; row < ColSchemeCmbBx.Count() && schemeRow < 0; ++row)
+        if (TColorManager::SchemesEqual(SchemeOfRow(row), edited)) schemeRow = row;
+    ColSchemeCmbBx.SetItemIndex(schemeRow);
+    DelColSchemeBtn.SetEnabled(schemeRow >= 0);
+    const int item = std::max(ColItemLstBx.ItemIndex(), 0);
+    TColorPal& palette = ColCmbBx.Palette();
+    palette.SpecialSwatches[0] = TColorScheme().GetColor(item);
+    palette.SelectedColor = static_cast<LongWord>(edited.Colors[item]);
+    ColCmbBx.ColorChanged();
+    ColItemLstBx.Invalidate();
     FindFlagBox(fwSpelling, UnderlineMistakesFlag)->Box.SetEnabled((Data.SpellFlags & SpellAsYouTypeOptionFlag) != 0);
     Manager.Active = wasActive;
 }
@@ -423,6 +486,127 @@ void TOptionsEditorForm::LoadFromFile() {
     ModalResult = 2;
 }
 
+void TOptionsEditorForm::FillSchemeList() {
+    ColSchemeCmbBx.Clear();
+    for (const TBuiltInColorScheme& scheme : BuiltInColorSchemes) ColSchemeCmbBx.AddItem(scheme.Name);
+    for (const auto& scheme : UserSchemes) ColSchemeCmbBx.AddItem(scheme.first);
+}
+
+TColorScheme TOptionsEditorForm::SchemeOfRow(int row) const {
+    TColorScheme scheme;
+    if (row < 0) return scheme;
+    if (row < BuiltInColorSchemeCount) {
+        scheme.Name = BuiltInColorSchemes[row].Name;
+        scheme.LoadFromText(BuiltInColorSchemes[row].Colors);
+    } else if (static_cast<std::size_t>(row - BuiltInColorSchemeCount) < UserSchemes.size()) {
+        const auto& user = UserSchemes[static_cast<std::size_t>(row - BuiltInColorSchemeCount)];
+        scheme.Name = user.first;
+        scheme.LoadFromText(user.second);
+    }
+    return scheme;
+}
+
+void TOptionsEditorForm::ColSchemeChosen() {
+    const int row = ColSchemeCmbBx.ItemIndex();
+    if (row < 0) return;
+    Data.ColorSchemeText = SchemeOfRow(row).SaveToText();
+    SetDataToControls();
+    PreviewColors();
+}
+
+void TOptionsEditorForm::ColorOfItemChosen() {
+    const LongWord color = ColCmbBx.Palette().SelectedColor;
+    const int item = ColItemLstBx.ItemIndex();
+    if (item < 0 || color == kColorPalMixed) return;
+    TColorScheme edited;
+    edited.LoadFromText(Data.ColorSchemeText);
+    edited.Colors[item] = static_cast<Integer>(color);
+    Data.ColorSchemeText = edited.SaveToText();
+    SetDataToControls();
+    PreviewColors();
+}
+
+void TOptionsEditorForm::PreviewColors() {
+    Options.ColorSchemeText = Data.ColorSchemeText;
+    Options.SmartColors = Data.SmartColors;
+    if (ColorManager != nullptr) ColorManager->ApplyScheme();
+    ApplyOptionsToWindows();
+    ColorsPreviewed = true;
+}
+
+bool TOptionsEditorForm::SaveColorScheme() {
+    // The user scheme shown, else the first free "Color Scheme n".
+    const int row = ColSchemeCmbBx.ItemIndex();
+    const auto taken = [this](const AnsiString& name) {
+        for (int i = 0; i < ColSchemeCmbBx.Count(); ++i)
+            if (ColSchemeCmbBx.Item(i) == name) return true;
+        return false;
+    };
+    AnsiString name;
+    if (row >= BuiltInColorSchemeCount) {
+        name = ColSchemeCmbBx.Item(row);
+    } else {
+        for (int n = 1; name.empty() || taken(name); ++n) name = Format("Color Scheme %d", n);
+    }
+    const auto valid = [](const AnsiString& text) {
+        if (text.empty()) {
+            ShowWarningMessage("Please specify name for the color scheme.");
+            return false;
+        }
+        for (const TBuiltInColorScheme& scheme : BuiltInColorSchemes) {
+            if (text != scheme.Name) continue;
+            ShowWarningMessage(Format("\"%s\" is the name of a built-in color scheme of Quorvane.\rYou cannot modify "
+                                      "built-in color schemes.",
+                                      text));
+            return false;
+        }
+        return true;
+    };
+    if (!ExecuteStrEditDialog(name, "Save Color Scheme As", valid)) return false;
+    const auto same = std::find_if(UserSchemes.begin(), UserSchemes.end(),
+                                   [&name](const auto& scheme) { return scheme.first == name; });
+    if (same != UserSchemes.end())
+        same->second = Data.ColorSchemeText;
+    else
+        UserSchemes.emplace_back(name, Data.ColorSchemeText);
+    FillSchemeList();
+    SetDataToControls();
+    return true;
+}
+
+void TOptionsEditorForm::DeleteColorScheme() {
+    const int row = ColSchemeCmbBx.ItemIndex();
+    if (row < 0) return;
+    if (row < BuiltInColorSchemeCount) {
+        ShowWarningMessage("The built-in color schemes of Quorvane cannot be deleted.");
+        return;
+    }
+    UserSchemes.erase(UserSchemes.begin() + (row - BuiltInColorSchemeCount));
+    FillSchemeList();
+    SetDataToControls();
+}
+
+void TOptionsEditorForm::DrawColorItem(HDC dc, int index, const RECT& rect, bool selected) {
+    TColorScheme edited;
+    edited.LoadFromText(Data.ColorSchemeText);
+    const int side = rect.bottom - rect.top - 2;
+    const RECT swatch{rect.left + 2, rect.top + 1, rect.left + 2 + side, rect.top + 1 + side};
+    HBRUSH fill = CreateSolidBrush(edited.GetColor(index));
+    FillRect(dc, swatch, fill);
+    DeleteObject(fill);
+    HBRUSH frame = CreateSolidBrush(RGB(0, 0, 0));
+    FrameRect(dc, swatch, frame);
+    DeleteObject(frame);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const AnsiString& text = ColItemLstBx.Item(index);
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), size);
+    RECT clip = rect;
+    ExtTextOut(dc, swatch.right + 7, rect.top + (rect.bottom - rect.top - size.cy) / 2, ETO_CLIPPED, &clip,
+               text.data(), static_cast<int>(text.size()), nullptr);
+}
+
 void ApplyOptionsToWindows() {
     for (TDoc* doc : GetDocDispatcher().Docs) {
         if (doc->Window == nullptr) continue;
@@ -441,6 +625,8 @@ bool RunOptionsEditor(Integer page) {
     const std::vector<Integer> fontSizes = holder.FontSizes;
     TMemory answers;
     answers.Assign(holder.OptionalAnswers);
+    const AnsiString schemeText = Options.ColorSchemeText;
+    const bool smartColors = Options.SmartColors;
     auto form = std::make_unique<TOptionsEditorForm>(Options);
     if (page < 0 || page >= TOptionsEditorForm::PageCount) page = lastOptionsPage;
     form->Pages.SetActivePageIndex(page);
@@ -451,6 +637,7 @@ bool RunOptionsEditor(Integer page) {
         const TOverusedWordsOptions overused = Options.OverusedWords;
         Options = form->Data;
         Options.OverusedWords = overused;
+        holder.UserSchemes = form->UserSchemes;
         holder.ApplyOptions();
         TDocDispatcher& dispatcher = GetDocDispatcher();
         if ((Options.Edit.Flags & InstancesOffFlag) != 0)
@@ -461,6 +648,13 @@ bool RunOptionsEditor(Integer page) {
         holder.FontSizes = fontSizes;
         holder.OptionalAnswers.Assign(answers);
         RestoreSpellcheckBackup();
+        // The colours tried go back.
+        if (form->ColorsPreviewed) {
+            Options.ColorSchemeText = schemeText;
+            Options.SmartColors = smartColors;
+            if (ColorManager != nullptr) ColorManager->ApplyScheme();
+            ApplyOptionsToWindows();
+        }
     }
     EndSpellcheckBackup();
     if (!form->RestartSwitches.empty()) {

@@ -12,12 +12,16 @@
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"
+#include "foundation/graphics/ColorScheme.h"
+#include "dialogs/format/ColorPalComboBox.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/GroupBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
 #include "platform/gui/PageControl.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -54,6 +58,31 @@ public:
     TComboBox MeasSysCmbBx, FieldShadingCmbBx;
     TEdit UserNameEdt, DocFldrEdt;
     TCheckBox ViewAllSymbChkBx, HLinkULineChkBx, SafeguardChkBx, SmrtClrsChkBx;
+    // The colour and underline new hyperlinks get ("Auto": the automatic
+    // colour).
+    TGroupBox HLinkGrp;
+    TColorPalComboBox HLinkColCmbBx;
+    // The Colors page: the built-in schemes then the user's, the 14 items
+    // with their colours in the edited scheme, the selected item's colour
+    // ("System Color": the item's default).
+    TLabel ColSchemeLbl, ColItemLbl, ColLbl;
+    TComboBox ColSchemeCmbBx;
+    TButton SaveColSchemeBtn, DelColSchemeBtn;
+    TListBox ColItemLstBx;
+    TColorPalComboBox ColCmbBx;
+    // The user's schemes (name, colour text) as the dialog leaves them.
+    std::vector<std::pair<AnsiString, AnsiString>> UserSchemes;
+    // Set once colours were shown on the screen for a try.
+    bool ColorsPreviewed = false;
+
+    // The scheme of the list's row (built-in ones first).
+    TColorScheme SchemeOfRow(int row) const;
+    void ColSchemeChosen();
+    void ColorOfItemChosen();
+    // Asks a name and keeps the edited colours under it; false when
+    // cancelled or refused.
+    bool SaveColorScheme();
+    void DeleteColorScheme();
     TButton FntSizesBtn, OptMsgBtn, DocFmtBtn, AdrBkBtn, BrowseFldrBtn, BackupFilesBtn, SCSysBtn, SaveBtn, LoadBtn;
 
     // Integer value of a flag word in the copy, and setting it (cut to the
@@ -68,6 +97,10 @@ private:
     void SetDataToControls();
     void SpellingBoxChanged(TCheckBox& box);
     void BrowseDocFolder();
+    void FillSchemeList();
+    void DrawColorItem(HDC dc, int index, const RECT& rect, bool selected);
+    // Shows the edited scheme on the screen.
+    void PreviewColors();
     void SaveToFile();
     void LoadFromFile();
 

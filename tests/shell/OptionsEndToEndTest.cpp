@@ -4,10 +4,14 @@
 // minutes, OK: the ruler shows the new unit at once, and both settings are
 // stored and come back at the next start. Tools > Factory Settings, Switch,
 // Yes: the program starts again on the defaults (inches, 3 minutes, no
-// ruler) and stores them in place of the user's.
+// ruler) and stores them in place of the user's. On the Colors page a
+// scheme chosen repaints the document at once and comes back after a
+// restart.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -136,6 +140,48 @@ TEST_F(TOptionsEndToEnd, OptionsChangeTheUnitAndTheIntervalAndFactorySettingsBri
         30s);
     EXPECT_EQ(StoredInteger("General", "Measurements").value_or(-1), 1);
     EXPECT_EQ(StoredInteger("LoadSave", "AutoSave").value_or(-1), 3);
+}
+
+TEST_F(TOptionsEndToEnd, AColourSchemeChosenOnTheColorsPageRepaintsAtOnceAndComesBackAfterARestart) {
+    const std::string file = TextFile("colours.rtf", "{\\rtf1\\ansi Some text\\par}");
+    pid_t running = -1;
+    std::string main = Start(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show the document";
+    // The colour most of a patch of the document window shows, right of
+    // where the Options dialog stands (centred on the screen).
+    const auto page = [&] {
+        const TWindowGeometry g = WindowGeometry(main);
+        const QImage patch = GrabScreen().copy(g.X + g.Width - 100, g.Y + g.Height - 160, 40, 40);
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < patch.height(); ++y)
+            for (int x = 0; x < patch.width(); ++x) ++counts[patch.pixel(x, y)];
+        return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                   return a.second < b.second;
+               })->first;
+    };
+    const QRgb standard = page();
+
+    // Tools > Options, the Colors page, the scheme after Standard (Deep
+    // Blue): the page behind the dialog takes its colours before OK.
+    const std::string dialog = KeysUntilWindow("alt+t o", "^Options$");
+    ASSERT_FALSE(dialog.empty()) << "Tools > Options showed no dialog";
+    Xdo("key --delay 100 ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab alt+s Down");
+    QRgb deepBlue = standard;
+    EXPECT_TRUE(WaitUntil([&] { return (deepBlue = page()) != standard; })) << "the scheme was not shown at once";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 100 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    kill(running, SIGTERM);
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\ColorScheme", false));
+    EXPECT_EQ(reg.ReadString("Colors2").value_or("").substr(0, 16), "00FFFF0000FFCC99");
+
+    main = Start(file, running);
+    ASSERT_FALSE(main.empty()) << "the second start did not show the document";
+    EXPECT_TRUE(WaitUntil([&] { return page() == deepBlue; })) << "the scheme did not come back";
+    kill(running, SIGTERM);
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
 }  // namespace
