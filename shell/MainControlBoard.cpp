@@ -6,6 +6,7 @@
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "dialogs/pages/PageFrmt.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MenuResources.h"
@@ -30,6 +31,18 @@ void RegisterBoardServices(TMainForm* form) {
     shell.ActiveDoc = [] { return GetActiveDoc(); };
     shell.HotKey = [](WPARAM key) {
         return GetActiveDoc() != nullptr && GetHotKeyManager().ProcessKey(CurrentShiftState(), static_cast<Byte>(key & 0xFF));
+    };
+    shell.ExecuteForSection = [](Integer id, int dialogPage) {
+        if (dialogPage >= 0) SetPageSettingsPage(dialogPage);
+        TCommandManager& manager = GetCommandManager();
+        manager.SectionOnly = true;
+        try {
+            manager.Execute(id);
+        } catch (...) {
+            manager.SectionOnly = false;
+            throw;
+        }
+        manager.SectionOnly = false;
     };
     shell.ShowMenu = [](const char* name, POINT screen) {
         TPopupMenu menu;

@@ -24,3 +24,7 @@ void BoardRequestUIUpdate() {
 TDoc* BoardActiveDoc() {
     return BoardShell().ActiveDoc ? BoardShell().ActiveDoc() : nullptr;
 }
+
+void BoardExecuteForSection(Integer id, int dialogPage) {
+    if (BoardShell().ExecuteForSection) BoardShell().ExecuteForSection(id, dialogPage);
+}

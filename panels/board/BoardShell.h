@@ -29,6 +29,10 @@ struct TBoardShell {
     std::function<bool(WPARAM key)> HotKey;
     // The active document, or nullptr.
     std::function<TDoc*()> ActiveDoc;
+    // Runs a section dialog's command (page settings, notes) for the
+    // caret's section alone; the page settings open on dialogPage (-1: the
+    // page shown last).
+    std::function<void(Integer id, int dialogPage)> ExecuteForSection;
 };
 
 TBoardShell& BoardShell();
@@ -39,3 +43,4 @@ bool BoardCommandEnabled(Integer id);
 bool BoardHotKey(WPARAM key);
 void BoardRequestUIUpdate();
 TDoc* BoardActiveDoc();
+void BoardExecuteForSection(Integer id, int dialogPage);
