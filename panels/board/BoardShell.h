@@ -29,7 +29,7 @@ struct TBoardShell {
     std::function<bool(WPARAM key)> HotKey;
     // The active document, or nullptr.
     std::function<TDoc*()> ActiveDoc;
-    // Runs a section dialog's command (page settings, notes) for the
+    // Runs a section dialog's command (page settings, columns, notes) for the
     // caret's section alone; the page settings open on dialogPage (-1: the
     // page shown last).
     std::function<void(Integer id, int dialogPage)> ExecuteForSection;

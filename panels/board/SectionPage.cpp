@@ -19,6 +19,8 @@ namespace {
 // the page settings dialog each opens on (0 margins, 1 paper format).
 constexpr Integer PageSettingsCommand = 260;
 constexpr Integer NotesCommand = 5050;
+constexpr Integer ColumnsCommand = 15600;
+constexpr Integer PageNumberingCommand = 15700;
 constexpr int MarginsDialogPage = 0;
 constexpr int PaperDialogPage = 1;
 // The kind of the "format sections" step.
@@ -118,6 +120,16 @@ void TSectionPanel::LinkClicked(Integer link) {
             GoToSection(*doc, *section);
             Pick(picked);
             BoardExecuteForSection(PageSettingsCommand, link == PaperFormat ? PaperDialogPage : MarginsDialogPage);
+            break;
+        case Columns:
+            GoToSection(*doc, *section);
+            Pick(picked);
+            BoardExecuteForSection(ColumnsCommand, -1);
+            break;
+        case PageNumbering:
+            GoToSection(*doc, *section);
+            Pick(picked);
+            BoardExecute(PageNumberingCommand);
             break;
         case FootnoteOptions:
         case EndnoteOptions:

@@ -40,6 +40,7 @@
 #include "panels/board/SelectionPage.h"
 #include "dialogs/pages/Footnotes.h"
 #include "dialogs/pages/PageFrmt.h"
+#include "dialogs/tables/Columns.h"
 #include "document/model/Section.h"
 #include "document/model/Field.h"
 #include "foundation/controls/HyperBox.h"
@@ -860,6 +861,40 @@ TEST_F(TSectionReportFixture, TheMarginsLinkChangesTheMarginsOfThatSectionAlone)
     });
     QueueModalAnswer(0);
     GetCommandManager().Execute(260);
+    ClearModalAnswers();
+}
+
+// The columns' "Change..." of section 2 opens Columns with "Apply to"
+// showing only "This section", disabled; OK gives that section the
+// columns. Columns from the menu afterwards offers the usual choices.
+TEST_F(TSectionReportFixture, TheColumnsLinkGivesThatSectionAloneItsColumns) {
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TColumnEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->ApplyToCmbBx.Count(), 1);
+        EXPECT_EQ(form->ApplyToCmbBx.Item(0), "This section");
+        EXPECT_FALSE(form->ApplyToCmbBx.Enabled());
+        form->ColCountUpDnEdt.SetText("2");
+        form->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+    Page().LinkClicked(sectionlink::Columns);
+    Refresh();
+    EXPECT_EQ(Section(1).Format.ColumnCount, 2);
+    EXPECT_LE(Section(0).Format.ColumnCount, 1);
+    EXPECT_TRUE(Has(Report(), "2 columns; equal column width."));
+
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TColumnEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_GT(form->ApplyToCmbBx.Count(), 1);
+        EXPECT_TRUE(form->ApplyToCmbBx.Enabled());
+        form->Buttons->Buttons[1]->Click();
+    });
+    QueueModalAnswer(0);
+    GetCommandManager().Execute(15600);
     ClearModalAnswers();
 }
 
