@@ -845,7 +845,15 @@ TEST_F(TSectionReportFixture, TheMarginsLinkChangesTheMarginsOfThatSectionAlone)
         form->Buttons->Buttons[0]->Click();
     });
     QueueModalAnswer(0);
-    Page().LinkClicked(sectionlink::Margins);
+    // A click on the link, as the mouse gives it.
+    THyperBox& box = Page().Box();
+    POINT at{-1, -1};
+    for (int y = 0; y < box.Height() && at.x < 0; y += 2)
+        for (int x = 0; x < box.Width() && at.x < 0; x += 2)
+            if (const THyperBoxHLink* link = box.LinkAt(x, y); link && link->Id == sectionlink::Margins) at = {x, y};
+    ASSERT_GE(at.x, 0) << "the margins link does not show";
+    InjectMouseDown(box.Handle(), 0, at.x, at.y);
+    InjectMouseUp(box.Handle(), 0, at.x, at.y);
     Refresh();
     EXPECT_EQ(Section(1).PageParams.LeftMargin, 1701);
     EXPECT_EQ(Section(0).PageParams.LeftMargin, firstLeft);
