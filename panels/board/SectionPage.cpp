@@ -4,6 +4,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Section.h"
+#include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -35,6 +36,8 @@ TSectionPanel::TSectionPanel()
     box_->SetParent(this);
     box_->BackColor = GetSysColor(COLOR_WINDOW);
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) { LinkClicked(link.Id); };
+    box_->OnLinkCursor = [](Integer id) { return SectionLinkCursor(id); };
+    box_->OnLinkHint = [](THintInfo& hint, Integer id, Integer) { hint.HintStr = SectionLinkHint(id); };
 }
 
 TSectionPanel::~TSectionPanel() = default;

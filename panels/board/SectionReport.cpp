@@ -300,3 +300,33 @@ WideString BuildSectionReport(TDoc& doc, Integer s) {
     text += u"\r\r";
     return text;
 }
+
+WideString SectionLinkHint(Integer link) {
+    using namespace sectionlink;
+    switch (link) {
+        case BreakBefore:
+        case BreakAfter: return u"Click to change break type";
+        case Columns: return u"Click to change column settings of highlighted section";
+        case PaperFormat: return u"Click to change paper format of highlighted section";
+        case Margins: return u"Click to change page margins of highlighted section";
+        case PageNumbering: return u"Click to change page numbering options of highlighted section";
+        case LineNumbers: return u"Click to change line numbering options of highlighted section";
+        case FootnoteOptions:
+        case EndnoteOptions: return u"Click to change the footnote/endnote options";
+        default: break;
+    }
+    if (link > SectionBase) return Utf8ToWide(Format("Click to highlight Section %d", link - SectionBase));
+    if (link < HeaderFooter || link >= DifferentFirstPage) return WideString();
+    const Integer kind = (link - HeaderFooter) / 4;
+    const char* what = kind == hfEvenHeader || kind == hfOddHeader || kind == hfFirstHeader ? "header" : "footer";
+    static const char* const actions[4] = {"Click to create %s for highlighted section", "Click to view %s",
+                                           "Click to create own %s for highlighted section", "Click to delete %s"};
+    return Utf8ToWide(Format(actions[(link - HeaderFooter) % 4], what));
+}
+
+int SectionLinkCursor(Integer link) {
+    using namespace sectionlink;
+    const bool plain = (link >= 0 && link <= LastCategory) || (link >= MirrorMargins && link <= EndnoteSeparators) ||
+                       link == DifferentFirstPage || link == DifferentOddEven;
+    return plain ? 1 : 20;
+}

@@ -39,3 +39,9 @@ enum : Integer {
 
 // The report on the document's section (0-based index).
 WideString BuildSectionReport(TDoc& doc, Integer section);
+
+// What pointing at a link tells: its hint (empty for the headings and
+// check boxes) and the cursor of the program's table (1 for the headings
+// and check boxes, 20 for the others).
+WideString SectionLinkHint(Integer link);
+int SectionLinkCursor(Integer link);
