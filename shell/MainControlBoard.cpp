@@ -6,6 +6,7 @@
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageFrmt.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
@@ -43,6 +44,12 @@ void RegisterBoardServices(TMainForm* form) {
             throw;
         }
         manager.SectionOnly = false;
+    };
+    shell.EditLineNumbers = [](TPageParams& params) {
+        TLineNumbering numbering = TLineNumbering::Of(params);
+        if (!ExecuteLineNumbersDialog(numbering)) return false;
+        numbering.StoreIn(params);
+        return true;
     };
     shell.ShowMenu = [](const char* name, POINT screen) {
         TPopupMenu menu;

@@ -28,3 +28,7 @@ TDoc* BoardActiveDoc() {
 void BoardExecuteForSection(Integer id, int dialogPage) {
     if (BoardShell().ExecuteForSection) BoardShell().ExecuteForSection(id, dialogPage);
 }
+
+bool BoardEditLineNumbers(TPageParams& params) {
+    return BoardShell().EditLineNumbers ? BoardShell().EditLineNumbers(params) : false;
+}

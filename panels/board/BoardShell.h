@@ -11,6 +11,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+struct TPageParams;
 
 struct TBoardShell {
     // Runs a command through the command manager.
@@ -33,6 +34,9 @@ struct TBoardShell {
     // caret's section alone; the page settings open on dialogPage (-1: the
     // page shown last).
     std::function<void(Integer id, int dialogPage)> ExecuteForSection;
+    // The Line Numbers dialog on the line numbering of a page record; true
+    // on OK, the record then holding the choice.
+    std::function<bool(TPageParams& params)> EditLineNumbers;
 };
 
 TBoardShell& BoardShell();
@@ -44,3 +48,4 @@ bool BoardHotKey(WPARAM key);
 void BoardRequestUIUpdate();
 TDoc* BoardActiveDoc();
 void BoardExecuteForSection(Integer id, int dialogPage);
+bool BoardEditLineNumbers(TPageParams& params);

@@ -88,6 +88,10 @@ void TSectionPanel::GoToSection(TDoc& doc, const TSection& section) {
 void TSectionPanel::ToggleFlag(TDoc& doc, const TSection& section, Byte TPageParams::*flag) {
     TPageParams params = section.PageParams;
     params.*flag = params.*flag ? 0 : 1;
+    ApplyPageParams(doc, section, params);
+}
+
+void TSectionPanel::ApplyPageParams(TDoc& doc, const TSection& section, const TPageParams& params) {
     TDocRange range;
     MakeDocRange(section.FirstPar, 0, section.LastPar, doc.GetParLength(section.LastPar), range);
     doc.BeginSensitiveOperation();
@@ -134,6 +138,13 @@ void TSectionPanel::LinkClicked(Integer link) {
             Pick(picked);
             BoardExecute(PageNumberingCommand);
             break;
+        case LineNumbers: {
+            GoToSection(*doc, *section);
+            Pick(picked);
+            TPageParams params = section->PageParams;
+            if (BoardEditLineNumbers(params)) ApplyPageParams(*doc, *section, params);
+            break;
+        }
         case FootnoteOptions:
         case EndnoteOptions:
             GoToSection(*doc, *section);

@@ -3,7 +3,8 @@
 // document, the caret's section current, and below the list the report on
 // the current section (SectionReport.h), whose links fold its categories,
 // pick another section, switch the section's page options and open the
-// page settings and notes dialogs for that section alone. A double click
+// page settings, columns, line numbers and notes dialogs for that section
+// alone. A double click
 // or Enter puts the caret at the section's start.
 
 #include <memory>
@@ -39,6 +40,9 @@ private:
     // A copy of the section's page record with one flag inverted, applied
     // to the section as one step.
     void ToggleFlag(TDoc& doc, const TSection& section, Byte TPageParams::*flag);
+    // A page record applied to the section's paragraphs as one "format
+    // sections" step.
+    void ApplyPageParams(TDoc& doc, const TSection& section, const TPageParams& params);
 
     std::unique_ptr<THyperBox> box_;
     TLabel propertiesLbl_;

@@ -39,6 +39,7 @@
 #include "panels/board/SectionReport.h"
 #include "panels/board/SelectionPage.h"
 #include "dialogs/pages/Footnotes.h"
+#include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageFrmt.h"
 #include "dialogs/tables/Columns.h"
 #include "document/model/Section.h"
@@ -903,6 +904,31 @@ TEST_F(TSectionReportFixture, TheColumnsLinkGivesThatSectionAloneItsColumns) {
     });
     QueueModalAnswer(0);
     GetCommandManager().Execute(15600);
+    ClearModalAnswers();
+}
+
+// The line numbers' "Change..." runs Line Numbers on the section's own
+// numbering; OK numbers that section's lines only, and one undo takes it
+// back.
+TEST_F(TSectionReportFixture, TheLineNumbersLinkNumbersTheLinesOfThatSectionAlone) {
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TLineNumForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->EnableChkBx.Checked());
+        form->EnableChkBx.SetChecked(true);
+        form->ModEdt.SetText("2");
+        form->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+    Page().LinkClicked(sectionlink::LineNumbers);
+    Refresh();
+    EXPECT_EQ(Section(1).PageParams.LineNumberCountBy, 2);
+    EXPECT_EQ(Section(0).PageParams.LineNumberCountBy, 0);
+    EXPECT_TRUE(Has(Report(), "count by: 2;"));
+    doc->Undo(true);
+    EXPECT_EQ(Section(1).PageParams.LineNumberCountBy, 0);
     ClearModalAnswers();
 }
 
