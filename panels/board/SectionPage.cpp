@@ -24,6 +24,8 @@ constexpr Integer ColumnsCommand = 15600;
 constexpr Integer PageNumberingCommand = 15700;
 constexpr int MarginsDialogPage = 0;
 constexpr int PaperDialogPage = 1;
+// The menu of break kinds (its commands change the break at the caret).
+constexpr const char* BreakMenu = "SECTBREAK";
 // The kind of the "format sections" step.
 constexpr Byte FormatSectionsStep = 42;
 
@@ -35,7 +37,7 @@ TSectionPanel::TSectionPanel()
     propertiesLbl_.SetCaption("Section properties:");
     box_->SetParent(this);
     box_->BackColor = GetSysColor(COLOR_WINDOW);
-    box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) { LinkClicked(link.Id); };
+    box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT at, bool) { LinkClicked(link.Id, at); };
     box_->OnLinkCursor = [](Integer id) { return SectionLinkCursor(id); };
     box_->OnLinkHint = [](THintInfo& hint, Integer id, Integer) { hint.HintStr = SectionLinkHint(id); };
 }
@@ -99,7 +101,7 @@ void TSectionPanel::ApplyPageParams(TDoc& doc, const TSection& section, const TP
     doc.EndSensitiveOperation();
 }
 
-void TSectionPanel::LinkClicked(Integer link) {
+void TSectionPanel::LinkClicked(Integer link, POINT at) {
     using namespace sectionlink;
     TDoc* doc = Doc();
     if (!doc) return;
@@ -122,6 +124,22 @@ void TSectionPanel::LinkClicked(Integer link) {
     // stays the page's current one.
     const std::intptr_t picked = List().SelectedObject();
     switch (link) {
+        case BreakBefore:
+        case BreakAfter: {
+            // The caret on the paragraph whose break ends the previous
+            // section (before) or this one (after); the menu's commands
+            // change the kind of that break.
+            if (doc->EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+            const Integer index = section->Index - (link == BreakBefore ? 1 : 0);
+            if (index < 0 || index >= doc->SectionIndex.Count()) return;
+            const Integer par = doc->SectionIndex[index]->LastPar;
+            if (doc->HasSelection()) doc->Deselect(0);
+            doc->SetCaretAt(par, std::max<Integer>(0, doc->GetParLength(par) - 1), -1, 0);
+            if (link == BreakBefore) doc->ScrollCaretIntoView(1);
+            Pick(picked);
+            if (BoardShell().ShowMenu) BoardShell().ShowMenu(BreakMenu, box_->ClientToScreen(at));
+            break;
+        }
         case PaperFormat:
         case Margins:
             GoToSection(*doc, *section);

@@ -22,8 +22,9 @@ public:
     void Fill(TDoc& doc) override;
 
     THyperBox& Box() { return *box_; }
-    // What a click on a link of the report does (numbers of sectionlink).
-    void LinkClicked(Integer link);
+    // What a click on a link of the report does (numbers of sectionlink);
+    // at: where in the box, for the menu of break kinds.
+    void LinkClicked(Integer link, POINT at = {});
 
     void WndProc(TMessage& message) override;
 

@@ -812,6 +812,20 @@ TEST_F(TControlBoardFixture, TheReportOnTheOnlySectionHasNoBreaks) {
     EXPECT_NE(report.find("Page Settings"), std::string::npos) << report;
 }
 
+// The break links put the caret on the break and offer the break kinds:
+// the one chosen ends the section before (or this one).
+TEST_F(TSectionReportFixture, TheBreakLinksChangeTheKindOfTheBreak) {
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    QueueModalAnswer(15653);  // "&Odd Page"
+    Page().LinkClicked(sectionlink::BreakBefore);
+    Refresh();
+    EXPECT_EQ(Section(0).Format.BreakKind, sbOddPage);
+    EXPECT_EQ(doc->Caret.Par, Section(0).LastPar);
+    EXPECT_TRUE(Has(Report(), "Odd page section break\001 before.")) << "the second section stays the page's";
+    ClearModalAnswers();
+}
+
 // The check boxes switch the section's own page options, one undo step
 // each.
 TEST_F(TSectionReportFixture, ACheckBoxSwitchesTheSectionsOption) {
