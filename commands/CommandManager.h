@@ -265,6 +265,9 @@ public:
     bool ClipboardLookedInBatch = false;
     // Set while the toolbar customisation dialog runs.
     bool CustomizingToolbars = false;
+    // Set while the Control Board's Sections page runs a section dialog
+    // (page settings, columns, notes) for the caret's section alone.
+    bool SectionOnly = false;
     // The handlers of the plain ranges (empty: the range's ids do nothing
     // yet). Filled with the program's handlers by the constructor.
     TCommandHandler Handlers[CommandRangeCount];

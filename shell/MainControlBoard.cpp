@@ -6,6 +6,8 @@
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "dialogs/pages/LineNum.h"
+#include "dialogs/pages/PageFrmt.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MenuResources.h"
@@ -30,6 +32,24 @@ void RegisterBoardServices(TMainForm* form) {
     shell.ActiveDoc = [] { return GetActiveDoc(); };
     shell.HotKey = [](WPARAM key) {
         return GetActiveDoc() != nullptr && GetHotKeyManager().ProcessKey(CurrentShiftState(), static_cast<Byte>(key & 0xFF));
+    };
+    shell.ExecuteForSection = [](Integer id, int dialogPage) {
+        if (dialogPage >= 0) SetPageSettingsPage(dialogPage);
+        TCommandManager& manager = GetCommandManager();
+        manager.SectionOnly = true;
+        try {
+            manager.Execute(id);
+        } catch (...) {
+            manager.SectionOnly = false;
+            throw;
+        }
+        manager.SectionOnly = false;
+    };
+    shell.EditLineNumbers = [](TPageParams& params) {
+        TLineNumbering numbering = TLineNumbering::Of(params);
+        if (!ExecuteLineNumbersDialog(numbering)) return false;
+        numbering.StoreIn(params);
+        return true;
     };
     shell.ShowMenu = [](const char* name, POINT screen) {
         TPopupMenu menu;

@@ -341,7 +341,9 @@ TDocRange CaretSectionRange(TDoc& doc) {
     return range;
 }
 
-void PageSettings(TDoc& doc) {
+// The Page Settings dialog on the section of the caret or the selection's
+// start; sectionOnly (the Sections page runs it): for that section alone.
+void PageSettings(TDoc& doc, bool sectionOnly) {
     doc.UpdateSectionRanges();
     const Integer par = doc.HasSelection() ? doc.Selection->GetItem(0)->Start.Par : doc.Caret.Par;
     TSectionFormatChange change;
@@ -357,7 +359,7 @@ void PageSettings(TDoc& doc) {
                 t.ApplySectionFormat(atWholeDocument, nullptr, whole);
             });
     };
-    if (!ExecutePageSettingsDialog(doc, change.PageParams, applyTo, makeDefault)) return;
+    if (!ExecutePageSettingsDialog(doc, change.PageParams, applyTo, makeDefault, sectionOnly)) return;
     doc.ApplySectionFormat(applyTo, nullptr, change);
 }
 
@@ -490,7 +492,7 @@ bool ExecuteDocumentCommand(TCommandManager& manager, TDoc& doc, Integer id) {
         case cmSaveAsEbook: SaveDocumentAsEbook(doc); break;
         case cmSaveToBackups: SaveToBackups(doc); break;
         case cmDocumentProperties: EditDocumentProperties(doc); break;
-        case cmPageSettings: PageSettings(doc); break;
+        case cmPageSettings: PageSettings(doc, manager.SectionOnly); break;
         case cmToggleOrientation: ToggleOrientation(doc); break;
         case cmPrint: PrintDocument(doc); break;
         case cmPrintPreview:

@@ -4,6 +4,7 @@
 // operation of the target document.
 
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/CommandManager.h"
 #include "dialogs/FormatDialogs.h"
 #include "dialogs/tables/Columns.h"
 #include "dialogs/styles/ApplyDocTemplateFrm.h"
@@ -65,7 +66,7 @@ bool ExecutePageCommand(TDoc& doc, Integer id) {
         case cmMergeWithNext: MergeSections(doc, id); return true;
         case cmPageNumbering: FormatPageNumbering(doc); return true;
         case cmInsertPageNumbers: doc.InsertPageNumbers(); return true;
-        case cmColumns: ExecuteColumnsDialog(doc); return true;
+        case cmColumns: ExecuteColumnsDialog(doc, GetCommandManager().SectionOnly); return true;
         case cmApplyDocTemplate: ExecuteApplyTemplateDialog(doc); return true;
         default: return false;
     }

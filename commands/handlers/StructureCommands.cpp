@@ -105,8 +105,9 @@ void InsertNote(TDoc& doc, Byte story) {
 
 // The Footnote & Endnote dialog on the settings of the caret's section:
 // Insert and Apply apply what changed to the scope chosen and keep the kind
-// for the next time; Insert then inserts a note of that kind.
-void NoteDialog(TDoc& doc, bool optionsMode) {
+// for the next time; Insert then inserts a note of that kind. In the
+// section mode (nmSection) OK applies to the caret's section alone.
+void NoteDialog(TDoc& doc, Byte mode) {
     doc.UpdateSectionRanges();
     const TSection* section = doc.GetSectionOfPar(std::clamp<Integer>(doc.Caret.Par, 0, doc.ParCount() - 1));
     TSectionFormatChange change;
@@ -118,7 +119,8 @@ void NoteDialog(TDoc& doc, bool optionsMode) {
     data.FootnoteMarkFormat = change.FootnoteMarkFormat = doc.FootnoteRefFormat;
     data.EndnoteMarkFormat = change.EndnoteMarkFormat = doc.EndnoteRefFormat;
     Byte applyTo = atWholeDocument;
-    const Byte answer = ExecuteFootnoteDialog(doc, change.Footnotes, change.Endnotes, optionsMode, data, applyTo);
+    const Byte answer = ExecuteFootnoteDialog(doc, change.Footnotes, change.Endnotes, mode, data, applyTo);
+    if (mode == nmSection) applyTo = atThisSection;
     if (answer == ndCancel) return;
     Options.Internal.NoteKind = data.Note.Story == stEndnotes ? 2 : 1;
     const bool changed = !(change.Footnotes == section->Footnotes) || !(change.Endnotes == section->Endnotes) ||
@@ -275,8 +277,8 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmUpdateTocPageNumbers: UpdateTocPageNumbers(doc); return true;
         case cmDeactivateTableOfContents: doc.PerformOperation(otDeactivateTableOfContents); return true;
         case cmUpdateFields: UpdateFieldsOfSelection(doc); return true;
-        case cmFootnoteAndEndnote: NoteDialog(doc, false); return true;
-        case cmNoteOptions: NoteDialog(doc, true); return true;
+        case cmFootnoteAndEndnote: NoteDialog(doc, GetCommandManager().SectionOnly ? nmSection : nmInsert); return true;
+        case cmNoteOptions: NoteDialog(doc, GetCommandManager().SectionOnly ? nmSection : nmOptions); return true;
         case cmInsertFootnote: InsertNote(doc, stFootnotes); return true;
         case cmInsertEndnote: InsertNote(doc, stEndnotes); return true;
         case cmConvertToFootnote: ConvertNotes(doc, sflEndnotes); return true;

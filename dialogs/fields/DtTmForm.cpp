@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "dialogs/fields/EditDateFmt.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/FormEx.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/LangManager.h"
@@ -14,7 +16,7 @@
 #include "platform/text/Locale.h"
 
 TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, TDateTime moment)
-    : TStdDlgForm(420, 290), Data(options), moment_(moment) {
+    : TStdDlgForm(420, 318), Data(options), moment_(moment) {
     SetCaption("Date & Time");
     SetHelpTopic(8000);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
@@ -26,6 +28,10 @@ TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, 
     DefDateFmtBtn.SetCaption("Default &Date");
     place(DefTimeFmtBtn, 140, 226, 120, 22);
     DefTimeFmtBtn.SetCaption("Default &Time");
+    place(EditBtn, 10, 254, 120, 22);
+    EditBtn.SetCaption("&Edit...");
+    place(RestoreBtn, 140, 254, 120, 22);
+    RestoreBtn.SetCaption("&Restore...");
     place(LangLbl, 272, 8, 138, 16);
     LangLbl.SetCaption("&Language:");
     place(LangCmbBx, 272, 26, 138, 21);
@@ -63,6 +69,8 @@ TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, 
     };
     DefDateFmtBtn.OnClick = [makeDefault](TButton&) { makeDefault(false); };
     DefTimeFmtBtn.OnClick = [makeDefault](TButton&) { makeDefault(true); };
+    EditBtn.OnClick = [this](TButton&) { EditFormat(); };
+    RestoreBtn.OnClick = [this](TButton&) { RestoreFormats(); };
     ChooseLanguage(language);
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -129,6 +137,34 @@ void TDateTimeForm::UpdateButtons() {
     const bool time = index >= Formats().DateFormatCount();
     DefDateFmtBtn.SetEnabled(index >= 0 && !time);
     DefTimeFmtBtn.SetEnabled(index >= 0 && time);
+    EditBtn.SetEnabled(index > 1);
+    RestoreBtn.SetEnabled(Stored().Overrides.find_first_not_of("\r\n") != AnsiString::npos);
+}
+
+void TDateTimeForm::EditFormat() {
+    const Integer index = FormatIndex();
+    if (index <= 1) return;
+    TLangDateTimeFormatInfo formats = Formats();
+    AnsiString picture = formats.Format(index);
+    if (!ExecuteEditDateFormatDialog(picture, index >= formats.DateFormatCount(), language_, moment_) ||
+        picture == formats.Format(index))
+        return;
+    formats.Formats.Put(index, picture);
+    AnsiString own;
+    for (Integer i = 0; i < formats.Formats.Count(); ++i) {
+        if (i > 0) own += "\r\n";
+        own += formats.Formats.Strings(i);
+    }
+    Stored().Overrides = own;
+    FillFormats();
+}
+
+void TDateTimeForm::RestoreFormats() {
+    if (ShowMessageDlg("Do you want to restore the original date/time formats for the selected language?",
+                       mtConfirmation, mbYes | mbNo) != MessageDlgButtonResult(0))
+        return;
+    Stored().Overrides.clear();
+    FillFormats();
 }
 
 void TDateTimeForm::StoreChoice() {

@@ -2,7 +2,8 @@
 // The Date & Time dialog: a language's date and time formats shown as
 // samples of one moment, that language's default date and time formats,
 // the case the inserted text takes and whether it is inserted as a field
-// that updates itself. It works on a copy of the stored date and time
+// that updates itself. A format above the first two can be edited into the
+// language's own picture, and the built-in pictures restored. It works on a copy of the stored date and time
 // choices (Options.DateTime), which replaces them on OK with the chosen
 // format as the language's last one.
 
@@ -35,11 +36,16 @@ public:
     void FillFormats();
     // Takes the chosen format as the language's last one; OK runs it.
     void StoreChoice();
+    // Edits the chosen format's picture; a changed one becomes the
+    // language's own for that index.
+    void EditFormat();
+    // Asks, then drops every own picture of the language.
+    void RestoreFormats();
     void DlgButtonClick(TControl& sender) override;
 
     TLabel FmtLbl, LangLbl, CaseLbl;
     TListBox FmtLstBx, CaseLstBx;
-    TButton DefDateFmtBtn, DefTimeFmtBtn;
+    TButton DefDateFmtBtn, DefTimeFmtBtn, EditBtn, RestoreBtn;
     TComboBox LangCmbBx;
     TCheckBox AutoUpdateChkBx;
 

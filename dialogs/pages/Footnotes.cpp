@@ -43,6 +43,11 @@ Integer IndexOfObject(const TComboBox& box, std::intptr_t object) {
     return -1;
 }
 
+// The client height: the custom-mark row and then the apply-to row go.
+int FormHeight(Byte mode) {
+    return mode == nmSection ? 230 : mode == nmOptions ? 258 : 286;
+}
+
 void ShowRow(TComboBox& box, int row) {
     if (box.ItemIndex() != row) box.SetItemIndex(row);
 }
@@ -50,9 +55,12 @@ void ShowRow(TComboBox& box, int row) {
 }  // namespace
 
 TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings& endnotes,
-                             const TNoteDialogData& data, bool optionsMode, const TStrings& applyToChoices,
+                             const TNoteDialogData& data, Byte mode, const TStrings& applyToChoices,
                              Byte applyTo, bool insideMainText)
-    : TStdDlgForm(350, optionsMode ? 258 : 286), Footnotes(footnotes), Endnotes(endnotes), Data(data) {
+    : TStdDlgForm(350, FormHeight(mode)), Footnotes(footnotes), Endnotes(endnotes), Data(data) {
+    // Without Insert there is no custom mark to give.
+    const bool optionsMode = mode != nmInsert;
+    const bool sectionMode = mode == nmSection;
     SetCaption("Footnote & Endnote");
     SetHelpTopic(37600);
     if (Data.Note.Story != stEndnotesKind) Data.Note.Story = 1;
@@ -110,6 +118,9 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
     place(ApplyLbl, *this, 12, applyY + 3, 110, 16);
     ApplyLbl.SetCaption("Appl&y changes to:");
     place(ApplyCmbBx, *this, 130, applyY, 208, 21);
+    // One section's settings apply to it alone.
+    ApplyLbl.SetVisible(!sectionMode);
+    ApplyCmbBx.SetVisible(!sectionMode);
     for (TComboBox* box : {&FootLocatCmbBx, &EndLocatCmbBx, &NumFmtCmbBx, &NumberingCmbBx, &ApplyCmbBx}) {
         box->Style = TComboBoxStyle::csDropDownList;
         if (box != &ApplyCmbBx) box->OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
@@ -148,16 +159,17 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
         insert->SetEnabled(insideMainText);
     }
     if (TDlgButton* apply = Buttons->Buttons[2]) {
-        apply->SetCaption("&Apply");
+        apply->SetCaption(sectionMode ? "OK" : "&Apply");
         apply->Default = optionsMode;
     }
     CustomMarkLbl.SetEnabled(insideMainText);
     CustomMarkEdt.SetEnabled(insideMainText);
     SymbBtn.SetEnabled(insideMainText);
     // Left of the bar's buttons; offered once a document with notes is known.
-    place(ConvertBtn, *this, 8, (optionsMode ? 258 : 286) - 30, 74, 22);
+    place(ConvertBtn, *this, 8, FormHeight(mode) - 30, 74, 22);
     ConvertBtn.SetCaption("Con&vert...");
     ConvertBtn.SetEnabled(false);
+    ConvertBtn.SetVisible(!sectionMode);
 
     Manager.OnGetDataFromControls = [this](TControl* sender) { GetDataFromControls(sender); };
     Manager.OnSetDataToControls = [this](TDlgFormManager&) { SetDataToControls(); };
@@ -289,7 +301,7 @@ void TFootnoteForm::ChooseSymbolMark() {
     ShowMarkInFont(font);
 }
 
-Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& endnotes, bool optionsMode,
+Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& endnotes, Byte mode,
                            TNoteDialogData& data, Byte& applyTo) {
     TStringList choices;
     Byte proposed = 255;
@@ -304,17 +316,18 @@ Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& e
     };
     if (remembered == atThisPointForward || remembered == atSelectedText)
         remembered = offered(atSelectedSections) ? Byte(atSelectedSections) : Byte(atWholeDocument);
-    auto form = std::make_unique<TFootnoteForm>(footnotes, endnotes, data, optionsMode, choices, remembered,
+    auto form = std::make_unique<TFootnoteForm>(footnotes, endnotes, data, mode, choices, remembered,
                                                 doc.GetSelectionStory() == stMain);
-    form->OfferConversion(doc);
+    if (mode != nmSection) form->OfferConversion(doc);
     if (form->ShowModal() != 1 || form->Result == ndCancel) return ndCancel;
     footnotes = form->Footnotes;
     endnotes = form->Endnotes;
     data.FootnoteMarkFormat = form->Data.FootnoteMarkFormat;
     data.EndnoteMarkFormat = form->Data.EndnoteMarkFormat;
     data.Note.Story = form->Data.Note.Story;
+    if (mode == nmSection) return form->Result;
     applyTo = lastNoteApplyTo = form->ApplyTo();
-    if (!optionsMode) {
+    if (mode == nmInsert) {
         data.Note.CustomMark = form->Data.Note.CustomMark;
         data.Note.SymbolFont = form->Data.Note.SymbolFont;
         data.Note.Language = form->Data.Note.Language;

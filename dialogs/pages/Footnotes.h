@@ -33,6 +33,15 @@ enum : Byte {
     ndApply = 2,
 };
 
+// What the dialog is run for: inserting a note, the note-options command
+// (only applies), or one section of the Control Board's Sections page (OK
+// applies to that section alone).
+enum : Byte {
+    nmInsert = 0,
+    nmOptions = 1,
+    nmSection = 2,
+};
+
 // What the dialog edits besides the two settings records: the note to
 // insert (kind and custom mark) and the two mark formats.
 struct TNoteDialogData {
@@ -47,12 +56,13 @@ public:
     static constexpr Integer NumberFormats[6] = {nfDecimal, nfUpperRoman, nfLowerRoman,
                                                  nfUpperLetter, nfLowerLetter, nfSymbols};
 
-    // optionsMode: the note-options command, which only applies (no
-    // Insert, no custom mark). The apply-to choices as texts with their
+    // mode (nm...): the note-options command only applies (no Insert, no
+    // custom mark); the section mode has neither, nor Convert... or an
+    // apply-to row, and its Apply reads "OK". The apply-to choices as texts with their
     // codes as objects, and the code chosen at first. insideMainText: the
     // selection is in the main text (a custom mark and Insert need it).
     TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings& endnotes, const TNoteDialogData& data,
-                  bool optionsMode, const TStrings& applyToChoices, Byte applyTo, bool insideMainText);
+                  Byte mode, const TStrings& applyToChoices, Byte applyTo, bool insideMainText);
     ~TFootnoteForm() override;
 
     TNoteSettings Footnotes, Endnotes;
@@ -98,8 +108,9 @@ private:
     int numberingRows_ = -1;
 };
 
-// Runs the dialog; the answer (ndInsert, ndCancel, ndApply). For Insert and
-// Apply the two settings records and the data are written back, and
-// applyTo gets the scope chosen (remembered for the next call).
-Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& endnotes, bool optionsMode,
+// Runs the dialog in a mode (nm...); the answer (ndInsert, ndCancel,
+// ndApply, which is OK in the section mode). For Insert and Apply the two
+// settings records and the data are written back, and outside the section
+// mode applyTo gets the scope chosen (remembered for the next call).
+Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& endnotes, Byte mode,
                            TNoteDialogData& data, Byte& applyTo);

@@ -10,6 +10,7 @@
 #include "document/layout/DocPrint.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
+#include "document/model/SectionFormatChange.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -346,15 +347,25 @@ void TPageFormatForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && !CheckMargins()) ModalResult = 0;
 }
 
+void SetPageSettingsPage(int page) {
+    lastPageSettingsPage = page;
+}
+
 bool ExecutePageSettingsDialog(TDoc& doc, TPageParams& params, Byte& applyTo,
-                               const TMakeDefaultPageSettings& makeDefault) {
+                               const TMakeDefaultPageSettings& makeDefault, bool sectionOnly) {
     TStringList choices;
     Byte proposed = 255;
-    doc.GetApplyToChoices(0, choices, proposed);
+    if (sectionOnly) {
+        proposed = atThisSection;
+        choices.AddObject(ApplyToCaption(atThisSection), reinterpret_cast<void*>(std::intptr_t(atThisSection)));
+    } else {
+        doc.GetApplyToChoices(0, choices, proposed);
+    }
     // The dialog never proposes the selected text: page settings reach
     // whole sections.
     if (proposed == atSelectedText) proposed = atWholeDocument;
     auto form = std::make_unique<TPageFormatForm>(params, choices, proposed, makeDefault);
+    form->ApplyToCmbBx.SetEnabled(!sectionOnly);
     form->GetPrintableArea = [&doc](const TPageParams& p) {
         TPrintableArea area;
         area.MinMargins = GetPrinterMinMargins(AnsiString(), p.PageWidth, p.PageHeight, p.Landscape);

@@ -103,8 +103,15 @@ private:
 // with the record as edited and applyTo the code of the "Apply to" choice
 // (at... of Document.h). On Cancel both stay as they were. Either way the
 // tab page shown is offered first the next time.
+// sectionOnly: the dialog edits the caret's section alone ("Apply to"
+// offers only "This section", disabled).
 bool ExecutePageSettingsDialog(TDoc& doc, TPageParams& params, Byte& applyTo,
-                               const TMakeDefaultPageSettings& makeDefault = {});
+                               const TMakeDefaultPageSettings& makeDefault = {}, bool sectionOnly = false);
+
+// The dialog's tab pages, in their order; the next dialog opens on the one
+// set here (else on the one shown last).
+enum : int { psMarginsPage = 0, psFormatPage = 1, psLayoutPage = 2 };
+void SetPageSettingsPage(int page);
 
 // The page record the "Copy" button keeps for the run, if any; Paste takes
 // it back.

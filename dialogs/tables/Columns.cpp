@@ -27,7 +27,7 @@ Byte& RememberedApplyTo() {
 
 }  // namespace
 
-TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(530, 350), Doc(doc) {
+TColumnEditForm::TColumnEditForm(TDoc& doc, bool sectionOnly) : TStdDlgForm(530, 350), Doc(doc) {
     SetCaption("Columns");
     SetHelpTopic(15100);
     Doc.GetCaretPageParams(Page);
@@ -106,7 +106,13 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(530, 350), Doc(doc) {
     ApplyToCmbBx.Style = TComboBoxStyle::csDropDownList;
     TStringList choices;
     Byte choice = RememberedApplyTo();
-    Doc.GetApplyToChoices(1, choices, choice);
+    if (sectionOnly) {
+        choice = atThisSection;
+        choices.AddObject(ApplyToCaption(atThisSection), reinterpret_cast<void*>(std::intptr_t(atThisSection)));
+    } else {
+        Doc.GetApplyToChoices(1, choices, choice);
+    }
+    ApplyToCmbBx.SetEnabled(!sectionOnly);
     for (Integer i = 0; i < choices.Count(); ++i)
         ApplyToCmbBx.AddItem(choices[i], reinterpret_cast<std::intptr_t>(choices.GetObject(i)));
     int index = 0;
@@ -241,11 +247,11 @@ void TColumnEditForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && (!ColCountUpDnEdt.ReportInvalidValue() || !Manager.ValidateEdits())) ModalResult = 0;
 }
 
-bool ExecuteColumnsDialog(TDoc& doc) {
-    auto form = std::make_unique<TColumnEditForm>(doc);
+bool ExecuteColumnsDialog(TDoc& doc, bool sectionOnly) {
+    auto form = std::make_unique<TColumnEditForm>(doc, sectionOnly);
     if (form->ShowModal() != 1) return false;
     doc.SetViewMode(vmPrintLayout);
-    RememberedApplyTo() = form->ApplyTo();
+    if (!sectionOnly) RememberedApplyTo() = form->ApplyTo();
     TSectionFormatChange change;
     change.Part = scSectionFormat;
     change.Format = form->Format;

@@ -25,7 +25,9 @@ class TColumnEditForm : public TStdDlgForm {
 public:
     static constexpr int ShownColumns = 3;
 
-    explicit TColumnEditForm(TDoc& doc);
+    // sectionOnly: for the caret's section alone ("Apply to" offers only
+    // "This section", disabled).
+    explicit TColumnEditForm(TDoc& doc, bool sectionOnly = false);
 
     TDoc& Doc;
     // The edited copy of the selection's section format.
@@ -61,6 +63,7 @@ private:
     void ApplyPattern(int pattern);
 };
 
-// The dialog on the selection's sections; true on OK, after the format was
-// applied.
-bool ExecuteColumnsDialog(TDoc& doc);
+// The dialog on the selection's sections (sectionOnly: on the caret's
+// section alone, the remembered "Apply to" choice left as it was); true on
+// OK, after the format was applied.
+bool ExecuteColumnsDialog(TDoc& doc, bool sectionOnly = false);

@@ -74,6 +74,10 @@ bool RunSensitiveOperation(TDoc& doc, Byte kind, const std::function<void()>& bo
 
 }  // namespace
 
+const char* ApplyToCaption(Byte code) {
+    return code < std::size(applyToTexts) ? applyToTexts[code] : "";
+}
+
 Integer TDoc::GetStoryOfPar(Integer index) const {
     Integer first = 0;
     for (Integer story = 0; story < StoryCount; ++story) {

@@ -22,3 +22,8 @@ struct TSectionFormatChange {
     TCharFormat FootnoteMarkFormat{};
     TCharFormat EndnoteMarkFormat{};
 };
+
+// The caption of an "Apply to" choice (at... of Document.h): "Whole
+// document", "This point forward", "Selected text", "This section" or
+// "Selected sections".
+const char* ApplyToCaption(Byte code);

@@ -24,3 +24,11 @@ void BoardRequestUIUpdate() {
 TDoc* BoardActiveDoc() {
     return BoardShell().ActiveDoc ? BoardShell().ActiveDoc() : nullptr;
 }
+
+void BoardExecuteForSection(Integer id, int dialogPage) {
+    if (BoardShell().ExecuteForSection) BoardShell().ExecuteForSection(id, dialogPage);
+}
+
+bool BoardEditLineNumbers(TPageParams& params) {
+    return BoardShell().EditLineNumbers ? BoardShell().EditLineNumbers(params) : false;
+}

@@ -11,6 +11,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+struct TPageParams;
 
 struct TBoardShell {
     // Runs a command through the command manager.
@@ -29,6 +30,13 @@ struct TBoardShell {
     std::function<bool(WPARAM key)> HotKey;
     // The active document, or nullptr.
     std::function<TDoc*()> ActiveDoc;
+    // Runs a section dialog's command (page settings, columns, notes) for the
+    // caret's section alone; the page settings open on dialogPage (-1: the
+    // page shown last).
+    std::function<void(Integer id, int dialogPage)> ExecuteForSection;
+    // The Line Numbers dialog on the line numbering of a page record; true
+    // on OK, the record then holding the choice.
+    std::function<bool(TPageParams& params)> EditLineNumbers;
 };
 
 TBoardShell& BoardShell();
@@ -39,3 +47,5 @@ bool BoardCommandEnabled(Integer id);
 bool BoardHotKey(WPARAM key);
 void BoardRequestUIUpdate();
 TDoc* BoardActiveDoc();
+void BoardExecuteForSection(Integer id, int dialogPage);
+bool BoardEditLineNumbers(TPageParams& params);

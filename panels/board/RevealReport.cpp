@@ -39,12 +39,7 @@ bool Expanded(Integer category) {
 }
 
 void AppendCategoryHeading(WideString& text, Integer category) {
-    if (!text.empty()) text += u"\r";
-    text += u"\r\021\r";
-    text += Link(category, Expanded(category) ? u"\006" : u"\a");
-    text += W(Format("\f\005\002%d\003%s", category, CategoryNames[category]));
-    if (Expanded(category)) text += u":";
-    text += u"\f\005";
+    AppendReportCategoryHeading(text, category, CategoryNames[category], Expanded(category));
 }
 
 WideString DescribeChar(const TCharFormat& format, const TDoc& doc) {
@@ -137,6 +132,15 @@ AnsiString StyleName(const TDoc& doc, Integer style) {
 }
 
 }  // namespace
+
+void AppendReportCategoryHeading(WideString& text, Integer category, const char* name, bool expanded) {
+    if (!text.empty()) text += u"\r";
+    text += u"\r\021\r";
+    text += Link(category, expanded ? u"\006" : u"\a");
+    text += W(Format("\f\005\002%d\003%s", category, name));
+    if (expanded) text += u":";
+    text += u"\f\005";
+}
 
 Byte RevealScope(const TDoc& doc) {
     if ((Options.Internal.Flags & RevealWholeDocumentFlag) != 0) return rsDocument;

@@ -28,6 +28,9 @@ enum : Byte { rsDocument = 0, rsSelection = 3, rsCursor = 4 };
 constexpr Integer RevealWholeDocumentFlag = 1 << 5;
 
 Byte RevealScope(const TDoc& doc);
+// A report's category heading (the Reveal and the Sections reports): the
+// folding box as the link of the category's number, then its name, bold.
+void AppendReportCategoryHeading(WideString& text, Integer category, const char* name, bool expanded);
 // The report on the document's scope; documentChanged: the document was
 // edited since the last report, so its formats are collected again.
 void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out);

@@ -1,12 +1,48 @@
 #include "panels/board/SectionPage.h"
 
+#include <algorithm>
+
 #include "document/model/Document.h"
 #include "document/model/Section.h"
+#include "foundation/app/App.h"
+#include "foundation/controls/HyperBox.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
+#include "panels/board/SectionReport.h"
+#include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 
-TSectionPanel::TSectionPanel() : TListPage("Sections:", "<No section in document>") {}
+namespace {
+
+// The commands of the dialogs the report's links open, and the page of
+// the page settings dialog each opens on (0 margins, 1 paper format).
+constexpr Integer PageSettingsCommand = 260;
+constexpr Integer NotesCommand = 5050;
+constexpr Integer ColumnsCommand = 15600;
+constexpr Integer PageNumberingCommand = 15700;
+constexpr int MarginsDialogPage = 0;
+constexpr int PaperDialogPage = 1;
+// The menu of break kinds (its commands change the break at the caret).
+constexpr const char* BreakMenu = "SECTBREAK";
+// The kind of the "format sections" step.
+constexpr Byte FormatSectionsStep = 42;
+
+}  // namespace
+
+TSectionPanel::TSectionPanel()
+    : TListPage("Sections:", "<No section in document>"), box_(std::make_unique<THyperBox>()) {
+    propertiesLbl_.SetParent(this);
+    propertiesLbl_.SetCaption("Section properties:");
+    box_->SetParent(this);
+    box_->BackColor = GetSysColor(COLOR_WINDOW);
+    box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT at, bool) { LinkClicked(link.Id, at); };
+    box_->OnLinkCursor = [](Integer id) { return SectionLinkCursor(id); };
+    box_->OnLinkHint = [](THintInfo& hint, Integer id, Integer) { hint.HintStr = SectionLinkHint(id); };
+}
+
+TSectionPanel::~TSectionPanel() = default;
 
 std::vector<TBoardListBox::TRow> TSectionPanel::RowsOf(TDoc& doc) {
     doc.UpdateSectionRanges();
@@ -32,4 +68,140 @@ void TSectionPanel::Activate(TDoc& doc, std::intptr_t object) {
     if (doc.HasSelection()) doc.Deselect(0);
     doc.SetCaretAt(section->FirstPar, 0, -1, 0);
     doc.ScrollCaretIntoView(1);
+}
+
+void TSectionPanel::Fill(TDoc& doc) {
+    TListPage::Fill(doc);
+    const auto* section = reinterpret_cast<const TSection*>(List().SelectedObject());
+    const WideString report = section && List().ItemIndex() >= 0 ? BuildSectionReport(doc, section->Index)
+                                                                  : WideString();
+    if (report == box_->Text) return;
+    box_->Text = report;
+    if (box_->Width() > 0) box_->LayoutText(0, nullptr);
+}
+
+void TSectionPanel::GoToSection(TDoc& doc, const TSection& section) {
+    if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+    if (!doc.HasSelection() && doc.Caret.Par >= section.FirstPar && doc.Caret.Par <= section.LastPar) return;
+    if (doc.HasSelection()) doc.Deselect(0);
+    doc.SetCaretAt(section.FirstPar, 0, -1, 0);
+}
+
+void TSectionPanel::ToggleFlag(TDoc& doc, const TSection& section, Byte TPageParams::*flag) {
+    TPageParams params = section.PageParams;
+    params.*flag = params.*flag ? 0 : 1;
+    ApplyPageParams(doc, section, params);
+}
+
+void TSectionPanel::ApplyPageParams(TDoc& doc, const TSection& section, const TPageParams& params) {
+    TDocRange range;
+    MakeDocRange(section.FirstPar, 0, section.LastPar, doc.GetParLength(section.LastPar), range);
+    doc.BeginSensitiveOperation();
+    doc.RunOperation(FormatSectionsStep, false, [&] { doc.ChangePageParams(params, range); });
+    doc.EndSensitiveOperation();
+}
+
+void TSectionPanel::LinkClicked(Integer link, POINT at) {
+    using namespace sectionlink;
+    TDoc* doc = Doc();
+    if (!doc) return;
+    if (link >= 0 && link <= LastCategory) {
+        Options.Internal.SectManPropCategories =
+            static_cast<Byte>(Options.Internal.SectManPropCategories ^ (1 << link));
+        BoardRequestUIUpdate();
+        return;
+    }
+    if (link > SectionBase) {
+        doc->UpdateSectionRanges();
+        const Integer index = link - SectionBase - 1;
+        if (index < doc->SectionIndex.Count()) Pick(reinterpret_cast<std::intptr_t>(doc->SectionIndex[index]));
+        BoardRequestUIUpdate();
+        return;
+    }
+    const auto* section = reinterpret_cast<const TSection*>(List().SelectedObject());
+    if (!section || List().ItemIndex() < 0) return;
+    // The caret follows the section the dialogs act on, and the section
+    // stays the page's current one.
+    const std::intptr_t picked = List().SelectedObject();
+    switch (link) {
+        case BreakBefore:
+        case BreakAfter: {
+            // The caret on the paragraph whose break ends the previous
+            // section (before) or this one (after); the menu's commands
+            // change the kind of that break.
+            if (doc->EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+            const Integer index = section->Index - (link == BreakBefore ? 1 : 0);
+            if (index < 0 || index >= doc->SectionIndex.Count()) return;
+            const Integer par = doc->SectionIndex[index]->LastPar;
+            if (doc->HasSelection()) doc->Deselect(0);
+            doc->SetCaretAt(par, std::max<Integer>(0, doc->GetParLength(par) - 1), -1, 0);
+            if (link == BreakBefore) doc->ScrollCaretIntoView(1);
+            Pick(picked);
+            if (BoardShell().ShowMenu) BoardShell().ShowMenu(BreakMenu, box_->ClientToScreen(at));
+            break;
+        }
+        case PaperFormat:
+        case Margins:
+            GoToSection(*doc, *section);
+            Pick(picked);
+            BoardExecuteForSection(PageSettingsCommand, link == PaperFormat ? PaperDialogPage : MarginsDialogPage);
+            break;
+        case Columns:
+            GoToSection(*doc, *section);
+            Pick(picked);
+            BoardExecuteForSection(ColumnsCommand, -1);
+            break;
+        case PageNumbering:
+            GoToSection(*doc, *section);
+            Pick(picked);
+            BoardExecute(PageNumberingCommand);
+            break;
+        case LineNumbers: {
+            GoToSection(*doc, *section);
+            Pick(picked);
+            TPageParams params = section->PageParams;
+            if (BoardEditLineNumbers(params)) ApplyPageParams(*doc, *section, params);
+            break;
+        }
+        case FootnoteOptions:
+        case EndnoteOptions:
+            GoToSection(*doc, *section);
+            Pick(picked);
+            Options.Internal.NoteKind = link == EndnoteOptions ? 2 : 1;
+            BoardExecuteForSection(NotesCommand, -1);
+            break;
+        case MirrorMargins: ToggleFlag(*doc, *section, &TPageParams::MirrorMargins); break;
+        case SuppressEndnotes: ToggleFlag(*doc, *section, &TPageParams::NoEndnotes); break;
+        case DifferentFirstPage: ToggleFlag(*doc, *section, &TPageParams::DifferentFirstPage); break;
+        case DifferentOddEven: ToggleFlag(*doc, *section, &TPageParams::DifferentOddEven); break;
+        case FootnoteSeparators:
+        case EndnoteSeparators: {
+            const Byte flags = static_cast<Byte>(doc->NoteSeparatorFlags ^ (link == FootnoteSeparators ? 1 : 2));
+            doc->BeginSensitiveOperation();
+            doc->RunOperation(FormatSectionsStep, false, [&] { doc->SetNoteSeparators(flags); });
+            doc->EndSensitiveOperation();
+            break;
+        }
+        default: return;
+    }
+    doc->ActivateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TSectionPanel::Layout() {
+    const int m = ScaleByDpi(2);
+    const int top = List().Top();
+    const int listHeight = std::max(0, std::min(ScaleByDpi(100), Height() * 40 / 100));
+    List().SetBounds(m, top, std::max(0, Width() - 2 * m), listHeight);
+    const int labelTop = top + listHeight + 2 * m;
+    const int labelHeight = ScaleByDpi(16);
+    propertiesLbl_.SetBounds(m, labelTop, std::max(0, Width() - 2 * m), labelHeight);
+    const int boxTop = labelTop + labelHeight;
+    box_->SetBounds(m, boxTop, std::max(0, Width() - 2 * m), std::max(0, Height() - boxTop - m));
+    if (box_->Width() > 0) box_->LayoutText(0, nullptr);
+}
+
+void TSectionPanel::WndProc(TMessage& message) {
+    TListPage::WndProc(message);
+    if (message.Msg == WM_SIZE) Layout();
 }

@@ -11,6 +11,7 @@
 #include "dialogs/FntFormat.h"
 #include "dialogs/ParFormat.h"
 #include "dialogs/fields/DtTmForm.h"
+#include "dialogs/fields/EditDateFmt.h"
 #include "dialogs/fields/PasteSpecial.h"
 #include "dialogs/fields/TOC.h"
 #include "dialogs/format/EditColPalFrm.h"
@@ -117,6 +118,7 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
         {"Insert Table", [&] { return std::make_unique<TInsTableForm>(doc, false); }},
         {"Convert Text to Table", [&] { return std::make_unique<TInsTableForm>(doc, true); }},
         {"Date & Time", [] { return std::make_unique<TDateTimeForm>(Options.DateTime, 1033, 46000.5); }},
+        {"Edit Date/Time Format", [] { return std::make_unique<TEditDateFmtForm>("dd/MM/yy", false, 1033, 46000.5); }},
         {"Insert Cells", [] { return std::make_unique<TInsCellsForm>(false); }},
         {"Delete Cells", [] { return std::make_unique<TDelCellsForm>(false); }},
         {"Split Cells", [&] { return std::make_unique<TSplitCellsForm>(doc, 2, 1); }},
@@ -129,6 +131,8 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
          [&] { return std::make_unique<TFootnoteForm>(TNoteSettings{}, TNoteSettings{}, TNoteDialogData{}, false, noteScopes, atWholeDocument, true); }},
         {"Note options",
          [&] { return std::make_unique<TFootnoteForm>(TNoteSettings{}, TNoteSettings{}, TNoteDialogData{}, true, noteScopes, atWholeDocument, true); }},
+        {"Notes of one section",
+         [&] { return std::make_unique<TFootnoteForm>(TNoteSettings{}, TNoteSettings{}, TNoteDialogData{}, nmSection, noteScopes, atWholeDocument, true); }},
         {"Convert Notes", [] { return std::make_unique<TConvertNotesForm>(true, true); }},
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Bullets and Numbering with its gallery",

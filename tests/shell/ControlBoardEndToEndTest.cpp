@@ -4,16 +4,20 @@
 // caret); a double click folds the heading's text away and back; F6 hides
 // and shows the board; the Reveal formatting page changes as the caret
 // moves; typing on the Bookmarks page finds a bookmark and Delete removes
-// it from the saved document; and the board keeps being hidden, and the
+// it from the saved document; a click on a link of the Sections page's
+// report changes the margins of one section; and the board keeps being
+// hidden, and the
 // width it was dragged to, across a restart.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
@@ -292,6 +296,97 @@ TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// The rows of the board's report box that show link text (blue), grouped
+// into runs of adjacent rows: the links of one line each.
+struct TLinkRun {
+    int Top = 0, Bottom = 0, Left = 0, Right = 0;
+};
+std::vector<TLinkRun> LinkRuns(const QImage& screen, const TWindowGeometry& g, int boardRight) {
+    const auto linkBlue = [](int c) { return c >= 0 && (c & 0xFF) > 180 && (c >> 8 & 0xFF) < 100 && (c >> 16) < 100; };
+    std::vector<TLinkRun> runs;
+    bool inRun = false;
+    for (int y = 60; y < g.Height - 30; ++y) {
+        int left = -1, right = -1;
+        for (int x = 4; x < boardRight; ++x) {
+            if (!linkBlue(ColorAt(screen, g, x, y))) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+        if (left >= 0 && !inRun) runs.push_back({y, y, left, right});
+        if (left >= 0) {
+            runs.back().Bottom = y;
+            runs.back().Left = std::min(runs.back().Left, left);
+            runs.back().Right = std::max(runs.back().Right, right);
+        }
+        inRun = left >= 0;
+    }
+    return runs;
+}
+
+
+// The Sections page of a two-section letter, the caret in the second
+// section: a click on the margins' "Change..." of its report opens Page
+// Settings for that section alone, and the left margin typed there reaches
+// the saved file for the second section only.
+TEST_F(TProgramFixture, TheSectionsPageChangesTheMarginsOfOneSection) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("sections.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\margl1440\\margr1440\\pard First part.\\par\\sect"
+                                      "\\sectd\\sbkpage\\pard Second part.\\par}");
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    {
+        // The board opens on the Sections page (stored id 2), its report
+        // with only the page settings unfolded, in centimetres.
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("ControlBoardTab", 2);
+        registry.CloseKey();
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true))
+            registry.WriteInteger("SectMan_PropCategories", 2);
+        registry.CloseKey();
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\General", true))
+            registry.WriteInteger("Measurements", 0);
+        registry.CloseKey();
+    }
+    // Its dialogs take the person's keys, not queued answers.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
+        << "no document beside the Control Board";
+    Xdo("windowfocus --sync " + main);
+    const QImage first = SettledScreen();
+    Xdo("key ctrl+End");
+    // The report follows the caret into the second section.
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != BoardPageStrip(first, g); }))
+        << "the report did not follow the caret";
+    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), g, 300);
+    ASSERT_GE(runs.size(), 2u) << "no paper and margins links in the report";
+    const TLinkRun& margins = runs[1];
+    Xdo("mousemove --window " + main + " " + std::to_string((margins.Left + margins.Right) / 2) + " " +
+        std::to_string((margins.Top + margins.Bottom) / 2) + " click 1");
+    const std::string dialog = WaitForWindow("Page Settings");
+    ASSERT_FALSE(dialog.empty()) << "the margins link opened no Page Settings";
+    Xdo("key --delay 80 alt+l End shift+Home");
+    Xdo("type --delay 80 \"3\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    const std::string saved = WholeFile(file);
+    const std::size_t second = saved.find("\\sect");
+    ASSERT_NE(second, std::string::npos) << saved;
+    EXPECT_NE(saved.find("marglsxn1701", second), std::string::npos) << "the second section has 3 cm: " << saved;
+    EXPECT_EQ(saved.find("1701"), saved.find("marglsxn1701", second) + 8) << "and only the second: " << saved;
 }
 
 }  // namespace

@@ -35,7 +35,14 @@
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListPage.h"
 #include "panels/board/ListsPage.h"
+#include "panels/board/SectionPage.h"
+#include "panels/board/SectionReport.h"
 #include "panels/board/SelectionPage.h"
+#include "dialogs/pages/Footnotes.h"
+#include "dialogs/pages/LineNum.h"
+#include "dialogs/pages/PageFrmt.h"
+#include "dialogs/tables/Columns.h"
+#include "document/model/Section.h"
 #include "document/model/Field.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/text/CodePages.h"
@@ -723,6 +730,250 @@ TEST_F(TSectionedFixture, TheSectionsPageListsTheSectionsAndGoesToOne) {
     Refresh();
     EXPECT_EQ(doc->Caret.Par, 0);
     EXPECT_EQ(doc->Caret.Offset, 0);
+}
+
+// The Sections page's report on its current section, through the page.
+struct TSectionReportFixture : TSectionedFixture {
+    void SetUp() override {
+        TSectionedFixture::SetUp();
+        Options.Internal.SectManPropCategories = 0xFF;
+        Options.General.Measurements = 0;
+        ShowPage(board::pgSections);
+    }
+    TSectionPanel& Page() { return dynamic_cast<TSectionPanel&>(*main.ControlBoard()->Page(board::pgSections)); }
+    std::string Report() {
+        Refresh();
+        return WideToUtf8(Page().Box().Text);
+    }
+    static bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+    TSection& Section(int i) { return *doc->SectionIndex[i]; }
+};
+
+TEST_F(TSectionReportFixture, TheReportTellsTheCurrentSectionsBreaksPagesAndNotes) {
+    const std::string first = Report();
+    EXPECT_TRUE(Has(first, "Breaks")) << first;
+    EXPECT_TRUE(Has(first, "Next page section break\001 after.")) << first;
+    EXPECT_FALSE(Has(first, "before.")) << "the first section has no break before it";
+    EXPECT_TRUE(Has(first, "Paper format: US Letter, 8 1/2 x 11 in, portrait orientation.")) << first;
+    EXPECT_TRUE(Has(first, "Margins: left 2.54 cm, top 2.54 cm")) << first;
+    EXPECT_TRUE(Has(first, "1 column.")) << first;
+    EXPECT_TRUE(Has(first, "No line numbers.")) << first;
+    EXPECT_TRUE(Has(first, "No own Odd Page header.")) << first;
+    EXPECT_FALSE(Has(first, "use headers and footers of previous section")) << first;
+    EXPECT_TRUE(Has(first, "Footnote location: bottom of page; number format: 1, 2, 3, 4, ...")) << first;
+
+    // The second section, picked by its link; then what its settings say.
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    struct Case {
+        const char* What;
+        std::function<void(TSection&)> Change;
+        const char* Part;
+    };
+    const Case cases[] = {
+        {"the break before it", [](TSection&) {}, "Next page section break\001 before."},
+        {"a custom paper", [](TSection& s) { s.PageParams.PageWidth = 7000; s.PageParams.PageHeight = 9000; },
+         "custom, 12.35 x 15.88 cm"},
+        {"line numbers at an automatic distance",
+         [](TSection& s) { s.PageParams.LineNumberCountBy = 5; s.PageParams.LineNumberDistance = 0; },
+         "Start at: 1; distance from text: Auto; count by: 5; restart numbering each page."},
+        {"columns of their own widths", [](TSection& s) { s.Format.ColumnCount = 2; s.Format.EqualColumns = 0; },
+         "2 columns; columns can have different widths."},
+        {"page numbers restarting in Roman", [](TSection& s) { s.PageNumberFormat = pnUpperRoman; s.PageNumberStart = 4; },
+         "Default number format: I, II, III, IV, V, ...; numbering starts at IV."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Change(Section(1));
+        const std::string report = Report();
+        EXPECT_EQ(Page().List().ItemIndex(), 1);
+        EXPECT_TRUE(Has(report, c.Part)) << report;
+    }
+    // A category heading folds its category in every report.
+    Page().LinkClicked(1);
+    EXPECT_FALSE(Has(Report(), "Paper format:"));
+    EXPECT_EQ(Options.Internal.SectManPropCategories & 2, 0);
+}
+
+TEST_F(TSectionReportFixture, AContinuousBreakSharesThePagesAndHeadersOfTheSectionBefore) {
+    Section(0).Format.BreakKind = sbContinuous;
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    const std::string second = Report();
+    EXPECT_TRUE(Has(second, "Continuous section break\001 before.")) << second;
+    EXPECT_TRUE(Has(second, "The document pages of Section 2 use headers and footers of previous section")) << second;
+    EXPECT_TRUE(Has(second, "The above settings are those of Section 2.")) << second;
+}
+
+TEST_F(TControlBoardFixture, TheReportOnTheOnlySectionHasNoBreaks) {
+    Options.Internal.SectManPropCategories = 0xFF;
+    ShowPage(board::pgSections);
+    auto& page = dynamic_cast<TSectionPanel&>(*main.ControlBoard()->Page(board::pgSections));
+    const std::string report = WideToUtf8(page.Box().Text);
+    EXPECT_EQ(report.find("Breaks"), std::string::npos) << report;
+    EXPECT_NE(report.find("Page Settings"), std::string::npos) << report;
+}
+
+// The break links put the caret on the break and offer the break kinds:
+// the one chosen ends the section before (or this one).
+TEST_F(TSectionReportFixture, TheBreakLinksChangeTheKindOfTheBreak) {
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    QueueModalAnswer(15653);  // "&Odd Page"
+    Page().LinkClicked(sectionlink::BreakBefore);
+    Refresh();
+    EXPECT_EQ(Section(0).Format.BreakKind, sbOddPage);
+    EXPECT_EQ(doc->Caret.Par, Section(0).LastPar);
+    EXPECT_TRUE(Has(Report(), "Odd page section break\001 before.")) << "the second section stays the page's";
+    ClearModalAnswers();
+}
+
+// The check boxes switch the section's own page options, one undo step
+// each.
+TEST_F(TSectionReportFixture, ACheckBoxSwitchesTheSectionsOption) {
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    ASSERT_EQ(Section(1).PageParams.DifferentFirstPage, 0);
+    Page().LinkClicked(sectionlink::DifferentFirstPage);
+    Refresh();
+    EXPECT_EQ(Section(1).PageParams.DifferentFirstPage, 1);
+    EXPECT_EQ(Section(0).PageParams.DifferentFirstPage, 0) << "the first section keeps its own";
+    EXPECT_TRUE(Has(Report(), "\001\002" "42\003\t\001 Different header and footer on the first page of Section 2"));
+    doc->Undo(true);
+    EXPECT_EQ(Section(1).PageParams.DifferentFirstPage, 0);
+}
+
+// "Change..." of the margins opens Page Settings on its Margins page for
+// the one section: "Apply to" offers "This section" alone, and OK changes
+// that section only. The Page Settings command afterwards offers the usual
+// choices again.
+TEST_F(TSectionReportFixture, TheMarginsLinkChangesTheMarginsOfThatSectionAlone) {
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    const Integer firstLeft = Section(0).PageParams.LeftMargin;
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TPageFormatForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Pages.ActivePageIndex(), psMarginsPage);
+        ASSERT_EQ(form->ApplyToCmbBx.Count(), 1);
+        EXPECT_EQ(form->ApplyToCmbBx.Item(0), "This section");
+        EXPECT_FALSE(form->ApplyToCmbBx.Enabled());
+        form->LeftMarginUpDnEdt.SetText("3");
+        form->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+    // A click on the link, as the mouse gives it.
+    THyperBox& box = Page().Box();
+    POINT at{-1, -1};
+    for (int y = 0; y < box.Height() && at.x < 0; y += 2)
+        for (int x = 0; x < box.Width() && at.x < 0; x += 2)
+            if (const THyperBoxHLink* link = box.LinkAt(x, y); link && link->Id == sectionlink::Margins) at = {x, y};
+    ASSERT_GE(at.x, 0) << "the margins link does not show";
+    InjectMouseDown(box.Handle(), 0, at.x, at.y);
+    InjectMouseUp(box.Handle(), 0, at.x, at.y);
+    Refresh();
+    EXPECT_EQ(Section(1).PageParams.LeftMargin, 1701);
+    EXPECT_EQ(Section(0).PageParams.LeftMargin, firstLeft);
+    EXPECT_GE(doc->Caret.Par, Section(1).FirstPar) << "the caret went to the section";
+    EXPECT_FALSE(GetCommandManager().SectionOnly);
+
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TPageFormatForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_GT(form->ApplyToCmbBx.Count(), 1);
+        EXPECT_TRUE(form->ApplyToCmbBx.Enabled());
+        form->Buttons->Buttons[1]->Click();
+    });
+    QueueModalAnswer(0);
+    GetCommandManager().Execute(260);
+    ClearModalAnswers();
+}
+
+// The columns' "Change..." of section 2 opens Columns with "Apply to"
+// showing only "This section", disabled; OK gives that section the
+// columns. Columns from the menu afterwards offers the usual choices.
+TEST_F(TSectionReportFixture, TheColumnsLinkGivesThatSectionAloneItsColumns) {
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TColumnEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->ApplyToCmbBx.Count(), 1);
+        EXPECT_EQ(form->ApplyToCmbBx.Item(0), "This section");
+        EXPECT_FALSE(form->ApplyToCmbBx.Enabled());
+        form->ColCountUpDnEdt.SetText("2");
+        form->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+    Page().LinkClicked(sectionlink::Columns);
+    Refresh();
+    EXPECT_EQ(Section(1).Format.ColumnCount, 2);
+    EXPECT_LE(Section(0).Format.ColumnCount, 1);
+    EXPECT_TRUE(Has(Report(), "2 columns; equal column width."));
+
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TColumnEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_GT(form->ApplyToCmbBx.Count(), 1);
+        EXPECT_TRUE(form->ApplyToCmbBx.Enabled());
+        form->Buttons->Buttons[1]->Click();
+    });
+    QueueModalAnswer(0);
+    GetCommandManager().Execute(15600);
+    ClearModalAnswers();
+}
+
+// The line numbers' "Change..." runs Line Numbers on the section's own
+// numbering; OK numbers that section's lines only, and one undo takes it
+// back.
+TEST_F(TSectionReportFixture, TheLineNumbersLinkNumbersTheLinesOfThatSectionAlone) {
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TLineNumForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->EnableChkBx.Checked());
+        form->EnableChkBx.SetChecked(true);
+        form->ModEdt.SetText("2");
+        form->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+    Page().LinkClicked(sectionlink::LineNumbers);
+    Refresh();
+    EXPECT_EQ(Section(1).PageParams.LineNumberCountBy, 2);
+    EXPECT_EQ(Section(0).PageParams.LineNumberCountBy, 0);
+    EXPECT_TRUE(Has(Report(), "count by: 2;"));
+    doc->Undo(true);
+    EXPECT_EQ(Section(1).PageParams.LineNumberCountBy, 0);
+    ClearModalAnswers();
+}
+
+// The endnotes' "Change..." opens Footnote & Endnote in its section mode on
+// the endnotes: no Insert, no "Apply changes to", "OK" applies to that
+// section only.
+TEST_F(TSectionReportFixture, TheEndnotesLinkChangesTheNotesOfThatSectionAlone) {
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    const TNoteSettings firstEndnotes = Section(0).Endnotes;
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TFootnoteForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->EndRadBtn.Checked());
+        EXPECT_FALSE(form->ApplyCmbBx.Visible());
+        EXPECT_FALSE(form->ConvertBtn.Visible());
+        EXPECT_EQ(form->Buttons->Buttons[0], nullptr) << "no Insert";
+        ASSERT_NE(form->Buttons->Buttons[2], nullptr);
+        EXPECT_EQ(form->Buttons->Buttons[2]->Caption(), "OK");
+        for (int i = 0; i < form->NumFmtCmbBx.Count(); ++i)
+            if (form->NumFmtCmbBx.Object(i) == nfUpperLetter) form->NumFmtCmbBx.SetItemIndex(i);
+        form->NumFmtCmbBx.OnChange(form->NumFmtCmbBx);
+        form->Buttons->Buttons[2]->Click();
+    });
+    QueueModalAnswer(0);
+    Page().LinkClicked(sectionlink::EndnoteOptions);
+    Refresh();
+    EXPECT_EQ(Section(1).Endnotes.NumberFormat, nfUpperLetter);
+    EXPECT_EQ(Section(0).Endnotes, firstEndnotes);
+    EXPECT_TRUE(Has(Report(), "number format: A, B, C, D, ..."));
+    ClearModalAnswers();
 }
 
 TEST_F(TSectionedFixture, TheIndexPageListsTheEntriesWithTheirSwitchesAndGoesToOne) {

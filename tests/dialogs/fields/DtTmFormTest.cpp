@@ -1,13 +1,17 @@
 // The Date & Time dialog: the list opens on the language's last format,
 // the default buttons mark a date or a time format only, the case choice
 // recases every sample, and OK (never Cancel) replaces the stored choices
-// with the chosen format as the language's last one.
+// with the chosen format as the language's last one. Edit... makes a
+// format the language's own and Restore... gives the built-in ones back;
+// the Edit Date/Time Format dialog previews its picture and refuses an
+// empty one.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "dialogs/fields/DtTmForm.h"
+#include "dialogs/fields/EditDateFmt.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
@@ -163,6 +167,121 @@ TEST(DateTimeForm, ADoubleClickOnAFormatAcceptsIt) {
     EXPECT_EQ(form.FmtLstBx.ItemIndex(), row);
     EXPECT_EQ(form.ModalResult, 1);
     EXPECT_EQ(English(form.Data).LastDateFmt, form.FormatIndex()) << "the format becomes the last one used";
+}
+
+// Edit... on "M/dd/yy" stores "M/dd/yyyy" as the language's own picture of
+// that index; Restore..., answered Yes, brings back the built-in one and
+// keeps a changed default date.
+TEST(DateTimeForm, EditMakesAFormatTheLanguagesOwnAndRestoreGivesTheBuiltInOneBack) {
+    const TDateTime moment = EncodeDate(2024, 3, 5);
+    TDateTimeForm form(Stored(-1, -1, -1), kEnglish, moment);
+    constexpr Integer shortYear = 4;
+    const TLangDateTimeFormatInfo builtIn(kEnglish, AnsiString(), -1, -1, -1);
+    ASSERT_EQ(builtIn.Format(shortYear), "M/dd/yy");
+    struct Case {
+        Integer Index;
+        bool Editable;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{builtIn.DateFormatCount(), true}}) {
+        SCOPED_TRACE(c.Index);
+        form.FmtLstBx.SetItemIndex(RowOf(form, c.Index));
+        form.FmtLstBx.OnClick(form.FmtLstBx);
+        EXPECT_EQ(form.EditBtn.Enabled(), c.Editable);
+    }
+    EXPECT_FALSE(form.RestoreBtn.Enabled()) << "nothing to restore yet";
+
+    form.FmtLstBx.SetItemIndex(RowOf(form, shortYear));
+    form.FmtLstBx.OnClick(form.FmtLstBx);
+    OnNextModalForm([](HWND wnd) {
+        auto* edit = dynamic_cast<TEditDateFmtForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->FormatEdt.Text(), "M/dd/yy");
+        EXPECT_EQ(edit->PreviewEdt.Text(), "3/05/24");
+        edit->FormatEdt.SetText("M/dd/yyyy");
+        edit->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+    form.EditBtn.Click();
+    EXPECT_EQ(TLangDateTimeFormatInfo(kEnglish, English(form.Data).Overrides, -1, -1, -1).Format(shortYear),
+              "M/dd/yyyy");
+    EXPECT_EQ(form.FmtLstBx.Item(RowOf(form, shortYear)).substr(4), "3/05/2024");
+    EXPECT_EQ(form.FormatIndex(), shortYear);
+    EXPECT_TRUE(form.RestoreBtn.Enabled());
+
+    // Another default date, which Restore keeps.
+    form.FmtLstBx.SetItemIndex(RowOf(form, 2));
+    form.FmtLstBx.OnClick(form.FmtLstBx);
+    form.DefDateFmtBtn.Click();
+    struct Answer {
+        const char* What;
+        int Result;  // 6 Yes, 7 No
+        const char* Sample;
+    };
+    for (const Answer& a : {Answer{"No keeps the own picture", 7, "3/05/2024"},
+                            Answer{"Yes restores the built-in one", 6, "3/05/24"}}) {
+        SCOPED_TRACE(a.What);
+        QueueModalAnswer(a.Result);
+        form.RestoreBtn.Click();
+        EXPECT_EQ(form.FmtLstBx.Item(RowOf(form, shortYear)).substr(4), a.Sample);
+    }
+    EXPECT_FALSE(form.RestoreBtn.Enabled());
+    EXPECT_EQ(English(form.Data).DefDateFmt, 2) << "the default date stays";
+    ClearModalAnswers();
+}
+
+TEST(EditDateFmtForm, ThePreviewFollowsThePictureAndTheLegendTheKind) {
+    const TDateTime moment = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0);
+    TEditDateFmtForm form("dd MMMM yyyy", false, kEnglish, moment);
+    struct Case {
+        const char* Picture;
+        const char* Preview;
+    };
+    for (const Case& c : {Case{"dd MMMM yyyy", "05 March 2024"}, Case{"HH:mm 'h'", "14:07 h"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.Picture);
+        form.FormatEdt.SetText(c.Picture);
+        EXPECT_EQ(form.PreviewEdt.Text(), c.Preview);
+    }
+    EXPECT_NE(DateTimeLegend(false).find("MMMM\t"), AnsiString::npos);
+    EXPECT_EQ(DateTimeLegend(true).find("MMMM\t"), AnsiString::npos) << "a time format shows the time letters only";
+    for (bool time : {false, true}) {
+        EXPECT_NE(DateTimeLegend(time).find("HH\t"), AnsiString::npos);
+        EXPECT_NE(DateTimeLegend(time).find("Note that the elements must be in uppercase or lowercase as shown."),
+                  AnsiString::npos);
+    }
+}
+
+// OK on an empty picture tells and keeps the dialog; Cancel never replaces
+// the picture.
+TEST(EditDateFmtForm, AnEmptyPictureIsRefusedAndCancelKeepsThePicture) {
+    struct Case {
+        const char* What;
+        const char* Typed;
+        int Button;  // 0 OK, 1 Cancel
+        bool Result;
+        const char* Picture;
+    };
+    const Case cases[] = {
+        {"OK on a picture", "yyyy", 0, true, "yyyy"},
+        {"Cancel", "yyyy", 1, false, "dd/MM/yy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        OnNextModalForm([&c](HWND wnd) {
+            auto* form = dynamic_cast<TEditDateFmtForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            form->FormatEdt.SetText("");
+            form->Buttons->Buttons[0]->Click();
+            EXPECT_EQ(form->ModalResult, 0) << "an empty picture keeps the dialog open";
+            form->FormatEdt.SetText(c.Typed);
+            form->Buttons->Buttons[c.Button]->Click();
+        });
+        QueueModalAnswer(1);  // the message on the empty picture, shown first
+        QueueModalAnswer(0);
+        AnsiString picture = "dd/MM/yy";
+        EXPECT_EQ(ExecuteEditDateFormatDialog(picture, false, kEnglish), c.Result);
+        EXPECT_EQ(picture, c.Picture);
+    }
+    ClearModalAnswers();
 }
 
 }  // namespace
