@@ -56,8 +56,9 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
 
     const std::string envelopes = KeysUntilWindow("alt+t e", "^Envelopes$", main);
     ASSERT_FALSE(envelopes.empty()) << "Tools > Envelopes showed nothing";
-    // No book yet: the program offers the manager.
-    const std::string offer = KeysUntilWindow("alt+b", "^Confirm$", envelopes);
+    // No book yet: the select button beside the delivery address (Tab from
+    // the address, Space) offers the manager.
+    const std::string offer = KeysUntilWindow("alt+d Tab space", "^Confirm$", envelopes);
     ASSERT_FALSE(offer.empty()) << "no offer to make an address book";
     const std::string manager = KeysUntilWindow("Return", "^Address Books$", offer);
     ASSERT_FALSE(manager.empty()) << "the address book manager did not show";
@@ -91,7 +92,7 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
     ASSERT_TRUE(WaitForWindowGone(manager));
 
     // The book's third entry (sorted by title) as the delivery address.
-    const std::string chooser = KeysUntilWindow("alt+b", "Choose Address From Address Book", envelopes);
+    const std::string chooser = KeysUntilWindow("alt+d Tab space", "Choose Address From Address Book", envelopes);
     ASSERT_FALSE(chooser.empty()) << "the address chooser did not show";
     Xdo("windowfocus --sync " + chooser);
     Xdo("key --delay 80 alt+a Home Down Down Return");
