@@ -28,7 +28,6 @@ namespace {
 
 // Bit 4 of the internal flags: remind of the check once a month.
 constexpr Integer MonthlyUpdateCheck = 0x10;
-constexpr Integer UpdateCheckDays = 30;
 constexpr long UpdateTimeoutMs = 30000;
 // The first beta number above the running version.
 constexpr Int64 FirstNewerBeta = 40002003;
@@ -249,11 +248,6 @@ bool TCheckUpdateForm::CloseQuery() {
         StopDownload();
     }
     return TFormEx::CloseQuery();
-}
-
-bool IsUpdateCheckDue() {
-    return (Options.Internal.Flags & MonthlyUpdateCheck) != 0 &&
-           DateToDayIndex(Date()) - Options.Internal.LastChkForUpd >= UpdateCheckDays;
 }
 
 void RunUpdateCheck(const AnsiString& updateHost) {

@@ -70,9 +70,6 @@ private:
     TTimer timer_;
 };
 
-// The monthly check is switched on and 30 days or more have passed since
-// the last one.
-bool IsUpdateCheckDue();
 // Runs the dialog against the update host and notes the day of the check
 // whatever comes of it.
 void RunUpdateCheck(const AnsiString& updateHost);

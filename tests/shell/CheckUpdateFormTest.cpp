@@ -22,7 +22,6 @@
 #include "foundation/text/CodePages.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
-#include "platform/rtl/DateTime.h"
 #include "tests/shell/TestHttpServer.h"
 #include "tests/shell/TestSigningKey.h"
 
@@ -224,19 +223,6 @@ TEST_F(TCheckUpdateFormTest, ClosingDuringTheDownloadAsksAndStoppingLeavesNothin
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename().string().find("Quorvane Word Processor Setup"), std::string::npos)
             << entry.path();
-}
-
-TEST_F(TCheckUpdateFormTest, TheMonthlyCheckIsDueAfterThirtyDaysWhenSwitchedOn) {
-    const Integer today = static_cast<Integer>(Date());
-    struct TCase {
-        Integer DaysAgo;
-        bool On, Due;
-    };
-    for (const TCase& c : {TCase{29, true, false}, TCase{30, true, true}, TCase{400, false, false}}) {
-        Options.Internal.LastChkForUpd = today - c.DaysAgo;
-        Options.Internal.Flags = c.On ? Options.Internal.Flags | 0x10 : Options.Internal.Flags & ~0x10;
-        EXPECT_EQ(IsUpdateCheckDue(), c.Due) << c.DaysAgo << " days";
-    }
 }
 
 }  // namespace
