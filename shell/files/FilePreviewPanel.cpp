@@ -22,6 +22,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "formats/import/DocOpeningOptions.h"
+#include "formats/import/EncryptedInput.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
@@ -236,10 +237,13 @@ void TFilePreviewPanel::PreviewDocument(const AnsiString& fileName, Integer form
     bool loaded = false;
     {
         const TStatusMessageScope status;
-        loaded = previewer->LoadDocument(fileName, format, Mode() == pmProperties);
+        loaded = previewer->LoadDocument(fileName, format, Mode() == pmProperties, true);
     }
     ++loadCount_;
     if (!loaded) return;
+    // Opening the file next does not ask for its password again.
+    PreviewedFileName = fileName;
+    PreviewedPassword = previewer->Document()->ObscuredPassword;
     document_ = std::move(previewer);
     valid_ = PrepareDocument(width, height);
     if (!valid_) document_.reset();

@@ -12,12 +12,19 @@
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/Encrypt.h"
+#include "formats/export/EncryptedOutput.h"
+#include "formats/export/SaveBuffer.h"
+#include "formats/import/EncPswdForOpening.h"
+#include "formats/import/EncryptedInput.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "pictures/PNG.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "platform/rtl/FileStream.h"
 #include "shell/ExOpenDialog.h"
 #include "tests/common/GoldenPicture.h"
@@ -220,6 +227,41 @@ TEST_F(TFilePreviewPanelTest, TheTemplateChooserKeepsItsOwnModeAndPreviewsEveryF
     EXPECT_EQ(Options.Internal.OpenDlgPreview, 1);
     TFilePreviewPanel opening(open, false);
     EXPECT_EQ(opening.Mode(), 1);
+}
+
+// An encrypted file asks its password when first previewed (the one
+// question a preview asks); the password is kept for that file, so the
+// same file previewed again or opened next asks nothing.
+TEST_F(TFilePreviewPanelTest, AnEncryptedFileAsksItsPasswordOnceForThePreviewAndTheOpening) {
+    Options.Internal.OpenDlgPreview = 1;
+    const std::string file = SandboxFile("secret.cod");
+    {
+        TFileStream out(file, fmCreate);
+        TSaveBuffer buffer(out, file);
+        TEncryptedOutput output(buffer);
+        output.Begin("Password1", nullptr);
+        buffer.PutText(BigText);
+        output.End();
+    }
+    TFilePreviewPanel panel(open, false);
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TEncPswdForOpeningForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr) << "the password was not asked for";
+        form->PasswordEdt.SetText("Password1");
+        form->ModalResult = 1;
+    });
+    QueueModalAnswer(0);
+    ASSERT_TRUE(panel.Preview(file, 8, 200, 300).Valid);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(PreviewedFileName, file);
+    EXPECT_EQ(GetEncryptionManager().RevealString(PreviewedPassword), "Password1");
+    // Under test a question with no answer queued would end the program.
+    TDocPreviewer opening;
+    EXPECT_TRUE(opening.LoadDocument(file, 7, false, true));
+    EXPECT_EQ(GetEncryptionManager().RevealString(opening.Document()->ObscuredPassword), "Password1");
+    PreviewedFileName.clear();
+    PreviewedPassword.clear();
+    SessionPassword.clear();
 }
 
 // The Preview button of both kinds of dialog shows the toolbar strip's
