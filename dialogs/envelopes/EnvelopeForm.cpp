@@ -579,7 +579,8 @@ std::unique_ptr<TBitmap> TEnvelopeForm::LargePreviewPicture() {
 }
 
 void TEnvelopeForm::ShowLargePreview() {
-    if (std::unique_ptr<TBitmap> picture = LargePreviewPicture()) ShowPicturePreview(*picture);
+    // Painted at 100 % on at least the screen's size: shown as it is.
+    if (std::unique_ptr<TBitmap> picture = LargePreviewPicture()) ShowPicturePreview(*picture, false);
 }
 
 void ShowEnvelopesDialog(const TEnvelopeDialogContext& context) {
