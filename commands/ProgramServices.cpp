@@ -1,12 +1,14 @@
 #include "commands/ProgramServices.h"
 
 #include "commands/CommandIds.h"
+#include "commands/toolbars/ToolbarImages.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "document/layout/HyphenationService.h"
 #include "document/layout/PrintCommands.h"
 #include "document/model/Document.h"
 #include "document/model/SelectionCopy.h"
 #include "formats/export/Encrypt.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "panels/ClippyBank.h"
 
 void InstallProgramServices() {
@@ -15,4 +17,5 @@ void InstallProgramServices() {
     PrintCommands.Envelopes = [](TDoc& doc) { doc.RunCommand(cmEnvelopes); };
     ManualHyphenationDialog = &ExecuteManualHyphenationDialog;
     SelectionCopyService = &TClippyBank::CopyOfSelection;
+    ToolbarImageService = &CopyToolbarImage;
 }

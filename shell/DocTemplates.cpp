@@ -19,6 +19,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
+#include "shell/ExOpenDialog.h"
 
 namespace {
 
@@ -257,7 +258,8 @@ bool SelectTemplate(AnsiString& name, const AnsiString& title) {
         ShowErrorMessage(Format("Cannot create folder \"%s\".", folder));
         return false;
     }
-    TFileDialog dialog(TFileDialogKind::fdOpen);
+    TExOpenDialog dialog(TFileDialogKind::fdOpen);
+    dialog.ForTemplates = true;
     dialog.Title = title;
     dialog.Filter = TemplateFilter;
     dialog.Options = TFileDialog::ofFileMustExist | TFileDialog::ofHideReadOnly;

@@ -7,6 +7,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "dialogs/files/EdtFldrHistoryLstFrm.h"
 #include "foundation/tables/FileFormats.h"
+#include "formats/import/EncryptedInput.h"
 #include "platform/rtl/TextCompare.h"
 #include "shell/DocDisp.h"
 #include "shell/files/FilePreviewPanel.h"
@@ -178,5 +179,7 @@ Integer RunOpenDocumentDialog() {
         if (d.OpenDocument(file, format, 0)) ++opened;
     }
     d.Flags &= static_cast<Word>(~dfReadOnly);
+    PreviewedFileName.clear();
+    PreviewedPassword.clear();
     return opened;
 }

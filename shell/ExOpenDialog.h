@@ -25,6 +25,9 @@ public:
     // (shell/files/FilePreviewPanel.h), and whether as a picture.
     bool HasPreview = true;
     bool PictureMode = false;
+    // The template chooser's dialog: its preview keeps a mode of its own
+    // ("TemplateDlgPreview") and finds each file's format itself.
+    bool ForTemplates = false;
 
     // Starts in the folder of the proposed file name (else the current
     // folder) unless an initial folder is set, at the remembered size

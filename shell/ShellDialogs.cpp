@@ -1,9 +1,8 @@
 // The shell's dialog entry points the commands call (the Options dialog's
 // is in settings/OptionsEditorForm.cpp, the Backup Files dialog's in
 // settings/BackupFilesForm.cpp, the About box's in help/AboutForm.cpp).
-// The Check for Updates dialog is not built yet: its entry point answers
-// as the dialog does when it is accepted as it opens. The document
-// chooser runs the document list of dialogs/windows. The statistics
+// Check for Updates runs its dialog against the program's update host
+// (files/CheckUpdateForm.cpp). The document chooser runs the document list of dialogs/windows. The statistics
 // report is a message box.
 
 #include "shell/ShellDialogs.h"
@@ -13,17 +12,14 @@
 #include "dialogs/windows/DocListFrm.h"
 #include "document/model/Document.h"
 #include "foundation/forms/MessageDlg.h"
-#include "foundation/settings/Options.h"
 #include "foundation/text/StringHelpers.h"
 #include "language/statistics/DocStatistics.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/files/CheckUpdateForm.h"
 
-void ShowCheckForUpdates() {
-    Options.Internal.LastChkForUpd = static_cast<Integer>(Date());
-}
+void ShowCheckForUpdates() { RunUpdateCheck(UpdateHost); }
 
 void ShowDocumentStatistics(TDoc& doc) {
     const TDocStatistics stats = GetDocStatistics(doc, TStatisticsMode::Full, true);

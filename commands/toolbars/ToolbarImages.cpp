@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 
 #include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -126,6 +127,25 @@ void LoadToolbarImages(const TToolbarSettings& settings) {
     currentMetrics = ComputeToolbarMetrics(settings.ButtonSize, settings.CompactSpacing, ScreenPixelsPerInch());
     if (currentImages.ImageSize() != currentMetrics.ImageSize || currentImages.CellCount() == 0)
         currentImages.Load(currentMetrics.ImageSize);
+}
+
+bool CopyToolbarImage(Integer id, int size, TBitmap& picture) {
+    if (size <= 0) return false;
+    // Strips of the sizes the bars do not use, for the pictures of dialogs.
+    static std::map<int, TToolbarImages> otherSizes;
+    const TToolbarImages* images = &currentImages;
+    if (currentImages.ImageSize() != size || currentImages.CellCount() == 0) {
+        auto [it, added] = otherSizes.try_emplace(size);
+        if (added) it->second.Load(size);
+        images = &it->second;
+    }
+    const std::uint32_t* cell = images->Cell(images->FindImage(id));
+    if (cell == nullptr) return false;
+    picture.SetPixelFormat(TPixelFormat::pf32bit);
+    picture.SetSize(size, size);
+    for (int y = 0; y < size; ++y)
+        std::memcpy(picture.ScanLine(y), cell + static_cast<std::size_t>(y) * size, sizeof(std::uint32_t) * size);
+    return true;
 }
 
 int ScaleToolbarPixels(int value) {

@@ -12,6 +12,8 @@
 #include "commands/toolbars/ToolbarSettings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TBitmap;
+
 class TToolbarImages {
 public:
     // Loads the strip for pictures of that many pixels (the cells laid on
@@ -37,5 +39,11 @@ private:
 const TToolbarMetrics& ToolbarMetrics();
 TToolbarImages& ToolbarImages();
 void LoadToolbarImages(const TToolbarSettings& settings);
+// The picture of a command or picture id at size x size pixels, laid on
+// white, into a 32-bit bitmap (from the strips in use when the size is
+// theirs, else from strips loaded at that size once and kept); false when
+// the strip has no picture of that id. The dialogs and panels reach it as
+// the toolbar image service (foundation/graphics/ToolbarImage.h).
+bool CopyToolbarImage(Integer id, int size, TBitmap& picture);
 // A design value at 96 dpi in screen pixels.
 int ScaleToolbarPixels(int value);

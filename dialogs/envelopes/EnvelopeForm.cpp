@@ -23,6 +23,7 @@
 #include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -44,6 +45,10 @@ constexpr Integer EnvelopeDeliveryStyle = 36;
 constexpr Integer EnvelopeReturnAddressStyle = 37;
 constexpr int EnvelopeSizeCount = LastEnvelopeIndex - FirstEnvelopeIndex + 1;
 constexpr int MaxReturnAddress = 512;
+// The toolbar pictures of the select buttons (an address book) and of the
+// Preview button.
+constexpr Integer SelectAddressPicture = 1000000017;
+constexpr Integer PreviewButtonPicture = 1000000024;
 
 bool HasBothEnvelopeStyles(const TDoc& doc) {
     return doc.Styles && doc.Styles->IndexOfBuiltIn(EnvelopeDeliveryStyle) >= 0 &&
@@ -55,6 +60,15 @@ bool IsEnvelopePar(const TDoc& doc, Integer par) {
     if (!doc.Styles || style < 0 || style >= doc.Styles->Count()) return false;
     const Integer id = doc.Styles->Get(style)->BuiltInId;
     return id == EnvelopeDeliveryStyle || id == EnvelopeReturnAddressStyle;
+}
+
+// A square picture button of the toolbar strip at a place in design
+// pixels; without the picture it reads "...".
+void PlacePictureButton(TButton& button, TWinControl& parent, int x, int y, int side, Integer picture,
+                        const char* hint) {
+    PlaceDesigned(button, parent, x, y, side, side);
+    button.Hint = hint;
+    if (!SetButtonToolbarImage(button, picture, ScaleDesign(side - 5))) button.SetCaption("...");
 }
 
 AnsiString MemoText(const TMemo& memo) { return WideToUtf8(memo.WideText()); }
@@ -90,15 +104,13 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
     DelivAddrLbl.SetCaption("&Delivery address:");
     DelivAddrLbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(DelivAddrMemo, *this, 8, 111, 230, 109);
-    PlaceDesigned(PickDelivBtn, *this, 125, 88, 113, 21);
-    PickDelivBtn.SetCaption("Address &Book...");
+    PlacePictureButton(PickDelivBtn, *this, 125, 88, 21, SelectAddressPicture, "Select delivery address");
     PlaceDesigned(DelivAddr2Lbl, *this, 8, 94, 150, 16);
     DelivAddr2Lbl.SetCaption("&Delivery addresses:");
     DelivAddr2Lbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(MailListEdt, *this, 8, 111, 160, 21);
     MailListEdt.ReadOnly = true;
-    PlaceDesigned(PickListBtn, *this, 172, 111, 66, 21);
-    PickListBtn.SetCaption("&Book...");
+    PlacePictureButton(PickListBtn, *this, 170, 111, 21, SelectAddressPicture, "Select delivery addresses");
     PlaceDesigned(DelivAddr3Lbl, *this, 8, 135, 227, 28);
     DelivAddr3Lbl.SetCaption("Envelopes will be printed for all selected addresses.");
 
@@ -108,8 +120,7 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
     RetAddrLbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(RetAddrMemo, *this, 8, 256, 230, 109);
     RetAddrMemo.MaxLength = MaxReturnAddress;
-    PlaceDesigned(PickRetBtn, *this, 98, 233, 92, 21);
-    PickRetBtn.SetCaption("Address Boo&k...");
+    PlacePictureButton(PickRetBtn, *this, 125, 233, 21, SelectAddressPicture, "Select return address");
     PlaceDesigned(OmitChkBx, *this, 194, 235, 50, 18);
     OmitChkBx.SetCaption("&Omit");
     OmitChkBx.OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
@@ -224,9 +235,8 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
         PaintPageThumbnail(canvas, client, page, ptFrame | ptEnvelope, 0, nullptr, nullptr);
     };
     PreviewPaintBx.OnDblClick = [this](TPaintBox&) { ShowLargePreview(); };
-    PlaceDesigned(PreviewBtn, OptGrpBx, 265, 224, 60, 18);
-    PreviewBtn.SetCaption("Preview");
-    PreviewBtn.Hint = "Preview";
+    // Its right edge on the preview's, 2 pixels above it.
+    PlacePictureButton(PreviewBtn, OptGrpBx, 299, 216, 26, PreviewButtonPicture, "Preview");
     PreviewBtn.OnClick = [this](TButton&) { ShowLargePreview(); };
 
     PlaceDesigned(PrintBtn, *this, 250, 373, 100, 22);
@@ -569,7 +579,8 @@ std::unique_ptr<TBitmap> TEnvelopeForm::LargePreviewPicture() {
 }
 
 void TEnvelopeForm::ShowLargePreview() {
-    if (std::unique_ptr<TBitmap> picture = LargePreviewPicture()) ShowPicturePreview(*picture);
+    // Painted at 100 % on at least the screen's size: shown as it is.
+    if (std::unique_ptr<TBitmap> picture = LargePreviewPicture()) ShowPicturePreview(*picture, false);
 }
 
 void ShowEnvelopesDialog(const TEnvelopeDialogContext& context) {

@@ -26,7 +26,7 @@ void TDocPreviewer::FreeDocument() {
     loaded_ = false;
 }
 
-bool TDocPreviewer::LoadDocument(const AnsiString& fileName, Integer format, bool skipText) {
+bool TDocPreviewer::LoadDocument(const AnsiString& fileName, Integer format, bool skipText, bool askPassword) {
     TDocOpeningOptions opening;
     opening.FileName = fileName;
     opening.Format = format;
@@ -34,7 +34,7 @@ bool TDocPreviewer::LoadDocument(const AnsiString& fileName, Integer format, boo
     // is refused); a file another program holds is read as it is.
     opening.SilentFormatCheck = true;
     opening.SkipText = skipText;
-    return Load(opening);
+    return Load(opening, askPassword);
 }
 
 bool TDocPreviewer::LoadRtf(const AnsiString& rtf) {
@@ -52,12 +52,14 @@ void TDocPreviewer::Adopt(std::unique_ptr<TDoc> document) {
     loaded_ = document_ != nullptr;
 }
 
-bool TDocPreviewer::Load(const TDocOpeningOptions& opening) {
+bool TDocPreviewer::Load(const TDocOpeningOptions& opening, bool askPassword) {
     FreeDocument();
     auto doc = std::make_unique<TDoc>(true);
     TDocOpeningOptions request = opening;
     AnsiString message;
-    if (!doc->Load(request, SilentLoadPrompts(message))) return false;
+    TLoadPrompts prompts = SilentLoadPrompts(message);
+    if (askPassword) prompts.Password = DefaultLoadPrompts().Password;
+    if (!doc->Load(request, prompts)) return false;
     doc->CloseFile();
     document_ = std::move(doc);
     loaded_ = true;

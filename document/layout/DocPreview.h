@@ -21,9 +21,11 @@ public:
     TDocPreviewer& operator=(const TDocPreviewer&) = delete;
 
     // Loads the file (format 7 detects it) into a new document, freeing the
-    // one loaded before; with skipText only the properties are read. True
-    // on success.
-    bool LoadDocument(const AnsiString& fileName, Integer format, bool skipText = false);
+    // one loaded before; with skipText only the properties are read; with
+    // askPassword an encrypted file's password is asked for (the program's
+    // password prompt), the one question the load may ask. True on
+    // success.
+    bool LoadDocument(const AnsiString& fileName, Integer format, bool skipText = false, bool askPassword = false);
     // Loads an RTF text made by the program (a page of properties).
     bool LoadRtf(const AnsiString& rtf);
     // Takes a document built by the caller (an envelope) as the loaded
@@ -42,7 +44,7 @@ public:
     TDoc* Document() const { return document_.get(); }
 
 private:
-    bool Load(const TDocOpeningOptions& opening);
+    bool Load(const TDocOpeningOptions& opening, bool askPassword = false);
 
     std::unique_ptr<TDoc> document_;
     bool loaded_ = false;

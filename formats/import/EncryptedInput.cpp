@@ -14,6 +14,8 @@
 #include "platform/rtl/Stream.h"
 
 AnsiString SessionPassword;
+AnsiString PreviewedFileName;
+AnsiString PreviewedPassword;
 
 namespace {
 
@@ -67,6 +69,11 @@ void OpenEncryptedInput(TLoadContext& context, AnsiString& obscuredPassword) {
     if (file == nullptr) Abort();
     bool remembered = false;
     AnsiString password = obscuredPassword.empty() ? AnsiString() : manager.RevealString(obscuredPassword);
+    if (password.empty() && !PreviewedPassword.empty() && !input.OpenedPath.empty() &&
+        input.OpenedPath == PreviewedFileName) {
+        password = manager.RevealString(PreviewedPassword);
+        remembered = true;
+    }
     if (password.empty() && (Options.LoadSave.ReuseEncPass & 1) != 0 && !SessionPassword.empty()) {
         password = manager.RevealString(SessionPassword);
         remembered = true;

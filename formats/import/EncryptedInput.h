@@ -14,6 +14,12 @@ struct TLoadPrompts;
 // anywhere) by the password prompt's "Try opening all encrypted documents
 // with this password." box; empty for none.
 extern AnsiString SessionPassword;
+// The file the file dialogs' preview loaded last and the password proven
+// for it there (obscured; empty for a file that needs none): opening that
+// file next takes the password instead of asking again. The open
+// commands forget the file once they have opened what their dialog chose.
+extern AnsiString PreviewedFileName;
+extern AnsiString PreviewedPassword;
 
 // Deciphers the file through the encryption manager in 16 KB steps and
 // compares the digest; true when the password is right. A read error asks
@@ -22,7 +28,8 @@ bool VerifyEncryptedFile(TStream& file, const AnsiString& fileName, const AnsiSt
                          const TLoadPrompts& prompts);
 
 // Gets a proven password for the context's encrypted file (the one held
-// in obscuredPassword, the session password, or one the user types),
+// in obscuredPassword, the preview's for the previewed file, the session
+// password, or one the user types),
 // keeps it obscured in obscuredPassword and rereads the input deciphered
 // from byte 42 on, without the digest. Raises EAbort when no password
 // works or the prompt is cancelled.

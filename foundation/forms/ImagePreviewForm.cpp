@@ -19,20 +19,35 @@ constexpr Integer FrameAllowance = 6;
 constexpr Integer MinClientWidth = 120;
 // Pixels of the screen left free around the window.
 constexpr Integer ScreenSpare = 50;
+// The arrow keys' steps at full size (upwards and downwards twice the
+// sideways one).
+constexpr Integer HorzStep = 20;
+constexpr Integer VertStep = 2 * HorzStep;
 
 }  // namespace
 
-TImagePreviewForm::TImagePreviewForm(TBitmap& picture) : picture_(picture) {
+TImagePreviewForm::TImagePreviewForm(TBitmap& picture, bool fitted) : picture_(picture), fitted_(fitted) {
     Image.SetParent(this);
     Image.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) {
         FillSysColor(dc, client, COLOR_WINDOW);
         const RECT r = ImageRect();
+        if (!fitted_) {
+            BitBlt(dc, r.left, r.top, picture_.Width(), picture_.Height(), picture_.Canvas().Handle(), 0, 0, SRCCOPY);
+            return;
+        }
         SetStretchBltMode(dc, HALFTONE);
         StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, picture_.Canvas().Handle(), 0, 0,
                    picture_.Width(), picture_.Height(), SRCCOPY);
     };
     Image.OnClick = [this](TPaintBox&) { ModalResult = 2; };
-    FitToScreen();
+    if (fitted_) {
+        FitToScreen();
+    } else {
+        RECT area{};
+        GetMainWorkArea(area);
+        SetBounds(area.left, area.top, area.right - area.left, area.bottom - area.top);
+        SetWindowState(TWindowState::wsMaximized);
+    }
     const RECT client = ClientRect();
     Image.SetBounds(0, 0, client.right, client.bottom);
     SetCaption(Format("Preview (zoom: %d%%)", ZoomPercent()));
@@ -40,6 +55,12 @@ TImagePreviewForm::TImagePreviewForm(TBitmap& picture) : picture_(picture) {
 
 RECT TImagePreviewForm::ImageRect() const {
     const RECT client = ClientRect();
+    if (!fitted_) {
+        // At its size: centred on a side where it is smaller, else scrolled.
+        const Integer x = picture_.Width() < client.right ? (client.right - picture_.Width()) / 2 : -scroll_.x;
+        const Integer y = picture_.Height() < client.bottom ? (client.bottom - picture_.Height()) / 2 : -scroll_.y;
+        return RECT{x, y, x + picture_.Width(), y + picture_.Height()};
+    }
     const Integer inset = FrameAllowance / 2;
     const Integer w = std::max<Integer>(1, client.right - 2 * inset);
     const Integer h = std::max<Integer>(1, client.bottom - 2 * inset);
@@ -79,6 +100,32 @@ void TImagePreviewForm::FitToScreen() {
     if (static_cast<Integer>(100 / factor + 0.5) < 100) SetWindowState(TWindowState::wsMaximized);
 }
 
+bool TImagePreviewForm::Key(Integer key) {
+    if (key == VK_ESCAPE) {
+        ModalResult = 2;
+        return true;
+    }
+    if (fitted_) return false;
+    const RECT client = ClientRect();
+    const Integer mostX = std::max<Integer>(0, picture_.Width() - client.right);
+    const Integer mostY = std::max<Integer>(0, picture_.Height() - client.bottom);
+    POINT to = scroll_;
+    switch (key) {
+        case VK_PRIOR:
+        case VK_HOME: to.y = 0; break;
+        case VK_NEXT:
+        case VK_END: to.y = mostY; break;
+        case VK_UP: to.y -= VertStep; break;
+        case VK_DOWN: to.y += VertStep; break;
+        case VK_LEFT: to.x -= HorzStep; break;
+        case VK_RIGHT: to.x += HorzStep; break;
+        default: return false;
+    }
+    scroll_ = POINT{std::clamp<Integer>(to.x, 0, mostX), std::clamp<Integer>(to.y, 0, mostY)};
+    Image.Invalidate();
+    return true;
+}
+
 void TImagePreviewForm::WndProc(TMessage& message) {
     if (message.Msg == WM_SIZE) {
         TForm::WndProc(message);
@@ -88,15 +135,14 @@ void TImagePreviewForm::WndProc(TMessage& message) {
         Image.Invalidate();
         return;
     }
-    if ((message.Msg == WM_KEYDOWN || message.Msg == CN_KEYDOWN) && message.WParam == VK_ESCAPE) {
-        ModalResult = 2;
+    if ((message.Msg == WM_KEYDOWN || message.Msg == CN_KEYDOWN) && Key(static_cast<Integer>(message.WParam))) {
         message.Result = 0;
         return;
     }
     TForm::WndProc(message);
 }
 
-void ShowPicturePreview(TBitmap& picture) {
-    auto form = std::make_unique<TImagePreviewForm>(picture);
+void ShowPicturePreview(TBitmap& picture, bool fitted) {
+    auto form = std::make_unique<TImagePreviewForm>(picture, fitted);
     form->ShowModal();
 }

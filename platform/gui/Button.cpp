@@ -1,7 +1,9 @@
 #include "platform/gui/Button.h"
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/GdiText.h"
@@ -23,9 +25,37 @@ TButton* FindRoleButton(TWinControl& parent, bool cancel) {
     return nullptr;
 }
 
+// The disabled look of a picture: each pixel a light grey of its
+// brightness, so the shape stays readable.
+std::unique_ptr<TBitmap> GreyedPicture(TBitmap& picture) {
+    auto greyed = std::make_unique<TBitmap>();
+    greyed->SetPixelFormat(TPixelFormat::pf32bit);
+    greyed->SetSize(picture.Width(), picture.Height());
+    for (int y = 0; y < picture.Height(); ++y) {
+        const auto* in = static_cast<const std::uint32_t*>(picture.ScanLine(y));
+        auto* out = static_cast<std::uint32_t*>(greyed->ScanLine(y));
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint32_t p = in[x];
+            const std::uint32_t s = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            const std::uint32_t t = s / 3 + (255 - s / 3) * 2 / 3;
+            out[x] = t << 16 | t << 8 | t;
+        }
+    }
+    return greyed;
+}
+
 }  // namespace
 
 TButton::TButton() { TabStop = true; }
+
+TButton::~TButton() = default;
+
+void TButton::SetPicture(std::unique_ptr<TBitmap> picture) {
+    if (picture != nullptr) picture->SetPixelFormat(TPixelFormat::pf32bit);
+    greyed_ = picture != nullptr ? GreyedPicture(*picture) : nullptr;
+    picture_ = std::move(picture);
+    if (HandleAllocated()) Invalidate();
+}
 
 bool TButton::DialogChar(char key) {
     if (key == 0 || MenuAccessKey(caption_) != key || !Enabled()) return false;
@@ -107,6 +137,10 @@ void TButton::WndProc(TMessage& message) {
 
 void TButton::Paint(HDC dc) {
     RECT r = ClientRect();
+    if (picture_ != nullptr) {
+        PaintPicture(dc, r);
+        return;
+    }
     FillSysColor(dc, r, COLOR_BTNFACE);
     HBRUSH frame = CreateSolidBrush(GetSysColor(Default || Focused() ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW));
     FrameRect(dc, r, frame);
@@ -135,5 +169,19 @@ void TButton::Paint(HDC dc) {
         ExtTextOut(dc, x, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
         if (key >= static_cast<int>(start)) UnderlineShownChar(dc, x, y, line, key - static_cast<int>(start));
         y += lineHeight;
+    }
+}
+
+void TButton::PaintPicture(HDC dc, const RECT& client) {
+    FillRect(dc, client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TBitmap& shown = enabled_ ? *picture_ : *greyed_;
+    const int x = (client.right - shown.Width()) / 2, y = (client.bottom - shown.Height()) / 2;
+    BitBlt(dc, x, y, shown.Width(), shown.Height(), shown.Canvas().Handle(), 0, 0, SRCCOPY);
+    // The frame darkens with the focus, so the keyboard shows where it is.
+    FrameSysColor(dc, client, Default || Focused() ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW);
+    if (Focused()) {
+        RECT inner = client;
+        InflateRect(inner, -1, -1);
+        FrameSysColor(dc, inner, COLOR_3DDKSHADOW);
     }
 }

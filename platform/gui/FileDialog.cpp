@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +114,7 @@ public:
         button_ = new QPushButton(QStringLiteral("Preview"), this);
         button_->setToolTip(QStringLiteral("Preview"));
         button_->setFocusPolicy(Qt::TabFocus);
+        ShowButtonPicture(preview.ButtonPicture());
         top->addWidget(modes_, 1);
         top->addWidget(button_);
         layout->addLayout(top);
@@ -161,6 +163,18 @@ protected:
     }
 
 private:
+    // A square button with the picture in the middle, in place of the
+    // caption.
+    void ShowButtonPicture(TBitmap* picture) {
+        qrv::gui::BitmapObj* pixels = picture != nullptr ? qrv::gui::FindBitmap(picture->Handle()) : nullptr;
+        if (pixels == nullptr) return;
+        button_->setText(QString());
+        button_->setIcon(QIcon(QPixmap::fromImage(qrv::gui::SurfaceImage(pixels->surface).copy())));
+        button_->setIconSize(QSize(picture->Width(), picture->Height()));
+        const int side = picture->Width() * 5 / 4;
+        button_->setFixedSize(side, side);
+    }
+
     // The picture's area: inside the frame, 2 pixels in on each side.
     QSize Area() const { return picture_->contentsRect().adjusted(2, 2, -2, -2).size(); }
 

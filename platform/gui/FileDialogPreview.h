@@ -44,4 +44,8 @@ public:
     // The Preview button or a double-click on the picture: the large
     // preview window, over the dialog.
     virtual void ShowFullPreview() = 0;
+    // The picture the Preview button shows in place of its caption (32-bit,
+    // its side the button's less a fifth); null keeps the caption.
+    // Observed: the preview owner keeps it.
+    virtual TBitmap* ButtonPicture() = 0;
 };

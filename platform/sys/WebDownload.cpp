@@ -84,8 +84,17 @@ struct TFileSink {
     std::FILE* File = nullptr;
     TFileDownloadProgress Progress;
     const std::function<void(const TFileDownloadProgress&)>* Report = nullptr;
+    const std::atomic<bool>* Stop = nullptr;
     bool WriteFailed = false;
 };
+
+bool StopRaised(const TFileSink& sink) { return sink.Stop != nullptr && sink.Stop->load(); }
+
+// Asked by the transfer about once a second, also while no byte comes: a
+// raised stop flag ends it.
+int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return StopRaised(*static_cast<TFileSink*>(user)) ? 1 : 0;
+}
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<TFileSink*>(user);
@@ -100,14 +109,15 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
         curl_easy_getinfo(sink->Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
         sink->Progress.Total = sink->Start + static_cast<Int64>(length);
     if (sink->Report != nullptr && *sink->Report) (*sink->Report)(sink->Progress);
-    return n;
+    return StopRaised(*sink) ? 0 : n;
 }
 
 }  // namespace
 
 TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& file, Int64 resumeFrom,
                                       long timeoutMs,
-                                      const std::function<void(const TFileDownloadProgress&)>& progress) {
+                                      const std::function<void(const TFileDownloadProgress&)>& progress,
+                                      const std::atomic<bool>* stop) {
     if (!IsWebAddress(url) || resumeFrom < 0) return TFileDownloadResult::ServerError;
     std::FILE* out = std::fopen(file.c_str(), resumeFrom > 0 ? "r+b" : "wb");
     if (out == nullptr || std::fseek(out, static_cast<long>(resumeFrom), SEEK_SET) != 0) {
@@ -125,6 +135,7 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
     sink.File = out;
     sink.Progress.Done = resumeFrom;
     sink.Report = &progress;
+    sink.Stop = stop;
     const long seconds = std::max(1L, (timeoutMs + 999) / 1000);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -140,15 +151,21 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
     if (resumeFrom > 0) curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeFrom));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (stop != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_RANGE_ERROR) {
         // The server does not give parts: the whole resource again.
         std::fclose(out);
         curl_easy_cleanup(curl);
-        return DownloadWebFileTo(url, file, 0, timeoutMs, progress);
+        return DownloadWebFileTo(url, file, 0, timeoutMs, progress, stop);
     }
     curl_easy_cleanup(curl);
     const bool closed = std::fclose(out) == 0;
+    if (StopRaised(sink)) return TFileDownloadResult::Stopped;
     if (sink.WriteFailed || !closed) return TFileDownloadResult::WriteError;
     switch (result) {
         case CURLE_OK: return TFileDownloadResult::Done;

@@ -3,6 +3,7 @@
 // HTTPS, bounded in size and time. Tests put a fetcher of their own in
 // place of the network.
 
+#include <atomic>
 #include <functional>
 
 #include "platform/rtl/SysTypes.h"
@@ -28,6 +29,7 @@ enum class TFileDownloadResult : Byte {
     Dropped,      // the answer broke off (or stalled) after some bytes
     ServerError,  // an HTTP error status, another scheme, a refused range
     WriteError,   // the local file could not be written
+    Stopped,      // the caller's stop flag was raised
 };
 
 struct TFileDownloadProgress {
@@ -40,8 +42,11 @@ struct TFileDownloadProgress {
 // the whole resource has the file started again). Redirects are followed to
 // HTTP(S) only. A connection that gives no byte for TimeoutMs counts as no
 // answer (or as dropped once bytes came). progress, when given, hears of
-// every chunk written. The file is left as it is on failure; the caller
-// decides whether to resume or to delete it.
+// every chunk written (on the calling thread). A stop flag, when given, is
+// looked at about once a second and after every chunk; once raised the
+// transfer ends as Stopped. The file is left as it is on failure; the
+// caller decides whether to resume or to delete it.
 TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& file, Int64 resumeFrom,
                                       long timeoutMs,
-                                      const std::function<void(const TFileDownloadProgress&)>& progress);
+                                      const std::function<void(const TFileDownloadProgress&)>& progress,
+                                      const std::atomic<bool>* stop = nullptr);

@@ -15,12 +15,14 @@
 #include "document/model/Shape.h"
 #include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/FileFormats.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "formats/import/DocOpeningOptions.h"
+#include "formats/import/EncryptedInput.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
@@ -41,6 +43,8 @@ enum : Integer { pmNone = 0, pmReadable = 1, pmPageLayout = 2, pmProperties = 3 
 constexpr Integer ReadablePageHeight = 31680;
 // Free pixels around the pages of the page-layout preview.
 constexpr Integer PageGapPixels = 10;
+// The toolbar picture of the Preview button.
+constexpr Integer PreviewButtonPicture = 1000000024;
 
 Integer PixelsToTwipsAt100(Integer pixels) { return MulDiv(pixels, 1440, ScreenPixelsPerInch()); }
 
@@ -154,7 +158,9 @@ RECT FittedPictureRect(Integer pictureWidth, Integer pictureHeight, Integer widt
 }  // namespace
 
 TFilePreviewPanel::TFilePreviewPanel(const TExOpenDialog& dialog, bool pictureMode)
-    : dialog_(dialog), pictureMode_(pictureMode) {}
+    : dialog_(dialog), pictureMode_(pictureMode), buttonPicture_(std::make_unique<TBitmap>()) {
+    if (!GetToolbarImage(PreviewButtonPicture, ScaleByDpi(20), *buttonPicture_)) buttonPicture_.reset();
+}
 
 TFilePreviewPanel::~TFilePreviewPanel() = default;
 
@@ -163,17 +169,22 @@ std::vector<AnsiString> TFilePreviewPanel::ModeItems() const {
     return {"No preview", "Readable preview", "Page layout preview", "Document properties"};
 }
 
-Integer TFilePreviewPanel::Mode() const { return std::min<Integer>(Options.Internal.OpenDlgPreview, pmProperties); }
+Byte& TFilePreviewPanel::ModeSetting() const {
+    return dialog_.ForTemplates ? Options.Internal.TemplateDlgPreview : Options.Internal.OpenDlgPreview;
+}
+
+Integer TFilePreviewPanel::Mode() const { return std::min<Integer>(ModeSetting(), pmProperties); }
 
 void TFilePreviewPanel::ModeChanged(Integer mode) {
     if (mode < pmNone || mode > pmProperties) return;
     if (mode != Mode()) valid_ = false;
-    Options.Internal.OpenDlgPreview = static_cast<Byte>(mode);
+    ModeSetting() = static_cast<Byte>(mode);
     // The next preview loads the file again.
     previewedName_.clear();
 }
 
 Integer TFilePreviewPanel::LoadFormat(Integer filterIndex) const {
+    if (dialog_.ForTemplates) return fiDetect;
     if (dialog_.Kind == TFileDialogKind::fdSave) return SaveFilterIndexToFormat(filterIndex);
     // The entries after the formats detect it.
     return std::clamp<Integer>(filterIndex - 1, 0, fiDetect);
@@ -226,10 +237,13 @@ void TFilePreviewPanel::PreviewDocument(const AnsiString& fileName, Integer form
     bool loaded = false;
     {
         const TStatusMessageScope status;
-        loaded = previewer->LoadDocument(fileName, format, Mode() == pmProperties);
+        loaded = previewer->LoadDocument(fileName, format, Mode() == pmProperties, true);
     }
     ++loadCount_;
     if (!loaded) return;
+    // Opening the file next does not ask for its password again.
+    PreviewedFileName = fileName;
+    PreviewedPassword = previewer->Document()->ObscuredPassword;
     document_ = std::move(previewer);
     valid_ = PrepareDocument(width, height);
     if (!valid_) document_.reset();

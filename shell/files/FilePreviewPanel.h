@@ -3,7 +3,8 @@
 // for the file under the cursor. Document dialogs load the file quietly
 // into a scratch document that is never open in the program (a file not in
 // the format asked for, locked or damaged simply shows "(None)") and show
-// it in the mode of the "OpenDlgPreview" setting: 1 the text reflowed to
+// it in the mode of the "OpenDlgPreview" setting ("TemplateDlgPreview" in
+// the template chooser): 1 the text reflowed to
 // the panel's width, 2 the pages fitted whole, 3 the document's
 // properties (read without the text), 0 nothing. Picture dialogs show the
 // picture shrunk to the panel with its size. The Preview button and a
@@ -35,6 +36,8 @@ public:
                              Integer height) override;
     void Paint(TBitmap& bitmap, Integer offset) override;
     void ShowFullPreview() override;
+    // The toolbar strip's preview picture, 20 pixels at 96 dpi.
+    TBitmap* ButtonPicture() override { return buttonPicture_.get(); }
 
     // The format a load asks for with the filter entry shown.
     Integer LoadFormat(Integer filterIndex) const;
@@ -46,6 +49,8 @@ public:
     Integer LoadCount() const { return loadCount_; }
 
 private:
+    // The setting that keeps the mode of this dialog.
+    Byte& ModeSetting() const;
     void PreviewPicture(const AnsiString& fileName);
     void PreviewDocument(const AnsiString& fileName, Integer format, Integer width, Integer height);
     // Prepares the loaded document for the readable (1), page (2) or
@@ -67,4 +72,5 @@ private:
     std::unique_ptr<TDocPreviewer> document_;
     std::unique_ptr<TBitmap> picture_;
     AnsiString pictureFileSize_;
+    std::unique_ptr<TBitmap> buttonPicture_;
 };

@@ -37,14 +37,16 @@ AnsiString HostOfUrl(const AnsiString& url) {
     return url.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start);
 }
 
-bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, Byte options, long timeoutMs) {
+bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, Byte options, long timeoutMs,
+                             const std::function<void(const TFileDownloadProgress&)>& progress,
+                             const std::atomic<bool>* stop) {
     const AnsiString part = target + ".~download";
     const AnsiString host = HostOfUrl(url);
     Int64 have = 0;
     bool done = false;
     bool connectionProblem = false;
     for (;;) {
-        const TFileDownloadResult result = DownloadWebFileTo(url, part, have, timeoutMs, {});
+        const TFileDownloadResult result = DownloadWebFileTo(url, part, have, timeoutMs, progress, stop);
         if (result == TFileDownloadResult::Done) {
             // Replaces an older target in one step.
             std::error_code error;

@@ -6,14 +6,23 @@
 // beside the target, which replaces the target only when the whole
 // resource is in; a download that fails leaves nothing there.
 
+#include <atomic>
+#include <functional>
+
 #include "platform/rtl/SysTypes.h"
+#include "platform/sys/WebDownload.h"
 
 // Option bits of a download.
 constexpr Byte dlQuiet = 0x1;      // no message boxes at all
 constexpr Byte dlNotUpdate = 0x8;  // no "canceled updating" note after a failure
 
-// True when the whole resource is at target.
-bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, Byte options, long timeoutMs = 30000);
+// True when the whole resource is at target. progress hears of every chunk
+// written; a raised stop flag ends the download at once with nothing at
+// target and no question (both for a download on a thread of its own,
+// which must be quiet: the questions are message boxes).
+bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, Byte options, long timeoutMs = 30000,
+                             const std::function<void(const TFileDownloadProgress&)>& progress = {},
+                             const std::atomic<bool>* stop = nullptr);
 
 // The host part of the address, for the messages.
 AnsiString HostOfUrl(const AnsiString& url);

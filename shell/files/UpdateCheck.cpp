@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* UnlistedVersion = "4.0.2.2";
 // An Ed25519 signature's length.
 constexpr std::size_t UpdateSignatureSize = 64;
 // Setups larger than this are not read for checking.
@@ -48,7 +47,7 @@ TUpdateDescription ReadUpdateDescription(const AnsiString& file) {
         if (!ini.KeyExists(section)) break;
         ini.OpenKey(section);
         TUpdateRelease release;
-        release.Version = ini.ReadString("Version", UnlistedVersion);
+        release.Version = ini.ReadString("Version", RunningVersion);
         release.ReleaseDate = ini.ReadInteger("Release_Date", 0, 99991231, 0);
         release.Details = PipesToLineBreaks(ini.ReadString("Details", ""));
         out.Releases.push_back(release);

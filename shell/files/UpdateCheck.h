@@ -9,6 +9,9 @@
 
 #include "platform/rtl/SysTypes.h"
 
+// The running version, as the update description names versions.
+inline constexpr const char* RunningVersion = "4.0.2.2";
+
 struct TUpdateRelease {
     AnsiString Version;
     Integer ReleaseDate = 0;  // YYYYMMDD

@@ -221,7 +221,10 @@ TEST(HelpCommands, AboutShowsItsBoxAndTheUpdateCheckRecordsTheDay) {
     EXPECT_FALSE(HasModalAnswer());
     const TOptions saved = Options;
     Options.Internal.LastChkForUpd = 0;
+    // The dialog, closed as it opens.
+    QueueModalAnswer(2);
     GetCommandManager().Execute(101210);
+    EXPECT_FALSE(HasModalAnswer());
     EXPECT_GT(Options.Internal.LastChkForUpd, 40000) << "a day number of this century";
     EXPECT_TRUE(ReadShellLog().empty()) << "nothing is downloaded or started";
     Options = saved;

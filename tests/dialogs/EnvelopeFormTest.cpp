@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "foundation/app/SharedManagers.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
@@ -20,8 +22,12 @@
 #include "foundation/text/CodePages.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "platform/gui/WinControl.h"
 #include "tests/common/GoldenPicture.h"
+#include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
+#include "tests/platform/gui/InjectedKeys.h"
 
 using namespace qrv::test;
 
@@ -216,6 +222,96 @@ TEST_F(EnvelopeForm, TheLargePreviewShowsTheAddressesWhereTheEnvelopePutsThem) {
     QueueModalAnswer(1);
     EXPECT_EQ(form->LargePreviewPicture(), nullptr);
     EXPECT_FALSE(HasModalAnswer());
+}
+
+}  // namespace
+
+namespace {
+
+// The three select buttons show the address book of the toolbar strip and
+// the Preview button its preview picture, each square with its hint and
+// no caption; the face drawn is the picture, greyed while the button is
+// off (an omitted return address).
+TEST_F(EnvelopeForm, TheSelectAndPreviewButtonsShowTheirToolbarPictures) {
+    Options.Internal.Envelopes.OmitRetAddr = true;
+    auto form = Form();
+    struct TCase {
+        TButton& Button;
+        Integer Picture;
+        const char* Hint;
+    };
+    const TCase cases[] = {
+        {form->PickDelivBtn, 1000000017, "Select delivery address"},
+        {form->PickListBtn, 1000000017, "Select delivery addresses"},
+        {form->PickRetBtn, 1000000017, "Select return address"},
+        {form->PreviewBtn, 1000000024, "Preview"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Hint);
+        EXPECT_EQ(c.Button.Hint, c.Hint);
+        EXPECT_TRUE(c.Button.Caption().empty());
+        EXPECT_EQ(c.Button.Width(), c.Button.Height());
+        TBitmap* shown = c.Button.Picture();
+        ASSERT_NE(shown, nullptr);
+        TBitmap strip;
+        ASSERT_TRUE(GetToolbarImage(c.Picture, shown->Width(), strip));
+        EXPECT_EQ(CountPictureDifferences(*shown, strip), 0);
+        EXPECT_LT(shown->Width(), c.Button.Width());
+        // The face: the picture in the middle, its dark strokes grey when off.
+        TBitmap face;
+        face.SetPixelFormat(TPixelFormat::pf32bit);
+        face.SetSize(c.Button.Width(), c.Button.Height());
+        c.Button.Paint(face.Canvas().Handle());
+        const int left = (face.Width() - strip.Width()) / 2, top = (face.Height() - strip.Height()) / 2;
+        int dark = 0, same = 0;
+        for (int y = 0; y < strip.Height(); ++y)
+            for (int x = 0; x < strip.Width(); ++x) {
+                const COLORREF want = GoldenPixelAt(strip, x, y), got = GoldenPixelAt(face, left + x, top + y);
+                dark += GetRValue(got) < 100;
+                same += want == got;
+            }
+        if (c.Button.Enabled()) {
+            EXPECT_EQ(same, strip.Width() * strip.Height()) << "the face is the picture";
+            EXPECT_GT(dark, 10);
+        } else {
+            EXPECT_EQ(dark, 0) << "a button that is off shows its picture greyed";
+        }
+    }
+    EXPECT_FALSE(form->PickRetBtn.Enabled());
+}
+
+// With no picture to be had the buttons still read as buttons.
+TEST_F(EnvelopeForm, WithoutTheToolbarPicturesTheButtonsShowDots) {
+    const TToolbarImageService installed = ToolbarImageService;
+    ToolbarImageService = nullptr;
+    auto form = Form();
+    ToolbarImageService = installed;
+    EXPECT_EQ(form->PickDelivBtn.Picture(), nullptr);
+    EXPECT_EQ(form->PickDelivBtn.Caption(), "...");
+}
+
+// A person at the keyboard: Alt+D reaches the delivery address, Tab its
+// select button and Space presses it; with no address book yet that is
+// the offer to make one, which is declined; Esc closes the dialog.
+TEST_F(EnvelopeForm, TabFromTheAddressReachesItsSelectButtonAndSpacePressesIt) {
+    Options.Internal.Envelopes.AddrBookFolder = SandboxFile("NoBooks");
+    std::filesystem::create_directories(SandboxFile("NoBooks"));
+    std::string focusedHint = "(not a button)";
+    OnNextModalForm([&](HWND) {
+        Press({{'D', 0, {VK_MENU}}, {VK_TAB}});
+        if (auto* button = dynamic_cast<TButton*>(TWinControl::FromHandle(GetFocus()))) focusedHint = button->Hint;
+        Press({{VK_SPACE, U' '}});
+        Press({{VK_ESCAPE, 0x1B}});
+    });
+    // The offer comes while the keys are pressed, before the dialog runs
+    // its own loop.
+    QueueModalAnswer(IDNO);
+    QueueModalAnswer(0);
+    TEnvelopeDialogContext context;
+    context.Document = doc.get();
+    ShowEnvelopesDialog(context);
+    EXPECT_EQ(focusedHint, "Select delivery address") << "where Tab from the address went";
+    EXPECT_FALSE(HasModalAnswer()) << "Space did not press the button";
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include "foundation/text/CodePages.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/User.h"
+#include "tests/common/Sandbox.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {
+
+using qrv::test::SandboxFile;
 
 class DocDropTargetTest : public qrv::test::DocWindowFixture {
 protected:

@@ -24,6 +24,7 @@
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
 
@@ -56,8 +57,9 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
 
     const std::string envelopes = KeysUntilWindow("alt+t e", "^Envelopes$", main);
     ASSERT_FALSE(envelopes.empty()) << "Tools > Envelopes showed nothing";
-    // No book yet: the program offers the manager.
-    const std::string offer = KeysUntilWindow("alt+b", "^Confirm$", envelopes);
+    // No book yet: the select button beside the delivery address (Tab from
+    // the address, Space) offers the manager.
+    const std::string offer = KeysUntilWindow("alt+d Tab space", "^Confirm$", envelopes);
     ASSERT_FALSE(offer.empty()) << "no offer to make an address book";
     const std::string manager = KeysUntilWindow("Return", "^Address Books$", offer);
     ASSERT_FALSE(manager.empty()) << "the address book manager did not show";
@@ -91,7 +93,7 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
     ASSERT_TRUE(WaitForWindowGone(manager));
 
     // The book's third entry (sorted by title) as the delivery address.
-    const std::string chooser = KeysUntilWindow("alt+b", "Choose Address From Address Book", envelopes);
+    const std::string chooser = KeysUntilWindow("alt+d Tab space", "Choose Address From Address Book", envelopes);
     ASSERT_FALSE(chooser.empty()) << "the address chooser did not show";
     Xdo("windowfocus --sync " + chooser);
     Xdo("key --delay 80 alt+a Home Down Down Return");
@@ -290,6 +292,49 @@ TEST_F(TProgramFixture, APrintedLetterOffersItsEnvelopeWhichPrintsOnTheEnvelopeP
     ASSERT_NE(name, nullptr);
     EXPECT_NEAR(name->Left, 468 * 0.4, 6);
     EXPECT_GT(name->Top, 311.8 - 261 + 261 * 0.4);
+}
+
+}  // namespace
+
+namespace {
+
+// The envelope's large preview as a person reaches it: a delivery and a
+// return address typed, Shift+Tab from the delivery address back past the addressee options and the three buttons
+// at the end to the Preview picture button, Space: the envelope painted
+// as printed in the picture window at 100 %, which Esc closes.
+TEST_F(TProgramFixture, ThePreviewButtonOfTheEnvelopesShowsTheEnvelopeAtFullSize) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath()});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    const std::string envelopes = KeysUntilWindow("alt+t e", "^Envelopes$", main);
+    ASSERT_FALSE(envelopes.empty()) << "Tools > Envelopes showed nothing";
+    Xdo("key --delay 80 alt+d");
+    Xdo("type --delay 40 'Ann Smith'");
+    Xdo("key --delay 80 alt+r");
+    Xdo("type --delay 40 'Bo Lane'");
+    const std::string preview = KeysUntilWindow("alt+d shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space",
+                                                "^Preview \\(zoom: 100%\\)$", envelopes);
+    ASSERT_FALSE(preview.empty()) << "the Preview button showed no envelope";
+    EXPECT_FALSE(WaitForPixels(preview, [](const QImage& shown) {
+                     int ink = 0;
+                     for (int y = 0; y < shown.height(); y += 2)
+                         for (int x = 0; x < shown.width(); x += 2) ink += qGray(shown.pixel(x, y)) < 100;
+                     return ink > 50;
+                 }).isNull())
+        << "the preview shows no address";
+    Xdo("windowfocus --sync " + preview);
+    Xdo("key --delay 60 Escape");
+    ASSERT_TRUE(WaitForWindowGone(preview));
+    Xdo("windowfocus --sync " + envelopes);
+    Xdo("key --delay 60 Escape");
+    ASSERT_TRUE(WaitForWindowGone(envelopes));
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 60 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
 }  // namespace

@@ -12,10 +12,19 @@
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/Encrypt.h"
+#include "formats/export/EncryptedOutput.h"
+#include "formats/export/SaveBuffer.h"
+#include "formats/import/EncPswdForOpening.h"
+#include "formats/import/EncryptedInput.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "pictures/PNG.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "platform/rtl/FileStream.h"
 #include "shell/ExOpenDialog.h"
 #include "tests/common/GoldenPicture.h"
@@ -30,9 +39,11 @@ struct TFilePreviewPanelTest : PrintDocFixture {
     void SetUp() override {
         PrintDocFixture::SetUp();
         saved_ = Options.Internal.OpenDlgPreview;
+        savedTemplates_ = Options.Internal.TemplateDlgPreview;
     }
     void TearDown() override {
         Options.Internal.OpenDlgPreview = saved_;
+        Options.Internal.TemplateDlgPreview = savedTemplates_;
         PrintDocFixture::TearDown();
     }
 
@@ -61,7 +72,7 @@ struct TFilePreviewPanelTest : PrintDocFixture {
     }
 
     TExOpenDialog open{TFileDialogKind::fdOpen};
-    Byte saved_ = 0;
+    Byte saved_ = 0, savedTemplates_ = 0;
 };
 
 constexpr const char* BigText = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs96\\b WWWW\\par}";
@@ -191,6 +202,80 @@ TEST_F(TFilePreviewPanelTest, APictureIsShrunkToThePanelOrShownAtItsSizeCentred)
     EXPECT_NE(GoldenPixelAt(bitmap, 178, 150), white);
     EXPECT_NE(GoldenPixelAt(bitmap, 221, 150), white);
     EXPECT_FALSE(panel.Preview(File("bad.png", "not a picture"), 1, 400, 300).Valid);
+}
+
+// The template chooser keeps a mode of its own (page layout at first)
+// beside the open dialog's, and previews templates of any format under its
+// one filter entry.
+TEST_F(TFilePreviewPanelTest, TheTemplateChooserKeepsItsOwnModeAndPreviewsEveryFormat) {
+    Options.Internal.OpenDlgPreview = 1;
+    Options.Internal.TemplateDlgPreview = 2;
+    TExOpenDialog templates{TFileDialogKind::fdOpen};
+    templates.ForTemplates = true;
+    TFilePreviewPanel panel(templates, false);
+    EXPECT_EQ(panel.Mode(), 2);
+    for (const std::string& file : {File("letter.rtf", BigText), File("memo.txt", "A plain memo\r\n")}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(panel.Preview(file, 1, 200, 300).Valid);
+        TDoc& doc = *panel.Document()->Document();
+        EXPECT_LE(doc.TwipsToPixelsY(doc.Pages[0]->Height()), 280) << "whole pages";
+    }
+    panel.ModeChanged(1);
+    EXPECT_EQ(Options.Internal.TemplateDlgPreview, 1);
+    EXPECT_EQ(Options.Internal.OpenDlgPreview, 1) << "the open dialog's mode is left alone";
+    panel.ModeChanged(3);
+    EXPECT_EQ(Options.Internal.OpenDlgPreview, 1);
+    TFilePreviewPanel opening(open, false);
+    EXPECT_EQ(opening.Mode(), 1);
+}
+
+// An encrypted file asks its password when first previewed (the one
+// question a preview asks); the password is kept for that file, so the
+// same file previewed again or opened next asks nothing.
+TEST_F(TFilePreviewPanelTest, AnEncryptedFileAsksItsPasswordOnceForThePreviewAndTheOpening) {
+    Options.Internal.OpenDlgPreview = 1;
+    const std::string file = SandboxFile("secret.cod");
+    {
+        TFileStream out(file, fmCreate);
+        TSaveBuffer buffer(out, file);
+        TEncryptedOutput output(buffer);
+        output.Begin("Password1", nullptr);
+        buffer.PutText(BigText);
+        output.End();
+    }
+    TFilePreviewPanel panel(open, false);
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TEncPswdForOpeningForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr) << "the password was not asked for";
+        form->PasswordEdt.SetText("Password1");
+        form->ModalResult = 1;
+    });
+    QueueModalAnswer(0);
+    ASSERT_TRUE(panel.Preview(file, 8, 200, 300).Valid);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(PreviewedFileName, file);
+    EXPECT_EQ(GetEncryptionManager().RevealString(PreviewedPassword), "Password1");
+    // Under test a question with no answer queued would end the program.
+    TDocPreviewer opening;
+    EXPECT_TRUE(opening.LoadDocument(file, 7, false, true));
+    EXPECT_EQ(GetEncryptionManager().RevealString(opening.Document()->ObscuredPassword), "Password1");
+    PreviewedFileName.clear();
+    PreviewedPassword.clear();
+    SessionPassword.clear();
+}
+
+// The Preview button of both kinds of dialog shows the toolbar strip's
+// preview picture, 20 pixels at 96 dpi.
+TEST_F(TFilePreviewPanelTest, ThePreviewButtonShowsTheToolbarPreviewPicture) {
+    for (const bool pictures : {false, true}) {
+        TFilePreviewPanel panel(open, pictures);
+        TBitmap* shown = panel.ButtonPicture();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->Width(), ScaleByDpi(20));
+        TBitmap strip;
+        ASSERT_TRUE(GetToolbarImage(1000000024, shown->Width(), strip));
+        EXPECT_EQ(CountPictureDifferences(*shown, strip), 0);
+    }
 }
 
 }  // namespace

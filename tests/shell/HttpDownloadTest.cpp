@@ -19,6 +19,7 @@
 #include "tests/shell/TestHttpServer.h"
 
 using qrv::test::SandboxFile;
+using qrv::test::OkAnswer;
 using qrv::test::Send;
 using qrv::test::TTestHttpServer;
 
@@ -32,10 +33,6 @@ std::string Body() {
     std::string body;
     for (int i = 0; body.size() < 20000; ++i) body += std::to_string(i) + ",";
     return body.substr(0, 20000);
-}
-
-std::string Ok(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 std::string DownloadText(const std::string& path) {
@@ -75,7 +72,7 @@ TEST_F(TDownloadFixture, AnAnswerBrokenOffAtHalfResumesAfterRetry) {
                      "10000\r\n\r\n" +
                          body.substr(10000));
         } else {
-            Send(fd, Ok(body));
+            Send(fd, OkAnswer(body));
         }
         return true;
     });
@@ -97,13 +94,13 @@ TEST_F(TDownloadFixture, WholeAnswersAndRedirectsEndWithTheWholeFile) {
     } cases[] = {
         {"one whole answer",
          [&](int fd, const std::string&, int) {
-             Send(fd, Ok(body));
+             Send(fd, OkAnswer(body));
              return true;
          },
          0},
         {"a redirect to another path",
          [&](int fd, const std::string& head, int) {
-             if (head.rfind("GET /moved", 0) == 0) Send(fd, Ok(body));
+             if (head.rfind("GET /moved", 0) == 0) Send(fd, OkAnswer(body));
              else Send(fd, "HTTP/1.1 302 Found\r\nLocation: /moved\r\nContent-Length: 0\r\n\r\n");
              return true;
          },
@@ -111,7 +108,7 @@ TEST_F(TDownloadFixture, WholeAnswersAndRedirectsEndWithTheWholeFile) {
         {"a server that ignores the range sends the whole again",
          [&](int fd, const std::string&, int index) {
              Send(fd, index == 0 ? "HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + body.substr(0, 7000)
-                                 : Ok(body));
+                                 : OkAnswer(body));
              return true;
          },
          1},

@@ -37,6 +37,42 @@ TEST_F(PreviewFormsTest, APictureThatFitsTheScreenShowsAtItsSizeALargerOneMaximi
     EXPECT_GT(shrunk.ZoomPercent(), 40);
 }
 
+// Full size: maximised at 100 %, a smaller picture centred, a larger one
+// scrolled by the keys no further than its edges (the vertical step twice
+// the sideways one); Esc closes.
+TEST_F(PreviewFormsTest, AtFullSizeThePictureShowsAt100PercentAndItsKeysScrollIt) {
+    TBitmap small;
+    small.SetSize(200, 100);
+    TImagePreviewForm centred(small, false);
+    EXPECT_EQ(centred.WindowState(), TWindowState::wsMaximized);
+    EXPECT_EQ(centred.Caption(), "Preview (zoom: 100%)");
+    centred.Perform(WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(centred.ScrollOffset().y, 0) << "nothing to scroll";
+
+    TBitmap large;
+    large.SetSize(2 * GetSystemMetrics(SM_CXSCREEN), 2 * GetSystemMetrics(SM_CYSCREEN));
+    TImagePreviewForm form(large, false);
+    EXPECT_EQ(form.ZoomPercent(), 100);
+    const RECT client = form.ClientRect();
+    const auto key = [&](int vk) { form.Perform(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); };
+    key(VK_DOWN);
+    key(VK_RIGHT);
+    const POINT stepped = form.ScrollOffset();
+    EXPECT_GT(stepped.y, 0);
+    EXPECT_EQ(stepped.y, 2 * stepped.x);
+    key(VK_NEXT);
+    EXPECT_EQ(form.ScrollOffset().y, large.Height() - client.bottom);
+    key(VK_DOWN);
+    EXPECT_EQ(form.ScrollOffset().y, large.Height() - client.bottom) << "no further than the bottom";
+    key(VK_HOME);
+    EXPECT_EQ(form.ScrollOffset().y, 0);
+    key(VK_LEFT);
+    key(VK_LEFT);
+    EXPECT_EQ(form.ScrollOffset().x, 0);
+    key(VK_ESCAPE);
+    EXPECT_EQ(form.ModalResult, 2);
+}
+
 TEST_F(PreviewFormsTest, TheDocumentWindowScrollsByItsKeysAndClosesWithEsc) {
     const std::string file = SandboxFile("pages.rtf");
     std::ofstream(file, std::ios::binary) << PagesRtf(3);

@@ -97,4 +97,10 @@ inline void Send(int fd, const std::string& bytes) {
     }
 }
 
+// A whole answer of the body, the connection closed after it.
+inline std::string OkAnswer(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+           body;
+}
+
 }  // namespace qrv::test

@@ -127,6 +127,33 @@ TEST(EncryptedInput, ARememberedPasswordThatFailsIsDroppedSilently) {
     Options.LoadSave.ReuseEncPass = 0;
 }
 
+// The password the file dialogs' preview proved opens that file without a
+// question; another file still asks, and a kept password that does not fit
+// is dropped silently.
+TEST(EncryptedInput, ThePreviewsPasswordOpensThePreviewedFileOnly) {
+    PreviewedFileName = SandboxFile("secret.cod");
+    PreviewedPassword = GetEncryptionManager().ObscureString("Previewed pass");
+    {
+        TPasswordScript script{};
+        EXPECT_TRUE(Open(EncryptedFile(Body, "Previewed pass"), script).PasswordProven);
+        EXPECT_EQ(script.Prompts, 0);
+    }
+    {
+        TPasswordScript script{"Password1"};
+        EXPECT_TRUE(Open(EncryptedFile(Body, "Password1"), script).PasswordProven);
+        EXPECT_EQ(script.Prompts, 1);
+        EXPECT_EQ(script.Incorrect, 0);
+    }
+    PreviewedFileName = SandboxFile("other.cod");
+    {
+        TPasswordScript script{"Previewed pass"};
+        EXPECT_TRUE(Open(EncryptedFile(Body, "Previewed pass"), script).PasswordProven);
+        EXPECT_EQ(script.Prompts, 1) << "secret.cod is not the previewed file";
+    }
+    PreviewedFileName.clear();
+    PreviewedPassword.clear();
+}
+
 TEST(EncryptedInput, OneFlippedByteMakesEveryPasswordFail) {
     std::vector<Byte> file = EncryptedFile(Body, "Password1");
     for (std::size_t at : {std::size_t(12), std::size_t(EncryptedHeaderSize + 3), file.size() - 1}) {

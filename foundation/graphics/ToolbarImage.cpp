@@ -1,0 +1,19 @@
+#include "foundation/graphics/ToolbarImage.h"
+
+#include <memory>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Button.h"
+
+TToolbarImageService ToolbarImageService = nullptr;
+
+bool GetToolbarImage(Integer id, int size, TBitmap& picture) {
+    return ToolbarImageService != nullptr && ToolbarImageService(id, size, picture);
+}
+
+bool SetButtonToolbarImage(TButton& button, Integer id, int side) {
+    auto picture = std::make_unique<TBitmap>();
+    if (!GetToolbarImage(id, side, *picture)) return false;
+    button.SetPicture(std::move(picture));
+    return true;
+}
