@@ -5,11 +5,13 @@
 // Unset entries do nothing (tests of a lone board).
 
 #include <functional>
+#include <memory>
 
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TBoardCommandBar;
 class TDoc;
 
 struct TBoardShell {
@@ -29,6 +31,8 @@ struct TBoardShell {
     std::function<bool(WPARAM key)> HotKey;
     // The active document, or nullptr.
     std::function<TDoc*()> ActiveDoc;
+    // Makes the bar of page commands (the board parents and places it).
+    std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };
 
 TBoardShell& BoardShell();
