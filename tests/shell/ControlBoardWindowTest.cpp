@@ -46,6 +46,7 @@
 #include "foundation/text/CodePages.h"
 #include "panels/board/StylePage.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
@@ -366,6 +367,18 @@ TEST_F(TControlBoardFixture, PromoteAndDemoteStayWithinTheShownLevelsAndSelectTa
     GetCommandManager().Execute(6550);
     Refresh();
     for (Integer par : {0, 2, 4, 6, 8}) EXPECT_EQ(doc->Par(par)->Format[psCollapsed], 0) << par;
+}
+
+TEST_F(TControlBoardFixture, SendMapToClipboardCopiesTheShownRowsIndentedByTheirLevels) {
+    ASSERT_TRUE(GetCommandManager().IsEnabled(6585));
+    GetCommandManager().Execute(6585);
+    EXPECT_EQ(ReadClipboardText(), u"One\r\n\tOne point one\r\n\tOne point two\r\nTwo\r\n\tTwo point one");
+
+    // "One" folded: its sub-headings are not rows and are not copied.
+    doc->ToggleHeadingCollapsed(0);
+    Refresh();
+    GetCommandManager().Execute(6585);
+    EXPECT_EQ(ReadClipboardText(), u"One\r\nTwo\r\n\tTwo point one");
 }
 
 TEST_F(TControlBoardFixture, TheMapsMenuOnARightClickCollapsesAll) {
