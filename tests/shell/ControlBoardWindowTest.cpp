@@ -42,6 +42,7 @@
 #include "document/model/Field.h"
 #include "foundation/controls/HyperBox.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/StylePage.h"
@@ -81,6 +82,7 @@ struct TControlBoardFixture : ::testing::Test {
         Options.View.ControlBoardTab = 0;
         Options.View.DisabledControlBoardTabs = 0;
         Options.View.DocMapLevels = 8;
+        Options.View.LstManShowLists = 3;
         SetMainForm(&main);
         main.SetBounds(0, 0, 1000, 760);
         main.Show();
@@ -807,6 +809,35 @@ TEST_F(TListedFixture, TheListsPageListsTheListsFollowsTheSelectionAndSelectsALi
     }
     EXPECT_EQ(doc->Caret.Par, 0);
     EXPECT_EQ(page.List().ItemIndex(), 0);
+}
+
+TEST_F(TListedFixture, TheListsPagesBoxShowsOneKindOfListOrAll) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TComboBox& filter = page.Filter();
+    EXPECT_EQ(filter.Item(filter.ItemIndex()), "lists of all types");
+    filter.SetFocus();
+    InjectKey(VK_HOME, 0, filter.Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_EQ(Options.View.LstManShowLists, 0);
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1"})) << "the bulleted list alone";
+    DoubleClickRow(page.List(), 0);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 3) << "the bulleted item";
+    filter.SetFocus();
+    InjectKey(VK_DOWN, 0, filter.Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1"})) << "the numbered list alone";
+    InjectKey(VK_DOWN, 0, filter.Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"<No list in document>"})) << "no outline list";
+    InjectKey(VK_END, 0, filter.Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1 (simple numbered)", "List 2 (simple bulleted)"}));
 }
 
 TEST_F(TControlBoardFixture, ADocumentWithoutBookmarksShowsTheirPlaceholderInADisabledList) {
