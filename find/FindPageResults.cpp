@@ -59,8 +59,11 @@ TFindSnippet FindPageSnippet(const TDoc& doc, const TDocRange& match) {
         s.Found = KeepStart(ParText(doc, startPar, match.Start.Offset, match.End.Offset));
         s.After = KeepStart(ParText(doc, startPar, match.End.Offset, length));
     } else {
-        // Across paragraphs: the first paragraph's part, then a line break.
-        s.Found = KeepStart(ParText(doc, startPar, match.Start.Offset, length) + u"\r");
+        // Across paragraphs: the first paragraph's part and, when that is
+        // short, a line break and the last paragraph's part.
+        WideString found = ParText(doc, startPar, match.Start.Offset, length);
+        if (found.size() <= SnippetPart) found += u"\r" + ParText(doc, match.End.Par, 0, match.End.Offset);
+        s.Found = KeepStart(found);
         s.After = KeepStart(ParText(doc, match.End.Par, match.End.Offset, doc.GetParLength(match.End.Par)));
     }
     return s;
