@@ -6,17 +6,14 @@
 // was never shown has nothing selected: the command does nothing.
 
 #include "commands/handlers/CommandHandlers.h"
-#include "commands/CommandManager.h"
 #include "dialogs/fields/XEForm.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Field.h"
-#include "foundation/settings/Options.h"
 #include "panels/board/BookmarkPage.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
-#include "shell/Main.h"
 
 namespace {
 
@@ -117,16 +114,6 @@ bool ExecuteDocMapCommand(Integer id) {
 
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id) {
     return ExecuteBookmarkPageCommand(id) || ExecuteIndexPageCommand(doc, id) || ExecuteDocMapCommand(id);
-}
-
-TControlBoard* ShowControlBoardPage(TCommandManager& manager, Byte page) {
-    if (!Options.View.ControlBoard) manager.Execute(board::CloseCommand);
-    Options.View.ControlBoardTab = page;
-    // The main window makes the board when it first shows.
-    if (TMainForm* main = GetMainForm()) main->UpdateUI();
-    TControlBoard* board = TControlBoard::Instance();
-    if (board) board->ShowPage(page);
-    return board;
 }
 
 bool BoardPageCommandEnabled(Integer id) {

@@ -25,6 +25,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
 #include "shell/DocDisp.h"
+#include "shell/Main.h"
 
 namespace {
 
@@ -162,7 +163,12 @@ void CopyClip() {
 }
 
 void ShowQuickTables(TCommandManager& manager) {
-    if (!ShowControlBoardPage(manager, board::pgClips)) return;
+    if (!Options.View.ControlBoard) manager.Execute(board::CloseCommand);
+    Options.View.ControlBoardTab = board::pgClips;
+    if (TMainForm* main = GetMainForm()) main->UpdateUI();
+    TControlBoard* board = TControlBoard::Instance();
+    if (!board) return;
+    board->ShowPage(board::pgClips);
     if (TClipLibPanel* page = ClipPage()) {
         page->Refresh();
         TClipLibrary& library = GetClipLibrary();

@@ -9,7 +9,6 @@
 #include "platform/text/Locale.h"
 
 class TCommandManager;
-class TControlBoard;
 class TDoc;
 class TField;
 class TLangDateTimeFormatInfo;
@@ -98,9 +97,6 @@ bool FormatPaletteCommandEnabled(Integer id);
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id);
 // Whether the Headings page's command can run on the map as it shows.
 bool BoardPageCommandEnabled(Integer id);
-// Shows the Control Board (turning it on first) on the page; the board, or
-// nullptr when the main window shows none.
-TControlBoard* ShowControlBoardPage(TCommandManager& manager, Byte page);
 // 6000 to 8999: view commands (ViewCommands.cpp).
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
 // 9000 to 11999: paragraph and list commands (ParagraphCommands.cpp).

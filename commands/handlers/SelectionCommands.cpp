@@ -26,9 +26,6 @@
 #include "document/model/TextConversion.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
-#include "panels/board/ControlBoard.h"
-#include "panels/board/FindPage.h"
-#include "platform/gui/Edit.h"
 
 namespace {
 
@@ -80,21 +77,6 @@ constexpr Integer efFindPanel = 0x200000;
 const char* const InstancesOffMessage =
     "\"Highlight instances of selected text\" is now off.\r\rYou can reactivate it on the \"Edit\" tab of the "
     "\"Tools | Options...\" dialog.";
-
-// With "Use Instead Of "Find/Replace" Dialog" on, Find and Replace show the
-// Control Board's Find/Replace page and put the keyboard in its Find box,
-// its text selected; false when the board cannot show that page.
-bool ShowFindPage(TCommandManager& manager) {
-    if ((Options.Edit.Flags & efFindPanel) == 0 || !TControlBoard::PageAvailable(board::pgFind) ||
-        !manager.IsEnabled(board::CloseCommand))
-        return false;
-    if (!ShowControlBoardPage(manager, board::pgFind)) return false;
-    TFindPanel* page = BoardPageObject<TFindPanel>(board::pgFind);
-    if (page == nullptr) return false;
-    page->FindBox().SetFocus();
-    page->FindBox().SelectAll();
-    return true;
-}
 
 TDocPosition CommandPosition(const TDoc& doc) {
     if (doc.HasSelection()) return doc.Selection->GetItem(0)->Start;
@@ -269,7 +251,7 @@ void FlipEditFlag(Integer flag) {
 
 }  // namespace
 
-bool ExecuteSelectionCommand(TCommandManager& manager, TDoc& doc, Integer id) {
+bool ExecuteSelectionCommand(TCommandManager&, TDoc& doc, Integer id) {
     switch (id) {
         case cmPasteSpecial: {
             Integer format = 0;
@@ -281,9 +263,7 @@ bool ExecuteSelectionCommand(TCommandManager& manager, TDoc& doc, Integer id) {
         }
         case cmDuplicate: Duplicate(doc); return true;
         case cmFind:
-        case cmReplace:
-            if (!ShowFindPage(manager)) ShowFindReplaceDialog(static_cast<Byte>(id - cmFind));
-            return true;
+        case cmReplace: ShowFindReplaceDialog(static_cast<Byte>(id - cmFind)); return true;
         case cmFindPanelInsteadOfDialog: FlipEditFlag(efFindPanel); return true;
         case cmFindDialogFromPanel:
             Options.Edit.Flags &= ~efFindPanel;
@@ -291,6 +271,7 @@ bool ExecuteSelectionCommand(TCommandManager& manager, TDoc& doc, Integer id) {
             Options.Edit.Flags |= efFindPanel;
             return true;
         case cmOverwriteMode: {
+            TCommandManager& manager = GetCommandManager();
             manager.OverwriteMode = !manager.OverwriteMode;
             RequestCommandUIUpdate();
             return true;

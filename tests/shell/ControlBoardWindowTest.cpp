@@ -493,26 +493,6 @@ TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOn
     EXPECT_EQ(Page().List().Count(), 3);
 }
 
-TEST_F(TFindPageFixture, WithThePageInsteadOfTheDialogFindShowsThePageAndTheKeysGoToItsBox) {
-    constexpr Integer FindPanelFlag = 0x200000;  // "Use Instead Of "Find/Replace" Dialog"
-    Options.Edit.Flags |= FindPanelFlag;
-    GetFindReplaceForm().FindText = u"old";
-    ShowPage(board::pgHeadings);
-    Options.View.ControlBoard = false;
-    Refresh();
-    ASSERT_FALSE(main.ControlBoard()->Visible());
-
-    GetCommandManager().Execute(3640);
-    Refresh();
-    EXPECT_TRUE(main.ControlBoard()->Visible()) << "the board came back";
-    EXPECT_EQ(Options.View.ControlBoardTab, board::pgFind);
-    ASSERT_TRUE(Page().FindBox().Focused());
-    InjectText("cat", Page().FindBox().Handle());
-    Settle();
-    EXPECT_EQ(GetFindReplaceForm().FindText, u"cat") << "the typing took the place of the selected text";
-    EXPECT_EQ(Page().List().Count(), 3);
-}
-
 TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
     GetFindReplaceForm().FindText = u"cat";
     GetFindReplaceForm().Visible = true;
