@@ -491,7 +491,7 @@ bool TEnabledTest::View(Integer id) {
     if ((id == 6100 || In(id, 6120, 6125) || In(id, 6131, 6133)) && HiddenByFullScreen(fsDocBar) &&
         Options.View.DocBarAlign != 0)
         return false;
-    if (In(id, 6550, 6551) || In(id, 6570, 6571) || id == 6575 || In(id, 6580, 6583))
+    if (In(id, 6550, 6551) || In(id, 6570, 6571) || id == 6575 || In(id, 6580, 6583) || id == 6585)
         return Need(BoardPageCommandEnabled(id), 59);
     if (In(id, 7300, 8000)) return Need(doc_->EditedHeaderFooter != nullptr, 93);
     if (In(id, 8126, 8133)) return Need(doc_->IsSplitView(), 106);

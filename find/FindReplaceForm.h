@@ -19,6 +19,7 @@
 
 class TDoc;
 class TSearchRun;
+struct TFindPageResults;
 struct TFindReplaceOptions;
 
 // The last action (RunCommand 2 repeats it).
@@ -46,6 +47,12 @@ public:
     // for the browse-object commands; false when the Find box holds no
     // valid pattern (nothing is shown then).
     bool FindInDirection(bool backwards);
+
+    // One step of the Control Board's Find/Replace page on doc: the matches
+    // of the Find box in the main text and the notes from results.Resume
+    // on, for about 100 ms, forward whatever the direction option; the
+    // document's find scope is left as it was.
+    void SearchDocumentForPage(TDoc& doc, TFindPageResults& results);
 
     // Compile the Find box (messages unless quiet) and the Replace box.
     bool CheckFindPattern(bool quiet);

@@ -11,12 +11,14 @@
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MenuResources.h"
+#include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/ControlBoard.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/BoardPageBar.h"
 #include "shell/Main.h"
 
 namespace {
@@ -58,6 +60,7 @@ void RegisterBoardServices(TMainForm* form) {
         manager.UpdateMenu(menu, false);
         if (const Integer id = TrackContextMenu(menu, screen, nullptr)) manager.HandleClick(id, true);
     };
+    shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ constexpr Integer cmSelectHeadings = 6580;
 constexpr Integer cmSelectHeadingsAndBody = 6581;
 constexpr Integer cmPromoteHeadings = 6582;
 constexpr Integer cmDemoteHeadings = 6583;
+constexpr Integer cmSendMapToClipboard = 6585;
 
 // Edit index entry: the Modify Index Entry dialog on the selected entry;
 // OK puts its instruction in one undoable step.
@@ -102,6 +103,9 @@ bool ExecuteDocMapCommand(Integer id) {
         case cmDemoteHeadings:
             if (map) map->ShiftLevels(id == cmPromoteHeadings ? -1 : 1);
             return true;
+        case cmSendMapToClipboard:
+            if (map) map->SendToClipboard();
+            return true;
         default: return false;
     }
 }
@@ -113,6 +117,7 @@ bool ExecuteBoardPageCommand(TDoc& doc, Integer id) {
 }
 
 bool BoardPageCommandEnabled(Integer id) {
+    if (id == cmSendMapToClipboard) return BoardPageObject<TDocMap>(board::pgHeadings) != nullptr;
     if (id == cmExpandAll || id == cmCollapseAll || (id >= cmDeleteHeadings && id <= cmDemoteHeadings)) {
         const TDocMap* map = BoardPageObject<TDocMap>(board::pgHeadings);
         if (!map || map->Rows().empty()) return false;

@@ -46,7 +46,10 @@ void TBoardListBox::CreateParams(TCreateParams& params) {
 
 bool TBoardListBox::SetRows(const std::vector<TRow>& rows, const AnsiString& placeholder) {
     const bool nowEmpty = rows.empty();
-    if (rows == rows_ && nowEmpty == empty_ && Count() == (nowEmpty ? 1 : static_cast<int>(rows.size()))) return false;
+    // An empty list keeps its rows but may have another placeholder.
+    if (rows == rows_ && nowEmpty == empty_ && Count() == (nowEmpty ? 1 : static_cast<int>(rows.size())) &&
+        (!nowEmpty || Item(0) == placeholder))
+        return false;
     const int top = TopIndex();
     rows_ = rows;
     empty_ = nowEmpty;

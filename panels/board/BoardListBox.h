@@ -26,8 +26,8 @@ public:
 
     TBoardListBox();
 
-    // Replaces the rows when they differ from those shown; true when they
-    // did. Without rows the placeholder shows.
+    // Replaces the rows (or the placeholder) when they differ from those
+    // shown; true when they did. Without rows the placeholder shows.
     bool SetRows(const std::vector<TRow>& rows, const AnsiString& placeholder);
     const std::vector<TRow>& RowData() const { return rows_; }
     // The selected row's object, or 0.

@@ -2,6 +2,8 @@
 // The Control Board's pages by index, their captions and the commands that
 // show them and switch them on and off.
 
+#include <vector>
+
 #include "platform/rtl/SysTypes.h"
 
 namespace board {
@@ -34,5 +36,8 @@ constexpr Integer DeleteIndexEntryCommand = 5310;
 constexpr Integer HeaderFooterCommand = 7200;
 
 const char* PageCaption(int page);
+// The commands of page p's bottom bar in their order (empty for a page
+// without one).
+std::vector<Integer> PageCommands(int page);
 
 }  // namespace board

@@ -5,11 +5,13 @@
 // Unset entries do nothing (tests of a lone board).
 
 #include <functional>
+#include <memory>
 
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TBoardCommandBar;
 class TDoc;
 struct TPageParams;
 
@@ -37,6 +39,8 @@ struct TBoardShell {
     // The Line Numbers dialog on the line numbering of a page record; true
     // on OK, the record then holding the choice.
     std::function<bool(TPageParams& params)> EditLineNumbers;
+    // Makes the bar of page commands (the board parents and places it).
+    std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };
 
 TBoardShell& BoardShell();

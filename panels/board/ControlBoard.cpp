@@ -5,6 +5,7 @@
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardPage.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/BookmarkPage.h"
@@ -12,8 +13,8 @@
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListsPage.h"
 #include "panels/board/ClipLibPage.h"
+#include "panels/board/FindPage.h"
 #include "panels/board/FormatPalPage.h"
-#include "panels/board/PlaceholderPage.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/RevealPage.h"
 #include "panels/board/SelectionPage.h"
@@ -183,12 +184,44 @@ void TControlBoard::ArrangeControls() {
     const int edge = ScaleByDpi(SizingEdge);
     pageArea_ = RECT{DockedRight() ? edge : 2, selectorBottom_ + ScaleByDpi(SelectorSpacing) + 3,
                      w - (DockedRight() ? 2 : edge), h};
+    // The bar of page commands along the bottom, a line above it.
+    if (const int barHeight = UpdatePageToolbar(); barHeight > 0) pageArea_.bottom = h - barHeight - 4;
     for (int p = 0; p < board::PageCount; ++p) {
         if (!pages_[p]) continue;
         pages_[p]->SetBounds(pageArea_.left, pageArea_.top, std::max<int>(0, pageArea_.right - pageArea_.left),
                              std::max<int>(0, pageArea_.bottom - pageArea_.top));
     }
     Invalidate();
+}
+
+int TControlBoard::UpdatePageToolbar() {
+    const Byte page = CurrentPage();
+    const std::vector<Integer> commands = board::PageCommands(page);
+    if (!pageBar_ && !commands.empty() && BoardShell().MakeCommandBar) {
+        pageBar_ = BoardShell().MakeCommandBar();
+        if (pageBar_) pageBar_->Control().SetParent(this);
+    }
+    barPage_ = page;
+    if (!pageBar_) return 0;
+    TWinControl& bar = pageBar_->Control();
+    if (commands.empty()) {
+        bar.SetVisible(false);
+        barWidth_ = -1;
+        return 0;
+    }
+    const int width = std::max<int>(0, pageArea_.right - pageArea_.left);
+    if (barWidth_ != width || barCommands_ != commands) {
+        pageBar_->Build(commands, width);
+        barCommands_ = commands;
+        barWidth_ = width;
+    }
+    bar.SetBounds(pageArea_.left, Height() - bar.Height(), width, bar.Height());
+    bar.SetVisible(true);
+    return bar.Height();
+}
+
+TBoardCommandBar* TControlBoard::PageCommandBar() const {
+    return pageBar_ && pageBar_->Control().Visible() ? pageBar_.get() : nullptr;
 }
 
 void TControlBoard::CreatePage(Byte page) {
@@ -203,9 +236,10 @@ void TControlBoard::CreatePage(Byte page) {
         case board::pgLists: made = std::make_unique<TListsPanel>(); break;
         case board::pgReveal: made = std::make_unique<TRevealPanel>(); break;
         case board::pgSelection: made = std::make_unique<TSelPanel>(); break;
+        case board::pgFind: made = std::make_unique<TFindPanel>(); break;
         case board::pgPalette: made = std::make_unique<TFormatPalManager>(); break;
         case board::pgClips: made = std::make_unique<TClipLibPanel>(); break;
-        default: made = std::make_unique<TPlaceholderPage>(board::PageCaption(page)); break;
+        default: return;
     }
     made->SetParent(this);
     made->SetBounds(pageArea_.left, pageArea_.top, std::max<int>(0, pageArea_.right - pageArea_.left),
@@ -219,6 +253,7 @@ void TControlBoard::ShowPage(Byte page) {
     if (!PageAvailable(page)) return;
     Options.View.ControlBoardTab = page;
     CreatePage(page);
+    if (barPage_ != page) ArrangeControls();
     for (int p = 0; p < board::PageCount; ++p) {
         if (pages_[p]) pages_[p]->SetVisible(p == page);
     }
@@ -235,6 +270,10 @@ void TControlBoard::RefreshPage(TDoc& doc) {
     if (laidOutPages_ != Options.View.DisabledControlBoardTabs || laidOutAlign_ != Options.View.ControlBoardAlign)
         ArrangeControls();
     const Byte page = CurrentPage();
+    // The toolbars' buttons changed size: the bar is built again.
+    const bool outdated = PageCommandBar() != nullptr && pageBar_->Outdated();
+    if (outdated) barWidth_ = -1;
+    if (barPage_ != page || outdated) ArrangeControls();
     if (!pages_[page] || !pages_[page]->Visible()) {
         CreatePage(page);
         for (int p = 0; p < board::PageCount; ++p) {
@@ -244,6 +283,7 @@ void TControlBoard::RefreshPage(TDoc& doc) {
     }
     if (doc.PreviewActive) return;
     pages_[page]->Fill(doc);
+    if (TBoardCommandBar* bar = PageCommandBar()) bar->UpdateStates();
 }
 
 void TControlBoard::Forget() {
@@ -265,6 +305,10 @@ void TControlBoard::Paint(HDC dc) {
     HBRUSH line = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FillRect(dc, RECT{0, ScaleByDpi(TitleRowHeight) - 1, r.right, ScaleByDpi(TitleRowHeight)}, line);
     FillRect(dc, RECT{0, pageArea_.top - 2, r.right, pageArea_.top - 1}, line);
+    if (TBoardCommandBar* bar = PageCommandBar()) {
+        const int top = bar->Control().Top() - 2;
+        FillRect(dc, RECT{0, top, r.right, top + 1}, line);
+    }
     // The sizing edge.
     const int edge = ScaleByDpi(SizingEdge);
     FillRect(dc, DockedRight() ? RECT{0, 0, 1, r.bottom} : RECT{r.right - edge, 0, r.right - edge + 1, r.bottom}, line);

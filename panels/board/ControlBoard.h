@@ -4,7 +4,8 @@
 // sections, styles, lists, Reveal Formatting, the selection, find results).
 // Its frame: the title "Control Board" with the settings, help and close
 // buttons, the page selector (one button per available page, in rows), and
-// the page area. Pages are made the first time they show and live as long
+// the page area and, for the pages that have commands, the bar of those
+// commands along the bottom. Pages are made the first time they show and live as long
 // as the board. The edge towards the document drags the width.
 //
 // The board keeps its settings in "View": "ControlBoardTab" (the current
@@ -18,6 +19,7 @@
 #include "panels/board/BoardPageTable.h"
 #include "platform/gui/WinControl.h"
 
+class TBoardCommandBar;
 class TBoardDocState;
 class TBoardPage;
 class TDoc;
@@ -57,6 +59,9 @@ public:
     RECT SelectorButtonRect(int page) const;
     RECT PageArea() const { return pageArea_; }
     RECT CloseButtonRect() const { return closeRect_; }
+    // The bar of the current page's commands, nullptr while the page has
+    // none (or the shell makes no bars).
+    TBoardCommandBar* PageCommandBar() const;
 
     void WndProc(TMessage& message) override;
 
@@ -69,6 +74,9 @@ private:
         RECT Rect{0, 0, 0, 0};
     };
     void LayoutSelector(int width);
+    // Builds the bottom bar for the current page, shows or hides it and
+    // returns its height (0 when hidden).
+    int UpdatePageToolbar();
     void CreatePage(Byte page);
     void Paint(HDC dc);
     void MouseDown(POINT p);
@@ -80,6 +88,12 @@ private:
 
     std::unique_ptr<TBoardPage> pages_[board::PageCount];
     std::vector<TSelectorButton> selector_;
+    std::unique_ptr<TBoardCommandBar> pageBar_;
+    // The page the layout was made for, and the width and commands the bar
+    // was built for.
+    Byte barPage_ = board::pgNone;
+    int barWidth_ = -1;
+    std::vector<Integer> barCommands_;
     RECT settingsRect_{0, 0, 0, 0};
     RECT helpRect_{0, 0, 0, 0};
     RECT closeRect_{0, 0, 0, 0};

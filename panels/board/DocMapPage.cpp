@@ -13,6 +13,7 @@
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/DocMapItems.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -319,6 +320,22 @@ void TDocMap::Click(POINT p, bool doubleClick) {
     }
     Rebuild(index, false);
     GoToItem(index);
+}
+
+WideString TDocMap::OutlineText() const {
+    if (!items_ || rows_.empty()) return NoHeadings;
+    WideString text;
+    for (Integer row : rows_) {
+        const TDocMapItem& item = items_->Items[static_cast<std::size_t>(row)];
+        if (!text.empty()) text += u"\r\n";
+        text.append(static_cast<std::size_t>(std::max<Integer>(0, item.Level)), u'\t');
+        text += item.Text;
+    }
+    return text;
+}
+
+void TDocMap::SendToClipboard() const {
+    WriteClipboardText(OutlineText());
 }
 
 void TDocMap::SetAllCollapsed(bool collapsed) {

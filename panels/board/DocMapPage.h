@@ -72,6 +72,11 @@ public:
     void SelectHeadings(bool withBody);
     // Deletes those ranges (one undoable step).
     void DeleteHeadings(bool withBody);
+    // The shown rows as text, a line each: as many tabs as the heading's
+    // level, then its text ("<No heading in document>" without rows).
+    WideString OutlineText() const;
+    // Puts that text on the clipboard.
+    void SendToClipboard() const;
 
     void WndProc(TMessage& message) override;
 

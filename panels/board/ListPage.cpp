@@ -85,7 +85,7 @@ void TListPage::WndProc(TMessage& message) {
             return;
         case WM_SIZE: {
             TBoardPage::WndProc(message);
-            PlaceUnderCaption(*list_);
+            Arrange();
             return;
         }
         default:

@@ -39,6 +39,8 @@ protected:
     virtual int CaretRow(TDoc& doc, const std::vector<TBoardListBox::TRow>& rows) = 0;
     // A row was activated (double click, Enter).
     virtual void Activate(TDoc& doc, std::intptr_t object) = 0;
+    // Places the list (and what else the page shows) for the page's size.
+    virtual void Arrange() { PlaceUnderCaption(*list_); }
 
 private:
     void Paint(HDC dc);

@@ -7,8 +7,15 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "panels/board/BoardShell.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -21,9 +28,47 @@ const char* KindName(const TAutoList& list) {
     }
 }
 
+constexpr Byte AllKinds = 3;
+const char* const ListsCaption = "Lists:";
+
 }  // namespace
 
-TListsPanel::TListsPanel() : TListPage("Lists:", "<No list in document>") {}
+TListsPanel::TListsPanel() : TListPage(ListsCaption, "<No list in document>"), filter_(std::make_unique<TComboBox>()) {
+    filter_->Style = TComboBoxStyle::csDropDownList;
+    filter_->SetParent(this);
+    for (const char* kind : {"simple bulleted lists", "simple numbered lists", "outline lists", "lists of all types"})
+        filter_->AddItem(kind);
+    filter_->SetItemIndex(std::min<int>(Options.View.LstManShowLists, AllKinds));
+    filter_->OnChange = [this](TComboBox&) { FilterChosen(); };
+}
+
+TListsPanel::~TListsPanel() = default;
+
+void TListsPanel::Arrange() {
+    // The box from the caption's end to the page's right edge, the list
+    // under it.
+    HDC dc = GetDC(0);
+    SelectObject(dc, GetDialogFont());
+    SIZE caption{0, 0};
+    GetTextExtentPoint32(dc, ListsCaption, static_cast<int>(std::char_traits<char>::length(ListsCaption)), caption);
+    const int captionWidth = static_cast<int>(caption.cx);
+    ReleaseDC(0, dc);
+    const int m = ScaleByDpi(2);
+    const int left = m + captionWidth + ScaleByDpi(6);
+    filter_->SetBounds(left, m, std::max(0, Width() - left - m), ScaleByDpi(21));
+    const int top = filter_->Top() + filter_->Height() + ScaleByDpi(4);
+    List().SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
+}
+
+void TListsPanel::FilterChosen() {
+    const int chosen = filter_->ItemIndex();
+    if (chosen < 0 || chosen > AllKinds || chosen == Options.View.LstManShowLists) return;
+    Options.View.LstManShowLists = static_cast<Byte>(chosen);
+    if (TDoc* doc = Doc()) Fill(*doc);
+    if (List().Enabled()) List().SetFocus();
+    else if (TDoc* doc = Doc()) doc->ActivateWindow();
+    BoardRequestUIUpdate();
+}
 
 std::vector<TBoardListBox::TRow> TListsPanel::RowsOf(TDoc& doc) {
     std::vector<const TAutoList*> lists;
@@ -37,10 +82,14 @@ std::vector<TBoardListBox::TRow> TListsPanel::RowsOf(TDoc& doc) {
             if (style != nullptr && style->HasList()) add(doc.Objects.FindAs<TAutoList>(style->ListHandle()));
         }
     }
+    const Byte kind = std::min<Byte>(Options.View.LstManShowLists, AllKinds);
+    if (filter_->ItemIndex() != kind) filter_->SetItemIndex(kind);
     std::vector<TBoardListBox::TRow> rows;
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        rows.push_back({Format("List %d (%s)", static_cast<int>(i + 1), KindName(*lists[i])),
-                        reinterpret_cast<std::intptr_t>(lists[i])});
+    for (const TAutoList* list : lists) {
+        if (kind != AllKinds && list->GetListKind() != kind) continue;
+        const int n = static_cast<int>(rows.size()) + 1;
+        rows.push_back({kind == AllKinds ? Format("List %d (%s)", n, KindName(*list)) : Format("List %d", n),
+                        reinterpret_cast<std::intptr_t>(list)});
     }
     return rows;
 }

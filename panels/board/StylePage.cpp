@@ -10,6 +10,7 @@
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
+#include "panels/board/FormatSample.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 
@@ -37,6 +38,26 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
         BoardRequestUIUpdate();
     };
     list_->OnActivate = [this](TBoardListBox&) { ApplySelected(); };
+    // Each style's name is a sample of its character format.
+    list_->ItemHeight = ScaleByDpi(FormatSampleRowHeight);
+    list_->OnDrawItem = [this](TListBox& list, HDC dc, int index, const RECT& rect, bool selected) {
+        const std::vector<TBoardListBox::TRow>& rows = list_->RowData();
+        const TStyle* style = nullptr;
+        if (doc_ && doc_->Styles && index >= 0 && index < static_cast<int>(rows.size()) && rows[std::size_t(index)].Object >= 0 &&
+            rows[std::size_t(index)].Object < doc_->Styles->Count())
+            style = doc_->Styles->Get(static_cast<Integer>(rows[std::size_t(index)].Object));
+        if (style == nullptr) {
+            // The placeholder of an empty list.
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+            const AnsiString& text = list.Item(index);
+            ExtTextOut(dc, rect.left + ScaleByDpi(4), rect.top + ScaleByDpi(2), 0, nullptr, text.data(),
+                       static_cast<int>(text.size()), nullptr);
+            return;
+        }
+        TCharFormat format;
+        style->GetEffectiveFormats(&format, nullptr, 0);
+        DrawFormatSample(dc, rect, format, style->DisplayName, selected);
+    };
 }
 
 TStylePanel::~TStylePanel() = default;

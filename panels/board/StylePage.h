@@ -1,5 +1,6 @@
 #pragma once
-// The Styles page of the Control Board: the document's styles by name. The
+// The Styles page of the Control Board: the document's styles by name, each
+// name drawn in the style's character format. The
 // current row is the style the person chose, or, once the caret moved, the
 // style of the selection's paragraphs (none when they differ). A double
 // click or Enter applies the style to the selection (one undoable step).

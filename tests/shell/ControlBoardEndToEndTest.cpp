@@ -5,9 +5,11 @@
 // and shows the board; the Reveal formatting page changes as the caret
 // moves; typing on the Bookmarks page finds a bookmark and Delete removes
 // it from the saved document; a click on a link of the Sections page's
-// report changes the margins of one section; and the board keeps being
-// hidden, and the
-// width it was dragged to, across a restart.
+// report changes the margins of one section; the bar of page commands
+// renames a bookmark; the Find/Replace page lists the matches of what is
+// typed in its Find box and Replace All replaces them in the saved
+// document; and the board keeps being hidden, and the width it was dragged
+// to, across a restart.
 
 #include <gtest/gtest.h>
 
@@ -193,7 +195,7 @@ const char* MarksRtf =
 
 // The program on the file with the board open on the Bookmarks page
 // (stored id 1), the names in text order, and the list holding the keys
-// (a click below its rows).
+// (a click below its rows, above the bar of page commands).
 pid_t StartOnTheBookmarksPage(const std::string& file, std::string& main) {
     SetControlBoardShown(true);
     SetToolbarsShown(false);
@@ -211,7 +213,7 @@ pid_t StartOnTheBookmarksPage(const std::string& file, std::string& main) {
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
         << "no document beside the Control Board";
     SettledScreen();
-    Xdo("mousemove --window " + main + " 70 " + std::to_string(g.Height - 80) + " click 1");
+    Xdo("mousemove --window " + main + " 70 " + std::to_string(g.Height / 2) + " click 1");
     return running;
 }
 
@@ -246,6 +248,134 @@ TEST_F(TProgramFixture, TypingOnTheBookmarksPageFindsABookmarkAndDeleteRemovesIt
     const std::string saved = WholeFile(file);
     EXPECT_FALSE(Has(saved, "bkmkstart alpha")) << "the typed-for bookmark is still saved";
     EXPECT_TRUE(Has(saved, "bkmkstart zeta")) << "the other bookmark went too";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+constexpr int WindowColor = 0xFFFFFF;
+constexpr int LineColor = 0x808080;
+
+// The runs of white down a column of the board (boxes, lists), top first.
+struct TRun {
+    int Top = 0, Bottom = 0;
+    int Height() const { return Bottom - Top; }
+};
+std::vector<TRun> WhiteRuns(const QImage& screen, const TWindowGeometry& g, int x) {
+    std::vector<TRun> runs;
+    int top = -1;
+    for (int y = CaptionRowY; y < g.Height; ++y) {
+        const bool white = ColorAt(screen, g, x, y) == WindowColor;
+        if (white && top < 0) top = y;
+        if (!white && top >= 0) {
+            runs.push_back({top, y});
+            top = -1;
+        }
+    }
+    return runs;
+}
+
+TRun Tallest(const std::vector<TRun>& runs) {
+    TRun tallest;
+    for (const TRun& r : runs)
+        if (r.Height() > tallest.Height()) tallest = r;
+    return tallest;
+}
+
+// The line above the board's bar of page commands: the first grey row
+// across the board (from its edge, left of the page) below the point.
+int LineBelow(const QImage& screen, const TWindowGeometry& g, int y) {
+    for (; y < g.Height; ++y) {
+        if (ColorAt(screen, g, 1, y) == LineColor && ColorAt(screen, g, BoardProbeX, y) == LineColor) return y;
+    }
+    return -1;
+}
+
+TEST_F(TProgramFixture, TheBarOfPageCommandsRenamesTheChosenBookmark) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("marks.rtf", MarksRtf);
+    std::string main;
+    // The program shows its dialogs to the keys (not to queued answers).
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = StartOnTheBookmarksPage(file, main);
+    setenv("QRV_TEST_MODE", "1", 1);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+
+    // The list is the page's tall white run; the bar lies under the line
+    // below it. "zeta" is the chosen row: the caret lies before every
+    // bookmark.
+    const QImage screen = SettledScreen();
+    const TRun list = Tallest(WhiteRuns(screen, g, 70));
+    ASSERT_GT(list.Height(), 30) << "no list";
+    const int line = LineBelow(screen, g, list.Bottom);
+    ASSERT_GT(line, 0) << "no bar of page commands under the list";
+    // The second button is Rename bookmark.
+    Xdo("mousemove --window " + main + " 43 " + std::to_string(line + 16) + " click 1");
+    const std::string rename = WaitForWindow("Rename bookmark", 30s);
+    ASSERT_FALSE(rename.empty()) << "the button did not ask for the new name";
+    Xdo("key --delay 60 ctrl+a o m e g a Return");
+    ASSERT_TRUE(WaitForWindowGone(rename));
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    EXPECT_TRUE(Has(saved, "bkmkstart omega")) << "the bookmark was not renamed";
+    EXPECT_FALSE(Has(saved, "bkmkstart zeta"));
+    EXPECT_TRUE(Has(saved, "bkmkstart alpha")) << "the other bookmark changed too";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllReplacesThem) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("cats.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard The cat sat on the mat.\\par\\pard No animal here.\\par"
+                                      "\\pard A cat and a catalogue.\\par}");
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    TRegistry registry;
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+        registry.WriteInteger("ControlBoardTab", 10);  // the Find/Replace page's stored id
+    registry.CloseKey();
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
+        << "no document beside the Control Board";
+
+    // The Find and Replace boxes are the last two short white runs above
+    // the list of matches, the tallest.
+    const QImage before = SettledScreen();
+    const TRun list = Tallest(WhiteRuns(before, g, 60));
+    std::vector<TRun> boxes;
+    for (const TRun& r : WhiteRuns(before, g, 60))
+        if (r.Height() >= 12 && r.Height() <= 30 && r.Bottom <= list.Top) boxes.push_back(r);
+    ASSERT_GE(boxes.size(), 2u) << "no Find and Replace boxes";
+    const TRun findBox = boxes[boxes.size() - 2];
+    const TRun replaceBox = boxes.back();
+    auto clickAt = [&](int x, int y) { Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " click 1"); };
+    clickAt(60, (findBox.Top + findBox.Bottom) / 2);
+    Xdo("key --delay 80 c a t");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != BoardPageStrip(before, g); }))
+        << "typing listed no matches";
+    const QImage found = SettledScreen();
+    ASSERT_GT(list.Height(), 30) << "no list of matches";
+    clickAt(60, (replaceBox.Top + replaceBox.Bottom) / 2);
+    Xdo("key --delay 80 d o g");
+    SettledScreen();
+    // Replace All is the right one of the two buttons under the list.
+    int right = 60;
+    while (ColorAt(found, g, right, (findBox.Top + findBox.Bottom) / 2) == WindowColor) ++right;
+    clickAt(right - 25, list.Bottom + 13);
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    EXPECT_TRUE(Has(saved, "The dog sat")) << "the first cat stayed";
+    EXPECT_TRUE(Has(saved, "A dog and a dogalogue")) << "the other cats stayed";
+    EXPECT_FALSE(Has(saved, "cat"));
 
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");

@@ -16,11 +16,13 @@
 #include "commands/HotKeyManager.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
+#include "find/FindReplaceForm.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
+#include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BookmarkPage.h"
 #include "panels/bookmarks/BookmarkDialog.h"
@@ -31,6 +33,7 @@
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"
+#include "panels/board/FindPage.h"
 #include "panels/board/RevealPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListPage.h"
@@ -45,9 +48,13 @@
 #include "document/model/Section.h"
 #include "document/model/Field.h"
 #include "foundation/controls/HyperBox.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Edit.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/StylePage.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
@@ -82,6 +89,7 @@ struct TControlBoardFixture : ::testing::Test {
         Options.View.ControlBoardTab = 0;
         Options.View.DisabledControlBoardTabs = 0;
         Options.View.DocMapLevels = 8;
+        Options.View.LstManShowLists = 3;
         SetMainForm(&main);
         main.SetBounds(0, 0, 1000, 760);
         main.Show();
@@ -370,6 +378,18 @@ TEST_F(TControlBoardFixture, PromoteAndDemoteStayWithinTheShownLevelsAndSelectTa
     for (Integer par : {0, 2, 4, 6, 8}) EXPECT_EQ(doc->Par(par)->Format[psCollapsed], 0) << par;
 }
 
+TEST_F(TControlBoardFixture, SendMapToClipboardCopiesTheShownRowsIndentedByTheirLevels) {
+    ASSERT_TRUE(GetCommandManager().IsEnabled(6585));
+    GetCommandManager().Execute(6585);
+    EXPECT_EQ(ReadClipboardText(), u"One\r\n\tOne point one\r\n\tOne point two\r\nTwo\r\n\tTwo point one");
+
+    // "One" folded: its sub-headings are not rows and are not copied.
+    doc->ToggleHeadingCollapsed(0);
+    Refresh();
+    GetCommandManager().Execute(6585);
+    EXPECT_EQ(ReadClipboardText(), u"One\r\nTwo\r\n\tTwo point one");
+}
+
 TEST_F(TControlBoardFixture, TheMapsMenuOnARightClickCollapsesAll) {
     bool shown = false;
     OnNextModalForm([&](HWND) {
@@ -387,6 +407,111 @@ TEST_F(TControlBoardFixture, ClosingTheDocumentLeavesAnEmptyMap) {
     Refresh();
     EXPECT_FALSE(main.ControlBoard()->Visible()) << "no document, no board";
     EXPECT_EQ(Map().Items(), nullptr);
+}
+
+// The Find/Replace page: what is typed in its boxes is the Find and
+// Replace dialog's; every match of the document is listed with its
+// context; a match goes to the document, Select All selects them all,
+// Replace All replaces them in one step, and an edit searches again.
+struct TFindPageFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard The cat sat on the mat.\\par\\pard No animal here.\\par\\pard A cat and a catalogue.\\par}";
+    }
+    void SetUp() override {
+        form_ = GetFindReplaceForm();
+        GetFindReplaceForm().FindText.clear();
+        GetFindReplaceForm().ReplaceText.clear();
+        TControlBoardFixture::SetUp();
+        ShowPage(board::pgFind);
+    }
+    void TearDown() override {
+        TControlBoardFixture::TearDown();
+        GetFindReplaceForm() = form_;
+    }
+    TFindPanel& Page() { return dynamic_cast<TFindPanel&>(*main.ControlBoard()->Page(board::pgFind)); }
+    // Types into a box as the keyboard does, then lets the search end.
+    void Type(TEdit& box, const std::string& text) {
+        box.SetFocus();
+        InjectText(text, box.Handle());
+        Settle();
+    }
+    void Settle() {
+        ProcessQueuedMessages();
+        for (int i = 0; i < 100 && !Page().Results().Finished; ++i) Refresh();
+        Refresh();
+    }
+    std::string ParText(Integer par) {
+        TDocRange r;
+        MakeDocRange(par, 0, par, doc->GetParLength(par) - 1, r);
+        return WideToUtf8(doc->GetRangeTextW(r, 0));
+    }
+    TFindReplaceForm form_;
+};
+
+TEST_F(TFindPageFixture, TheMatchesAreListedWithTheirContextAndOneGoesToTheDocument) {
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+    Type(Page().FindBox(), "cat");
+    EXPECT_EQ(GetFindReplaceForm().FindText, u"cat") << "the box is the dialog's";
+    EXPECT_EQ(Page().ResultsCaption(), "Results (3):");
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"1.\u00a0The cat sat on the mat.", "2.\u00a0A cat and a catalogue.",
+                                                              "3.\u00a0A cat and a catalogue."}));
+    DoubleClickRow(Page().List(), 2);
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection());
+    const TDocRange& r = *doc->Selection->GetItem(0);
+    EXPECT_EQ(r.Start.Par, 2);
+    EXPECT_EQ(r.Start.Offset, 12) << "the third match, in \"catalogue\"";
+    EXPECT_EQ(r.End.Offset, 15);
+
+    // Whole words leave the catalogue out; a pattern nowhere says so.
+    FindTextFlags |= foWholeWords;
+    Settle();
+    EXPECT_EQ(Page().List().Count(), 2);
+    FindTextFlags &= ~foWholeWords;
+    Page().FindBox().SetFocus();
+    Page().FindBox().SetText("dog");
+    Settle();
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"No matches."}));
+    EXPECT_FALSE(Page().SelectAllButton().Enabled());
+}
+
+TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOneStep) {
+    Type(Page().FindBox(), "cat");
+    ASSERT_TRUE(Page().SelectAllButton().Enabled());
+    Page().SelectAllButton().Click();
+    Refresh();
+    ASSERT_EQ(doc->Selection->GetCount(), 3);
+    EXPECT_EQ(doc->Selection->GetItem(1)->Start.Par, 2);
+
+    Type(Page().ReplaceBox(), "dog");
+    EXPECT_EQ(GetFindReplaceForm().ReplaceText, u"dog");
+    ASSERT_TRUE(Page().ReplaceAllButton().Enabled());
+    const Integer undo = doc->UndoIndex;
+    Page().ReplaceAllButton().Click();
+    Settle();
+    EXPECT_EQ(ParText(0), "The dog sat on the mat.");
+    EXPECT_EQ(ParText(2), "A dog and a dogalogue.");
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"No matches."})) << "the edit searched again";
+    doc->Undo(true);
+    Settle();
+    EXPECT_EQ(doc->UndoIndex, undo) << "one step";
+    EXPECT_EQ(ParText(2), "A cat and a catalogue.");
+    EXPECT_EQ(Page().List().Count(), 3);
+}
+
+TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
+    GetFindReplaceForm().FindText = u"cat";
+    GetFindReplaceForm().Visible = true;
+    Refresh();
+    EXPECT_FALSE(Page().FindBox().Enabled());
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"This tool is unavailable because the \"Find/Replace\" dialog is diplaying."}));
+    GetFindReplaceForm().Visible = false;
+    Settle();
+    EXPECT_TRUE(Page().FindBox().Enabled());
+    EXPECT_EQ(Page().FindBox().WideText(), u"cat") << "the dialog's text shows in the box";
+    EXPECT_EQ(Page().List().Count(), 3);
 }
 
 // Two bookmarks ("zeta" before "alpha" in the text) and a "Quote" style.
@@ -489,6 +614,64 @@ TEST_F(TControlBoardPagesFixture, TheBookmarksPageLinksTheSelectionToABookmarkAn
     doc->Undo(true);
     Refresh();
     EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"zeta", "alpha"}));
+}
+
+// The bottom bar holds the current page's commands; a click on one of its
+// buttons runs the command on the page's chosen row.
+TEST_F(TControlBoardPagesFixture, TheBottomBarOffersThePagesCommandsAndAClickRunsOne) {
+    TControlBoard& board = *main.ControlBoard();
+    struct TCase {
+        Byte Page;
+        std::vector<Integer> Commands;
+    };
+    const std::vector<TCase> cases = {
+        {board::pgHeadings, {6582, 6583, 6570, 6571, 6575, 6580, 6581}},
+        {board::pgBookmarks, {4537, 4532, 4533, 4536, 4534, 4535, 4530}},
+        {board::pgIndex, {5301, 5305, 5310, 5303, 5315, 5316, 5320}},
+        {board::pgReveal, {17000, 17001, 17002, 17005}},
+        {board::pgFind, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(board::PageCaption(c.Page));
+        ShowPage(c.Page);
+        TBoardCommandBar* bar = board.PageCommandBar();
+        if (c.Commands.empty()) {
+            EXPECT_EQ(bar, nullptr) << "a page without commands has no bar";
+            EXPECT_EQ(board.PageArea().bottom, board.Height()) << "the page reaches the bottom";
+            continue;
+        }
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->Control().Top() + bar->Control().Height(), board.Height()) << "the bar lies along the bottom";
+        EXPECT_LT(board.PageArea().bottom, bar->Control().Top()) << "the page ends above the bar";
+        int left = -1;
+        for (Integer id : c.Commands) {
+            const RECT r = bar->ButtonRect(id);
+            EXPECT_GT(r.right, r.left) << id << " has no button";
+            EXPECT_GT(r.left, left) << id << " is out of order";
+            left = r.left;
+        }
+    }
+
+    // Rename bookmark, clicked with "zeta" chosen.
+    Options.Internal.Flags &= ~BookmarksByNameFlag;
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*board.Page(board::pgBookmarks));
+    page.List().SelectRow(0);
+    TBoardCommandBar& bar = *board.PageCommandBar();
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TStrEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->StrEdt.Text(), "zeta");
+        form->StrEdt.SetText("omega");
+    });
+    QueueModalAnswer(1);
+    const RECT r = bar.ButtonRect(4532);
+    const LPARAM at = At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    bar.Control().Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    bar.Control().Perform(WM_LBUTTONUP, 0, at);
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer()) << "the button did not ask for the new name";
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"omega", "alpha"}));
 }
 
 TEST_F(TControlBoardPagesFixture, AHotKeyPressedOnTheBookmarksPageRunsItsCommand) {
@@ -633,6 +816,35 @@ TEST_F(TListedFixture, TheListsPageListsTheListsFollowsTheSelectionAndSelectsALi
     }
     EXPECT_EQ(doc->Caret.Par, 0);
     EXPECT_EQ(page.List().ItemIndex(), 0);
+}
+
+TEST_F(TListedFixture, TheListsPagesBoxShowsOneKindOfListOrAll) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TComboBox& filter = page.Filter();
+    EXPECT_EQ(filter.Item(filter.ItemIndex()), "lists of all types");
+    filter.SetFocus();
+    InjectKey(VK_HOME, 0, filter.Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_EQ(Options.View.LstManShowLists, 0);
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1"})) << "the bulleted list alone";
+    DoubleClickRow(page.List(), 0);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 3) << "the bulleted item";
+    filter.SetFocus();
+    InjectKey(VK_DOWN, 0, filter.Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1"})) << "the numbered list alone";
+    InjectKey(VK_DOWN, 0, filter.Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"<No list in document>"})) << "no outline list";
+    InjectKey(VK_END, 0, filter.Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1 (simple numbered)", "List 2 (simple bulleted)"}));
 }
 
 TEST_F(TControlBoardFixture, ADocumentWithoutBookmarksShowsTheirPlaceholderInADisabledList) {

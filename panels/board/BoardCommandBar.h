@@ -1,0 +1,30 @@
+#pragma once
+// The bar of page commands along the Control Board's bottom. Its buttons
+// are the command layer's (pictures, hints, enabled and pressed states,
+// clicks run through the command manager), so the shell makes it for the
+// board (TBoardShell::MakeCommandBar); the board says which commands it
+// shows, where it lies and when its buttons follow the commands' states.
+
+#include <vector>
+
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/SysTypes.h"
+
+class TWinControl;
+
+class TBoardCommandBar {
+public:
+    virtual ~TBoardCommandBar() = default;
+    // The bar's window (a child of the board).
+    virtual TWinControl& Control() = 0;
+    // One row of buttons for the commands (0 ends the list early); the bar
+    // takes that width and the row's height.
+    virtual void Build(const std::vector<Integer>& commands, int width) = 0;
+    // Enabled and pressed states from the command manager.
+    virtual void UpdateStates() = 0;
+    // Where the command's button lies in the bar, an empty rectangle when
+    // the bar has none.
+    virtual RECT ButtonRect(Integer command) const = 0;
+    // The toolbars' buttons changed size since the bar was built.
+    virtual bool Outdated() const = 0;
+};

@@ -1,0 +1,306 @@
+#include "panels/board/FindPage.h"
+
+#include <algorithm>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "find/DocSearchState.h"
+#include "find/FindFormat.h"
+#include "find/FindReplaceForm.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/text/CodePages.h"
+#include "panels/board/BoardListBox.h"
+#include "panels/board/BoardPageTable.h"
+#include "panels/board/BoardShell.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/Timer.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
+#include "platform/sys/Ticks.h"
+
+namespace {
+
+// Design sizes at 96 dots per inch.
+constexpr int FindPageMargin = 2;
+constexpr int FindCaptionHeight = 17;
+constexpr int FindBoxHeight = 21;
+constexpr int FindButtonHeight = 22;
+// Select All takes at most this many matches.
+constexpr std::size_t MaxSelectedMatches = 32767;
+constexpr UINT FindStepInterval = 1;
+
+const char* const FindBoxCaption = "Find what:";
+const char* const ReplaceBoxCaption = "Replace with:";
+
+// "Replace All" searches forward from the document's start, whatever the
+// direction option says.
+class TForwardSearch {
+public:
+    TForwardSearch() : flags_(FindTextFlags) { FindTextFlags = static_cast<Byte>(FindTextFlags & ~foBackward); }
+    ~TForwardSearch() { FindTextFlags = flags_; }
+    TForwardSearch(const TForwardSearch&) = delete;
+    TForwardSearch& operator=(const TForwardSearch&) = delete;
+
+private:
+    Byte flags_;
+};
+
+// The running search's caption ends in three dots that move.
+const char* RunningDots() {
+    static const char* const dots[] = {"...  ", " ... ", "  ...", " ... "};
+    return dots[(GetTickCount() / 300) % 4];
+}
+
+AnsiString MatchRowText(std::size_t n, const TFindSnippet& snippet) {
+    WideString text = snippet.Before + snippet.Found + snippet.After;
+    std::replace(text.begin(), text.end(), u'\r', u' ');
+    return Format("%d.", static_cast<Integer>(n)) + "\xC2\xA0" + WideToUtf8(text);
+}
+
+}  // namespace
+
+TFindPanel::TFindPanel()
+    : findBox_(std::make_unique<TEdit>()),
+      replaceBox_(std::make_unique<TEdit>()),
+      list_(std::make_unique<TBoardListBox>()),
+      selectAll_(std::make_unique<TButton>()),
+      replaceAll_(std::make_unique<TButton>()),
+      stepTimer_(std::make_unique<TTimer>()) {
+    for (TEdit* box : {findBox_.get(), replaceBox_.get()}) {
+        box->SetParent(this);
+        box->OnChange = [this](TEdit& sender) { BoxChanged(sender); };
+        box->OnKeyPress = [this](TEdit& sender, char16_t& key) { BoxKey(sender, key); };
+    }
+    list_->SetParent(this);
+    list_->OnActivate = [this](TBoardListBox&) { GoToSelected(); };
+    selectAll_->SetParent(this);
+    selectAll_->SetCaption("Select All");
+    selectAll_->OnClick = [this](TButton&) { SelectAll(); };
+    replaceAll_->SetParent(this);
+    replaceAll_->SetCaption("Replace All");
+    replaceAll_->OnClick = [this](TButton&) { ReplaceAll(); };
+    stepTimer_->SetEnabled(false);
+    stepTimer_->SetInterval(FindStepInterval);
+    stepTimer_->SetOnTimer([](TTimer& timer) {
+        timer.SetEnabled(false);
+        BoardRequestUIUpdate();
+    });
+}
+
+TFindPanel::~TFindPanel() = default;
+
+void TFindPanel::Forget() {
+    stepTimer_->SetEnabled(false);
+    doc_ = nullptr;
+    results_ = TFindPageResults{};
+    lastUndoIndex_ = -2;
+    shown_ = std::size_t(-1);
+}
+
+void TFindPanel::StateGone(const TBoardDocState&) {
+    // The page keeps nothing in the documents' states; the document that
+    // goes may be the one searched.
+    Forget();
+}
+
+void TFindPanel::Layout() {
+    const int m = ScaleByDpi(FindPageMargin);
+    const int w = std::max(0, Width() - 2 * m);
+    const int caption = ScaleByDpi(FindCaptionHeight);
+    const int box = ScaleByDpi(FindBoxHeight);
+    int y = caption;
+    findBox_->SetBounds(m, y, w, box);
+    y += box + 3 * m + caption;
+    replaceBox_->SetBounds(m, y, w, box);
+    y += box + 3 * m + caption;
+    const int buttons = ScaleByDpi(FindButtonHeight);
+    const int buttonTop = std::max(y, Height() - m - buttons);
+    list_->SetBounds(m, y, w, std::max(0, buttonTop - m - y));
+    const int half = std::max(0, (w - m) / 2);
+    selectAll_->SetBounds(m, buttonTop, half, buttons);
+    replaceAll_->SetBounds(2 * m + half, buttonTop, half, buttons);
+}
+
+void TFindPanel::MirrorDialog() {
+    const TFindReplaceForm& form = GetFindReplaceForm();
+    mirroring_ = true;
+    if (!findBox_->Focused()) findBox_->SetWideText(form.FindText);
+    if (!replaceBox_->Focused()) replaceBox_->SetWideText(form.ReplaceText);
+    mirroring_ = false;
+}
+
+void TFindPanel::Restart(TDoc& doc) {
+    const TFindReplaceForm& form = GetFindReplaceForm();
+    doc_ = &doc;
+    lastOperation_ = doc.GetLastOperationId();
+    lastUndoIndex_ = doc.UndoIndex;
+    pattern_ = form.FindText;
+    flags_ = FindTextFlags;
+    formatTicked_ = form.FormatTicked;
+    results_ = TFindPageResults{};
+    shown_ = std::size_t(-1);
+}
+
+void TFindPanel::Fill(TDoc& doc) {
+    TFindReplaceForm& form = GetFindReplaceForm();
+    MirrorDialog();
+    const bool dialogShows = form.Visible;
+    for (TWinControl* control : {static_cast<TWinControl*>(findBox_.get()), static_cast<TWinControl*>(replaceBox_.get())})
+        if (control->Enabled() == dialogShows) control->SetEnabled(!dialogShows);
+    if (dialogShows) {
+        stepTimer_->SetEnabled(false);
+        doc_ = nullptr;
+        ShowResults("This tool is unavailable because the \"Find/Replace\" dialog is diplaying.");
+        return;
+    }
+    if (&doc != doc_ || doc.GetLastOperationId() != lastOperation_ || doc.UndoIndex != lastUndoIndex_ ||
+        form.FindText != pattern_ || FindTextFlags != flags_ || form.FormatTicked != formatTicked_)
+        Restart(doc);
+    if (form.FindText.empty() && (!form.FormatTicked || FindFormat.IsEmpty())) {
+        stepTimer_->SetEnabled(false);
+        ShowResults("Please specify text to find.");
+        return;
+    }
+    if (!form.CheckFindPattern(true)) {
+        stepTimer_->SetEnabled(false);
+        ShowResults("The \"Find what\" pattern is invalid.");
+        return;
+    }
+    if (!results_.Finished) form.SearchDocumentForPage(doc, results_);
+    stepTimer_->SetEnabled(!results_.Finished);
+    ShowResults(AnsiString());
+}
+
+void TFindPanel::ShowResults(const AnsiString& message) {
+    const std::size_t count = message.empty() ? results_.Matches.size() : 0;
+    AnsiString caption = "Results:";
+    if (message.empty() && !results_.Finished)
+        caption = Format("Results (%s%s):", count > 0 ? Format("%d", static_cast<Integer>(count)) : AnsiString(),
+                         AnsiString(RunningDots()));
+    else if (count > 0)
+        caption = Format("Results (%d):", static_cast<Integer>(count));
+    if (caption != caption_) {
+        caption_ = caption;
+        Invalidate();
+    }
+    // The rows are made again only when matches came or the search ended.
+    const std::size_t key = message.empty() ? count * 2 + (results_.Finished ? 1 : 0) : std::size_t(-1);
+    if (key != shown_ || !message.empty()) {
+        std::vector<TBoardListBox::TRow> rows;
+        rows.reserve(count);
+        for (std::size_t i = 0; i < count && doc_; ++i)
+            rows.push_back({MatchRowText(i + 1, FindPageSnippet(*doc_, results_.Matches[i])), std::intptr_t(i + 1)});
+        const AnsiString placeholder = !message.empty() ? message : results_.Finished ? AnsiString("No matches.") : AnsiString();
+        list_->SetRows(rows, placeholder);
+        shown_ = key;
+    }
+    const bool selectable = message.empty() && count > 0 && count <= MaxSelectedMatches;
+    if (selectAll_->Enabled() != selectable) selectAll_->SetEnabled(selectable);
+    const bool replaceable = message.empty() && results_.Finished && count > 0;
+    if (replaceAll_->Enabled() != replaceable) replaceAll_->SetEnabled(replaceable);
+}
+
+void TFindPanel::GoToSelected() {
+    const std::intptr_t row = list_->SelectedObject();
+    if (!doc_ || row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size()) return;
+    TDoc& doc = *doc_;
+    const TDocRange r = results_.Matches[std::size_t(row - 1)];
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+    doc.Select(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset, 0);
+    doc.SetCaretAt(r.Start.Par, r.Start.Offset, -1, 0);
+    doc.SelectionChanged();
+    SetSelectionFromSearch(doc, true);
+    doc.ScrollCaretIntoView(1);
+    doc.InvalidateWindow();
+    doc.ActivateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TFindPanel::SelectAll() {
+    if (!doc_ || results_.Matches.empty() || results_.Matches.size() > MaxSelectedMatches) return;
+    TDoc& doc = *doc_;
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+    const std::vector<TDocRange> matches = results_.Matches;
+    doc.Selection->SetCount(static_cast<Integer>(matches.size()));
+    std::copy(matches.begin(), matches.end(), doc.Selection->GetItem(0));
+    doc.SelectionChanged();
+    SetSelectionFromSearch(doc, true);
+    doc.SetCaretAt(matches.front().Start.Par, matches.front().Start.Offset, -1, 0);
+    doc.ScrollCaretIntoView(4);
+    doc.InvalidateWindow();
+    doc.ActivateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TFindPanel::ReplaceAll() {
+    if (!doc_ || !results_.Finished || results_.Matches.empty()) return;
+    TDoc& doc = *doc_;
+    doc.ActivateWindow();
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+    if (doc.HasSelection()) doc.Deselect(0);
+    doc.SetCaretAt(0, 0, -1, 0);
+    {
+        const TForwardSearch forward;
+        GetFindReplaceForm().ReplaceOrSelectAll(true, true);
+    }
+    BoardRequestUIUpdate();
+}
+
+void TFindPanel::BoxChanged(TEdit& box) {
+    if (mirroring_) return;
+    WideString text = box.WideText();
+    // A tab typed into the box is the pattern's tab code.
+    for (std::size_t at = text.find(u'\t'); at != WideString::npos; at = text.find(u'\t', at + 2))
+        text.replace(at, 1, u"^t");
+    TFindReplaceForm& form = GetFindReplaceForm();
+    (&box == findBox_.get() ? form.FindText : form.ReplaceText) = text;
+    BoardRequestUIUpdate();
+}
+
+void TFindPanel::BoxKey(TEdit& box, char16_t& key) {
+    if (key == u'\r') {
+        key = 0;
+        if (&box == findBox_.get() && doc_) GetFindReplaceForm().FindNext();
+        BoardRequestUIUpdate();
+    } else if (key == 27) {
+        key = 0;
+        if (doc_) doc_->ActivateWindow();
+    }
+}
+
+void TFindPanel::Paint(HDC dc) {
+    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const int m = ScaleByDpi(FindPageMargin);
+    const int caption = ScaleByDpi(FindCaptionHeight);
+    auto draw = [&](const AnsiString& text, int boxTop) {
+        ExtTextOut(dc, m, boxTop - caption + ScaleByDpi(2), 0, nullptr, text.data(), static_cast<int>(text.size()),
+                   nullptr);
+    };
+    draw(FindBoxCaption, findBox_->Top());
+    draw(ReplaceBoxCaption, replaceBox_->Top());
+    draw(caption_, list_->Top());
+}
+
+void TFindPanel::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
+            return;
+        case WM_SIZE:
+            TBoardPage::WndProc(message);
+            Layout();
+            return;
+        default:
+            break;
+    }
+    TBoardPage::WndProc(message);
+}

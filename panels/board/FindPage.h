@@ -1,0 +1,85 @@
+#pragma once
+// The Find/Replace page of the Control Board: the Find and Replace dialog's
+// "Find what" and "Replace with" boxes beside the document, and every match
+// of the active document listed with its context. The page keeps no
+// options of its own: its boxes are the dialog's (what the person types
+// goes there, what the dialog holds shows here). The matches are gathered
+// in steps of about 100 ms between the person's input, so a long document
+// fills the list while it grows; an edit of the document or of the pattern
+// starts the search again. A double click or Enter on a match selects it
+// in the document; "Select All" selects every match, "Replace All"
+// replaces them. Enter in the Find box finds the next match, Esc goes back
+// to the document.
+
+#include <memory>
+
+#include "find/FindPageResults.h"
+#include "panels/board/BoardPage.h"
+
+class TBoardListBox;
+class TButton;
+class TEdit;
+class TTimer;
+
+class TFindPanel : public TBoardPage {
+public:
+    TFindPanel();
+    ~TFindPanel() override;
+
+    void Fill(TDoc& doc) override;
+    void Forget() override;
+    void StateGone(const TBoardDocState& state) override;
+
+    TEdit& FindBox() { return *findBox_; }
+    TEdit& ReplaceBox() { return *replaceBox_; }
+    TBoardListBox& List() { return *list_; }
+    TButton& SelectAllButton() { return *selectAll_; }
+    TButton& ReplaceAllButton() { return *replaceAll_; }
+    const TFindPageResults& Results() const { return results_; }
+    // "Results:", "Results (n...):" while the search runs, "Results (n):".
+    const AnsiString& ResultsCaption() const { return caption_; }
+
+    // Selects the match of the list's chosen row in the document.
+    void GoToSelected();
+    // Selects every match in the document.
+    void SelectAll();
+    // Replaces every match with the Replace box's text (one undo step).
+    void ReplaceAll();
+
+    void WndProc(TMessage& message) override;
+
+private:
+    void Paint(HDC dc);
+    void Layout();
+    // The boxes take the dialog's texts unless the person is typing there.
+    void MirrorDialog();
+    // The search starts again (the pattern, its options or the document
+    // changed).
+    void Restart(TDoc& doc);
+    void ShowResults(const AnsiString& message);
+    void BoxChanged(TEdit& box);
+    void BoxKey(TEdit& box, char16_t& key);
+
+    std::unique_ptr<TEdit> findBox_;
+    std::unique_ptr<TEdit> replaceBox_;
+    std::unique_ptr<TBoardListBox> list_;
+    std::unique_ptr<TButton> selectAll_;
+    std::unique_ptr<TButton> replaceAll_;
+    // Brings the next search step while the document is not searched to
+    // its end.
+    std::unique_ptr<TTimer> stepTimer_;
+    TFindPageResults results_;
+    AnsiString caption_ = "Results:";
+    TDoc* doc_ = nullptr;
+    const TBoardDocState* state_ = nullptr;
+    // What the results were searched for.
+    WideString pattern_;
+    Byte flags_ = 0;
+    bool formatTicked_ = false;
+    Cardinal lastOperation_ = 0;
+    Integer lastUndoIndex_ = -2;
+    // The rows show this many matches.
+    std::size_t shown_ = std::size_t(-1);
+    // The boxes are being set from the dialog.
+    bool mirroring_ = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// A row of a Control Board list that shows a name in a format (the
+// Styles and Format Palette pages): the name in the character format's
+// font, size (4 to 14 points), weight, slant, underline, strike-out and
+// colour, indented and centred in the row; the row's selected colours when
+// selected.
+
+#include "foundation/styles/FormatRecords.h"
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/Strings.h"
+
+// The rows' height the samples are made for, at 96 dots per inch.
+constexpr int FormatSampleRowHeight = 28;
+
+void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& format, const AnsiString& name, bool selected);
