@@ -12,6 +12,7 @@
 #include "panels/board/BoardShell.h"
 #include "panels/board/FormatSample.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
 
 namespace {

@@ -5,12 +5,12 @@
 namespace {
 
 Cardinal g_fakeNow = 0;
-Cardinal FakeTicks() { return g_fakeNow; }
+Cardinal WrappingTicks() { return g_fakeNow; }
 
 }  // namespace
 
 TEST(Ticks, InjectedSourceReplacesTheClockUntilReset) {
-    SetTickSource(FakeTicks);
+    SetTickSource(WrappingTicks);
     g_fakeNow = 0xFFFFFFF0u;
     EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u);
     g_fakeNow += 0x20;  // wraps around like the system count
