@@ -261,107 +261,101 @@ TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext
     }
 }
 
+// zqv on a file, the caret at its start, and Tools > AutoCorrect run until
+// its first question shows.
+struct TAutoCorrectRun {
+    pid_t Program = -1;
+    std::string Main;  // the main window; "" when it did not show
+    std::string Form;  // the first question; "" when none showed
+};
+
+TAutoCorrectRun StartAutoCorrectOn(const std::string& file) {
+    TAutoCorrectRun run;
+    unsetenv("QRV_TEST_MODE");
+    run.Program = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    run.Main = WaitForWindow("Quorvane Word Processor");
+    if (run.Main.empty() || !WaitForDocumentWindow(run.Main)) {
+        ADD_FAILURE() << "the document window did not show";
+        return run;
+    }
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("mousemove --window " + run.Main + " 400 300 click 1");
+    Xdo("key --delay 100 ctrl+Home");
+    WaitUntil([&] {
+        Xdo("key --delay 200 alt+t c");
+        run.Form = WaitForWindow("AutoCorrect: ", 2s);
+        if (run.Form.empty()) Xdo("key --delay 100 Escape Escape");
+        return !run.Form.empty();
+    });
+    if (run.Form.empty()) ADD_FAILURE() << "the AutoCorrect confirmation did not show";
+    else Xdo("windowfocus --sync " + run.Form);
+    return run;
+}
+
+// Answers the question on the focused form with an access key.
+void AnswerWith(const std::string& form, const std::string& key) {
+    Xdo("key --delay 150 " + key);
+    EXPECT_TRUE(WaitForWindowGone(form));
+}
+
+// The message that tells the count answered, the document saved with
+// Ctrl+S and the program closed; the saved file's first paragraph.
+std::u16string FinishAutoCorrect(const TAutoCorrectRun& run, const std::string& file) {
+    const std::string done = WaitForWindow("Information", 10s);
+    EXPECT_FALSE(done.empty()) << "no completion message";
+    if (!done.empty()) {
+        Xdo("windowfocus --sync " + done);
+        Xdo("key --delay 200 Return");
+        EXPECT_TRUE(WaitForWindowGone(done));
+    }
+    Xdo("windowfocus --sync " + run.Main);
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(run.Program, 90s), 0);
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    if (!LoadFile(doc, file, prompts)) return u"(not readable)";
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    return pars.empty() ? u"" : pars[0];
+}
+
 TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("to-correct.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                         "\\pard\\plain\\f0\\fs24\\lang1033 A teh and teh\\par}");
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    Xdo("key --delay 100 ctrl+Home");
-    // Tools, AutoCorrect, until the confirmation shows.
-    std::string form;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 200 alt+t c");
-        form = WaitForWindow("AutoCorrect: ", 2s);
-        if (form.empty()) Xdo("key --delay 100 Escape Escape");
-        return !form.empty();
-    })) << "the AutoCorrect confirmation did not show";
+    const TAutoCorrectRun run = StartAutoCorrectOn(file);
+    ASSERT_FALSE(run.Form.empty());
     // The first "teh" is kept corrected, the second taken back.
-    Xdo("windowfocus --sync " + form);
-    Xdo("key --delay 150 alt+a");
-    ASSERT_TRUE(WaitForWindowGone(form));
-    form = WaitForWindow("AutoCorrect: ");
-    ASSERT_FALSE(form.empty()) << "the second change was not asked";
-    Xdo("windowfocus --sync " + form);
-    Xdo("key --delay 150 alt+r");
-    ASSERT_TRUE(WaitForWindowGone(form));
-    // The message that tells the count.
-    const std::string done = WaitForWindow("Information", 10s);
-    ASSERT_FALSE(done.empty()) << "no completion message";
-    Xdo("windowfocus --sync " + done);
-    Xdo("key --delay 200 Return");
-    EXPECT_TRUE(WaitForWindowGone(done));
-    Xdo("windowfocus --sync " + main);
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
-    TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"A the and teh");
+    AnswerWith(run.Form, "alt+a");
+    const std::string second = WaitForWindow("AutoCorrect: ");
+    ASSERT_FALSE(second.empty()) << "the second change was not asked";
+    Xdo("windowfocus --sync " + second);
+    AnswerWith(second, "alt+r");
+    EXPECT_EQ(FinishAutoCorrect(run, file), u"A the and teh");
 }
 
 TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingSpaceIsAdded) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("exception.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                       "\\pard\\plain\\f0\\fs24\\lang1033 A teh,teh and teh\\par}");
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    Xdo("key --delay 100 ctrl+Home");
-    std::string form;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 200 alt+t c");
-        form = WaitForWindow("AutoCorrect: ", 2s);
-        if (form.empty()) Xdo("key --delay 100 Escape Escape");
-        return !form.empty();
-    })) << "the AutoCorrect confirmation did not show";
+    const TAutoCorrectRun run = StartAutoCorrectOn(file);
+    ASSERT_FALSE(run.Form.empty());
     // The small "+" button at the right of the correction: "teh" becomes
     // an exception, so no other "teh" is asked.
     // The form is laid out for 474 pixels wide and scaled to the screen.
-    Xdo("windowfocus --sync " + form);
-    const TWindowGeometry place = WindowGeometry(form);
+    const TWindowGeometry place = WindowGeometry(run.Form);
     ASSERT_GT(place.Width, 0);
     const int plusX = 452 * place.Width / 474;
     const int plusY = 32 * place.Width / 474;
-    Xdo("mousemove --window " + form + " " + std::to_string(plusX) + " " + std::to_string(plusY) + " click 1");
-    ASSERT_TRUE(WaitForWindowGone(form)) << "the exception button did not answer";
+    Xdo("mousemove --window " + run.Form + " " + std::to_string(plusX) + " " + std::to_string(plusY) + " click 1");
+    ASSERT_TRUE(WaitForWindowGone(run.Form)) << "the exception button did not answer";
     // Next the space missing after the comma.
-    form = WaitForWindow("AutoCorrect: ");
-    ASSERT_FALSE(form.empty()) << "the missing space was not asked";
-    Xdo("windowfocus --sync " + form);
-    Xdo("key --delay 150 alt+a");
-    ASSERT_TRUE(WaitForWindowGone(form));
-    const std::string done = WaitForWindow("Information", 10s);
-    ASSERT_FALSE(done.empty()) << "no completion message";
-    Xdo("windowfocus --sync " + done);
-    Xdo("key --delay 200 Return");
-    EXPECT_TRUE(WaitForWindowGone(done));
-    Xdo("windowfocus --sync " + main);
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
-    TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"A teh, teh and teh");
+    const std::string space = WaitForWindow("AutoCorrect: ");
+    ASSERT_FALSE(space.empty()) << "the missing space was not asked";
+    Xdo("windowfocus --sync " + space);
+    AnswerWith(space, "alt+a");
+    EXPECT_EQ(FinishAutoCorrect(run, file), u"A teh, teh and teh");
 }
 
 TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSaved) {
