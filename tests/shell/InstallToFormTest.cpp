@@ -2,7 +2,8 @@
 // "Quorvane" folder, blanks and trailing delimiters go; the list takes the
 // program's files, its spellcheckers, the whole data tree (empty folders as
 // folder entries) and the settings file as "Quorvane.ini". The worker
-// copies the list, skips a missing source and creates folder entries.
+// copies the list, skips a missing source and creates folder entries; a
+// file it cannot write is asked about: Ignore goes on, Abort stops there.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "foundation/forms/InstallThreadStatus.h"
+#include "platform/gui/TestHooks.h"
 #include "shell/settings/InstallToForm.h"
 #include "shell/settings/InstallToThread.h"
 #include "tests/common/Sandbox.h"
@@ -76,6 +78,41 @@ TEST(InstallToFormTest, TheCopyListCarriesTheProgramItsDataAndItsSettingsAndTheW
     // The hyphenation data was not there to copy.
     EXPECT_FALSE(fs::exists(target + "Hyphenation.dat"));
     ResetInstallStatus();
+}
+
+TEST(InstallToFormTest, AWriteErrorIsAskedAboutAndIgnoreGoesOnWhileAbortStops) {
+    const struct {
+        const char* Name;
+        int Answer;
+        Byte End;
+        bool LastCopied;
+    } cases[] = {{"Ignore", 5, 3, true}, {"Abort", 3, 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string root = qrv::test::SandboxFile(std::string("writeerror") + c.Name) + "/";
+        Touch(root + "a.txt", "a");
+        Touch(root + "b.txt", "b");
+        // A folder stands where the first copy should go.
+        fs::create_directories(root + "out/a.txt");
+        const std::vector<AnsiString> sources = {root + "a.txt", root + "b.txt"};
+        const std::vector<AnsiString> targets = {root + "out/a.txt", root + "out/b.txt"};
+        ClearModalAnswers();
+        QueueModalAnswer(c.Answer);
+        ResetInstallStatus();
+        InstallStatus().State = 1;
+        bool asked = false;
+        {
+            TInstallToThread worker(sources, targets);
+            for (int i = 0; i < 20000 && InstallStatus().State != 3 && InstallStatus().State != 4; ++i) {
+                asked = ServeWorkerMessage() || asked;
+                PauseInstallWorker();
+            }
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(InstallStatus().State.load(), c.End);
+        EXPECT_EQ(fs::exists(root + "out/b.txt"), c.LastCopied);
+        ResetInstallStatus();
+    }
 }
 
 }  // namespace

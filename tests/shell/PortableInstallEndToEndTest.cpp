@@ -29,7 +29,7 @@ Integer IniInteger(const std::string& file, const char* section, const char* nam
     return ini.ReadInteger(name, -1000, 1000, -1);
 }
 
-std::string FileText(const std::string& path) {
+std::string BytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -90,11 +90,11 @@ TEST_F(TPortableInstallEndToEnd, APortableCopyOnTheStickKeepsItsSettingsBesideIt
 
     const std::string copy = stick_ + "/Quorvane/";
     ASSERT_TRUE(fs::exists(copy + "zqv"));
-    EXPECT_EQ(FileText(copy + "zqv"), FileText(ZqvPath())) << "the program was not copied whole";
-    EXPECT_EQ(FileText(copy + "Templates/Letter.rtf"), "{\\rtf1 Dear\\par}");
+    EXPECT_EQ(BytesOf(copy + "zqv"), BytesOf(ZqvPath())) << "the program was not copied whole";
+    EXPECT_EQ(BytesOf(copy + "Templates/Letter.rtf"), "{\\rtf1 Dear\\par}");
     EXPECT_TRUE(fs::is_directory(copy + "Empty"));
     ASSERT_TRUE(fs::exists(copy + "Quorvane.ini")) << "the settings did not travel";
-    EXPECT_EQ(IniInteger(copy + "Quorvane.ini", "General", "Measurements"), 1) << FileText(copy + "Quorvane.ini");
+    EXPECT_EQ(IniInteger(copy + "Quorvane.ini", "General", "Measurements"), 1) << BytesOf(copy + "Quorvane.ini");
 
     kill(running, SIGTERM);
     ASSERT_EQ(WaitFor(running, 60s), 0);
@@ -111,7 +111,7 @@ TEST_F(TPortableInstallEndToEnd, APortableCopyOnTheStickKeepsItsSettingsBesideIt
     kill(running, SIGTERM);
     ASSERT_EQ(WaitFor(running, 60s), 0);
 
-    EXPECT_EQ(IniInteger(copy + "Quorvane.ini", "General", "Measurements"), 0) << FileText(copy + "Quorvane.ini");
+    EXPECT_EQ(IniInteger(copy + "Quorvane.ini", "General", "Measurements"), 0) << BytesOf(copy + "Quorvane.ini");
     EXPECT_EQ(StoredInteger("General", "Measurements"), installed) << "the portable copy wrote the user's store";
 }
 
