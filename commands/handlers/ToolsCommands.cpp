@@ -31,6 +31,7 @@
 #include "shell/settings/AssociateForm.h"
 #include "shell/settings/DocFmtAssocForm.h"
 #include "shell/settings/FactorySettingsForm.h"
+#include "shell/settings/InstallToForm.h"
 #include "shell/settings/SoundSettingsForm.h"
 #include "shell/statusbar/CustomizeStatusBarForm.h"
 
@@ -48,6 +49,7 @@ constexpr Integer cmCustomizeHotKeys = 642;
 constexpr Integer cmFactorySettings = 647;
 constexpr Integer cmSoundSettings = 641;
 constexpr Integer cmFileAssociations = 650;
+constexpr Integer cmInstallTo = 660;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmAutocorrect = 850;
 constexpr Integer cmAutocorrectOptions = 860;
@@ -240,6 +242,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;
         case cmCustomizeHotKeys: CustomizeHotKeys(); return true;
         case cmFileAssociations: RunFileAssociations(); return true;
+        case cmInstallTo: RunInstallToRemovableDrive(); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;
             RepaintAllWindows();

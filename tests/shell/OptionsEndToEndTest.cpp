@@ -32,12 +32,6 @@ QImage RulerStrip(const std::string& main) {
     return screen.copy(g.X + g.Width - 560, g.Y + DocumentCaptionY(screen, g) + 12, 500, 18);
 }
 
-std::optional<Integer> StoredInteger(const char* section, const char* name) {
-    TRegistry reg;
-    if (!reg.OpenKey(std::string("\\Software\\Quorvane Word Processor\\") + section, false)) return std::nullopt;
-    return reg.ReadInteger(name);
-}
-
 struct TOptionsEndToEnd : TProgramFixture {
     void SetUp() override {
         TProgramFixture::SetUp();

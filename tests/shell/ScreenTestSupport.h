@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 #include "tests/shell/ProgramTestSupport.h"
 
@@ -102,6 +104,14 @@ inline bool WaitForDocumentWindow(const std::string& main) {
 // mode's queued answers. Waits until the document shows, then focuses the
 // main window and clicks into the text, so that the document takes the
 // keys; the main window's id, empty when the document does not show.
+// An integer of the program's settings in the user's store (a section
+// below the program's key), absent when not stored.
+inline std::optional<Integer> StoredInteger(const char* section, const char* name) {
+    TRegistry reg;
+    if (!reg.OpenKey(std::string("\\Software\\Quorvane Word Processor\\") + section, false)) return std::nullopt;
+    return reg.ReadInteger(name);
+}
+
 inline std::string StartProgramOnKeys(const std::string& file, pid_t& running, const char* language = "1033") {
     unsetenv("QRV_TEST_MODE");
     setenv("QRV_USER_LANGID", language, 1);

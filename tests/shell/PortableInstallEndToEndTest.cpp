@@ -1,0 +1,118 @@
+// Install to Removable Drive tried as a person would, on a virtual display
+// through the X server (xdotool): Tools > Install to Removable Drive, Next,
+// the stick's root typed, Install: the program, its data folder and its
+// settings land in a "Quorvane" folder on the stick. The copy started from
+// there is portable: a setting changed in it is kept in the "Quorvane.ini"
+// beside it and never reaches the user's settings store.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "foundation/settings/IniFile.h"
+#include "foundation/system/AppDataFolders.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* ProgramKey = "\\Software\\Quorvane Word Processor\\";
+
+Integer IniInteger(const std::string& file, const char* section, const char* name) {
+    TIniFile ini(file, TIniFile::ModeRead);
+    ini.OpenKey(std::string(ProgramKey) + section);
+    return ini.ReadInteger(name, -1000, 1000, -1);
+}
+
+std::string BytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct TPortableInstallEndToEnd : TProgramFixture {
+    void SetUp() override {
+        TProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        // A user whose locale measures in inches, with a USB stick plugged in.
+        setenv("QRV_USER_LANGID", "1033", 1);
+        stick_ = SandboxFile("stick");
+        fs::create_directories(stick_);
+        setenv("QRV_REMOVABLE_DRIVE", stick_.c_str(), 1);
+        // The dialogs run on the person's keys: not the test mode's answers.
+        unsetenv("QRV_TEST_MODE");
+    }
+    void TearDown() override {
+        setenv("QRV_TEST_MODE", "1", 1);
+        unsetenv("QRV_REMOVABLE_DRIVE");
+        unsetenv("QRV_USER_LANGID");
+        TProgramFixture::TearDown();
+    }
+    static std::string StartAndWait(const std::string& program, const std::string& file, pid_t& pid) {
+        pid = Spawn({program, file});
+        const std::string main = WaitForWindow("Quorvane Word Processor");
+        if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+        Xdo("windowfocus --sync " + main);
+        Xdo("mousemove --window " + main + " 400 300 click 1");
+        return main;
+    }
+    std::string stick_;
+};
+
+TEST_F(TPortableInstallEndToEnd, APortableCopyOnTheStickKeepsItsSettingsBesideItself) {
+    // Something of the user's in the data folder, to travel with the copy.
+    const std::string data = GetAppFolder(4);
+    fs::create_directories(data + "Templates");
+    std::ofstream(data + "Templates/Letter.rtf", std::ios::binary) << "{\\rtf1 Dear\\par}";
+    fs::create_directories(data + "Empty");
+    const std::string file = TextFile("portable.rtf", "{\\rtf1\\ansi Some text\\par}");
+
+    pid_t running = -1;
+    std::string main = StartAndWait(ZqvPath(), file, running);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+
+    // Tools, up to "Install to Removable Drive...", Enter.
+    const std::string dialog =
+        KeysUntilWindow("alt+t Up Up Up Up Up Return", "^Install to Removable Drive$", std::string(), "Escape");
+    ASSERT_FALSE(dialog.empty()) << "the Tools menu opened no Install to Removable Drive dialog";
+    // Next, then the stick's root: the copy goes into its "Quorvane" folder.
+    Xdo("key --delay 100 Return");
+    Xdo("type --delay 30 '" + stick_ + "'");
+    const std::string done = KeysUntilWindow("Return", "^Information$");
+    ASSERT_FALSE(done.empty()) << "Install did not end with its message";
+    Xdo("key --delay 100 Return");
+    EXPECT_TRUE(WaitForWindowGone(dialog)) << "the dialog stayed after the copy";
+
+    const std::string copy = stick_ + "/Quorvane/";
+    ASSERT_TRUE(fs::exists(copy + "zqv"));
+    EXPECT_EQ(BytesOf(copy + "zqv"), BytesOf(ZqvPath())) << "the program was not copied whole";
+    EXPECT_EQ(BytesOf(copy + "Templates/Letter.rtf"), "{\\rtf1 Dear\\par}");
+    EXPECT_TRUE(fs::is_directory(copy + "Empty"));
+    ASSERT_TRUE(fs::exists(copy + "Quorvane.ini")) << "the settings did not travel";
+    EXPECT_EQ(IniInteger(copy + "Quorvane.ini", "General", "Measurements"), 1) << BytesOf(copy + "Quorvane.ini");
+
+    kill(running, SIGTERM);
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    const std::optional<Integer> installed = StoredInteger("General", "Measurements");
+
+    // The copy on the stick: Tools > Options, the measurement system one up
+    // (from inches to centimetres), OK, and the session ended.
+    main = StartAndWait(copy + "zqv", file, running);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    const std::string options = KeysUntilWindow("alt+t o", "^Options$");
+    ASSERT_FALSE(options.empty()) << "Tools > Options showed no dialog";
+    Xdo("key --delay 100 alt+m Up Return");
+    ASSERT_TRUE(WaitForWindowGone(options)) << "OK did not close the dialog";
+    kill(running, SIGTERM);
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+
+    EXPECT_EQ(IniInteger(copy + "Quorvane.ini", "General", "Measurements"), 0) << BytesOf(copy + "Quorvane.ini");
+    EXPECT_EQ(StoredInteger("General", "Measurements"), installed) << "the portable copy wrote the user's store";
+}
+
+}  // namespace
