@@ -1,6 +1,8 @@
 #include "commands/ProgramServices.h"
 
 #include "commands/CommandIds.h"
+#include "commands/CommandManager.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "document/layout/HyphenationService.h"
 #include "document/layout/PrintCommands.h"
@@ -15,4 +17,8 @@ void InstallProgramServices() {
     PrintCommands.Envelopes = [](TDoc& doc) { doc.RunCommand(cmEnvelopes); };
     ManualHyphenationDialog = &ExecuteManualHyphenationDialog;
     SelectionCopyService = &TClippyBank::CopyOfSelection;
+    TCommandServices& commands = CommandServices();
+    commands.TargetDoc = [] { return GetCommandTargetDoc(); };
+    commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };
+    commands.HotKeyText = [](Integer id) { return GetCommandManager().GetHotKeyText(id); };
 }
