@@ -1070,14 +1070,10 @@ HWND SetFocus(HWND wnd) {
     HWND old = G().focus;
     if (wnd != 0 && !IsWindow(wnd)) return 0;
     if (wnd != 0) {
-        // The focus window's top-level window becomes the active one, and
-        // the desktop's keyboard follows it there.
+        // The focus window's top-level window becomes the active one.
         HWND top = wnd;
         while (GetWindowStyle(top) & WS_CHILD) top = GetParent(top);
-        if (top != G().active) {
-            SetActiveWindow(top);
-            if (WindowObj* t = FindWindowObj(top)) ActivateNative(*t);
-        }
+        if (top != G().active) SetActiveWindow(top);
     }
     if (wnd == old) return old;
     G().focus = wnd;
