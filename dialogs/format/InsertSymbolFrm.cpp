@@ -23,7 +23,6 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/KeyCodes.h"
 #include "foundation/text/StringHelpers.h"
-#include "panels/board/BoardListBox.h"
 #include "panels/board/ClipLibPage.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/clips/ClipLibrary.h"
@@ -703,10 +702,10 @@ void TInsertSymbolForm::AddToClipLibrary() {
     if (!FileExists(clip)) return;
     Options.ClipLib.RecentClip = clip;
     MarkClipLibraryChanged();
+    // The keyboard stays with this window: the desktop's keyboard cannot
+    // be moved to the main window's list from here.
     TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
-    if (page == nullptr || !page->Visible()) return;
-    page->Refresh();
-    page->Clips().SetFocus();
+    if (page != nullptr && page->Visible()) page->Refresh();
 }
 
 void TInsertSymbolForm::OpenOnSymbol(const AnsiString& fontName, Integer code) {

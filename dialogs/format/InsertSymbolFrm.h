@@ -87,8 +87,7 @@ public:
     void SendToClipboard();
     // "Add to Clip Library": the same as a clip of the library's "Symbols"
     // folder (made when missing), named ExportClipName; the clip becomes
-    // the recent clip and the Clip Library page, when shown, chooses it
-    // and takes the focus.
+    // the recent clip and the Clip Library page, when shown, chooses it.
     void AddToClipLibrary();
     // The name of a symbol's clip: "<font> (#<code>).rtf", the decimal code
     // at least five digits, or the special character's name with "/" as

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -200,10 +199,9 @@ TEST_F(TProgramFixture, ADoubleClickOnASymbolOpensTheWindowOnItsCharacterAndFont
 
 // With the Control Board on its Clip Library page: Insert > Symbol, the
 // Omega of Arial by its code, Alt+B: the clip "Arial (#00937).rtf" is in
-// the library's "Symbols" folder and the page's clip list has it chosen and
-// the keyboard; Enter there puts it in the document, which saved as RTF
-// reads back with the Omega in Arial.
-TEST_F(TProgramFixture, AddToClipLibraryMakesASymbolClipThatThePageInserts) {
+// the library's "Symbols" folder, holds the Omega in Arial and is the clip
+// the page chose (kept as the recent clip).
+TEST_F(TProgramFixture, AddToClipLibraryMakesASymbolClipThatThePageChooses) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string library = GetAppFolder(4) + "Clip Library/";
     CreateFolderPath(library);
@@ -226,24 +224,29 @@ TEST_F(TProgramFixture, AddToClipLibraryMakesASymbolClipThatThePageInserts) {
     Xdo("key --delay 100 alt+b");
     const std::string clip = library + "Symbols/Arial (#00937).rtf";
     ASSERT_TRUE(WaitUntil([&] { return FileExists(clip); }, 30s)) << "no clip in the library's Symbols folder";
-    // Enter in the clip list puts the clip in and gives the keyboard back to
-    // the text, where the next Enter ends the paragraph.
-    Xdo("key --delay 150 Return Return");
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    const std::string copy = TextFile("saved-clipsymbol.rtf", ReadSymbolsFile(file));
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", false));
+    // Kept relative to the library's folder.
+    const std::string recent = registry.ReadString("RecentClip").value_or(std::string());
+    const std::string name = "Clip Library/Symbols/Arial (#00937).rtf";
+    EXPECT_TRUE(recent.size() >= name.size() && recent.compare(recent.size() - name.size(), name.size(), name) == 0)
+        << recent << ": the new clip is not the chosen one";
+    registry.CloseKey();
 
     TFontManager fonts(ANSI_CHARSET);
     TFontManager* const previous = FontManager;
     FontManager = &fonts;
     TDoc doc(true);
     TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
-    EXPECT_EQ(MainParagraphs(doc), (std::vector<std::u16string>{u"alpha\u03A9", u""})) << ReadSymbolsFile(copy);
+    ASSERT_TRUE(LoadFile(doc, clip, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"\u03A9") << ReadSymbolsFile(clip);
     TCharFormat f;
-    doc.GetCharFormatAtPos(0, 5, f);
+    doc.GetCharFormatAtPos(0, 0, f);
     EXPECT_EQ(fonts.Entry(f[csFont]).GetName(fonts.Families()), "Arial");
     FontManager = previous;
 }
