@@ -545,7 +545,7 @@ bool TEnabledTest::Paragraph(Integer id) {
     }
     if (In(id, 9350, 9351) || In(id, 9380, 9381) || In(id, 9560, 9563) || In(id, 9370, 9373))
         return Need(CaretInList(), 92);
-    if (In(id, 9530, 9532)) return Need(CaretInList(), 91) && (id != 9532 || Fail(45));
+    if (In(id, 9530, 9532)) return Need(CaretInList(), 91) && (id != 9532 || Need(SelectionPictureBullet(*doc_), 45));
     if (In(id, 9564, 9565)) return Need(CaretInList() || f[psList] == UndefinedAttr, 92) && Need(level != UndefinedAttr, 37);
     switch (id) {
         case 9040: return BrushOff() && Need(ParFormatClipboard.HasFormat, 22);

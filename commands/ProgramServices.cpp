@@ -1,7 +1,9 @@
 #include "commands/ProgramServices.h"
 
 #include "commands/CommandIds.h"
+#include "commands/CommandManager.h"
 #include "commands/toolbars/ToolbarImages.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "document/layout/HyphenationService.h"
 #include "document/layout/PrintCommands.h"
@@ -18,4 +20,8 @@ void InstallProgramServices() {
     ManualHyphenationDialog = &ExecuteManualHyphenationDialog;
     SelectionCopyService = &TClippyBank::CopyOfSelection;
     ToolbarImageService = &CopyToolbarImage;
+    TCommandServices& commands = CommandServices();
+    commands.TargetDoc = [] { return GetCommandTargetDoc(); };
+    commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };
+    commands.HotKeyText = [](Integer id) { return GetCommandManager().GetHotKeyText(id); };
 }

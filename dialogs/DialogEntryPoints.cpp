@@ -36,6 +36,10 @@ void ShowSymbolsFormOnSymbol(TDoc&, const AnsiString& fontName, Integer code) {
     GetInsertSymbolForm().OpenOnSymbol(fontName, code);
 }
 
+void RefreshSymbolsFontList() {
+    if (TInsertSymbolForm* form = ExistingInsertSymbolForm()) form->RefreshFontList();
+}
+
 Integer ExecuteManualHyphenationDialog(const WideString& word, Integer language, const std::vector<Integer>& candidates,
                                        Integer charsBefore, Integer length) {
     // No break among the letters on the lines before, nor after the part

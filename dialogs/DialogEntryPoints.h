@@ -32,6 +32,9 @@ void ShowSymbolsForm(TDoc& doc);
 // The symbols map on a symbol of the document (a SYMBOL field's font and
 // code), its character chosen and magnified.
 void ShowSymbolsFormOnSymbol(TDoc& doc, const AnsiString& fontName, Integer code);
+// The options changed: the symbols map, when it was made, fills its font
+// list again (the favourite fonts first).
+void RefreshSymbolsFontList();
 // The manual hyphenation dialog on a word of the language, its candidate
 // hyphenation positions (character indexes the hyphen goes before), the
 // number of its characters on the lines before and its length from there:

@@ -104,6 +104,9 @@ bool BoardPageCommandEnabled(Integer id);
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
 // 9000 to 11999: paragraph and list commands (ParagraphCommands.cpp).
 void ExecuteParagraphCommand(TCommandManager& manager, Integer id);
+// The picture bullet of the selection's list at the level the bullet
+// commands take (the selection start's), nullptr when it has none.
+const TShape* SelectionPictureBullet(const TDoc& doc);
 // The zoom one step of 10 % in or out from percent: the next multiple of
 // 10 within the zoom limits.
 Integer SteppedZoom(Integer percent, bool zoomIn);

@@ -22,6 +22,7 @@
 #include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocPaste.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -73,6 +74,7 @@ constexpr Integer cmManualList = 9380;
 constexpr Integer cmManualList2 = 9381;
 constexpr Integer cmBulletSymbol = 9530;
 constexpr Integer cmBulletPicture = 9531;
+constexpr Integer cmCopyPictureBullet = 9532;
 constexpr Integer cmRemoveBullets = 9535;
 constexpr Integer cmRemoveNumbering = 9536;
 constexpr Integer cmEditListFormat = 9560;
@@ -235,6 +237,28 @@ Integer ControllingStyle(const TDoc& doc, const TAutoList& list) {
 
 void RunListDialog(TDoc& doc);
 
+// The level whose bullet the bullet commands take: the selection start's,
+// level 0 of a list of one level.
+Integer BulletLevel(const TDoc& doc, const TAutoList& list) {
+    if (list.SingleLevel != 0) return 0;
+    const Integer start = doc.Par(doc.GetSelectionStartPar())->Format[psListLevel];
+    return start == UndefinedAttr ? 0 : std::clamp<Integer>(start, 0, ListLevelCount - 1);
+}
+
+// The bullet picture on the clipboard, copied from a scratch document that
+// holds only it.
+void CopyPictureBullet(TCommandManager& manager, const TDoc& doc) {
+    const TShape* bullet = SelectionPictureBullet(doc);
+    if (bullet == nullptr) return;
+    TDoc scratch(true);
+    scratch.InitNewDocument();
+    AppendShapeToScratch(scratch, *scratch.CopyShape(*bullet));
+    scratch.Select(0, 0, 0, 1, slNoUIUpdate);
+    scratch.SelectionChanged();
+    const TCommandTargetScope target(&scratch);
+    manager.Execute(cmCopy);
+}
+
 // A new bullet symbol or picture for the level of the selection start, made
 // on a copy of the list: when the whole list is selected the list itself
 // changes, else the copy joins the document's lists and goes on the
@@ -242,12 +266,7 @@ void RunListDialog(TDoc& doc);
 void ChooseBullet(TDoc& doc, TAutoList& current, bool picture) {
     auto copy = std::make_unique<TAutoList>();
     copy->Assign(current);
-    Integer level = 0;
-    if (copy->SingleLevel == 0) {
-        const Integer start = doc.Par(doc.GetSelectionStartPar())->Format[psListLevel];
-        level = start == UndefinedAttr ? 0 : std::clamp<Integer>(start, 0, ListLevelCount - 1);
-    }
-    TListLevel& edited = copy->Levels[level];
+    TListLevel& edited = copy->Levels[BulletLevel(doc, current)];
     if (!(picture ? ChooseBulletPicture(edited, doc) : ChooseBulletSymbol(edited))) return;
     if (doc.IsWholeListSelected(&current, UndefinedAttr))
         doc.PerformOperation(otChangeListDefinition, {&current, copy.get()});
@@ -445,11 +464,17 @@ bool RunOwnCommand(TCommandManager& manager, TDoc& doc, Integer id, TCompoundFra
         case cmManualList2:
             if (TAutoList* list = CurrentList(doc)) doc.PerformOperation(otConvertToManualList, {list});
             return true;
+        case cmCopyPictureBullet: CopyPictureBullet(manager, doc); return true;
         default: return false;
     }
 }
 
 }  // namespace
+
+const TShape* SelectionPictureBullet(const TDoc& doc) {
+    const TAutoList* list = CurrentList(doc);
+    return list != nullptr ? list->Levels[BulletLevel(doc, *list)].PictureBullet : nullptr;
+}
 
 void ExecuteParagraphCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();

@@ -12,6 +12,7 @@
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 
@@ -37,11 +38,14 @@ TEditColPalFrm::TEditColPalFrm(const std::vector<LongWord>& colors) : TStdDlgFor
         b.Button.SetCaption(b.Caption);
         b.Button.OnClick = [this, action = b.Action](TButton&) { (this->*action)(); };
     }
+    // The arrows of the Symbol font: up 0xAD, down 0xAF.
     place(UpBtn, 216, 120, 106, 22);
-    UpBtn.SetCaption("Move &Up");
+    UpBtn.CaptionFont = GetSymbolDialogFont();
+    UpBtn.SetCaption("\xAD");
     UpBtn.OnClick = [this](TButton&) { MoveColor(-1); };
     place(DownBtn, 216, 148, 106, 22);
-    DownBtn.SetCaption("Move Do&wn");
+    DownBtn.CaptionFont = GetSymbolDialogFont();
+    DownBtn.SetCaption("\xAF");
     DownBtn.OnClick = [this](TButton&) { MoveColor(1); };
     LstBx.OnClick = [this](TListBox&) { UpdateButtons(); };
     LstBx.OnDblClick = [this](TListBox&) { ChangeColor(); };

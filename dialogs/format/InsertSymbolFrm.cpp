@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/HotKeyServices.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -18,10 +18,14 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/AppDataFolders.h"
 #include "foundation/tables/ResConst.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/KeyCodes.h"
 #include "foundation/text/StringHelpers.h"
+#include "panels/board/ClipLibPage.h"
+#include "panels/board/ControlBoard.h"
+#include "panels/clips/ClipLibrary.h"
 #include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -31,6 +35,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/sys/Files.h"
 #include "platform/text/CharSets.h"
 
 namespace {
@@ -39,6 +44,10 @@ namespace {
 constexpr Integer kSymbolsHelpTopic = 7000;
 constexpr Integer kNoCode = static_cast<Integer>(0x80000000u);
 const char* const kDefaultSymbolFont = "Symbol";
+// The clip library's folder of symbol clips.
+const char* const kSymbolsClipFolder = "Symbols";
+// The Copy command, run on the exported symbol's scratch document.
+constexpr Integer kCopyCommand = 3340;
 
 bool FontInstalled(const AnsiString& name) { return FontManager != nullptr && FontManager->FindFamily(name) >= 0; }
 
@@ -58,11 +67,19 @@ const TSpecSymbol SpecSymbols[SpecSymbolCount] = {
     {0x84, "Left German Quote", 3020},  {0x93, "Right German Quote", 3021},
 };
 
+namespace {
+
+// Kept until the process ends: the window is only ever hidden.
+TInsertSymbolForm* symbolsForm = nullptr;
+
+}  // namespace
+
 TInsertSymbolForm& GetInsertSymbolForm() {
-    // Kept until the process ends: the window is only ever hidden.
-    static TInsertSymbolForm* form = new TInsertSymbolForm;
-    return *form;
+    if (symbolsForm == nullptr) symbolsForm = new TInsertSymbolForm;
+    return *symbolsForm;
 }
+
+TInsertSymbolForm* ExistingInsertSymbolForm() { return symbolsForm; }
 
 TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* presetChars) : Mode(mode) {
     updating_ = true;
@@ -206,23 +223,25 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
         if (Mode == smToolWindow) Close();
         else ModalResult = 2;
     };
+    ClipBtn.SetParent(this);
+    ClipBtn.SetCaption("Add to Clip Li&brary");
+    ClipBtn.SetBounds(ScaleDesign(12), buttons, ScaleDesign(126), ScaleDesign(23));
+    ClipBtn.OnClick = [this](TButton&) { AddToClipLibrary(); };
     CopyBtn.SetParent(this);
     CopyBtn.SetCaption("S&end to Clipboard");
-    CopyBtn.SetBounds(ScaleDesign(12), buttons, ScaleDesign(120), ScaleDesign(23));
+    CopyBtn.SetBounds(ScaleDesign(144), buttons, ScaleDesign(120), ScaleDesign(23));
     CopyBtn.OnClick = [this](TButton&) { SendToClipboard(); };
     if (Mode != smToolWindow) {
         InsertBtn.SetCaption("OK");
         CloseBtn.SetCaption("Cancel");
         // A chooser only gives its character back.
+        ClipBtn.SetVisible(false);
         CopyBtn.SetVisible(false);
     }
     SetBounds(Left(), Top(), right + ScaleDesign(8), buttons + ScaleDesign(31));
 
-    if (FontManager) {
-        TStringList names;
-        FontManager->FillFontNames(names, false);
-        for (Integer n = 0; n < names.Count(); ++n) FontCmbBx.AddItem(names[n]);
-    }
+    RefreshFontList();
+    fontListener_ = AddFontChangeListener([this] { RefreshFontList(); });
     std::vector<Integer> codes;
     std::vector<AnsiString> favFonts;
     if (Mode == smToolWindow) ParseFavourites(GetOptionsHolder().FavSymbols, codes, favFonts);
@@ -234,8 +253,23 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
     activeMap_ = &CharMap;
     RefreshHotKey();
     ShowPage();
-    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, GetSystemMetrics(SM_CYSCREEN) - Height() - 80, Width(),
-              Height());
+    PlaceFormAtMainBottom(*this);
+}
+
+TInsertSymbolForm::~TInsertSymbolForm() { RemoveFontChangeListener(fontListener_); }
+
+void TInsertSymbolForm::RefreshFontList() {
+    const bool was = updating_;
+    updating_ = true;
+    FontCmbBx.Clear();
+    if (FontManager) {
+        TStringList names;
+        FontManager->FillFontNames(names, false);
+        for (Integer n = 0; n < names.Count(); ++n) FontCmbBx.AddItem(names[n]);
+    }
+    const AnsiString font = CharMap.FontName();
+    ChooseFontInList(!font.empty() && FontInstalled(font) ? font : AnsiString(kDefaultSymbolFont));
+    updating_ = was;
 }
 
 void TInsertSymbolForm::Open() {
@@ -252,7 +286,7 @@ void TInsertSymbolForm::SetVisible(bool visible) {
     }
     TFloatingNonModalForm::SetVisible(visible);
     if (handBack) {
-        if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
+        if (TDoc* doc = CommandTargetDoc()) doc->ActivateWindow();
     }
 }
 
@@ -552,14 +586,14 @@ void TInsertSymbolForm::DrawSpecSymbol(HDC dc, int index, const RECT& rect) {
                 static_cast<int>(s.size()));
     };
     text(ScaleDesign(50), symbol.Name);
-    const AnsiString key = GetCommandManager().GetHotKeyText(symbol.Command);
+    const AnsiString key = CommandHotKeyText(symbol.Command);
     if (!key.empty()) text(ScaleDesign(280), key);
 }
 
 void TInsertSymbolForm::InsertSymbol() {
     if (SpecialPageActive()) {
         const int row = SpecSymbLstBx.ItemIndex();
-        if (row >= 0 && row < SpecSymbolCount) GetCommandManager().Execute(SpecSymbols[row].Command);
+        if (row >= 0 && row < SpecSymbolCount) ExecuteCommand(SpecSymbols[row].Command);
         return;
     }
     if (CharMap.Characters().empty()) return;
@@ -570,7 +604,7 @@ void TInsertSymbolForm::InsertSymbol() {
         ModalResult = 1;
         return;
     }
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (doc == nullptr) return;
     AnsiString font = map->SelectedFont();
     Integer character = map->SelectedCode();
@@ -598,7 +632,7 @@ TCharMap* TInsertSymbolForm::CheckedSymbolMap() {
         typed);
     if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != IDYES) return nullptr;
     AnsiString found;
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (doc != nullptr && code <= 0xFFFF) {
         doc->UpdateTypingFormat(doc->Caret, true);
         found = doc->FindFontForChar(static_cast<WideChar>(code), doc->TypingFormat);
@@ -613,31 +647,65 @@ TCharMap* TInsertSymbolForm::CheckedSymbolMap() {
     return nullptr;
 }
 
-void TInsertSymbolForm::SendToClipboard() {
+AnsiString TInsertSymbolForm::ExportClipName(const AnsiString& fontName, Integer code) {
+    return Format("%s (#%.5d).rtf", fontName, code);
+}
+
+AnsiString TInsertSymbolForm::ExportClipName(const TSpecSymbol& special) {
+    AnsiString name = special.Name;
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name + ".rtf";
+}
+
+std::unique_ptr<TDoc> TInsertSymbolForm::ExportedSymbol(AnsiString& clipName) {
     auto scratch = std::make_unique<TDoc>(true);
     scratch->InitNewDocument();
     if (SpecialPageActive()) {
         const int row = SpecSymbLstBx.ItemIndex();
-        if (row < 0 || row >= SpecSymbolCount) return;
-        PushCommandTargetDoc(scratch.get());
-        GetCommandManager().Execute(SpecSymbols[row].Command);
-        PopCommandTargetDoc();
-    } else {
-        if (CharMap.Characters().empty()) return;
-        const TCharMap* map = CheckedSymbolMap();
-        if (map == nullptr) return;
-        AnsiString font = map->SelectedFont();
-        Integer character = map->SelectedCode();
-        Byte ansi = 0;
-        scratch->PerformOperation(otInsertSymbol, {&character, &font, &ansi});
+        if (row < 0 || row >= SpecSymbolCount) return nullptr;
+        scratch->RunCommand(SpecSymbols[row].Command);
+        clipName = ExportClipName(SpecSymbols[row]);
+        return scratch;
     }
+    if (CharMap.Characters().empty()) return nullptr;
+    const TCharMap* map = CheckedSymbolMap();
+    if (map == nullptr) return nullptr;
+    AnsiString font = map->SelectedFont();
+    Integer character = map->SelectedCode();
+    Byte ansi = 0;
+    scratch->PerformOperation(otInsertSymbol, {&character, &font, &ansi});
+    clipName = ExportClipName(font, character);
+    return scratch;
+}
+
+void TInsertSymbolForm::SendToClipboard() {
+    AnsiString clipName;
+    const std::unique_ptr<TDoc> scratch = ExportedSymbol(clipName);
+    if (!scratch) return;
     // What went in, all but the last paragraph mark, is selected and copied.
     const Integer last = scratch->ParCount() - 1;
     scratch->Select(0, 0, last, scratch->GetParLength(last) - 1, slNoUIUpdate);
     scratch->SelectionChanged();
-    PushCommandTargetDoc(scratch.get());
-    GetCommandManager().Execute(cmCopy);
-    PopCommandTargetDoc();
+    scratch->RunCommand(kCopyCommand);
+}
+
+void TInsertSymbolForm::AddToClipLibrary() {
+    const AnsiString library = TClipLibrary::RootPath();
+    if (library.empty()) return;
+    const AnsiString folder = library + kSymbolsClipFolder;
+    CreateFolderPath(folder);
+    AnsiString clipName;
+    const std::unique_ptr<TDoc> scratch = ExportedSymbol(clipName);
+    if (!scratch) return;
+    const AnsiString clip = folder + PathDelim + clipName;
+    scratch->SaveCopyToFile(clip, false);
+    if (!FileExists(clip)) return;
+    Options.ClipLib.RecentClip = clip;
+    MarkClipLibraryChanged();
+    // The keyboard stays with this window: the desktop's keyboard cannot
+    // be moved to the main window's list from here.
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    if (page != nullptr && page->Visible()) page->Refresh();
 }
 
 void TInsertSymbolForm::OpenOnSymbol(const AnsiString& fontName, Integer code) {

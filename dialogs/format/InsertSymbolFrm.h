@@ -6,6 +6,7 @@
 // options ("InsSymbol_Font", "InsSymbol_Symbol"), the favourites as lines
 // of font name, tab and decimal code ("FavSymbols").
 
+#include <memory>
 #include <vector>
 
 #include "dialogs/format/CharMap.h"
@@ -19,6 +20,8 @@
 #include "platform/gui/PageControl.h"
 #include "platform/gui/RadioButton.h"
 #include "platform/rtl/SysTypes.h"
+
+class TDoc;
 
 // The bit of the internal options' flags that shows codes in hexadecimal.
 constexpr Integer HexSymbolCodesFlag = 0x100000;
@@ -42,6 +45,7 @@ public:
     // A chooser runs modally with "OK" and "Cancel", without favourites,
     // on the preset characters when given, and keeps no options.
     explicit TInsertSymbolForm(Byte mode = smToolWindow, const std::vector<Integer>* presetChars = nullptr);
+    ~TInsertSymbolForm() override;
 
     const Byte Mode;
 
@@ -64,6 +68,11 @@ public:
     // and code, SelectSymbolOfFont) with the grid focused and the character
     // magnified.
     void OpenOnSymbol(const AnsiString& fontName, Integer code);
+    // Fills the font list again from the installed fonts, favourites first,
+    // and chooses the main map's font in it ("Symbol" when that is gone):
+    // when the installed fonts change (the window listens) and when the
+    // options change.
+    void RefreshFontList();
     // The code edit read in its base: 0x80000000 when it is no number.
     Integer CodeEditValue() const;
     // Inserts the character of the code edit into the active document (a
@@ -76,6 +85,15 @@ public:
     // Characters" page, what the chosen row's command inserts, copied from
     // a scratch document.
     void SendToClipboard();
+    // "Add to Clip Library": the same as a clip of the library's "Symbols"
+    // folder (made when missing), named ExportClipName; the clip becomes
+    // the recent clip and the Clip Library page, when shown, chooses it.
+    void AddToClipLibrary();
+    // The name of a symbol's clip: "<font> (#<code>).rtf", the decimal code
+    // at least five digits, or the special character's name with "/" as
+    // "_" and ".rtf".
+    static AnsiString ExportClipName(const AnsiString& fontName, Integer code);
+    static AnsiString ExportClipName(const TSpecSymbol& special);
     // The map a chooser closed with OK on.
     TCharMap* ChosenMap = nullptr;
     // Adds the grid's character in its font to the favourites (once) and
@@ -105,7 +123,7 @@ public:
     TButton AddToFavBtn, DelFavBtn;
     TEdit CodeEdt;
     TRadioButton DecRadBtn, HexRadBtn;
-    TButton CopyBtn, InsertBtn, CloseBtn;
+    TButton ClipBtn, CopyBtn, InsertBtn, CloseBtn;
     // The current symbol's hot key; "Change..." opens the Hot Key dialog
     // on it.
     TLabel HotKeyLbl;
@@ -130,6 +148,10 @@ private:
     // Insert and Send to Clipboard take it; nullptr after saying why not
     // (a font lacking the code may have been swapped for one that has it).
     TCharMap* CheckedSymbolMap();
+    // A scratch document holding what the export buttons export (the
+    // special character row's command run on it, or the checked symbol of
+    // the code edit) and its clip name; nullptr when there is nothing.
+    std::unique_ptr<TDoc> ExportedSymbol(AnsiString& clipName);
     void StoreFavourites();
     // Add and Delete enabled by the maps' characters; the hot key of the
     // current symbol shown ("(None)"), nothing when the code edit names no
@@ -147,6 +169,8 @@ private:
     void ShowPage();
     void DrawSpecSymbol(HDC dc, int index, const RECT& rect);
 
+    // The font-change listener that calls RefreshFontList.
+    Integer fontListener_ = 0;
     // Set while the window changes its own controls.
     bool updating_ = false;
     // Which map the user chose from last.
@@ -155,6 +179,8 @@ private:
 
 // The window, made on first use.
 TInsertSymbolForm& GetInsertSymbolForm();
+// The window once it was made, else nullptr.
+TInsertSymbolForm* ExistingInsertSymbolForm();
 
 // Runs the window modally as a chooser (mode smChooser or
 // smRestrictedChooser) on the font and code (0: the first character),

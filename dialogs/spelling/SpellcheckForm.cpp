@@ -7,7 +7,6 @@
 #include "dialogs/spelling/AdjustWordCaseForm.h"
 #include "dialogs/spelling/UserDictionaries.h"
 #include "document/model/Document.h"
-#include "foundation/app/App.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
@@ -107,15 +106,7 @@ TSpellcheckForm::TSpellcheckForm(TSpellcheckManager& manager, TDoc& doc, TSpellc
     FillDictionaries();
     UpdateHints();
 
-    // Centred on the main window, its bottom on the main window's.
-    int left = (GetSystemMetrics(SM_CXSCREEN) - Width()) / 2;
-    int top = (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2;
-    if (App != nullptr && App->MainForm != nullptr) {
-        const TForm& main = *App->MainForm;
-        left = main.Left() + (main.Width() - Width()) / 2;
-        top = std::max(0, main.Top() + main.Height() - Height());
-    }
-    SetBounds(left, top, Width(), Height());
+    PlaceFormAtMainBottom(*this);
 }
 
 void TSpellcheckForm::FillDictionaries() {

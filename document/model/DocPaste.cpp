@@ -79,10 +79,15 @@ bool AppendPictureToScratch(TDoc& scratch, const AnsiString& fileName, Integer w
     TShape* shape = scratch.CreateShapeFromFile(fileName, pkDetect, cfSilent);
     if (!shape) return false;
     if (width > 0 && height > 0) FitShapeToSize(&scratch, shape, width, height);
+    AppendShapeToScratch(scratch, *shape);
+    return true;
+}
+
+void AppendShapeToScratch(TDoc& scratch, TShape& shape) {
     // A fresh document's paragraph has no mark yet.
     if (scratch.GetParLength(0) == 0) scratch.InitNewDocument();
     TMemory stream;
-    AppendContentTag(stream, tcShape, shape->Handle());
+    AppendContentTag(stream, tcShape, shape.Handle());
     const Integer last = scratch.StoryCounts[stMain] - 1;
     TDocPosition end;
     MakeDocPosition(last, scratch.GetParLength(last) - 1, end);
@@ -90,7 +95,6 @@ bool AppendPictureToScratch(TDoc& scratch, const AnsiString& fileName, Integer w
     const Word flags = 0;
     Integer parEnds = 0;
     scratch.PerformOperation(otInsertTypedContent, {&stream, &parEnds, const_cast<Word*>(&flags)});
-    return true;
 }
 
 bool AppendPictureBytesToScratch(TDoc& scratch, const AnsiString& bytes, Integer width, Integer height) {

@@ -17,6 +17,7 @@ class TField;
 class TMemory;
 class TObjectMover;
 class TPar;
+class TShape;
 
 // Flags of TContentMerger::Append: cell and row ends become paragraph ends
 // and row-end paragraphs go; row ends that close a paragraph with text
@@ -94,6 +95,9 @@ bool LoadScratchBytes(TDoc& scratch, const AnsiString& bytes, Integer format,
 // scratch document's main text, scaled down to fit width x height twips.
 bool AppendPictureToScratch(TDoc& scratch, const AnsiString& fileName, Integer width, Integer height);
 bool AppendPictureBytesToScratch(TDoc& scratch, const AnsiString& bytes, Integer width, Integer height);
+// Appends a shape of the scratch document inline at the end of its main
+// text.
+void AppendShapeToScratch(TDoc& scratch, TShape& shape);
 // Table paste modes. A cell's paragraphs; a row's first paragraph, cells
 // and row-end paragraph.
 struct TCellSpan {

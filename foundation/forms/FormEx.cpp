@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "foundation/app/App.h"
 #include "foundation/app/HelpManager.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/DlgButtons.h"
@@ -10,6 +11,7 @@
 #include "platform/gui/PageControl.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/EntropyFeed.h"
 
@@ -112,4 +114,15 @@ void TFormEx::WndProc(TMessage& message) {
 void PlaceDesigned(TControl& control, TWinControl& parent, int x, int y, int width, int height) {
     control.SetParent(&parent);
     control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(width), ScaleDesign(height));
+}
+
+void PlaceFormAtMainBottom(TForm& form) {
+    int left = (GetSystemMetrics(SM_CXSCREEN) - form.Width()) / 2;
+    int top = (GetSystemMetrics(SM_CYSCREEN) - form.Height()) / 2;
+    if (App != nullptr && App->MainForm != nullptr && App->MainForm != &form) {
+        const TForm& main = *App->MainForm;
+        left = main.Left() + (main.Width() - form.Width()) / 2;
+        top = std::max(0, main.Top() + main.Height() - form.Height());
+    }
+    form.SetBounds(left, top, form.Width(), form.Height());
 }

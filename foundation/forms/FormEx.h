@@ -63,3 +63,7 @@ bool ShowModalDialog() {
 // Puts a control of a form built in code on its parent at a place given in
 // design pixels, scaled as ScaleDesign scales them.
 void PlaceDesigned(TControl& control, TWinControl& parent, int x, int y, int width, int height);
+
+// Moves a form to the horizontal centre of the main window with its bottom
+// on the main window's (without a main window: centred on the screen).
+void PlaceFormAtMainBottom(TForm& form);

@@ -22,6 +22,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "document/model/Document.h"
+#include "dialogs/DialogEntryPoints.h"
 #include "dialogs/envelopes/ManageAddrBooks.h"
 #include "dialogs/spelling/SpellcheckEditForm.h"
 #include "language/SpellcheckManager.h"
@@ -614,6 +615,7 @@ void ApplyOptionsToWindows() {
         doc->Window->InvalidateView();
         doc->Window->RefreshRulers();
     }
+    RefreshSymbolsFontList();
     if (TMainForm* main = GetMainForm()) {
         main->UpdateSafeCopyTimer();
         main->RequestUIUpdate();

@@ -114,6 +114,6 @@ constexpr Word SpellAsYouTypeOptionFlag = 0x80;
 
 // The shell's part of putting changed options to work (the options
 // holder's OnApplyOptions): every document window laid out, repainted and
-// its rulers refreshed in the new unit, the safe-copy timer set to the new
-// interval, the bars refreshed.
+// its rulers refreshed in the new unit, the symbols map's font list filled
+// again, the safe-copy timer set to the new interval, the bars refreshed.
 void ApplyOptionsToWindows();

@@ -21,6 +21,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
@@ -497,6 +498,43 @@ TEST(ParagraphCommands, ChosenBulletSymbolsAndPicturesChangeTheListOrMakeANewOne
         EXPECT_EQ(bullets->Levels[0].PictureBullet, old.PictureBullet);
         EXPECT_EQ(ListOf(d, 1), bullets);
     }
+    Options.Internal.LastBulPic = lastPicture;
+}
+
+// Copy Picture Bullet puts the picture bullet of the caret's level on the
+// clipboard as a picture and leaves the document as it was; without a
+// picture bullet it is not offered.
+TEST(ParagraphCommands, CopyPictureBulletPutsTheBulletsPictureOnTheClipboard) {
+    const AnsiString lastPicture = Options.Internal.LastBulPic;
+    const std::string png =
+        WriteSandboxFile("dot.png", PngBytes(6, 4, [](int x, int) { return x < 3 ? 0x00FF00u : 0xFF00FFu; }));
+    TCommandDocFixture d({"one", "two"});
+    d.SelectPars(0, 1);
+    GetCommandManager().Execute(9320);
+    d.Caret(1, 0);
+    EXPECT_FALSE(GetCommandManager().IsEnabled(9532)) << "a symbol bullet has no picture";
+    d.SelectPars(0, 1);
+    QueueFileDialogAnswer(AnsiString(png));
+    GetCommandManager().Execute(9531);
+    d.Caret(1, 0);
+    ASSERT_NE(ListOf(d, 1)->Levels[0].PictureBullet, nullptr);
+    ASSERT_TRUE(GetCommandManager().IsEnabled(9532));
+    WriteClipboardText(u"before");
+    const TDocState before(*d.doc);
+    const Integer entries = d.doc->UndoHistory.Count();
+    GetCommandManager().Execute(9532);
+    const AnsiString copied = ReadSystemClipboardData("image/png");
+    ASSERT_FALSE(copied.empty()) << "no picture on the clipboard";
+    // The PNG header's width and height.
+    ASSERT_GE(copied.size(), 24u);
+    const auto word = [&copied](std::size_t at) {
+        return (Byte(copied[at]) << 24) | (Byte(copied[at + 1]) << 16) | (Byte(copied[at + 2]) << 8) | Byte(copied[at + 3]);
+    };
+    EXPECT_EQ(word(16), 6);
+    EXPECT_EQ(word(20), 4);
+    EXPECT_NE(ReadSystemClipboardData("text/rtf").find("\\pict"), AnsiString::npos);
+    EXPECT_EQ(d.doc->UndoHistory.Count(), entries);
+    EXPECT_TRUE(TDocState(*d.doc) == before) << "the document changed";
     Options.Internal.LastBulPic = lastPicture;
 }
 

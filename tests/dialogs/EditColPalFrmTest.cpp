@@ -10,7 +10,9 @@
 #include "dialogs/format/ColorPal.h"
 #include "dialogs/format/EditColPalFrm.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/gui/Button.h"
 #include "platform/gui/ColorDialog.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
 
 namespace {
@@ -122,6 +124,46 @@ TEST(EditColPalFrm, OnlyOkStoresTheRowsAfterTheAutomaticColour) {
     EXPECT_TRUE(EditPaletteColors());
     EXPECT_EQ(palette, (std::vector<LongWord>{kColorPalAuto, 0x00FF00u}));
     palette = saved;
+}
+
+// Where the ink of the button's caption is widest (an arrow's head), as a
+// share of the way from the ink's top (0) to its bottom (100); -1 for no
+// ink.
+int WidestInkShare(TButton& button) {
+    const int w = button.Width(), h = button.Height();
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    button.Paint(dc);
+    const COLORREF face = GetPixel(dc, w / 2, 2);
+    int widest = 0, widestTop = -1, widestBottom = -1, top = -1, bottom = -1;
+    // Inside the frame only.
+    for (int y = 2; y < h - 2; ++y) {
+        int ink = 0;
+        for (int x = 2; x < w - 2; ++x) ink += GetPixel(dc, x, y) != face ? 1 : 0;
+        if (ink == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        if (ink > widest) widest = ink, widestTop = y;
+        if (ink == widest) widestBottom = y;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    if (top < 0 || bottom == top) return -1;
+    return ((widestTop + widestBottom) / 2 - top) * 100 / (bottom - top);
+}
+
+// Move Up and Move Down show the Symbol font's arrows, pointing up and
+// down.
+TEST(EditColPalFrm, TheMoveButtonsShowArrowsPointingTheirWay) {
+    TEditColPalFrm form({0x0000FFu, 0x00FF00u});
+    const int up = WidestInkShare(form.UpBtn);
+    const int down = WidestInkShare(form.DownBtn);
+    ASSERT_GE(up, 0) << "the up button shows no sign";
+    ASSERT_GE(down, 0) << "the down button shows no sign";
+    EXPECT_LT(up, 50) << "the up arrow's head is at its top";
+    EXPECT_GT(down, 50) << "the down arrow's head is at its bottom";
 }
 
 }  // namespace

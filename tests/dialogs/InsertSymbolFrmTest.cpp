@@ -17,15 +17,19 @@
 #include "dialogs/format/CharMap.h"
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/format/SymbolLargePreviewForm.h"
+#include "document/model/ContentStream.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/tables/ResConst.h"
 #include "foundation/text/KeyCodes.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
+#include "platform/sys/Files.h"
 #include "platform/text/CharSets.h"
+#include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
@@ -438,6 +442,73 @@ TEST(InsertSymbol, SendToClipboardCopiesTheSymbolInItsFont) {
     form.CopyBtn.Click();
     EXPECT_EQ(ReadClipboardText(), u"\u00A9") << "the copyright sign";
     Options.Internal.Flags = flags;
+}
+
+// "Add to Clip Library" saves the symbol in its font, or what a special
+// character's row inserts, as a clip of the library's "Symbols" folder
+// (made when missing) named after it, and makes it the recent clip; a code
+// the font lacks is reported and saves nothing.
+TEST(InsertSymbol, AddToClipLibrarySavesTheSymbolAsAClipNamedAfterIt) {
+    TSymbolFonts fonts;
+    ClearModalAnswers();
+    const Integer flags = Options.Internal.Flags;
+    const AnsiString folder = Options.ClipLib.Folder;
+    const AnsiString recent = Options.ClipLib.RecentClip;
+    Options.Internal.Flags &= ~HexSymbolCodesFlag;
+    Options.ClipLib.Folder = qrv::test::SandboxFile("Clip Library");
+    const AnsiString symbols = Options.ClipLib.Folder + "/Symbols/";
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("DejaVu Sans", 0x263A);
+    form.ClipBtn.Click();
+    const AnsiString smiley = symbols + "DejaVu Sans (#09786).rtf";
+    ASSERT_TRUE(FileExists(smiley));
+    EXPECT_EQ(Options.ClipLib.RecentClip, smiley);
+    TDoc clip(true);
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(clip, smiley, prompts));
+    EXPECT_EQ(qrv::test::MainParagraphs(clip).front(), u"\u263A");
+    TCharFormat f;
+    clip.GetCharFormatAtPos(0, 0, f);
+    EXPECT_EQ(fonts.fonts.Entry(f[csFont]).GetName(fonts.fonts.Families()), "DejaVu Sans");
+
+    form.CodeEdt.SetText("12");
+    QueueModalAnswer(IDNO);  // no search for another font
+    form.ClipBtn.Click();
+    EXPECT_FALSE(HasModalAnswer()) << "the missing code is reported";
+    EXPECT_EQ(Options.ClipLib.RecentClip, smiley) << "no clip for a code the font lacks";
+
+    form.PageControl.SetActivePageIndex(1);
+    form.SpecSymbLstBx.SetItemIndex(7);
+    form.ClipBtn.Click();
+    const AnsiString quarter = symbols + "1_4 Em Space.rtf";
+    ASSERT_TRUE(FileExists(quarter));
+    EXPECT_EQ(Options.ClipLib.RecentClip, quarter);
+    TDoc special(true);
+    ASSERT_TRUE(qrv::test::LoadFile(special, quarter, prompts));
+    EXPECT_EQ(qrv::test::MainText(special), "^" + std::to_string(ccQuarterEmSpace) + "\n");
+
+    Options.ClipLib.Folder = folder;
+    Options.ClipLib.RecentClip = recent;
+    Options.Internal.Flags = flags;
+}
+
+// The font list follows the installed fonts: told of a change it fills
+// again, the favourite fonts first, and still shows the grid's font.
+TEST(InsertSymbol, TheFontListFillsAgainWhenTheFontsChange) {
+    TSymbolFonts fonts;
+    {
+        TInsertSymbolForm form;
+        form.SelectFontAndChar("DejaVu Sans", 0x263A);
+        ASSERT_GT(form.FontCmbBx.Count(), 2);
+        fonts.fonts.FavouriteFonts = {"Liberation Serif"};
+        BroadcastFontChange();
+        EXPECT_EQ(form.FontCmbBx.Item(0), "Liberation Serif");
+        ASSERT_GE(form.FontCmbBx.ItemIndex(), 0);
+        EXPECT_EQ(form.FontCmbBx.Item(form.FontCmbBx.ItemIndex()), "DejaVu Sans");
+        EXPECT_EQ(form.CharMap.FontName(), "DejaVu Sans");
+    }
+    // The window is gone: its listener with it.
+    BroadcastFontChange();
 }
 
 // A symbol of the document opens the window on the map page with its font

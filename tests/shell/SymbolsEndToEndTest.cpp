@@ -6,8 +6,10 @@
 // reads back with the three characters in that font (and the office suite
 // reads the same text). A double click on a symbol of the document opens
 // the window on that symbol's character and font, which "Send to
-// Clipboard" copies. "Change..." gives a symbol a hot key, which then
-// inserts it in the document and is kept in the settings.
+// Clipboard" copies, and "Add to Clip Library" makes a clip the Control
+// Board's Clip Library page chooses and inserts. "Change..." gives a
+// symbol a hot key, which then inserts it in the document and is kept in
+// the settings.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,10 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/AppDataFolders.h"
 #include "foundation/text/KeyCodes.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/Files.h"
 #include "platform/text/CharSets.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -189,6 +194,60 @@ TEST_F(TProgramFixture, ADoubleClickOnASymbolOpensTheWindowOnItsCharacterAndFont
     TCharFormat f;
     doc.GetCharFormatAtPos(0, static_cast<Integer>(text.size()) - 1, f);
     EXPECT_EQ(fonts.Entry(f[csFont]).GetName(fonts.Families()), "Arial") << "in the symbol's font";
+    FontManager = previous;
+}
+
+// With the Control Board on its Clip Library page: Insert > Symbol, the
+// Omega of Arial by its code, Alt+B: the clip "Arial (#00937).rtf" is in
+// the library's "Symbols" folder, holds the Omega in Arial and is the clip
+// the page chose (kept as the recent clip).
+TEST_F(TProgramFixture, AddToClipLibraryMakesASymbolClipThatThePageChooses) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    CreateFolderPath(library);
+    SetControlBoardShown(true);
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+        registry.WriteInteger("ControlBoardTab", 6);  // the stored id of the Clip Library page
+    }
+    const std::string file =
+        TextFile("clipsymbol.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string symbols = KeysUntilWindow("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
+    ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
+    Xdo("key --delay 100 alt+f A");
+    Xdo("key --delay 100 alt+c End shift+Home");
+    Xdo("type --delay 100 \"937\"");
+    Xdo("key --delay 100 alt+b");
+    const std::string clip = library + "Symbols/Arial (#00937).rtf";
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(clip); }, 30s)) << "no clip in the library's Symbols folder";
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", false));
+    // Kept relative to the library's folder.
+    const std::string recent = registry.ReadString("RecentClip").value_or(std::string());
+    const std::string name = "Clip Library/Symbols/Arial (#00937).rtf";
+    EXPECT_TRUE(recent.size() >= name.size() && recent.compare(recent.size() - name.size(), name.size(), name) == 0)
+        << recent << ": the new clip is not the chosen one";
+    registry.CloseKey();
+
+    TFontManager fonts(ANSI_CHARSET);
+    TFontManager* const previous = FontManager;
+    FontManager = &fonts;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, clip, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"\u03A9") << ReadSymbolsFile(clip);
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 0, f);
+    EXPECT_EQ(fonts.Entry(f[csFont]).GetName(fonts.Families()), "Arial");
     FontManager = previous;
 }
 

@@ -1,0 +1,21 @@
+#include "dialogs/CommandServices.h"
+
+TCommandServices& CommandServices() {
+    static TCommandServices services;
+    return services;
+}
+
+TDoc* CommandTargetDoc() {
+    const TCommandServices& services = CommandServices();
+    return services.TargetDoc ? services.TargetDoc() : nullptr;
+}
+
+void ExecuteCommand(Integer id) {
+    const TCommandServices& services = CommandServices();
+    if (services.Execute) services.Execute(id);
+}
+
+AnsiString CommandHotKeyText(Integer id) {
+    const TCommandServices& services = CommandServices();
+    return services.HotKeyText ? services.HotKeyText(id) : AnsiString();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the dialogs ask of the command layer above them: the document the
+// commands act on, running a command against it, and the text of a
+// command's hot key. The program sets these at start-up
+// (InstallProgramServices); unset, a dialog sees no document, runs nothing
+// and shows no keys.
+
+#include <functional>
+
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+struct TCommandServices {
+    // The document commands act on (nullptr when none is open).
+    std::function<TDoc*()> TargetDoc;
+    // Runs the command against the target document.
+    std::function<void(Integer id)> Execute;
+    // The text of the command's first hot key, empty when it has none.
+    std::function<AnsiString(Integer id)> HotKeyText;
+};
+
+TCommandServices& CommandServices();
+
+// The calls through the services, each doing nothing (nullptr, an empty
+// text) while its service is unset.
+TDoc* CommandTargetDoc();
+void ExecuteCommand(Integer id);
+AnsiString CommandHotKeyText(Integer id);
