@@ -23,6 +23,7 @@
 #include "document/model/ShapeProps.h"
 #include "document/model/Field.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EpubStyleSheet.h"
 #include "formats/export/HTML.h"
 #include "formats/export/PictureExport.h"
 #include "formats/export/TempFolder.h"
@@ -646,6 +647,13 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     }
     std::erase_if(chapters, [](const TEpubChapter& chapter) { return chapter.Host >= 0; });
 
+    // The formats of the main text and the notes, counted before any
+    // chapter names them.
+    TEpubStyleSheet sheet(options_.FontSaving);
+    sheet.Measure(doc, first, last);
+    sheet.Measure(doc, doc.GetStoryFirstPar(stFootnotes), notesLast);
+    page.StyleSheet = &sheet;
+
     doc.UpdateFieldIndex();
     const auto chapterOf = [&](Integer par) {
         for (const TEpubChapter& chapter : chapters)
@@ -711,7 +719,7 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
                CssNumber(options_.MarginTop) + unit + ";margin-bottom:" + CssNumber(options_.MarginBottom) + unit +
                "}\r\nbody{margin:0}\r\n";
     }
-    css += "a{text-decoration:inherit;color:inherit}\r\nimg{max-width:100%}\r\n";
+    css += "a{text-decoration:inherit;color:inherit}\r\nimg{max-width:100%}\r\n" + sheet.Rules();
     WriteTextFile(ops + "style.css", css);
 
     // The cover page: the picture alone, as large as the screen allows.

@@ -5,7 +5,8 @@
 // chapters; a large book cut at its top headings; fonts left out, named or
 // embedded; identical pictures stored once; the metadata, cover page,
 // guide and page margins the eBook dialog asks for; the automatic cover;
-// chapters cut to fit the size limit.
+// chapters cut to fit the size limit; the style sheet measured from the
+// formats the text uses, its em lengths.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "document/model/Par.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
+#include "formats/export/EpubStyleSheet.h"
 #include "formats/export/EpubWriter.h"
 #include "formats/export/UnpackedZip.h"
 #include "foundation/text/CodePages.h"
@@ -251,7 +253,7 @@ TEST(EpubWriter, LargeBookIsCutAtTopHeadingsAndTheNotesTakeTheClosingHeading) {
     EXPECT_NE(ncx.find("src=\"002.html#ncx2\""), std::string::npos) << "SubAleph inside Aleph's file";
     const std::string notes = book.Read("Ops/notes.html");
     EXPECT_NE(notes.find("Closing note"), std::string::npos);
-    EXPECT_NE(notes.find("<h1>Notes</h1>"), std::string::npos) << notes.substr(0, 1500);
+    EXPECT_NE(notes.find("<h1 class=\"h10\">Notes</h1>"), std::string::npos) << notes.substr(0, 1500);
     EXPECT_NE(ncx.find("<text>Notes</text>"), std::string::npos);
 }
 
@@ -280,14 +282,14 @@ TEST(EpubWriter, FontsNamedEmbeddedOrLeftOut) {
         const std::string chapter = book.Read("Ops/001.html");
         const std::string css = book.Read("Ops/style.css");
         const std::string opf = book.Read("Ops/content.opf");
-        EXPECT_EQ(chapter.find("font-family") != std::string::npos, saving != 0) << saving;
+        EXPECT_EQ((chapter + css).find("font-family") != std::string::npos, saving != 0) << saving;
         EXPECT_EQ(css.find("@font-face") != std::string::npos, saving == 2) << css;
         if (saving != 2) continue;
         for (const char* text :
              {"@font-face{font-family:\"DejaVu Sans\";font-style:normal;font-weight:normal;src:url(fonts/DejaVuSans.ttf)}",
               "@font-face{font-family:\"DejaVu Sans\";font-style:normal;font-weight:bold;src:url(fonts/DejaVuSans-Bold.ttf)}"})
             EXPECT_NE(css.find(text), std::string::npos) << text << css;
-        EXPECT_EQ(css.find("Mono"), std::string::npos) << "an exception is not embedded";
+        EXPECT_EQ(css.find("@font-face{font-family:\"DejaVu Sans Mono\""), std::string::npos) << "an exception is not embedded";
         EXPECT_EQ(book.Read("Ops/fonts/DejaVuSans.ttf"), ReadBytes(regular));
         EXPECT_NE(opf.find("id=\"idfont1\" href=\"fonts/DejaVuSans"), std::string::npos) << opf;
         EXPECT_NE(opf.find("media-type=\"application/vnd.ms-opentype\""), std::string::npos);
@@ -492,3 +494,60 @@ TEST(EpubWriter, AuthorsFiledBySurname) {
 }
 
 }  // namespace
+
+TEST(EpubWriter, EmValuesAreInTheBaseFontWithoutALeadingZero) {
+    struct TCase {
+        Integer Twips, Base;
+        const char* Text;
+    };
+    for (const TCase& c : {TCase{240, 24, "1em"}, TCase{120, 24, ".5em"}, TCase{-60, 24, "-.25em"}, TCase{0, 24, "0"},
+                           TCase{29630, 24, "123.458em"}, TCase{1, 24, ".004167em"}, TCase{360, 20, "1.8em"}})
+        EXPECT_EQ(EmValue(c.Twips, c.Base), c.Text) << c.Twips << " at " << c.Base;
+}
+
+// The body's most frequent format is the paragraph rule, the other formats
+// are classes the chapter names; a heading that is not bold says so; the
+// rules name no font when fonts are not saved.
+TEST(EpubWriter, StyleSheetIsMeasuredFromTheFormatsTheTextUses) {
+    TSaveDoc managers;
+    const std::string path = SandboxFile("styled.rtf");
+    WriteBytes(path,
+               "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman DejaVu Serif;}}"
+               "\\pard\\outlinelevel0\\f0\\fs32 A plain heading\\par"
+               "\\pard\\f0\\fs24 Plain words make up most of this text, {\\b bold words} do not.\\par"
+               "\\pard\\qc\\f0\\fs24 A centred paragraph with {\\ul underlined} words.\\par}");
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, path, prompts));
+    for (const Integer saving : {0, 1}) {
+        TEbookOptions options = TEbookOptions::FromDocument(doc);
+        options.FontSaving = saving;
+        const std::string epub = SandboxFile("styled" + std::to_string(saving) + ".epub");
+        ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub, options), 0);
+        ExpectEpubCheckAccepts(epub);
+        const TBook book = Unpack(epub);
+        const std::string css = book.Read("Ops/style.css");
+        const std::string chapter = book.Read("Ops/001.html");
+        EXPECT_EQ(css.find("font-family") != std::string::npos, saving != 0) << css;
+        EXPECT_EQ(chapter.find("style=\""), std::string::npos) << "every format was counted:\n" << chapter;
+        if (saving == 0) {
+            EXPECT_NE(css.find("\r\np{font-size:109%}\r\n"), std::string::npos) << css;
+            continue;
+        }
+        EXPECT_NE(css.find("\r\np{font-family:\"DejaVu Serif\""), std::string::npos) << css;
+        EXPECT_NE(css.find(";font-size:109%}"), std::string::npos) << css;
+        EXPECT_NE(css.find("\r\nh1{font-family:\"DejaVu Serif\""), std::string::npos) << css;
+        EXPECT_NE(css.find(";font-size:145%;font-weight:normal}"), std::string::npos) << css;
+        // Two paragraph formats of body text: left and centred.
+        EXPECT_NE(css.find(".p0{text-indent:0;margin-left:0;margin-right:0;widows:"), std::string::npos) << css;
+        EXPECT_NE(css.find("text-align:center;"), std::string::npos) << css;
+        EXPECT_NE(chapter.find("<p class=\"p1\">A centred"), std::string::npos) << chapter;
+        EXPECT_NE(chapter.find("<h1 class=\"h10\">"), std::string::npos) << chapter;
+        // The bold words' class holds the weight alone, the underlined
+        // words' the decoration alone.
+        EXPECT_NE(css.find("{font-weight:bold}"), std::string::npos) << css;
+        EXPECT_NE(css.find("{text-decoration:underline}"), std::string::npos) << css;
+        EXPECT_NE(chapter.find("<span class=\"t1\">bold words</span>"), std::string::npos) << chapter;
+        EXPECT_NE(chapter.find("\">underlined</span>"), std::string::npos) << chapter;
+    }
+}
