@@ -380,7 +380,8 @@ TEST(EpubWriter, OptionsGiveMetadataCoverGuideAndMargins) {
 }
 
 // A large picture alone in the first paragraph becomes the cover page in
-// its place; asked for no cover, it stays in the text.
+// its place in the chapter list, outside the reading order; asked for no
+// cover, it stays in the text.
 TEST(EpubWriter, LargeFirstPictureIsTheCoverUnlessNoneIsAsked) {
     for (const TEbookCover choice : {TEbookCover::Automatic, TEbookCover::None}) {
         TSaveDoc d;
@@ -402,9 +403,14 @@ TEST(EpubWriter, LargeFirstPictureIsTheCoverUnlessNoneIsAsked) {
         const TBook book = Unpack(epub);
         const std::string opf = book.Read("Ops/content.opf");
         EXPECT_EQ(opf.find("name=\"cover\"") != std::string::npos, automatic) << opf;
-        EXPECT_EQ(book.Read("Ops/001.html").find("<img") != std::string::npos, !automatic)
-            << "the cover page takes the picture's paragraph";
-        EXPECT_NE(book.Read("Ops/001.html").find("Chapter text"), std::string::npos);
+        const std::string text = book.Read(automatic ? "Ops/002.html" : "Ops/001.html");
+        EXPECT_EQ(text.find("<img") != std::string::npos, !automatic) << "the cover page takes the picture's paragraph";
+        EXPECT_NE(text.find("Chapter text"), std::string::npos);
+        if (!automatic) continue;
+        EXPECT_NE(book.Read("Ops/001.html").find("<img src=\"images/cover.png\""), std::string::npos);
+        EXPECT_NE(opf.find("idref=\"id001\" linear=\"no\""), std::string::npos) << opf;
+        EXPECT_NE(opf.find("type=\"cover\" title=\"Cover\" href=\"001.html\""), std::string::npos) << opf;
+        EXPECT_EQ(opf.find("cover.html"), std::string::npos) << opf;
     }
 }
 
@@ -550,4 +556,48 @@ TEST(EpubWriter, StyleSheetIsMeasuredFromTheFormatsTheTextUses) {
         EXPECT_NE(chapter.find("<span class=\"t1\">bold words</span>"), std::string::npos) << chapter;
         EXPECT_NE(chapter.find("\">underlined</span>"), std::string::npos) << chapter;
     }
+}
+
+// The picture at the cover bookmark, alone in a paragraph amid the text, is
+// the cover page in its place between the chapters, stored once.
+TEST(EpubWriter, CoverAtItsBookmarkIsAChapterInItsPlace) {
+    TSaveDoc managers;
+    const std::vector<unsigned char> png = PngBytes(240, 320, [](int, int y) { return y < 160 ? 0xFFu : 0xFF00u; });
+    std::string hex;
+    for (const unsigned char c : png) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        hex += digits;
+    }
+    const std::string path = SandboxFile("covered.rtf");
+    WriteBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+                     "\\pard\\outlinelevel0 Opening\\par"
+                     "\\pard Words before\\par"
+                     "\\pard {\\*\\bkmkstart _ebook_cover}{\\*\\bkmkend _ebook_cover}"
+                     "{\\pict\\pngblip\\picw240\\pich320\\picwgoal3600\\pichgoal4800 " +
+                         hex +
+                         "}\\par"
+                         "\\pard\\outlinelevel0 Closing\\par"
+                         "\\pard Words after\\par}");
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, path, prompts));
+    ASSERT_NE(FindAutomaticEbookCover(doc), nullptr);
+    const std::string epub = SandboxFile("covered.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+    const TBook book = Unpack(epub);
+    const std::string opf = book.Read("Ops/content.opf");
+    EXPECT_NE(book.Read("Ops/001.html").find("Words before"), std::string::npos);
+    EXPECT_NE(book.Read("Ops/002.html").find("<img src=\"images/cover.png\""), std::string::npos);
+    EXPECT_NE(book.Read("Ops/003.html").find("Words after"), std::string::npos);
+    for (const char* chapter : {"Ops/001.html", "Ops/003.html"})
+        EXPECT_EQ(book.Read(chapter).find("<img"), std::string::npos) << chapter;
+    EXPECT_NE(opf.find("idref=\"id002\" linear=\"no\""), std::string::npos) << opf;
+    EXPECT_NE(opf.find("type=\"cover\" title=\"Cover\" href=\"002.html\""), std::string::npos) << opf;
+    const std::size_t picture = opf.find("media-type=\"image/");
+    EXPECT_EQ(opf.find("media-type=\"image/", picture + 1), std::string::npos) << "one picture:\n" << opf;
+    const std::string ncx = book.Read("Ops/toc.ncx");
+    EXPECT_NE(ncx.find("<text>Closing</text>"), std::string::npos) << ncx;
+    EXPECT_EQ(ncx.find("002.html"), std::string::npos) << "the cover has no navigation point";
 }
