@@ -15,6 +15,7 @@
 #include "platform/gui/GdiText.h"
 #include "platform/res/Resources.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/rtl/StringList.h"
 #include "platform/sys/Files.h"
 
 namespace {
