@@ -5,7 +5,8 @@
 // chapters; a large book cut at its top headings; fonts left out, named or
 // embedded; identical pictures stored once; the metadata, cover page,
 // guide and page margins the eBook dialog asks for; the automatic cover;
-// chapters cut to fit the size limit; the style sheet measured from the
+// chapters cut to fit the size limit; the cover candidates and the cover
+// page in its place; the style sheet measured from the
 // formats the text uses, its em lengths.
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "document/model/Par.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "formats/export/EpubStyleSheet.h"
 #include "formats/export/EpubWriter.h"
 #include "formats/export/UnpackedZip.h"
@@ -600,4 +602,31 @@ TEST(EpubWriter, CoverAtItsBookmarkIsAChapterInItsPlace) {
     const std::string ncx = book.Read("Ops/toc.ncx");
     EXPECT_NE(ncx.find("<text>Closing</text>"), std::string::npos) << ncx;
     EXPECT_EQ(ncx.find("002.html"), std::string::npos) << "the cover has no navigation point";
+}
+
+// A cover needs 200 pixels each way as shown (size times scale, at 96
+// pixels per inch).
+TEST(EpubWriter, CoverCandidatesAreAtLeast200PixelsEachWay) {
+    TSaveDoc d;
+    d.NewPar();
+    const std::string file = WriteSandboxFile("small.png", PngBytes(20, 20, [](int, int) { return 0xFFu; }));
+    TShape* shape = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    const struct {
+        Integer Width, Height, Scale;
+        bool Candidate;
+    } cases[] = {
+        {2250, 4500, 100, false},  // 150 x 300 pixels
+        {3000, 3000, 100, true},   // 200 x 200
+        {3000, 2970, 100, false},  // 200 x 198
+        {1500, 1500, 200, true},   // 100 x 100 shown twice as large
+        {6000, 6000, 40, false},   // 400 x 400 shown as 160 x 160
+    };
+    for (const auto& c : cases) {
+        shape->Props->Width = c.Width;
+        shape->Props->Height = c.Height;
+        shape->Props->ZoomToFit = false;
+        shape->Props->ScaleX = shape->Props->ScaleY = c.Scale;
+        EXPECT_EQ(IsEbookCoverCandidate(*shape), c.Candidate) << c.Width << " x " << c.Height << " at " << c.Scale;
+    }
 }
