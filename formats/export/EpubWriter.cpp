@@ -23,6 +23,7 @@
 #include "document/model/ShapeProps.h"
 #include "document/model/Field.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EpubStyleSheet.h"
 #include "formats/export/HTML.h"
 #include "formats/export/PictureExport.h"
 #include "formats/export/TempFolder.h"
@@ -65,7 +66,8 @@ constexpr TEpubLanguage EpubLanguages[] = {
 // before it), its title, its heading level below the top headings (-1 for
 // body text), whether a hard break starts it, its size in characters (with
 // the pieces merged into it) and the piece it was merged into (-1: a file
-// of its own).
+// of its own). A cover chapter is the cover picture's paragraph alone,
+// written as the cover page.
 struct TEpubChapter {
     Integer First = 0;
     Integer Last = 0;
@@ -74,6 +76,7 @@ struct TEpubChapter {
     Integer Level = -1;
     bool Hard = false;
     bool Notes = false;
+    bool Cover = false;
     Int64 Size = 0;
     Integer Host = -1;
 };
@@ -313,7 +316,7 @@ struct TEpubBuildResult {
 struct TEpubCover {
     AnsiString Source;  // a picture file to copy, or empty to export Shape
     TShape* Shape = nullptr;
-    Integer SkippedPar = -1;  // the paragraph the cover page replaces
+    Integer SkippedPar = -1;  // the picture's paragraph, the cover chapter
     AnsiString File;          // "cover.jpg" or "cover.png"
 };
 
@@ -352,21 +355,24 @@ WideString TrimmedText(WideString text) {
 // The pieces of the main text: one starts at the first paragraph, at every
 // heading, at every hard break and where the next body paragraph would
 // make the piece larger than limit characters (tables are cut only at
-// their start).
-std::vector<TEpubChapter> CutChapters(TDoc& doc, Integer first, Integer last, Integer limit, Integer top) {
+// their start). The cover paragraph (-1: none) is a piece of its own.
+std::vector<TEpubChapter> CutChapters(TDoc& doc, Integer first, Integer last, Integer limit, Integer top,
+                                      Integer coverPar) {
     std::vector<TEpubChapter> chapters;
     for (Integer p = first; p <= last; ++p) {
         const Integer level = HeadingLevel(doc, p);
         const Integer length = doc.GetParLength(p);
         const bool inTable = doc.Par(p)->Format[psTableLevel] != 0;
         const bool cuttable = !inTable || p == first || doc.Par(p - 1)->Format[psTableLevel] == 0;
-        const bool hard = IsHardBreak(doc, p, first) && cuttable;
+        const bool cover = p == coverPar;
+        const bool hard = (IsHardBreak(doc, p, first) && cuttable) || cover || (coverPar >= 0 && p == coverPar + 1);
         const bool tooLarge = p > first && chapters.back().Size + length > limit && cuttable;
         if (p == first || hard || level >= 0 || tooLarge) {
             TEpubChapter chapter;
             chapter.First = p;
             chapter.Hard = hard;
-            if (level >= 0) {
+            chapter.Cover = cover;
+            if (level >= 0 && !cover) {
                 chapter.Level = level - top;
                 chapter.Title = TrimmedText(doc.GetParDisplayText(p));
             }
@@ -570,7 +576,10 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     doc.GetMainTextRange(main);
     Integer first = main.Start.Par;
     const Integer last = std::min(main.End.Par, doc.ParCount() - 1);
-    if (cover_.SkippedPar == first && first < last) ++first;
+    // The cover picture alone in its paragraph is a chapter of its own.
+    const Integer coverPar = cover_.SkippedPar >= first && cover_.SkippedPar <= last &&
+                                     doc.Par(cover_.SkippedPar)->Format[psTableLevel] == 0
+                                 ? cover_.SkippedPar : -1;
 
     const AnsiString language = EpubLanguageCode(doc.GetLanguageAt(first, 0));
     const auto trimmed = TrimmedText;
@@ -588,7 +597,7 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
         const Integer level = HeadingLevel(doc, p);
         if (level >= 0) top = std::min(top, level);
     }
-    std::vector<TEpubChapter> chapters = CutChapters(doc, first, last, limit, top);
+    std::vector<TEpubChapter> chapters = CutChapters(doc, first, last, limit, top, coverPar);
     MergeChapters(doc, chapters, limit, top);
     const Integer mainPieces = Integer(chapters.size());
     AddNotesChapters(doc, chapters, last, limit);
@@ -621,7 +630,8 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     }
     // An untitled first chapter is the title page (the whole book when it
     // is the only one).
-    if (!chapters.empty() && chapters.front().Title.empty() && doc.Par(first)->Format[psPageBreakBefore] <= 0) {
+    if (!chapters.empty() && chapters.front().Title.empty() && !chapters.front().Cover &&
+        doc.Par(first)->Format[psPageBreakBefore] <= 0) {
         if (files == 1) {
             chapters.front().Title = title;
         } else {
@@ -646,6 +656,13 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     }
     std::erase_if(chapters, [](const TEpubChapter& chapter) { return chapter.Host >= 0; });
 
+    // The formats of the main text and the notes, counted before any
+    // chapter names them.
+    TEpubStyleSheet sheet(options_.FontSaving);
+    sheet.Measure(doc, first, last);
+    sheet.Measure(doc, doc.GetStoryFirstPar(stFootnotes), notesLast);
+    page.StyleSheet = &sheet;
+
     doc.UpdateFieldIndex();
     const auto chapterOf = [&](Integer par) {
         for (const TEpubChapter& chapter : chapters)
@@ -661,6 +678,7 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     // Every chapter through the HTML writer, its pictures in one folder.
     page.Prepare(doc, ops + "images.html", true);
     for (const TEpubChapter& chapter : chapters) {
+        if (chapter.Cover) continue;
         page.CurrentFile = chapter.File;
         const TWebPageExportScope active(page);
         TMemory bytes;
@@ -711,11 +729,17 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
                CssNumber(options_.MarginTop) + unit + ";margin-bottom:" + CssNumber(options_.MarginBottom) + unit +
                "}\r\nbody{margin:0}\r\n";
     }
-    css += "a{text-decoration:inherit;color:inherit}\r\nimg{max-width:100%}\r\n";
+    css += "a{text-decoration:inherit;color:inherit}\r\nimg{max-width:100%}\r\n" + sheet.Rules();
     WriteTextFile(ops + "style.css", css);
 
-    // The cover page: the picture alone, as large as the screen allows.
+    // The cover page: the picture alone, as large as the screen allows;
+    // in its own place in the chapter list when it stands alone in a
+    // paragraph, else before the chapters.
     const bool hasCover = !cover_.File.empty();
+    AnsiString coverPage = hasCover ? AnsiString("cover.html") : AnsiString();
+    for (const TEpubChapter& chapter : chapters)
+        if (chapter.Cover) coverPage = chapter.File;
+    const bool separateCoverPage = hasCover && coverPage == "cover.html";
     if (hasCover) {
         const AnsiString image = ops + "images/" + cover_.File;
         if (!ForceDirectories(ops + "images")) throw EFCreateError(image);
@@ -725,7 +749,7 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
             ExportPicture(doc, *cover_.Shape, image, cover_.Shape->Graphic->Kind == dgJpeg ? pxJpeg : pxPng);
         }
         WriteTextFile(ops + "cover.css", "body{margin:0}\r\n.p0{text-indent:0;margin:0;text-align:center}\r\n");
-        WriteTextFile(ops + "cover.html",
+        WriteTextFile(ops + coverPage,
                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML "
                       "1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n<html "
                       "xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"" +
@@ -786,7 +810,7 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     item("style", "style.css", "text/css");
     if (hasCover) {
         item("coverstyle", "cover.css", "text/css");
-        item("idcover", "cover.html", "application/xhtml+xml");
+        if (separateCoverPage) item("idcover", "cover.html", "application/xhtml+xml");
         item("cover", "images/" + cover_.File, MediaTypeOf(cover_.File));
     }
     for (const TEpubChapter& chapter : chapters)
@@ -798,13 +822,19 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
         if (FileExists(ops + name)) item("img" + EpubNumber(++pictures), name, MediaTypeOf(name));
     TXML* spine = package.AddChild("spine");
     spine->AddAttribute("toc", "ncx");
-    if (hasCover) {
+    // The cover page stands outside the reading order, unless it is all
+    // the book holds.
+    const bool linearCover = chapters.size() == 1 && chapters.front().Cover;
+    if (separateCoverPage) {
         TXML* ref = spine->AddChild("itemref");
         ref->AddAttribute("idref", "idcover");
         ref->AddAttribute("linear", "no");
     }
-    for (const TEpubChapter& chapter : chapters)
-        spine->AddChild("itemref")->AddAttribute("idref", "id" + chapter.File.substr(0, chapter.File.size() - 5));
+    for (const TEpubChapter& chapter : chapters) {
+        TXML* ref = spine->AddChild("itemref");
+        ref->AddAttribute("idref", "id" + chapter.File.substr(0, chapter.File.size() - 5));
+        if (chapter.Cover && !linearCover) ref->AddAttribute("linear", "no");
+    }
     if (hasCover || !tocTarget.empty() || !startTarget.empty()) {
         TXML* guide = package.AddChild("guide");
         const auto reference = [&](const char* type, const char* caption, const AnsiString& href) {
@@ -814,7 +844,7 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
             node->AddAttribute("title", caption);
             node->AddAttribute("href", href);
         };
-        reference("cover", "Cover", hasCover ? AnsiString("cover.html") : AnsiString());
+        reference("cover", "Cover", coverPage);
         reference("toc", "Table of Contents", tocTarget);
         reference("text", "Beginning", startTarget);
     }
@@ -835,7 +865,10 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     TXML* map = ncx.AddChild("navMap");
     // A navigation map needs one point: a book without headings points
     // at its first chapter.
-    if (nav.empty()) nav.push_back({1, title, chapters.front().File});
+    if (nav.empty()) {
+        const auto text = std::find_if(chapters.begin(), chapters.end(), [](const TEpubChapter& c) { return !c.Cover; });
+        nav.push_back({1, title, (text != chapters.end() ? *text : chapters.front()).File});
+    }
     std::size_t index = 0;
     Integer order = 0, deepest = 1;
     AddNavPoints(*map, nav, index, 0, order, deepest, 1);

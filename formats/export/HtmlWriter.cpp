@@ -22,6 +22,7 @@
 #include "document/model/Field.h"
 #include "document/model/FieldInstructions.h"
 #include "document/model/TableRow.h"
+#include "formats/export/EpubStyleSheet.h"
 #include "formats/export/HTML.h"
 #include "formats/export/SaveBuffer.h"
 #include "formats/export/WebPageExport.h"
@@ -145,6 +146,7 @@ private:
     void FontChanged();
     void ApplyFollowingTags(const TContentStream& stream, Integer at);
     AnsiString CharFormatToHtml(const TCharFormat& format, bool cssOnly, AnsiString* closing) const;
+    AnsiString RunOpening(const TCharFormat& full, AnsiString& closing) const;
     Integer ResolveTextColor(Integer color) const;
 
     // --- Objects ---
@@ -177,6 +179,10 @@ private:
 
     TParFormat bodyPar_{};
     TCharFormat bodyChar_{};
+    // eBook: the kind and format of the paragraph being written, as its
+    // style sheet counted them.
+    Integer sheetKind_ = 0;
+    TParFormat sheetPar_ = DefaultParFormat;
     AnsiString bodyStyle_;
 
     TCharFormat cur_{};
@@ -346,7 +352,8 @@ void THtmlWriter::WriteHead() {
     if (!props.Author.empty()) Put("<meta name=\"Author\" content=\"" + HtmlAttributeText(props.Author) + "\">\r\n");
     if (!props.Keywords.empty())
         Put("<meta name=\"keywords\" content=\"" + HtmlAttributeText(props.Keywords) + "\">\r\n");
-    if (!bodyStyle_.empty()) Put((web_.Xhtml ? "<style type=\"text/css\">p{" : "<style>p{") + bodyStyle_ + "}</style>\r\n");
+    // An eBook's chapters share the book's style sheet.
+    if (!bodyStyle_.empty() && !(web_.Ebook && web_.StyleSheet)) Put((web_.Xhtml ? "<style type=\"text/css\">p{" : "<style>p{") + bodyStyle_ + "}</style>\r\n");
     Put("</head>\r\n");
 }
 
@@ -404,15 +411,29 @@ void THtmlWriter::WriteParagraph(Integer index) {
     TPar* par = doc_.Par(index);
     par->NormalizeContent();
     inToc_ = false;
-    TParFormat f = LaidOutFormat(*par, index);
-    ClearParAttrsEqualTo(f, bodyPar_);
-    const AnsiString css = ParFormatToCss(f);
     // An eBook's headings are heading elements: readers build their
     // navigation and styles from them.
     const Integer outline = par->Format[psOutlineLevel];
     const AnsiString element = web_.Ebook && par->Format[psTableLevel] == 0 && outline >= 0 && outline < 9
                                    ? "h" + Number(outline + 1) : AnsiString("p");
-    Put(css.empty() ? "<" + element + ">" : "<" + element + " style=\"" + HtmlAttributeText(css) + "\">");
+    const TEpubStyleSheet* sheet = web_.Ebook ? web_.StyleSheet : nullptr;
+    if (sheet != nullptr) {
+        // The book's style sheet names the paragraph's format.
+        sheetKind_ = TEpubStyleSheet::KindOf(doc_, index);
+        sheetPar_ = par->Format;
+        const TParFormat counted = TEpubStyleSheet::CountedParFormat(doc_, index);
+        if (const auto name = sheet->ParClass(sheetKind_, counted)) {
+            Put("<" + element + " class=\"" + *name + "\">");
+        } else {
+            const AnsiString css = sheet->InlineParCss(sheetKind_, counted);
+            Put(css.empty() ? "<" + element + ">" : "<" + element + " style=\"" + HtmlAttributeText(css) + "\">");
+        }
+    } else {
+        TParFormat f = LaidOutFormat(*par, index);
+        ClearParAttrsEqualTo(f, bodyPar_);
+        const AnsiString css = ParFormatToCss(f);
+        Put(css.empty() ? "<" + element + ">" : "<" + element + " style=\"" + HtmlAttributeText(css) + "\">");
+    }
     if (web_.Ebook && web_.NavTargets.count(index) != 0) Put("<a id=\"ncx" + Number(index) + "\"></a>");
     text_.clear();
     pending_.clear();
@@ -442,10 +463,9 @@ void THtmlWriter::WriteParagraph(Integer index) {
     FlushRun();
     if (!list && par->Codes.Size() <= 1) {
         TCharFormat end = cur_;
-        ClearCharAttrsEqualTo(end, bodyChar_);
-        end[csUnderline] = UndefinedAttr;
+        end[csUnderline] = web_.Ebook && web_.StyleSheet ? 0 : UndefinedAttr;
         AnsiString closing;
-        const AnsiString opening = CharFormatToHtml(end, false, &closing);
+        const AnsiString opening = RunOpening(end, closing);
         Put(opening + "&nbsp;" + closing);
     }
     if (link_ != nullptr) {
@@ -593,14 +613,8 @@ void THtmlWriter::FlushText() {
 void THtmlWriter::FlushRun() {
     FlushText();
     if (pending_.empty()) return;
-    TCharFormat format = cur_;
-    ClearCharAttrsEqualTo(format, bodyChar_);
-    if (link_ != nullptr) {
-        if (format[csColor] == linkColor_) format[csColor] = UndefinedAttr;
-        if (format[csUnderline] == linkUnderline_) format[csUnderline] = UndefinedAttr;
-    }
     AnsiString closing;
-    const AnsiString opening = CharFormatToHtml(format, false, &closing);
+    const AnsiString opening = RunOpening(cur_, closing);
     Put(opening);
     Put(pending_);
     Put(closing);
@@ -638,6 +652,31 @@ Integer THtmlWriter::ResolveTextColor(Integer color) const {
     if (web_.BackColor != NoWebBackColor)
         return static_cast<Integer>(AdaptColorToBackground(0, static_cast<COLORREF>(web_.BackColor)));
     return 0;
+}
+
+// The markup around a run of the format: in an eBook the class its style
+// sheet gives the format (its inline declarations when the sheet did not
+// count it), else the differences from the body format.
+AnsiString THtmlWriter::RunOpening(const TCharFormat& full, AnsiString& closing) const {
+    closing.clear();
+    if (const TEpubStyleSheet* sheet = web_.Ebook ? web_.StyleSheet : nullptr) {
+        AnsiString attribute;
+        if (const auto name = sheet->CharClass(sheetKind_, full, sheetPar_)) {
+            if (!name->empty()) attribute = "class=\"" + *name + "\"";
+        } else if (const AnsiString css = sheet->InlineCharCss(sheetKind_, full, sheetPar_); !css.empty()) {
+            attribute = "style=\"" + HtmlAttributeText(css) + "\"";
+        }
+        if (attribute.empty()) return AnsiString();
+        closing = "</span>";
+        return "<span " + attribute + ">";
+    }
+    TCharFormat format = full;
+    ClearCharAttrsEqualTo(format, bodyChar_);
+    if (link_ != nullptr) {
+        if (format[csColor] == linkColor_) format[csColor] = UndefinedAttr;
+        if (format[csUnderline] == linkUnderline_) format[csUnderline] = UndefinedAttr;
+    }
+    return CharFormatToHtml(format, false, &closing);
 }
 
 AnsiString THtmlWriter::CharFormatToHtml(const TCharFormat& given, bool cssOnly, AnsiString* closing) const {

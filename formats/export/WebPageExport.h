@@ -23,6 +23,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TEpubStyleSheet;
 class TShape;
 
 // The background colour value that means none.
@@ -63,6 +64,9 @@ public:
     std::vector<std::pair<Integer, AnsiString>> ChapterStarts;
     // eBook: no rule names a font ("Don't save" fonts).
     bool NoFontFamilies = false;
+    // eBook: the book's style sheet (observed); paragraphs and runs name
+    // its classes.
+    const TEpubStyleSheet* StyleSheet = nullptr;
     // eBook: pictures already written, by size and checksum (owned by the
     // book): a picture with the same bytes as one of them takes its name
     // instead of a file of its own.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "shell/files/EbookEmbedForm.h"
 #include "shell/files/EbookPgMarg.h"
 #include "document/model/Document.h"
 #include "document/model/Shape.h"
@@ -136,7 +137,7 @@ bool IsValidEbookDate(const WideString& date) {
 AnsiString EbookDocumentKey(const TDoc& doc) { return doc.FileName; }
 
 TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
-    : TStdDlgForm(470, 440), doc_(doc), epubFile_(epubFile) {
+    : TStdDlgForm(470, 470), doc_(doc), epubFile_(epubFile) {
     SetCaption("Save As eBook");
     SetHelpTopic(37610);
     PlaceDesigned(NoteLbl, *this, 10, 8, 450, 32);
@@ -162,7 +163,14 @@ TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
     MargChkBx.SetCaption("Save page mar&gins");
     PlaceDesigned(MargSetupBtn, *this, 220, 347, 90, 23);
     MargSetupBtn.SetCaption("Set&up...");
-    PlaceDesigned(PreviewBtn, *this, 10, 380, 200, 23);
+    PlaceDesigned(FntLbl, *this, 10, 381, 120, 16);
+    FntLbl.SetCaption("&Fonts:");
+    PlaceDesigned(FntCmbBx, *this, 135, 378, 175, 21);
+    FntCmbBx.Style = TComboBoxStyle::csDropDownList;
+    for (const char* item : {"Don't save", "Save, but don't embed", "Save and embed"}) FntCmbBx.AddItem(item);
+    PlaceDesigned(EmbedExBtn, *this, 320, 377, 90, 23);
+    EmbedExBtn.SetCaption("E&xceptions...");
+    PlaceDesigned(PreviewBtn, *this, 10, 410, 200, 23);
     PreviewBtn.SetCaption("Previe&w in eBook Reader...");
     if (TDlgButton* save = Buttons->Buttons[0]) save->SetCaption("Save");
 
@@ -196,6 +204,10 @@ TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
 
     MargChkBx.SetChecked((Options.LoadSave.Flags & kLoadSaveEbookMargins) != 0);
     MargSetupBtn.SetEnabled(MargChkBx.Checked());
+    FntCmbBx.SetItemIndex(Options.LoadSave.EbookFntSave <= 2 ? Options.LoadSave.EbookFntSave : 1);
+    EmbedExBtn.SetVisible(FntCmbBx.ItemIndex() == 2);
+    FntCmbBx.OnChange = [this](TComboBox&) { FntCmbBxClick(); };
+    EmbedExBtn.OnClick = [this](TButton&) { EmbedExBtnClick(); };
     CoverCmbBx.OnChange = [this](TComboBox&) { CoverCmbBxChange(); };
     MargChkBx.OnClick = [this](TCheckBox&) { MargChkBxClick(); };
     MargSetupBtn.OnClick = [this](TButton&) { MargSetupBtnClick(); };
@@ -257,6 +269,18 @@ void TEbookForm::MargSetupBtnClick() {
     form.ShowModal();
 }
 
+void TEbookForm::FntCmbBxClick() {
+    if (!filled_) return;
+    const int index = FntCmbBx.ItemIndex();
+    if (index >= 0) Options.LoadSave.EbookFntSave = static_cast<Byte>(index);
+    EmbedExBtn.SetVisible(index == 2);
+}
+
+void TEbookForm::EmbedExBtnClick() {
+    TEbookEmbedForm form;
+    form.ShowModal();
+}
+
 TEbookFields TEbookForm::Fields() const {
     TEbookFields fields;
     for (Integer i = 0; i < EbookFieldCount; ++i)
@@ -289,12 +313,7 @@ TEbookOptions TEbookForm::EbookOptions() const {
     options.MarginTop = o.EbookMargT;
     options.MarginBottom = o.EbookMargB;
     options.FontSaving = o.EbookFntSave;
-    for (std::size_t at = 0; at < o.EbookFntEmbed.size();) {
-        std::size_t end = o.EbookFntEmbed.find("||", at);
-        if (end == AnsiString::npos) end = o.EbookFntEmbed.size();
-        if (end > at) options.FontEmbedExceptions.push_back(o.EbookFntEmbed.substr(at, end - at));
-        at = end + 2;
-    }
+    options.FontEmbedExceptions = SplitEbookFontExceptions(o.EbookFntEmbed);
     return options;
 }
 

@@ -3,7 +3,8 @@
 // (only the title is required; a date is YYYY, YYYY-MM or YYYY-MM-DD), the
 // cover picture ("(None)", the large pictures of the document, a picture
 // file), whether the page margins are saved (set up in the Page margins
-// dialog) and a preview in the desktop's eBook reader. Also the Save As
+// dialog), how fonts are saved (with the exceptions never embedded) and a
+// preview in the desktop's eBook reader. Also the Save As
 // eBook command and the per-document metadata record it remembers.
 
 #include <array>
@@ -45,6 +46,10 @@ public:
     void CoverCmbBxChange();
     void MargChkBxClick();
     void MargSetupBtnClick();
+    // The choice becomes "EbookFntSave"; the exceptions button shows for
+    // "Save and embed" only.
+    void FntCmbBxClick();
+    void EmbedExBtnClick();
     // Writes the book into a new temporary file and opens it with the
     // desktop's eBook reader.
     void PreviewBtnClick();
@@ -64,6 +69,10 @@ public:
     TComboBox CoverCmbBx;
     TCheckBox MargChkBx;
     TButton MargSetupBtn;
+    TLabel FntLbl;
+    // "Don't save", "Save, but don't embed", "Save and embed".
+    TComboBox FntCmbBx;
+    TButton EmbedExBtn;
     TButton PreviewBtn;
 
 private:

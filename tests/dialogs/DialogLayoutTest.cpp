@@ -62,6 +62,7 @@
 #include "language/Spellchecker.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "shell/files/BatConv.h"
+#include "shell/files/EbookEmbedForm.h"
 #include "shell/files/EbookForm.h"
 #include "shell/files/EbookPgMarg.h"
 
@@ -153,6 +154,7 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
          [&] { return std::make_unique<TAutocorrectAdditionalOptionsForm>("x", french.LanguageOptionTexts(), 0); }},
         {"Save As eBook", [&] { return std::make_unique<TEbookForm>(doc, "book.epub"); }},
         {"Page margins", [] { return std::make_unique<TEbookPgMargForm>(); }},
+        {"Font Embedding Exceptions", [] { return std::make_unique<TEbookEmbedForm>(); }},
         {"Batch Conversion", [] { return std::make_unique<TBatConvForm>(); }},
         {"Spellcheck", [&] { return std::make_unique<TSpellcheckForm>(spellcheck, doc, checker, finding); }},
         {"Spellcheckers & Dictionaries", [&] { return std::make_unique<TSpellcheckEditForm>(spellcheck); }},

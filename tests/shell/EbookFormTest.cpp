@@ -1,8 +1,8 @@
 // The Save As eBook dialog and command: the stored metadata record, the
 // date and margin checks, the fields a new document proposes and the
 // publisher and rights the next book takes over, the checks that keep the
-// dialog open, Cancel putting the settings back, and a cover picture
-// loaded from a file.
+// dialog open, Cancel putting the settings back, a cover picture loaded
+// from a file, and the font choice with its embedding exceptions.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "document/model/Document.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
+#include "foundation/fonts/FontManager.h"
 #include "formats/export/EpubWriter.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
@@ -26,7 +27,9 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
+#include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
+#include "shell/files/EbookEmbedForm.h"
 #include "shell/files/EbookForm.h"
 #include "shell/files/EbookPgMarg.h"
 #include "tests/common/Sandbox.h"
@@ -232,6 +235,45 @@ TEST_F(EbookCommand, MarginsDialogStoresValidNumbers) {
     EXPECT_EQ(page.ModalResult, 1);
     EXPECT_EQ(Options.LoadSave.EbookMargT, "2.5");
     EXPECT_EQ(Options.LoadSave.EbookMargUnit, 1);
+}
+
+TEST_F(EbookCommand, FontChoiceAndTheExceptionsNeverEmbedded) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("Words").End();
+    ASSERT_NE(FontManager, nullptr);
+    ASSERT_FALSE(FontManager->Families().empty());
+    const AnsiString installed = FontManager->Families().front()->FaceName;
+    Options.LoadSave.EbookFntSave = 2;
+    Options.LoadSave.EbookFntEmbed = "Nowhere Font||||" + installed;
+    TEbookForm form(*d.doc, SandboxFile("book.epub"));
+    EXPECT_EQ(form.FntCmbBx.ItemIndex(), 2);
+    EXPECT_TRUE(form.EmbedExBtn.Visible());
+    EXPECT_EQ(form.EbookOptions().FontEmbedExceptions, (std::vector<AnsiString>{"Nowhere Font", installed}))
+        << "empty names between separators are dropped";
+    form.FntCmbBx.SetItemIndex(1);
+    form.FntCmbBxClick();
+    EXPECT_EQ(Options.LoadSave.EbookFntSave, 1);
+    EXPECT_FALSE(form.EmbedExBtn.Visible()) << "exceptions matter only when fonts are embedded";
+    EXPECT_EQ(form.EbookOptions().FontSaving, 1);
+
+    TEbookEmbedForm embed;
+    int nowhere = -1, own = -1;
+    for (int i = 0; i < embed.LstBx.Count(); ++i) {
+        if (embed.LstBx.Item(i) == "Nowhere Font") nowhere = i;
+        if (embed.LstBx.Item(i) == installed) own = i;
+        if (i > 0) {
+            EXPECT_LE(CompareText(embed.LstBx.Item(i - 1), embed.LstBx.Item(i)), 0) << "sorted";
+        }
+        EXPECT_EQ(embed.LstBx.Checked(i), i == nowhere || i == own) << embed.LstBx.Item(i);
+    }
+    ASSERT_GE(nowhere, 0) << "a stored name that is not installed is listed";
+    ASSERT_GE(own, 0);
+    EXPECT_GE(embed.LstBx.Count(), 2);
+    embed.LstBx.SetChecked(nowhere, false);
+    embed.Buttons->Buttons[0]->Click();
+    EXPECT_EQ(Options.LoadSave.EbookFntEmbed, installed);
+    EXPECT_EQ(JoinEbookFontExceptions({"A", "B C"}), "A||B C");
 }
 
 TEST_F(EbookCommand, CancelPutsTheMarginSettingsBack) {

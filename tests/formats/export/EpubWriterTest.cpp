@@ -5,7 +5,9 @@
 // chapters; a large book cut at its top headings; fonts left out, named or
 // embedded; identical pictures stored once; the metadata, cover page,
 // guide and page margins the eBook dialog asks for; the automatic cover;
-// chapters cut to fit the size limit.
+// chapters cut to fit the size limit; the cover candidates and the cover
+// page in its place; the style sheet measured from the
+// formats the text uses, its em lengths.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 #include "document/model/Par.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "formats/export/EpubStyleSheet.h"
 #include "formats/export/EpubWriter.h"
 #include "formats/export/UnpackedZip.h"
 #include "foundation/text/CodePages.h"
@@ -251,7 +255,7 @@ TEST(EpubWriter, LargeBookIsCutAtTopHeadingsAndTheNotesTakeTheClosingHeading) {
     EXPECT_NE(ncx.find("src=\"002.html#ncx2\""), std::string::npos) << "SubAleph inside Aleph's file";
     const std::string notes = book.Read("Ops/notes.html");
     EXPECT_NE(notes.find("Closing note"), std::string::npos);
-    EXPECT_NE(notes.find("<h1>Notes</h1>"), std::string::npos) << notes.substr(0, 1500);
+    EXPECT_NE(notes.find("<h1 class=\"h10\">Notes</h1>"), std::string::npos) << notes.substr(0, 1500);
     EXPECT_NE(ncx.find("<text>Notes</text>"), std::string::npos);
 }
 
@@ -280,14 +284,14 @@ TEST(EpubWriter, FontsNamedEmbeddedOrLeftOut) {
         const std::string chapter = book.Read("Ops/001.html");
         const std::string css = book.Read("Ops/style.css");
         const std::string opf = book.Read("Ops/content.opf");
-        EXPECT_EQ(chapter.find("font-family") != std::string::npos, saving != 0) << saving;
+        EXPECT_EQ((chapter + css).find("font-family") != std::string::npos, saving != 0) << saving;
         EXPECT_EQ(css.find("@font-face") != std::string::npos, saving == 2) << css;
         if (saving != 2) continue;
         for (const char* text :
              {"@font-face{font-family:\"DejaVu Sans\";font-style:normal;font-weight:normal;src:url(fonts/DejaVuSans.ttf)}",
               "@font-face{font-family:\"DejaVu Sans\";font-style:normal;font-weight:bold;src:url(fonts/DejaVuSans-Bold.ttf)}"})
             EXPECT_NE(css.find(text), std::string::npos) << text << css;
-        EXPECT_EQ(css.find("Mono"), std::string::npos) << "an exception is not embedded";
+        EXPECT_EQ(css.find("@font-face{font-family:\"DejaVu Sans Mono\""), std::string::npos) << "an exception is not embedded";
         EXPECT_EQ(book.Read("Ops/fonts/DejaVuSans.ttf"), ReadBytes(regular));
         EXPECT_NE(opf.find("id=\"idfont1\" href=\"fonts/DejaVuSans"), std::string::npos) << opf;
         EXPECT_NE(opf.find("media-type=\"application/vnd.ms-opentype\""), std::string::npos);
@@ -378,7 +382,8 @@ TEST(EpubWriter, OptionsGiveMetadataCoverGuideAndMargins) {
 }
 
 // A large picture alone in the first paragraph becomes the cover page in
-// its place; asked for no cover, it stays in the text.
+// its place in the chapter list, outside the reading order; asked for no
+// cover, it stays in the text.
 TEST(EpubWriter, LargeFirstPictureIsTheCoverUnlessNoneIsAsked) {
     for (const TEbookCover choice : {TEbookCover::Automatic, TEbookCover::None}) {
         TSaveDoc d;
@@ -400,9 +405,14 @@ TEST(EpubWriter, LargeFirstPictureIsTheCoverUnlessNoneIsAsked) {
         const TBook book = Unpack(epub);
         const std::string opf = book.Read("Ops/content.opf");
         EXPECT_EQ(opf.find("name=\"cover\"") != std::string::npos, automatic) << opf;
-        EXPECT_EQ(book.Read("Ops/001.html").find("<img") != std::string::npos, !automatic)
-            << "the cover page takes the picture's paragraph";
-        EXPECT_NE(book.Read("Ops/001.html").find("Chapter text"), std::string::npos);
+        const std::string text = book.Read(automatic ? "Ops/002.html" : "Ops/001.html");
+        EXPECT_EQ(text.find("<img") != std::string::npos, !automatic) << "the cover page takes the picture's paragraph";
+        EXPECT_NE(text.find("Chapter text"), std::string::npos);
+        if (!automatic) continue;
+        EXPECT_NE(book.Read("Ops/001.html").find("<img src=\"images/cover.png\""), std::string::npos);
+        EXPECT_NE(opf.find("idref=\"id001\" linear=\"no\""), std::string::npos) << opf;
+        EXPECT_NE(opf.find("type=\"cover\" title=\"Cover\" href=\"001.html\""), std::string::npos) << opf;
+        EXPECT_EQ(opf.find("cover.html"), std::string::npos) << opf;
     }
 }
 
@@ -492,3 +502,131 @@ TEST(EpubWriter, AuthorsFiledBySurname) {
 }
 
 }  // namespace
+
+TEST(EpubWriter, EmValuesAreInTheBaseFontWithoutALeadingZero) {
+    struct TCase {
+        Integer Twips, Base;
+        const char* Text;
+    };
+    for (const TCase& c : {TCase{240, 24, "1em"}, TCase{120, 24, ".5em"}, TCase{-60, 24, "-.25em"}, TCase{0, 24, "0"},
+                           TCase{29630, 24, "123.458em"}, TCase{1, 24, ".004167em"}, TCase{360, 20, "1.8em"}})
+        EXPECT_EQ(EmValue(c.Twips, c.Base), c.Text) << c.Twips << " at " << c.Base;
+}
+
+// The body's most frequent format is the paragraph rule, the other formats
+// are classes the chapter names; a heading that is not bold says so; the
+// rules name no font when fonts are not saved.
+TEST(EpubWriter, StyleSheetIsMeasuredFromTheFormatsTheTextUses) {
+    TSaveDoc managers;
+    const std::string path = SandboxFile("styled.rtf");
+    WriteBytes(path,
+               "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman DejaVu Serif;}}"
+               "\\pard\\outlinelevel0\\f0\\fs32 A plain heading\\par"
+               "\\pard\\f0\\fs24 Plain words make up most of this text, {\\b bold words} do not.\\par"
+               "\\pard\\qc\\f0\\fs24 A centred paragraph with {\\ul underlined} words.\\par}");
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, path, prompts));
+    for (const Integer saving : {0, 1}) {
+        TEbookOptions options = TEbookOptions::FromDocument(doc);
+        options.FontSaving = saving;
+        const std::string epub = SandboxFile("styled" + std::to_string(saving) + ".epub");
+        ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub, options), 0);
+        ExpectEpubCheckAccepts(epub);
+        const TBook book = Unpack(epub);
+        const std::string css = book.Read("Ops/style.css");
+        const std::string chapter = book.Read("Ops/001.html");
+        EXPECT_EQ(css.find("font-family") != std::string::npos, saving != 0) << css;
+        EXPECT_EQ(chapter.find("style=\""), std::string::npos) << "every format was counted:\n" << chapter;
+        if (saving == 0) {
+            EXPECT_NE(css.find("\r\np{font-size:109%}\r\n"), std::string::npos) << css;
+            continue;
+        }
+        EXPECT_NE(css.find("\r\np{font-family:\"DejaVu Serif\""), std::string::npos) << css;
+        EXPECT_NE(css.find(";font-size:109%}"), std::string::npos) << css;
+        EXPECT_NE(css.find("\r\nh1{font-family:\"DejaVu Serif\""), std::string::npos) << css;
+        EXPECT_NE(css.find(";font-size:145%;font-weight:normal}"), std::string::npos) << css;
+        // Two paragraph formats of body text: left and centred.
+        EXPECT_NE(css.find(".p0{text-indent:0;margin-left:0;margin-right:0;widows:"), std::string::npos) << css;
+        EXPECT_NE(css.find("text-align:center;"), std::string::npos) << css;
+        EXPECT_NE(chapter.find("<p class=\"p1\">A centred"), std::string::npos) << chapter;
+        EXPECT_NE(chapter.find("<h1 class=\"h10\">"), std::string::npos) << chapter;
+        // The bold words' class holds the weight alone, the underlined
+        // words' the decoration alone.
+        EXPECT_NE(css.find("{font-weight:bold}"), std::string::npos) << css;
+        EXPECT_NE(css.find("{text-decoration:underline}"), std::string::npos) << css;
+        EXPECT_NE(chapter.find("<span class=\"t1\">bold words</span>"), std::string::npos) << chapter;
+        EXPECT_NE(chapter.find("\">underlined</span>"), std::string::npos) << chapter;
+    }
+}
+
+// The picture at the cover bookmark, alone in a paragraph amid the text, is
+// the cover page in its place between the chapters, stored once.
+TEST(EpubWriter, CoverAtItsBookmarkIsAChapterInItsPlace) {
+    TSaveDoc managers;
+    const std::vector<unsigned char> png = PngBytes(240, 320, [](int, int y) { return y < 160 ? 0xFFu : 0xFF00u; });
+    std::string hex;
+    for (const unsigned char c : png) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        hex += digits;
+    }
+    const std::string path = SandboxFile("covered.rtf");
+    WriteBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+                     "\\pard\\outlinelevel0 Opening\\par"
+                     "\\pard Words before\\par"
+                     "\\pard {\\*\\bkmkstart _ebook_cover}{\\*\\bkmkend _ebook_cover}"
+                     "{\\pict\\pngblip\\picw240\\pich320\\picwgoal3600\\pichgoal4800 " +
+                         hex +
+                         "}\\par"
+                         "\\pard\\outlinelevel0 Closing\\par"
+                         "\\pard Words after\\par}");
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, path, prompts));
+    ASSERT_NE(FindAutomaticEbookCover(doc), nullptr);
+    const std::string epub = SandboxFile("covered.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+    const TBook book = Unpack(epub);
+    const std::string opf = book.Read("Ops/content.opf");
+    EXPECT_NE(book.Read("Ops/001.html").find("Words before"), std::string::npos);
+    EXPECT_NE(book.Read("Ops/002.html").find("<img src=\"images/cover.png\""), std::string::npos);
+    EXPECT_NE(book.Read("Ops/003.html").find("Words after"), std::string::npos);
+    for (const char* chapter : {"Ops/001.html", "Ops/003.html"})
+        EXPECT_EQ(book.Read(chapter).find("<img"), std::string::npos) << chapter;
+    EXPECT_NE(opf.find("idref=\"id002\" linear=\"no\""), std::string::npos) << opf;
+    EXPECT_NE(opf.find("type=\"cover\" title=\"Cover\" href=\"002.html\""), std::string::npos) << opf;
+    const std::size_t picture = opf.find("media-type=\"image/");
+    EXPECT_EQ(opf.find("media-type=\"image/", picture + 1), std::string::npos) << "one picture:\n" << opf;
+    const std::string ncx = book.Read("Ops/toc.ncx");
+    EXPECT_NE(ncx.find("<text>Closing</text>"), std::string::npos) << ncx;
+    EXPECT_EQ(ncx.find("002.html"), std::string::npos) << "the cover has no navigation point";
+}
+
+// A cover needs 200 pixels each way as shown (size times scale, at 96
+// pixels per inch).
+TEST(EpubWriter, CoverCandidatesAreAtLeast200PixelsEachWay) {
+    TSaveDoc d;
+    d.NewPar();
+    const std::string file = WriteSandboxFile("small.png", PngBytes(20, 20, [](int, int) { return 0xFFu; }));
+    TShape* shape = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    const struct {
+        Integer Width, Height, Scale;
+        bool Candidate;
+    } cases[] = {
+        {2250, 4500, 100, false},  // 150 x 300 pixels
+        {3000, 3000, 100, true},   // 200 x 200
+        {3000, 2970, 100, false},  // 200 x 198
+        {1500, 1500, 200, true},   // 100 x 100 shown twice as large
+        {6000, 6000, 40, false},   // 400 x 400 shown as 160 x 160
+    };
+    for (const auto& c : cases) {
+        shape->Props->Width = c.Width;
+        shape->Props->Height = c.Height;
+        shape->Props->ZoomToFit = false;
+        shape->Props->ScaleX = shape->Props->ScaleY = c.Scale;
+        EXPECT_EQ(IsEbookCoverCandidate(*shape), c.Candidate) << c.Width << " x " << c.Height << " at " << c.Scale;
+    }
+}
