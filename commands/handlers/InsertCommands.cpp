@@ -33,6 +33,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
+#include "language/autocorrect/AutocorrectDocument.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/text/Locale.h"
 #include "shell/DocDisp.h"
@@ -77,6 +78,11 @@ constexpr Integer efSmartSpaces = 0x20;
 constexpr Integer ifBookmarksByName = 0x20000;
 
 constexpr Integer BookmarkNameLimit = 40;
+
+constexpr Integer FrenchPrimaryLanguage = 12;
+// The autocorrect rule a French date or time is corrected with: raised
+// ordinal letters.
+constexpr LongWord RuleOrdinal = 1u << 8;
 
 // The field switch of a case option.
 const char* CaseSwitch(Byte caseFormat) {
@@ -123,7 +129,17 @@ void InsertDateTime(TDoc& doc, Integer id) {
     TMemory bytes;
     bytes.AppendWideString(text);
     Word flags = TDoc::iptWideText | ((Options.Edit.Flags & efSmartSpaces) ? TDoc::icSmartSpacing : 0);
+    const Cardinal before = doc.GetLastOperationId();
     doc.PerformOperation(otInsertTypedText, {&bytes, &flags});
+    // French dates get their raised ordinal letters (1er), undone with the
+    // date.
+    if ((language & 0x3FF) != FrenchPrimaryLanguage || doc.GetLastOperationId() == before) return;
+    const TDocPosition end = doc.Caret;
+    TDocRange inserted;
+    MakeDocRange(end.Par, std::max<Integer>(0, end.Offset - static_cast<Integer>(text.size())), end.Par, end.Offset,
+                 inserted);
+    if (AutocorrectRange(doc, inserted, RuleOrdinal, Options.AutocorrectFlags))
+        doc.SetCaretAt(end.Par, std::min(end.Offset, doc.GetParLength(end.Par) - 1), 0, 0);
 }
 
 void InsertFieldOfKind(TDoc& doc, Byte kind, const AnsiString& tail) {

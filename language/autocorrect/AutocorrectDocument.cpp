@@ -115,3 +115,44 @@ TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAut
     }
     return result;
 }
+
+bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, Word optionBits) {
+    // The words first (replacements, capitals, ordinals, fractions,
+    // links, the language's own), then the quotes and the spacing.
+    constexpr LongWord PassRules[] = {0x1FF0F, 0xF0};
+    constexpr LongWord ReplaceOnly = 0x001;
+    constexpr LongWord ReplaceAndLink = 0x401;
+    TAutocorrectEngine engine(doc, optionBits);
+    bool changed = false;
+    TDocPosition last = range.End;
+    for (const LongWord passRules : PassRules) {
+        for (Integer par = range.Start.Par; par <= last.Par && par < doc.ParCount(); ++par) {
+            if (doc.IsRowEndPar(par)) continue;
+            // The positions just after the range's characters, the one
+            // after its last word included.
+            const Integer from = par == range.Start.Par ? range.Start.Offset + 1 : 1;
+            for (Integer k = from; k <= doc.GetParLength(par); ++k) {
+                if (par == last.Par && k > last.Offset + 1) break;
+                if (!FollowsSeparator(doc, par, k)) continue;
+                LongWord mask = passRules & allowedRules;
+                // Only a replacement where no word ends before the
+                // separator ("(c)"), or a link; only a replacement at the
+                // paragraph's start.
+                if (k <= 2) mask &= ReplaceOnly;
+                else if (FollowsSeparator(doc, par, k - 1)) mask &= ReplaceAndLink;
+                for (Integer rule = 0; rule < RuleCount && mask != 0; ++rule) {
+                    if ((mask & (LongWord{1} << rule)) == 0) continue;
+                    const Integer length = doc.GetParLength(par);
+                    TDocPosition pos;
+                    MakeDocPosition(par, k, pos);
+                    if (!engine.RunRule(rule, pos)) continue;
+                    changed = true;
+                    doc.UndoHistory[doc.UndoIndex]->Chained = 1;
+                    if (par == last.Par) last.Offset += doc.GetParLength(par) - length;
+                    if (pos.Par == par) k = std::max(k, pos.Offset);
+                }
+            }
+        }
+    }
+    return changed;
+}

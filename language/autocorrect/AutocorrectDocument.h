@@ -3,11 +3,13 @@
 // paragraphs, or over the whole main text from the caret's paragraph on
 // and then from its start, each change shown to the user, who keeps it,
 // takes it back, or answers for all its kind. What is kept undoes in one
-// step.
+// step. The same rules also run unasked over a range a command inserted.
 
 #include <functional>
 
 #include "platform/rtl/SysTypes.h"
+
+struct TDocRange;
 
 class TDoc;
 
@@ -31,3 +33,9 @@ struct TAutocorrectRunResult {
 };
 
 TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm);
+
+// The rules allowed by the mask (bit n: rule n) over a range just
+// inserted, each change chained to the step before it (the insertion's
+// included) so that one undo takes back the insertion with its
+// corrections; true when they changed the text.
+bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, Word optionBits);

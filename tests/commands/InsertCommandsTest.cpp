@@ -252,6 +252,40 @@ TEST(InsertCommands, EachCommandInsertsAndUndoesAsOneStep) {
     }
 }
 
+TEST(InsertCommands, AFrenchDateGetsItsOrdinalLettersRaisedAndUndoesWithIt) {
+    TInsertDoc d({""});
+    d.doc->DefaultFormat[csLanguage] = 1036;
+    TDocRange mark;
+    MakeDocRange(0, 0, 0, 1, mark);
+    TCharFormat french = UndefinedCharFormat;
+    french[csLanguage] = 1036;
+    d.doc->FormatFont(nullptr, &mark, fnNoReselect, french);
+    d.Caret(0, 0);
+    Options.DateTime.UpdateDateTime = false;
+    Options.AutocorrectFlags = 0x1BFF;
+    // The user's own third format for French, with an ordinal in it.
+    TDateTimeLanguage own;
+    own.Lang = 1036;
+    own.Overrides = "\r\n\r\n'le 1er' yyyy";
+    Options.DateTime.Languages = {own};
+    const TDocContent before(*d.doc);
+    const Integer undoIndex = d.doc->UndoIndex;
+    GetCommandManager().Execute(4262);
+    Word year = 0, month = 0, day = 0;
+    DecodeDate(Now(), year, month, day);
+    ASSERT_EQ(d.FirstPar(), "le 1er " + std::to_string(year));
+    for (Integer k = 0; k < d.doc->GetParLength(0) - 1; ++k) {
+        TCharFormat at;
+        d.doc->GetCharFormatAtPos(0, k, at);
+        EXPECT_EQ(at[csScript], k == 4 || k == 5 ? 1 : 0) << k;
+    }
+    EXPECT_EQ(d.doc->Caret.Offset, d.doc->GetParLength(0) - 1);
+    // One undo takes back the date with the raised letters.
+    GetCommandManager().Execute(3840);
+    EXPECT_EQ(d.doc->UndoIndex, undoIndex);
+    EXPECT_TRUE(TDocContent(*d.doc) == before);
+}
+
 TEST(InsertCommands, CancelledDialogsInsertNothing) {
     struct TCase {
         const char* Name;

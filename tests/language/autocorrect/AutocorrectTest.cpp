@@ -788,3 +788,64 @@ TEST(AutocorrectCommand, AnswersForAllAndCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A range inserted by a command: the text typed in as one step, then the
+// allowed rules run over the part of it given.
+TEST(AutocorrectRange, OnlyTheAllowedRulesRunAndOnlyInsideTheRange) {
+    constexpr LongWord Replace = 1u << 0;
+    constexpr LongWord Capitals = 1u << 3;
+    constexpr LongWord Ordinal = 1u << 8;
+    struct {
+        const char* Name;
+        std::u16string Text;
+        Word Language;
+        Integer From, To;
+        LongWord Rules;
+        std::u16string Corrected;
+        std::vector<Integer> Raised;
+    } cases[] = {
+        {"a French ordinal raised", u"le 1er janvier", 1036, 0, 14, Ordinal, u"le 1er janvier", {4, 5}},
+        {"an ordinal at the range's end", u"le 1er", 1036, 0, 6, Ordinal, u"le 1er", {4, 5}},
+        {"a typo left when only ordinals may change", u"teh 21st day", 1033, 0, 12, Ordinal, u"teh 21st day",
+         {6, 7}},
+        {"a replacement", u"so teh cat", 1033, 0, 10, Replace, u"so the cat", {}},
+        {"text before the range left", u"so teh cat teh", 1033, 7, 14, Replace, u"so teh cat the", {}},
+        {"a sentence capital", u"Yes. so it", 1033, 0, 10, Capitals, u"Yes. So it", {}},
+        {"nothing allowed", u"teh 1st", 1033, 0, 7, 0, u"teh 1st", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto doc = std::make_unique<TDoc>(false);
+        doc->DefaultFormat[csLanguage] = c.Language;
+        qrv::test::SetStoryText(*doc, {""});
+        TDocRange mark;
+        MakeDocRange(0, 0, 0, 1, mark);
+        TCharFormat format = UndefinedCharFormat;
+        format[csLanguage] = c.Language;
+        doc->FormatFont(nullptr, &mark, fnNoReselect, format);
+        doc->SetCaretAt(0, 0, 0, 0);
+        TMemory bytes;
+        bytes.AppendWideString(c.Text);
+        Word flags = TDoc::iptWideText;
+        doc->PerformOperation(otInsertTypedText, {&bytes, &flags});
+        TDocRange range;
+        MakeDocRange(0, c.From, 0, c.To, range);
+        const bool changed = AutocorrectRange(*doc, range, c.Rules, 0x1BFF);
+        const std::u16string text = doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace);
+        EXPECT_EQ(text, c.Corrected);
+        EXPECT_EQ(changed, text != c.Text || !c.Raised.empty());
+        for (Integer k = 0; k < static_cast<Integer>(text.size()); ++k) {
+            TCharFormat at;
+            doc->GetCharFormatAtPos(0, k, at);
+            const bool raised = std::find(c.Raised.begin(), c.Raised.end(), k) != c.Raised.end();
+            EXPECT_EQ(at[csScript], raised ? 1 : 0) << k;
+        }
+        // One undo takes back the insertion with its corrections.
+        doc->Undo(true);
+        EXPECT_EQ(doc->GetParLength(0), 1);
+    }
+}
+
+}  // namespace
