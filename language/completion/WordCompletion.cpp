@@ -63,6 +63,35 @@ Integer PreviousWordStart(const Byte* c, Integer at) {
     return k;
 }
 
+// Whether the caret stands inside a word misspelt as a whole whose part
+// after the caret is a word of its own (correct, or one the lists hold):
+// the text before the caret is then being typed in front of that word and
+// completes as if it ended there. The spellchecker's options that let
+// capitalised, all-capital, digit-holding or mixed-case words pass do not
+// apply to these lookups.
+bool TypedInFrontOfAWord(TDoc& doc, TSpellchecker& checker, const TZarizArazLists& lists, LANGID lang,
+                         const TDocPosition& caret) {
+    const TMemory& codes = doc.Par(caret.Par)->Codes;
+    const Byte* c = codes.Data();
+    Integer start = caret.Offset;
+    while (start > 0 && IsWordCode(c[start - 1])) --start;
+    Integer end = caret.Offset;
+    while (end < codes.Size() && IsWordCode(c[end])) ++end;
+    const AnsiString whole = doc.GetParTextPart(TTextPart{caret.Par, start, end - start});
+    const AnsiString after = doc.GetParTextPart(TTextPart{caret.Par, caret.Offset, end - caret.Offset});
+    const Word saved = checker.Options;
+    checker.Options = static_cast<Word>(saved & ~0x000F);
+    const bool wholeCorrect = checker.CheckWord(whole, false, nullptr, lang) == svCorrect;
+    const bool afterCorrect = checker.CheckWord(after, false, nullptr, lang) == svCorrect;
+    checker.Options = saved;
+    if (wholeCorrect) return false;
+    if (afterCorrect) return true;
+    const std::vector<Integer> listed = lists.WordsStartingWith(after);
+    return std::any_of(listed.begin(), listed.end(), [&](Integer i) {
+        return lists.Words()[static_cast<std::size_t>(i)].Text.size() == after.size();
+    });
+}
+
 // A candidate typed after the two words before the text scores 60 for
 // each time, after the one word before it 20; when none was typed so, each
 // scores how often it was met, plus one.
@@ -332,12 +361,13 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
     if (caret.Offset <= 2 || caret.Par < 0 || caret.Par >= doc.ParCount()) return {};
     const TMemory& codes = doc.Par(caret.Par)->Codes;
     const Byte* c = codes.Data();
-    if (caret.Offset >= codes.Size() || !IsWordCode(c[caret.Offset - 1]) || IsWordCode(c[caret.Offset])) return {};
+    if (caret.Offset >= codes.Size() || !IsWordCode(c[caret.Offset - 1])) return {};
     const LANGID lang = doc.GetLanguageAt(caret.Par, caret.Offset);
     TSpellchecker* checker = GetSpellcheckManager().GetSpellchecker(lang, true);
     if (checker == nullptr) return {};
     const TZarizArazLists& lists = ListsOf(*checker);
     if (lists.Words().empty()) return {};
+    if (IsWordCode(c[caret.Offset]) && !TypedInFrontOfAWord(doc, *checker, lists, lang, caret)) return {};
     const Integer primary = lang & 0x3FF;
     const std::size_t most = static_cast<std::size_t>(primary == FrenchLanguage ? 10 : MaxCandidates);
 

@@ -325,4 +325,29 @@ TEST(WordCompletion, AcceptingReplacesTheTypedWordAndCountsIt) {
     EXPECT_EQ(lists.Words()[lists.WordsStartingWith("extraordinary")[0]].Count, 2u);
 }
 
+TEST(WordCompletion, InsideAMisspeltWordTheTextBeforeTheCaretIsCompletedWhenAWordFollows) {
+    InstallWithCache({"extraordinary", "extraordinarily", "cat"}, {}, {"cat"});
+    TWordCompletion completion;
+    // Known to the completion lists only, not to the spellchecker.
+    completion.ListsOf(*GetSpellcheckManager().GetSpellchecker(1033, true)).CountWord("zorbs");
+    struct {
+        const char* Name;
+        std::string Text;
+        Integer Caret;
+        std::vector<WideString> Candidates;
+    } cases[] = {
+        {"a correct word after the caret", "The extraordcat", 12, {u"extraordinarily", u"extraordinary"}},
+        {"a listed word after the caret", "The extraordzorbs", 12, {u"extraordinarily", u"extraordinary"}},
+        {"the whole word correct", "The extraordinary", 12, {}},
+        {"no word after the caret", "The extraordqzx", 12, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc(false);
+        SetEnglishText(doc, c.Text);
+        doc.SetCaretAt(0, c.Caret, 0, 0);
+        EXPECT_EQ(completion.FindCandidates(doc), c.Candidates);
+    }
+}
+
 }  // namespace
