@@ -11,6 +11,8 @@
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "foundation/forms/FormEx.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/gui/Gdi.h"
@@ -21,7 +23,11 @@ namespace {
 int lastPicturePage = 0;
 
 constexpr const char* kWrapCaptions[WrapStyleCount] = {
-    "&In line with text", "S&quare", "Ti&ght", "Thro&ugh", "T&op and bottom", "Behin&d text", "In &front of text"};
+    "&In line\rwith text", "S&quare", "Ti&ght", "Thro&ugh", "T&op and\rbottom", "Behin&d\rtext", "In &front\rof text"};
+// The thumbnail's side and the selection frame around it, in pixels at
+// design size.
+constexpr int kThumbnailSize = 36;
+constexpr int kThumbnailFrame = 2;
 
 struct TFrameItem {
     const char* Text;
@@ -88,16 +94,39 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
     AnsiString suffix;
     GetUnitSuffix(suffix);
 
-    // Layout: the wrapping styles in two columns, the side and the
-    // distances beside them.
+    // Layout: the wrapping styles' thumbnails side by side, each with its
+    // caption below; the side and the distances under them.
     PlaceDesigned(WrapGrpBx, LayoutPage, 6, 6, 384, 102);
     WrapGrpBx.SetCaption("Wrapping style");
+    constexpr int cell = 52;
+    PlaceDesigned(WrapLstBx, WrapGrpBx, 10, 16, cell * WrapStyleCount, 46);
+    WrapLstBx.Columns = WrapStyleCount;
+    WrapLstBx.ItemHeight = WrapLstBx.ClientRect().bottom;
     for (int box = 0; box < WrapStyleCount; ++box) {
-        TRadioButton& button = WrapRadBtn[box];
-        PlaceDesigned(button, WrapGrpBx, 10 + (box % 3) * 124, 18 + (box / 3) * 26, 120, 18);
-        button.SetCaption(kWrapCaptions[box]);
-        wrapGroup_.push_back(&button);
+        WrapLstBx.AddItem(kWrapCaptions[box], box);
+        TLabel& label = WrapLbl[box];
+        PlaceDesigned(label, WrapGrpBx, 10 + box * cell, 66, cell, 30);
+        label.SetCaption(kWrapCaptions[box]);
+        label.Centered = true;
+        label.FocusControl = &WrapLstBx;
+        label.OnClick = [this, box](TLabel&) {
+            if (WrapLstBx.ItemIndex() == box) return;
+            WrapLstBx.SetItemIndex(box);
+            Manager.ControlChanged(WrapLstBx);
+        };
     }
+    WrapLstBx.OnDrawItem = [](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
+        FillSysColor(dc, rect, COLOR_WINDOW);
+        const int side = ScaleDesign(kThumbnailSize), frame = ScaleDesign(kThumbnailFrame);
+        const int left = rect.left + (rect.right - rect.left - side) / 2;
+        const int top = rect.top + (rect.bottom - rect.top - side) / 2;
+        const RECT thumbnail{left, top, left + side, top + side};
+        if (selected)
+            FillSysColor(dc, RECT{left - frame, top - frame, left + side + frame, top + side + frame}, COLOR_HIGHLIGHT);
+        DrawWrapStyleThumbnail(dc, thumbnail, index);
+    };
+    WrapLstBx.OnClick = [this](TListBox& sender) { Manager.ControlChanged(sender); };
+    WrapLstBx.OnDblClick = [this](TListBox& sender) { DlgButtonClick(sender); };
     PlaceDesigned(SideGrpBx, LayoutPage, 6, 114, 150, 110);
     SideGrpBx.SetCaption("Wrap text");
     const std::pair<TRadioButton*, const char*> sides[] = {{&BothRadBtn, "Bot&h sides"},
@@ -204,7 +233,7 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
         edit->SetValue(100);
     }
 
-    for (auto* group : {&wrapGroup_, &sideGroup_, &horzGroup_, &vertGroup_})
+    for (auto* group : {&sideGroup_, &horzGroup_, &vertGroup_})
         for (TRadioButton* button : *group) {
             button->SetGroup(group);
             button->OnClick = [this](TCheckBox& sender) {
@@ -212,8 +241,8 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
             };
         }
     // A double click on a wrapping style or a wrap side is OK.
-    for (auto* group : {&wrapGroup_, &sideGroup_})
-        for (TRadioButton* button : *group) button->OnDblClick = [this](TRadioButton& sender) { DlgButtonClick(sender); };
+    for (TRadioButton* button : sideGroup_)
+        button->OnDblClick = [this](TRadioButton& sender) { DlgButtonClick(sender); };
     for (TCheckBox* box : {&LockChkBx, &ZoomChkBx})
         box->OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };
     for (TComboBox* box : {&HAlignCmbBx, &HAlignRelCmbBx, &HAbsRelCmbBx, &VAlignCmbBx, &VAlignRelCmbBx, &VAbsRelCmbBx})
@@ -294,8 +323,7 @@ void TShpFormatForm::ShowInformation(const std::vector<TShape*>& shapes) {
 void TShpFormatForm::GetDataFromControls(TControl* sender) {
     Manager.HoldInvalidEdits();
     const auto taken = [this](TUpDownEdit& edit) { return Manager.HasEditValue(edit) && edit.IsValueValid(); };
-    for (int box = 0; box < WrapStyleCount; ++box)
-        if (sender == &WrapRadBtn[box]) Model.SetWrapStyle(box);
+    if (sender == &WrapLstBx && WrapLstBx.ItemIndex() >= 0) Model.SetWrapStyle(WrapLstBx.ItemIndex());
     for (int side = 0; side < 4; ++side)
         if (sender == sideGroup_[static_cast<std::size_t>(side)]) Model.SetWrapSide(side);
     for (int k = 0; k < 4; ++k)
@@ -324,10 +352,8 @@ void TShpFormatForm::SetDataToControls() {
     const bool wasActive = Manager.Active;
     Manager.Active = false;
     const TPictureSummary s = Model.Summary();
-    for (int box = 0; box < WrapStyleCount; ++box) {
-        const bool on = box == s.WrapStyle;
-        if (WrapRadBtn[box].Checked() != on) WrapRadBtn[box].SetChecked(on);
-    }
+    const int chosen = s.WrapStyle >= 0 && s.WrapStyle < WrapStyleCount ? static_cast<int>(s.WrapStyle) : -1;
+    if (WrapLstBx.ItemIndex() != chosen) WrapLstBx.SetItemIndex(chosen);
     // The side and the left and right distances mean something for the
     // styles text flows around; top and bottom also for top and bottom.
     const Integer style = s.WrapStyle;

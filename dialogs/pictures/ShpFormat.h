@@ -1,7 +1,9 @@
 #pragma once
 // The Picture dialog: text wrapping, position and size of one or several
 // selected pictures at once, on copies of their properties (the data rules
-// are TPictureFormatModel's). The Layout page chooses the wrapping style,
+// are TPictureFormatModel's). The Layout page chooses the wrapping style
+// among seven thumbnails (a click, the arrow keys or a caption's access
+// key; the chosen one framed),
 // the side the text wraps on and the distances from the text; the Position
 // page aligns a floating picture or places it at a distance from a frame;
 // the Size page sets the size in the user's unit or in percent, with the
@@ -20,6 +22,7 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/RadioButton.h"
 
@@ -42,7 +45,9 @@ public:
     TTabSheet LayoutPage, PositionPage, SizePage;
 
     TGroupBox WrapGrpBx;
-    TRadioButton WrapRadBtn[WrapStyleCount];
+    // One column per wrapping style, the item's value the style.
+    TListBox WrapLstBx;
+    TLabel WrapLbl[WrapStyleCount];
     TGroupBox SideGrpBx;
     TRadioButton BothRadBtn, LeftRadBtn, RightRadBtn, LargestRadBtn;
     TGroupBox DistGrpBx;
@@ -66,7 +71,7 @@ private:
     void SetDataToControls();
     void ShowInformation(const std::vector<TShape*>& shapes);
 
-    std::vector<TRadioButton*> wrapGroup_, sideGroup_, horzGroup_, vertGroup_;
+    std::vector<TRadioButton*> sideGroup_, horzGroup_, vertGroup_;
     std::set<const TValidationEdit*> changed_;
 };
 

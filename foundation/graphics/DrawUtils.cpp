@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/graphics/ColorManager.h"
+#include "foundation/graphics/ColorPalette.h"
+#include "foundation/graphics/ColorScheme.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "platform/gui/Control.h"
@@ -359,5 +362,89 @@ bool SaveResourceToFile(const AnsiString& name, const AnsiString& type, const An
         return true;
     } catch (const Exception&) {
         return false;
+    }
+}
+
+namespace {
+
+COLORREF ThumbnailColor(int element) {
+    if (ColorManager != nullptr) return ColorManager->ActivePalette()[element].Color();
+    static const TColorScheme defaults;
+    return defaults.GetColor(element);
+}
+
+// The picture's outline on a 400 x 400 page: a cat's head with the gap
+// between its ears and the gap between its legs open to the text that
+// runs through it.
+constexpr POINT kThumbnailPicture[] = {{82, 92},   {165, 92},  {172, 158}, {268, 158}, {275, 92},
+                                       {312, 92},  {300, 200}, {288, 305}, {240, 305}, {230, 242},
+                                       {195, 242}, {185, 305}, {142, 305}, {92, 200}};
+constexpr int kThumbnailPictureLeft = 82;
+
+struct TBarSpan {
+    short From, To;
+};
+
+}  // namespace
+
+void DrawWrapStyleThumbnail(HDC dc, const RECT& rect, int style) {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const auto px = [&](int x) { return rect.left + MulDiv(x, width, 400); };
+    const auto py = [&](int y) { return rect.top + MulDiv(y, height, 400); };
+    FillRectColor(dc, rect, ThumbnailColor(TColorScheme::cePageBackground));
+    const auto bar = [&](int line, int from, int to) {
+        FillRectColor(dc, RECT{px(from), py(25 + 37 * line), px(to), py(40 + 37 * line)},
+                      ThumbnailColor(TColorScheme::ceRulerMargin));
+    };
+    // Where lines 2 to 7 leave off left of the picture and start again
+    // right of it for tight wrapping.
+    constexpr short tightLeft[6] = {80, 80, 90, 93, 130, 140};
+    constexpr short tightRight[6] = {310, 315, 310, 302, 297, 285};
+    constexpr TBarSpan throughInner[6] = {{175, 260}, {170, 270}, {0, 0}, {0, 0}, {193, 225}, {190, 235}};
+    const auto bars = [&] {
+        for (int line = 0; line < 10; ++line) {
+            if (line < 2 || line > 7 || style == 5 || style == 6) {
+                bar(line, 20, 380);
+                continue;
+            }
+            const int k = line - 2;
+            switch (style) {
+                case 0:
+                    if (line == 7) bar(line, 224, 380);
+                    break;
+                case 1:
+                    bar(line, 20, 76);
+                    bar(line, 324, 380);
+                    break;
+                case 2:
+                case 3:
+                    bar(line, 20, tightLeft[k]);
+                    bar(line, tightRight[k], 380);
+                    if (style == 3 && throughInner[k].To > 0) bar(line, throughInner[k].From, throughInner[k].To);
+                    break;
+                default: break;
+            }
+        }
+    };
+    const auto picture = [&] {
+        const int dx = style == 0 ? 25 - kThumbnailPictureLeft : 0;
+        POINT points[std::size(kThumbnailPicture)];
+        for (std::size_t i = 0; i < std::size(kThumbnailPicture); ++i)
+            points[i] = POINT{px(kThumbnailPicture[i].x + dx), py(kThumbnailPicture[i].y)};
+        HBRUSH brush = CreateSolidBrush(ThumbnailColor(TColorScheme::ceAutoText));
+        HGDIOBJ oldBrush = SelectObject(dc, brush);
+        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+        Polygon(dc, points, static_cast<int>(std::size(points)));
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(brush);
+    };
+    // Behind the text the lines are drawn over the picture.
+    if (style == 5) {
+        picture();
+        bars();
+    } else {
+        bars();
+        picture();
     }
 }

@@ -47,6 +47,12 @@ void DrawWavyLine(HDC dc, int x1, int x2, COLORREF color, int penWidth, int ampl
 // colour (codes 0 and 2 show a caption in the font colour instead).
 void DrawUnderlineSample(TCanvas& canvas, const RECT& rect, int code, bool centre);
 
+// The thumbnail of wrapping style 0-6 (in line, square, tight, through,
+// top and bottom, behind text, in front of text) filling the rectangle: a
+// small page with ten lines of text and a picture placed as the style
+// wraps text around it, in the colours of the active palette.
+void DrawWrapStyleThumbnail(HDC dc, const RECT& rect, int style);
+
 // The shared glyph strip (observed; set by the start-up that loads it):
 // glyphs 0-21 are 16 pixels wide at x = 16n, later ones 21 pixels wide at
 // x = 21n - 110, all 16 high; olive (0x008080) is transparent.

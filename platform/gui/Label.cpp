@@ -72,6 +72,7 @@ bool TLabel::DialogChar(char key) {
     }
     if (target == nullptr || !CanFocusControl(*target)) return false;
     target->SetFocus();
+    if (OnClick) OnClick(*this);
     return true;
 }
 
@@ -128,6 +129,7 @@ void TLabel::WndProc(TMessage& message) {
         PaintMessage(message, [this](HDC dc) { Paint(dc); });
         return;
     }
+    if (message.Msg == WM_LBUTTONUP && OnClick) OnClick(*this);
     TWinControl::WndProc(message);
 }
 
@@ -147,9 +149,10 @@ void TLabel::Paint(HDC dc) {
     std::size_t from = 0;
     int y = 0;
     for (const AnsiString& line : WrapText(dc, caption_, r.right, NoPrefix)) {
-        ExtTextOut(dc, 0, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
+        const int x = Centered ? std::max(0, (static_cast<int>(r.right) - TextWidth(dc, line)) / 2) : 0;
+        ExtTextOut(dc, x, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
         if (const std::size_t at = shown.find(line, from); key >= 0 && at != AnsiString::npos) {
-            if (key >= static_cast<int>(at)) UnderlineShownChar(dc, 0, y, line, key - static_cast<int>(at));
+            if (key >= static_cast<int>(at)) UnderlineShownChar(dc, x, y, line, key - static_cast<int>(at));
             from = at + line.size();
         }
         y += tm.tmHeight;

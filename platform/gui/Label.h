@@ -4,6 +4,7 @@
 // marks the accelerator letter (not drawn) unless NoPrefix shows every
 // ampersand as it is.
 
+#include <functional>
 #include <vector>
 
 #include "platform/gui/WinControl.h"
@@ -21,6 +22,8 @@ public:
     static SIZE MeasureText(const AnsiString& text, int width);
 
     bool NoPrefix = false;
+    bool Centered = false;
+    std::function<void(TLabel& sender)> OnClick;
     // The control that the label's access key focuses; without one the
     // next tab stop after the label in its parent's tab order.
     TWinControl* FocusControl = nullptr;

@@ -471,6 +471,26 @@ TEST(PictureCommands, TheFormatDialogsChangeTheShapesInOneStep) {
         EXPECT_EQ(d.inlinePicture->Props->ScaleY, 100);
     }
     {
+        // A click on the Square thumbnail, then OK: the picture floats.
+        TShapeDoc d;
+        d.SelectInline();
+        OnNextModalForm([](HWND wnd) {
+            auto* form = dynamic_cast<TShpFormatForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            const RECT cell = form->WrapLstBx.ItemRect(wbSquare);
+            const int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
+            InjectMouseDown(form->WrapLstBx.Handle(), 0, x, y);
+            InjectMouseUp(form->WrapLstBx.Handle(), 0, x, y);
+            ProcessQueuedMessages();
+        });
+        QueueModalAnswer(1);
+        GetCommandManager().Execute(15000);
+        EXPECT_EQ(d.inlinePicture->Props->WrapType, wtSquare);
+        ASSERT_EQ(d.doc->UndoHistory.Count(), 1);
+        d.doc->Undo(true);
+        EXPECT_EQ(d.inlinePicture->Props->WrapType, wtInline);
+    }
+    {
         TShapeDoc d;
         TShapeProps& line = *d.inlinePicture->Props;
         line.SetProp(spHorizRule, 1);

@@ -2,8 +2,10 @@
 // empty, no wrapping style chosen), a width typed in the user's unit
 // changing the percents, the controls a style does not use disabled, the
 // position controls of floating pictures only, the caption and the
-// information text, OK checking only the edits the user changed, and a
-// double click on a wrapping style or side accepting.
+// information text, OK checking only the edits the user changed, a
+// wrapping style chosen by its thumbnail (a click, the arrow keys or a
+// caption's access key), and a double click on a wrapping style or side
+// accepting.
 
 #include <gtest/gtest.h>
 
@@ -65,13 +67,22 @@ struct TPngPictures {
     std::size_t bytes = 0;
 };
 
+// A click in the middle of the style's thumbnail.
+void ChooseStyle(TShpFormatForm& form, int style) {
+    const RECT cell = form.WrapLstBx.ItemRect(style);
+    const int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
+    InjectMouseDown(form.WrapLstBx.Handle(), 0, x, y);
+    InjectMouseUp(form.WrapLstBx.Handle(), 0, x, y);
+    ProcessQueuedMessages();
+}
+
 TEST(ShpFormat, OnePictureShowsItsStateAndTakesATypedWidth) {
     TPoints points;
     TPngPictures pictures({false});
     pictures.copies[0]->SetProp(spLockAspectRatio, 1);
     TShpFormatForm form(pictures.shapes, pictures.copies);
     EXPECT_EQ(form.Caption(), "Picture");
-    EXPECT_TRUE(form.WrapRadBtn[wbInline].Checked());
+    EXPECT_EQ(form.WrapLstBx.ItemIndex(), wbInline);
     EXPECT_FALSE(form.BothRadBtn.Enabled()) << "no sides for an inline picture";
     EXPECT_FALSE(form.DistEdt[0].Enabled());
     EXPECT_FALSE(form.HAlignRadBtn.Enabled()) << "no position for an inline picture";
@@ -94,14 +105,14 @@ TEST(ShpFormat, OnePictureShowsItsStateAndTakesATypedWidth) {
     EXPECT_EQ(form.WidthEdt.Text(), "15 pt");
 
     // Square: the picture floats, the sides and positions come alive.
-    form.WrapRadBtn[wbSquare].Select();
+    ChooseStyle(form, wbSquare);
     EXPECT_EQ(pictures.copies[0]->WrapType, wtSquare);
     EXPECT_TRUE(form.BothRadBtn.Enabled());
     EXPECT_TRUE(form.BothRadBtn.Checked());
     EXPECT_TRUE(form.DistEdt[1].Enabled());
     EXPECT_TRUE(form.HAlignRadBtn.Enabled());
     EXPECT_FALSE(form.ZoomChkBx.Enabled());
-    form.WrapRadBtn[wbTight].Select();
+    ChooseStyle(form, wbTight);
     EXPECT_FALSE(form.DistEdt[1].Enabled()) << "tight wrapping has no top distance";
     EXPECT_TRUE(form.DistEdt[0].Enabled());
     form.LargestRadBtn.Select();
@@ -115,7 +126,7 @@ TEST(ShpFormat, SeveralPicturesShowWhatTheyShare) {
     pictures.copies[1]->WrapType = wtTopBottom;
     TShpFormatForm form(pictures.shapes, pictures.copies);
     EXPECT_EQ(form.Caption(), "Pictures (2)");
-    for (const TRadioButton& button : form.WrapRadBtn) EXPECT_FALSE(button.Checked());
+    EXPECT_EQ(form.WrapLstBx.ItemIndex(), -1) << "no style for different ones";
     EXPECT_EQ(form.WidthEdt.Text(), "") << "different widths";
     EXPECT_EQ(form.HeightEdt.Text(), "15 pt");
     EXPECT_TRUE(form.HAlignRadBtn.Checked());
@@ -154,14 +165,64 @@ TEST(ShpFormat, ADoubleClickOnAWrappingStyleOrSideIsOk) {
         TPngPictures pictures({true});
         TShpFormatForm form(pictures.shapes, pictures.copies);
         form.SetBounds(0, 0, form.Width(), form.Height());
-        TRadioButton& button = c.Side ? form.LeftRadBtn : form.WrapRadBtn[wbTight];
-        InjectDoubleClick(button.Handle(), 0, 5, 5);
+        if (c.Side) {
+            InjectDoubleClick(form.LeftRadBtn.Handle(), 0, 5, 5);
+        } else {
+            const RECT cell = form.WrapLstBx.ItemRect(wbTight);
+            InjectDoubleClick(form.WrapLstBx.Handle(), 0, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        }
         ProcessQueuedMessages();
-        EXPECT_TRUE(button.Checked());
-        if (c.Side) EXPECT_EQ(pictures.copies[0]->WrapSide, wsLeft);
-        else EXPECT_EQ(pictures.copies[0]->WrapType, wtTight);
+        if (c.Side) {
+            EXPECT_TRUE(form.LeftRadBtn.Checked());
+            EXPECT_EQ(pictures.copies[0]->WrapSide, wsLeft);
+        } else {
+            EXPECT_EQ(form.WrapLstBx.ItemIndex(), wbTight);
+            EXPECT_EQ(pictures.copies[0]->WrapType, wtTight);
+        }
         EXPECT_EQ(form.ModalResult, 1);
     }
+}
+
+// The thumbnails answer a click, the arrow keys and the captions' access
+// keys; the chosen one is framed and the copy takes its wrapping.
+TEST(ShpFormat, AWrappingStyleIsChosenByItsThumbnail) {
+    TPoints points;
+    TPngPictures pictures({false});
+    TShpFormatForm form(pictures.shapes, pictures.copies);
+    form.SetBounds(0, 0, form.Width(), form.Height());
+    form.Show();
+    ProcessQueuedMessages();
+
+    ChooseStyle(form, wbThrough);
+    EXPECT_EQ(form.WrapLstBx.ItemIndex(), wbThrough);
+    EXPECT_EQ(pictures.copies[0]->WrapType, wtThrough);
+    EXPECT_EQ(pictures.copies[0]->GetProp(spBehindDocument), 1);
+
+    form.WrapLstBx.SetFocus();
+    InjectKey(VK_RIGHT, 0, form.WrapLstBx.Handle());
+    ProcessQueuedMessages();
+    EXPECT_EQ(form.WrapLstBx.ItemIndex(), wbTopBottom) << "Right goes to the next thumbnail";
+    EXPECT_EQ(pictures.copies[0]->WrapType, wtTopBottom);
+    InjectKey(VK_LEFT, 0, form.WrapLstBx.Handle());
+    InjectKey(VK_LEFT, 0, form.WrapLstBx.Handle());
+    ProcessQueuedMessages();
+    EXPECT_EQ(pictures.copies[0]->WrapType, wtTight);
+
+    // Alt+Q, the access key of "S&quare" under its thumbnail.
+    InjectKeyDown(VK_MENU);
+    InjectKey('Q', 0);
+    InjectKeyUp(VK_MENU);
+    ProcessQueuedMessages();
+    EXPECT_EQ(form.WrapLstBx.ItemIndex(), wbSquare);
+    EXPECT_EQ(pictures.copies[0]->WrapType, wtSquare);
+    EXPECT_NE(pictures.copies[0]->GetProp(spBehindDocument), 1);
+    EXPECT_TRUE(form.WrapLstBx.Focused());
+
+    // A click on a caption chooses too.
+    InjectMouseDown(form.WrapLbl[wbInline].Handle(), 0, 5, 5);
+    InjectMouseUp(form.WrapLbl[wbInline].Handle(), 0, 5, 5);
+    ProcessQueuedMessages();
+    EXPECT_EQ(pictures.copies[0]->WrapType, wtInline);
 }
 
 }  // namespace
