@@ -182,6 +182,12 @@ void TStatusBar::SetMessage(Byte mode, const AnsiString& text) {
     if (mode == mode_ && text == message_) return;
     mode_ = mode;
     message_ = text;
+    // A message covers the whole bar; the next refresh in section mode
+    // brings the instances panel back.
+    if (mode != 0 && instancesShown_) {
+        instancesShown_ = false;
+        instancesPanel_->SetVisible(false);
+    }
     Invalidate();
 }
 

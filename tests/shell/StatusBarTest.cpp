@@ -628,6 +628,13 @@ TEST_F(TStatusBarFixture, TheInstancesPanelCountsTheHighlightedInstancesAndItsLi
     EXPECT_EQ(bar.InstancesLinkHint(2), "Options");
     EXPECT_EQ(bar.InstancesLinkHint(4), "Close");
 
+    // A message on the bar hides the panel until the sections come back.
+    bar.SetMessage(1, "Saving...");
+    EXPECT_FALSE(bar.InstancesPanel()->Visible());
+    bar.SetMessage(0, "");
+    bar.UpdatePanels();
+    EXPECT_TRUE(bar.InstancesPanel()->Visible());
+
     // The count selects the three instances; the close link ends the
     // highlight and the panel goes.
     bar.InstancesLinkClicked(1, POINT{0, 0});
