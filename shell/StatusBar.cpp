@@ -11,7 +11,9 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "foundation/tables/MeasureUnits.h"
+#include "foundation/app/HelpManager.h"
 #include "foundation/app/SharedManagers.h"
+#include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/LangManager.h"
@@ -31,6 +33,7 @@
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/settings/WritingTargetForm.h"
+#include "shell/statusbar/ContextPanel.h"
 #include "shell/statusbar/StatusBarHints.h"
 
 namespace {
@@ -100,7 +103,34 @@ Integer SectionOfPar(const TDoc& doc, Integer par) {
     return std::max<Integer>(1, doc.Sections.Count());
 }
 
+// The help topic of the instances panel.
+constexpr Cardinal InstancesHelpTopic = 234000;
+constexpr Integer cmHelpContents = 100000;
+
+// Loads a menu resource, runs it at a screen point and executes the
+// chosen command.
+void RunResourceMenu(const AnsiString& name, POINT screen) {
+    TPopupMenu menu;
+    AppendMenuFromResource(menu.Items(), name);
+    GetCommandManager().BindMenu(menu);
+    GetCommandManager().UpdateMenu(menu, false);
+    const Integer chosen = TrackContextMenu(menu, screen);
+    if (chosen != 0) GetCommandManager().HandleClick(chosen, true);
+}
+
 }  // namespace
+
+WideString InstancesPanelText(Integer count, bool headerFooter) {
+    const char* const body = headerFooter
+                                 ? "The active header/footer contains %s\f%s%s\f instances%s of the selected text."
+                                 : "The document contains %s\f%s%s\f instances%s of the selected text.";
+    AnsiString text = Format(body, Format("\001\002%d\003", 1), FormatNumberSpaceGrouped(count), "\001", "");
+    text += Format("        \001\002%d\003[\f...\f]\001   \001\002%d\003[\f?\f]\001   \001\002%d\003[\fX\f]\001", 2,
+                   3, 4);
+    return qrv::ToWide(text, CP_UI);
+}
+
+TStatusBar::~TStatusBar() = default;
 
 TStatusBar::TStatusBar() {
     for (int i = 0; i < SectionCount; ++i) panels_[i].Width = ScaleByDpi(Sections[i].MinWidth);
@@ -152,6 +182,12 @@ void TStatusBar::SetMessage(Byte mode, const AnsiString& text) {
     if (mode == mode_ && text == message_) return;
     mode_ = mode;
     message_ = text;
+    // A message covers the whole bar; the next refresh in section mode
+    // brings the instances panel back.
+    if (mode != 0 && instancesShown_) {
+        instancesShown_ = false;
+        instancesPanel_->SetVisible(false);
+    }
     Invalidate();
 }
 
@@ -366,6 +402,7 @@ void TStatusBar::UpdatePanels() {
         blinkTimer_.SetEnabled(false);
     }
     icons_ = icons;
+    UpdateInstancesPanel(doc);
     Layout(HandleAllocated() ? static_cast<int>(ClientRect().right) : layoutWidth_);
     Invalidate();
 }
@@ -391,6 +428,7 @@ void TStatusBar::Layout(int width) {
         if ((shown & (1u << i)) != 0) hidden |= 1u << i;
     }
     int x = 0;
+    int leftEnd = 0;
     for (int i = 0; i < SectionCount; ++i) {
         TPanel& panel = panels_[i];
         panel.Rect = RECT{0, 0, 0, 0};
@@ -398,7 +436,9 @@ void TStatusBar::Layout(int width) {
         if (i == FirstRightSection) x = std::max(x, width - right);
         panel.Rect = RECT{x, 1, x + panel.Width, height};
         x += panel.Width + (i < FirstRightSection ? 1 : 0);
+        if (i < FirstRightSection) leftEnd = x;
     }
+    PlaceInstancesPanel(leftEnd, width - right, width, height);
     if (hidden != hidden_) {
         hidden_ = hidden;
         Invalidate();
@@ -634,30 +674,98 @@ AnsiString TStatusBar::SectionMenuName(Byte section) const {
 void TStatusBar::ShowSectionMenu(Byte section, POINT screen) {
     TDoc* doc = GetActiveDoc();
     if (doc == nullptr) return;
-    TPopupMenu menu;
     doc->UpdateFieldIndex();
     // The caret sections list the bookmarks to go to.
     const bool bookmarks = (section == sbPageAndSection || section == sbLineAndColumn) &&
                            doc->BookmarkNames.Count() > 0 && doc->EditedHeaderFooter == nullptr;
-    if (bookmarks) {
-        for (Integer i = 0; i < doc->BookmarkNames.Count(); ++i) {
-            auto item = std::make_unique<TMenuItem>();
-            item->Caption = qrv::FromWide(doc->BookmarkNames.Get(i), CP_UI);
-            item->Tag = i + 1;
-            menu.Items().Add(std::move(item));
-        }
-    } else {
-        AppendMenuFromResource(menu.Items(), SectionMenuName(section));
-        GetCommandManager().BindMenu(menu);
-        GetCommandManager().UpdateMenu(menu, false);
+    if (!bookmarks) {
+        RunResourceMenu(SectionMenuName(section), screen);
+        return;
+    }
+    TPopupMenu menu;
+    for (Integer i = 0; i < doc->BookmarkNames.Count(); ++i) {
+        auto item = std::make_unique<TMenuItem>();
+        item->Caption = qrv::FromWide(doc->BookmarkNames.Get(i), CP_UI);
+        item->Tag = i + 1;
+        menu.Items().Add(std::move(item));
     }
     const Integer chosen = TrackContextMenu(menu, screen);
-    if (chosen == 0) return;
-    if (bookmarks) {
-        if (chosen <= doc->BookmarkNames.Count())
-            doc->GoToBookmark(qrv::FromWide(doc->BookmarkNames.Get(chosen - 1), CP_UI), false, nullptr);
-    } else {
-        GetCommandManager().HandleClick(chosen, true);
+    if (chosen > 0 && chosen <= doc->BookmarkNames.Count())
+        doc->GoToBookmark(qrv::FromWide(doc->BookmarkNames.Get(chosen - 1), CP_UI), false, nullptr);
+}
+
+void TStatusBar::UpdateInstancesPanel(const TDoc* doc) {
+    const bool show = doc != nullptr && mode_ == 0 && doc->OccurrencesShown();
+    if (show && instancesPanel_ == nullptr) {
+        instancesPanel_ = std::make_unique<TContextPanel>();
+        instancesPanel_->SetParent(this);
+        THyperBox& box = instancesPanel_->Box();
+        box.OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) {
+            POINT screen{0, 0};
+            GetCursorPos(screen);
+            InstancesLinkClicked(link.Id, screen);
+        };
+        box.OnLinkHint = [this](THintInfo& hint, Integer id, Integer) {
+            hint.HintStr = qrv::ToWide(InstancesLinkHint(id), CP_UI);
+        };
+    }
+    instancesShown_ = show;
+    if (show) {
+        instancesWidth_ = instancesPanel_->SetText(
+            InstancesPanelText(doc->OccurrenceRanges.GetCount(), doc->EditedHeaderFooter != nullptr));
+    }
+    if (instancesPanel_ != nullptr) instancesPanel_->SetVisible(show);
+}
+
+void TStatusBar::PlaceInstancesPanel(int leftEnd, int rightStart, int width, int height) {
+    if (!instancesShown_ || instancesPanel_ == nullptr) return;
+    const int w = instancesWidth_;
+    // Over the gap after the left sections; when it is too narrow over the
+    // left sections from the right, else over the right sections, else
+    // over the whole bar.
+    RECT r{leftEnd, 1, leftEnd + w, height};
+    if (leftEnd + w > rightStart) {
+        if (w <= rightStart)
+            r = RECT{rightStart - w, 1, rightStart, height};
+        else if (leftEnd + w > width)
+            r = RECT{0, 1, width, height};
+    }
+    instancesPanel_->Place(r);
+}
+
+void TStatusBar::InstancesLinkClicked(Integer id, POINT screen) {
+    TDoc* doc = GetActiveDoc();
+    if (doc == nullptr) return;
+    switch (id) {
+        case 1: doc->SelectOccurrences(); break;
+        case 2: {
+            // Below the panel, at the cursor.
+            POINT at = screen;
+            if (instancesPanel_ != nullptr && instancesPanel_->HandleAllocated()) {
+                POINT below{0, instancesPanel_->Height()};
+                ::ClientToScreen(instancesPanel_->Handle(), below);
+                at.y = below.y;
+            }
+            RunResourceMenu("SELINSTANCES", at);
+            return;
+        }
+        case 3: GetHelpManager().ShowTopic(InstancesHelpTopic); return;
+        case 4: doc->ResetOccurrenceHighlight(); break;
+        default: return;
+    }
+    RequestCommandUIUpdate();
+}
+
+AnsiString TStatusBar::InstancesLinkHint(Integer id) const {
+    switch (id) {
+        case 1:
+            return (Options.Edit.Flags & efEnterSelectsInstances) != 0
+                       ? "Click to select all the highlighted instances.\r\rAlternatively, press the Enter key."
+                       : "Click to select all the highlighted instances.";
+        case 2: return "Options";
+        case 3: return GetCommandManager().GetCommandHint(cmHelpContents, false, false, true);
+        case 4: return "Close";
+        default: return AnsiString();
     }
 }
 

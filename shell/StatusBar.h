@@ -11,12 +11,14 @@
 // progress blocks and a text, in any other message mode the text alone.
 
 #include <array>
+#include <memory>
 
 #include "document/model/FieldResults.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SysTypes.h"
 
+class TContextPanel;
 class TDoc;
 struct THintInfo;
 
@@ -60,6 +62,7 @@ public:
     };
 
     TStatusBar();
+    ~TStatusBar() override;
 
     // The names the customisation lists, and the minimum widths.
     static const char* SectionName(int section);
@@ -120,6 +123,17 @@ public:
     // A completed click on a section: the section's command.
     void ClickSection(Byte section, POINT point);
 
+    // The instances panel: shown after the sections while the active
+    // document highlights more than one instance of the selected text;
+    // null until first needed.
+    TContextPanel* InstancesPanel() const { return instancesPanel_.get(); }
+    bool InstancesPanelShown() const { return instancesShown_; }
+    // A click on a link of the panel at a screen point: 1 selects the
+    // instances, 2 opens the "SELINSTANCES" menu, 3 the help, 4 ends the
+    // highlighting.
+    void InstancesLinkClicked(Integer id, POINT screen);
+    AnsiString InstancesLinkHint(Integer id) const;
+
     Byte Mode() const { return mode_; }
     const AnsiString& Message() const { return message_; }
     Integer ProgressPosition() const { return position_; }
@@ -145,6 +159,8 @@ private:
     static AnsiString CaretLineText(const TDoc& doc);
     bool FillHint(THintInfo& info) const;
     void PaintBar();
+    void UpdateInstancesPanel(const TDoc* doc);
+    void PlaceInstancesPanel(int leftEnd, int rightStart, int width, int height);
     int TextWidth(const AnsiString& text);
     Byte mode_ = 0;
     AnsiString message_;
@@ -170,6 +186,9 @@ private:
     // The blink of a reached target: 500 ms phases while it shows.
     TTimer blinkTimer_;
     bool blinkPhase_ = false;
+    std::unique_ptr<TContextPanel> instancesPanel_;
+    bool instancesShown_ = false;
+    int instancesWidth_ = 0;
     TTimer zoomRepeatTimer_;
     Cardinal zoomRepeatSince_ = 0;
     Integer zoomRepeatSteps_ = 0;
@@ -178,3 +197,7 @@ private:
 // The state the spelling section shows for the document: 0 while checking
 // as you type is off, else its spell state (ssOff .. ssRunning).
 Byte SpellingSectionState(const TDoc& doc);
+
+// The instances panel's text in link-box markup: the count (a link that
+// selects them), then the links to the options, the help and closing.
+WideString InstancesPanelText(Integer count, bool headerFooter);

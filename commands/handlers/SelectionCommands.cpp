@@ -70,7 +70,6 @@ constexpr Integer cmHoverPreviews = 5803;
 constexpr Integer efSmartSpaces = 0x20;
 constexpr Integer efInstancesOff = 0x10000;
 constexpr Integer efInstancesExactMatch = 0x20000;
-constexpr Integer efEnterSelectsInstances = 0x40000;
 constexpr Integer efHoverPreviews = 0x80000;
 constexpr Integer efFindPanel = 0x200000;
 

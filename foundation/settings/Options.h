@@ -197,6 +197,10 @@ struct TEditOptions {
     }
 };
 
+// TEditOptions::Flags: Enter selects the highlighted instances of the
+// selected text.
+constexpr Integer efEnterSelectsInstances = 0x40000;
+
 // TLoadSaveOptions::Flags: the caret position is stored with a document
 // and put back when the document is opened.
 constexpr Word kLoadSaveKeepCaret = 0x0008;

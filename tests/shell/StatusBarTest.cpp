@@ -7,14 +7,17 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
+#include "foundation/controls/HyperBox.h"
 #include "foundation/settings/Options.h"
 #include "language/SpellcheckManager.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/Ticks.h"
+#include "platform/text/CodePage.h"
 #include "shell/DocDisp.h"
 #include "shell/StatusBar.h"
 #include "shell/settings/WritingTargetForm.h"
+#include "shell/statusbar/ContextPanel.h"
 #include "shell/statusbar/CustomizeStatusBarForm.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "platform/gui/Bitmap.h"
@@ -559,6 +562,92 @@ TEST_F(TStatusBarFixture, TheStatusBarDialogShowsEachChangeAtOnceAndCancelPutsTh
         EXPECT_EQ(Options.View.SBarPanels, c.Expected);
     }
     Options.View.SBarPanels = opening;
+}
+
+TEST_F(TStatusBarFixture, TheInstancesPanelCountsTheHighlightedInstancesAndItsLinksAct) {
+    const std::string path = SandboxFile("cats.txt");
+    std::ofstream(path, std::ios::binary) << "A cat, a dog. Cat and cat.";
+    ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+    doc = d.ActiveDoc;
+    // No highlight, no panel.
+    bar.UpdatePanels();
+    EXPECT_FALSE(bar.InstancesPanelShown());
+    doc->Select(0, 2, 0, 5, 0);
+    doc->CaptureWordForOccurrences();
+    bar.UpdatePanels();
+    ASSERT_TRUE(bar.InstancesPanelShown());
+    const THyperBox& box = bar.InstancesPanel()->Box();
+    const std::string expected = std::string("The document contains \001\002") + "1\003\f3\001\f instances of the selected text." +
+                                 "        \001\002" + "2\003[\f...\f]\001   \001\002" + "3\003[\f?\f]\001   \001\002" +
+                                 "4\003[\fX\f]\001";
+    EXPECT_EQ(box.Text, qrv::ToWide(expected, CP_UI));
+    EXPECT_EQ(InstancesPanelText(3, true).substr(0, 35), qrv::ToWide("The active header/footer contains \001", CP_UI));
+    ASSERT_EQ(box.Links.size(), 4u);
+    for (std::size_t i = 0; i < box.Links.size(); ++i) EXPECT_EQ(box.Links[i].Id, static_cast<Integer>(i + 1));
+    EXPECT_EQ(box.LineCount(), 1);
+
+    // Where it stands: in the gap after the left sections, else over the
+    // left sections from the right, else over the right ones, else over
+    // the whole bar.
+    bar.Layout(5000);
+    const int w = bar.InstancesPanel()->Width();
+    ASSERT_GT(w, 128);
+    int leftEnd = 0;
+    for (int i = 0; i < TStatusBar::sbDraftView; ++i) leftEnd = std::max<int>(leftEnd, bar.Panel(i).Rect.right + 1);
+    EXPECT_EQ(bar.InstancesPanel()->Left(), leftEnd);
+    // One narrow section on the left ("Ins"), one wider on the right.
+    Options.View.SBarPanels = static_cast<Integer>((1u << TStatusBar::sbZoom) | (1u << TStatusBar::sbInsertMode));
+    bar.UpdatePanels();
+    const int left = bar.Panel(TStatusBar::sbInsertMode).Width + 1;
+    ASSERT_LT(left, bar.Panel(TStatusBar::sbZoom).Width);
+    const struct {
+        const char* Name;
+        int BarWidth;
+        int Left;
+        int Right;
+    } cases[] = {
+        {"over the left sections", w + bar.Panel(TStatusBar::sbZoom).Width, 0, w},
+        {"over the right sections", left + w, left, left + w},
+        {"over the whole bar", w - 1, 0, w - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bar.Layout(c.BarWidth);
+        EXPECT_EQ(bar.InstancesPanel()->Left(), c.Left);
+        EXPECT_EQ(bar.InstancesPanel()->Left() + bar.InstancesPanel()->Width(), c.Right);
+    }
+    Options.View.SBarPanels = static_cast<Integer>(AllSections);
+
+    // The links' hints; Enter adds its line when it selects them too.
+    const Integer savedFlags = Options.Edit.Flags;
+    EXPECT_EQ(bar.InstancesLinkHint(1), "Click to select all the highlighted instances.");
+    Options.Edit.Flags |= efEnterSelectsInstances;
+    EXPECT_EQ(bar.InstancesLinkHint(1),
+              "Click to select all the highlighted instances.\r\rAlternatively, press the Enter key.");
+    Options.Edit.Flags = savedFlags;
+    EXPECT_EQ(bar.InstancesLinkHint(2), "Options");
+    EXPECT_EQ(bar.InstancesLinkHint(4), "Close");
+
+    // A message on the bar hides the panel until the sections come back.
+    bar.SetMessage(1, "Saving...");
+    EXPECT_FALSE(bar.InstancesPanel()->Visible());
+    bar.SetMessage(0, "");
+    bar.UpdatePanels();
+    EXPECT_TRUE(bar.InstancesPanel()->Visible());
+
+    // The count selects the three instances; the close link ends the
+    // highlight and the panel goes.
+    bar.InstancesLinkClicked(1, POINT{0, 0});
+    ASSERT_NE(doc->Selection, nullptr);
+    EXPECT_EQ(doc->Selection->GetCount(), 3);
+    doc->Select(0, 2, 0, 5, 0);
+    doc->CaptureWordForOccurrences();
+    bar.UpdatePanels();
+    EXPECT_TRUE(bar.InstancesPanelShown());
+    bar.InstancesLinkClicked(4, POINT{0, 0});
+    bar.UpdatePanels();
+    EXPECT_FALSE(bar.InstancesPanelShown());
+    EXPECT_FALSE(bar.InstancesPanel()->Visible());
 }
 
 }  // namespace
