@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -38,6 +40,7 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
         state.StyleCaret = doc_->Caret;
         BoardRequestUIUpdate();
     };
+    list_->TypeAhead = true;
     list_->OnActivate = [this](TBoardListBox&) { ApplySelected(); };
     // Each style's name is a sample of its character format.
     list_->ItemHeight = ScaleByDpi(FormatSampleRowHeight);
@@ -106,6 +109,51 @@ void TStylePanel::ApplySelected() {
     doc.InvalidateWindow();
     doc.ActivateWindow();
     BoardRequestUIUpdate();
+}
+
+Integer TStylePanel::SelectedStyle() const {
+    if (!doc_ || !doc_->Styles || list_->ItemIndex() < 0) return -1;
+    const Integer style = static_cast<Integer>(list_->SelectedObject());
+    return style >= 0 && style < doc_->Styles->Count() ? style : -1;
+}
+
+void TStylePanel::HighlightStyle(Integer style) {
+    if (!doc_) return;
+    TBoardDocState& state = BoardStateOf(*doc_);
+    state.CurrentStyle = style;
+    state.StyleCaret = doc_->Caret;
+    BoardRequestUIUpdate();
+}
+
+Integer TStylePanel::SelectStyleParagraphs(bool countOnly) {
+    const Integer style = SelectedStyle();
+    if (style < 0) return 0;
+    TDoc& doc = *doc_;
+    TDocRange whole{};
+    doc.GetTextAndNotesRange(whole);
+    TPooledFragment ranges;
+    Integer count = 0;
+    for (Integer i = whole.Start.Par; i <= whole.End.Par && i < doc.ParCount(); ++i) {
+        if (doc.Par(i)->Format[psStyle] != style || doc.IsRowEndPar(i)) continue;
+        ++count;
+        if (countOnly) continue;
+        TDocRange range{};
+        MakeDocRange(i, 0, i, doc.GetParLength(i), range);
+        ranges->InsertItem(ranges->GetCount(), range);
+    }
+    if (countOnly || count == 0) return count;
+    doc.ExpandCollapsedInRanges(*ranges);
+    doc.NormalizeFragment(*ranges);
+    if (doc.HasSelection()) doc.Deselect(0);
+    const TDocRange& first = *ranges->GetItem(0);
+    doc.SetCaretAt(first.Start.Par, first.Start.Offset, -1, 0);
+    doc.Selection->Assign(*ranges);
+    doc.SelectionChanged();
+    doc.ScrollCaretIntoView(1);
+    doc.RepaintNow();
+    doc.ActivateWindow();
+    BoardRequestUIUpdate();
+    return count;
 }
 
 void TStylePanel::WndProc(TMessage& message) {

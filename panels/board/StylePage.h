@@ -24,6 +24,15 @@ public:
     // Applies the selected style to the document's selection, with the
     // style's formats.
     void ApplySelected();
+    // The style of the selected row (its index in the document's list), -1
+    // when none is selected.
+    Integer SelectedStyle() const;
+    // Makes the style the page's current one, as if the person chose it.
+    void HighlightStyle(Integer style);
+    // The paragraphs of the text and notes whose style is the selected one
+    // (row ends left out); unless only counting they become the selection.
+    // Their count.
+    Integer SelectStyleParagraphs(bool countOnly);
 
     void WndProc(TMessage& message) override;
 
