@@ -881,6 +881,41 @@ TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheCaretsStyleAndAppliesTheC
     EXPECT_EQ(page.List().ItemIndex(), quote - names.begin());
 }
 
+// "tree" shows the styles under their bases; Left folds the derived
+// styles of the chosen one away, Right brings them back; "list" sorts them
+// by name again.
+TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheTreeOfBaseStylesAndFoldsIt) {
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    const Integer quote = doc->Styles->IndexOfDisplayName("Quote");
+    ASSERT_GE(quote, 0);
+    doc->Styles->Get(quote)->BaseStyle = 0;
+    auto aside = std::make_unique<TStyle>(doc->Styles.get());
+    aside->StoredName = aside->DisplayName = "Aside";
+    aside->BaseStyle = -1;
+    doc->Styles->Add(std::move(aside));
+    page.TreeBtn.Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    page.TreeBtn.Perform(WM_LBUTTONUP, 0, 0);
+    Refresh();
+    EXPECT_EQ(Options.Internal.Flags & StylesAsListFlag, 0);
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Aside", "Normal", "Quote"}));
+
+    page.HighlightStyle(0);
+    Refresh();
+    ASSERT_EQ(page.SelectedStyle(), 0);
+    page.List().Perform(WM_KEYDOWN, VK_LEFT, 0);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Aside", "Normal"})) << "Quote folded under Normal";
+    page.List().Perform(WM_KEYDOWN, VK_RIGHT, 0);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Aside", "Normal", "Quote"}));
+
+    page.ListBtn.Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    page.ListBtn.Perform(WM_LBUTTONUP, 0, 0);
+    Refresh();
+    EXPECT_NE(Options.Internal.Flags & StylesAsListFlag, 0);
+}
+
 // The page's commands act on the chosen style: 9620 selects every
 // paragraph of it and 9610 deletes it in one undoable step.
 TEST_F(TControlBoardPagesFixture, TheStylesPageCommandsSelectUpdateAndDeleteTheChosenStyle) {
