@@ -535,10 +535,11 @@ bool TEnabledTest::Paragraph(Integer id) {
     if (OneOf(id, BrushOffIds)) return BrushOff();
     const TParFormat& f = doc_->CommonParFormat;
     const Integer level = f[psListLevel];
-    // The Control Board's list and style pages are not built: nothing is
-    // highlighted there.
+    // The Control Board's list page is not built: nothing is highlighted
+    // there. The style page's commands need a style chosen on the page.
     if (In(id, 9330, 9335)) return id != 9332 && Fail(71);
-    if (OneOf(id, {9601, 9609, 9610, 9615, 9620})) return Fail(69);
+    if (id == 9620) return Need(BoardPageCommandEnabled(id), 69);
+    if (OneOf(id, {9601, 9609, 9610, 9615})) return BoardPageCommandEnabled(id);
     if (In(id, 9340, 9343)) {
         const bool up = id == 9340 || id == 9342;
         return Need(CaretInList() && level != UndefinedAttr && (up ? level >= 1 : level <= 7), up ? 42 : 43);

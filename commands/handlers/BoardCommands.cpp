@@ -2,18 +2,28 @@
 // rename, delete and link the selection to the selected bookmark; on the
 // Index page edit, delete and go to the selected entry; on the Headings
 // page (the document map) open or fold every heading, promote, demote,
-// delete, select or turn into body text the selected headings. A page that
-// was never shown has nothing selected: the command does nothing.
+// delete, select or turn into body text the selected headings; on the
+// Styles page make, modify, delete, import, apply and update styles and
+// select the paragraphs of the selected style. A page that was never shown
+// has nothing selected: the command does nothing.
 
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/fields/XEForm.h"
+#include "dialogs/styles/EditStyleFrm.h"
+#include "dialogs/styles/ImportStylesFrm.h"
+#include "dialogs/styles/StyleListEdit.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
 #include "document/model/Field.h"
+#include "document/model/FormatStyleListInfo.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/TemplateDoc.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleManager.h"
 #include "panels/board/BookmarkPage.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
+#include "panels/board/StylePage.h"
 
 namespace {
 
@@ -34,6 +44,13 @@ constexpr Integer cmSelectHeadingsAndBody = 6581;
 constexpr Integer cmPromoteHeadings = 6582;
 constexpr Integer cmDemoteHeadings = 6583;
 constexpr Integer cmSendMapToClipboard = 6585;
+constexpr Integer cmNewStyle = 9600;
+constexpr Integer cmModifyStyle = 9601;
+constexpr Integer cmUpdateHighlightedStyle = 9609;
+constexpr Integer cmDeleteStyle = 9610;
+constexpr Integer cmApplyHighlightedStyle = 9615;
+constexpr Integer cmSelectStyleParagraphs = 9620;
+constexpr Integer cmImportStyles = 9625;
 
 // Edit index entry: the Modify Index Entry dialog on the selected entry;
 // OK puts its instruction in one undoable step.
@@ -81,6 +98,91 @@ bool ExecuteIndexPageCommand(TDoc& doc, Integer id) {
     }
 }
 
+// A request to change the document's style list, with a working copy of
+// the list.
+std::unique_ptr<TFormatStyleListInfo> StyleListRequest(TDoc& doc) {
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    TStyleListEdit::MakeWorkingCopy(doc, *info);
+    return info;
+}
+
+// New style or Modify style: the style editor on a copy of the new or the
+// selected style; OK changes the style list in one undoable step and makes
+// the style the page's current one.
+void EditPageStyle(TDoc& doc, TStylePanel& page, bool isNew) {
+    std::unique_ptr<TFormatStyleListInfo> info = StyleListRequest(doc);
+    TStyleListEdit edit(*info);
+    TStyleList& list = edit.Styles();
+    Integer index = page.SelectedStyle();
+    if (isNew) {
+        index = edit.AddNewStyle();
+        if (StyleManager) StyleManager->IdentifyBuiltInStyles(list);
+    }
+    if (index < 0 || index >= list.Count()) return;
+    const std::vector<std::unique_ptr<TAutoList>> saved = SaveListDefinitions(doc);
+    TStyle copy(&list, *list[index]);
+    copy.ParFormat[psStyle] = index;
+    // Cancelled, the editor gives the document its list definitions back.
+    if (!ExecuteEditStyleDialog(copy, index, isNew ? esNewStyle : 0)) return;
+    TakeChangedListDefinitions(doc, saved, *info);
+    list[index]->Assign(copy);
+    list[index]->ParFormat[psStyle] = index;
+    edit.MarkChanged(index);
+    if (StyleManager) StyleManager->IdentifyBuiltInStyles(list);
+    const AnsiString name = list[index]->DisplayName;
+    doc.PerformOperation(otChangeStyleList, {&info});
+    if (doc.Styles) page.HighlightStyle(doc.Styles->IndexOfDisplayName(name));
+}
+
+void DeletePageStyle(TDoc& doc, TStylePanel& page) {
+    Integer current = page.SelectedStyle();
+    if (current < 0) return;
+    std::unique_ptr<TFormatStyleListInfo> info = StyleListRequest(doc);
+    TStyleListEdit edit(*info);
+    if (edit.DeleteStyleAsking(current, false)) doc.PerformOperation(otChangeStyleList, {&info});
+}
+
+void ImportPageStyles(TDoc& doc) {
+    TTemplateDoc source;
+    std::vector<Integer> chosen;
+    if (!ExecuteImportStylesDialog(doc, source, chosen) || !source.Doc || !source.Doc->Styles) return;
+    std::unique_ptr<TFormatStyleListInfo> info = StyleListRequest(doc);
+    TStyleListEdit edit(*info);
+    Integer current = -1;
+    if (!edit.ImportStyles(*source.Doc->Styles, chosen, true, current)) return;
+    if (StyleManager) StyleManager->IdentifyBuiltInStyles(edit.Styles());
+    doc.PerformOperation(otChangeStyleList, {&info});
+}
+
+bool ExecuteStylePageCommand(TDoc& doc, Integer id) {
+    TStylePanel* page = BoardPageObject<TStylePanel>(board::pgStyles);
+    switch (id) {
+        case cmNewStyle:
+        case cmModifyStyle:
+            if (page && doc.Styles) EditPageStyle(doc, *page, id == cmNewStyle);
+            return true;
+        case cmUpdateHighlightedStyle:
+            if (page && page->SelectedStyle() >= 0) {
+                Integer style = page->SelectedStyle();
+                doc.PerformOperation(otUpdateStyleFromSelection, {&style});
+            }
+            return true;
+        case cmDeleteStyle:
+            if (page && doc.Styles) DeletePageStyle(doc, *page);
+            return true;
+        case cmApplyHighlightedStyle:
+            if (page) page->ApplySelected();
+            return true;
+        case cmSelectStyleParagraphs:
+            if (page) page->SelectStyleParagraphs(false);
+            return true;
+        case cmImportStyles:
+            if (doc.Styles) ImportPageStyles(doc);
+            return true;
+        default: return false;
+    }
+}
+
 bool ExecuteDocMapCommand(Integer id) {
     TDocMap* map = BoardPageObject<TDocMap>(board::pgHeadings);
     switch (id) {
@@ -113,10 +215,16 @@ bool ExecuteDocMapCommand(Integer id) {
 }  // namespace
 
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id) {
-    return ExecuteBookmarkPageCommand(id) || ExecuteIndexPageCommand(doc, id) || ExecuteDocMapCommand(id);
+    return ExecuteBookmarkPageCommand(id) || ExecuteIndexPageCommand(doc, id) || ExecuteDocMapCommand(id) ||
+           ExecuteStylePageCommand(doc, id);
 }
 
 bool BoardPageCommandEnabled(Integer id) {
+    if (id >= cmModifyStyle && id <= cmSelectStyleParagraphs) {
+        TStylePanel* page = BoardPageObject<TStylePanel>(board::pgStyles);
+        if (!page || page->SelectedStyle() < 0) return false;
+        return id != cmSelectStyleParagraphs || page->SelectStyleParagraphs(true) > 0;
+    }
     if (id == cmSendMapToClipboard) return BoardPageObject<TDocMap>(board::pgHeadings) != nullptr;
     if (id == cmExpandAll || id == cmCollapseAll || (id >= cmDeleteHeadings && id <= cmDemoteHeadings)) {
         const TDocMap* map = BoardPageObject<TDocMap>(board::pgHeadings);

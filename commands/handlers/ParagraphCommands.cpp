@@ -424,6 +424,7 @@ bool RunOwnCommand(TCommandManager& manager, TDoc& doc, Integer id, TCompoundFra
         SelectList(doc, id >= 9564);
         return true;
     }
+    if (ExecuteBoardPageCommand(doc, id)) return true;
     switch (id) {
         case cmTabs: {
             const Integer noStop = UndefinedAttr;

@@ -13,6 +13,7 @@
 #include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/FormatStyleListInfo.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -331,6 +332,21 @@ std::vector<std::unique_ptr<TAutoList>> SaveListDefinitions(const TDoc& doc) {
 
 void RestoreListDefinitions(TDoc& doc, const std::vector<std::unique_ptr<TAutoList>>& saved) {
     for (Integer i = 0; i < Integer(saved.size()) && i < doc.Lists.Count(); ++i) doc.Lists[i]->Assign(*saved[size_t(i)]);
+}
+
+void TakeChangedListDefinitions(TDoc& doc, const std::vector<std::unique_ptr<TAutoList>>& saved,
+                                TFormatStyleListInfo& info) {
+    for (Integer i = 0; i < Integer(saved.size()) && i < doc.Lists.Count(); ++i) {
+        if (doc.Lists[i]->SameAs(*saved[size_t(i)], 0)) continue;
+        if (!info.Lists) {
+            info.Lists = std::make_unique<TObjectList<TAutoList>>();
+            for (std::size_t k = 0; k < saved.size(); ++k) info.Lists->Add(nullptr);
+        }
+        auto changed = std::make_unique<TAutoList>();
+        changed->Assign(*doc.Lists[i]);
+        info.Lists->Put(i, std::move(changed));
+    }
+    RestoreListDefinitions(doc, saved);
 }
 
 bool ExecuteEditStyleDialog(TStyle& style, Integer index, Byte flags) {

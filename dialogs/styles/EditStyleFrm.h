@@ -20,6 +20,7 @@
 
 class TAutoList;
 class TDoc;
+class TFormatStyleListInfo;
 class TStyle;
 
 // Flags of ExecuteEditStyleDialog.
@@ -90,3 +91,8 @@ std::vector<std::unique_ptr<TAutoList>> SaveListDefinitions(const TDoc& doc);
 // Puts each saved definition back over the document's definition of the
 // same index.
 void RestoreListDefinitions(TDoc& doc, const std::vector<std::unique_ptr<TAutoList>>& saved);
+// Puts the definitions a style dialog changed in place into the request
+// (for the style-list operation to change them undoably) and gives the
+// document its saved definitions back.
+void TakeChangedListDefinitions(TDoc& doc, const std::vector<std::unique_ptr<TAutoList>>& saved,
+                                TFormatStyleListInfo& info);

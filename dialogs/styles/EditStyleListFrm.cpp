@@ -2,7 +2,6 @@
 
 #include "dialogs/styles/EditStyleListFrm.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -15,13 +14,13 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/styles/StyleTree.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/KeyCodes.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
-#include "platform/rtl/TextCompare.h"
 
 namespace {
 
@@ -206,18 +205,6 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
               Width(), Height());
 }
 
-void TEditStyleListForm::AddRows(Integer parent, Integer depth, const std::vector<Integer>& sorted,
-                                 std::vector<bool>& placed, bool hidden) {
-    const TStyleList& list = Edit.Styles();
-    for (Integer s : sorted) {
-        if (placed[size_t(s)] || list[s]->BaseStyle != parent) continue;
-        placed[size_t(s)] = true;
-        const bool collapsed = IsCollapsed(s);
-        if (!hidden) rows_.push_back({s, depth, false, collapsed});
-        AddRows(s, depth + 1, sorted, placed, hidden || collapsed);
-    }
-}
-
 bool TEditStyleListForm::IsCollapsed(Integer style) const {
     const TStyleList& list = Edit.Styles();
     return style >= 0 && style < list.Count() && collapsed_.count(list[style]->StoredName) != 0;
@@ -284,33 +271,13 @@ bool TEditStyleListForm::DropStyle(Integer style, Integer target) {
 
 void TEditStyleListForm::RebuildTree() {
     const TStyleList& list = Edit.Styles();
-    std::vector<Integer> sorted;
-    for (Integer i = 0; i < list.Count(); ++i) sorted.push_back(i);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](Integer a, Integer b) { return CompareText(list[a]->DisplayName, list[b]->DisplayName) < 0; });
     rows_.clear();
     if (FlatStyleList()) {
-        for (Integer s : sorted) rows_.push_back({s, 0});
+        for (Integer s : StylesByName(list)) rows_.push_back({s, 0});
     } else {
         // The current style always shows.
         UnfoldBasesOf(Current);
-        std::vector<bool> placed(size_t(list.Count()), false);
-        // Roots are the styles without a (valid) base; a style whose base
-        // chain was never reached (a loop a file brought) is shown as a root.
-        const auto addRoot = [&](Integer s) {
-            placed[size_t(s)] = true;
-            rows_.push_back({s, 0, false, IsCollapsed(s)});
-            AddRows(s, 1, sorted, placed, IsCollapsed(s));
-        };
-        for (Integer s : sorted) {
-            const Integer base = list[s]->BaseStyle;
-            if (!placed[size_t(s)] && (base < 0 || base >= list.Count())) addRoot(s);
-        }
-        for (Integer s : sorted)
-            if (!placed[size_t(s)]) addRoot(s);
-        for (TRow& row : rows_)
-            for (Integer i = 0; i < list.Count() && !row.HasChildren; ++i)
-                row.HasChildren = i != row.Style && list[i]->BaseStyle == row.Style;
+        rows_ = BuildStyleTree(list, collapsed_);
     }
     StyleLstBx.DragEnabled = !FlatStyleList();
     StyleLstBx.Clear();
@@ -407,25 +374,14 @@ void TEditStyleListForm::DlgButtonClick(TControl& sender) {
 
 bool ExecuteStyleListDialog(TDoc& doc, TFormatStyleListInfo& info) {
     const std::vector<std::unique_ptr<TAutoList>> saved = SaveListDefinitions(doc);
-    info.NewStyles = std::make_unique<TStyleList>(&doc);
-    info.NewStyles->Assign(*doc.Styles);
-    for (Integer i = 0; i < info.NewStyles->Count(); ++i) info.NewStyles->Get(i)->ParFormat[psStyle] = i;
+    TStyleListEdit::MakeWorkingCopy(doc, info);
     auto form = std::make_unique<TEditStyleListForm>(info);
     const bool ok = form->ShowModal() == 1;
     if (!ok || form->Edit.Unchanged()) info.NewStyles.reset();
     if (!ok) info.Style = -1;
     // Definitions changed in place go back; on OK the request carries the
     // changed ones, for the style-list operation to change them undoably.
-    for (Integer i = 0; ok && i < Integer(saved.size()) && i < doc.Lists.Count(); ++i) {
-        if (doc.Lists[i]->SameAs(*saved[size_t(i)], 0)) continue;
-        if (!info.Lists) {
-            info.Lists = std::make_unique<TObjectList<TAutoList>>();
-            for (std::size_t k = 0; k < saved.size(); ++k) info.Lists->Add(nullptr);
-        }
-        auto changed = std::make_unique<TAutoList>();
-        changed->Assign(*doc.Lists[i]);
-        info.Lists->Put(i, std::move(changed));
-    }
-    RestoreListDefinitions(doc, saved);
+    if (ok) TakeChangedListDefinitions(doc, saved, info);
+    else RestoreListDefinitions(doc, saved);
     return ok;
 }

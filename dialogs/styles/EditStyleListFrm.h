@@ -13,6 +13,7 @@
 
 #include "dialogs/styles/StyleListEdit.h"
 #include "foundation/forms/StdDlgForm.h"
+#include "foundation/styles/StyleTree.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
@@ -55,15 +56,8 @@ public:
     // The selected style; -1 none.
     Integer Current = -1;
 
-    // The rows of the style box in order: style index, depth in the tree
-    // (0 in the flat list), whether styles are based on it and whether
-    // they are folded away under it.
-    struct TRow {
-        Integer Style;
-        Integer Depth;
-        bool HasChildren = false;
-        bool Collapsed = false;
-    };
+    // The rows of the style box in order (depth 0 in the flat list).
+    using TRow = TStyleTreeRow;
     const std::vector<TRow>& Rows() const { return rows_; }
     void RebuildTree();
     // Folds or unfolds the styles based on the style (tree view, a style
@@ -100,8 +94,6 @@ public:
     TButton NewBtn, EditBtn, DelBtn, ImportBtn;
 
 private:
-    void AddRows(Integer parent, Integer depth, const std::vector<Integer>& sorted, std::vector<bool>& placed,
-                 bool hidden);
     // Unfolds the bases of the style, so that its row shows.
     void UnfoldBasesOf(Integer style);
     void FoldKey(int row, int step);

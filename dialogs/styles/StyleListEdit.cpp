@@ -17,6 +17,12 @@ bool Holds(const std::vector<Integer>& v, Integer x) { return std::find(v.begin(
 
 }  // namespace
 
+void TStyleListEdit::MakeWorkingCopy(TDoc& doc, TFormatStyleListInfo& info) {
+    info.NewStyles = std::make_unique<TStyleList>(&doc);
+    info.NewStyles->Assign(*doc.Styles);
+    for (Integer i = 0; i < info.NewStyles->Count(); ++i) info.NewStyles->Get(i)->ParFormat[psStyle] = i;
+}
+
 TStyleListEdit::TStyleListEdit(TFormatStyleListInfo& info) : info_(info) {
     for (Integer i = 0; i < Styles().Count(); ++i) orig_.push_back(i);
 }

@@ -14,6 +14,8 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TDoc;
+
 // How a style with derived styles is deleted.
 enum class TStyleDeleteChoice { WithDerived, Alone, Cancel };
 
@@ -22,6 +24,9 @@ public:
     // The request's NewStyles must hold the working copy; its styles are
     // taken as those the document had, in the same order.
     explicit TStyleListEdit(TFormatStyleListInfo& info);
+    // Puts a working copy of the document's style list into the request's
+    // NewStyles, each style knowing its own index.
+    static void MakeWorkingCopy(TDoc& doc, TFormatStyleListInfo& info);
 
     TStyleList& Styles() const { return *info_.NewStyles; }
     TFormatStyleListInfo& Request() const { return info_; }

@@ -4,11 +4,13 @@
 // the list, so that each document keeps its own place in every page.
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "document/model/DocBoardState.h"
 #include "document/model/DocPosition.h"
 #include "panels/board/DocMapItems.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
@@ -37,6 +39,8 @@ public:
     Integer CurrentStyle = -1;
     TDocPosition StyleCaret{};
     Integer StyleTopRow = 0;
+    // The stored names of the styles folded in the Styles page's tree.
+    std::set<AnsiString> CollapsedStyles;
     Integer CurrentList = -1;
     Integer ListTopRow = 0;
     // The Selection page's rows chosen among the locked fragments.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardListBox.h"
@@ -30,7 +33,18 @@ bool NameBefore(const TBoardListBox::TRow& a, const TBoardListBox::TRow& b) {
 }  // namespace
 
 TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
+    viewGroup_ = {&TreeBtn, &ListBtn};
+    TreeBtn.SetCaption("tree");
+    ListBtn.SetCaption("list");
+    for (TRadioButton* button : viewGroup_) {
+        button->SetParent(this);
+        button->SetGroup(&viewGroup_);
+        button->OnClick = [this](TCheckBox& sender) { SetView(&sender == &TreeBtn); };
+    }
     list_->SetParent(this);
+    list_->OnKey = [this](TBoardListBox&, WPARAM key) {
+        return (key == VK_LEFT || key == VK_RIGHT) && Fold(key == VK_LEFT);
+    };
     list_->OnClick = [this](TListBox&) {
         if (!doc_) return;
         TBoardDocState& state = BoardStateOf(*doc_);
@@ -38,6 +52,7 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
         state.StyleCaret = doc_->Caret;
         BoardRequestUIUpdate();
     };
+    list_->TypeAhead = true;
     list_->OnActivate = [this](TBoardListBox&) { ApplySelected(); };
     // Each style's name is a sample of its character format.
     list_->ItemHeight = ScaleByDpi(FormatSampleRowHeight);
@@ -57,7 +72,18 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
         }
         TCharFormat format;
         style->GetEffectiveFormats(&format, nullptr, 0);
-        DrawFormatSample(dc, rect, format, style->DisplayName, selected);
+        RECT sample = rect;
+        if (index < static_cast<int>(tree_.size())) {
+            const TStyleTreeRow& node = tree_[std::size_t(index)];
+            sample.left += ScaleByDpi(12) * node.Depth + (ShowsTree() ? ScaleByDpi(12) : 0);
+            if (node.HasChildren) {
+                // The folding mark before the name.
+                const char* mark = node.Collapsed ? "+" : "-";
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                ExtTextOut(dc, sample.left - ScaleByDpi(10), rect.top + ScaleByDpi(8), 0, nullptr, mark, 1, nullptr);
+            }
+        }
+        DrawFormatSample(dc, sample, format, style->DisplayName, selected);
     };
 }
 
@@ -74,11 +100,22 @@ void TStylePanel::Fill(TDoc& doc) {
     doc_ = &doc;
     TBoardDocState& state = BoardStateOf(doc);
     state_ = &state;
+    TreeBtn.SetChecked(ShowsTree());
+    ListBtn.SetChecked(!ShowsTree());
     std::vector<TBoardListBox::TRow> rows;
-    if (doc.Styles) {
+    std::vector<TStyleTreeRow> tree;
+    if (doc.Styles && ShowsTree()) {
+        tree = BuildStyleTree(*doc.Styles, state.CollapsedStyles);
+        for (const TStyleTreeRow& node : tree) rows.push_back({doc.Styles->Get(node.Style)->DisplayName, node.Style});
+    } else if (doc.Styles) {
         for (Integer i = 0; i < doc.Styles->Count(); ++i) rows.push_back({doc.Styles->Get(i)->DisplayName, i});
+        std::stable_sort(rows.begin(), rows.end(), NameBefore);
+        for (const TBoardListBox::TRow& row : rows) tree.push_back({static_cast<Integer>(row.Object), 0});
     }
-    std::stable_sort(rows.begin(), rows.end(), NameBefore);
+    if (tree != tree_) {
+        tree_ = std::move(tree);
+        list_->Invalidate();
+    }
     list_->SetRows(rows, "<No style in document>");
     if (rows.empty()) return;
     Integer current = CompareDocPositions(state.StyleCaret, doc.Caret) == 0 ? state.CurrentStyle : -1;
@@ -108,11 +145,82 @@ void TStylePanel::ApplySelected() {
     BoardRequestUIUpdate();
 }
 
+bool TStylePanel::ShowsTree() const {
+    return (Options.Internal.Flags & StylesAsListFlag) == 0;
+}
+
+void TStylePanel::SetView(bool tree) {
+    if (tree == ShowsTree()) return;
+    if (tree) Options.Internal.Flags &= ~StylesAsListFlag;
+    else Options.Internal.Flags |= StylesAsListFlag;
+    BoardRequestUIUpdate();
+}
+
+bool TStylePanel::Fold(bool collapse) {
+    const int row = list_->ItemIndex();
+    if (!doc_ || !ShowsTree() || row < 0 || row >= static_cast<int>(tree_.size()) || !tree_[std::size_t(row)].HasChildren)
+        return false;
+    std::set<AnsiString>& collapsed = BoardStateOf(*doc_).CollapsedStyles;
+    const AnsiString& name = doc_->Styles->Get(tree_[std::size_t(row)].Style)->StoredName;
+    if (collapse) collapsed.insert(name);
+    else collapsed.erase(name);
+    Fill(*doc_);
+    return true;
+}
+
+Integer TStylePanel::SelectedStyle() const {
+    if (!doc_ || !doc_->Styles || list_->ItemIndex() < 0) return -1;
+    const Integer style = static_cast<Integer>(list_->SelectedObject());
+    return style >= 0 && style < doc_->Styles->Count() ? style : -1;
+}
+
+void TStylePanel::HighlightStyle(Integer style) {
+    if (!doc_) return;
+    TBoardDocState& state = BoardStateOf(*doc_);
+    state.CurrentStyle = style;
+    state.StyleCaret = doc_->Caret;
+    BoardRequestUIUpdate();
+}
+
+Integer TStylePanel::SelectStyleParagraphs(bool countOnly) {
+    const Integer style = SelectedStyle();
+    if (style < 0) return 0;
+    TDoc& doc = *doc_;
+    TDocRange whole{};
+    doc.GetTextAndNotesRange(whole);
+    TPooledFragment ranges;
+    Integer count = 0;
+    for (Integer i = whole.Start.Par; i <= whole.End.Par && i < doc.ParCount(); ++i) {
+        if (doc.Par(i)->Format[psStyle] != style || doc.IsRowEndPar(i)) continue;
+        ++count;
+        if (countOnly) continue;
+        TDocRange range{};
+        MakeDocRange(i, 0, i, doc.GetParLength(i), range);
+        ranges->InsertItem(ranges->GetCount(), range);
+    }
+    if (countOnly || count == 0) return count;
+    doc.ExpandCollapsedInRanges(*ranges);
+    doc.NormalizeFragment(*ranges);
+    if (doc.HasSelection()) doc.Deselect(0);
+    const TDocRange& first = *ranges->GetItem(0);
+    doc.SetCaretAt(first.Start.Par, first.Start.Offset, -1, 0);
+    doc.Selection->Assign(*ranges);
+    doc.SelectionChanged();
+    doc.ScrollCaretIntoView(1);
+    doc.RepaintNow();
+    doc.ActivateWindow();
+    BoardRequestUIUpdate();
+    return count;
+}
+
 void TStylePanel::WndProc(TMessage& message) {
     if (message.Msg == WM_SIZE) {
         TBoardPage::WndProc(message);
         const int m = ScaleByDpi(2);
-        list_->SetBounds(m, m, std::max(0, Width() - 2 * m), std::max(0, Height() - 2 * m));
+        const int h = ScaleByDpi(17);
+        TreeBtn.SetBounds(Width() - ScaleByDpi(85), 0, ScaleByDpi(40), h);
+        ListBtn.SetBounds(Width() - ScaleByDpi(40), 0, ScaleByDpi(35), h);
+        list_->SetBounds(m, m + h, std::max(0, Width() - 2 * m), std::max(0, Height() - 2 * m - h));
         return;
     }
     if (message.Msg == WM_PAINT) {

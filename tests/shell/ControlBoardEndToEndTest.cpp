@@ -6,7 +6,8 @@
 // moves; typing on the Bookmarks page finds a bookmark and Delete removes
 // it from the saved document; a click on a link of the Sections page's
 // report changes the margins of one section; the bar of page commands
-// renames a bookmark; the Find/Replace page lists the matches of what is
+// renames a bookmark; a style chosen by typing on the Styles page and
+// Enter is the saved paragraph's style; the Find/Replace page lists the matches of what is
 // typed in its Find box and Replace All replaces them in the saved
 // document; and the board keeps being hidden, and the width it was dragged
 // to, across a restart.
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -520,3 +522,68 @@ TEST_F(TProgramFixture, TheSectionsPageChangesTheMarginsOfOneSection) {
 }
 
 }  // namespace
+
+// The number the saved RTF gives the style of that name in its style sheet,
+// -1 when it has none.
+int SavedStyleNumber(const std::string& rtf, const std::string& name) {
+    std::smatch m;
+    const std::regex entry("\\{\\\\s([0-9]+)[^0-9;][^;]*" + name + ";\\}");
+    return std::regex_search(rtf, m, entry) ? std::stoi(m[1]) : -1;
+}
+
+// The paragraph properties before the text of the paragraph holding it.
+std::string ParagraphHead(const std::string& rtf, const std::string& text) {
+    const std::size_t at = rtf.find(text);
+    if (at == std::string::npos) return {};
+    const std::size_t pard = rtf.rfind("\\pard", at);
+    return pard == std::string::npos ? std::string() : rtf.substr(pard, at - pard);
+}
+
+TEST_F(TProgramFixture, AStyleTypedOnTheStylesPageAndEnteredIsTheSavedParagraphsStyle) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("styled.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}"
+                                      "{\\stylesheet{\\s0 Normal;}{\\s1\\i Quote;}}\\f0"
+                                      "\\pard Plain words\\par"
+                                      "\\pard More words\\par}");
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    {
+        // The board opens on the Styles page (stored id 3).
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("ControlBoardTab", 3);
+        registry.CloseKey();
+    }
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
+        << "no document beside the Control Board";
+
+    // A click into the style list below its rows, "q" finds Quote and
+    // Enter applies it to the caret's paragraph, the first.
+    const QImage before = BoardPageStrip(SettledScreen(), g);
+    Xdo("mousemove --window " + main + " 70 " + std::to_string(g.Height / 2) + " click 1");
+    Xdo("key --delay 120 q");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != before; }))
+        << "typing did not choose a style";
+    const QImage plain = DocumentStrip(SettledScreen(), g);
+    Xdo("key --delay 120 Return");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != plain; }))
+        << "the paragraph did not take the italic style";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    const int quote = SavedStyleNumber(saved, "Quote");
+    ASSERT_GT(quote, 0) << "no Quote style saved";
+    const std::regex quoted("\\\\s" + std::to_string(quote) + "(?![0-9])");
+    EXPECT_TRUE(std::regex_search(ParagraphHead(saved, "Plain words"), quoted)) << "the first paragraph is not a Quote";
+    EXPECT_FALSE(std::regex_search(ParagraphHead(saved, "More words"), quoted)) << "the second changed too";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}

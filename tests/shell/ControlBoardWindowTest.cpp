@@ -881,6 +881,86 @@ TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheCaretsStyleAndAppliesTheC
     EXPECT_EQ(page.List().ItemIndex(), quote - names.begin());
 }
 
+// "tree" shows the styles under their bases; Left folds the derived
+// styles of the chosen one away, Right brings them back; "list" sorts them
+// by name again.
+TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheTreeOfBaseStylesAndFoldsIt) {
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    const Integer quote = doc->Styles->IndexOfDisplayName("Quote");
+    ASSERT_GE(quote, 0);
+    doc->Styles->Get(quote)->BaseStyle = 0;
+    auto aside = std::make_unique<TStyle>(doc->Styles.get());
+    aside->StoredName = aside->DisplayName = "Aside";
+    aside->BaseStyle = -1;
+    doc->Styles->Add(std::move(aside));
+    page.TreeBtn.Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    page.TreeBtn.Perform(WM_LBUTTONUP, 0, 0);
+    Refresh();
+    EXPECT_EQ(Options.Internal.Flags & StylesAsListFlag, 0);
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Aside", "Normal", "Quote"}));
+
+    page.HighlightStyle(0);
+    Refresh();
+    ASSERT_EQ(page.SelectedStyle(), 0);
+    page.List().Perform(WM_KEYDOWN, VK_LEFT, 0);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Aside", "Normal"})) << "Quote folded under Normal";
+    page.List().Perform(WM_KEYDOWN, VK_RIGHT, 0);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Aside", "Normal", "Quote"}));
+
+    page.ListBtn.Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    page.ListBtn.Perform(WM_LBUTTONUP, 0, 0);
+    Refresh();
+    EXPECT_NE(Options.Internal.Flags & StylesAsListFlag, 0);
+}
+
+// The page's commands act on the chosen style: 9620 selects every
+// paragraph of it and 9610 deletes it in one undoable step.
+TEST_F(TControlBoardPagesFixture, TheStylesPageCommandsSelectUpdateAndDeleteTheChosenStyle) {
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    const Integer quote = doc->Styles->IndexOfDisplayName("Quote");
+    ASSERT_GE(quote, 0);
+
+    // The second and third paragraphs take Quote from the page.
+    doc->Select(1, 0, 2, 3, 0);
+    Refresh();
+    const std::vector<std::string> names = Texts(page.List());
+    const int quoteRow = static_cast<int>(std::find(names.begin(), names.end(), "Quote") - names.begin());
+    DoubleClickRow(page.List(), quoteRow);
+    Refresh();
+    ASSERT_EQ(doc->Par(2)->Format[psStyle], quote);
+    EXPECT_EQ(page.SelectedStyle(), quote);
+    for (Integer id : {9601, 9609, 9610, 9615, 9620}) EXPECT_TRUE(GetCommandManager().IsEnabled(id)) << id;
+
+    doc->SetCaretAt(0, 0, -1, 0);
+    page.HighlightStyle(quote);
+    Refresh();
+    GetCommandManager().Execute(9620);
+    Refresh();
+    ASSERT_GE(doc->Selection->GetCount(), 1);
+    const TDocRange& first = *doc->Selection->GetItem(0);
+    const TDocRange& last = *doc->Selection->GetItem(doc->Selection->GetCount() - 1);
+    EXPECT_EQ(first.Start.Par, 1) << "from the start of the first Quote paragraph";
+    EXPECT_EQ(first.Start.Offset, 0);
+    EXPECT_EQ(last.End.Par, 2) << "to the end of the last";
+    EXPECT_EQ(last.End.Offset, doc->GetParLength(2));
+
+    // Deleting Quote gives its paragraphs the base style back.
+    page.HighlightStyle(quote);
+    Refresh();
+    QueueModalAnswer(6);
+    GetCommandManager().Execute(9610);
+    Refresh();
+    EXPECT_LT(doc->Styles->IndexOfDisplayName("Quote"), 0);
+    EXPECT_NE(doc->Par(1)->Format[psStyle], quote);
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(doc->Styles->IndexOfDisplayName("Quote"), quote) << "one undoable step";
+}
+
 TEST_F(TControlBoardFixture, TheSelectionPageListsTheRangesAndTheLockedFragmentsAndGoesToOne) {
     ShowPage(board::pgSelection);
     auto& page = dynamic_cast<TSelPanel&>(*main.ControlBoard()->Page(board::pgSelection));
