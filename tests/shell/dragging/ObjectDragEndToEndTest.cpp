@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,15 @@ std::vector<TRowRecord> TableRecords(const TDoc& doc) {
     return records;
 }
 
+// The program on the file, started as a person starts it (not in the
+// tests' mode).
+pid_t SpawnOutsideTestMode(const std::string& file) {
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    return running;
+}
+
 // A paragraph, a table of rows of two cells (their right edges in twips)
 // with every border blue, and a paragraph, as RTF.
 std::string BlueTableRtf(int rows, int firstRight, int secondRight) {
@@ -148,7 +158,7 @@ TEST_F(TProgramFixture, APictureDraggedByItsCornerHandleKeepsItsNewSizeInTheDocx
                                          "\\pard {\\pict\\pngblip\\picw100\\pich100\\picwgoal1500\\pichgoal1500 " +
                                              PngHex(Qt::magenta) + "}\\par\\pard after\\par}",
                                          "picture.docx");
-    const pid_t running = Spawn({ZqvPath(), file});
+    const pid_t running = SpawnOutsideTestMode(file);
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     Xdo("windowfocus --sync " + main);
@@ -199,7 +209,7 @@ TEST_F(TProgramFixture, ATableColumnBorderDraggedMovesTheCellEdgeTheDocxKeeps) {
         before = TableRecords(doc);
     }
     ASSERT_EQ(before.size(), 3u);
-    const pid_t running = Spawn({ZqvPath(), file});
+    const pid_t running = SpawnOutsideTestMode(file);
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     Xdo("windowfocus --sync " + main);
@@ -248,7 +258,7 @@ TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDo
         before = TableRecords(doc);
     }
     ASSERT_EQ(before.size(), 2u);
-    const pid_t running = Spawn({ZqvPath(), file});
+    const pid_t running = SpawnOutsideTestMode(file);
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     Xdo("windowfocus --sync " + main);
