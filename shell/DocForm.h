@@ -368,9 +368,8 @@ public:
     // hover state (repainting when it changed), unless a mouse operation
     // runs.
     void UpdateHoverState(const TDocHitInfo& info);
-    // The table, insert marker and heading under the mouse (observed;
-    // their handles, the marker and the collapse button show).
-    TBox* HoverTable = nullptr;
+    // The insert marker and heading under the mouse (observed; the marker
+    // and the collapse button show). The document keeps the hovered table.
     TInsertMarker HoverMarker{};
     TPar* HoverHeading = nullptr;
 
@@ -505,6 +504,9 @@ private:
     void ExtendByUnit(const TDocHitInfo& hit, UINT keys);
     void SelectLines(const TLine& from, const TLine& to);
     void SelectTableUnit(const TDocHitInfo& hit, bool triple, UINT keys);
+    // The table holding the paragraph becomes the selection (flags as
+    // TDoc::Select takes them).
+    void SelectWholeTable(Integer par, Byte flags);
     void SelectListLabels(const TDocPosition& pos, Byte kind);
     void ToggleCollapsed(Integer par);
     bool FollowLink(TField* link);
@@ -518,6 +520,11 @@ private:
     bool BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys);
     void TrackBorderDrag(POINT client);
     void CommitBorderDrag();
+    // The table's move or size handle: a drag moves or resizes the table;
+    // a click on the move handle selects it.
+    bool BeginTableHandleDrag(const TDocHitInfo& hit, POINT client);
+    void TrackTableHandleDrag(POINT client);
+    void CommitTableHandleDrag();
     void ShowDropCaret(const TDocPosition& pos);
     void ShowBlockOutline();
     void CaptureMouse();

@@ -387,9 +387,9 @@ void TDocForm::HitTestTable(TPage& page, POINT point, TDocHitInfo& info) {
 
     // The table: the one hovered before stays within a wider band.
     TBox* table = nullptr;
-    if (HoverTable != nullptr && HoverTable->Page == &page) {
-        const RECT t = BoxDocRect(*HoverTable);
-        if (Inside(RECT{t.left - 30, t.top - 15, t.right + 30, t.bottom + 15}, x, y)) table = HoverTable;
+    if (doc.HoverTable != nullptr && doc.HoverTable->Page == &page) {
+        const RECT t = BoxDocRect(*doc.HoverTable);
+        if (Inside(RECT{t.left - 30, t.top - 15, t.right + 30, t.bottom + 15}, x, y)) table = doc.HoverTable;
     }
     if (table == nullptr && info.Line != nullptr && info.Line->Box != nullptr) {
         TBox* candidate = info.Line->Box->GetTableBox();
@@ -712,8 +712,8 @@ const char* DocCursorName(Byte cursor) {
 
 void TDocForm::UpdateHoverState(const TDocHitInfo& info) {
     if (Doc == nullptr || Doc->IsMouseOperationActive()) return;
-    if (HoverTable == info.TableBox && HoverMarker == info.InsertMarker && HoverHeading == info.HeadingPar) return;
-    HoverTable = info.TableBox;
+    if (Doc->HoverTable == info.TableBox && HoverMarker == info.InsertMarker && HoverHeading == info.HeadingPar) return;
+    Doc->HoverTable = info.TableBox;
     HoverMarker = info.InsertMarker;
     HoverHeading = info.HeadingPar;
     InvalidateView();

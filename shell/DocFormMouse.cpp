@@ -287,6 +287,13 @@ void TDocForm::SelectLines(const TLine& from, const TLine& to) {
     SetCaretTo(forwards ? last.End : first.Start);
 }
 
+void TDocForm::SelectWholeTable(Integer par, Byte flags) {
+    TDoc& doc = *Doc;
+    TStateFlagScope scope(doc, WholeTableSelecting);
+    TDocRange range{};
+    if (doc.GetTableRange(par, range)) SelectRange(doc, range, flags);
+}
+
 void TDocForm::SelectTableUnit(const TDocHitInfo& hit, bool triple, UINT keys) {
     TDoc& doc = *Doc;
     const auto* cell = static_cast<const TCellBox*>(hit.CellBox);
@@ -312,9 +319,7 @@ void TDocForm::SelectTableUnit(const TDocHitInfo& hit, bool triple, UINT keys) {
         doc.InvalidateWindow();
         SelectionMode = smColumns;
     } else if (hit.InCellZone && triple) {
-        TStateFlagScope scope(doc, WholeTableSelecting);
-        doc.GetTableRange(par, range);
-        SelectRange(doc, range, add);
+        SelectWholeTable(par, add);
         SelectionMode = smRows;
     } else if (hit.InCellZone) {
         doc.GetCellRange(par, range);

@@ -12,6 +12,7 @@
 // every way out.
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "document/layout/Box.h"
@@ -37,6 +38,7 @@ namespace {
 constexpr Byte HeaderFooterArea = 3;
 constexpr COLORREF Silver = 0xC0C0C0;
 constexpr COLORREF GridGrey = 0x808080;
+constexpr COLORREF HandleRed = 0x0000FF;
 
 bool IsNone(const TTableBorder& b) { return b.Style == 0 || b.Style == 255 || b.Width <= 0; }
 
@@ -110,6 +112,9 @@ private:
     void PaintNoteSeparator();
     void PaintColumnLines();
     void PaintPageAids();
+    // The move and size handles of the table under the mouse, on every
+    // part of it this page shows.
+    void PaintTableHandles();
     bool IsShownHeaderFooter() const;
     void PaintPageShapes(const std::vector<TShape*>& shapes, bool headerFooter, bool behind);
 
@@ -151,7 +156,10 @@ void TBoxPainter::Run() {
     }
     if (box_.Area == 1 || box_.Area == 2) PaintNoteSeparator();
     if ((box_.Flags & bfSection) && box_.ColumnLineBottom > 0) PaintColumnLines();
-    if (box_.Kind == bkPage && OnScreen()) PaintPageAids();
+    if (box_.Kind == bkPage && OnScreen()) {
+        PaintPageAids();
+        PaintTableHandles();
+    }
 }
 
 bool TBoxPainter::IsShownHeaderFooter() const {
@@ -414,6 +422,42 @@ void TBoxPainter::PaintPageAids() {
             qrv::DottedHorz(dc_, rect_.left, rect_.right, bottom, frame, 0);
         }
     }
+}
+
+void TBoxPainter::PaintTableHandles() {
+    const auto* hovered = static_cast<const TTableBox*>(doc_.HoverTable);
+    if (hovered == nullptr || hovered->Kind != bkTableBox || doc_.PrintPreview) return;
+    const COLORREF red = qrv::AdjustColorToBackground(HandleRed, qrv::PaletteColor(3));
+    const COLORREF text = qrv::PaletteColor(0);
+    auto frame = [&](const RECT& r, COLORREF color) {
+        qrv::FillSolid(dc_, RECT{r.left, r.top, r.right, r.top + 1}, color);
+        qrv::FillSolid(dc_, RECT{r.left, r.bottom - 1, r.right, r.bottom}, color);
+        qrv::FillSolid(dc_, RECT{r.left, r.top, r.left + 1, r.bottom}, color);
+        qrv::FillSolid(dc_, RECT{r.right - 1, r.top, r.right, r.bottom}, color);
+    };
+    const std::function<void(const TBox&)> visit = [&](const TBox& box) {
+        if (box.Kind == bkTableBox) {
+            const auto& table = static_cast<const TTableBox&>(box);
+            if (&table != hovered && table.FirstPar != hovered->FirstPar) return;
+            POINT o{0, 0};
+            table.OffsetToPage(o);
+            o.x += x_, o.y += y_;
+            auto placed = [&](const RECT& h) { return RECT{o.x + h.left, o.y + h.top, o.x + h.right, o.y + h.bottom}; };
+            if ((table.Flags & bfMoveHandle) && doc_.ViewMode == vmPrintLayout) {
+                // A frame crossed by a two-headed bar.
+                const RECT h = placed(table.MoveHandleRect);
+                frame(h, red);
+                const Integer mid = (h.top + h.bottom) / 2;
+                qrv::FillSolid(dc_, RECT{h.left + 2, mid, h.right - 2, mid + 1}, red);
+                for (const Integer x : {h.left + 2 + 3, h.right - 2 - 3 - 1})
+                    qrv::FillSolid(dc_, RECT{x, mid - 2, x + 1, mid + 3}, red);
+            }
+            if (table.Flags & bfSizeHandle) frame(placed(table.SizeHandleRect), text);
+            return;
+        }
+        for (const TBox* child : box.Children) visit(*child);
+    };
+    visit(box_);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "document/layout/Page.h"
 #include "document/layout/TableBox.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -99,6 +100,8 @@ TPage* AcquirePage(TDoc* doc) {
 }
 
 void ReleaseBox(TBox* box) {
+    // The window's hovered table must not outlive its box.
+    if (box->Doc != nullptr && box->Doc->HoverTable == box) box->Doc->HoverTable = nullptr;
     box->DetachLines();
     box->FreeChildren();
     if (box->Kind == bkPage) {

@@ -43,6 +43,7 @@ class TField;
 class TFormatStyleListInfo;
 struct TFormatBrush;
 class TOperation;
+class TBox;
 class TPage;
 class TPar;
 class TPostActions;
@@ -1674,6 +1675,9 @@ public:
     // Where the mark beside the selected shapes' anchoring paragraph shows
     // (window pixels).
     RECT AnchorMarkRect{};
+    // The table box under the mouse, kept by the document window
+    // (observed): its pages paint its move and size handles.
+    TBox* HoverTable = nullptr;
 
     // --- Marked objects and the field index ---------------------------------
     // (document/structure/DocFields.cpp) The document owns every marked

@@ -14,10 +14,12 @@
 #include "document/layout/CellBox.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/layout/TableBox.h"
 #include "document/model/Document.h"
 #include "document/model/EditingUtilities.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeFormatting.h"
 #include "document/structure/TableEditing.h"
@@ -50,6 +52,15 @@ const TPage* PageOfShape(const TDoc& doc, const TShape* shape) {
 
 Integer ObjectDragThreshold() { return 2 * ScreenPixelsPerInch() / 96; }
 
+// Whether the mouse went far enough from the press for an object to move.
+bool PastObjectDragThreshold(TDocForm& form, POINT client) {
+    POINT screen = client;
+    if (form.HandleAllocated()) ::ClientToScreen(form.Handle(), screen);
+    const Integer threshold = ObjectDragThreshold();
+    return std::abs(screen.x - form.MouseDownScreenPos.x) >= threshold ||
+           std::abs(screen.y - form.MouseDownScreenPos.y) >= threshold;
+}
+
 void ShowPictureSizeStatus(const AnsiString& text) {
     if (TMainForm* main = GetMainForm()) main->ShowStatusMessage(text);
 }
@@ -78,6 +89,8 @@ bool TDocForm::BeginObjectDrag(const TDocHitInfo& hit, POINT client, UINT keys) 
     if (hit.OnInlineShape && hit.InlineHandle != 0 && hit.InSelection && hit.InlineShape != nullptr)
         return BeginPictureResize(hit, client);
     if (hit.ShapeHandle != 0 && hit.HandleShape != nullptr) return BeginShapeDrag(hit.HandleShape, hit.ShapeHandle, client);
+    if ((hit.OnTableMoveHandle || hit.OnTableSizeHandle) && hit.TableBox != nullptr)
+        return BeginTableHandleDrag(hit, client);
     if (hit.BorderKind != bkNoBorder && hit.BorderBox != nullptr && hit.InsertMarker.Kind == imNone)
         return BeginBorderDrag(hit, client, keys);
     return false;
@@ -167,11 +180,7 @@ bool TDocForm::BeginShapeDrag(TShape* shape, Byte handle, POINT client) {
 void TDocForm::TrackShapeDrag(POINT client) {
     TObjectDrag& d = ObjectDrag;
     if (!d.Started) {
-        POINT screen = client;
-        if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
-        const Integer threshold = ObjectDragThreshold();
-        if (std::abs(screen.x - MouseDownScreenPos.x) < threshold && std::abs(screen.y - MouseDownScreenPos.y) < threshold)
-            return;
+        if (!PastObjectDragThreshold(*this, client)) return;
         d.Started = true;
     }
     const TDoc& doc = *Doc;
@@ -341,9 +350,109 @@ void TDocForm::CommitBorderDrag() {
     doc.PerformOperation(otSetTableProperties, {&request});
 }
 
+bool TDocForm::BeginTableHandleDrag(const TDocHitInfo& hit, POINT client) {
+    TDoc& doc = *Doc;
+    auto* table = static_cast<TTableBox*>(hit.TableBox);
+    const TLine* first = table->GetFirstLine(0);
+    const TPage* page = table->Page;
+    if (first == nullptr || page == nullptr || page->Section == nullptr) return false;
+    ObjectDrag = TObjectDrag{};
+    TObjectDrag& d = ObjectDrag;
+    const bool move = hit.OnTableMoveHandle;
+    d.TableHandle = move ? TTableHandle::Move : TTableHandle::Size;
+    d.TablePar = first->Par->Index;
+    TDocRange range{};
+    doc.GetTableRowList(d.TablePar, range, d.Rows);
+    if (d.Rows.empty()) return false;
+    const RECT box = ObjectBoxRect(*table);
+    const RECT& c = table->PixelCellBounds;
+    d.TableStart = RECT{box.left + c.left, box.top + c.top, box.left + c.right, box.top + c.bottom};
+    const RECT& s = d.TableStart;
+    // The table may reach the edges of the page's body.
+    const TPageParams& params = page->Section->PageParams;
+    Integer leftMargin = 0, rightMargin = 0;
+    doc.GetPageMargins(params, page->PageIndex, leftMargin, rightMargin);
+    const Integer bodyLeft = page->PixelRect.left + doc.TwipsToPixelsX(leftMargin);
+    const Integer bodyRight = page->PixelRect.right - doc.TwipsToPixelsX(rightMargin);
+    if (move) {
+        d.Press = POINT{s.left, s.top};
+        d.Min = POINT{bodyLeft, s.top};
+        d.Max = POINT{s.left + bodyRight - s.right, s.top};
+    } else {
+        // Every cell keeps 180 twips of the width, the table 180 of height.
+        Integer cells = 1;
+        for (const TTableRow* row : d.Rows) cells = std::max(cells, row->Record.UsedCells());
+        d.Press = POINT{s.right, s.bottom};
+        d.Min = POINT{s.left + doc.TwipsToPixelsX(cells * MinDraggedCellWidth),
+                      s.top + doc.TwipsToPixelsY(MinDraggedCellWidth)};
+        d.Max = POINT{bodyRight, d.Min.y + doc.TwipsToPixelsY(params.PageHeight)};
+    }
+    d.Min = POINT{std::min(d.Min.x, d.Press.x), std::min(d.Min.y, d.Press.y)};
+    d.Max = POINT{std::max(d.Max.x, d.Press.x), std::max(d.Max.y, d.Press.y)};
+    const POINT press = ClientToDoc(client);
+    d.Grip = POINT{d.Press.x - press.x, d.Press.y - press.y};
+    d.Tracked = d.Press;
+    d.Frame = s;
+    HideCaretIfShown();
+    State |= dsBorderDrag;
+    CaptureMouse();
+    return true;
+}
+
+void TDocForm::TrackTableHandleDrag(POINT client) {
+    TObjectDrag& d = ObjectDrag;
+    // A click on the move handle selects the table: it moves only past
+    // the drag threshold.
+    if (!d.Started) {
+        if (!PastObjectDragThreshold(*this, client)) return;
+        d.Started = true;
+    }
+    const POINT at = ClientToDoc(client);
+    d.Tracked = POINT{std::clamp<Integer>(at.x + d.Grip.x, d.Min.x, d.Max.x),
+                      std::clamp<Integer>(at.y + d.Grip.y, d.Min.y, d.Max.y)};
+    const RECT& s = d.TableStart;
+    if (d.TableHandle == TTableHandle::Move)
+        d.Frame = RECT{d.Tracked.x, s.top, d.Tracked.x + (s.right - s.left), s.bottom};
+    else
+        d.Frame = RECT{s.left, s.top, d.Tracked.x, d.Tracked.y};
+    if (HandleAllocated()) Feedback.Show(Handle(), TDragFeedback::TKind::Frame, DocToClientRect(d.Frame));
+}
+
+void TDocForm::CommitTableHandleDrag() {
+    TDoc& doc = *Doc;
+    TObjectDrag& d = ObjectDrag;
+    if (!d.Started || (d.Tracked.x == d.Press.x && d.Tracked.y == d.Press.y)) {
+        if (!d.Started && d.TableHandle == TTableHandle::Move) {
+            SelectWholeTable(d.TablePar, 0);
+            doc.InvalidateWindow();
+        }
+        return;
+    }
+    const RECT& s = d.TableStart;
+    const RECT& f = d.Frame;
+    const Integer dx = DragTwipsX(doc, f.left - s.left);
+    const Integer oldWidth = DragTwipsX(doc, s.right - s.left), newWidth = DragTwipsX(doc, f.right - f.left);
+    const Integer oldHeight = DragTwipsY(doc, s.bottom - s.top), newHeight = DragTwipsY(doc, f.bottom - f.top);
+    const TSection* section = doc.GetSectionOfPar(d.TablePar);
+    const Integer maxHeight = section != nullptr ? section->PageParams.PageHeight : newHeight;
+    TFormatRowsRequest request;
+    request.TablePar = d.TablePar;
+    Integer tableLeft = 0x7FFFFFFF;
+    for (const TTableRow* row : d.Rows) tableLeft = std::min(tableLeft, row->Record.Left);
+    for (TTableRow* row : d.Rows) {
+        TRowRecord record = row->Record;
+        if (d.TableHandle == TTableHandle::Move) MoveTableRow(record, dx);
+        else ScaleTableRow(record, tableLeft, oldWidth, newWidth, oldHeight, newHeight, maxHeight);
+        request.Rows.push_back(row);
+        request.Records.push_back(record);
+    }
+    doc.PerformOperation(otSetTableProperties, {&request});
+}
+
 void TDocForm::TrackObjectDrag(POINT client, UINT keys) {
     if ((State & (dsResizing | dsBorderDrag)) != 0) StartAutoScroll(WM_MOUSEMOVE, keys, client);
     if ((State & dsResizing) != 0) TrackPictureResize(client, keys);
+    else if ((State & dsBorderDrag) != 0 && ObjectDrag.TableHandle != TTableHandle::None) TrackTableHandleDrag(client);
     else if ((State & dsBorderDrag) != 0) TrackBorderDrag(client);
     else if ((State & (dsShapeMove | dsShapeResize)) != 0) TrackShapeDrag(client);
 }
@@ -352,6 +461,7 @@ void TDocForm::CommitObjectDrag(Cardinal state) {
     // The feedback goes before the change repaints the window.
     Feedback.Hide();
     if ((state & dsResizing) != 0) CommitPictureResize();
+    else if ((state & dsBorderDrag) != 0 && ObjectDrag.TableHandle != TTableHandle::None) CommitTableHandleDrag();
     else if ((state & dsBorderDrag) != 0) CommitBorderDrag();
     else if ((state & (dsShapeMove | dsShapeResize)) != 0) CommitShapeDrag();
     ObjectDrag = TObjectDrag{};

@@ -17,6 +17,9 @@ class TBox;
 class TShape;
 class TTableRow;
 
+// Which handle of a table a drag holds.
+enum class TTableHandle : Byte { None, Move, Size };
+
 struct TObjectDrag {
     // An inline picture resized by its handle: the picture, the frame
     // being tracked (Resize.Start the picture at the press) and the grip
@@ -52,6 +55,11 @@ struct TObjectDrag {
     POINT Tracked{};
     // The snapped new edge (twips) or row height (twips).
     Integer Snapped = 0;
+    // A table moved or resized by a handle (the rows, the table's first
+    // paragraph, the limits and the tracked corner above): its cell bounds
+    // at the press, and the frame where it goes.
+    TTableHandle TableHandle = TTableHandle::None;
+    RECT TableStart{};
 
     // A floating shape moved or resized: the grabbed shape, its rectangle
     // at the press and as tracked, its handle (0 for a move), and whether

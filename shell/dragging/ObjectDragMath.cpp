@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/rtl/MulDiv.h"
+
 namespace {
 
 // Edge k of a row: its left edge for 0, else the right edge of cell k - 1.
@@ -174,4 +176,23 @@ Integer DraggedRowHeight(Integer recordHeight, Integer laidOutHeight, Integer ne
     if (recordHeight < 0) return -newHeight;
     if (recordHeight > 0) return newHeight;
     return newHeight > laidOutHeight ? newHeight : 0;
+}
+
+void MoveTableRow(TRowRecord& row, Integer dx) {
+    row.Left += dx;
+    for (Integer i = 0; i < row.UsedCells(); ++i) row.Cells[i].Right += dx;
+}
+
+void ScaleTableRow(TRowRecord& row, Integer tableLeft, Integer oldWidth, Integer newWidth, Integer oldHeight,
+                   Integer newHeight, Integer maxHeight) {
+    if (oldWidth > 0) {
+        auto scale = [&](Integer x) { return tableLeft + MulDiv(x - tableLeft, newWidth, oldWidth); };
+        row.Left = scale(row.Left);
+        for (Integer i = 0; i < row.UsedCells(); ++i) row.Cells[i].Right = scale(row.Cells[i].Right);
+    }
+    if (row.Height != 0 && oldHeight > 0) {
+        const Integer height = std::clamp<Integer>(MulDiv(std::abs(row.Height), newHeight, oldHeight), 1,
+                                                   std::max<Integer>(1, maxHeight));
+        row.Height = row.Height < 0 ? -height : height;
+    }
 }

@@ -91,3 +91,14 @@ bool MoveColumnEdge(TRowRecord& row, Integer x, Integer delta, TEdgeMode mode);
 // than it was laid out; a row of vertically merged cells alone keeps at
 // least 180.
 Integer DraggedRowHeight(Integer recordHeight, Integer laidOutHeight, Integer newHeight, bool allCellsMerged);
+
+// A table moved by its move handle: the row's left edge and every cell
+// edge shift by dx twips.
+void MoveTableRow(TRowRecord& row, Integer dx);
+
+// A table resized by its size handle: the row's cell edges scale about
+// the table's left edge from the old width to the new one (twips), and a
+// set height takes its share of the new total height, keeping its sign,
+// at most maxHeight.
+void ScaleTableRow(TRowRecord& row, Integer tableLeft, Integer oldWidth, Integer newWidth, Integer oldHeight,
+                   Integer newHeight, Integer maxHeight);

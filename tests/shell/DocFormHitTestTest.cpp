@@ -40,7 +40,7 @@ protected:
         const RECT a1 = DocRect(*Cells()[0]);
         TDocHitInfo over = Hit((a1.left + a1.right) / 2, (a1.top + a1.bottom) / 2);
         form_->UpdateHoverState(over);
-        EXPECT_EQ(form_->HoverTable, over.TableBox);
+        EXPECT_EQ(doc_->HoverTable, over.TableBox);
         return Hit(x, y);
     }
     // The proper cell boxes of the page's first table, row by row.

@@ -3,8 +3,10 @@
 // with a frame shown while the button is held, a cell's right border
 // moves its column edge (alone, with Shift the cells to its right too,
 // with Ctrl rescaling both sides), a row's bottom border sets its
-// height, a floating shape resizes by its handle and moves by its body;
-// each drag is one undoable step.
+// height, a floating shape resizes by its handle and moves by its body,
+// a table shows its handles while the mouse is over it, moves by its move
+// handle (a click there selects it) and resizes by its size handle; each
+// drag is one undoable step.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,11 @@
 
 #include "commands/CommandManager.h"
 #include "document/layout/CellBox.h"
+#include "document/layout/TableBox.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeFormatting.h"
 #include "document/model/TableRow.h"
+#include "document/structure/TableEditing.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {
@@ -102,6 +106,22 @@ protected:
         std::vector<Integer> edges{row->Record.Left};
         for (Integer i = 0; i < row->Record.UsedCells(); ++i) edges.push_back(row->Record.Cells[i].Right);
         return edges;
+    }
+    TTableBox* Table() const {
+        const std::vector<TCellBox*> cells = Cells();
+        return cells.empty() ? nullptr : static_cast<TTableBox*>(cells[0]->GetTableBox());
+    }
+    // The middle of one of the table's handles, as a client point.
+    POINT HandleMiddle(const RECT& handle) const {
+        const RECT t = DocRect(*Table());
+        return ToClient(POINT{t.left + (handle.left + handle.right) / 2, t.top + (handle.top + handle.bottom) / 2});
+    }
+    // The mouse over the first cell, so that the table is the hovered one.
+    void HoverTable() {
+        const RECT first = DocRect(*Cells()[0]);
+        const POINT inside = ToClient(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+        InjectMouseMove(wnd_, inside.x, inside.y);
+        Pump();
     }
     HWND wnd_ = 0;
 };
@@ -276,6 +296,111 @@ TEST_F(DocFormObjectDragTest, AFloatingShapeResizesByItsHandleAndMovesByItsBodyE
     const Integer undoable = doc_->UndoIndex;
     Drag(middle, middle);
     EXPECT_EQ(doc_->UndoIndex, undoable);
+}
+
+TEST_F(DocFormObjectDragTest, TheHoveredTableShowsItsHandles) {
+    TTableBox* table = Table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE((table->Flags & bfMoveHandle) && (table->Flags & bfSizeHandle));
+    // The move handle's frame: its top left pixel.
+    const RECT t = DocRect(*table);
+    const POINT corner = ToClient(POINT{t.left + table->MoveHandleRect.left, t.top + table->MoveHandleRect.top});
+    const auto pixel = [&] {
+        HDC dc = GetDC(wnd_);
+        const COLORREF c = GetPixel(dc, corner.x, corner.y);
+        ReleaseDC(wnd_, dc);
+        return c;
+    };
+    const COLORREF away = pixel();
+    HoverTable();
+    EXPECT_EQ(doc_->HoverTable, table);
+    const COLORREF shown = pixel();
+    EXPECT_NE(shown, away);
+    EXPECT_GT(GetRValue(shown), 2 * GetGValue(shown));
+    // Far from the table the handles go again.
+    const TLine* last = LineOf(ParStarting("last"));
+    const POINT below = ToClient(POINT{EdgeX(const_cast<TLine*>(last), 2), MidY(last) + 200});
+    InjectMouseMove(wnd_, below.x, below.y);
+    Pump();
+    EXPECT_EQ(doc_->HoverTable, nullptr);
+    EXPECT_EQ(pixel(), away);
+}
+
+TEST_F(DocFormObjectDragTest, ATableMovesByItsMoveHandleAndAClickThereSelectsIt) {
+    const std::vector<TTableRow*> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<Integer> before = Edges(rows[0]);
+    HoverTable();
+    const POINT handle = HandleMiddle(Table()->MoveHandleRect);
+    TDocHitInfo hit;
+    form_->HitTest(handle.x, handle.y, hit, 0);
+    ASSERT_TRUE(hit.OnTableMoveHandle);
+
+    // A click: the whole table is selected, nothing changes.
+    const Integer undoable = doc_->UndoIndex;
+    Click(handle);
+    EXPECT_EQ(doc_->UndoIndex, undoable);
+    TDocRange table{};
+    ASSERT_TRUE(doc_->GetTableRange(ParStarting("a"), table));
+    ASSERT_TRUE(doc_->HasSelection());
+    EXPECT_EQ(doc_->Selection->GetItem(0)->Start.Par, table.Start.Par);
+    EXPECT_GE(doc_->Selection->GetItem(doc_->Selection->GetCount() - 1)->End.Par, table.End.Par);
+    doc_->Deselect(0);
+
+    // A drag 30 pixels right (and some down, which a move ignores): every
+    // edge of every row moves by as much.
+    HoverTable();
+    const POINT from = HandleMiddle(Table()->MoveHandleRect);
+    bool frameShown = false;
+    Drag(from, POINT{from.x + 30, from.y + 10}, [&] { frameShown = form_->Feedback.Shown(TDragFeedback::TKind::Frame); });
+    EXPECT_TRUE(frameShown);
+    const Integer moved = doc_->PixelsToTwips(30);
+    for (const TTableRow* row : rows) {
+        const std::vector<Integer> e = Edges(row);
+        ASSERT_EQ(e.size(), before.size());
+        for (size_t i = 0; i < e.size(); ++i) EXPECT_NEAR(e[i] - before[i], moved, 20) << i;
+        EXPECT_EQ(row->Record.Height, 0);
+    }
+    doc_->Undo(true);
+    for (const TTableRow* row : rows) EXPECT_EQ(Edges(row), before);
+}
+
+TEST_F(DocFormObjectDragTest, ATableResizesByItsSizeHandleAsOneStep) {
+    const std::vector<TTableRow*> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    // An exact height on the first row takes its share of the new height.
+    TFormatRowsRequest request;
+    request.TablePar = ParStarting("a");
+    request.Rows = {rows[0]};
+    TRowRecord exact = rows[0]->Record;
+    exact.Height = -600;
+    request.Records = {exact};
+    doc_->PerformOperation(otSetTableProperties, {&request});
+    doc_->ResetPagination();
+    doc_->Paginate(0, 0x7FFFFFFF);
+    const std::vector<Integer> before = Edges(rows[0]);
+    const RECT cells = Table()->PixelCellBounds;
+    const Integer undoable = doc_->UndoIndex;
+    HoverTable();
+    const POINT from = HandleMiddle(Table()->SizeHandleRect);
+    TDocHitInfo hit;
+    form_->HitTest(from.x, from.y, hit, 0);
+    ASSERT_TRUE(hit.OnTableSizeHandle);
+    Drag(from, POINT{from.x + 30, from.y + 20});
+    EXPECT_EQ(doc_->UndoIndex, undoable + 1);
+    // The edges scale about the table's left edge by the new width.
+    const double ratio = static_cast<double>(cells.right - cells.left + 30) / (cells.right - cells.left);
+    for (const TTableRow* row : rows) {
+        const std::vector<Integer> e = Edges(row);
+        EXPECT_EQ(e[0], before[0]);
+        for (size_t i = 1; i < e.size(); ++i) EXPECT_NEAR(e[i] - e[0], (before[i] - before[0]) * ratio, 30) << i;
+    }
+    const double tall = static_cast<double>(cells.bottom - cells.top + 20) / (cells.bottom - cells.top);
+    EXPECT_NEAR(rows[0]->Record.Height, -600 * tall, 30);
+    EXPECT_EQ(rows[1]->Record.Height, 0);
+    doc_->Undo(true);
+    EXPECT_EQ(Edges(rows[0]), before);
+    EXPECT_EQ(rows[0]->Record.Height, -600);
 }
 
 }  // namespace

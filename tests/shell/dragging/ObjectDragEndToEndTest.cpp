@@ -5,7 +5,10 @@
 // table whose borders are blue, its middle column border dragged 60
 // pixels to the right, Ctrl+S: the saved DOCX has the first cell wider by
 // those pixels (at the screen's scale) and the second narrower by as much,
-// the row keeping its width.
+// the row keeping its width. The same table's size handle dragged 60
+// pixels right and its move handle 40 more, Ctrl+S: the saved rows are
+// wider by the first drag, cells in proportion, and start further right
+// by the second.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,28 @@ std::vector<TRowRecord> TableRecords(const TDoc& doc) {
     return records;
 }
 
+// The program on the file, started as a person starts it (not in the
+// tests' mode).
+pid_t SpawnOutsideTestMode(const std::string& file) {
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    return running;
+}
+
+// A paragraph, a table of rows of two cells (their right edges in twips)
+// with every border blue, and a paragraph, as RTF.
+std::string BlueTableRtf(int rows, int firstRight, int secondRight) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\fs24"
+                      "\\pard before\\par";
+    const std::string border = "\\brdrs\\brdrw30\\brdrcf1";
+    const std::string cell = "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border + "\\clbrdrr" + border;
+    for (int row = 0; row < rows; ++row)
+        rtf += "\\trowd\\trgaph108\\trleft0" + cell + "\\cellx" + std::to_string(firstRight) + cell + "\\cellx" +
+               std::to_string(secondRight) + "\\pard\\intbl one\\cell two\\cell\\row";
+    return rtf + "\\pard after\\par}";
+}
+
 Integer CellWidth(const TRowRecord& row, Integer cell) { return row.Cells[cell].Right - row.CellLeft(cell); }
 
 TEST_F(TProgramFixture, APictureDraggedByItsCornerHandleKeepsItsNewSizeInTheDocx) {
@@ -132,7 +158,7 @@ TEST_F(TProgramFixture, APictureDraggedByItsCornerHandleKeepsItsNewSizeInTheDocx
                                          "\\pard {\\pict\\pngblip\\picw100\\pich100\\picwgoal1500\\pichgoal1500 " +
                                              PngHex(Qt::magenta) + "}\\par\\pard after\\par}",
                                          "picture.docx");
-    const pid_t running = Spawn({ZqvPath(), file});
+    const pid_t running = SpawnOutsideTestMode(file);
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     Xdo("windowfocus --sync " + main);
@@ -174,14 +200,7 @@ TEST_F(TProgramFixture, APictureDraggedByItsCornerHandleKeepsItsNewSizeInTheDocx
 
 TEST_F(TProgramFixture, ATableColumnBorderDraggedMovesTheCellEdgeTheDocxKeeps) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\fs24"
-                      "\\pard before\\par";
-    const std::string border = "\\brdrs\\brdrw30\\brdrcf1";
-    const std::string cell = "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border + "\\clbrdrr" + border;
-    for (int row = 0; row < 3; ++row)
-        rtf += "\\trowd\\trgaph108\\trleft0" + cell + "\\cellx3000" + cell + "\\cellx6000\\pard\\intbl one\\cell two\\cell\\row";
-    rtf += "\\pard after\\par}";
-    const std::string file = WriteDocxOf(rtf, "table.docx");
+    const std::string file = WriteDocxOf(BlueTableRtf(3, 3000, 6000), "table.docx");
     std::vector<TRowRecord> before;
     {
         TDoc doc(true);
@@ -190,7 +209,7 @@ TEST_F(TProgramFixture, ATableColumnBorderDraggedMovesTheCellEdgeTheDocxKeeps) {
         before = TableRecords(doc);
     }
     ASSERT_EQ(before.size(), 3u);
-    const pid_t running = Spawn({ZqvPath(), file});
+    const pid_t running = SpawnOutsideTestMode(file);
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     Xdo("windowfocus --sync " + main);
@@ -225,6 +244,72 @@ TEST_F(TProgramFixture, ATableColumnBorderDraggedMovesTheCellEdgeTheDocxKeeps) {
         EXPECT_NEAR(CellWidth(after[i], 0), CellWidth(before[i], 0) + 60 * twipsPerPixel, 120);
         EXPECT_EQ(after[i].Cells[1].Right - after[i].Left, before[i].Cells[1].Right - before[i].Left)
             << "the row keeps its width";
+    }
+}
+
+TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDocx) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = WriteDocxOf(BlueTableRtf(2, 2000, 5000), "table.docx");
+    std::vector<TRowRecord> before;
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        before = TableRecords(doc);
+    }
+    ASSERT_EQ(before.size(), 2u);
+    const pid_t running = SpawnOutsideTestMode(file);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    std::vector<int> lines;
+    const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
+        lines = VerticalLines(now, 0x0000FF, 30);
+        return lines.size() == 3;
+    });
+    ASSERT_FALSE(shown.isNull()) << "the table's three borders do not show";
+    QRect table;
+    ASSERT_TRUE(FindColor(shown, 0x0000FF, table));
+    const double twipsPerPixel = static_cast<double>(CellWidth(before[0], 0)) / (lines[1] - lines[0]);
+
+    // Over the table, then on the size handle just outside its bottom
+    // right corner, dragged 60 pixels right and 10 down.
+    Xdo(At(main, table.center().x(), table.center().y()));
+    const QPoint size(table.right() + 3, table.bottom() + 3);
+    Xdo(At(main, size.x(), size.y()));
+    DragWithMouse(main, size, size + QPoint(60, 10));
+    QRect resized;
+    ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
+                     return FindColor(now, 0x0000FF, resized) && resized.right() > table.right() + 30;
+                 }).isNull())
+        << "the table did not grow on the screen";
+    EXPECT_EQ(resized.left(), table.left());
+
+    // On the move handle just outside its top left corner, dragged 40
+    // pixels right.
+    Xdo(At(main, resized.center().x(), resized.center().y()));
+    const QPoint move(resized.left() - 6, resized.top() - 6);
+    Xdo(At(main, move.x(), move.y()));
+    DragWithMouse(main, move, move + QPoint(40, 0));
+    QRect moved;
+    ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
+                     return FindColor(now, 0x0000FF, moved) && moved.left() > resized.left() + 20;
+                 }).isNull())
+        << "the table did not move on the screen";
+    EXPECT_NEAR(moved.width(), resized.width(), 2);
+
+    TDoc doc(true);
+    SaveCloseAndRead(main, file, running, doc);
+    const std::vector<TRowRecord> after = TableRecords(doc);
+    ASSERT_EQ(after.size(), 2u);
+    const Integer oldWidth = before[0].Cells[1].Right - before[0].Left;
+    const double grown = oldWidth + 60 * twipsPerPixel;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i].UsedCells(), 2);
+        EXPECT_NEAR(after[i].Left - before[i].Left, 40 * twipsPerPixel, 60) << "the table moved right";
+        EXPECT_NEAR(after[i].Cells[1].Right - after[i].Left, grown, 120) << "the table grew";
+        EXPECT_NEAR(CellWidth(after[i], 0), CellWidth(before[i], 0) * grown / oldWidth, 120)
+            << "the cells keep their proportion";
     }
 }
 
