@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -26,4 +28,14 @@ void TBoardPage::PlaceUnderCaption(TControl& control) const {
     const int m = ScaleByDpi(2);
     const int top = ScaleByDpi(BoardCaptionHeight);
     control.SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
+}
+
+void TBoardPage::SelectRanges(TDoc& doc, const TCompoundFragment& ranges) {
+    if (doc.HasSelection()) doc.Deselect(0);
+    const TDocRange& first = *ranges.GetItem(0);
+    doc.SetCaretAt(first.Start.Par, first.Start.Offset, -1, 0);
+    doc.Selection->Assign(ranges);
+    doc.SelectionChanged();
+    doc.ScrollCaretIntoView(1);
+    doc.RepaintNow();
 }

@@ -8,6 +8,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TBoardDocState;
+class TCompoundFragment;
 class TDoc;
 
 class TBoardPage : public TWinControl {
@@ -28,4 +29,7 @@ protected:
     // on the face (grey when dimmed), and the control placed below it.
     void PaintCaption(HDC dc, const AnsiString& caption, bool dimmed) const;
     void PlaceUnderCaption(TControl& control) const;
+    // The ranges (not empty) become the document's selection, the caret at
+    // the first one's start, scrolled into view and painted at once.
+    static void SelectRanges(TDoc& doc, const TCompoundFragment& ranges);
 };

@@ -437,13 +437,7 @@ void TDocMap::SelectHeadings(bool withBody) {
     SelectionFragment(withBody, *ranges);
     if (ranges->GetCount() == 0) return;
     doc.ExpandCollapsedInRanges(*ranges);
-    if (doc.HasSelection()) doc.Deselect(0);
-    const TDocRange& first = *ranges->GetItem(0);
-    doc.SetCaretAt(first.Start.Par, first.Start.Offset, -1, 0);
-    doc.Selection->Assign(*ranges);
-    doc.SelectionChanged();
-    doc.ScrollCaretIntoView(1);
-    doc.RepaintNow();
+    SelectRanges(doc, *ranges);
     BoardRequestUIUpdate();
 }
 

@@ -140,11 +140,5 @@ void TListsPanel::Activate(TDoc& doc, std::intptr_t object) {
     }
     doc.ExpandCollapsedInRanges(*ranges);
     ranges->Normalize();
-    if (doc.HasSelection()) doc.Deselect(0);
-    const TDocRange& first = *ranges->GetItem(0);
-    doc.SetCaretAt(first.Start.Par, first.Start.Offset, -1, 0);
-    doc.Selection->Assign(*ranges);
-    doc.SelectionChanged();
-    doc.ScrollCaretIntoView(1);
-    doc.RepaintNow();
+    SelectRanges(doc, *ranges);
 }

@@ -201,13 +201,7 @@ Integer TStylePanel::SelectStyleParagraphs(bool countOnly) {
     if (countOnly || count == 0) return count;
     doc.ExpandCollapsedInRanges(*ranges);
     doc.NormalizeFragment(*ranges);
-    if (doc.HasSelection()) doc.Deselect(0);
-    const TDocRange& first = *ranges->GetItem(0);
-    doc.SetCaretAt(first.Start.Par, first.Start.Offset, -1, 0);
-    doc.Selection->Assign(*ranges);
-    doc.SelectionChanged();
-    doc.ScrollCaretIntoView(1);
-    doc.RepaintNow();
+    SelectRanges(doc, *ranges);
     doc.ActivateWindow();
     BoardRequestUIUpdate();
     return count;
