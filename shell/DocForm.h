@@ -308,6 +308,9 @@ public:
     // Enter at a row end: a new row after it. False when the key is not
     // the table's.
     bool TableKey(Integer vk, bool shift, bool otherModifier);
+    // Tab and Backspace at the start of a list item change its level or
+    // take it out of the list; true when the key was taken.
+    bool ListKey(Integer vk, bool shift);
     void WMKeyDown(WPARAM key);
     void WMKeyUp(WPARAM key);
     // A character from the keyboard: the 8-bit form and the UTF-16 unit the

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "dialogs/writing/CompletionPopup.h"
@@ -121,6 +122,7 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
     if (ClipNameKey(vk, IsModifierKey(vk)) || CompletionKey(vk)) return true;
     if ((vk == VK_TAB || vk == VK_RETURN) && TableKey(vk, shift.Shift, shift.Ctrl || shift.Alt)) return true;
+    if ((vk == VK_TAB || vk == VK_BACK) && !shift.Ctrl && !shift.Alt && ListKey(vk, shift.Shift)) return true;
     if (hotKeys.ProcessKey(shift, static_cast<Byte>(vk))) return true;
     // Right Alt (AltGr) types characters: they come as character messages.
     if (shift.RightAlt && shift.Ctrl) return false;
@@ -151,6 +153,27 @@ bool TDocForm::TableKey(Integer vk, bool shift, bool otherModifier) {
     }
     doc.ScrollCaretIntoView(4);
     doc.InvalidateWindow();
+    return true;
+}
+
+bool TDocForm::ListKey(Integer vk, bool shift) {
+    TDoc& doc = *Doc;
+    if (doc.HasSelection() || !doc.SelectedShapes.Empty() || doc.Caret.Offset != 0) return false;
+    TCommandManager& manager = GetCommandManager();
+    if (Options.Edit.Flags & efTabChangesListLevels) {
+        // Tab moves the item a level down (Shift+Tab up); Backspace moves it
+        // up while it is below the first level.
+        const Integer id = vk == VK_TAB && !shift ? cmDemoteListItem : cmPromoteListItem;
+        if (vk == VK_TAB ? manager.IsEnabled(cmPromoteListItem) || manager.IsEnabled(cmDemoteListItem)
+                         : manager.IsEnabled(cmPromoteListItem)) {
+            if (manager.IsEnabled(id)) manager.Execute(id);
+            return true;
+        }
+    }
+    // Backspace at the start of a list item takes it out of its list
+    // rather than joining it to the paragraph above.
+    if (vk != VK_BACK || doc.Par(doc.Caret.Par)->Format[psList] == 0) return false;
+    if (doc.ConfirmDirectListFormatting()) doc.PerformOperation(otRemoveListFromSelection, {});
     return true;
 }
 

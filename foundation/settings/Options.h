@@ -197,6 +197,9 @@ struct TEditOptions {
     }
 };
 
+// TEditOptions::Flags: Tab and Backspace at the start of a list item change
+// its list level.
+constexpr Integer efTabChangesListLevels = 0x400;
 // TEditOptions::Flags: Enter selects the highlighted instances of the
 // selected text.
 constexpr Integer efEnterSelectsInstances = 0x40000;

@@ -488,6 +488,53 @@ TEST_F(DocWindowTest, TheEditingKeys) {
     }
 }
 
+TEST_F(DocWindowTest, TabAndBackspaceAtAListItemsStartChangeItsLevelOrEndTheList) {
+    constexpr Integer cmNumbering = 9321, cmDemoteListItem = 9341;
+    struct TCase {
+        const char* Name;
+        bool LevelKeys;  // the Edit option "Tab and Backspace change list levels"
+        Integer StartLevel;
+        Integer Offset;
+        int Key;
+        bool Shift;
+        Integer Level;  // -1: out of the list
+        std::u16string Text;
+    } cases[] = {
+        {"Tab demotes", true, 0, 0, VK_TAB, false, 1, u"two"},
+        {"Shift+Tab promotes", true, 1, 0, VK_TAB, true, 0, u"two"},
+        {"Backspace promotes", true, 1, 0, VK_BACK, false, 0, u"two"},
+        {"Backspace at the first level ends the list", true, 0, 0, VK_BACK, false, -1, u"two"},
+        {"Tab inside the text types a tab", true, 0, 1, VK_TAB, false, 0, u"t\two"},
+        {"without the option Tab types a tab", false, 0, 0, VK_TAB, false, 0, u"\ttwo"},
+        {"without the option Backspace ends the list", false, 1, 0, VK_BACK, false, -1, u"two"},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.Edit.Flags = c.LevelKeys ? savedEditFlags_ | efTabChangesListLevels
+                                         : savedEditFlags_ & ~efTabChangesListLevels;
+        TDoc* doc = Open(RtfOf({"one", "two", "three"}), "list" + std::to_string(++n) + ".rtf");
+        doc->Select(0, 0, 2, 5, 0);
+        GetCommandManager().Execute(cmNumbering);
+        PutCaret(doc, 1, 0);
+        if (c.StartLevel == 1) GetCommandManager().Execute(cmDemoteListItem);
+        ASSERT_NE(doc->Par(1)->GetList(), nullptr);
+        ASSERT_EQ(doc->Par(1)->Format[psListLevel], c.StartLevel);
+        PutCaret(doc, 1, c.Offset);
+        Press(c.Key, c.Shift);
+        ASSERT_EQ(doc->ParCount(), 3) << "no paragraphs joined";
+        EXPECT_EQ(ParText(*doc, 1), c.Text);
+        if (c.Level < 0) {
+            EXPECT_EQ(doc->Par(1)->GetList(), nullptr);
+        } else {
+            ASSERT_NE(doc->Par(1)->GetList(), nullptr);
+            EXPECT_EQ(doc->Par(1)->Format[psListLevel], c.Level);
+        }
+        EXPECT_NE(doc->Par(0)->GetList(), nullptr) << "the other items stay in the list";
+        d_.CloseDocument(doc, true);
+    }
+}
+
 TEST_F(DocWindowTest, BackspacesUndoAsOneGroupThroughTheUndoKey) {
     Options.Edit.Flags = savedEditFlags_ | GroupUndoFlag;
     TDoc* doc = Open(RtfOf({"xy"}));
