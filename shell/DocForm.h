@@ -308,6 +308,12 @@ public:
     // Enter at a row end: a new row after it. False when the key is not
     // the table's.
     bool TableKey(Integer vk, bool shift, bool otherModifier);
+    // Tab and the arrow keys while floating shapes are selected (and no
+    // text): Tab selects the next shape (Shift: the previous), the arrows
+    // move the shapes (Shift: resize them); true when the key was taken.
+    bool ShapeKey(Integer vk, bool shift);
+    void SelectNextShape(bool forward);
+    void NudgeSelectedShapes(Integer vk, bool resize);
     // Tab and Backspace at the start of a list item change its level or
     // take it out of the list; true when the key was taken.
     bool ListKey(Integer vk, bool shift);

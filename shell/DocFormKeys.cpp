@@ -5,7 +5,9 @@
 // and inserting a character by its code.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "commands/CommandIds.h"
@@ -21,6 +23,9 @@
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeFormatting.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/fonts/FontManager.h"
@@ -122,6 +127,7 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
     if (ClipNameKey(vk, IsModifierKey(vk)) || CompletionKey(vk)) return true;
     if ((vk == VK_TAB || vk == VK_RETURN) && TableKey(vk, shift.Shift, shift.Ctrl || shift.Alt)) return true;
+    if (!shift.Ctrl && !shift.Alt && ShapeKey(vk, shift.Shift)) return true;
     if ((vk == VK_TAB || vk == VK_BACK) && !shift.Ctrl && !shift.Alt && ListKey(vk, shift.Shift)) return true;
     if (hotKeys.ProcessKey(shift, static_cast<Byte>(vk))) return true;
     // Right Alt (AltGr) types characters: they come as character messages.
@@ -154,6 +160,108 @@ bool TDocForm::TableKey(Integer vk, bool shift, bool otherModifier) {
     doc.ScrollCaretIntoView(4);
     doc.InvalidateWindow();
     return true;
+}
+
+bool TDocForm::ShapeKey(Integer vk, bool shift) {
+    TDoc& doc = *Doc;
+    if (doc.HasSelection() || doc.SelectedShapes.Empty()) return false;
+    if (vk == VK_TAB) {
+        SelectNextShape(!shift);
+        return true;
+    }
+    if (vk != VK_LEFT && vk != VK_RIGHT && vk != VK_UP && vk != VK_DOWN) return false;
+    NudgeSelectedShapes(vk, shift);
+    return true;
+}
+
+void TDocForm::SelectNextShape(bool forward) {
+    TDoc& doc = *Doc;
+    // The floating shapes of the main text and the notes in reading order:
+    // by page, then top, then left, then anchor paragraph.
+    struct TPlaced {
+        Integer Page;
+        RECT Rect;
+        Integer Par;
+        TShape* Shape;
+    };
+    std::vector<TPlaced> order;
+    for (Integer i = 0; i < doc.Pages.Count(); ++i)
+        for (TShape* shape : doc.Pages[i]->Shapes) {
+            if (shape->Layer != 0 || shape->AnchorPar == nullptr) continue;
+            if (doc.GetStoryOfPar(shape->AnchorPar->Index) == stHeadersFooters) continue;
+            order.push_back({i, shape->PageRect, shape->AnchorPar->Index, shape});
+        }
+    if (order.empty()) return;
+    std::stable_sort(order.begin(), order.end(), [](const TPlaced& a, const TPlaced& b) {
+        if (a.Page != b.Page) return a.Page < b.Page;
+        if (a.Rect.top != b.Rect.top) return a.Rect.top < b.Rect.top;
+        if (a.Rect.left != b.Rect.left) return a.Rect.left < b.Rect.left;
+        return a.Par < b.Par;
+    });
+    const auto current = std::find_if(order.begin(), order.end(),
+                                      [&](const TPlaced& p) { return p.Shape == doc.SelectedShapes[0]; });
+    const Integer count = static_cast<Integer>(order.size());
+    Integer at = current == order.end() ? (forward ? -1 : 0) : static_cast<Integer>(current - order.begin());
+    at = (at + (forward ? 1 : count - 1)) % count;
+    TShape* next = order[std::size_t(at)].Shape;
+    doc.SelectedShapes.Clear();
+    doc.SelectedShapes.Add(next);
+    {
+        TStateFlagScope keep(doc, sfKeepSelectedShapes);
+        if (next->AnchorPar->Index != doc.Caret.Par) doc.SetCaretAt(next->AnchorPar->Index, next->AnchorOffset, -1, 0);
+    }
+    doc.RequestUIUpdate();
+    doc.InvalidateWindow();
+}
+
+void TDocForm::NudgeSelectedShapes(Integer vk, bool resize) {
+    TDoc& doc = *Doc;
+    // 20 twips a key; after two seconds of holding the keys, 160.
+    const Cardinal now = GetTickCount();
+    if (NudgeStart == 0) NudgeStart = now;
+    const Integer step = now - NudgeStart > 2000 ? 160 : 20;
+    const bool draft = doc.ViewMode == vmDraft || doc.ViewMode == vmDraftWrapped;
+    TList<TShape> shapes;
+    std::vector<std::unique_ptr<TShapeProps>> aligned;
+    TFormatShapesData data;
+    for (TShape* shape : doc.SelectedShapes) {
+        if (shape->Props == nullptr || shape->Props->WrapType == wtInline) continue;
+        const TShapeProps& props = *shape->Props;
+        const RECT r = props.PositionRect;
+        if (r.left == UndefinedAttr) continue;
+        if (resize) {
+            // Right and Up grow, Left and Down shrink, on both sides; the
+            // width keeps the shape's proportion.
+            const Integer width = r.right - r.left, height = r.bottom - r.top;
+            const Integer dy = vk == VK_RIGHT || vk == VK_UP ? step : -step;
+            const Integer dx = height > 0 ? static_cast<Integer>(std::lround(double(dy) * width / height)) : dy;
+            const Integer w = width + 2 * dx, h = height + 2 * dy;
+            if (w < 360 || w > 31680 || h < 360 || h > 31680) continue;
+            shape->PendingRect = RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
+        } else if (draft) {
+            // The draft views place shapes left, centred or right.
+            if (vk != VK_LEFT && vk != VK_RIGHT) continue;
+            const Integer posh = std::clamp<Integer>(props.GetProp(spPosH), 1, 3);
+            const Integer to = std::clamp<Integer>(posh + (vk == VK_RIGHT ? 1 : -1), 1, 3);
+            if (to == props.GetProp(spPosH)) continue;
+            auto changed = std::make_unique<TShapeProps>();
+            changed->Assign(props);
+            changed->SetProp(spPosH, to);
+            data.Props.push_back(changed.get());
+            aligned.push_back(std::move(changed));
+        } else {
+            // A shape aligned to its frame keeps its place, as it does
+            // under the mouse.
+            if (props.GetProp(spPosH) > 0 || props.GetProp(spPosV) > 0) continue;
+            const Integer dx = vk == VK_LEFT ? -step : vk == VK_RIGHT ? step : 0;
+            const Integer dy = vk == VK_UP ? -step : vk == VK_DOWN ? step : 0;
+            shape->PendingRect = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+        }
+        shapes.Add(shape);
+    }
+    if (shapes.Count() == 0) return;
+    Byte mode = resize ? fsmResize : draft ? fsmProperties : fsmMove;
+    doc.PerformOperation(otFormatShapes, {&shapes, &mode, &data});
 }
 
 bool TDocForm::ListKey(Integer vk, bool shift) {

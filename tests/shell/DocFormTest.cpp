@@ -18,8 +18,11 @@
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/structure/TableMap.h"
 #include "foundation/app/App.h"
 #include "foundation/app/SharedManagers.h"
@@ -533,6 +536,57 @@ TEST_F(DocWindowTest, TabAndBackspaceAtAListItemsStartChangeItsLevelOrEndTheList
         EXPECT_NE(doc->Par(0)->GetList(), nullptr) << "the other items stay in the list";
         d_.CloseDocument(doc, true);
     }
+}
+
+// Floating rectangles, one in each paragraph: the lower one is anchored first.
+std::string RtfWithRectangles() {
+    const auto rectangle = [](int left, int top) {
+        return "{\\shp{\\*\\shpinst\\shpleft" + std::to_string(left) + "\\shptop" + std::to_string(top) +
+               "\\shpright" + std::to_string(left + 1440) + "\\shpbottom" + std::to_string(top + 720) +
+               "\\shpwr3{\\sp{\\sn shapeType}{\\sv 1}}}}";
+    };
+    return RtfOf({"one" + rectangle(2880, 2880), "two" + rectangle(1440, 0)});
+}
+
+TEST_F(DocWindowTest, TabAndTheArrowsSelectMoveAndResizeTheSelectedShapes) {
+    TDoc* doc = Open(RtfWithRectangles());
+    ASSERT_GT(doc->Pages.Count(), 0);
+    std::vector<TShape*> shapes;
+    for (TShape* shape : doc->Pages[0]->Shapes) shapes.push_back(shape);
+    ASSERT_EQ(shapes.size(), 2u);
+    // Reading order goes by the place on the page, not the anchors.
+    TShape* upper = shapes[0]->PageRect.top < shapes[1]->PageRect.top ? shapes[0] : shapes[1];
+    TShape* lower = upper == shapes[0] ? shapes[1] : shapes[0];
+    PutCaret(doc, 0, 0);
+    doc->SelectedShapes.Add(upper);
+    const auto selected = [&] { return doc->SelectedShapes.Count() == 1 ? doc->SelectedShapes[0] : nullptr; };
+    Press(VK_TAB);
+    EXPECT_EQ(selected(), lower);
+    EXPECT_EQ(doc->Caret.Par, lower->AnchorPar->Index) << "the caret goes to the shape's anchor";
+    Press(VK_TAB);
+    EXPECT_EQ(selected(), upper) << "Tab wraps round";
+    Press(VK_TAB, true);
+    EXPECT_EQ(selected(), lower) << "Shift+Tab goes back";
+    ASSERT_EQ(doc->ParCount(), 2);
+    EXPECT_EQ(ParText(*doc, 0).find(u'\t'), std::u16string::npos) << "no tab typed";
+
+    const RECT start = lower->Props->PositionRect;
+    Press(VK_RIGHT);
+    Press(VK_DOWN);
+    RECT r = lower->Props->PositionRect;
+    EXPECT_EQ(r.left, start.left + 20);
+    EXPECT_EQ(r.top, start.top + 20);
+    EXPECT_EQ(r.right - r.left, start.right - start.left);
+    Press(VK_UP, true);
+    r = lower->Props->PositionRect;
+    EXPECT_EQ(r.bottom - r.top, start.bottom - start.top + 40) << "grown by a step on both sides";
+    EXPECT_EQ(r.right - r.left, start.right - start.left + 80) << "the width keeps the proportion";
+    EXPECT_EQ(selected(), lower);
+    for (int i = 0; i < 3; ++i) Press('Z', false, true);
+    r = lower->Props->PositionRect;
+    EXPECT_EQ(r.left, start.left);
+    EXPECT_EQ(r.top, start.top);
+    EXPECT_EQ(r.bottom - r.top, start.bottom - start.top) << "each key is one undo step";
 }
 
 TEST_F(DocWindowTest, BackspacesUndoAsOneGroupThroughTheUndoKey) {
