@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/gui/GuiState.h"
+#include "platform/gui/PdfTextPacker.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Sandbox.h"
@@ -421,6 +422,9 @@ int EndDoc(HDC dc) {
             DeleteFile(temp);
             return 1;
         }
+        // The toolkit places every glyph on its own; packing the lines'
+        // glyphs makes the file smaller (left as it is when that fails).
+        if (ok) PackPdfTextFile(temp);
         // The finished document replaces an older file of that name.
         if (!ok || std::rename(temp.c_str(), d->Target.c_str()) != 0) {
             DeleteFile(temp);

@@ -1,12 +1,18 @@
 // What the print job's PDF file is made of: a font used on every page is
 // embedded once, a line of many differently coloured runs within one clip
-// states that clip once (not once a run), and the file of a short
-// document stays small, its words still text.
+// states that clip once (not once a run), the file of a short document
+// stays small, its words still text, and packing the toolkit's glyphs
+// keeps every word where it was.
 
 #include "document/layout/DocPrint.h"
 
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <cmath>
 
 #include <fstream>
 #include <iterator>
@@ -14,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/PdfTextPacker.h"
 #include "tests/document/layout/PrintTestSupport.h"
 
 namespace qrv::test {
@@ -131,7 +138,7 @@ TEST_F(PrintPdfContentTest, RunsWithinOneClipStateItOnce) {
 
     std::string content;
     for (const TPdfStream& s : ReadStreams(out))
-        if (s.Data.find(" Tj") != std::string::npos) content += s.Data;
+        if (s.Data.find(" TJ") != std::string::npos) content += s.Data;
     ASSERT_FALSE(content.empty());
     EXPECT_GE(CountOf(content, std::regex("BT\n")), 80);
     EXPECT_LE(CountOf(content, std::regex("W\\*? n\n")), 4) << content.substr(0, 4000);
@@ -140,6 +147,95 @@ TEST_F(PrintPdfContentTest, RunsWithinOneClipStateItOnce) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].Find("w0"), nullptr);
     EXPECT_NE(pages[0].Find("w39"), nullptr);
+}
+
+// A page drawn by the toolkit's PDF writer straight, as a print job draws
+// it: lines of text in a few sizes, a stretched font, a raised footnote
+// mark and a coloured word.
+std::vector<Byte> ToolkitPdf(const std::string& file) {
+    {
+        QPdfWriter writer(QString::fromStdString(file));
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        QFont serif("Liberation Serif");
+        int y = 600;
+        for (const int points : {9, 12, 20}) {
+            serif.setPointSize(points);
+            painter.setFont(serif);
+            painter.drawText(300, y, "Packed glyphs keep their places, the quick brown fox (and its \\ sign).");
+            y += points * 12;
+        }
+        painter.drawText(300, y, "A line with a mark");
+        QFont small = serif;
+        small.setPointSize(8);
+        painter.setFont(small);
+        painter.drawText(300 + QFontMetrics(serif).horizontalAdvance("A line with a mark"), y - 60, "12");
+        y += 300;
+        QFont wide("Liberation Sans", 11);
+        wide.setStretch(150);
+        painter.setFont(wide);
+        painter.drawText(300, y, "Stretched letters stay stretched");
+        painter.setPen(Qt::red);
+        painter.drawText(300, y + 200, "Red words");
+    }
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<Byte>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(PrintPdfContentTest, PackingTheToolkitsGlyphsKeepsEveryWordInItsPlace) {
+    const std::string plain = SandboxFile("toolkit.pdf");
+    const std::vector<Byte> original = ToolkitPdf(plain);
+    ASSERT_FALSE(original.empty());
+    const std::vector<Byte> packed = PackPdfText(original);
+    ASSERT_FALSE(packed.empty());
+    EXPECT_LT(packed.size(), original.size());
+    const std::string file = SandboxFile("packed.pdf");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+
+    std::string content;
+    for (const TPdfStream& s : ReadStreams(file)) content += s.Data;
+    EXPECT_EQ(content.find(" Tj"), std::string::npos) << "every glyph went into an array";
+
+    const std::vector<TPdfPage> before = ReadPdfWords(plain), after = ReadPdfWords(file);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    ASSERT_EQ(after[0].Words.size(), before[0].Words.size());
+    ASSERT_GE(before[0].Words.size(), 40u);
+    // A device unit at 600 dots an inch is 0.12 point.
+    for (std::size_t i = 0; i < before[0].Words.size(); ++i) {
+        const TPdfWord &a = before[0].Words[i], &b = after[0].Words[i];
+        SCOPED_TRACE(a.Text);
+        EXPECT_EQ(b.Text, a.Text);
+        EXPECT_NEAR(b.Left, a.Left, 0.13);
+        EXPECT_NEAR(b.Right, a.Right, 0.13);
+        EXPECT_NEAR(b.Top, a.Top, 0.01);
+    }
+    EXPECT_EQ(ReadPdfInfo(file).Pages, 1);
+}
+
+TEST_F(PrintPdfContentTest, AFileThePackerDoesNotKnowIsLeftAsItIs) {
+    const std::vector<Byte> original = ToolkitPdf(SandboxFile("toolkit.pdf"));
+    ASSERT_FALSE(PackPdfText(original).empty());
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text(original.begin(), original.end());
+        const std::size_t at = text.rfind(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return std::vector<Byte>(text.begin(), text.end());
+    };
+    const std::string head(original.begin(), original.end());
+    struct TCase {
+        const char* Name;
+        std::vector<Byte> Bytes;
+    } cases[] = {
+        {"not a PDF", std::vector<Byte>{'h', 'e', 'l', 'l', 'o'}},
+        {"cut in half", std::vector<Byte>(original.begin(), original.begin() + std::ptrdiff_t(original.size() / 2))},
+        {"a cross-reference table moved", replaced("startxref\n", "startxref\n1")},
+        {"no table where it points", replaced("xref\n0 ", "xref\n0 x")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(PackPdfText(c.Bytes).empty());
+    }
 }
 
 }  // namespace
