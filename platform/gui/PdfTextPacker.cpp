@@ -25,7 +25,9 @@
 #include "platform/rtl/MemoryStream.h"
 #include "platform/rtl/SafeFileStream.h"
 
-namespace {
+// The helpers have names other units use too; their own namespace keeps
+// them apart in a unity batch.
+namespace pdf_text_packing {
 
 using std::string_view;
 
@@ -572,22 +574,23 @@ bool ReadPageFonts(const TPdfFile& file, string_view resources, std::map<long lo
     return true;
 }
 
-struct TEdit {
+struct TByteEdit {
     std::size_t Start;
     std::size_t End;
     std::string Text;
 };
 
-}  // namespace
+}  // namespace pdf_text_packing
 
 std::vector<Byte> PackPdfText(const std::vector<Byte>& bytes) {
+    using namespace pdf_text_packing;
     const string_view pdf(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (pdf.substr(0, 5) != "%PDF-") return {};
     TPdfFile file(pdf);
     if (!file.ReadXref()) return {};
 
     std::map<long long, TFontWidths> widthsOf;
-    std::vector<TEdit> edits;
+    std::vector<TByteEdit> edits;
     std::map<long long, bool> done;
     for (const auto& [number, offset] : file.Offsets()) {
         const std::optional<TObjectSpan> page = file.Object(number);
@@ -624,7 +627,7 @@ std::vector<Byte> PackPdfText(const std::vector<Byte>& bytes) {
         edits.push_back({stream->Start, stream->DataEnd, head + *deflated});
     }
     if (edits.empty()) return {};
-    std::sort(edits.begin(), edits.end(), [](const TEdit& a, const TEdit& b) { return a.Start < b.Start; });
+    std::sort(edits.begin(), edits.end(), [](const TByteEdit& a, const TByteEdit& b) { return a.Start < b.Start; });
     for (std::size_t i = 1; i < edits.size(); ++i)
         if (edits[i].Start < edits[i - 1].End) return {};
 
@@ -635,7 +638,7 @@ std::vector<Byte> PackPdfText(const std::vector<Byte>& bytes) {
     std::vector<std::pair<std::size_t, long long>> shifts;  // (old start, shift from there on)
     std::size_t at = 0;
     long long shift = 0;
-    for (const TEdit& e : edits) {
+    for (const TByteEdit& e : edits) {
         out.append(pdf.substr(at, e.Start - at));
         out += e.Text;
         shift += static_cast<long long>(e.Text.size()) - static_cast<long long>(e.End - e.Start);
