@@ -725,6 +725,11 @@ TEST(ListFormatFrm, AStyleIsOfferedTheListsOfTheOtherStyles) {
         if (c.Associated) {
             EXPECT_FALSE(form.AssociateBtn.Enabled()) << "it is associated already";
             EXPECT_TRUE(form.DissociateBtn.Enabled());
+            // Picture buttons whose hints name the style.
+            for (const TButton* b : {&form.AssociateBtn, &form.DissociateBtn}) {
+                EXPECT_NE(b->Picture(), nullptr);
+                EXPECT_NE(b->Hint.find("\"" + options.Style->DisplayName + "\""), AnsiString::npos) << b->Hint;
+            }
         }
         if (!form.Current()) {
             const AnsiString& text = form.NoListLbl.Caption();
