@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
@@ -12,12 +13,43 @@
 #include "formats/import/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/Memory.h"
 #include "panels/clips/ClipLibrary.h"
+#include "pictures/ColorReduction.h"
+#include "pictures/PNG.h"
 #include "platform/res/Resources.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
+
+// The picture of the file as a PNG picture of the gallery document, pixel for
+// pixel at 15 twips a pixel; one of 256 colours or fewer keeps them as a
+// palette, so that the stored gallery stays small. nullptr when the file is
+// no picture. The file is read through scratch, a document of its own.
+TShape* MakeBulletPicture(TDoc& gallery, TDoc& scratch, const AnsiString& file) {
+    TShape* source = scratch.CreateShapeFromFile(file, pkDetect, cfSilent);
+    if (!source) return nullptr;
+    std::unique_ptr<TBitmap> bitmap = source->Graphic->GetBitmap();
+    if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) return nullptr;
+    ConvertToPalettedBitmap(*bitmap);
+    const AnsiString png = MakeTempFileName("png");
+    try {
+        TFileStream out(png, fmCreate);
+        WritePng(*bitmap, out);
+    } catch (const Exception&) {
+        DeleteFile(png);
+        return nullptr;
+    }
+    TShape* picture = gallery.CreateShapeFromFile(png, pkPng, cfSilent);
+    DeleteFile(png);
+    if (!picture) return nullptr;
+    picture->Props->Width = bitmap->Width() * 15;
+    picture->Props->Height = bitmap->Height() * 15;
+    return picture;
+}
 
 Integer& DefaultIndex(Integer kind) {
     switch (kind) {
@@ -78,9 +110,10 @@ void TListGallery::AddPictureBullets() {
     for (Integer i = 1; i < doc_->Lists.Count(); ++i)
         if (doc_->Lists.Get(i)->GetListKind() == 0) at = i + 1;
     const TAutoList& first = *doc_->Lists.Get(0);
+    TDoc scratch(true);
     for (const TClipFile& file : folder->Files) {
         // A file that is no picture is left out.
-        TShape* picture = doc_->CreateShapeFromFile(folder->FilePath(file), pkDetect, cfSilent);
+        TShape* picture = MakeBulletPicture(*doc_, scratch, folder->FilePath(file));
         if (!picture) continue;
         auto entry = std::make_unique<TAutoList>();
         entry->Assign(first);

@@ -19,11 +19,13 @@
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/text/WideStringList.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -39,6 +41,8 @@ constexpr COLORREF kListPreviewBack = RGB(255, 255, 255);
 const char* const kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
 // Where the lower part (the List Gallery or "Apply changes to:") starts.
 constexpr int kGalleryTop = 310;
+// The side of the gallery bar's buttons.
+constexpr int kBarButton = 20;
 
 // The number styles the box offers, by number format.
 struct TNumberStyle {
@@ -137,7 +141,7 @@ WideString LevelTextForNumberFormat(const WideString& text, Integer placeholder,
 
 TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGenerateListPreviewOptions* options,
                      Byte flags)
-    : TStdDlgForm(600, (flags & lfShowGallery) ? kGalleryTop + 270 : kGalleryTop + 28), doc_(doc), options_(options),
+    : TStdDlgForm(600, (flags & lfShowGallery) ? kGalleryTop + 288 : kGalleryTop + 28), doc_(doc), options_(options),
       flags_(flags) {
     SetHelpTopic(15010);
     LoadListGallery();
@@ -149,7 +153,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     label(PreviewLbl, "Preview:", 10, 8, 170);
     place(PreviewPntBx, 10, 26, 170, 226);
     // A strip of tabs over the editor; their pages hold nothing.
-    place(KindTabs, 195, 6, 389, 24);
+    place(KindTabs, 195, 6, (flags & lfShowGallery) ? 385 - kBarButton : 389, 24);
     KindTabs.TabHeight = ScaleDesign(20);
 
     label(LevelLbl, "&Level:", 195, 36, 60);
@@ -271,40 +275,58 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
             };
         }
         // Four previews side by side, a column each, scrolled a column at
-        // a time.
+        // a time by the bar under them.
         place(LstBx, 10, kGalleryTop + 18, 488, 176);
+        LstBx.SetBounds(LstBx.Left(), LstBx.Top(), LstBx.Width(), LstBx.Height() + GetSystemMetrics(SM_CYHSCROLL));
         LstBx.Columns = 4;
+        LstBx.ColumnScrollBar = true;
         LstBx.ItemHeight = ScaleDesign(172);
+        // The gallery's bar: square buttons with the pictures of their
+        // commands and their hints, in groups (load; new, edit, delete,
+        // default, move; restore). Without a picture a button is as wide as
+        // the bar and reads its caption.
+        const auto barButton = [&](TButton& button, int y, Integer command, const char* caption, const char* hint) {
+            place(button, 508, y, kBarButton, kBarButton);
+            button.Hint = hint;
+            if (SetButtonToolbarImage(button, command, ScaleDesign(kBarButton - 5))) return;
+            place(button, 508, y, 82, kBarButton);
+            button.SetCaption(caption);
+        };
         struct TBarButton {
             TButton& Button;
+            Integer Command;
             const char* Caption;
             const char* Hint;
+            int GapAfter;
         };
         const TBarButton bar[] = {
-            {LoadBtn, "Lo&ad", "Load highlighted list format"},
-            {AddGalBtn, "A&dd", "Add to List Gallery"},
-            {NewGalBtn, "New...", "Add new list format"},
-            {EditGalBtn, "Edit...", "Edit highlighted list format"},
-            {DelGalBtn, "D&elete", "Delete highlighted list format"},
-            {DefGalBtn, "Ma&ke default", "Set highlighted list format as default"},
-            {LeftGalBtn, "Move &<", "Move highlighted item left"},
-            {RightGalBtn, "Move &>", "Move highlighted item right"},
-            {RestoreGalBtn, "Restore", "Restore default List Gallery"}};
+            {LoadBtn, 9501, "Lo&ad", "Load highlighted list format", 4},
+            {NewGalBtn, 9502, "New...", "Add new list format", 0},
+            {EditGalBtn, 9503, "Edit...", "Edit highlighted list format", 0},
+            {DelGalBtn, 9504, "D&elete", "Delete highlighted list format", 0},
+            {DefGalBtn, 9507, "Ma&ke default", "Set highlighted list format as default", 0},
+            {LeftGalBtn, 9505, "Move &<", "Move highlighted item left", 0},
+            {RightGalBtn, 9506, "Move &>", "Move highlighted item right", 4},
+            {RestoreGalBtn, 9508, "Restore", "Restore default List Gallery", 0}};
         int y = kGalleryTop + 18;
         for (const TBarButton& b : bar) {
-            place(b.Button, 508, y, 82, 19);
-            b.Button.SetCaption(b.Caption);
-            b.Button.Hint = b.Hint;
-            y += 20;
+            barButton(b.Button, y, b.Command, b.Caption, b.Hint);
+            y += kBarButton + 1 + b.GapAfter;
+        }
+        // Adding the list edited above sits at the end of the kinds' tabs.
+        place(AddGalBtn, 584 - kBarButton, 7, kBarButton, kBarButton);
+        AddGalBtn.Hint = "Add to List Gallery";
+        if (!SetButtonToolbarImage(AddGalBtn, 9500, ScaleDesign(kBarButton - 5))) {
+            place(AddGalBtn, 584 - 60, 7, 60, kBarButton);
+            AddGalBtn.SetCaption("A&dd");
+            place(KindTabs, 195, 6, 385 - 60, 24);
         }
         // The style page's buttons take the gallery's first places.
-        place(AssociateBtn, 508, kGalleryTop + 18, 82, 19);
-        AssociateBtn.SetCaption("Associate");
-        place(DissociateBtn, 508, kGalleryTop + 38, 82, 19);
-        DissociateBtn.SetCaption("Dissociate");
         const AnsiString styleName = options_ && options_->Style ? options_->Style->DisplayName : AnsiString();
-        AssociateBtn.Hint = Format("Associate style \"%s\" with highlighted list format", styleName);
-        DissociateBtn.Hint = Format("Dissociate style \"%s\" from its associated list format", styleName);
+        const AnsiString associateHint = Format("Associate style \"%s\" with highlighted list format", styleName);
+        const AnsiString dissociateHint = Format("Dissociate style \"%s\" from its associated list format", styleName);
+        barButton(AssociateBtn, kGalleryTop + 18, 9520, "Associate", associateHint.c_str());
+        barButton(DissociateBtn, kGalleryTop + 19 + kBarButton, 9521, "Dissociate", dissociateHint.c_str());
         AssociateBtn.OnClick = [this](TButton&) { AssociateStyle(); };
         DissociateBtn.OnClick = [this](TButton&) { DissociateStyle(); };
         LoadBtn.OnClick = [this](TButton&) { LoadGalleryItem(LstBx.ItemIndex()); };
@@ -317,7 +339,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         RightGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(1); };
         RestoreGalBtn.OnClick = [this](TButton&) { RestoreGallery(); };
         // Serving a style, the level chosen is the one the style is tied to.
-        place(StyleHintLbl, 10, kGalleryTop + 198, 488, 28);
+        place(StyleHintLbl, 10, kGalleryTop + 216, 488, 28);
         StyleHintLbl.SetCaption("Note: It is of paramount importance to specify which level of the list format is to be "
                                 "associated with the current style (use the Level box).");
         LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
@@ -357,7 +379,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         };
     }
     if (flags_ & lfShowApplyTo) {
-        const int applyTop = (flags_ & lfShowGallery) ? kGalleryTop + 236 : kGalleryTop;
+        const int applyTop = (flags_ & lfShowGallery) ? kGalleryTop + 254 : kGalleryTop;
         label(ApplyLbl, "Apply &changes to:", 10, applyTop + 4, 110);
         place(ApplyCmbBx, 120, applyTop, 150, 21);
         ApplyCmbBx.AddItem(doc_.HasSelection() ? "selected paragraphs" : "current paragraph");
@@ -572,9 +594,10 @@ TAutoList* TListForm::ChosenEntry() const {
 
 void TListForm::UpdateGalleryButtons() {
     if (!(flags_ & lfShowGallery)) return;
-    for (TButton* b : {&LoadBtn, &AddGalBtn, &NewGalBtn, &EditGalBtn, &DelGalBtn, &DefGalBtn, &LeftGalBtn,
-                       &RightGalBtn, &RestoreGalBtn})
+    for (TButton* b :
+         {&LoadBtn, &NewGalBtn, &EditGalBtn, &DelGalBtn, &DefGalBtn, &LeftGalBtn, &RightGalBtn, &RestoreGalBtn})
         b->SetVisible(!styleTab_);
+    AddGalBtn.SetVisible(!styleTab_ && current_ != nullptr);
     AssociateBtn.SetVisible(styleTab_);
     DissociateBtn.SetVisible(styleTab_);
     const int chosen = LstBx.ItemIndex();

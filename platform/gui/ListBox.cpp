@@ -5,10 +5,54 @@
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/ScrollBar.h"
 #include "platform/gui/User.h"
 #include "platform/text/CodePage.h"
 
 TListBox::TListBox() { TabStop = true; }
+
+TListBox::~TListBox() = default;
+
+TScrollBar* TListBox::ColumnBar() const {
+    return columnBar_ && columnBar_->Visible() ? columnBar_.get() : nullptr;
+}
+
+bool TListBox::ColumnBarNeeded() const {
+    if (!ColumnScrollBar || Columns <= 1 || ItemHeight <= 0) return false;
+    return Count() > Columns * std::max(1, ClientRect().bottom / ItemHeight);
+}
+
+void TListBox::LayoutColumnBar() {
+    if (settingColumnBar_) return;
+    const bool needed = ColumnBarNeeded();
+    if (!needed && !columnBar_) return;
+    if (!columnBar_) {
+        columnBar_ = std::make_unique<TScrollBar>();
+        columnBar_->SetParent(this);
+        columnBar_->OnChange = [this](TScrollBar& bar) {
+            if (!settingColumnBar_) SetTopIndex(bar.Position() * Rows());
+        };
+    }
+    settingColumnBar_ = true;
+    columnBar_->SetVisible(needed);
+    if (needed) {
+        const RECT client = ClientRect();
+        const int thickness = GetSystemMetrics(SM_CYHSCROLL);
+        columnBar_->SetBounds(0, client.bottom - thickness, client.right, thickness);
+        const int rows = Rows();
+        const int columns = (Count() + rows - 1) / rows;
+        columnBar_->SmallChange = 1;
+        columnBar_->LargeChange = Columns;
+        columnBar_->SetScrollPage(Columns);
+        columnBar_->SetParams(topIndex_ / rows, 0, std::max(0, columns - Columns));
+    }
+    settingColumnBar_ = false;
+}
+
+void TListBox::SetBounds(int left, int top, int width, int height) {
+    TWinControl::SetBounds(left, top, width, height);
+    LayoutColumnBar();
+}
 
 void TListBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -18,6 +62,7 @@ void TListBox::CreateParams(TCreateParams& params) {
 
 void TListBox::AddItem(const AnsiString& text, std::intptr_t object) {
     items_.push_back(TItem{text, object});
+    LayoutColumnBar();
     Invalidate();
 }
 
@@ -25,11 +70,13 @@ void TListBox::Clear() {
     items_.clear();
     topIndex_ = 0;
     itemIndex_ = -1;
+    LayoutColumnBar();
     Invalidate();
 }
 
 int TListBox::Rows() const {
-    const int rows = ItemHeight > 0 ? ClientRect().bottom / ItemHeight : 0;
+    const int height = ClientRect().bottom - (ColumnBarNeeded() ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    const int rows = ItemHeight > 0 ? height / ItemHeight : 0;
     return Columns > 1 ? std::max(1, rows) : rows;
 }
 
@@ -65,6 +112,7 @@ void TListBox::SetTopIndex(int index) {
     index -= index % step;
     if (index == topIndex_) return;
     topIndex_ = index;
+    LayoutColumnBar();
     Invalidate();
 }
 

@@ -13,16 +13,22 @@
 // the space bar ticks or clears (OnCheckClick follows). With Columns above
 // one the rows are laid out in that many columns side by side, each as
 // many rows high as fit, filled top to bottom and then left to right; the
-// box scrolls a column at a time, Left and Right go a column over.
+// box scrolls a column at a time, Left and Right go a column over. With
+// ColumnScrollBar too a scroll bar along the bottom shows while there are
+// more columns than fit, and scrolls them; the rows fit above it.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/gui/WinControl.h"
 
+class TScrollBar;
+
 class TListBox : public TWinControl {
 public:
     TListBox();
+    ~TListBox() override;
 
     int Count() const { return static_cast<int>(items_.size()); }
     const AnsiString& Item(int index) const { return items_[static_cast<std::size_t>(index)].Text; }
@@ -32,6 +38,9 @@ public:
 
     int ItemHeight = 16;
     int Columns = 1;
+    bool ColumnScrollBar = false;
+    // The bar along the bottom while it shows, else nullptr.
+    TScrollBar* ColumnBar() const;
     // Rows that fit the client height (at least one in a box of columns).
     int Rows() const;
     // The rows shown at once: Rows() in each column.
@@ -66,6 +75,7 @@ public:
     std::function<void(TListBox& sender, HDC dc, int index, const RECT& rect, bool selected)> OnDrawItem;
 
     UINT DialogCode() const override { return DLGC_WANTARROWS; }
+    void SetBounds(int left, int top, int width, int height) override;
     void WndProc(TMessage& message) override;
 
 protected:
@@ -80,9 +90,16 @@ private:
         bool Checked = false;
     };
     void ToggleCheck(int index);
+    // Whether the column bar shows: more items than the columns hold in
+    // the rows of the whole height.
+    bool ColumnBarNeeded() const;
+    // Shows, places and sets the column bar, or hides it.
+    void LayoutColumnBar();
     // A click or key on a row: the selection it makes, then OnClick.
     void ChooseRow(int index, bool control, bool shift);
     std::vector<TItem> items_;
     int topIndex_ = 0;
     int itemIndex_ = -1;
+    std::unique_ptr<TScrollBar> columnBar_;
+    bool settingColumnBar_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "dialogs/ListGallery.h"
 #include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "document/model/Shape.h"
@@ -278,6 +279,51 @@ TEST(ListGallery, TheClipLibrarysBulletPicturesJoinTheBuiltInGalleryAfterItsBull
     EXPECT_EQ(KindCounts(), (std::vector<std::size_t>{10, 7, 5}));
     ASSERT_GE(GetListGallery().EntriesOfKind(0).size(), 10u);
     EXPECT_NE(GetListGallery().EntriesOfKind(0)[8]->Levels[0].PictureBullet, nullptr) << "kept in the setting";
+
+    Options.ClipLib.Folder = savedFolder;
+    MarkClipLibraryChanged();
+}
+
+// A bullet picture of a few colours is kept as a palette image, one of
+// more than 256 colours as colour; both pixel for pixel at 15 twips.
+TEST(ListGallery, BulletPicturesOfFewColoursAreKeptWithAPalette) {
+    TGalleryScope scope;
+    const AnsiString savedFolder = Options.ClipLib.Folder;
+    Options.ClipLib.Folder = qrv::test::SandboxFile("Palette Clips");
+    const AnsiString bullets = TClipLibrary::RootPath() + "Images/Bullets/";
+    CreateFolderPath(bullets);
+    const auto put = [&](const char* name, int side, const std::function<std::uint32_t(int, int)>& pixel) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) pixels.push_back(pixel(x, y));
+        const HBITMAP bitmap = CreateBitmap(side, side, 1, 32, pixels.data());
+        ASSERT_TRUE(DumpBitmapToPng(bitmap, bullets + name));
+        DeleteObject(bitmap);
+    };
+    put("Two.png", 12, [](int x, int) { return x < 6 ? 0x00C00000u : 0x000000C0u; });
+    put("Many.png", 20, [](int x, int y) { return std::uint32_t(x * 12) << 16 | std::uint32_t(y * 12) << 8 | 40u; });
+    MarkClipLibraryChanged();
+
+    LoadListGallery(true);
+    const TListGallery& g = GetListGallery();
+    // The PNG colour type: 3 palette, 2 colour.
+    const struct {
+        Integer Width;
+        Byte ColourType;
+    } expected[] = {{12 * 15, 3}, {20 * 15, 2}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.Width);
+        const TShape* found = nullptr;
+        for (const TAutoList* entry : g.EntriesOfKind(0))
+            if (entry->Levels[0].PictureBullet && entry->Levels[0].PictureBullet->Props->Width == e.Width)
+                found = entry->Levels[0].PictureBullet;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Props->Height, e.Width);
+        EXPECT_EQ(found->Graphic->Kind, dgPng);
+        const std::vector<Byte> bytes = found->Graphic->ReadSourceBytes();
+        ASSERT_GT(bytes.size(), 26u);
+        EXPECT_EQ(bytes[25], e.ColourType);
+    }
 
     Options.ClipLib.Folder = savedFolder;
     MarkClipLibraryChanged();

@@ -324,4 +324,122 @@ TEST(EditStyleFrm, TheHotKeyBoxRefusesKeysOthersHaveUnlessTheUserTakesThem) {
     ClearModalAnswers();
 }
 
+// Normal <- Heading 1 <- Heading 2 <- Heading 3, Normal <- Body Text,
+// Normal <- Quote (stored as "Citation").
+void AddHeadingStyles(TStyleList& list) {
+    const struct {
+        const char* Name;
+        const char* Stored;
+        Integer BuiltIn, Base;
+    } specs[] = {{"Normal", "Normal", 0, -1},          {"Heading 1", "Heading 1", 1, 0}, {"Heading 2", "Heading 2", 2, 1},
+                 {"Heading 3", "Heading 3", 3, 2},     {"Body Text", "Body Text", -1, 0}, {"Quote", "Citation", -1, 0}};
+    for (const auto& s : specs) {
+        auto style = std::make_unique<TStyle>(&list);
+        style->DisplayName = s.Name;
+        style->StoredName = s.Stored;
+        style->BuiltInId = s.BuiltIn;
+        style->BaseStyle = s.Base;
+        list.Add(std::move(style));
+    }
+}
+
+// OK refuses a blank name, one of 256 characters and another style's name
+// or stored name in any case, each with its message, and keeps the dialog
+// open; 255 characters and the style's own name pass.
+TEST(EditStyleFrm, OKRefusesANameTheListCannotTake) {
+    const struct {
+        const char* What;
+        AnsiString Name;
+        const char* Message;  // nullptr: accepted
+    } cases[] = {
+        {"blank", "", "Style name cannot be blank."},
+        {"255 characters", AnsiString(255, 'x'), nullptr},
+        {"256 characters", AnsiString(256, 'x'), "Style name cannot be longer than 255 characters."},
+        {"another style's name in other letters", "heading 2",
+         "Style \"heading 2\" is already present in the style list."},
+        {"another style's stored name", "CITATION", "Style \"CITATION(Quote)\" is already present in the style list."},
+        {"its own name", "Body Text", nullptr},
+        {"a new name", "Body Copy", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDoc doc(true);
+        TStyleList list(&doc);
+        AddHeadingStyles(list);
+        TStyle copy(&list, *list[4]);
+        TEditStyleForm form(copy, 4, 0);
+        form.StyleNameEdt.SetText(c.Name);
+        EXPECT_EQ(copy.DisplayName, c.Name) << "the name box names the style";
+        MessageDlgInfo.Text.clear();
+        if (c.Message) QueueModalAnswer(1);
+        form.Buttons->LastClicked = 0;
+        form.DlgButtonClick(form);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(form.ModalResult, c.Message ? 0 : 1);
+        EXPECT_EQ(MessageDlgInfo.Text, c.Message ? c.Message : "");
+    }
+    ClearModalAnswers();
+}
+
+// The base box offers every other style; a style derived from the edited
+// one is refused with its message (the chain would loop), any other is
+// taken. The default style has no base to choose, and a built-in style's
+// name changes only when the caller allows it.
+TEST(EditStyleFrm, TheBaseBoxRefusesAStyleDerivedFromTheEditedOne) {
+    const struct {
+        const char* What;
+        Integer Edited, Chosen, Base;
+        const char* Message;
+    } cases[] = {
+        {"a grandchild", 1, 3, 0,
+         "Style \"Heading 3\" is derived from style \"Heading 1\" and cannot be specified as base style for style "
+         "\"Heading 1\"."},
+        {"a child", 1, 2, 0,
+         "Style \"Heading 2\" is derived from style \"Heading 1\" and cannot be specified as base style for style "
+         "\"Heading 1\"."},
+        {"the parent's parent", 2, 0, 0, nullptr},
+        {"a style of another branch", 3, 4, 4, nullptr},
+        {"no base", 4, -1, -1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDoc doc(true);
+        TStyleList list(&doc);
+        AddHeadingStyles(list);
+        TStyle copy(&list, *list[c.Edited]);
+        TEditStyleForm form(copy, c.Edited, 0);
+        int item = -1;
+        for (int i = 0; i < form.BasedOnCmbBx.Count(); ++i) {
+            EXPECT_NE(form.BasedOnCmbBx.Object(i), c.Edited) << "not itself";
+            if (form.BasedOnCmbBx.Object(i) == c.Chosen) item = i;
+        }
+        ASSERT_GE(item, 0);
+        MessageDlgInfo.Text.clear();
+        if (c.Message) QueueModalAnswer(1);
+        form.BasedOnCmbBx.SetItemIndex(item);
+        form.BasedOnCmbBx.OnChange(form.BasedOnCmbBx);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(MessageDlgInfo.Text, c.Message ? c.Message : "");
+        EXPECT_EQ(copy.BaseStyle, c.Base);
+        EXPECT_EQ(form.BasedOnCmbBx.Object(form.BasedOnCmbBx.ItemIndex()), c.Base) << "the box shows the base kept";
+    }
+    ClearModalAnswers();
+
+    TDoc doc(true);
+    TStyleList list(&doc);
+    AddHeadingStyles(list);
+    const struct {
+        Integer Edited;
+        Byte Flags;
+        bool Base, Name;
+    } boxes[] = {{0, 0, false, false}, {1, 0, true, false}, {1, esNameEditable, true, true}, {4, 0, true, true}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(list[b.Edited]->DisplayName);
+        TStyle copy(&list, *list[b.Edited]);
+        TEditStyleForm form(copy, b.Edited, b.Flags);
+        EXPECT_EQ(form.BasedOnCmbBx.Enabled(), b.Base);
+        EXPECT_EQ(form.StyleNameEdt.Enabled(), b.Name);
+    }
+}
+
 }  // namespace

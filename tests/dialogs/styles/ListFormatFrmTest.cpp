@@ -18,16 +18,20 @@
 #include "document/model/Par.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "document/model/PictureFactory.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/ScrollBar.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/text/CharSets.h"
+#include "tests/common/GoldenPicture.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/structure/ListTestSupport.h"
@@ -466,6 +470,68 @@ TEST(ListFormatFrm, TheGallerysNewAndEditButtonsOpenANestedDialog) {
     EXPECT_FALSE(HasModalAnswer());
 }
 
+// The gallery's bar is square buttons, each with its command's picture of
+// the toolbar strip and its hint; "Add to List Gallery" sits at the end of
+// the kinds' tabs while a list is edited. The seven numbered entries and
+// "(No list)" are more than the four columns show: a bar under them
+// scrolls them a column at a time.
+TEST(ListFormatFrm, TheGallerysButtonsShowTheirCommandsPicturesAndTheEntriesScrollSideways) {
+    const TFreshGallery fresh;
+    TDoc doc(true);
+    const TAutoList numbered = NumberedList();
+    TListForm form(doc, &numbered, 0, nullptr, lfShowGallery | lfNoListItem);
+    struct TCase {
+        TButton& Button;
+        Integer Command;
+        const char* Hint;
+    };
+    const TCase cases[] = {
+        {form.LoadBtn, 9501, "Load highlighted list format"},
+        {form.NewGalBtn, 9502, "Add new list format"},
+        {form.EditGalBtn, 9503, "Edit highlighted list format"},
+        {form.DelGalBtn, 9504, "Delete highlighted list format"},
+        {form.DefGalBtn, 9507, "Set highlighted list format as default"},
+        {form.LeftGalBtn, 9505, "Move highlighted item left"},
+        {form.RightGalBtn, 9506, "Move highlighted item right"},
+        {form.RestoreGalBtn, 9508, "Restore default List Gallery"},
+        {form.AddGalBtn, 9500, "Add to List Gallery"},
+    };
+    int previousBottom = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Hint);
+        EXPECT_EQ(c.Button.Hint, c.Hint);
+        EXPECT_TRUE(c.Button.Caption().empty());
+        EXPECT_EQ(c.Button.Width(), c.Button.Height());
+        TBitmap* shown = c.Button.Picture();
+        ASSERT_NE(shown, nullptr);
+        TBitmap strip;
+        ASSERT_TRUE(GetToolbarImage(c.Command, shown->Width(), strip));
+        EXPECT_EQ(CountPictureDifferences(*shown, strip), 0);
+        if (&c.Button == &form.AddGalBtn) continue;
+        EXPECT_EQ(c.Button.Left(), form.LoadBtn.Left()) << "one column right of the previews";
+        EXPECT_GT(c.Button.Left(), form.LstBx.Left() + form.LstBx.Width());
+        EXPECT_GE(c.Button.Top(), previousBottom) << "in the bar's order";
+        previousBottom = c.Button.Top() + c.Button.Height();
+    }
+    EXPECT_LE(previousBottom, form.LstBx.Top() + form.LstBx.Height());
+    EXPECT_TRUE(form.AddGalBtn.Visible());
+    EXPECT_GE(form.AddGalBtn.Left(), form.KindTabs.Left() + form.KindTabs.Width()) << "beside the tabs";
+    EXPECT_LE(form.AddGalBtn.Left() + form.AddGalBtn.Width(), form.ClientRect().right);
+
+    ASSERT_EQ(form.LstBx.Count(), 1 + Integer(GetListGallery().EntriesOfKind(1).size()));
+    TScrollBar* bar = form.LstBx.ColumnBar();
+    ASSERT_NE(bar, nullptr) << "more entries than columns";
+    EXPECT_EQ(bar->Max(), form.LstBx.Count() - 4);
+    EXPECT_EQ(bar->Top() + bar->Height(), form.LstBx.ClientRect().bottom);
+    bar->SetPosition(2);
+    EXPECT_EQ(form.LstBx.TopIndex(), 2);
+    EXPECT_EQ(form.LstBx.ItemAt(5, 5), 2) << "the third entry now leads";
+
+    // Without a list there is nothing to add.
+    TListForm none(doc, nullptr, 0, nullptr, lfShowGallery | lfNoListItem);
+    EXPECT_FALSE(none.AddGalBtn.Visible());
+}
+
 // "Apply changes to:" offers the selected (or current) paragraphs or the
 // whole list; a list that a style uses, or one selected whole, leaves no
 // choice.
@@ -659,6 +725,11 @@ TEST(ListFormatFrm, AStyleIsOfferedTheListsOfTheOtherStyles) {
         if (c.Associated) {
             EXPECT_FALSE(form.AssociateBtn.Enabled()) << "it is associated already";
             EXPECT_TRUE(form.DissociateBtn.Enabled());
+            // Picture buttons whose hints name the style.
+            for (const TButton* b : {&form.AssociateBtn, &form.DissociateBtn}) {
+                EXPECT_NE(b->Picture(), nullptr);
+                EXPECT_NE(b->Hint.find("\"" + options.Style->DisplayName + "\""), AnsiString::npos) << b->Hint;
+            }
         }
         if (!form.Current()) {
             const AnsiString& text = form.NoListLbl.Caption();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gui/ListBox.h"
+#include "platform/gui/ScrollBar.h"
 #include "platform/gui/User.h"
 
 namespace {
@@ -68,6 +69,36 @@ TEST(ListBoxTest, ColumnsScrollAWholeColumnAtATime) {
     ASSERT_EQ(drawn.size(), 8u) << "the rows that fit";
     EXPECT_EQ(drawn[7].left, 300);
     EXPECT_EQ(drawn[7].top, 50);
+}
+
+// With the column bar: it shows only while there are more columns than fit,
+// the rows fit above it, it follows the box's scrolling and scrolls it.
+TEST(ListBoxTest, TheColumnBarShowsForColumnsBeyondTheBoxAndScrollsThem) {
+    TListBox box;
+    box.Columns = 4;
+    box.ColumnScrollBar = true;
+    box.ItemHeight = 30;
+    const int bar = GetSystemMetrics(SM_CYHSCROLL);
+    box.SetBounds(0, 0, 400, 60 + bar);
+    for (int i = 0; i < 8; ++i) box.AddItem("row " + std::to_string(i), i);
+    EXPECT_EQ(box.ColumnBar(), nullptr) << "eight rows fill the four columns of two rows";
+    EXPECT_EQ(box.Rows(), 2);
+    box.AddItem("row 8", 8);
+    box.AddItem("row 9", 9);
+    TScrollBar* shown = box.ColumnBar();
+    ASSERT_NE(shown, nullptr) << "a fifth column";
+    EXPECT_EQ(box.Rows(), 2) << "the rows above the bar";
+    EXPECT_EQ(shown->Top(), 60);
+    EXPECT_EQ(shown->Width(), 400);
+    EXPECT_EQ(shown->Max(), 1) << "one column to scroll";
+    EXPECT_EQ(box.ItemAt(10, 65), -1) << "the bar is no row";
+    box.SetItemIndex(9);
+    EXPECT_EQ(box.TopIndex(), 2);
+    EXPECT_EQ(shown->Position(), 1) << "the bar follows the box";
+    shown->SetPosition(0);
+    EXPECT_EQ(box.TopIndex(), 0) << "and the box the bar";
+    box.Clear();
+    EXPECT_EQ(box.ColumnBar(), nullptr);
 }
 
 }  // namespace
