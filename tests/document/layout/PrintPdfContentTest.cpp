@@ -6,6 +6,7 @@
 
 #include "document/layout/DocPrint.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -153,6 +154,14 @@ TEST_F(PrintPdfContentTest, RunsWithinOneClipStateItOnce) {
 // it: lines of text in a few sizes, a stretched font, a raised footnote
 // mark and a coloured word.
 std::vector<Byte> ToolkitPdf(const std::string& file) {
+    // The toolkit's fonts need its application object, which the program
+    // makes (and keeps) when it first draws.
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
     {
         QPdfWriter writer(QString::fromStdString(file));
         writer.setResolution(600);
