@@ -9,14 +9,13 @@
 // Run with QT_QPA_PLATFORM=offscreen and FONTCONFIG_FILE pointing at
 // tests/common/fonts.conf.
 //
-// What "pdf_MB" is made of (331 pages, 1.28 MB): 1.08 MB of deflated page
-// contents, of which about 0.93 MB is glyph placing (the toolkit's PDF
-// writer gives every glyph its own move and show, 870,000 glyphs), 25 kB
-// of font subsets (five faces, each embedded once), no pictures. When each
-// text run stated its clip and pen again the contents were 18.9 MB
-// unpacked and the file 1.30 MB (0.84-0.98 s a print on a shared
-// machine); with runs setting them only when they change, 16.7 MB and
-// 1.28 MB (0.75-0.84 s).
+// What "pdf_MB" is made of (331 pages): the toolkit's PDF writer gives
+// every glyph its own move and show (870,000 glyphs) and every run a text
+// object of its own, 16.7 MB of page contents unpacked and a 1.28 MB file
+// (0.75-0.84 s a print on a shared machine). The packer that runs before
+// the file is renamed writes each baseline's glyphs as one array and runs
+// of equal state in one text object: 4.5 MB unpacked, 0.93 MB in all, 25 kB
+// of it font subsets (five faces, each embedded once), in 1.0-1.1 s.
 
 #include <benchmark/benchmark.h>
 
