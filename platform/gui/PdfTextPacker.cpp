@@ -51,8 +51,8 @@ std::optional<double> ParseNumber(string_view text) {
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // Splits a content line at spaces.
-std::vector<string_view> Tokens(string_view line) {
-    std::vector<string_view> out;
+void SplitTokens(string_view line, std::vector<string_view>& out) {
+    out.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && IsSpace(line[i])) ++i;
@@ -60,6 +60,11 @@ std::vector<string_view> Tokens(string_view line) {
         while (i < line.size() && !IsSpace(line[i])) ++i;
         if (i > start) out.push_back(line.substr(start, i - start));
     }
+}
+
+std::vector<string_view> Tokens(string_view line) {
+    std::vector<string_view> out;
+    SplitTokens(line, out);
     return out;
 }
 
@@ -392,6 +397,7 @@ std::optional<std::string> PackContent(const std::string& content, const TFontTa
         out += ")] TJ\n";
         run.clear();
     };
+    std::vector<string_view> t;
     std::size_t pos = 0;
     while (pos < content.size()) {
         std::size_t eol = content.find('\n', pos);
@@ -399,7 +405,7 @@ std::optional<std::string> PackContent(const std::string& content, const TFontTa
         const string_view line(content.data() + pos, eol - pos);
         const bool lastLine = eol == content.size();
         pos = eol + 1;
-        const std::vector<string_view> t = Tokens(line);
+        SplitTokens(line, t);
         const string_view op = t.empty() ? string_view() : t.back();
         if (!inText) {
             if (op == "BT") {
