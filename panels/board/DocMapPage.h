@@ -5,6 +5,11 @@
 // box left of a heading with deeper headings after it collapses the heading
 // in the document (its text and sub-headings are hidden, in the document and
 // here) or expands it again; a double click on the text does the same.
+// Dragging headings up or down moves them with their text in front of the
+// heading at the drop line (or to the end of the main text); dragging them
+// left or right changes their levels; each drop is one undoable step.
+// With "Mouse Hover Previews" on, pointing at a heading shows it in the
+// document as a passing selection, which goes when the mouse leaves it.
 // Shown levels ("DocMap_Lvls": n shows levels 1 to n + 1) and the font size
 // ("DocMap_FntSize": 16, 14, 11, 9 or 8 points) come from the options.
 
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "panels/board/BoardPage.h"
+#include "panels/board/HeadingMoves.h"
 #include "platform/rtl/SysTypes.h"
 
 class TCompoundFragment;
@@ -49,6 +55,24 @@ public:
 
     // A click at a point of the control (double: a double click).
     void Click(POINT p, bool doubleClick);
+
+    // The mouse on the map: a button down on a heading's text waits for
+    // the drag or the button up (a click); the moves track the drag.
+    void MouseDown(POINT p, bool doubleClick);
+    void MouseMove(POINT p);
+    void MouseUp(POINT p);
+    void CancelDrag();
+    // The mouse over the map without a button: the hover preview of the
+    // heading under it, or none.
+    void Hover(POINT p);
+    void EndHover();
+    enum class TDragMode : Byte { None, Pending, Level, Move };
+    TDragMode DragMode() const { return drag_; }
+    // During a move drag: the row the drop line is above (the row count:
+    // below the last row).
+    Integer DropRow() const { return dropRow_; }
+    // During a level drag: the levels the dragged headings move.
+    Integer LevelShift() const { return levelShift_; }
 
     // The commands on the map. Expand All / Collapse All open or fold every
     // heading in the document (one undoable step; folding clears the map's
@@ -91,6 +115,16 @@ private:
     int TextWidth(const WideString& text) const;
     int VisibleRows() const;
     void GoToItem(Integer item);
+    // The item whose row holds the point, -1 when none; onText and onBox
+    // tell where on the row the point lies.
+    Integer HitItem(POINT p, bool& onText, bool& onBox) const;
+    void StartDrag(bool move);
+    // The drops, each one undoable step.
+    void DropLevels();
+    void DropMove();
+    // The heading's paragraph and the text under it up to the next shown
+    // heading.
+    TParBlock ItemBlock(Integer item) const;
 
     TDoc* doc_ = nullptr;
     const TBoardDocState* state_ = nullptr;
@@ -101,6 +135,15 @@ private:
     Byte fontSize_ = 255;
     int rowHeight_ = 16;
     bool settingScroll_ = false;
+    TDragMode drag_ = TDragMode::None;
+    POINT downAt_{0, 0};
+    // The heading under the button-down was clicked when the drag began.
+    bool clickedForDrag_ = false;
+    std::vector<Integer> dragged_;
+    Integer dropRow_ = -1;
+    Integer levelShift_ = 0;
+    Integer minShift_ = 0;
+    Integer maxShift_ = 0;
 };
 
 // The shown levels of the map: 0 shows level 1 only, 8 all nine.
