@@ -9,7 +9,8 @@
 // renames a bookmark; a style chosen by typing on the Styles page and
 // Enter is the saved paragraph's style; the Find/Replace page lists the matches of what is
 // typed in its Find box and Replace All replaces them in the saved
-// document; and the board keeps being hidden, and the width it was dragged
+// document; a heading dragged on the map moves with its text or changes
+// its level; and the board keeps being hidden, and the width it was dragged
 // to, across a restart.
 
 #include <gtest/gtest.h>
@@ -582,6 +583,82 @@ TEST_F(TProgramFixture, AStyleTypedOnTheStylesPageAndEnteredIsTheSavedParagraphs
     const std::regex quoted("\\\\s" + std::to_string(quote) + "(?![0-9])");
     EXPECT_TRUE(std::regex_search(ParagraphHead(saved, "Plain words"), quoted)) << "the first paragraph is not a Quote";
     EXPECT_FALSE(std::regex_search(ParagraphHead(saved, "More words"), quoted)) << "the second changed too";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// Headings of two levels with body text; the caret's heading, "One", is the
+// highlighted row of the map.
+const char* OutlineRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+    "\\pard\\outlinelevel0 One\\par\\pard Body of one.\\par"
+    "\\pard\\outlinelevel1 One point one\\par\\pard Body of one point one.\\par"
+    "\\pard\\outlinelevel0 Two\\par\\pard Body of two.\\par}";
+
+// The leftmost highlighted pixel of a row: where its heading's text starts.
+int HighlightLeft(const QImage& screen, const TWindowGeometry& g, const TRow& row) {
+    const int y = (row.Top + row.Bottom) / 2;
+    for (int x = 4; x < 180; ++x)
+        if (ColorAt(screen, g, x, y) == HighlightColor) return x;
+    return -1;
+}
+
+// "Two" dragged with the mouse above "One" on the map: the saved document
+// has it, with its text, first; a sideways drag of "One point one" makes
+// it a level 1 heading.
+TEST_F(TProgramFixture, AHeadingDraggedOnTheMapMovesWithItsTextInTheSavedDocument) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("outline.rtf", OutlineRtf);
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    {
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("ControlBoardTab", 0);  // Headings
+        registry.CloseKey();
+    }
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g) && HighlightedRow(s, g).Top >= 0; }))
+        << "no map with the caret's heading highlighted";
+    const QImage screen = SettledScreen();
+    const TRow first = HighlightedRow(screen, g);
+    const int rowHeight = first.Bottom - first.Top;
+    ASSERT_GT(rowHeight, 5);
+    const int x = HighlightLeft(screen, g, first) + 6;
+    ASSERT_GT(x, 6);
+    const auto at = [&](int px, int py) { return " --window " + main + " " + std::to_string(px) + " " + std::to_string(py); };
+
+    // "Two" is the third row; its drop line goes above the first.
+    const int two = first.Top + 2 * rowHeight + rowHeight / 2;
+    const QImage before = DocumentStrip(screen, g);
+    Xdo("mousemove" + at(x, two) + " mousedown 1 mousemove" + at(x, two - 8) + " mousemove" + at(x, first.Top + 1) +
+        " mouseup 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != before; }))
+        << "the drop changed nothing in the document";
+
+    // "One point one", the third row now, one indent to the left.
+    SettledScreen();
+    const int point = first.Top + 2 * rowHeight + rowHeight / 2;
+    const int indent = 22;
+    Xdo("mousemove" + at(x + indent + 10, point) + " mousedown 1 mousemove" + at(x + indent, point) + " mousemove" +
+        at(x + 5, point) + " mousemove" + at(x + 10 - indent / 2 + 2, point) + " mouseup 1");
+    SettledScreen();
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    const std::size_t bodyOfTwo = saved.find("Body of two.");
+    const std::size_t bodyOfOne = saved.find("Body of one.");
+    ASSERT_NE(bodyOfTwo, std::string::npos);
+    ASSERT_NE(bodyOfOne, std::string::npos);
+    EXPECT_LT(bodyOfTwo, bodyOfOne) << "\"Two\" and its text are not first";
+    EXPECT_LT(saved.find("Two"), bodyOfTwo);
+    const std::string head = ParagraphHead(saved, "One point one");
+    EXPECT_NE(head.find("\\outlinelevel0"), std::string::npos) << "\"One point one\" is not level 1: " << head;
 
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
