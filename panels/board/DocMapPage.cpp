@@ -31,8 +31,8 @@ constexpr int LevelIndent = 22;
 constexpr int LeftMargin = 7;
 constexpr int TopMargin = 5;
 constexpr int DragThreshold = 5;
-// The "Edit" flag of "Mouse Hover Previews".
-constexpr Integer HoverPreviewsFlag = 0x80000;
+// The "View" flag of the board's "Mouse Hover Previews".
+constexpr Integer HoverPreviewsFlag = 0x200;
 constexpr int FontPoints[5] = {16, 14, 11, 9, 8};
 const WideString NoHeadings = u"<No heading in document>";
 // The operation kinds "format paragraph" and "Drag & Drop", and the
@@ -405,7 +405,7 @@ void TDocMap::Hover(POINT p) {
     SetCursor(LoadSystemCursor(IDC_HAND));
     // Only while the program is active (a lone board without the
     // application object counts as active).
-    if ((Options.Edit.Flags & HoverPreviewsFlag) == 0 || GetCapture() != 0 || (App && !App->Active)) return;
+    if ((Options.View.Flags & HoverPreviewsFlag) == 0 || GetCapture() != 0 || (App && !App->Active)) return;
     const Integer par = items_->Items[std::size_t(index)].Paragraph;
     const TDocPosition& caret = doc.PreviewActive ? doc.PreviewSavedCaret : doc.Caret;
     if (caret.Par == par) {

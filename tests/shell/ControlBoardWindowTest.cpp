@@ -484,11 +484,11 @@ TEST_F(TControlBoardFixture, PointingAtAHeadingPreviewsItWhileHoverPreviewsAreOn
         const RECT r = Map().ItemRect(item);
         Map().Perform(WM_MOUSEMOVE, 0, At(r.left + 4, (r.top + r.bottom) / 2));
     };
-    Options.Edit.Flags &= ~0x80000;
+    Options.View.Flags &= ~0x200;
     pointAt(3);
     EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
 
-    Options.Edit.Flags |= 0x80000;
+    Options.View.Flags |= 0x200;
     pointAt(3);
     ASSERT_TRUE(doc->PreviewActive);
     ASSERT_EQ(doc->SelectionPreview[0]->GetCount(), 1);
