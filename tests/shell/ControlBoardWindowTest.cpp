@@ -1178,6 +1178,31 @@ TEST_F(TSectionedFixture, TheSectionsPageListsTheSectionsAndGoesToOne) {
     EXPECT_EQ(doc->Caret.Offset, 0);
 }
 
+// "Section properties" on a section break shows the hidden board on the
+// Sections page with the caret's section current, though another was
+// picked there before.
+TEST_F(TSectionedFixture, SectionPropertiesShowsTheCaretsSectionOnTheSectionsPage) {
+    doc->SetCaretAt(1, 2, -1, 0);
+    ShowPage(board::pgSections);
+    auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    const LPARAM second = At(5, page.List().ItemHeight + page.List().ItemHeight / 2);
+    page.List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, second);
+    page.List().Perform(WM_LBUTTONUP, 0, second);
+    Refresh();
+    ASSERT_EQ(page.List().ItemIndex(), 1) << "the second section picked";
+    ShowPage(board::pgHeadings);
+    GetCommandManager().Execute(6500);
+    Refresh();
+    ASSERT_FALSE(main.ControlBoard()->Visible());
+
+    ASSERT_TRUE(GetCommandManager().IsEnabled(15643));
+    GetCommandManager().Execute(15643);
+    Refresh();
+    EXPECT_TRUE(main.ControlBoard()->Visible());
+    EXPECT_EQ(Options.View.ControlBoardTab, board::pgSections);
+    EXPECT_EQ(page.List().ItemIndex(), 0) << "the caret's section";
+}
+
 // The Sections page's report on its current section, through the page.
 struct TSectionReportFixture : TSectionedFixture {
     void SetUp() override {
