@@ -10,8 +10,8 @@
 // Enter is the saved paragraph's style; the Find/Replace page lists the matches of what is
 // typed in its Find box and Replace All replaces them in the saved
 // document; a heading dragged on the map moves with its text or changes
-// its level; and the board keeps being hidden, and the width it was dragged
-// to, across a restart.
+// its level; and the board keeps being hidden, the width it was dragged
+// to and the side it was moved to across a restart.
 
 #include <gtest/gtest.h>
 
@@ -426,6 +426,39 @@ TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
     ASSERT_FALSE(main.empty());
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, BoardProbeX); }))
         << "the board came back although it was hidden";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// View > Control Board > Position > Right moves the board to the window's
+// right edge, and it is there again after a restart.
+TEST_F(TProgramFixture, TheBoardMovedToTheRightIsThereAfterARestart) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    // The board's title row between its title and its buttons, as at the
+    // left.
+    const auto onTheRight = [](const QImage& s, const TWindowGeometry& g) {
+        return DocumentCaptionAt(s, g, BoardProbeX) && BoardShows(s, g, g.Width - 70);
+    };
+    pid_t running = Spawn({ZqvPath(), file});
+    std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty());
+    TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); })) << "no board at the left";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 150 alt+v a p r");
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return onTheRight(s, g); })) << "the board did not move right";
+    Xdo("key alt+F4");
+    ASSERT_EQ(WaitFor(running, 90s), 0);
+
+    running = Spawn({ZqvPath(), file});
+    main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty());
+    g = WindowGeometry(main);
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return onTheRight(s, g); })) << "the board is not at the right";
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
