@@ -3,8 +3,8 @@
 // on a heading moves the document there (and the board's highlight with the
 // caret); a double click folds the heading's text away and back; F6 hides
 // and shows the board; the Reveal formatting page changes as the caret
-// moves; typing on the Bookmarks page finds a bookmark and Delete removes
-// it from the saved document; a click on a link of the Sections page's
+// moves; typing on the Bookmarks page finds a bookmark, Enter goes there
+// and Delete removes it from the saved document; a click on a link of the Sections page's
 // report changes the margins of one section; the bar of page commands
 // renames a bookmark; a style chosen by typing on the Styles page and
 // Enter is the saved paragraph's style; the Find/Replace page lists the matches of what is
@@ -251,6 +251,33 @@ TEST_F(TProgramFixture, TypingOnTheBookmarksPageFindsABookmarkAndDeleteRemovesIt
     const std::string saved = WholeFile(file);
     EXPECT_FALSE(Has(saved, "bkmkstart alpha")) << "the typed-for bookmark is still saved";
     EXPECT_TRUE(Has(saved, "bkmkstart zeta")) << "the other bookmark went too";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// "a" and Enter on the Bookmarks page go to "alpha" in the document: what
+// is typed next lands there.
+TEST_F(TProgramFixture, EnterOnTheBookmarksPageGoesToTheBookmark) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("marks.rtf", MarksRtf);
+    std::string main;
+    const pid_t running = StartOnTheBookmarksPage(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const QImage before = DocumentStrip(SettledScreen(), g);
+    Xdo("key --delay 120 a Return");
+    // The document shows the caret or the selection at the bookmark.
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != before; }))
+        << "the document did not go to the bookmark";
+    SettledScreen();
+    Xdo("key --delay 120 X");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    EXPECT_TRUE(Has(saved, "Third X") || Has(saved, "Third {\\*\\bkmkstart alpha}X")) << saved;
+    EXPECT_TRUE(Has(saved, "First ")) << "the first paragraph changed";
+    EXPECT_FALSE(Has(saved, "First X"));
 
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
