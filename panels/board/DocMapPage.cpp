@@ -60,6 +60,8 @@ Integer DocMapShownLevels() {
 }
 
 TDocMap::TDocMap() {
+    // Takes part in the hints; FillHint says what each point shows.
+    Hint = " ";
     scrollBar_ = std::make_unique<TScrollBarEx>();
     scrollBar_->Vertical = true;
     scrollBar_->SetParent(this);
@@ -424,6 +426,27 @@ void TDocMap::Hover(POINT p) {
     doc.InvalidateWindow();
 }
 
+bool TDocMap::FillHint(THintInfo& info) const {
+    if (drag_ != TDragMode::None || !items_) return false;
+    bool onText = false;
+    bool onBox = false;
+    const Integer index = HitItem(info.CursorPos, onText, onBox);
+    if (index < 0 || !onText) return false;
+    const TDocMapItem& item = items_->Items[std::size_t(index)];
+    const Integer row = static_cast<Integer>(std::find(rows_.begin(), rows_.end(), index) - rows_.begin());
+    const int left = ItemLeft(item);
+    const int right = left + (item.Bounds.right - item.Bounds.left);
+    const int top = static_cast<int>(row - items_->TopRow) * rowHeight_ + ScaleByDpi(TopMargin);
+    const int visibleRight = scrollBar_->Visible() ? Width() - scrollBar_->Width() : Width() - 2;
+    // A third of the text's height may hide below the map's edge.
+    const bool cut = right > visibleRight || top + rowHeight_ - rowHeight_ / 3 > Height() - 2 || left < 2;
+    if (!cut) return false;
+    info.HintStr = item.Text;
+    info.HintPos = ClientToScreen(POINT{left - 1, top - 1});
+    info.HintData = &item;
+    return true;
+}
+
 void TDocMap::EndHover() {
     if (doc_ && doc_->PreviewActive) doc_->CancelSelectionPreview();
 }
@@ -758,6 +781,9 @@ void TDocMap::WndProc(TMessage& message) {
         case CM_MOUSELEAVE:
             if (drag_ == TDragMode::None) EndHover();
             break;
+        case CM_HINTSHOW:
+            message.Result = FillHint(*reinterpret_cast<THintInfo*>(message.LParam)) ? 0 : 1;
+            return;
         case WM_RBUTTONUP:
             if (drag_ != TDragMode::None) {
                 // The right button cancels a drag.

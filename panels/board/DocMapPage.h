@@ -10,6 +10,8 @@
 // left or right changes their levels; each drop is one undoable step.
 // With "Mouse Hover Previews" on, pointing at a heading shows it in the
 // document as a passing selection, which goes when the mouse leaves it.
+// Pointing at a heading whose text the map cuts off shows the whole text
+// over it.
 // Shown levels ("DocMap_Lvls": n shows levels 1 to n + 1) and the font size
 // ("DocMap_FntSize": 16, 14, 11, 9 or 8 points) come from the options.
 
@@ -24,6 +26,7 @@ class TCompoundFragment;
 class TDocMapItems;
 struct TDocMapItem;
 class TScrollBarEx;
+struct THintInfo;
 
 class TDocMap : public TBoardPage {
 public:
@@ -66,6 +69,9 @@ public:
     // heading under it, or none.
     void Hover(POINT p);
     void EndHover();
+    // The hint of the point (info.CursorPos): a cut-off heading's whole
+    // text placed over it; false elsewhere.
+    bool FillHint(THintInfo& info) const;
     enum class TDragMode : Byte { None, Pending, Level, Move };
     TDragMode DragMode() const { return drag_; }
     // During a move drag: the row the drop line is above (the row count:

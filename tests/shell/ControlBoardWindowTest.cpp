@@ -47,6 +47,7 @@
 #include "dialogs/tables/Columns.h"
 #include "document/model/Section.h"
 #include "document/model/Field.h"
+#include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
@@ -502,6 +503,32 @@ TEST_F(TControlBoardFixture, PointingAtAHeadingPreviewsItWhileHoverPreviewsAreOn
     EXPECT_FALSE(doc->PreviewActive) << "leaving the map ends the preview";
     EXPECT_FALSE(doc->HasSelection());
     EXPECT_EQ(doc->Caret.Par, 0);
+}
+
+// A heading too long for the map shows its whole text in a hint placed
+// over it; a heading that fits has none.
+struct TLongHeadingFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard\\outlinelevel0 Short\\par"
+               "\\pard\\outlinelevel0 A heading far too long to be shown whole beside the document\\par}";
+    }
+};
+
+TEST_F(TLongHeadingFixture, ACutOffHeadingShowsItsWholeTextInAHint) {
+    const auto hintAt = [&](Integer item, THintInfo& info) {
+        const RECT r = Map().ItemRect(item);
+        info.CursorPos = POINT{r.left + 4, (r.top + r.bottom) / 2};
+        return Map().Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
+    };
+    THintInfo info;
+    EXPECT_FALSE(hintAt(0, info)) << "a hint on a heading that fits";
+    ASSERT_TRUE(hintAt(1, info));
+    EXPECT_EQ(info.HintStr, u"A heading far too long to be shown whole beside the document");
+    const RECT r = Map().ItemRect(1);
+    const POINT at = Map().ClientToScreen(POINT{r.left - 1, r.top - 1});
+    EXPECT_EQ(info.HintPos.x, at.x) << "over the heading";
+    EXPECT_EQ(info.HintPos.y, at.y);
 }
 
 TEST_F(TControlBoardFixture, SendMapToClipboardCopiesTheShownRowsIndentedByTheirLevels) {
