@@ -21,7 +21,10 @@
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/HintWindow.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ constexpr int LevelIndent = 22;
 constexpr int LeftMargin = 7;
 constexpr int TopMargin = 5;
 constexpr int DragThreshold = 5;
+constexpr int HintPadding = 4;
 // The "View" flag of the board's "Mouse Hover Previews".
 constexpr Integer HoverPreviewsFlag = 0x200;
 constexpr int FontPoints[5] = {16, 14, 11, 9, 8};
@@ -484,8 +488,9 @@ void TDocMap::MouseMove(POINT p) {
         const int indent = std::max(1, Indent());
         const Integer steps = dx >= 0 ? (dx + indent / 2) / indent : -((-dx + indent / 2) / indent);
         const Integer shift = std::clamp(steps, minShift_, maxShift_);
-        if (shift != levelShift_) {
+        if (shift != levelShift_ || levelHintText_.empty()) {
             levelShift_ = shift;
+            ShowLevelHint();
             Invalidate();
         }
     } else if (drag_ == TDragMode::Move) {
@@ -507,7 +512,46 @@ void TDocMap::MouseUp(POINT p) {
     else if (mode == TDragMode::Move) DropMove();
 }
 
+void TDocMap::ShowLevelHint() {
+    Integer first = -1;
+    Integer level = -1;
+    for (Integer i : dragged_) {
+        if (std::find(rows_.begin(), rows_.end(), i) == rows_.end()) continue;
+        const Integer l = items_->Items[std::size_t(i)].Level;
+        if (first < 0) {
+            first = i;
+            level = l;
+        } else if (l != level) {
+            HideLevelHint();
+            return;
+        }
+    }
+    const RECT r = ItemRect(first);
+    if (first < 0 || r.top < 0) {
+        HideLevelHint();
+        return;
+    }
+    const WideString text = qrv::ToWide(Format("Level %d", static_cast<Integer>(level + levelShift_ + 1)), CP_UI);
+    if (text == levelHintText_) return;
+    levelHintText_ = text;
+    if (!levelHint_) {
+        levelHint_ = THintWindow::New();
+        levelHint_->Color = GetSysColor(COLOR_INFOBK);
+    }
+    RECT hint = levelHint_->CalcHintRect(ScaleByDpi(200), text, nullptr);
+    // Beside the heading's text as it is drawn at its new level.
+    const POINT at = ClientToScreen(POINT{r.right + levelShift_ * Indent() + ScaleByDpi(HintPadding), r.top});
+    OffsetRect(hint, at.x - hint.left, at.y - hint.top);
+    levelHint_->ActivateHint(hint, text);
+}
+
+void TDocMap::HideLevelHint() {
+    levelHintText_.clear();
+    if (levelHint_) levelHint_->HideHint();
+}
+
 void TDocMap::CancelDrag() {
+    HideLevelHint();
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (drag_ == TDragMode::Level || drag_ == TDragMode::Move) Invalidate();
     drag_ = TDragMode::None;

@@ -25,6 +25,7 @@
 class TCompoundFragment;
 class TDocMapItems;
 struct TDocMapItem;
+class THintWindow;
 class TScrollBarEx;
 struct THintInfo;
 
@@ -79,6 +80,10 @@ public:
     Integer DropRow() const { return dropRow_; }
     // During a level drag: the levels the dragged headings move.
     Integer LevelShift() const { return levelShift_; }
+    // During a level drag, the hint beside the first dragged heading
+    // ("Level %d", while the dragged headings shown share one level); empty
+    // when none shows.
+    const WideString& LevelHintText() const { return levelHintText_; }
 
     // The commands on the map. Expand All / Collapse All open or fold every
     // heading in the document (one undoable step; folding clears the map's
@@ -127,6 +132,8 @@ private:
     void StartDrag(bool move);
     // The drops, each one undoable step.
     void DropLevels();
+    void ShowLevelHint();
+    void HideLevelHint();
     void DropMove();
     // The heading's paragraph and the text under it up to the next shown
     // heading.
@@ -150,6 +157,8 @@ private:
     Integer levelShift_ = 0;
     Integer minShift_ = 0;
     Integer maxShift_ = 0;
+    std::unique_ptr<THintWindow> levelHint_;
+    WideString levelHintText_;
 };
 
 // The shown levels of the map: 0 shows level 1 only, 8 all nine.

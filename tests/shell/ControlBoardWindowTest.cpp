@@ -471,7 +471,9 @@ TEST_F(TControlBoardFixture, DraggingHeadingsSidewaysChangesTheirLevels) {
     Map().Perform(WM_MOUSEMOVE, MK_LBUTTON, At(r.left + 4 - indent, r.top + 4));
     EXPECT_EQ(Map().DragMode(), TDocMap::TDragMode::Level);
     EXPECT_EQ(Map().LevelShift(), -1);
+    EXPECT_EQ(Map().LevelHintText(), u"Level 1") << "the hint names the level it would get";
     Map().Perform(WM_RBUTTONUP, 0, At(r.left + 4 - indent, r.top + 4));
+    EXPECT_TRUE(Map().LevelHintText().empty()) << "the hint stays after the cancel";
     Map().Perform(WM_LBUTTONUP, 0, At(r.left + 4 - indent, r.top + 4));
     Refresh();
     EXPECT_EQ(Map().Items()->Items[2].Level, 1) << "the cancelled drag changed the level";
