@@ -22,6 +22,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/HintWindow.h"
+#include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
@@ -35,6 +36,7 @@ constexpr int LeftMargin = 7;
 constexpr int TopMargin = 5;
 constexpr int DragThreshold = 5;
 constexpr int HintPadding = 4;
+constexpr UINT AutoScrollInterval = 200;
 // The "View" flag of the board's "Mouse Hover Previews".
 constexpr Integer HoverPreviewsFlag = 0x200;
 constexpr int FontPoints[5] = {16, 14, 11, 9, 8};
@@ -76,6 +78,10 @@ TDocMap::TDocMap() {
         Invalidate();
     };
     scrollBar_->OnThumbTrack = scrollBar_->OnChange;
+    autoScroll_ = std::make_unique<TTimer>();
+    autoScroll_->SetEnabled(false);
+    autoScroll_->SetInterval(AutoScrollInterval);
+    autoScroll_->SetOnTimer([this](TTimer&) { AutoScrollStep(); });
 }
 
 TDocMap::~TDocMap() {
@@ -494,14 +500,38 @@ void TDocMap::MouseMove(POINT p) {
             Invalidate();
         }
     } else if (drag_ == TDragMode::Move) {
-        const double rows = double(p.y - ScaleByDpi(TopMargin)) / std::max(1, rowHeight_);
-        const Integer row = std::clamp<Integer>(static_cast<Integer>(std::floor(rows + 0.5)) + items_->TopRow, 0,
-                                                static_cast<Integer>(rows_.size()));
-        if (row != dropRow_) {
-            dropRow_ = row;
-            Invalidate();
-        }
+        TrackDrop(p);
+        scrollDirection_ = p.y < 0 ? -1 : p.y >= Height() ? 1 : 0;
+        const bool scrolls = scrollDirection_ != 0 && scrollBar_->Visible();
+        if (autoScroll_->Enabled() != scrolls) autoScroll_->SetEnabled(scrolls);
     }
+}
+
+void TDocMap::TrackDrop(POINT p) {
+    lastDragAt_ = p;
+    const double rows = double(p.y - ScaleByDpi(TopMargin)) / std::max(1, rowHeight_);
+    const Integer row = std::clamp<Integer>(static_cast<Integer>(std::floor(rows + 0.5)) + items_->TopRow, 0,
+                                            static_cast<Integer>(rows_.size()));
+    if (row != dropRow_) {
+        dropRow_ = row;
+        Invalidate();
+    }
+}
+
+void TDocMap::AutoScrollStep() {
+    if (drag_ != TDragMode::Move || !items_ || scrollDirection_ == 0) {
+        autoScroll_->SetEnabled(false);
+        return;
+    }
+    const Integer top = std::clamp<Integer>(items_->TopRow + scrollDirection_, 0,
+                                            std::max<Integer>(0, Integer(rows_.size()) - VisibleRows()));
+    if (top == items_->TopRow) return;
+    items_->TopRow = top;
+    settingScroll_ = true;
+    scrollBar_->SetPosition(top);
+    settingScroll_ = false;
+    TrackDrop(lastDragAt_);
+    Invalidate();
 }
 
 void TDocMap::MouseUp(POINT p) {
@@ -552,6 +582,8 @@ void TDocMap::HideLevelHint() {
 
 void TDocMap::CancelDrag() {
     HideLevelHint();
+    autoScroll_->SetEnabled(false);
+    scrollDirection_ = 0;
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (drag_ == TDragMode::Level || drag_ == TDragMode::Move) Invalidate();
     drag_ = TDragMode::None;

@@ -27,6 +27,7 @@ class TDocMapItems;
 struct TDocMapItem;
 class THintWindow;
 class TScrollBarEx;
+class TTimer;
 struct THintInfo;
 
 class TDocMap : public TBoardPage {
@@ -76,7 +77,8 @@ public:
     enum class TDragMode : Byte { None, Pending, Level, Move };
     TDragMode DragMode() const { return drag_; }
     // During a move drag: the row the drop line is above (the row count:
-    // below the last row).
+    // below the last row). Held above or below the map, the drag scrolls
+    // it a row every 200 ms.
     Integer DropRow() const { return dropRow_; }
     // During a level drag: the levels the dragged headings move.
     Integer LevelShift() const { return levelShift_; }
@@ -134,6 +136,9 @@ private:
     void DropLevels();
     void ShowLevelHint();
     void HideLevelHint();
+    // The drop row for a point of a move drag.
+    void TrackDrop(POINT p);
+    void AutoScrollStep();
     void DropMove();
     // The heading's paragraph and the text under it up to the next shown
     // heading.
@@ -158,6 +163,11 @@ private:
     Integer minShift_ = 0;
     Integer maxShift_ = 0;
     std::unique_ptr<THintWindow> levelHint_;
+    // Scrolls a row a tick while a move drag is above or below the map;
+    // the direction, -1 up and 1 down.
+    std::unique_ptr<TTimer> autoScroll_;
+    int scrollDirection_ = 0;
+    POINT lastDragAt_{0, 0};
     WideString levelHintText_;
 };
 

@@ -64,6 +64,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "tests/common/Sandbox.h"
+#include "tests/shell/ProgramTestSupport.h"
 
 using qrv::test::SandboxFile;
 
@@ -531,6 +532,50 @@ TEST_F(TLongHeadingFixture, ACutOffHeadingShowsItsWholeTextInAHint) {
     const POINT at = Map().ClientToScreen(POINT{r.left - 1, r.top - 1});
     EXPECT_EQ(info.HintPos.x, at.x) << "over the heading";
     EXPECT_EQ(info.HintPos.y, at.y);
+}
+
+// Sixty headings, each with a line of text: more rows than the map shows.
+struct TManyHeadingsFixture : TControlBoardFixture {
+    const char* Text() const override {
+        static const std::string rtf = [] {
+            std::string text = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24";
+            for (int i = 1; i <= 60; ++i)
+                text += "\\pard\\outlinelevel0 Heading " + std::to_string(i) + "\\par\\pard Text " + std::to_string(i) + ".\\par";
+            return text + "}";
+        }();
+        return rtf.c_str();
+    }
+};
+
+// A move drag held below the map scrolls it row by row, and the drop goes
+// where the drop line is then.
+TEST_F(TManyHeadingsFixture, AMoveDragHeldBelowTheMapScrollsItAndDropsThere) {
+    ASSERT_EQ(Map().Rows().size(), 60u);
+    ASSERT_EQ(Map().Items()->TopRow, 0);
+    const RECT r = Map().ItemRect(0);
+    const int x = r.left + 4;
+    Map().Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(x, r.top + 4));
+    Map().Perform(WM_MOUSEMOVE, MK_LBUTTON, At(x, r.top + 20));
+    const int below = Map().Height() + 10;
+    Map().Perform(WM_MOUSEMOVE, MK_LBUTTON, At(x, below));
+    ASSERT_EQ(Map().DragMode(), TDocMap::TDragMode::Move);
+    EXPECT_TRUE(qrv::test::WaitUntil(
+        [&] {
+            Pump();
+            return Map().Items()->TopRow >= 3;
+        },
+        10s))
+        << "the map did not scroll";
+    const Integer drop = Map().DropRow();
+    EXPECT_GT(drop, Map().Items()->TopRow);
+    Map().Perform(WM_LBUTTONUP, 0, At(x, below));
+    Refresh();
+    ASSERT_LT(drop, 60);
+    // "Heading 1" and its text now stand before the heading that was at
+    // the drop line.
+    const std::string target = "Heading " + std::to_string(drop + 1);
+    EXPECT_EQ(ParText(2 * drop - 2), "Heading 1");
+    EXPECT_EQ(ParText(2 * drop), target);
 }
 
 TEST_F(TControlBoardFixture, SendMapToClipboardCopiesTheShownRowsIndentedByTheirLevels) {
