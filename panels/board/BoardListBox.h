@@ -46,6 +46,9 @@ public:
     std::function<void(TBoardListBox&)> OnActivate;
     // A key the list does not handle; true when the owner did.
     std::function<bool(TBoardListBox&, WPARAM key)> OnKey;
+    // The mouse over the rows: the object of the row under it, 0 off the
+    // rows and when it leaves the list.
+    std::function<void(TBoardListBox&, std::intptr_t object)> OnHover;
 
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
     void WndProc(TMessage& message) override;

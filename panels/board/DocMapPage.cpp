@@ -37,8 +37,6 @@ constexpr int TopMargin = 5;
 constexpr int DragThreshold = 5;
 constexpr int HintPadding = 4;
 constexpr UINT AutoScrollInterval = 200;
-// The "View" flag of the board's "Mouse Hover Previews".
-constexpr Integer HoverPreviewsFlag = 0x200;
 constexpr int FontPoints[5] = {16, 14, 11, 9, 8};
 const WideString NoHeadings = u"<No heading in document>";
 // The operation kinds "format paragraph" and "Drag & Drop", and the
@@ -415,9 +413,7 @@ void TDocMap::Hover(POINT p) {
         return;
     }
     SetCursor(LoadSystemCursor(IDC_HAND));
-    // Only while the program is active (a lone board without the
-    // application object counts as active).
-    if ((Options.View.Flags & HoverPreviewsFlag) == 0 || GetCapture() != 0 || (App && !App->Active)) return;
+    if (!HoverPreviewsWanted()) return;
     const Integer par = items_->Items[std::size_t(index)].Paragraph;
     const TDocPosition& caret = doc.PreviewActive ? doc.PreviewSavedCaret : doc.Caret;
     if (caret.Par == par) {
@@ -426,14 +422,7 @@ void TDocMap::Hover(POINT p) {
     }
     TDocRange range{};
     MakeDocRange(par, 0, par, doc.GetParLength(par), range);
-    doc.BeginSelectionPreview(nullptr, range, false);
-    // The heading comes into view (the caret stays; ending the preview
-    // puts the scroll place back).
-    const TDocPosition keep = doc.Caret;
-    MakeDocPosition(par, 0, doc.Caret);
-    doc.ScrollCaretIntoView(1);
-    doc.Caret = keep;
-    doc.InvalidateWindow();
+    PreviewRange(doc, range);
 }
 
 bool TDocMap::FillHint(THintInfo& info) const {

@@ -84,6 +84,7 @@ TFindPanel::TFindPanel()
     }
     list_->SetParent(this);
     list_->OnActivate = [this](TBoardListBox&) { GoToSelected(); };
+    list_->OnHover = [this](TBoardListBox&, std::intptr_t row) { HoverMatch(row); };
     selectAll_->SetParent(this);
     selectAll_->SetCaption("Select All");
     selectAll_->OnClick = [this](TButton&) { SelectAll(); };
@@ -303,6 +304,16 @@ void TFindPanel::BoxKey(TEdit& box, char16_t& key) {
         key = 0;
         if (doc_) doc_->ActivateWindow();
     }
+}
+
+void TFindPanel::HoverMatch(std::intptr_t row) {
+    if (!doc_) return;
+    TDoc& doc = *doc_;
+    if (row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size() || !HoverPreviewsWanted()) {
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        return;
+    }
+    PreviewRange(doc, results_.Matches[std::size_t(row - 1)]);
 }
 
 void TFindPanel::AddSpecialSymbol(TEdit& box, TButton& button) {

@@ -12,6 +12,8 @@
 // to the document. The button at the top right pops up the search options
 // (the "FINDPANEL" menu: whole words, exact match, wildcards, the dialog);
 // the button beside each box adds a special symbol's caret code there.
+// With the board's "Mouse Hover Previews" on, pointing at a match shows it
+// in the document as a passing selection.
 
 #include <memory>
 
@@ -67,6 +69,9 @@ private:
     // The special-symbol menu of the box; the chosen code replaces the
     // box's selected text.
     void AddSpecialSymbol(TEdit& box, TButton& button);
+    // The mouse over the list: the match of the row (1 on) previewed, none
+    // for 0.
+    void HoverMatch(std::intptr_t row);
 
     std::unique_ptr<TEdit> findBox_;
     std::unique_ptr<TEdit> replaceBox_;

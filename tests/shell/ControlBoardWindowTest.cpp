@@ -728,6 +728,34 @@ TEST_F(TFindPageFixture, TheOptionsMenuSwitchesWholeWordsAndTheSymbolButtonAddsA
     FindTextFlags = flags;
 }
 
+// With the board's hover previews on, pointing at a match previews it in
+// the document; off the rows, or leaving the list, the preview goes and
+// the caret is where it was.
+TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
+    Type(Page().FindBox(), "cat");
+    ASSERT_EQ(Page().List().Count(), 3);
+    TBoardListBox& list = Page().List();
+    const auto pointAt = [&](int row) {
+        list.Perform(WM_MOUSEMOVE, 0, At(5, row * list.ItemHeight + list.ItemHeight / 2));
+    };
+    Options.View.Flags &= ~0x200;
+    pointAt(1);
+    EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
+    Options.View.Flags |= 0x200;
+    pointAt(2);
+    ASSERT_TRUE(doc->PreviewActive);
+    const TDocRange& r = *doc->SelectionPreview[0]->GetItem(0);
+    EXPECT_EQ(r.Start.Par, 2);
+    EXPECT_EQ(r.Start.Offset, 12) << "the third match, in \"catalogue\"";
+    EXPECT_EQ(doc->Caret.Par, 0) << "the caret stays";
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive);
+    pointAt(0);
+    ASSERT_TRUE(doc->PreviewActive);
+    pointAt(10);
+    EXPECT_FALSE(doc->PreviewActive) << "below the rows";
+}
+
 TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
     GetFindReplaceForm().FindText = u"cat";
     GetFindReplaceForm().Visible = true;
