@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/text/CodePages.h"
@@ -133,6 +134,18 @@ void TBoardListBox::WndProc(TMessage& message) {
         case CM_MOUSELEAVE:
             if (OnHover) OnHover(*this, 0);
             break;
+        case CM_HINTSHOW: {
+            THintInfo& info = *reinterpret_cast<THintInfo*>(message.LParam);
+            const int index = ItemAt(info.CursorPos.x, info.CursorPos.y);
+            info.HintStr.clear();
+            if (OnHint && !empty_ && index >= 0 && index < static_cast<int>(rows_.size()))
+                info.HintStr = OnHint(*this, rows_[std::size_t(index)].Object);
+            // Asked again as the mouse goes to other rows.
+            info.ReshowTimeout = 300;
+            info.HintData = info.HintStr.empty() ? nullptr : &rows_[std::size_t(index)];
+            message.Result = info.HintStr.empty() ? 1 : 0;
+            return;
+        }
         case WM_LBUTTONDBLCLK:
             if (!empty_ && ItemIndex() >= 0 && OnActivate) OnActivate(*this);
             message.Result = 0;

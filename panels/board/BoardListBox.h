@@ -49,6 +49,9 @@ public:
     // The mouse over the rows: the object of the row under it, 0 off the
     // rows and when it leaves the list.
     std::function<void(TBoardListBox&, std::intptr_t object)> OnHover;
+    // The hint of a row's object (empty: none); the list takes part in the
+    // hints once it is set.
+    std::function<WideString(TBoardListBox&, std::intptr_t object)> OnHint;
 
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
     void WndProc(TMessage& message) override;

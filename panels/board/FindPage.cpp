@@ -85,6 +85,8 @@ TFindPanel::TFindPanel()
     list_->SetParent(this);
     list_->OnActivate = [this](TBoardListBox&) { GoToSelected(); };
     list_->OnHover = [this](TBoardListBox&, std::intptr_t row) { HoverMatch(row); };
+    list_->OnHint = [this](TBoardListBox&, std::intptr_t row) { return MatchHint(row); };
+    list_->Hint = " ";
     selectAll_->SetParent(this);
     selectAll_->SetCaption("Select All");
     selectAll_->OnClick = [this](TButton&) { SelectAll(); };
@@ -314,6 +316,14 @@ void TFindPanel::HoverMatch(std::intptr_t row) {
         return;
     }
     PreviewRange(doc, results_.Matches[std::size_t(row - 1)]);
+}
+
+WideString TFindPanel::MatchHint(std::intptr_t row) const {
+    if (!doc_ || !results_.Finished || row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size())
+        return WideString();
+    const Integer page = doc_->GetParPage(results_.Matches[std::size_t(row - 1)].Start.Par);
+    if (page < 0) return WideString();
+    return Utf8ToWide(Format("Page %d\r\rClick to select item in the document", page + 1));
 }
 
 void TFindPanel::AddSpecialSymbol(TEdit& box, TButton& button) {

@@ -13,7 +13,8 @@
 // (the "FINDPANEL" menu: whole words, exact match, wildcards, the dialog);
 // the button beside each box adds a special symbol's caret code there.
 // With the board's "Mouse Hover Previews" on, pointing at a match shows it
-// in the document as a passing selection.
+// in the document as a passing selection; its hint tells the page it is
+// on.
 
 #include <memory>
 
@@ -72,6 +73,8 @@ private:
     // The mouse over the list: the match of the row (1 on) previewed, none
     // for 0.
     void HoverMatch(std::intptr_t row);
+    // The hint of a match's row (1 on): its page, once the search ended.
+    WideString MatchHint(std::intptr_t row) const;
 
     std::unique_ptr<TEdit> findBox_;
     std::unique_ptr<TEdit> replaceBox_;

@@ -754,6 +754,14 @@ TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
     ASSERT_TRUE(doc->PreviewActive);
     pointAt(10);
     EXPECT_FALSE(doc->PreviewActive) << "below the rows";
+
+    // A match's hint tells its page.
+    THintInfo info;
+    info.CursorPos = POINT{5, list.ItemHeight + list.ItemHeight / 2};
+    ASSERT_EQ(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.HintStr, u"Page 1\r\rClick to select item in the document");
+    info.CursorPos = POINT{5, 10 * list.ItemHeight};
+    EXPECT_NE(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0) << "a hint below the rows";
 }
 
 TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
