@@ -833,9 +833,9 @@ void TDocMap::WndProc(TMessage& message) {
             message.Result = 0;
             return;
         case WM_MOUSEMOVE:
+            // (Then on to the base, where the hints follow the mouse.)
             MouseMove(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
-            message.Result = 0;
-            return;
+            break;
         case WM_LBUTTONUP:
             MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
             message.Result = 0;

@@ -10,7 +10,8 @@
 // Enter is the saved paragraph's style; the Find/Replace page lists the matches of what is
 // typed in its Find box and Replace All replaces them in the saved
 // document; a heading dragged on the map moves with its text or changes
-// its level; and the board keeps being hidden, the width it was dragged
+// its level, and a heading too long for it shows whole in a hint; and the
+// board keeps being hidden, the width it was dragged
 // to and the side it was moved to across a restart.
 
 #include <gtest/gtest.h>
@@ -719,6 +720,49 @@ TEST_F(TProgramFixture, AHeadingDraggedOnTheMapMovesWithItsTextInTheSavedDocumen
     EXPECT_LT(saved.find("Two"), bodyOfTwo);
     const std::string head = ParagraphHead(saved, "One point one");
     EXPECT_NE(head.find("\\outlinelevel0"), std::string::npos) << "\"One point one\" is not level 1: " << head;
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// Pointing at a heading too long for the map shows its whole text in a
+// hint laid over it, reaching past the board into the document.
+TEST_F(TProgramFixture, ALongHeadingPointedAtOnTheMapShowsWholeInAHint) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("long.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard\\outlinelevel0 Short\\par"
+                                      "\\pard\\outlinelevel0 A heading far too long to be shown whole beside the "
+                                      "document\\par}");
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    {
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("ControlBoardTab", 0);  // Headings
+        registry.CloseKey();
+    }
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g) && HighlightedRow(s, g).Top >= 0; }))
+        << "no map with the caret's heading highlighted";
+    const QImage screen = SettledScreen();
+    const TRow first = HighlightedRow(screen, g);
+    const int rowHeight = first.Bottom - first.Top;
+    const int x = HighlightLeft(screen, g, first) + 10;
+    const int y = first.Top + rowHeight + rowHeight / 2;
+    Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y));
+    Xdo("mousemove --window " + main + " " + std::to_string(x + 3) + " " + std::to_string(y));
+    constexpr int HintColor = 0xFFFFE1;
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) {
+        for (int px = 200; px < 320; ++px)
+            if (ColorAt(s, g, px, y) == HintColor) return true;
+        return false;
+    })) << "no hint past the board's edge";
 
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
