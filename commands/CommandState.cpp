@@ -17,6 +17,7 @@
 #include "document/model/ShapeProps.h"
 #include "document/model/Field.h"
 #include "document/structure/TableConversion.h"
+#include "find/FindFormat.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
@@ -409,8 +410,9 @@ bool TEnabledTest::Edit(Integer id) {
         case 3200:
         case 3640:
         case 3641:
-        case 3740:
-        case 3670: return true;
+        case 3740: return true;
+        // Whole words does not apply to a wildcard pattern.
+        case 3670: return (FindTextFlags & foWildcards) == 0;
         case 3440:
         case 3445: return Sel() ? NotRowEndsOnly() : Need(Objects(), 7);
         case 3480: {
@@ -801,6 +803,10 @@ Byte TCommandManager::GetCheckState(Integer id) {
         case 3485: return Checked(GetClipboardManager().ClippyBankCollects);
         case 6400: return Checked(IsClippyBankWindowShown());
         case 3486: return Checked((Options.Edit.Flags & 0x200) != 0);
+        case 3670: return Checked((FindTextFlags & (foWholeWords | foWildcards)) == foWholeWords);
+        case 3671: return Checked((FindTextFlags & foExactMatch) != 0);
+        case 3672: return Checked((FindTextFlags & foWildcards) != 0);
+        case 3675: return Checked((Options.Edit.Flags & 0x200000) != 0);
         case 825: return Checked((Options.SpellFlags & SpellAsYouTypeFlag) != 0);
         case 6060: return Checked(CurrentViewBars(doc).Ruler);
         case 6065: return Checked(CurrentViewBars(doc).VerRuler);

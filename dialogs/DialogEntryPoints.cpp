@@ -9,6 +9,7 @@
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/writing/ManualHyphenationForm.h"
+#include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 
 void ShowFindReplaceDialog(Byte page) { GetFindReplaceWindow().Open(page); }
@@ -21,6 +22,11 @@ bool RunFindCommand(Byte command) {
 }
 
 bool RunFindInDirection(bool backwards) { return GetFindReplaceForm().FindInDirection(backwards); }
+
+void FlipFindOption(Byte option) {
+    FindTextFlags = static_cast<Byte>(FindTextFlags ^ option);
+    if (GetFindReplaceForm().Visible) GetFindReplaceWindow().RefreshLayout(false);
+}
 
 void ShowGoToDialog() { GetGoToForm().Open(); }
 

@@ -22,6 +22,9 @@ bool RunFindCommand(Byte command);
 // direction put back afterwards (browsing by "Find"); false when the form
 // holds nothing to find.
 bool RunFindInDirection(bool backwards);
+// Flips a find option (whole words, exact match or wildcards, the foXxx
+// bits of find/FindFormat.h); the dialog's check boxes follow when it shows.
+void FlipFindOption(Byte option);
 // The Go To dialog, shown on the kind chosen last or on a kind of
 // dialogs/windows/GoToTargets.h.
 void ShowGoToDialog();

@@ -16,6 +16,7 @@
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "find/SearchPattern.h"
+#include "find/SpecialSymbolMenu.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -23,8 +24,6 @@
 #include "foundation/text/LangManager.h"
 #include "language/LangPickers.h"
 #include "platform/gui/DialogFont.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Format.h"
@@ -504,19 +503,8 @@ void TFindReplaceWindow::RplcAllBtnClick() {
 void TFindReplaceWindow::ShowSpecialSymbolMenu(Byte box) {
     TComboBoxW& target = box == 0 ? FindCmbBx : ReplaceCmbBx;
     TButton& button = box == 0 ? FindSymbolBtn : RplcSymbolBtn;
-    const Byte allowed = box == 0 ? ssFind : ssReplace;
-    TMenuItem menu;
-    for (std::size_t i = 0; i < SpecialSymbolTable.size(); ++i) {
-        if ((SpecialSymbolTable[i].AllowedIn & allowed) == 0) continue;
-        auto item = std::make_unique<TMenuItem>();
-        item->Caption = SpecialSymbolTable[i].Caption;
-        item->Tag = static_cast<Integer>(i);
-        menu.Add(std::move(item));
-    }
-    const TMenuItem* chosen = TrackPopupMenu(menu, button.ClientToScreen(POINT{button.Width(), 0}));
-    if (chosen == nullptr) return;
-    const char letter = SpecialSymbolTable[static_cast<std::size_t>(chosen->Tag)].Letter;
-    const WideString code{u'^', static_cast<char16_t>(letter)};
+    const WideString code = ChooseSpecialSymbol(box == 0 ? ssFind : ssReplace, button.ClientToScreen(POINT{button.Width(), 0}));
+    if (code.empty()) return;
     const WideString text = target.WideText();
     const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(target.SelStart()), text.size());
     const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(target.SelLength()), text.size() - start);

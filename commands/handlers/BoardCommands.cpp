@@ -8,6 +8,7 @@
 // has nothing selected: the command does nothing.
 
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/CommandManager.h"
 #include "dialogs/fields/XEForm.h"
 #include "dialogs/styles/EditStyleFrm.h"
 #include "dialogs/styles/ImportStylesFrm.h"
@@ -17,13 +18,16 @@
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/TemplateDoc.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleManager.h"
+#include "panels/board/BoardPageTable.h"
 #include "panels/board/BookmarkPage.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/StylePage.h"
+#include "shell/Main.h"
 
 namespace {
 
@@ -213,6 +217,15 @@ bool ExecuteDocMapCommand(Integer id) {
 }
 
 }  // namespace
+
+TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page) {
+    if (!Options.View.ControlBoard) manager.Execute(board::CloseCommand);
+    Options.View.ControlBoardTab = page;
+    if (TMainForm* main = GetMainForm()) main->UpdateUI();
+    TControlBoard* board = TControlBoard::Instance();
+    if (board) board->ShowPage(page);
+    return board;
+}
 
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id) {
     return ExecuteBookmarkPageCommand(id) || ExecuteIndexPageCommand(doc, id) || ExecuteDocMapCommand(id) ||

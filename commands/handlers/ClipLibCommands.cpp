@@ -163,12 +163,7 @@ void CopyClip() {
 }
 
 void ShowQuickTables(TCommandManager& manager) {
-    if (!Options.View.ControlBoard) manager.Execute(board::CloseCommand);
-    Options.View.ControlBoardTab = board::pgClips;
-    if (TMainForm* main = GetMainForm()) main->UpdateUI();
-    TControlBoard* board = TControlBoard::Instance();
-    if (!board) return;
-    board->ShowPage(board::pgClips);
+    if (!ShowControlBoardOnPage(manager, board::pgClips)) return;
     if (TClipLibPanel* page = ClipPage()) {
         page->Refresh();
         TClipLibrary& library = GetClipLibrary();

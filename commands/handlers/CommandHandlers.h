@@ -9,6 +9,7 @@
 #include "platform/text/Locale.h"
 
 class TCommandManager;
+class TControlBoard;
 class TDoc;
 class TField;
 class TLangDateTimeFormatInfo;
@@ -100,6 +101,9 @@ bool FormatPaletteCommandEnabled(Integer id);
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id);
 // Whether the Headings page's command can run on the map as it shows.
 bool BoardPageCommandEnabled(Integer id);
+// The Control Board shown (6500 when it is hidden) on the page (board::pg*),
+// the page made and filled; the board, nullptr when there is none.
+TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page);
 // 6000 to 8999: view commands (ViewCommands.cpp).
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
 // 9000 to 11999: paragraph and list commands (ParagraphCommands.cpp).

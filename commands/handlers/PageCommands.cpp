@@ -12,6 +12,9 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
+#include "panels/board/BoardPageTable.h"
+#include "panels/board/ControlBoard.h"
+#include "panels/board/SectionPage.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ constexpr Integer cmApplyDocTemplate = 15500;
 constexpr Integer cmColumns = 15600;
 constexpr Integer cmMergeWithPrevious = 15641;
 constexpr Integer cmMergeWithNext = 15642;
+constexpr Integer cmSectionProperties = 15643;
 constexpr Integer cmBreakContinuous = 15650;
 constexpr Integer cmBreakOddPage = 15653;
 constexpr Integer cmPageNumbering = 15700;
@@ -64,6 +68,14 @@ bool ExecutePageCommand(TDoc& doc, Integer id) {
     switch (id) {
         case cmMergeWithPrevious:
         case cmMergeWithNext: MergeSections(doc, id); return true;
+        case cmSectionProperties:
+            // The Sections page shows the caret's section.
+            ShowControlBoardOnPage(GetCommandManager(), board::pgSections);
+            if (TSectionPanel* page = BoardPageObject<TSectionPanel>(board::pgSections)) {
+                page->FollowCaret();
+                page->Fill(doc);
+            }
+            return true;
         case cmPageNumbering: FormatPageNumbering(doc); return true;
         case cmInsertPageNumbers: doc.InsertPageNumbers(); return true;
         case cmColumns: ExecuteColumnsDialog(doc, GetCommandManager().SectionOnly); return true;

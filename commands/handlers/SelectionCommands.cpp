@@ -24,6 +24,7 @@
 #include "document/model/PasteData.h"
 #include "document/model/Section.h"
 #include "document/model/TextConversion.h"
+#include "find/FindFormat.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 
@@ -35,6 +36,9 @@ constexpr Integer cmFind = 3640;
 constexpr Integer cmReplace = 3641;
 constexpr Integer cmFindNext = 3645;
 constexpr Integer cmFindLast = 3649;
+constexpr Integer cmFindWholeWords = 3670;
+constexpr Integer cmFindExactMatch = 3671;
+constexpr Integer cmFindWildcards = 3672;
 constexpr Integer cmFindPanelInsteadOfDialog = 3675;
 constexpr Integer cmFindDialogFromPanel = 3676;
 constexpr Integer cmOverwriteMode = 3720;
@@ -263,6 +267,9 @@ bool ExecuteSelectionCommand(TCommandManager&, TDoc& doc, Integer id) {
         case cmDuplicate: Duplicate(doc); return true;
         case cmFind:
         case cmReplace: ShowFindReplaceDialog(static_cast<Byte>(id - cmFind)); return true;
+        case cmFindWholeWords: FlipFindOption(foWholeWords); return true;
+        case cmFindExactMatch: FlipFindOption(foExactMatch); return true;
+        case cmFindWildcards: FlipFindOption(foWildcards); return true;
         case cmFindPanelInsteadOfDialog: FlipEditFlag(efFindPanel); return true;
         case cmFindDialogFromPanel:
             Options.Edit.Flags &= ~efFindPanel;

@@ -146,6 +146,11 @@ void TLinePainter::Run() {
             PaintSelection();
             doc_.SwapOccurrenceLayer();
         }
+        if (doc_.Selection != nullptr && doc_.PreviewActive) {
+            doc_.SwapPreviewLayer();
+            PaintSelection();
+            doc_.SwapPreviewLayer();
+        }
         if (doc_.Selection != nullptr && doc_.FindHighlightShown) {
             doc_.SwapFindLayer();
             PaintSelection();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/WideStringList.h"
 #include "panels/board/BoardShell.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -123,6 +125,27 @@ void TBoardListBox::WndProc(TMessage& message) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_KILLFOCUS: EndTypeAhead(); break;
+        case WM_MOUSEMOVE:
+            if (OnHover) {
+                const int index = ItemAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+                OnHover(*this, empty_ || index < 0 || index >= static_cast<int>(rows_.size()) ? 0 : rows_[std::size_t(index)].Object);
+            }
+            break;
+        case CM_MOUSELEAVE:
+            if (OnHover) OnHover(*this, 0);
+            break;
+        case CM_HINTSHOW: {
+            THintInfo& info = *reinterpret_cast<THintInfo*>(message.LParam);
+            const int index = ItemAt(info.CursorPos.x, info.CursorPos.y);
+            info.HintStr.clear();
+            if (OnHint && !empty_ && index >= 0 && index < static_cast<int>(rows_.size()))
+                info.HintStr = OnHint(*this, rows_[std::size_t(index)].Object);
+            // Asked again as the mouse goes to other rows.
+            info.ReshowTimeout = 300;
+            info.HintData = info.HintStr.empty() ? nullptr : &rows_[std::size_t(index)];
+            message.Result = info.HintStr.empty() ? 1 : 0;
+            return;
+        }
         case WM_LBUTTONDBLCLK:
             if (!empty_ && ItemIndex() >= 0 && OnActivate) OnActivate(*this);
             message.Result = 0;

@@ -46,6 +46,12 @@ public:
     std::function<void(TBoardListBox&)> OnActivate;
     // A key the list does not handle; true when the owner did.
     std::function<bool(TBoardListBox&, WPARAM key)> OnKey;
+    // The mouse over the rows: the object of the row under it, 0 off the
+    // rows and when it leaves the list.
+    std::function<void(TBoardListBox&, std::intptr_t object)> OnHover;
+    // The hint of a row's object (empty: none); the list takes part in the
+    // hints once it is set.
+    std::function<WideString(TBoardListBox&, std::intptr_t object)> OnHint;
 
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
     void WndProc(TMessage& message) override;

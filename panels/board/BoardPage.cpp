@@ -4,15 +4,20 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
 
 namespace {
 
 // The caption line's height, in design pixels.
 constexpr int BoardCaptionHeight = 20;
+// The "View" flag of the board's "Mouse Hover Previews".
+constexpr Integer HoverPreviewsFlag = 0x200;
 
 }  // namespace
 
@@ -38,4 +43,18 @@ void TBoardPage::SelectRanges(TDoc& doc, const TCompoundFragment& ranges) {
     doc.SelectionChanged();
     doc.ScrollCaretIntoView(1);
     doc.RepaintNow();
+}
+
+bool TBoardPage::HoverPreviewsWanted() {
+    // A lone board without the application object counts as active.
+    return (Options.View.Flags & HoverPreviewsFlag) != 0 && GetCapture() == 0 && (!App || App->Active);
+}
+
+void TBoardPage::PreviewRange(TDoc& doc, const TDocRange& range) {
+    doc.BeginSelectionPreview(nullptr, range, false);
+    const TDocPosition keep = doc.Caret;
+    doc.Caret = range.Start;
+    doc.ScrollCaretIntoView(1);
+    doc.Caret = keep;
+    doc.InvalidateWindow();
 }

@@ -10,6 +10,7 @@
 class TBoardDocState;
 class TCompoundFragment;
 class TDoc;
+struct TDocRange;
 
 class TBoardPage : public TWinControl {
 public:
@@ -32,4 +33,12 @@ protected:
     // The ranges (not empty) become the document's selection, the caret at
     // the first one's start, scrolled into view and painted at once.
     static void SelectRanges(TDoc& doc, const TCompoundFragment& ranges);
+    // Whether hovering shows previews now: the board's "Mouse Hover
+    // Previews" is on, no control holds the mouse and the program is
+    // active.
+    static bool HoverPreviewsWanted();
+    // The range shown in the document as a passing selection and scrolled
+    // into view; the caret stays, and cancelling the preview puts the
+    // scroll place back.
+    static void PreviewRange(TDoc& doc, const TDocRange& range);
 };

@@ -1,11 +1,15 @@
 #include "panels/board/DocMapPage.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "foundation/app/App.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -14,9 +18,14 @@
 #include "panels/board/BoardShell.h"
 #include "panels/board/DocMapItems.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/HintWindow.h"
+#include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -25,10 +34,15 @@ constexpr int BoxSize = 9;
 constexpr int LevelIndent = 22;
 constexpr int LeftMargin = 7;
 constexpr int TopMargin = 5;
+constexpr int DragThreshold = 5;
+constexpr int HintPadding = 4;
+constexpr UINT AutoScrollInterval = 200;
 constexpr int FontPoints[5] = {16, 14, 11, 9, 8};
 const WideString NoHeadings = u"<No heading in document>";
-// The operation kind "format paragraph" and the outline level of body text.
+// The operation kinds "format paragraph" and "Drag & Drop", and the
+// outline level of body text.
 constexpr Byte FormatParagraphKind = 5;
+constexpr Byte DragDropKind = 21;
 constexpr Integer BodyTextLevel = 9;
 
 int Box() { return ScaleByDpi(BoxSize) | 1; }
@@ -50,6 +64,8 @@ Integer DocMapShownLevels() {
 }
 
 TDocMap::TDocMap() {
+    // Takes part in the hints; FillHint says what each point shows.
+    Hint = " ";
     scrollBar_ = std::make_unique<TScrollBarEx>();
     scrollBar_->Vertical = true;
     scrollBar_->SetParent(this);
@@ -60,6 +76,10 @@ TDocMap::TDocMap() {
         Invalidate();
     };
     scrollBar_->OnThumbTrack = scrollBar_->OnChange;
+    autoScroll_ = std::make_unique<TTimer>();
+    autoScroll_->SetEnabled(false);
+    autoScroll_->SetInterval(AutoScrollInterval);
+    autoScroll_->SetOnTimer([this](TTimer&) { AutoScrollStep(); });
 }
 
 TDocMap::~TDocMap() {
@@ -245,7 +265,8 @@ void TDocMap::Paint(HDC dc) {
         if (row >= rows_.size()) break;
         const Integer index = rows_[row];
         const TDocMapItem& item = items_->Items[static_cast<std::size_t>(index)];
-        const int x = ItemLeft(item);
+        const bool shifted = drag_ == TDragMode::Level && std::binary_search(dragged_.begin(), dragged_.end(), index);
+        const int x = ItemLeft(item) + (shifted ? levelShift_ * Indent() : 0);
         const int y = n * rowHeight_ + ScaleByDpi(TopMargin);
         const bool highlighted = item.Selected || (!anySelected && index == items_->Current);
         SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -267,6 +288,11 @@ void TDocMap::Paint(HDC dc) {
             }
         }
     }
+    if (drag_ == TDragMode::Move && dropRow_ >= 0) {
+        // The drop line: two inverted pixel rows at the top of the row.
+        const int y = static_cast<int>(dropRow_ - items_->TopRow) * rowHeight_ + ScaleByDpi(TopMargin);
+        PatBlt(dc, 2, std::max(2, y - 1), clipRight - 2, 2, DSTINVERT);
+    }
     SelectObject(dc, oldPen);
     DeleteObject(pen);
     DeleteObject(boxBrush);
@@ -285,18 +311,29 @@ void TDocMap::GoToItem(Integer index) {
     BoardRequestUIUpdate();
 }
 
+Integer TDocMap::HitItem(POINT p, bool& onText, bool& onBox) const {
+    onText = onBox = false;
+    if (!items_) return -1;
+    if (scrollBar_->Visible() && p.x >= Width() - scrollBar_->Width()) return -1;
+    const Integer row = (p.y - ScaleByDpi(TopMargin)) / std::max(1, rowHeight_) + items_->TopRow;
+    if (p.y < ScaleByDpi(TopMargin) || row < 0 || row >= static_cast<Integer>(rows_.size())) return -1;
+    const Integer index = rows_[static_cast<std::size_t>(row)];
+    const TDocMapItem& item = items_->Items[static_cast<std::size_t>(index)];
+    const int left = ItemLeft(item);
+    const int width = item.Bounds.right - item.Bounds.left;
+    onText = p.x >= left && p.x < left + width;
+    onBox = p.x >= left - Box() - 2 && p.x < left - 2 && HasBox(index);
+    return index;
+}
+
 void TDocMap::Click(POINT p, bool doubleClick) {
     if (!doc_ || !items_) return;
     if (doc_->PreviewActive) doc_->CancelSelectionPreview();
-    if (scrollBar_->Visible() && p.x >= Width() - scrollBar_->Width()) return;
-    const Integer row = (p.y - ScaleByDpi(TopMargin)) / std::max(1, rowHeight_) + items_->TopRow;
-    if (p.y < ScaleByDpi(TopMargin) || row < 0 || row >= static_cast<Integer>(rows_.size())) return;
-    const Integer index = rows_[static_cast<std::size_t>(row)];
+    bool onText = false;
+    bool onBox = false;
+    const Integer index = HitItem(p, onText, onBox);
+    if (index < 0) return;
     TDocMapItem& item = items_->Items[static_cast<std::size_t>(index)];
-    const int left = ItemLeft(item);
-    const int width = item.Bounds.right - item.Bounds.left;
-    const bool onText = p.x >= left && p.x < left + width;
-    const bool onBox = p.x >= left - Box() - 2 && p.x < left - 2 && HasBox(index);
     if (onBox || (onText && doubleClick)) {
         // The heading collapses or expands in the document; the next fill
         // sees the changed outline.
@@ -306,6 +343,7 @@ void TDocMap::Click(POINT p, bool doubleClick) {
         return;
     }
     if (!onText) return;
+    const Integer row = static_cast<Integer>(std::find(rows_.begin(), rows_.end(), index) - rows_.begin());
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     if (ctrl) {
@@ -320,6 +358,303 @@ void TDocMap::Click(POINT p, bool doubleClick) {
     }
     Rebuild(index, false);
     GoToItem(index);
+}
+
+void TDocMap::MouseDown(POINT p, bool doubleClick) {
+    CancelDrag();
+    bool onText = false;
+    bool onBox = false;
+    if (doubleClick || !doc_ || HitItem(p, onText, onBox) < 0 || !onText) {
+        Click(p, doubleClick);
+        return;
+    }
+    // The click comes with the button up, unless a drag starts first.
+    drag_ = TDragMode::Pending;
+    downAt_ = p;
+    clickedForDrag_ = false;
+    SetCapture(Handle());
+}
+
+void TDocMap::StartDrag(bool move) {
+    dragged_ = SelectedItems();
+    if (dragged_.empty()) {
+        drag_ = TDragMode::None;
+        return;
+    }
+    if (doc_->PreviewActive) doc_->CancelSelectionPreview();
+    if (move) {
+        drag_ = TDragMode::Move;
+        dropRow_ = -1;
+        return;
+    }
+    // The levels may go from the smallest one up to level 1 and down as far
+    // as the shown levels (all nine for headings deeper than those) allow.
+    const Integer shown = DocMapShownLevels();
+    Integer smallest = 8;
+    maxShift_ = 8;
+    for (Integer i : dragged_) {
+        const Integer level = items_->Items[std::size_t(i)].Level;
+        smallest = std::min(smallest, level);
+        maxShift_ = std::min(maxShift_, (level > shown ? 8 : shown) - level);
+    }
+    minShift_ = -smallest;
+    levelShift_ = 0;
+    drag_ = TDragMode::Level;
+}
+
+void TDocMap::Hover(POINT p) {
+    if (!doc_ || !items_) return;
+    TDoc& doc = *doc_;
+    bool onText = false;
+    bool onBox = false;
+    const Integer index = HitItem(p, onText, onBox);
+    if (index < 0 || !onText) {
+        EndHover();
+        return;
+    }
+    SetCursor(LoadSystemCursor(IDC_HAND));
+    if (!HoverPreviewsWanted()) return;
+    const Integer par = items_->Items[std::size_t(index)].Paragraph;
+    const TDocPosition& caret = doc.PreviewActive ? doc.PreviewSavedCaret : doc.Caret;
+    if (caret.Par == par) {
+        EndHover();
+        return;
+    }
+    TDocRange range{};
+    MakeDocRange(par, 0, par, doc.GetParLength(par), range);
+    PreviewRange(doc, range);
+}
+
+bool TDocMap::FillHint(THintInfo& info) const {
+    if (drag_ != TDragMode::None || !items_) return false;
+    bool onText = false;
+    bool onBox = false;
+    const Integer index = HitItem(info.CursorPos, onText, onBox);
+    if (index < 0 || !onText) return false;
+    const TDocMapItem& item = items_->Items[std::size_t(index)];
+    const Integer row = static_cast<Integer>(std::find(rows_.begin(), rows_.end(), index) - rows_.begin());
+    const int left = ItemLeft(item);
+    const int right = left + (item.Bounds.right - item.Bounds.left);
+    const int top = static_cast<int>(row - items_->TopRow) * rowHeight_ + ScaleByDpi(TopMargin);
+    const int visibleRight = scrollBar_->Visible() ? Width() - scrollBar_->Width() : Width() - 2;
+    // A third of the text's height may hide below the map's edge.
+    const bool cut = right > visibleRight || top + rowHeight_ - rowHeight_ / 3 > Height() - 2 || left < 2;
+    if (!cut) return false;
+    info.HintStr = item.Text;
+    info.HintPos = ClientToScreen(POINT{left - 1, top - 1});
+    info.HintData = &item;
+    return true;
+}
+
+void TDocMap::EndHover() {
+    if (doc_ && doc_->PreviewActive) doc_->CancelSelectionPreview();
+}
+
+void TDocMap::MouseMove(POINT p) {
+    if (drag_ == TDragMode::None) {
+        Hover(p);
+        return;
+    }
+    if (!doc_ || !items_) return;
+    const int dx = p.x - downAt_.x;
+    const int dy = p.y - downAt_.y;
+    const int threshold = ScaleByDpi(DragThreshold);
+    if (drag_ == TDragMode::Pending) {
+        if (std::abs(dx) * 2 < threshold && std::abs(dy) * 2 < threshold) return;
+        if (!clickedForDrag_) {
+            // The drag takes the heading under the button-down: clicked first
+            // when it is not selected.
+            clickedForDrag_ = true;
+            bool onText = false;
+            bool onBox = false;
+            const Integer index = HitItem(downAt_, onText, onBox);
+            if (index >= 0 && !items_->Items[std::size_t(index)].Selected) {
+                Click(downAt_, false);
+                SetCapture(Handle());
+            }
+        }
+        const bool vertical = std::abs(dy) >= threshold && rows_.size() >= 2;
+        const bool horizontal = !vertical && std::abs(dx) >= threshold && DocMapShownLevels() > 0;
+        if (!vertical && !horizontal) return;
+        StartDrag(vertical);
+        SetCursor(LoadCursorResource(vertical ? "DragText" : "ShiftHor"));
+    }
+    if (drag_ == TDragMode::Level) {
+        const int indent = std::max(1, Indent());
+        const Integer steps = dx >= 0 ? (dx + indent / 2) / indent : -((-dx + indent / 2) / indent);
+        const Integer shift = std::clamp(steps, minShift_, maxShift_);
+        if (shift != levelShift_ || levelHintText_.empty()) {
+            levelShift_ = shift;
+            ShowLevelHint();
+            Invalidate();
+        }
+    } else if (drag_ == TDragMode::Move) {
+        TrackDrop(p);
+        scrollDirection_ = p.y < 0 ? -1 : p.y >= Height() ? 1 : 0;
+        const bool scrolls = scrollDirection_ != 0 && scrollBar_->Visible();
+        if (autoScroll_->Enabled() != scrolls) autoScroll_->SetEnabled(scrolls);
+    }
+}
+
+void TDocMap::TrackDrop(POINT p) {
+    lastDragAt_ = p;
+    const double rows = double(p.y - ScaleByDpi(TopMargin)) / std::max(1, rowHeight_);
+    const Integer row = std::clamp<Integer>(static_cast<Integer>(std::floor(rows + 0.5)) + items_->TopRow, 0,
+                                            static_cast<Integer>(rows_.size()));
+    if (row != dropRow_) {
+        dropRow_ = row;
+        Invalidate();
+    }
+}
+
+void TDocMap::AutoScrollStep() {
+    if (drag_ != TDragMode::Move || !items_ || scrollDirection_ == 0) {
+        autoScroll_->SetEnabled(false);
+        return;
+    }
+    const Integer top = std::clamp<Integer>(items_->TopRow + scrollDirection_, 0,
+                                            std::max<Integer>(0, Integer(rows_.size()) - VisibleRows()));
+    if (top == items_->TopRow) return;
+    items_->TopRow = top;
+    settingScroll_ = true;
+    scrollBar_->SetPosition(top);
+    settingScroll_ = false;
+    TrackDrop(lastDragAt_);
+    Invalidate();
+}
+
+void TDocMap::MouseUp(POINT p) {
+    const TDragMode mode = drag_;
+    CancelDrag();
+    if (mode == TDragMode::Pending && !clickedForDrag_) Click(p, false);
+    else if (mode == TDragMode::Level) DropLevels();
+    else if (mode == TDragMode::Move) DropMove();
+}
+
+void TDocMap::ShowLevelHint() {
+    Integer first = -1;
+    Integer level = -1;
+    for (Integer i : dragged_) {
+        if (std::find(rows_.begin(), rows_.end(), i) == rows_.end()) continue;
+        const Integer l = items_->Items[std::size_t(i)].Level;
+        if (first < 0) {
+            first = i;
+            level = l;
+        } else if (l != level) {
+            HideLevelHint();
+            return;
+        }
+    }
+    const RECT r = ItemRect(first);
+    if (first < 0 || r.top < 0) {
+        HideLevelHint();
+        return;
+    }
+    const WideString text = qrv::ToWide(Format("Level %d", static_cast<Integer>(level + levelShift_ + 1)), CP_UI);
+    if (text == levelHintText_) return;
+    levelHintText_ = text;
+    if (!levelHint_) {
+        levelHint_ = THintWindow::New();
+        levelHint_->Color = GetSysColor(COLOR_INFOBK);
+    }
+    RECT hint = levelHint_->CalcHintRect(ScaleByDpi(200), text, nullptr);
+    // Beside the heading's text as it is drawn at its new level.
+    const POINT at = ClientToScreen(POINT{r.right + levelShift_ * Indent() + ScaleByDpi(HintPadding), r.top});
+    OffsetRect(hint, at.x - hint.left, at.y - hint.top);
+    levelHint_->ActivateHint(hint, text);
+}
+
+void TDocMap::HideLevelHint() {
+    levelHintText_.clear();
+    if (levelHint_) levelHint_->HideHint();
+}
+
+void TDocMap::CancelDrag() {
+    HideLevelHint();
+    autoScroll_->SetEnabled(false);
+    scrollDirection_ = 0;
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+    if (drag_ == TDragMode::Level || drag_ == TDragMode::Move) Invalidate();
+    drag_ = TDragMode::None;
+}
+
+void TDocMap::DropLevels() {
+    if (!doc_ || !items_ || levelShift_ == 0) return;
+    TDoc& doc = *doc_;
+    std::vector<Integer> pars;
+    std::vector<Integer> levels;
+    for (Integer i : dragged_) {
+        if (i >= items_->Count()) continue;
+        pars.push_back(items_->Items[std::size_t(i)].Paragraph);
+        levels.push_back(items_->Items[std::size_t(i)].Level + levelShift_);
+    }
+    levelShift_ = 0;
+    doc.RunOperation(DragDropKind, false, [&] {
+        for (std::size_t k = 0; k < pars.size(); ++k) doc.SetOutlineLevel(pars[k], pars[k], levels[k]);
+    });
+    doc.InvalidateWindow();
+    BoardRequestUIUpdate();
+}
+
+TParBlock TDocMap::ItemBlock(Integer item) const {
+    const Integer shown = DocMapShownLevels();
+    const Integer first = items_->Items[std::size_t(item)].Paragraph;
+    Integer end = doc_->GetStoryLastPar(stMain) + 1;
+    for (Integer j = item + 1; j < items_->Count(); ++j) {
+        const TDocMapItem& next = items_->Items[std::size_t(j)];
+        if (next.Level > shown) continue;
+        end = next.Paragraph;
+        break;
+    }
+    return TParBlock{first, end - first};
+}
+
+void TDocMap::DropMove() {
+    if (!doc_ || !items_ || dropRow_ < 0) return;
+    TDoc& doc = *doc_;
+    const Integer lastMain = doc.GetStoryLastPar(stMain);
+    const Integer target = dropRow_ < static_cast<Integer>(rows_.size())
+                               ? items_->Items[std::size_t(rows_[std::size_t(dropRow_)])].Paragraph
+                               : lastMain + 1;
+    std::vector<TParBlock> blocks;
+    for (Integer i : dragged_) {
+        if (i >= items_->Count()) continue;
+        const TParBlock block = ItemBlock(i);
+        // A hidden deeper heading may lie inside the block before it.
+        if (!blocks.empty() && block.Start < blocks.back().Start + blocks.back().Count) continue;
+        blocks.push_back(block);
+    }
+    // Blocks that would cut a table, or a drop into one, move nothing.
+    const auto cutsTable = [&](Integer par) {
+        return par > 0 && par <= lastMain && doc.IsTablePar(par) && doc.IsTablePar(par - 1);
+    };
+    if (cutsTable(target)) return;
+    for (const TParBlock& b : blocks)
+        if (cutsTable(b.Start) || cutsTable(b.Start + b.Count)) return;
+    const std::vector<TParMove> moves = PlanBlockMoves(blocks, target);
+    if (moves.empty()) {
+        Invalidate();
+        return;
+    }
+    // The main text must not end with a section break.
+    std::vector<Integer> order(static_cast<std::size_t>(lastMain + 1));
+    for (Integer k = 0; k <= lastMain; ++k) order[std::size_t(k)] = k;
+    for (const TParMove& m : moves) ApplyParMove(order, m);
+    const Integer last = order.back();
+    if (doc.Par(last)->Codes.Data()[doc.GetParLength(last) - 1] == ccSectionBreak) return;
+    // The caret goes to the start of the first dragged heading.
+    const Integer firstMoved = static_cast<Integer>(std::find(order.begin(), order.end(), blocks.front().Start) - order.begin());
+    doc.BeginSensitiveOperation();
+    doc.RunOperation(DragDropKind, false, [&] {
+        for (const TParMove& m : moves) doc.MoveParagraphRange(m.Start, m.Start + m.Count - 1, m.Target);
+        if (doc.HasSelection()) doc.Deselect(0);
+        doc.SetCaretAt(firstMoved, 0, -1, 0);
+    });
+    doc.EndSensitiveOperation();
+    items_->ClearSelection();
+    doc.ScrollCaretIntoView(1);
+    doc.InvalidateWindow();
+    BoardRequestUIUpdate();
 }
 
 WideString TDocMap::OutlineText() const {
@@ -493,11 +828,34 @@ void TDocMap::WndProc(TMessage& message) {
             return;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            Click(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)},
-                  message.Msg == WM_LBUTTONDBLCLK);
+            MouseDown(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)},
+                      message.Msg == WM_LBUTTONDBLCLK);
             message.Result = 0;
             return;
+        case WM_MOUSEMOVE:
+            // (Then on to the base, where the hints follow the mouse.)
+            MouseMove(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+            break;
+        case WM_LBUTTONUP:
+            MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+            message.Result = 0;
+            return;
+        case WM_CANCELMODE:
+            CancelDrag();
+            break;
+        case CM_MOUSELEAVE:
+            if (drag_ == TDragMode::None) EndHover();
+            break;
+        case CM_HINTSHOW:
+            message.Result = FillHint(*reinterpret_cast<THintInfo*>(message.LParam)) ? 0 : 1;
+            return;
         case WM_RBUTTONUP:
+            if (drag_ != TDragMode::None) {
+                // The right button cancels a drag.
+                CancelDrag();
+                message.Result = 0;
+                return;
+            }
             if (BoardShell().ShowMenu) {
                 const POINT at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
                 BoardShell().ShowMenu("DOCMAP", ClientToScreen(at));

@@ -1,12 +1,15 @@
 #include "panels/board/FindPage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
+#include "find/SearchPattern.h"
+#include "find/SpecialSymbolMenu.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/BoardListBox.h"
@@ -28,6 +31,8 @@ constexpr int FindPageMargin = 2;
 constexpr int FindCaptionHeight = 17;
 constexpr int FindBoxHeight = 21;
 constexpr int FindButtonHeight = 22;
+constexpr int FindOptionsButtonSize = 16;
+constexpr int FindSymbolButtonSize = 20;
 // Select All takes at most this many matches.
 constexpr std::size_t MaxSelectedMatches = 32767;
 constexpr UINT FindStepInterval = 1;
@@ -68,6 +73,9 @@ TFindPanel::TFindPanel()
       list_(std::make_unique<TBoardListBox>()),
       selectAll_(std::make_unique<TButton>()),
       replaceAll_(std::make_unique<TButton>()),
+      options_(std::make_unique<TButton>()),
+      findSymbol_(std::make_unique<TButton>()),
+      replaceSymbol_(std::make_unique<TButton>()),
       stepTimer_(std::make_unique<TTimer>()) {
     for (TEdit* box : {findBox_.get(), replaceBox_.get()}) {
         box->SetParent(this);
@@ -76,12 +84,28 @@ TFindPanel::TFindPanel()
     }
     list_->SetParent(this);
     list_->OnActivate = [this](TBoardListBox&) { GoToSelected(); };
+    list_->OnHover = [this](TBoardListBox&, std::intptr_t row) { HoverMatch(row); };
+    list_->OnHint = [this](TBoardListBox&, std::intptr_t row) { return MatchHint(row); };
+    list_->Hint = " ";
     selectAll_->SetParent(this);
     selectAll_->SetCaption("Select All");
     selectAll_->OnClick = [this](TButton&) { SelectAll(); };
     replaceAll_->SetParent(this);
     replaceAll_->SetCaption("Replace All");
     replaceAll_->OnClick = [this](TButton&) { ReplaceAll(); };
+    options_->SetParent(this);
+    options_->SetCaption("...");
+    options_->Hint = "Search options";
+    options_->OnClick = [](TButton& button) {
+        if (BoardShell().ShowMenu) BoardShell().ShowMenu("FINDPANEL", button.ClientToScreen(POINT{0, button.Height()}));
+    };
+    for (TButton* button : {findSymbol_.get(), replaceSymbol_.get()}) {
+        button->SetParent(this);
+        button->SetCaption("^");
+        button->Hint = "Add special symbol";
+    }
+    findSymbol_->OnClick = [this](TButton& button) { AddSpecialSymbol(*findBox_, button); };
+    replaceSymbol_->OnClick = [this](TButton& button) { AddSpecialSymbol(*replaceBox_, button); };
     stepTimer_->SetEnabled(false);
     stepTimer_->SetInterval(FindStepInterval);
     stepTimer_->SetOnTimer([](TTimer& timer) {
@@ -111,11 +135,20 @@ void TFindPanel::Layout() {
     const int w = std::max(0, Width() - 2 * m);
     const int caption = ScaleByDpi(FindCaptionHeight);
     const int box = ScaleByDpi(FindBoxHeight);
+    // The options button at the top right, centred on the "Find what:"
+    // caption's row.
+    const int options = ScaleByDpi(FindOptionsButtonSize);
+    options_->SetBounds(std::max(m, Width() - m - options), std::max(0, (caption - options) / 2), options, options);
+    // Each box's special-symbol button: square, at least its design size,
+    // at the box's right and centred on it.
+    const int symbol = std::max(ScaleByDpi(FindSymbolButtonSize), box);
+    const int boxWidth = std::max(0, w - symbol - m);
     int y = caption;
-    findBox_->SetBounds(m, y, w, box);
-    y += box + 3 * m + caption;
-    replaceBox_->SetBounds(m, y, w, box);
-    y += box + 3 * m + caption;
+    for (auto [edit, button] : {std::pair{findBox_.get(), findSymbol_.get()}, std::pair{replaceBox_.get(), replaceSymbol_.get()}}) {
+        edit->SetBounds(m, y, boxWidth, box);
+        button->SetBounds(2 * m + boxWidth, y + (box - symbol) / 2, symbol, symbol);
+        y += box + 3 * m + caption;
+    }
     const int buttons = ScaleByDpi(FindButtonHeight);
     const int buttonTop = std::max(y, Height() - m - buttons);
     list_->SetBounds(m, y, w, std::max(0, buttonTop - m - y));
@@ -148,7 +181,8 @@ void TFindPanel::Fill(TDoc& doc) {
     TFindReplaceForm& form = GetFindReplaceForm();
     MirrorDialog();
     const bool dialogShows = form.Visible;
-    for (TWinControl* control : {static_cast<TWinControl*>(findBox_.get()), static_cast<TWinControl*>(replaceBox_.get())})
+    for (TWinControl* control : {static_cast<TWinControl*>(findBox_.get()), static_cast<TWinControl*>(replaceBox_.get()),
+                                 static_cast<TWinControl*>(findSymbol_.get()), static_cast<TWinControl*>(replaceSymbol_.get())})
         if (control->Enabled() == dialogShows) control->SetEnabled(!dialogShows);
     if (dialogShows) {
         stepTimer_->SetEnabled(false);
@@ -272,6 +306,32 @@ void TFindPanel::BoxKey(TEdit& box, char16_t& key) {
         key = 0;
         if (doc_) doc_->ActivateWindow();
     }
+}
+
+void TFindPanel::HoverMatch(std::intptr_t row) {
+    if (!doc_) return;
+    TDoc& doc = *doc_;
+    if (row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size() || !HoverPreviewsWanted()) {
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        return;
+    }
+    PreviewRange(doc, results_.Matches[std::size_t(row - 1)]);
+}
+
+WideString TFindPanel::MatchHint(std::intptr_t row) const {
+    if (!doc_ || !results_.Finished || row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size())
+        return WideString();
+    const Integer page = doc_->GetParPage(results_.Matches[std::size_t(row - 1)].Start.Par);
+    if (page < 0) return WideString();
+    return Utf8ToWide(Format("Page %d\r\rClick to select item in the document", page + 1));
+}
+
+void TFindPanel::AddSpecialSymbol(TEdit& box, TButton& button) {
+    const WideString code =
+        ChooseSpecialSymbol(&box == findBox_.get() ? ssFind : ssReplace, button.ClientToScreen(POINT{button.Width(), 0}));
+    if (code.empty()) return;
+    box.SetFocus();
+    box.ReplaceSelection(code);
 }
 
 void TFindPanel::Paint(HDC dc) {

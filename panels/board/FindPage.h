@@ -9,7 +9,12 @@
 // starts the search again. A double click or Enter on a match selects it
 // in the document; "Select All" selects every match, "Replace All"
 // replaces them. Enter in the Find box finds the next match, Esc goes back
-// to the document.
+// to the document. The button at the top right pops up the search options
+// (the "FINDPANEL" menu: whole words, exact match, wildcards, the dialog);
+// the button beside each box adds a special symbol's caret code there.
+// With the board's "Mouse Hover Previews" on, pointing at a match shows it
+// in the document as a passing selection; its hint tells the page it is
+// on.
 
 #include <memory>
 
@@ -35,6 +40,9 @@ public:
     TBoardListBox& List() { return *list_; }
     TButton& SelectAllButton() { return *selectAll_; }
     TButton& ReplaceAllButton() { return *replaceAll_; }
+    TButton& OptionsButton() { return *options_; }
+    TButton& FindSymbolButton() { return *findSymbol_; }
+    TButton& ReplaceSymbolButton() { return *replaceSymbol_; }
     const TFindPageResults& Results() const { return results_; }
     // "Results:", "Results (n...):" while the search runs, "Results (n):".
     const AnsiString& ResultsCaption() const { return caption_; }
@@ -59,12 +67,23 @@ private:
     void ShowResults(const AnsiString& message);
     void BoxChanged(TEdit& box);
     void BoxKey(TEdit& box, char16_t& key);
+    // The special-symbol menu of the box; the chosen code replaces the
+    // box's selected text.
+    void AddSpecialSymbol(TEdit& box, TButton& button);
+    // The mouse over the list: the match of the row (1 on) previewed, none
+    // for 0.
+    void HoverMatch(std::intptr_t row);
+    // The hint of a match's row (1 on): its page, once the search ended.
+    WideString MatchHint(std::intptr_t row) const;
 
     std::unique_ptr<TEdit> findBox_;
     std::unique_ptr<TEdit> replaceBox_;
     std::unique_ptr<TBoardListBox> list_;
     std::unique_ptr<TButton> selectAll_;
     std::unique_ptr<TButton> replaceAll_;
+    std::unique_ptr<TButton> options_;
+    std::unique_ptr<TButton> findSymbol_;
+    std::unique_ptr<TButton> replaceSymbol_;
     // Brings the next search step while the document is not searched to
     // its end.
     std::unique_ptr<TTimer> stepTimer_;

@@ -24,6 +24,8 @@ public:
     const TBoardListBox& List() const { return *list_; }
     // Runs the subclass's action on the selected row.
     void ActivateSelected();
+    // The caret's row is current again (a row picked is let go).
+    void FollowCaret() { hasPicked_ = false; }
 
     void WndProc(TMessage& message) override;
 

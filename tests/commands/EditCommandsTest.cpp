@@ -19,6 +19,7 @@
 #include "document/model/Field.h"
 #include "document/model/FieldInstructions.h"
 #include "document/model/TableRow.h"
+#include "find/FindFormat.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -394,6 +395,34 @@ TEST(EditCommands, OptionSwitchesFlipTheirEditFlags) {
     GetCommandManager().Execute(5800);
     EXPECT_EQ(Options.Edit.Flags, 0);
     Options.Edit.Flags = saved;
+}
+
+// The Find page's options menu: each item flips its find option and shows
+// it checked; whole words is off and unavailable under wildcards.
+TEST(EditCommands, FindOptionCommandsFlipTheirOptionsAndShowThemChecked) {
+    TEditDoc d(TwoPars);
+    const Byte saved = FindTextFlags;
+    TCommandManager& m = GetCommandManager();
+    struct TCase {
+        Integer Id;
+        Byte Bit;
+    } cases[] = {{3670, foWholeWords}, {3671, foExactMatch}, {3672, foWildcards}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        FindTextFlags = foBackward;
+        m.Execute(c.Id);
+        EXPECT_EQ(FindTextFlags, foBackward | c.Bit);
+        EXPECT_EQ(m.GetCheckState(c.Id), TCommandManager::csChecked);
+        m.Execute(c.Id);
+        EXPECT_EQ(FindTextFlags, foBackward);
+        EXPECT_EQ(m.GetCheckState(c.Id), TCommandManager::csUnchecked);
+    }
+    FindTextFlags = foWholeWords | foWildcards;
+    EXPECT_FALSE(m.IsEnabled(3670));
+    EXPECT_EQ(m.GetCheckState(3670), TCommandManager::csUnchecked) << "whole words shown checked under wildcards";
+    FindTextFlags = 0;
+    EXPECT_TRUE(m.IsEnabled(3670));
+    FindTextFlags = saved;
 }
 
 }  // namespace

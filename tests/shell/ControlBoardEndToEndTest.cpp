@@ -3,14 +3,16 @@
 // on a heading moves the document there (and the board's highlight with the
 // caret); a double click folds the heading's text away and back; F6 hides
 // and shows the board; the Reveal formatting page changes as the caret
-// moves; typing on the Bookmarks page finds a bookmark and Delete removes
-// it from the saved document; a click on a link of the Sections page's
+// moves; typing on the Bookmarks page finds a bookmark, Enter goes there
+// and Delete removes it from the saved document; a click on a link of the Sections page's
 // report changes the margins of one section; the bar of page commands
 // renames a bookmark; a style chosen by typing on the Styles page and
 // Enter is the saved paragraph's style; the Find/Replace page lists the matches of what is
 // typed in its Find box and Replace All replaces them in the saved
-// document; and the board keeps being hidden, and the width it was dragged
-// to, across a restart.
+// document; a heading dragged on the map moves with its text or changes
+// its level, and a heading too long for it shows whole in a hint; and the
+// board keeps being hidden, the width it was dragged
+// to and the side it was moved to across a restart.
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,33 @@ TEST_F(TProgramFixture, TypingOnTheBookmarksPageFindsABookmarkAndDeleteRemovesIt
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
+// "a" and Enter on the Bookmarks page go to "alpha" in the document: what
+// is typed next lands there.
+TEST_F(TProgramFixture, EnterOnTheBookmarksPageGoesToTheBookmark) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("marks.rtf", MarksRtf);
+    std::string main;
+    const pid_t running = StartOnTheBookmarksPage(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const QImage before = DocumentStrip(SettledScreen(), g);
+    Xdo("key --delay 120 a Return");
+    // The document shows the caret or the selection at the bookmark.
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != before; }))
+        << "the document did not go to the bookmark";
+    SettledScreen();
+    Xdo("key --delay 120 X");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    EXPECT_TRUE(Has(saved, "Third X") || Has(saved, "Third {\\*\\bkmkstart alpha}X")) << saved;
+    EXPECT_TRUE(Has(saved, "First ")) << "the first paragraph changed";
+    EXPECT_FALSE(Has(saved, "First X"));
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 constexpr int WindowColor = 0xFFFFFF;
 constexpr int LineColor = 0x808080;
 
@@ -430,6 +459,39 @@ TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
+// View > Control Board > Position > Right moves the board to the window's
+// right edge, and it is there again after a restart.
+TEST_F(TProgramFixture, TheBoardMovedToTheRightIsThereAfterARestart) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    // The board's title row between its title and its buttons, as at the
+    // left.
+    const auto onTheRight = [](const QImage& s, const TWindowGeometry& g) {
+        return DocumentCaptionAt(s, g, BoardProbeX) && BoardShows(s, g, g.Width - 70);
+    };
+    pid_t running = Spawn({ZqvPath(), file});
+    std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty());
+    TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); })) << "no board at the left";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 150 alt+v a p r");
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return onTheRight(s, g); })) << "the board did not move right";
+    Xdo("key alt+F4");
+    ASSERT_EQ(WaitFor(running, 90s), 0);
+
+    running = Spawn({ZqvPath(), file});
+    main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty());
+    g = WindowGeometry(main);
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return onTheRight(s, g); })) << "the board is not at the right";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 // The rows of the board's report box that show link text (blue), grouped
 // into runs of adjacent rows: the links of one line each.
 struct TLinkRun {
@@ -582,6 +644,125 @@ TEST_F(TProgramFixture, AStyleTypedOnTheStylesPageAndEnteredIsTheSavedParagraphs
     const std::regex quoted("\\\\s" + std::to_string(quote) + "(?![0-9])");
     EXPECT_TRUE(std::regex_search(ParagraphHead(saved, "Plain words"), quoted)) << "the first paragraph is not a Quote";
     EXPECT_FALSE(std::regex_search(ParagraphHead(saved, "More words"), quoted)) << "the second changed too";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// Headings of two levels with body text; the caret's heading, "One", is the
+// highlighted row of the map.
+const char* OutlineRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+    "\\pard\\outlinelevel0 One\\par\\pard Body of one.\\par"
+    "\\pard\\outlinelevel1 One point one\\par\\pard Body of one point one.\\par"
+    "\\pard\\outlinelevel0 Two\\par\\pard Body of two.\\par}";
+
+// The leftmost highlighted pixel of a row: where its heading's text starts.
+int HighlightLeft(const QImage& screen, const TWindowGeometry& g, const TRow& row) {
+    const int y = (row.Top + row.Bottom) / 2;
+    for (int x = 4; x < 180; ++x)
+        if (ColorAt(screen, g, x, y) == HighlightColor) return x;
+    return -1;
+}
+
+// "Two" dragged with the mouse above "One" on the map: the saved document
+// has it, with its text, first; a sideways drag of "One point one" makes
+// it a level 1 heading.
+TEST_F(TProgramFixture, AHeadingDraggedOnTheMapMovesWithItsTextInTheSavedDocument) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("outline.rtf", OutlineRtf);
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    {
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("ControlBoardTab", 0);  // Headings
+        registry.CloseKey();
+    }
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g) && HighlightedRow(s, g).Top >= 0; }))
+        << "no map with the caret's heading highlighted";
+    const QImage screen = SettledScreen();
+    const TRow first = HighlightedRow(screen, g);
+    const int rowHeight = first.Bottom - first.Top;
+    ASSERT_GT(rowHeight, 5);
+    const int x = HighlightLeft(screen, g, first) + 6;
+    ASSERT_GT(x, 6);
+    const auto at = [&](int px, int py) { return " --window " + main + " " + std::to_string(px) + " " + std::to_string(py); };
+
+    // "Two" is the third row; its drop line goes above the first.
+    const int two = first.Top + 2 * rowHeight + rowHeight / 2;
+    const QImage before = DocumentStrip(screen, g);
+    Xdo("mousemove" + at(x, two) + " mousedown 1 mousemove" + at(x, two - 8) + " mousemove" + at(x, first.Top + 1) +
+        " mouseup 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != before; }))
+        << "the drop changed nothing in the document";
+
+    // "One point one", the third row now, one indent to the left.
+    SettledScreen();
+    const int point = first.Top + 2 * rowHeight + rowHeight / 2;
+    const int indent = 22;
+    Xdo("mousemove" + at(x + indent + 10, point) + " mousedown 1 mousemove" + at(x + indent, point) + " mousemove" +
+        at(x + 5, point) + " mousemove" + at(x + 10 - indent / 2 + 2, point) + " mouseup 1");
+    SettledScreen();
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    const std::size_t bodyOfTwo = saved.find("Body of two.");
+    const std::size_t bodyOfOne = saved.find("Body of one.");
+    ASSERT_NE(bodyOfTwo, std::string::npos);
+    ASSERT_NE(bodyOfOne, std::string::npos);
+    EXPECT_LT(bodyOfTwo, bodyOfOne) << "\"Two\" and its text are not first";
+    EXPECT_LT(saved.find("Two"), bodyOfTwo);
+    const std::string head = ParagraphHead(saved, "One point one");
+    EXPECT_NE(head.find("\\outlinelevel0"), std::string::npos) << "\"One point one\" is not level 1: " << head;
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// Pointing at a heading too long for the map shows its whole text in a
+// hint laid over it, reaching past the board into the document.
+TEST_F(TProgramFixture, ALongHeadingPointedAtOnTheMapShowsWholeInAHint) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("long.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard\\outlinelevel0 Short\\par"
+                                      "\\pard\\outlinelevel0 A heading far too long to be shown whole beside the "
+                                      "document\\par}");
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    {
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("ControlBoardTab", 0);  // Headings
+        registry.CloseKey();
+    }
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g) && HighlightedRow(s, g).Top >= 0; }))
+        << "no map with the caret's heading highlighted";
+    const QImage screen = SettledScreen();
+    const TRow first = HighlightedRow(screen, g);
+    const int rowHeight = first.Bottom - first.Top;
+    const int x = HighlightLeft(screen, g, first) + 10;
+    const int y = first.Top + rowHeight + rowHeight / 2;
+    Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y));
+    Xdo("mousemove --window " + main + " " + std::to_string(x + 3) + " " + std::to_string(y));
+    constexpr int HintColor = 0xFFFFE1;
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) {
+        for (int px = 200; px < 320; ++px)
+            if (ColorAt(s, g, px, y) == HintColor) return true;
+        return false;
+    })) << "no hint past the board's edge";
 
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");

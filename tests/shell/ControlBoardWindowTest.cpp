@@ -47,6 +47,7 @@
 #include "dialogs/tables/Columns.h"
 #include "document/model/Section.h"
 #include "document/model/Field.h"
+#include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
@@ -55,6 +56,7 @@
 #include "panels/board/StylePage.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
@@ -62,6 +64,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "tests/common/Sandbox.h"
+#include "tests/shell/ProgramTestSupport.h"
 
 using qrv::test::SandboxFile;
 
@@ -153,6 +156,27 @@ struct TControlBoardFixture : ::testing::Test {
         return pars;
     }
     static LPARAM At(int x, int y) { return LPARAM((y << 16) | (x & 0xFFFF)); }
+    std::string ParText(Integer par) {
+        TDocRange r;
+        MakeDocRange(par, 0, par, doc->GetParLength(par) - 1, r);
+        return WideToUtf8(doc->GetRangeTextW(r, 0));
+    }
+    std::vector<std::string> ParTexts() {
+        std::vector<std::string> texts;
+        for (Integer par = 0; par <= doc->GetStoryLastPar(stMain); ++par) texts.push_back(ParText(par));
+        return texts;
+    }
+    // Drags a heading's text by (dx, dy) pixels, in steps as the mouse goes.
+    void DragItem(Integer item, int dx, int dy) {
+        const RECT r = Map().ItemRect(item);
+        ASSERT_GE(r.top, 0) << "item " << item << " is not on a visible row";
+        const int x = r.left + 4;
+        const int y = (r.top + r.bottom) / 2;
+        Map().Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+        for (int step = 1; step <= 4; ++step) Map().Perform(WM_MOUSEMOVE, MK_LBUTTON, At(x + dx * step / 4, y + dy * step / 4));
+        Map().Perform(WM_LBUTTONUP, 0, At(x + dx, y + dy));
+        Refresh();
+    }
     void ClickItem(Integer item, int dx = 4) {
         const RECT r = Map().ItemRect(item);
         ASSERT_GE(r.top, 0) << "item " << item << " is not on a visible row";
@@ -378,6 +402,182 @@ TEST_F(TControlBoardFixture, PromoteAndDemoteStayWithinTheShownLevelsAndSelectTa
     for (Integer par : {0, 2, 4, 6, 8}) EXPECT_EQ(doc->Par(par)->Format[psCollapsed], 0) << par;
 }
 
+// A heading dragged up on the map moves with its text (up to the next
+// heading) in front of the heading at the drop line, one undoable step, the
+// caret at its start; dragged below the last row it goes to the end.
+TEST_F(TControlBoardFixture, DraggingAHeadingUpOrDownMovesItWithItsText) {
+    const std::vector<std::string> before = ParTexts();
+    const int rowHeight = Map().RowHeight();
+    // "Two" (item 3, the fourth row) to the top of the first row.
+    DragItem(3, 0, -3 * rowHeight - rowHeight / 2);
+    EXPECT_EQ(Map().DragMode(), TDocMap::TDragMode::None);
+    EXPECT_EQ(ParTexts(), (std::vector<std::string>{"Two", "Body of two.", "One", "Body of one.", "One point one",
+                                                    "Body of one point one.", "One point two", "Body of one point two.",
+                                                    "Two point one", "Body of two point one."}));
+    EXPECT_EQ(doc->Caret.Par, 0) << "the caret at the moved heading";
+    EXPECT_EQ(Map().Items()->Items[0].Text, u"Two") << "the map shows the new order";
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(ParTexts(), before) << "one undo puts it back";
+
+    // "One point one" below the last row: to the end of the text.
+    DragItem(1, 0, 6 * rowHeight);
+    EXPECT_EQ(ParTexts(), (std::vector<std::string>{"One", "Body of one.", "One point two", "Body of one point two.", "Two",
+                                                    "Body of two.", "Two point one", "Body of two point one.",
+                                                    "One point one", "Body of one point one."}));
+    doc->Undo(true);
+    Refresh();
+
+    // A drag that ends where it began moves nothing and records nothing;
+    // a short wobble is a click.
+    const Integer undo = doc->UndoIndex;
+    DragItem(2, 0, rowHeight / 2 + 1);
+    EXPECT_EQ(ParTexts(), before);
+    EXPECT_EQ(doc->UndoIndex, undo);
+    DragItem(3, 1, 1);
+    EXPECT_EQ(doc->Caret.Par, 6) << "a click went to \"Two\"";
+    EXPECT_EQ(doc->UndoIndex, undo);
+}
+
+// Dragged left or right the headings change their levels by whole indents,
+// within level 1 and the shown levels; the right button cancels.
+TEST_F(TControlBoardFixture, DraggingHeadingsSidewaysChangesTheirLevels) {
+    const int indent = Map().ItemRect(1).left - Map().ItemRect(0).left;
+    ASSERT_GT(indent, 0);
+    DragItem(1, -indent, 0);
+    ASSERT_EQ(Map().Items()->Count(), 5);
+    EXPECT_EQ(Map().Items()->Items[1].Level, 0) << "\"One point one\" became a level 1 heading";
+    EXPECT_EQ(Map().Items()->Items[2].Level, 1) << "the others stay";
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(Map().Items()->Items[1].Level, 1);
+
+    // Two headings selected move together; further left than level 1
+    // changes nothing.
+    const Integer undo = doc->UndoIndex;
+    DragItem(0, -2 * indent, 0);
+    EXPECT_EQ(Map().Items()->Items[0].Level, 0);
+    EXPECT_EQ(doc->UndoIndex, undo);
+    ClickItem(0);
+    Map().Items()->Items[3].Selected = true;
+    DragItem(0, 3 * indent + indent / 4, 0);
+    EXPECT_EQ(Map().Items()->Items[0].Level, 3);
+    EXPECT_EQ(Map().Items()->Items[3].Level, 3);
+    EXPECT_EQ(Map().Items()->Items[1].Level, 1);
+    doc->Undo(true);
+    Refresh();
+
+    const RECT r = Map().ItemRect(2);
+    Map().Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(r.left + 4, r.top + 4));
+    Map().Perform(WM_MOUSEMOVE, MK_LBUTTON, At(r.left + 4 - indent, r.top + 4));
+    EXPECT_EQ(Map().DragMode(), TDocMap::TDragMode::Level);
+    EXPECT_EQ(Map().LevelShift(), -1);
+    EXPECT_EQ(Map().LevelHintText(), u"Level 1") << "the hint names the level it would get";
+    Map().Perform(WM_RBUTTONUP, 0, At(r.left + 4 - indent, r.top + 4));
+    EXPECT_TRUE(Map().LevelHintText().empty()) << "the hint stays after the cancel";
+    Map().Perform(WM_LBUTTONUP, 0, At(r.left + 4 - indent, r.top + 4));
+    Refresh();
+    EXPECT_EQ(Map().Items()->Items[2].Level, 1) << "the cancelled drag changed the level";
+}
+
+// With "Mouse Hover Previews" on, pointing at a heading previews its
+// paragraph in the document; leaving the map, or pointing at the caret's
+// heading, puts caret and selection back; with the option off nothing shows.
+TEST_F(TControlBoardFixture, PointingAtAHeadingPreviewsItWhileHoverPreviewsAreOn) {
+    const auto pointAt = [&](Integer item) {
+        const RECT r = Map().ItemRect(item);
+        Map().Perform(WM_MOUSEMOVE, 0, At(r.left + 4, (r.top + r.bottom) / 2));
+    };
+    Options.View.Flags &= ~0x200;
+    pointAt(3);
+    EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
+
+    Options.View.Flags |= 0x200;
+    pointAt(3);
+    ASSERT_TRUE(doc->PreviewActive);
+    ASSERT_EQ(doc->SelectionPreview[0]->GetCount(), 1);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Par, 6) << "\"Two\" previewed";
+    EXPECT_EQ(doc->Caret.Par, 0) << "the caret stays";
+    pointAt(0);
+    EXPECT_FALSE(doc->PreviewActive) << "the caret's own heading is not previewed";
+    pointAt(4);
+    ASSERT_TRUE(doc->PreviewActive);
+    Map().Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive) << "leaving the map ends the preview";
+    EXPECT_FALSE(doc->HasSelection());
+    EXPECT_EQ(doc->Caret.Par, 0);
+}
+
+// A heading too long for the map shows its whole text in a hint placed
+// over it; a heading that fits has none.
+struct TLongHeadingFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard\\outlinelevel0 Short\\par"
+               "\\pard\\outlinelevel0 A heading far too long to be shown whole beside the document\\par}";
+    }
+};
+
+TEST_F(TLongHeadingFixture, ACutOffHeadingShowsItsWholeTextInAHint) {
+    const auto hintAt = [&](Integer item, THintInfo& info) {
+        const RECT r = Map().ItemRect(item);
+        info.CursorPos = POINT{r.left + 4, (r.top + r.bottom) / 2};
+        return Map().Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
+    };
+    THintInfo info;
+    EXPECT_FALSE(hintAt(0, info)) << "a hint on a heading that fits";
+    ASSERT_TRUE(hintAt(1, info));
+    EXPECT_EQ(info.HintStr, u"A heading far too long to be shown whole beside the document");
+    const RECT r = Map().ItemRect(1);
+    const POINT at = Map().ClientToScreen(POINT{r.left - 1, r.top - 1});
+    EXPECT_EQ(info.HintPos.x, at.x) << "over the heading";
+    EXPECT_EQ(info.HintPos.y, at.y);
+}
+
+// Sixty headings, each with a line of text: more rows than the map shows.
+struct TManyHeadingsFixture : TControlBoardFixture {
+    const char* Text() const override {
+        static const std::string rtf = [] {
+            std::string text = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24";
+            for (int i = 1; i <= 60; ++i)
+                text += "\\pard\\outlinelevel0 Heading " + std::to_string(i) + "\\par\\pard Text " + std::to_string(i) + ".\\par";
+            return text + "}";
+        }();
+        return rtf.c_str();
+    }
+};
+
+// A move drag held below the map scrolls it row by row, and the drop goes
+// where the drop line is then.
+TEST_F(TManyHeadingsFixture, AMoveDragHeldBelowTheMapScrollsItAndDropsThere) {
+    ASSERT_EQ(Map().Rows().size(), 60u);
+    ASSERT_EQ(Map().Items()->TopRow, 0);
+    const RECT r = Map().ItemRect(0);
+    const int x = r.left + 4;
+    Map().Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(x, r.top + 4));
+    Map().Perform(WM_MOUSEMOVE, MK_LBUTTON, At(x, r.top + 20));
+    const int below = Map().Height() + 10;
+    Map().Perform(WM_MOUSEMOVE, MK_LBUTTON, At(x, below));
+    ASSERT_EQ(Map().DragMode(), TDocMap::TDragMode::Move);
+    EXPECT_TRUE(qrv::test::WaitUntil(
+        [&] {
+            Pump();
+            return Map().Items()->TopRow >= 3;
+        },
+        10s))
+        << "the map did not scroll";
+    const Integer drop = Map().DropRow();
+    EXPECT_GT(drop, Map().Items()->TopRow);
+    Map().Perform(WM_LBUTTONUP, 0, At(x, below));
+    Refresh();
+    ASSERT_LT(drop, 60);
+    // "Heading 1" and its text now stand before the heading that was at
+    // the drop line.
+    const std::string target = "Heading " + std::to_string(drop + 1);
+    EXPECT_EQ(ParText(2 * drop - 2), "Heading 1");
+    EXPECT_EQ(ParText(2 * drop), target);
+}
+
 TEST_F(TControlBoardFixture, SendMapToClipboardCopiesTheShownRowsIndentedByTheirLevels) {
     ASSERT_TRUE(GetCommandManager().IsEnabled(6585));
     GetCommandManager().Execute(6585);
@@ -441,11 +641,6 @@ struct TFindPageFixture : TControlBoardFixture {
         for (int i = 0; i < 100 && !Page().Results().Finished; ++i) Refresh();
         Refresh();
     }
-    std::string ParText(Integer par) {
-        TDocRange r;
-        MakeDocRange(par, 0, par, doc->GetParLength(par) - 1, r);
-        return WideToUtf8(doc->GetRangeTextW(r, 0));
-    }
     TFindReplaceForm form_;
 };
 
@@ -498,6 +693,75 @@ TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOn
     EXPECT_EQ(doc->UndoIndex, undo) << "one step";
     EXPECT_EQ(ParText(2), "A cat and a catalogue.");
     EXPECT_EQ(Page().List().Count(), 3);
+}
+
+// The options button's menu switches whole words on and off (the page
+// searches again); the button beside the Find box adds the chosen special
+// symbol's caret code at the box's caret, and the dialog's box gets it.
+TEST_F(TFindPageFixture, TheOptionsMenuSwitchesWholeWordsAndTheSymbolButtonAddsACaretCode) {
+    const Byte flags = FindTextFlags;
+    FindTextFlags = 0;
+    Type(Page().FindBox(), "cat");
+    ASSERT_EQ(Page().List().Count(), 3);
+    EXPECT_EQ(Page().OptionsButton().Hint, "Search options");
+    for (const int expected : {2, 3}) {
+        bool shown = false;
+        OnNextModalForm([&](HWND) {
+            shown = true;
+            InjectKey('W', U'w');
+        });
+        Page().OptionsButton().Click();
+        Settle();
+        EXPECT_TRUE(shown) << "no menu";
+        EXPECT_EQ(Page().List().Count(), expected) << "whole words " << (expected == 2 ? "on" : "off");
+    }
+    EXPECT_EQ(FindTextFlags & foWholeWords, 0);
+
+    Page().FindBox().SetFocus();
+    Page().FindBox().SetSelection(1, 1);
+    OnNextModalForm([](HWND) { InjectKey('Y', U'y'); });  // "An&y Character"
+    Page().FindSymbolButton().Click();
+    Settle();
+    EXPECT_EQ(Page().FindBox().WideText(), u"c^?t");
+    EXPECT_EQ(GetFindReplaceForm().FindText, u"c^?t");
+    EXPECT_EQ(Page().List().Count(), 3);
+    FindTextFlags = flags;
+}
+
+// With the board's hover previews on, pointing at a match previews it in
+// the document; off the rows, or leaving the list, the preview goes and
+// the caret is where it was.
+TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
+    Type(Page().FindBox(), "cat");
+    ASSERT_EQ(Page().List().Count(), 3);
+    TBoardListBox& list = Page().List();
+    const auto pointAt = [&](int row) {
+        list.Perform(WM_MOUSEMOVE, 0, At(5, row * list.ItemHeight + list.ItemHeight / 2));
+    };
+    Options.View.Flags &= ~0x200;
+    pointAt(1);
+    EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
+    Options.View.Flags |= 0x200;
+    pointAt(2);
+    ASSERT_TRUE(doc->PreviewActive);
+    const TDocRange& r = *doc->SelectionPreview[0]->GetItem(0);
+    EXPECT_EQ(r.Start.Par, 2);
+    EXPECT_EQ(r.Start.Offset, 12) << "the third match, in \"catalogue\"";
+    EXPECT_EQ(doc->Caret.Par, 0) << "the caret stays";
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive);
+    pointAt(0);
+    ASSERT_TRUE(doc->PreviewActive);
+    pointAt(10);
+    EXPECT_FALSE(doc->PreviewActive) << "below the rows";
+
+    // A match's hint tells its page.
+    THintInfo info;
+    info.CursorPos = POINT{5, list.ItemHeight + list.ItemHeight / 2};
+    ASSERT_EQ(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.HintStr, u"Page 1\r\rClick to select item in the document");
+    info.CursorPos = POINT{5, 10 * list.ItemHeight};
+    EXPECT_NE(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0) << "a hint below the rows";
 }
 
 TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
@@ -1022,6 +1286,31 @@ TEST_F(TSectionedFixture, TheSectionsPageListsTheSectionsAndGoesToOne) {
     Refresh();
     EXPECT_EQ(doc->Caret.Par, 0);
     EXPECT_EQ(doc->Caret.Offset, 0);
+}
+
+// "Section properties" on a section break shows the hidden board on the
+// Sections page with the caret's section current, though another was
+// picked there before.
+TEST_F(TSectionedFixture, SectionPropertiesShowsTheCaretsSectionOnTheSectionsPage) {
+    doc->SetCaretAt(1, 2, -1, 0);
+    ShowPage(board::pgSections);
+    auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    const LPARAM second = At(5, page.List().ItemHeight + page.List().ItemHeight / 2);
+    page.List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, second);
+    page.List().Perform(WM_LBUTTONUP, 0, second);
+    Refresh();
+    ASSERT_EQ(page.List().ItemIndex(), 1) << "the second section picked";
+    ShowPage(board::pgHeadings);
+    GetCommandManager().Execute(6500);
+    Refresh();
+    ASSERT_FALSE(main.ControlBoard()->Visible());
+
+    ASSERT_TRUE(GetCommandManager().IsEnabled(15643));
+    GetCommandManager().Execute(15643);
+    Refresh();
+    EXPECT_TRUE(main.ControlBoard()->Visible());
+    EXPECT_EQ(Options.View.ControlBoardTab, board::pgSections);
+    EXPECT_EQ(page.List().ItemIndex(), 0) << "the caret's section";
 }
 
 // The Sections page's report on its current section, through the page.
