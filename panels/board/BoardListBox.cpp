@@ -7,6 +7,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/WideStringList.h"
 #include "panels/board/BoardShell.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -123,6 +124,16 @@ void TBoardListBox::WndProc(TMessage& message) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_KILLFOCUS: EndTypeAhead(); break;
+        case WM_MOUSEMOVE:
+            if (OnHover) {
+                const int y = static_cast<short>(HIWORD(message.LParam));
+                const int row = empty_ || ItemHeight <= 0 ? -1 : TopIndex() + y / ItemHeight;
+                OnHover(*this, row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1);
+            }
+            break;
+        case CM_MOUSELEAVE:
+            if (OnHover) OnHover(*this, -1);
+            break;
         case WM_LBUTTONDBLCLK:
             if (!empty_ && ItemIndex() >= 0 && OnActivate) OnActivate(*this);
             message.Result = 0;

@@ -44,6 +44,9 @@ public:
     void TypeChar(WideChar c);
 
     std::function<void(TBoardListBox&)> OnActivate;
+    // The pointer moved over the list: the row under it, or -1 (no row
+    // there, or the pointer left the list).
+    std::function<void(TBoardListBox&, int row)> OnHover;
     // A key the list does not handle; true when the owner did.
     std::function<bool(TBoardListBox&, WPARAM key)> OnKey;
 
