@@ -84,7 +84,7 @@ void ModifyTableOfContents(TDoc& doc) {
     TField* toc = doc.SelectionFieldLists[sflTOCs].First();
     const TGenerateTOC_Options remembered = Options.Internal.Toc;
     ParseTOCInstruction(toc->Instruction, Options.Internal.Toc);
-    if (ExecuteTOCDialog()) {
+    if (ExecuteTOCDialog(&doc)) {
         // The table is rebuilt where it starts, whatever else is selected.
         const TDocRange range = doc.GetFieldRange(toc);
         doc.Deselect(0);
@@ -268,7 +268,7 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmHyperlinkToUrl: doc.PerformOperation(otConvertHyperlinksToUrl); return true;
         case cmTableOfContents:
         case cmUpdateTableOfContents: {
-            if (id == cmTableOfContents && !ExecuteTOCDialog()) return true;
+            if (id == cmTableOfContents && !ExecuteTOCDialog(&doc)) return true;
             TTocRequest request = TocRequest(id == cmUpdateTableOfContents);
             doc.PerformOperation(otBuildTableOfContents, {&request});
             return true;
