@@ -1383,6 +1383,16 @@ TEST_F(THeaderFooterLinksFixture, TheHeaderLinksCreateCopyAndDeleteASectionsOwnH
     Refresh();
     EXPECT_EQ(doc->EditedHeaderFooter, own);
     EXPECT_EQ(doc->EditedHeaderFooterPage, 1);
+
+    // Once section 1's one page shows its First Page header, the report
+    // notes that no page shows its Odd Page header.
+    BoardExecute(board::HeaderFooterCommand);
+    Page().LinkClicked(sectionlink::SectionBase + 1);
+    Refresh();
+    Page().LinkClicked(sectionlink::DifferentFirstPage);
+    doc->PaginateAll();
+    EXPECT_TRUE(Has(Report(), "Delete\001\017\fNote:\f currently, none of the document pages use this header.\017"))
+        << Report();
 }
 
 // Creating a First Page header asks to turn the section's different first
