@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "document/layout/Line.h"
 #include "document/layout/PaintSupport.h"
@@ -79,8 +80,8 @@ void MakeTocPreview(TDoc& scratch, const TGenerateTOC_Options& options, TDoc* so
     scratch.PerformOperation(otUpdateFields, {nullptr, &whole, &pageRefs});
 }
 
-TTOCForm::TTOCForm(const TGenerateTOC_Options& options, TDoc* source)
-    : TStdDlgForm(520, 214), Data(options), source_(source) {
+TTOCForm::TTOCForm(const TGenerateTOC_Options& options, TDoc* source, std::vector<AnsiString> templates)
+    : TStdDlgForm(520, 214), Data(options), source_(source), templates_(std::move(templates)) {
     SetCaption("Table Of Contents");
     SetHelpTopic(8200);
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
@@ -110,10 +111,11 @@ TTOCForm::TTOCForm(const TGenerateTOC_Options& options, TDoc* source)
     PreviewImg.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) { PaintPreview(dc, client); };
 
     for (const char* leader : {"(none)", ".......", "-------", "____"}) LeaderCmbBx.AddItem(leader);
-    // The formats come from this document, or from the template named in
-    // the options (the table's line styles of that template).
+    // The formats come from this document, or from one of the templates
+    // (the table's line styles of that template), shown without folders.
     FormatCmbBx.AddItem("This document");
-    if (!Data.Template.empty()) FormatCmbBx.AddItem(Data.Template);
+    for (const AnsiString& name : templates_) FormatCmbBx.AddItem(name.substr(name.find_last_of("/\\") + 1));
+    if (std::find(templates_.begin(), templates_.end(), Data.Template) == templates_.end()) Data.Template.clear();
     for (TComboBox* box : {&LeaderCmbBx, &FormatCmbBx}) {
         box->Style = TComboBoxStyle::csDropDownList;
         box->OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
@@ -151,7 +153,8 @@ void TTOCForm::GetDataFromControls(TControl* sender) {
     if (sender == &LeaderCmbBx && LeaderCmbBx.ItemIndex() >= 0)
         Data.TabLeader = static_cast<signed char>(LeaderCmbBx.ItemIndex());
     if (sender == &FormatCmbBx && FormatCmbBx.ItemIndex() >= 0)
-        Data.Template = FormatCmbBx.ItemIndex() == 0 ? AnsiString() : FormatCmbBx.Item(FormatCmbBx.ItemIndex());
+        Data.Template = FormatCmbBx.ItemIndex() == 0 ? AnsiString()
+                                                      : templates_[static_cast<std::size_t>(FormatCmbBx.ItemIndex() - 1)];
 }
 
 void TTOCForm::SetDataToControls() {
@@ -168,7 +171,10 @@ void TTOCForm::SetDataToControls() {
     const int leaderRow = Data.TabLeader == kMixedLeader ? -1 : Data.TabLeader;
     if (LeaderCmbBx.ItemIndex() != leaderRow) LeaderCmbBx.SetItemIndex(leaderRow);
     if (Manager.CanUpdateEdit(LevelUpDnEdt)) LevelUpDnEdt.SetValue(Data.Levels);
-    const int formatRow = Data.Template.empty() ? 0 : 1;
+    const auto chosen = std::find(templates_.begin(), templates_.end(), Data.Template);
+    const int formatRow = Data.Template.empty() || chosen == templates_.end()
+                              ? 0
+                              : 1 + static_cast<int>(chosen - templates_.begin());
     if (FormatCmbBx.ItemIndex() != formatRow) FormatCmbBx.SetItemIndex(formatRow);
     Manager.Active = wasActive;
     PreviewImg.Invalidate();
@@ -207,10 +213,10 @@ void TTOCForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && !ValidateData()) ModalResult = 0;
 }
 
-bool ExecuteTOCDialog(TDoc* source) {
+bool ExecuteTOCDialog(TDoc* source, const std::vector<AnsiString>& templates) {
     TGenerateTOC_Options options = Options.Internal.Toc;
     if (options.Levels < 1 || options.Levels > 9) options.Levels = 3;
-    auto form = std::make_unique<TTOCForm>(options, source);
+    auto form = std::make_unique<TTOCForm>(options, source, templates);
     if (form->ShowModal() != 1) return false;
     Options.Internal.Toc = form->Data;
     return true;

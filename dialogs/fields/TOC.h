@@ -5,6 +5,8 @@
 // a preview of the table those choices make. It edits a private copy of
 // the program-wide table-of-contents options; they change only on OK.
 
+#include <vector>
+
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"
@@ -27,8 +29,11 @@ void MakeTocPreview(TDoc& scratch, const TGenerateTOC_Options& options, TDoc* so
 class TTOCForm : public TStdDlgForm {
 public:
     // source: the document whose formats "This document" means (observed;
-    // may be null).
-    explicit TTOCForm(const TGenerateTOC_Options& options, TDoc* source = nullptr);
+    // may be null); templates: those offered to take the formats from
+    // (names relative to the templates folder). A template of the options
+    // that is not offered is not kept.
+    explicit TTOCForm(const TGenerateTOC_Options& options, TDoc* source = nullptr,
+                      std::vector<AnsiString> templates = {});
 
     TGenerateTOC_Options Data;
     TDlgFormManager Manager;
@@ -55,9 +60,10 @@ private:
     void PaintPreview(HDC dc, const RECT& client);
 
     TDoc* source_;
+    std::vector<AnsiString> templates_;
 };
 
 // Runs the dialog on the program-wide options (Options.Internal.Toc), the
-// preview in the formats of source (may be null); true on OK, and only
-// then are they replaced.
-bool ExecuteTOCDialog(TDoc* source);
+// preview in the formats of source (may be null), offering the templates;
+// true on OK, and only then are they replaced.
+bool ExecuteTOCDialog(TDoc* source, const std::vector<AnsiString>& templates);

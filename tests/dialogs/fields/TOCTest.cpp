@@ -72,17 +72,24 @@ TEST(TOC, EachControlFollowsTheRules) {
     }
 }
 
-TEST(TOC, FormatsComeFromThisDocumentOrTheNamedTemplate) {
+// The list offers this document and the templates by their names without
+// folders; a template of the options that is not offered is not kept.
+TEST(TOC, FormatsComeFromThisDocumentOrAnOfferedTemplate) {
+    const std::vector<AnsiString> templates = {"Letter.rtf", "Reports/Annual.rtf"};
     TGenerateTOC_Options named = DefaultToc();
     named.Template = "Reports/Annual.rtf";
-    TTOCForm form(named);
-    ASSERT_EQ(form.FormatCmbBx.Count(), 2);
-    EXPECT_EQ(form.FormatCmbBx.ItemIndex(), 1);
+    TTOCForm form(named, nullptr, templates);
+    ASSERT_EQ(form.FormatCmbBx.Count(), 3);
+    EXPECT_EQ(form.FormatCmbBx.Item(2), "Annual.rtf");
+    EXPECT_EQ(form.FormatCmbBx.ItemIndex(), 2);
+    ChooseTocRow(form.FormatCmbBx, 1);
+    EXPECT_EQ(form.Data.Template, "Letter.rtf");
     ChooseTocRow(form.FormatCmbBx, 0);
     EXPECT_TRUE(form.Data.Template.empty());
-    TTOCForm plain(DefaultToc());
+    TTOCForm plain(named);
     EXPECT_EQ(plain.FormatCmbBx.Count(), 1);
     EXPECT_EQ(plain.FormatCmbBx.Item(0), "This document");
+    EXPECT_TRUE(plain.Data.Template.empty()) << "not offered";
 }
 
 TEST(TOC, TheOptionsChangeOnlyOnOkWithValidLevels) {
@@ -101,11 +108,11 @@ TEST(TOC, TheOptionsChangeOnlyOnOkWithValidLevels) {
     };
     OnNextModalForm(fiveLevels);
     QueueModalAnswer(2);
-    EXPECT_FALSE(ExecuteTOCDialog(nullptr));
+    EXPECT_FALSE(ExecuteTOCDialog(nullptr, {}));
     EXPECT_EQ(Options.Internal.Toc.Levels, 3);
     OnNextModalForm(fiveLevels);
     QueueModalAnswer(1);
-    EXPECT_TRUE(ExecuteTOCDialog(nullptr));
+    EXPECT_TRUE(ExecuteTOCDialog(nullptr, {}));
     EXPECT_EQ(Options.Internal.Toc.Levels, 5);
     Options.Internal.Toc = saved;
 }
