@@ -4,9 +4,14 @@
 
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
+#include "formats/export/DocSavingOptions.h"
+#include "formats/import/DocOpeningOptions.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/system/Memory.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -57,6 +62,38 @@ TField* ObjectOfEarlierSection(const TDoc& doc, const TSection& section, int kin
     for (Integer i = section.Index - 1; i >= 0; --i)
         if (TField* object = doc.SectionIndex[i]->HeaderFooters[kind]) return object;
     return nullptr;
+}
+
+// A header or footer no page shows, in a preview window: its text read
+// into a document of its own whose page is the section's, its fields
+// computed for that document's pages.
+void PreviewHeaderFooter(TDoc& doc, const TSection& section, const TField& object) {
+    Integer first = 0, last = 0;
+    if (!doc.GetHeaderFooterSpan(&object, first, last)) return;
+    TMemory rtf;
+    TDocSavingOptions saving;
+    saving.Target = svMemory;
+    saving.Format = fiRtf;
+    saving.Memory = &rtf;
+    MakeDocRange(first, 0, last, doc.GetParLength(last), saving.Range);
+    if (doc.WriteDocument(saving) != 0) return;
+    TDoc preview(true);
+    TDocOpeningOptions opening;
+    opening.Source = dsMemory;
+    opening.Format = fiRtf;
+    opening.Data = rtf.Data();
+    opening.DataSize = static_cast<Cardinal>(rtf.Size());
+    if (!preview.Load(opening)) return;
+    preview.UpdateSectionRanges();
+    preview.SectionIndex.First()->PageParams = section.PageParams;
+    preview.PaginateAll();
+    TDocRange whole;
+    preview.GetDocumentRange(whole);
+    TFieldTypeSet pages{ftPAGE, ftNUMPAGES, ftSECTIONPAGES};
+    preview.PerformOperation(otUpdateFields, {nullptr, &whole, &pages});
+    preview.ResetPagination();
+    preview.PaginateAll();
+    BoardPreviewDocument(preview);
 }
 
 // The caret and the selection stay where they are after the step.
@@ -320,8 +357,19 @@ bool TSectionPanel::HeaderFooterLink(TDoc& doc, TSection& section, int kind, int
                                kindName.c_str(), number, number));
         return false;
     }
-    // No page shows it: it cannot be edited in the window.
-    ShowInfoMessage(Format(OptionalMessageTable[NotShownMessage].Text, what, what, number));
+    // No page shows it: it cannot be edited in the window; its text can be
+    // previewed.
+    const AnsiString notShown = Format(OptionalMessageTable[NotShownMessage].Text, what, what, number);
+    if (doc.IsHeaderFooterEmpty(object)) {
+        ShowInfoMessage(notShown);
+        return false;
+    }
+    const bool continuous = section.Index > 0 && doc.SectionIndex[section.Index - 1]->Format.BreakKind == sbContinuous;
+    if (continuous || ShowOptionalMessageDlg(notShown + Format("\r\rWould you like to preview the contents of this %s "
+                                                               "in a separate window?",
+                                                               what),
+                                             mtConfirmation, NotShownMessage) == SectionAnswerYes)
+        PreviewHeaderFooter(doc, section, *object);
     return false;
 }
 

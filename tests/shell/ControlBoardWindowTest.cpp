@@ -63,6 +63,7 @@
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/files/DocPreviewForm.h"
 #include "shell/Main.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -1393,6 +1394,23 @@ TEST_F(THeaderFooterLinksFixture, TheHeaderLinksCreateCopyAndDeleteASectionsOwnH
     doc->PaginateAll();
     EXPECT_TRUE(Has(Report(), "Delete\001\017\fNote:\f currently, none of the document pages use this header.\017"))
         << Report();
+
+    // Its "View / Edit" then offers to preview it in a window of its own.
+    std::string previewed;
+    OnNextModalForm([&previewed](HWND) {
+        // After the question, the preview.
+        OnNextModalForm([&previewed](HWND wnd) {
+            if (dynamic_cast<TDocPreviewForm*>(TWinControl::FromHandle(wnd))) previewed = "preview";
+        });
+    });
+    QueueModalAnswer(6);  // Yes, preview it
+    QueueModalAnswer(1);  // the preview closes
+    Page().LinkClicked(HeaderFooterLink(hfOddHeader, 1));
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(previewed, "preview");
+    EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+    ClearModalAnswers();
 }
 
 // Creating a First Page header asks to turn the section's different first
