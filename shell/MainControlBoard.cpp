@@ -18,6 +18,7 @@
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/files/DocPreviewForm.h"
 #include "shell/BoardPageBar.h"
 #include "shell/Main.h"
 
@@ -60,6 +61,7 @@ void RegisterBoardServices(TMainForm* form) {
         manager.UpdateMenu(menu, false);
         if (const Integer id = TrackContextMenu(menu, screen, nullptr)) manager.HandleClick(id, true);
     };
+    shell.PreviewDocument = [](TDoc& doc) { ShowDocumentPreview(doc); };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }
 

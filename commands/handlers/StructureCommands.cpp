@@ -9,6 +9,8 @@
 // entry point answers.
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "commands/handlers/CommandHandlers.h"
@@ -26,11 +28,14 @@
 #include "document/model/Field.h"
 #include "document/model/FieldInstructions.h"
 #include "document/model/SectionFormatChange.h"
+#include "document/model/TemplateDoc.h"
 #include "document/model/TocRequest.h"
 #include "document/model/InsertNoteOptions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TextCompare.h"
 #include "shell/DocDisp.h"
 
 namespace {
@@ -66,6 +71,28 @@ constexpr Integer cmSortIndexEntriesByLocation = 5316;
 // "Internal" flag: index entries are listed alphabetically.
 constexpr Integer ifIndexEntriesByName = 0x40000;
 
+// The built-in style the line of a first-level heading takes in a table of
+// contents.
+constexpr Integer Toc1Style = 19;
+
+// The templates of the templates folder, named relative to it and in the
+// locale's order, whose styles include the first-level line style: those
+// the Table Of Contents dialog offers to take its line formats from.
+std::vector<AnsiString> TocTemplates(TDoc& doc) {
+    namespace fs = std::filesystem;
+    const fs::path folder(GetDocDispatcher().GetTemplatesFolder());
+    std::vector<AnsiString> names;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        const AnsiString name = it->path().lexically_relative(folder).generic_string();
+        const TTemplateDoc named = doc.OpenTemplate(name);
+        if (named && !named.FellBack && named.Doc->Styles->IndexOfBuiltIn(Toc1Style) >= 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; });
+    return names;
+}
+
 TTocRequest TocRequest(bool update) {
     TTocRequest request;
     request.Options = Options.Internal.Toc;
@@ -84,7 +111,7 @@ void ModifyTableOfContents(TDoc& doc) {
     TField* toc = doc.SelectionFieldLists[sflTOCs].First();
     const TGenerateTOC_Options remembered = Options.Internal.Toc;
     ParseTOCInstruction(toc->Instruction, Options.Internal.Toc);
-    if (ExecuteTOCDialog()) {
+    if (ExecuteTOCDialog(&doc, TocTemplates(doc))) {
         // The table is rebuilt where it starts, whatever else is selected.
         const TDocRange range = doc.GetFieldRange(toc);
         doc.Deselect(0);
@@ -268,7 +295,7 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmHyperlinkToUrl: doc.PerformOperation(otConvertHyperlinksToUrl); return true;
         case cmTableOfContents:
         case cmUpdateTableOfContents: {
-            if (id == cmTableOfContents && !ExecuteTOCDialog()) return true;
+            if (id == cmTableOfContents && !ExecuteTOCDialog(&doc, TocTemplates(doc))) return true;
             TTocRequest request = TocRequest(id == cmUpdateTableOfContents);
             doc.PerformOperation(otBuildTableOfContents, {&request});
             return true;

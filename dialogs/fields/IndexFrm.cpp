@@ -2,9 +2,16 @@
 
 #include "dialogs/fields/IndexFrm.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "document/model/DocPosition.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Section.h"
+#include "document/layout/PaintSupport.h"
+#include "formats/import/DocOpeningOptions.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -18,7 +25,63 @@ namespace {
 
 WideString IndexArgument(const std::string& text) { return u"\"" + Utf8ToWide(text) + u"\""; }
 
+// The preview's sample: pages of text, each with a few index entries.
+constexpr int kIndexSamplePages = 25;
+const char* const kIndexSampleEntries[] = {"Apple",        "Banana", "Cherry:Sour", "Cherry:Sweet", "Fig",
+                                      "Fruit:Stone",  "Grape",  "Lemon",       "Mango",        "Orange",
+                                      "Pear",         "Plum",   "Quince",      "Raspberry",    "Strawberry"};
+// Where the preview's page is drawn in the picture and its margins.
+constexpr int kIndexPreviewInset = 10;
+constexpr Integer kIndexPreviewMargin = 144;
+constexpr Integer kIndexPreviewPageHeight = 31680;
+
+std::string SampleRtf() {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24";
+    constexpr int entryCount = static_cast<int>(std::size(kIndexSampleEntries));
+    for (int page = 0; page < kIndexSamplePages; ++page) {
+        rtf += "\\pard Page text";
+        for (int k = 0; k < 3; ++k) {
+            const int entry = (page * 7 + k * 5) % entryCount;
+            rtf += std::string(" word{\\field{\\*\\fldinst XE \"") + kIndexSampleEntries[entry] + "\"}{\\fldrslt }}";
+        }
+        if (page == 3) rtf += "{\\*\\bkmkstart range}spanning{\\field{\\*\\fldinst XE \"Orchard\" \\\\r range}{\\fldrslt }}";
+        if (page == 5) rtf += "{\\field{\\*\\fldinst XE \"Peach\" \\\\t \"see Plum\"}{\\fldrslt }}";
+        if (page == 6) rtf += "{\\*\\bkmkend range}";
+        rtf += page + 1 < kIndexSamplePages ? "\\page\\par" : "\\par";
+    }
+    return rtf + "\\pard\\par}";
+}
+
 }  // namespace
+
+void MakeIndexPreview(TDoc& scratch, const WideString& instruction, Integer width) {
+    const std::string rtf = SampleRtf();
+    TDocOpeningOptions opening;
+    opening.Source = dsMemory;
+    opening.Format = fiRtf;
+    opening.Data = reinterpret_cast<const Byte*>(rtf.data());
+    opening.DataSize = static_cast<Cardinal>(rtf.size());
+    if (!scratch.Load(opening)) return;
+    scratch.UpdateSectionRanges();
+    if (TSection* section = scratch.GetSectionOfPar(0)) {
+        TPageParams& page = section->PageParams;
+        page.PageWidth = std::max<Integer>(width, 1440);
+        page.PageHeight = kIndexPreviewPageHeight;
+        page.LeftMargin = page.RightMargin = page.BottomMargin = kIndexPreviewMargin;
+        page.TopMargin = 0;
+    }
+    // The index goes into the last paragraph; the sample before it goes.
+    const Integer last = scratch.GetStoryLastPar(stMain);
+    scratch.SetCaretAt(last, 0, -1, 0);
+    WideString built = instruction;
+    scratch.PerformOperation(otBuildIndex, {&built});
+    scratch.RunOperation(0, false, [&] {
+        TDocPosition start, end;
+        MakeDocPosition(0, 0, start);
+        MakeDocPosition(last, 0, end);
+        scratch.DeleteRanges(nullptr, start, end, 0);
+    });
+}
 
 WideString BuildIndexInstruction(const TIndexOptions& options, bool columnsAllowed) {
     WideString instruction = u"INDEX";
@@ -32,7 +95,7 @@ WideString BuildIndexInstruction(const TIndexOptions& options, bool columnsAllow
 }
 
 TIndexForm::TIndexForm(const TIndexOptions& options, bool columnsAllowed)
-    : TStdDlgForm(300, 212), Data(options), columnsAllowed_(columnsAllowed) {
+    : TStdDlgForm(520, 212), Data(options), columnsAllowed_(columnsAllowed) {
     SetCaption("Index");
     SetHelpTopic(37655);
     if (!columnsAllowed_) Data.Columns = 0;
@@ -65,6 +128,10 @@ TIndexForm::TIndexForm(const TIndexOptions& options, bool columnsAllowed)
     place(LangCmbBx, 114, 128, 176, 21);
     place(HChkBx, 10, 160, 280, 18);
     HChkBx.SetCaption("Index &headings");
+    place(PreviewLbl, 306, 12, 204, 16);
+    PreviewLbl.SetCaption("Preview:");
+    place(PreviewImg, 306, 30, 204, 147);
+    PreviewImg.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) { PaintPreview(dc, client); };
 
     // The leaders in the list's order with their codes.
     const std::pair<const char*, int> leaders[] = {{"(none)", 0}, {"_____", 3}, {"..........", 1}, {"----------", 2}};
@@ -154,6 +221,27 @@ void TIndexForm::SetDataToControls() {
     if (LangCmbBx.ItemIndex() != langRow) LangCmbBx.SetItemIndex(langRow);
     HChkBx.SetChecked(Data.Headings != 0);
     Manager.Active = wasActive;
+    PreviewImg.Invalidate();
+}
+
+void TIndexForm::PaintPreview(HDC dc, const RECT& client) {
+    qrv::FillSolid(dc, client, qrv::PaletteColor(3));
+    TDoc doc(true);
+    const Integer width = std::max<Integer>(1, client.right - client.left - 2 * kIndexPreviewInset);
+    MakeIndexPreview(doc, BuildIndexInstruction(Data, columnsAllowed_), doc.PixelsToTwips(width));
+    doc.SetZoomValues(100, zmPercent);
+    doc.SetZoom(100);
+    doc.Paginate(0, 0);
+    if (doc.Pages.Count() > 0) {
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+        SetBkMode(dc, TRANSPARENT);
+        doc.PaintPage(dc, 0, client.left + kIndexPreviewInset, client.top + kIndexPreviewInset);
+        RestoreDC(dc, saved);
+    }
+    HBRUSH frame = CreateSolidBrush(qrv::PaletteColor(6));
+    FrameRect(dc, client, frame);
+    DeleteObject(frame);
 }
 
 bool TIndexForm::ValidateData() { return !columnsAllowed_ || ColUpDnEdt.ReportInvalidValue(); }

@@ -2,8 +2,9 @@
 // The Index dialog: an index laid out indented or run-in, its page numbers
 // right-aligned after a tab leader (indented only), its columns ("Auto"
 // for as many as the section has), letter headings between the groups and
-// the language the entries are sorted by. It edits the parse of an INDEX
-// instruction and builds the new instruction on OK.
+// the language the entries are sorted by, with a preview of an index so
+// made. It edits the parse of an INDEX instruction and builds the new
+// instruction on OK.
 
 #include <vector>
 
@@ -14,12 +15,21 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/PaintBox.h"
 #include "platform/gui/RadioButton.h"
+
+class TDoc;
 
 // The INDEX instruction of a parse: columns only where they are allowed
 // and above 0, headings, run-in or right-aligned page numbers with their
 // leader, and always the sorting language.
 WideString BuildIndexInstruction(const TIndexOptions& options, bool columnsAllowed);
+
+// Fills a window-less document with what the preview shows: the index the
+// instruction makes of a sample of many pages (entries and subentries, a
+// cross-reference and a page range over a bookmark), alone, on a page
+// width twips wide.
+void MakeIndexPreview(TDoc& scratch, const WideString& instruction, Integer width);
 
 class TIndexForm : public TStdDlgForm {
 public:
@@ -38,10 +48,14 @@ public:
     TCheckBox AlignNumChkBx, HChkBx;
     TComboBox TabLeaderCmbBx, LangCmbBx;
     TUpDownEdit ColUpDnEdt;
+    TLabel PreviewLbl;
+    TPaintBox PreviewImg;
 
 private:
     void GetDataFromControls(TControl* sender);
     void SetDataToControls();
+    // The preview's index drawn on the window colour.
+    void PaintPreview(HDC dc, const RECT& client);
 
     bool columnsAllowed_;
     std::vector<TRadioButton*> typeGroup_;

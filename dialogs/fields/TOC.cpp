@@ -2,20 +2,86 @@
 
 #include "dialogs/fields/TOC.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
+#include "document/layout/Line.h"
+#include "document/layout/PaintSupport.h"
+#include "document/model/DocPosition.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/model/TocRequest.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/styles/StyleManager.h"
+#include "foundation/system/Memory.h"
 #include "platform/gui/Gdi.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {
 
 // The leader stored when the styles of a template disagree: no row.
 constexpr signed char kMixedLeader = -1;
+// The heading levels the preview's sample holds, and where its first page
+// is drawn in the picture.
+constexpr Integer kTocSampleHeadings = 9;
+constexpr int kTocPreviewInset = 7;
 
 }  // namespace
 
-TTOCForm::TTOCForm(const TGenerateTOC_Options& options) : TStdDlgForm(300, 214), Data(options) {
+void MakeTocPreview(TDoc& scratch, const TGenerateTOC_Options& options, TDoc* source, Integer width) {
+    scratch.InitNewDocument();
+    if (StyleManager) scratch.Styles->Assign(StyleManager->DefaultStyles());
+    scratch.UpdateSectionRanges();
+    if (TSection* section = scratch.GetSectionOfPar(0)) {
+        TPageParams& page = section->PageParams;
+        page.PageWidth = std::max<Integer>(width, 1440);
+        page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
+    }
+    scratch.RunOperation(0, false, [&] {
+        WideString text;
+        for (Integer level = 1; level <= kTocSampleHeadings; ++level) {
+            if (level > 1) text += u"\r";
+            text += Utf8ToWide(Format("Heading %d", level));
+        }
+        TMemory stream;
+        stream.AppendWideString(text);
+        TDocPosition start;
+        MakeDocPosition(0, 0, start);
+        scratch.UpdateTypingFormat(start, true);
+        scratch.InsertPlainText(stream, start, TDoc::iptWideText);
+        for (Integer level = 1; level <= kTocSampleHeadings && level <= scratch.ParCount(); ++level) {
+            const Integer style = scratch.Styles->IndexOfBuiltIn(bsHeading1 + level - 1);
+            if (style < 0) continue;
+            TDocRange par;
+            MakeDocRange(level - 1, 0, level - 1, scratch.GetParLength(level - 1), par);
+            scratch.ApplyStyle(nullptr, &par, nullptr, nullptr, true, style);
+        }
+    });
+    scratch.Deselect(0);
+    scratch.SetCaretAt(0, 0, -1, 0);
+    // Laid out first, so that the numbers stand right at the page's width.
+    scratch.PaginateAll();
+    TTocRequest request;
+    request.Options = options;
+    request.StyleSource = source;
+    scratch.PerformOperation(otBuildTableOfContents, {&request});
+    // A window-less document lays out no pages while the table is built:
+    // its page numbers come once it is laid out again.
+    scratch.ResetPagination();
+    scratch.PaginateAll();
+    TDocRange whole;
+    scratch.GetDocumentRange(whole);
+    TFieldTypeSet pageRefs{ftPAGEREF};
+    scratch.PerformOperation(otUpdateFields, {nullptr, &whole, &pageRefs});
+}
+
+TTOCForm::TTOCForm(const TGenerateTOC_Options& options, TDoc* source, std::vector<AnsiString> templates)
+    : TStdDlgForm(520, 214), Data(options), source_(source), templates_(std::move(templates)) {
     SetCaption("Table Of Contents");
     SetHelpTopic(8200);
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
@@ -39,12 +105,17 @@ TTOCForm::TTOCForm(const TGenerateTOC_Options& options) : TStdDlgForm(300, 214),
     place(FormatLbl, 10, 159, 100, 16, *this);
     FormatLbl.SetCaption("Use &formats from:");
     place(FormatCmbBx, 114, 156, 176, 21, *this);
+    place(PreviewLbl, 306, 12, 204, 16, *this);
+    PreviewLbl.SetCaption("Preview:");
+    place(PreviewImg, 306, 30, 204, 147, *this);
+    PreviewImg.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) { PaintPreview(dc, client); };
 
     for (const char* leader : {"(none)", ".......", "-------", "____"}) LeaderCmbBx.AddItem(leader);
-    // The formats come from this document, or from the template named in
-    // the options (the table's line styles of that template).
+    // The formats come from this document, or from one of the templates
+    // (the table's line styles of that template), shown without folders.
     FormatCmbBx.AddItem("This document");
-    if (!Data.Template.empty()) FormatCmbBx.AddItem(Data.Template);
+    for (const AnsiString& name : templates_) FormatCmbBx.AddItem(name.substr(name.find_last_of("/\\") + 1));
+    if (std::find(templates_.begin(), templates_.end(), Data.Template) == templates_.end()) Data.Template.clear();
     for (TComboBox* box : {&LeaderCmbBx, &FormatCmbBx}) {
         box->Style = TComboBoxStyle::csDropDownList;
         box->OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
@@ -82,7 +153,8 @@ void TTOCForm::GetDataFromControls(TControl* sender) {
     if (sender == &LeaderCmbBx && LeaderCmbBx.ItemIndex() >= 0)
         Data.TabLeader = static_cast<signed char>(LeaderCmbBx.ItemIndex());
     if (sender == &FormatCmbBx && FormatCmbBx.ItemIndex() >= 0)
-        Data.Template = FormatCmbBx.ItemIndex() == 0 ? AnsiString() : FormatCmbBx.Item(FormatCmbBx.ItemIndex());
+        Data.Template = FormatCmbBx.ItemIndex() == 0 ? AnsiString()
+                                                      : templates_[static_cast<std::size_t>(FormatCmbBx.ItemIndex() - 1)];
 }
 
 void TTOCForm::SetDataToControls() {
@@ -99,9 +171,39 @@ void TTOCForm::SetDataToControls() {
     const int leaderRow = Data.TabLeader == kMixedLeader ? -1 : Data.TabLeader;
     if (LeaderCmbBx.ItemIndex() != leaderRow) LeaderCmbBx.SetItemIndex(leaderRow);
     if (Manager.CanUpdateEdit(LevelUpDnEdt)) LevelUpDnEdt.SetValue(Data.Levels);
-    const int formatRow = Data.Template.empty() ? 0 : 1;
+    const auto chosen = std::find(templates_.begin(), templates_.end(), Data.Template);
+    const int formatRow = Data.Template.empty() || chosen == templates_.end()
+                              ? 0
+                              : 1 + static_cast<int>(chosen - templates_.begin());
     if (FormatCmbBx.ItemIndex() != formatRow) FormatCmbBx.SetItemIndex(formatRow);
     Manager.Active = wasActive;
+    PreviewImg.Invalidate();
+}
+
+void TTOCForm::PaintPreview(HDC dc, const RECT& client) {
+    qrv::FillSolid(dc, client, qrv::PaletteColor(3));
+    TDoc doc(true);
+    const Integer width = std::max<Integer>(1, client.right - client.left - 2 * kTocPreviewInset);
+    MakeTocPreview(doc, Data, source_, doc.PixelsToTwips(width));
+    doc.SetZoomValues(100, zmPercent);
+    doc.SetZoom(100);
+    doc.Paginate(0, 0);
+    if (doc.Pages.Count() > 0) {
+        // The sample's headings after the table are not shown.
+        Integer bottom = client.bottom;
+        const Integer firstHeading = doc.GetStoryLastPar(stMain) - kTocSampleHeadings + 1;
+        const TPar* heading = firstHeading > 0 ? doc.Par(firstHeading) : nullptr;
+        if (heading && heading->GetLineCount() > 0)
+            bottom = std::min<Integer>(bottom, client.top + kTocPreviewInset + doc.TwipsToPixelsY(heading->Lines->Get(0)->Top));
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, client.left, client.top, client.right, bottom);
+        SetBkMode(dc, TRANSPARENT);
+        doc.PaintPage(dc, 0, client.left + kTocPreviewInset, client.top + kTocPreviewInset);
+        RestoreDC(dc, saved);
+    }
+    HBRUSH frame = CreateSolidBrush(qrv::PaletteColor(6));
+    FrameRect(dc, client, frame);
+    DeleteObject(frame);
 }
 
 bool TTOCForm::ValidateData() { return LevelUpDnEdt.ReportInvalidValue(); }
@@ -111,10 +213,10 @@ void TTOCForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && !ValidateData()) ModalResult = 0;
 }
 
-bool ExecuteTOCDialog() {
+bool ExecuteTOCDialog(TDoc* source, const std::vector<AnsiString>& templates) {
     TGenerateTOC_Options options = Options.Internal.Toc;
     if (options.Levels < 1 || options.Levels > 9) options.Levels = 3;
-    auto form = std::make_unique<TTOCForm>(options);
+    auto form = std::make_unique<TTOCForm>(options, source, templates);
     if (form->ShowModal() != 1) return false;
     Options.Internal.Toc = form->Data;
     return true;

@@ -1,9 +1,11 @@
 #pragma once
 // The Table Of Contents dialog: the title and whether it shows, whether
 // page numbers show and stand right-aligned after a tab leader, how many
-// heading levels are listed, and where the line formats come from. It
-// edits a private copy of the program-wide table-of-contents options; they
-// change only on OK.
+// heading levels are listed, and where the line formats come from, with
+// a preview of the table those choices make. It edits a private copy of
+// the program-wide table-of-contents options; they change only on OK.
+
+#include <vector>
 
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
@@ -13,10 +15,25 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/PaintBox.h"
+
+class TDoc;
+
+// Fills a window-less document with what the preview shows: nine
+// paragraphs, the i-th holding "Heading i" in that heading style, and
+// before them the table of contents the options make of them, with the
+// line formats of source (the document being edited; may be null); its
+// page is width twips wide, without margins.
+void MakeTocPreview(TDoc& scratch, const TGenerateTOC_Options& options, TDoc* source, Integer width);
 
 class TTOCForm : public TStdDlgForm {
 public:
-    explicit TTOCForm(const TGenerateTOC_Options& options);
+    // source: the document whose formats "This document" means (observed;
+    // may be null); templates: those offered to take the formats from
+    // (names relative to the templates folder). A template of the options
+    // that is not offered is not kept.
+    explicit TTOCForm(const TGenerateTOC_Options& options, TDoc* source = nullptr,
+                      std::vector<AnsiString> templates = {});
 
     TGenerateTOC_Options Data;
     TDlgFormManager Manager;
@@ -32,12 +49,21 @@ public:
     TLabel LeaderLbl, LevelLbl, FormatLbl;
     TComboBox LeaderCmbBx, FormatCmbBx;
     TUpDownEdit LevelUpDnEdt;
+    TLabel PreviewLbl;
+    TPaintBox PreviewImg;
 
 private:
     void GetDataFromControls(TControl* sender);
     void SetDataToControls();
+    // The preview's first page drawn on the window colour, down to the
+    // end of the table.
+    void PaintPreview(HDC dc, const RECT& client);
+
+    TDoc* source_;
+    std::vector<AnsiString> templates_;
 };
 
-// Runs the dialog on the program-wide options (Options.Internal.Toc);
+// Runs the dialog on the program-wide options (Options.Internal.Toc), the
+// preview in the formats of source (may be null), offering the templates;
 // true on OK, and only then are they replaced.
-bool ExecuteTOCDialog();
+bool ExecuteTOCDialog(TDoc* source, const std::vector<AnsiString>& templates);

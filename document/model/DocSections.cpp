@@ -372,24 +372,6 @@ TField* TDoc::AddHeaderFooterStory(TSection* section, int hf) {
     return object;
 }
 
-void TDoc::RemoveHeaderFooterStory(TSection* section, int hf) {
-    TField* object = section->HeaderFooters[hf];
-    if (!object) return;
-    Integer first = 0;
-    Integer last = -1;
-    if (GetHeaderFooterSpan(object, first, last)) {
-        for (Integer i = last; i >= first; --i) {
-            ReleasePar(Pars[i]);
-            Pars.Delete(i);
-        }
-        StoryCounts[stHeadersFooters] -= last - first + 1;
-        for (Integer i = first; i < Pars.Count(); ++i) Pars[i]->Index = i;
-    }
-    if (EditedHeaderFooter == object) EditedHeaderFooter = nullptr;
-    section->HeaderFooters[hf] = nullptr;
-    FreeField(object);
-}
-
 void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page, const TDocPosition* caret) {
     if (EditedHeaderFooter) {
         PushStateFlagOn(sfNoSelectionRepaint);

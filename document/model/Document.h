@@ -432,8 +432,16 @@ public:
     // "Footer" style, in the open operation; an existing object is returned
     // as it is.
     TField* AddHeaderFooterStory(TSection* section, int hf);
-    // Removes the object of slot hf with its paragraphs.
+    // Records, in the open operation, that slot hf of the section loses its
+    // object and the object's paragraphs go (DocHeaderFooterLinks.cpp); the
+    // pages are laid out again from the section's first. Editing the object
+    // ends first, the caret going back to where it was before.
     void RemoveHeaderFooterStory(TSection* section, int hf);
+    // Records, in the open operation, a new object for slot hf of the
+    // section holding a copy of the source object's text, with copies of
+    // the fields, bookmarks (under new names), pictures and table rows in
+    // it (DocHeaderFooterLinks.cpp).
+    TField* CopyHeaderFooterStory(TSection* section, int hf, const TField& source);
     // The paragraphs of a header/footer object: first and last index, or
     // false when the object has none.
     bool GetHeaderFooterSpan(const TField* object, Integer& first, Integer& last) const;

@@ -1,8 +1,9 @@
-// TDoc: "Same as Previous" for the header or footer being edited: linking
-// a section's header or footer to the previous section's (its own text
-// goes), or giving the section its own copy of the one it inherits, with
-// copies of the fields, bookmarks (under new names), pictures and table
-// rows in it.
+// TDoc: a section's own header or footer removed with its text, or made as
+// a copy of another one, with copies of the fields, bookmarks (under new
+// names), pictures and table rows in it; and "Same as Previous" for the
+// header or footer being edited, which links it to the previous section's
+// (removing its own) or gives the section its own copy of the one it
+// inherits.
 
 #include <algorithm>
 #include <iterator>
@@ -156,6 +157,37 @@ void RemoveWholeParagraphs(TDoc& doc, Integer first, Integer last) {
 
 }  // namespace
 
+void TDoc::RemoveHeaderFooterStory(TSection* section, int hf) {
+    TField* object = section->HeaderFooters[hf];
+    if (!object) return;
+    if (EditedHeaderFooter == object) ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    TField* objects[HeaderFooterCount];
+    std::copy(std::begin(section->HeaderFooters), std::end(section->HeaderFooters), objects);
+    objects[hf] = nullptr;
+    // The pages showing the object are laid out again before its text goes.
+    SetSectHeaderFooters(section, objects);
+    Integer first = 0, last = 0;
+    if (GetHeaderFooterSpan(object, first, last)) RemoveWholeParagraphs(*this, first, last);
+}
+
+TField* TDoc::CopyHeaderFooterStory(TSection* section, int hf, const TField& source) {
+    Integer first = 0, last = 0;
+    if (!GetHeaderFooterSpan(&source, first, last)) return nullptr;
+    const TParFormat lastFormat = Par(last)->Format;
+    TMemory stream;
+    THeaderFooterCopier(*this).Copy(source, first, last, stream);
+    TField* own = AddHeaderFooterStory(section, hf);
+    Integer at = 0, end = 0;
+    if (!GetHeaderFooterSpan(own, at, end)) return own;
+    TDocPosition position;
+    MakeDocPosition(at, 0, position);
+    InsertContent(stream, position, last - first, stHeadersFooters, icHasFormat);
+    TDocRange tail;
+    MakeDocRange(at + last - first, 0, at + last - first, 1, tail);
+    FormatParagraphs(nullptr, &tail, lastFormat);
+    return own;
+}
+
 void TDoc::ToggleSameAsPrevious() {
     TField* edited = EditedHeaderFooter;
     if (!edited) return;
@@ -165,36 +197,19 @@ void TDoc::ToggleSameAsPrevious() {
     TSection* owner = nullptr;
     const int hf = FindSlot(*this, section, edited, owner);
     if (hf < 0) return;
-    TField* objects[HeaderFooterCount];
-    std::copy(std::begin(section->HeaderFooters), std::end(section->HeaderFooters), objects);
 
     if (owner == section) {
         // Linked: the slot takes the previous section's object; this one's
         // text goes.
         TField* inherited = InheritedObject(*this, section, hf);
         if (!inherited) return;
-        objects[hf] = nullptr;
-        SetSectHeaderFooters(section, objects);
-        Integer first = 0, last = 0;
-        if (GetHeaderFooterSpan(edited, first, last)) RemoveWholeParagraphs(*this, first, last);
         EditedHeaderFooter = inherited;
+        RemoveHeaderFooterStory(section, hf);
     } else {
         // Unlinked: a new object of the section's own with a copy of the
         // inherited text.
-        Integer first = 0, last = 0;
-        if (!GetHeaderFooterSpan(edited, first, last)) return;
-        const TParFormat lastFormat = Par(last)->Format;
-        TMemory stream;
-        THeaderFooterCopier(*this).Copy(*edited, first, last, stream);
-        TField* own = AddHeaderFooterStory(section, hf);
-        Integer at = 0, end = 0;
-        if (!GetHeaderFooterSpan(own, at, end)) return;
-        TDocPosition position;
-        MakeDocPosition(at, 0, position);
-        InsertContent(stream, position, last - first, stHeadersFooters, icHasFormat);
-        TDocRange tail;
-        MakeDocRange(at + last - first, 0, at + last - first, 1, tail);
-        FormatParagraphs(nullptr, &tail, lastFormat);
+        TField* own = CopyHeaderFooterStory(section, hf, *edited);
+        if (!own) return;
         EditedHeaderFooter = own;
     }
     TDocRange range;

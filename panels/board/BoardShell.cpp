@@ -32,3 +32,7 @@ void BoardExecuteForSection(Integer id, int dialogPage) {
 bool BoardEditLineNumbers(TPageParams& params) {
     return BoardShell().EditLineNumbers ? BoardShell().EditLineNumbers(params) : false;
 }
+
+void BoardPreviewDocument(TDoc& doc) {
+    if (BoardShell().PreviewDocument) BoardShell().PreviewDocument(doc);
+}

@@ -39,6 +39,8 @@ struct TBoardShell {
     // The Line Numbers dialog on the line numbering of a page record; true
     // on OK, the record then holding the choice.
     std::function<bool(TPageParams& params)> EditLineNumbers;
+    // Shows a laid-out document's pages in a window of their own, modally.
+    std::function<void(TDoc& doc)> PreviewDocument;
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };
@@ -53,3 +55,4 @@ void BoardRequestUIUpdate();
 TDoc* BoardActiveDoc();
 void BoardExecuteForSection(Integer id, int dialogPage);
 bool BoardEditLineNumbers(TPageParams& params);
+void BoardPreviewDocument(TDoc& doc);

@@ -2,8 +2,16 @@
 
 #include <algorithm>
 
+#include "document/layout/Page.h"
 #include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/PostActions.h"
 #include "document/model/Section.h"
+#include "formats/export/DocSavingOptions.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/system/Memory.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -12,6 +20,7 @@
 #include "panels/board/BoardShell.h"
 #include "panels/board/SectionReport.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -28,6 +37,71 @@ constexpr int PaperDialogPage = 1;
 constexpr const char* BreakMenu = "SECTBREAK";
 // The kind of the "format sections" step.
 constexpr Byte FormatSectionsStep = 42;
+// The header/footer links' actions.
+enum : int { hfaCreate = 0, hfaView = 1, hfaCreateOwn = 2, hfaDelete = 3 };
+// The optional message whose text tells that no page shows a header or
+// footer.
+constexpr Byte NotShownMessage = 44;
+constexpr Word SectionAnswerYes = 6;
+// The view option of previews on hovering.
+constexpr Word HoverPreviewsFlag = 0x0200;
+
+bool IsFooterKind(int kind) { return kind == hfEvenFooter || kind == hfOddFooter || kind == hfFirstFooter; }
+
+// The first page whose header or footer area shows the object; -1 when
+// none does.
+Integer FirstPageShowing(const TDoc& doc, const TField* object) {
+    for (const TPage* page : doc.Pages)
+        if (page->HeaderObject == object || page->FooterObject == object) return page->PageIndex;
+    return -1;
+}
+
+// The object of the kind of the nearest section before this one that has
+// one.
+TField* ObjectOfEarlierSection(const TDoc& doc, const TSection& section, int kind) {
+    for (Integer i = section.Index - 1; i >= 0; --i)
+        if (TField* object = doc.SectionIndex[i]->HeaderFooters[kind]) return object;
+    return nullptr;
+}
+
+// A header or footer no page shows, in a preview window: its text read
+// into a document of its own whose page is the section's, its fields
+// computed for that document's pages.
+void PreviewHeaderFooter(TDoc& doc, const TSection& section, const TField& object) {
+    Integer first = 0, last = 0;
+    if (!doc.GetHeaderFooterSpan(&object, first, last)) return;
+    TMemory rtf;
+    TDocSavingOptions saving;
+    saving.Target = svMemory;
+    saving.Format = fiRtf;
+    saving.Memory = &rtf;
+    MakeDocRange(first, 0, last, doc.GetParLength(last), saving.Range);
+    if (doc.WriteDocument(saving) != 0) return;
+    TDoc preview(true);
+    TDocOpeningOptions opening;
+    opening.Source = dsMemory;
+    opening.Format = fiRtf;
+    opening.Data = rtf.Data();
+    opening.DataSize = static_cast<Cardinal>(rtf.Size());
+    if (!preview.Load(opening)) return;
+    preview.UpdateSectionRanges();
+    preview.SectionIndex.First()->PageParams = section.PageParams;
+    preview.PaginateAll();
+    TDocRange whole;
+    preview.GetDocumentRange(whole);
+    TFieldTypeSet pages{ftPAGE, ftNUMPAGES, ftSECTIONPAGES};
+    preview.PerformOperation(otUpdateFields, {nullptr, &whole, &pages});
+    preview.ResetPagination();
+    preview.PaginateAll();
+    BoardPreviewDocument(preview);
+}
+
+// The caret and the selection stay where they are after the step.
+void KeepCaretAndSelection(TDoc& doc) {
+    TPostActions& post = doc.GetPostActions();
+    post.CaretTarget = doc.Caret;
+    post.Selection->Assign(*doc.Selection);
+}
 
 }  // namespace
 
@@ -40,6 +114,23 @@ TSectionPanel::TSectionPanel()
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT at, bool) { LinkClicked(link.Id, at); };
     box_->OnLinkCursor = [](Integer id) { return SectionLinkCursor(id); };
     box_->OnLinkHint = [](THintInfo& hint, Integer id, Integer) { hint.HintStr = SectionLinkHint(id); };
+    List().OnHover = [this](TBoardListBox&, std::intptr_t object) { Hover(object); };
+}
+
+void TSectionPanel::Hover(std::intptr_t object) {
+    TDoc* doc = Doc();
+    if (!doc) return;
+    const bool previewing = (Options.View.Flags & HoverPreviewsFlag) != 0 && GetCapture() == 0 &&
+                            (App == nullptr || App->Active) && List().Enabled() && !doc->EditedHeaderFooter &&
+                            object != 0;
+    if (!previewing) {
+        if (doc->PreviewActive) doc->CancelSelectionPreview();
+        return;
+    }
+    const auto* section = reinterpret_cast<const TSection*>(object);
+    TDocRange range;
+    MakeDocRange(section->FirstPar, 0, section->LastPar, doc->GetParLength(section->LastPar), range);
+    doc->BeginSelectionPreview(nullptr, range, true);
 }
 
 TSectionPanel::~TSectionPanel() = default;
@@ -182,10 +273,102 @@ void TSectionPanel::LinkClicked(Integer link, POINT at) {
             doc->EndSensitiveOperation();
             break;
         }
-        default: return;
+        default:
+            if (link < HeaderFooter || link >= DifferentFirstPage) return;
+            HeaderFooterLink(*doc, *doc->SectionIndex[section->Index], static_cast<int>((link - HeaderFooter) / 4),
+                             static_cast<int>((link - HeaderFooter) % 4));
+            Pick(picked);
+            break;
     }
     doc->ActivateWindow();
     BoardRequestUIUpdate();
+}
+
+bool TSectionPanel::PageKindAllowed(TDoc& doc, TSection& section, int kind) {
+    const char* what = IsFooterKind(kind) ? "footer" : "header";
+    if ((kind == hfFirstHeader || kind == hfFirstFooter) && !section.PageParams.DifferentFirstPage) {
+        const AnsiString text = Format(
+            "You need to activate \"Different header and footer on the first page of Section %d\" before a First "
+            "Page %s can be created.\r\rWould you like Quorvane to activate this option for you?",
+            section.Index + 1, what);
+        if (ShowMessageDlg(text, mtConfirmation, mbYes | mbNo) != SectionAnswerYes) return false;
+        ToggleFlag(doc, section, &TPageParams::DifferentFirstPage);
+    }
+    if ((kind == hfEvenHeader || kind == hfEvenFooter) && !section.PageParams.DifferentOddEven) {
+        const AnsiString text =
+            "You need to activate \"All the document sections have different headers/footers on odd and even "
+            "pages\" before specific headers or footers can be created for odd or even pages.\r\rWould you like "
+            "Quorvane to activate this option for you?";
+        if (ShowMessageDlg(text, mtConfirmation, mbYes | mbNo) != SectionAnswerYes) return false;
+        ToggleFlag(doc, section, &TPageParams::DifferentOddEven);
+    }
+    return true;
+}
+
+bool TSectionPanel::HeaderFooterLink(TDoc& doc, TSection& section, int kind, int action) {
+    const char* what = IsFooterKind(kind) ? "footer" : "header";
+    doc.SetViewMode(vmPrintLayout);
+    if (action == hfaDelete) {
+        if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+        doc.BeginSensitiveOperation();
+        doc.RunOperation(FormatSectionsStep, false, [&] {
+            doc.RemoveHeaderFooterStory(&section, kind);
+            KeepCaretAndSelection(doc);
+        });
+        doc.EndSensitiveOperation();
+        return true;
+    }
+    const bool creating = action == hfaCreate || action == hfaCreateOwn;
+    if (creating && !PageKindAllowed(doc, section, kind)) return false;
+    TField* object = section.HeaderFooters[kind];
+    if (object && object == doc.EditedHeaderFooter) {
+        doc.ScrollToEditedHeaderFooter();
+        return true;
+    }
+    if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+    bool created = false;
+    if (creating && !object) {
+        TField* source = action == hfaCreateOwn ? ObjectOfEarlierSection(doc, section, kind) : nullptr;
+        doc.BeginSensitiveOperation();
+        created = doc.RunOperation(FormatSectionsStep, false, [&] {
+            object = source ? doc.CopyHeaderFooterStory(&section, kind, *source)
+                            : doc.AddHeaderFooterStory(&section, kind);
+            KeepCaretAndSelection(doc);
+        });
+        doc.EndSensitiveOperation();
+    }
+    if (!object) return false;
+    doc.PaginateAll();
+    const Integer page = FirstPageShowing(doc, object);
+    if (page >= 0) {
+        doc.ToggleHeaderFooterEditing(object, page, nullptr);
+        return true;
+    }
+    const Integer number = section.Index + 1;
+    if (created) {
+        doc.Undo(true);
+        doc.ClearRedo();
+        AnsiString kindName = what;
+        kindName[0] = static_cast<char>(kindName[0] - 'a' + 'A');
+        ShowInfoMessage(Format("This %s cannot be created because currently no page of the required type belongs to "
+                               "Section %d.\rPlease create the required page type for Section %d, and try again.",
+                               kindName.c_str(), number, number));
+        return false;
+    }
+    // No page shows it: it cannot be edited in the window; its text can be
+    // previewed.
+    const AnsiString notShown = Format(OptionalMessageTable[NotShownMessage].Text, what, what, number);
+    if (doc.IsHeaderFooterEmpty(object)) {
+        ShowInfoMessage(notShown);
+        return false;
+    }
+    const bool continuous = section.Index > 0 && doc.SectionIndex[section.Index - 1]->Format.BreakKind == sbContinuous;
+    if (continuous || ShowOptionalMessageDlg(notShown + Format("\r\rWould you like to preview the contents of this %s "
+                                                               "in a separate window?",
+                                                               what),
+                                             mtConfirmation, NotShownMessage) == SectionAnswerYes)
+        PreviewHeaderFooter(doc, section, *object);
+    return false;
 }
 
 void TSectionPanel::Layout() {

@@ -4,8 +4,10 @@
 // the current section (SectionReport.h), whose links fold its categories,
 // pick another section, switch the section's page options and open the
 // page settings, columns, line numbers and notes dialogs for that section
-// alone. A double click
-// or Enter puts the caret at the section's start.
+// alone, and create, view and delete the section's own headers and
+// footers. A double click
+// or Enter puts the caret at the section's start; with hover previews on,
+// the section under the pointer shows selected while the pointer stays.
 
 #include <memory>
 
@@ -44,6 +46,19 @@ private:
     // A page record applied to the section's paragraphs as one "format
     // sections" step.
     void ApplyPageParams(TDoc& doc, const TSection& section, const TPageParams& params);
+    // What the report's links of the section's header or footer of kind
+    // (hfEvenHeader .. hfFirstFooter) do: action 0 creates an empty one,
+    // 1 views or edits it, 2 creates one as a copy of the one in use, 3
+    // deletes it; creating and viewing edit it on the first page showing
+    // it. False when the action was declined or is impossible.
+    bool HeaderFooterLink(TDoc& doc, TSection& section, int kind, int action);
+    // Creating a first-page (even-page) header or footer asks to turn the
+    // section's different first page (the document's different odd and
+    // even pages) on first; false when that was declined.
+    bool PageKindAllowed(TDoc& doc, TSection& section, int kind);
+    // The pointer over row (-1: none) of the list: a preview of that
+    // section's text selected, or none.
+    void Hover(std::intptr_t object);
 
     std::unique_ptr<THyperBox> box_;
     TLabel propertiesLbl_;

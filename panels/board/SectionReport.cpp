@@ -1,5 +1,6 @@
 #include "panels/board/SectionReport.h"
 
+#include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/FieldInstructions.h"
 #include "document/model/Section.h"
@@ -175,13 +176,27 @@ WideString ViewAndDelete(int kind, const char16_t* view) {
     return Fill("%s or %s", {Link(HeaderFooter + 4 * kind + 1, view), Link(HeaderFooter + 4 * kind + 3, u"Delete")});
 }
 
+// In print layout, once every page is laid out: whether no page shows the
+// object.
+bool ShownOnNoPage(const TDoc& doc, const TField* object) {
+    if (doc.ViewMode != vmPrintLayout || !doc.PaginationComplete) return false;
+    for (const TPage* page : doc.Pages)
+        if (page->HeaderObject == object || page->FooterObject == object) return false;
+    return true;
+}
+
 void OwnHeaderFooter(TDoc& doc, Integer s, int kind, WideString& text) {
     const AnsiString name = HeaderFooterNames[kind];
     const TField* own = doc.SectionIndex[s]->HeaderFooters[kind];
     const WideString create = Link(HeaderFooter + 4 * kind, u"Create");
     if (own) {
-        if (!doc.IsHeaderFooterEmpty(own)) text += W(name + ". ") + ViewAndDelete(kind, ViewEdit);
-        else if (s > 0) text += W("Blank " + name + ". ") + ViewAndDelete(kind, ViewEdit);
+        if (!doc.IsHeaderFooterEmpty(own)) {
+            text += W(name + ". ") + ViewAndDelete(kind, ViewEdit);
+            const bool footer = kind == hfEvenFooter || kind == hfOddFooter || kind == hfFirstFooter;
+            if (ShownOnNoPage(doc, own))
+                text += W(Format("\017\fNote:\f currently, none of the document pages use this %s.\017",
+                                 footer ? "footer" : "header"));
+        } else if (s > 0) text += W("Blank " + name + ". ") + ViewAndDelete(kind, ViewEdit);
         else text += W("No own " + name + ". ") + create;
         return;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -775,6 +777,39 @@ TEST(StructureCommands, ModifyTableOfContentsOpensOnItsOwnOptions) {
         EXPECT_EQ(WideToUtf8(Options.Internal.Toc.Title), "Remembered");
         EXPECT_TRUE(Options.Internal.Toc.ShowTitle);
     }
+}
+
+// Table Of Contents offers the templates of the templates folder, its
+// sub-folders' too, that define the first-level line style; a template
+// without it is not offered.
+TEST(StructureCommands, TheContentsDialogOffersTheTemplatesWithContentsStyles) {
+    namespace fs = std::filesystem;
+    const fs::path folder(GetDocDispatcher().GetTemplatesFolder());
+    fs::create_directories(folder / "Work");
+    const char* withToc = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s19 toc 1;}}"
+                          "\\pard\\plain Text\\par}";
+    const char* without = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}}\\pard\\plain Text\\par}";
+    std::ofstream((folder / "Report.rtf").string(), std::ios::binary) << withToc;
+    std::ofstream((folder / "Work" / "Minutes.rtf").string(), std::ios::binary) << withToc;
+    std::ofstream((folder / "Letter.rtf").string(), std::ios::binary) << without;
+    // The style manager tells the built-in styles by their names.
+    TStyleManager styles;
+    StyleManager = &styles;
+    TInsertDoc d({"Heading"});
+    std::vector<std::string> offered;
+    OnNextModalForm([&offered](HWND wnd) {
+        auto* form = dynamic_cast<TTOCForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < form->FormatCmbBx.Count(); ++i) offered.push_back(form->FormatCmbBx.Item(i));
+        form->Buttons->Buttons[1]->Click();
+    });
+    QueueModalAnswer(0);
+    GetCommandManager().Execute(4600);
+    EXPECT_EQ(offered, (std::vector<std::string>{"This document", "Report.rtf", "Minutes.rtf"}));
+    fs::remove_all(folder / "Work");
+    fs::remove(folder / "Report.rtf");
+    fs::remove(folder / "Letter.rtf");
+    StyleManager = nullptr;
 }
 
 // Insert > Index away from the document's index asks whether to modify

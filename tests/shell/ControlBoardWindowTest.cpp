@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -24,10 +25,13 @@
 #include "formats/import/DocOpeningOptions.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardListBox.h"
+#include "panels/board/BoardPageTable.h"
+#include "panels/board/BoardShell.h"
 #include "panels/board/BookmarkPage.h"
 #include "panels/bookmarks/BookmarkDialog.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/DlgButtons.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/StrEdit.h"
 #include "dialogs/fields/XEForm.h"
 #include "panels/board/ControlBoard.h"
@@ -50,6 +54,7 @@
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "foundation/text/CodePages.h"
@@ -60,6 +65,7 @@
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/files/DocPreviewForm.h"
 #include "shell/Main.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -1554,6 +1560,195 @@ TEST_F(TSectionReportFixture, TheEndnotesLinkChangesTheNotesOfThatSectionAlone) 
     EXPECT_EQ(Section(1).Endnotes.NumberFormat, nfUpperLetter);
     EXPECT_EQ(Section(0).Endnotes, firstEndnotes);
     EXPECT_TRUE(Has(Report(), "number format: A, B, C, D, ..."));
+    ClearModalAnswers();
+}
+
+// With hover previews on, the section under the pointer shows selected
+// until the pointer leaves the list, which puts the caret back; with them
+// off a move over the list changes nothing.
+TEST_F(TSectionReportFixture, TheSectionUnderThePointerIsPreviewedWithHoverPreviewsOn) {
+    constexpr Word HoverPreviews = 0x0200;
+    TBoardListBox& list = Page().List();
+    const TDocPosition caret = doc->Caret;
+    Options.View.Flags = static_cast<Word>(Options.View.Flags & ~HoverPreviews);
+    InjectMouseMove(list.Handle(), 5, list.ItemHeight + 3);
+    Refresh();
+    EXPECT_FALSE(doc->PreviewActive);
+
+    Options.View.Flags = static_cast<Word>(Options.View.Flags | HoverPreviews);
+    InjectMouseMove(list.Handle(), 5, list.ItemHeight + 3);
+    Refresh();
+    ASSERT_TRUE(doc->PreviewActive);
+    const TDocRange& shown = *doc->SelectionPreview[0]->GetItem(0);
+    EXPECT_EQ(shown.Start.Par, Section(1).FirstPar);
+    EXPECT_EQ(shown.End.Par, Section(1).LastPar);
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    Refresh();
+    EXPECT_FALSE(doc->PreviewActive);
+    EXPECT_EQ(doc->Caret.Par, caret.Par);
+}
+
+// The header and footer links of section kind k: create, view/edit,
+// create own (a copy of the one in use), delete.
+Integer HeaderFooterLink(int kind, int action) { return sectionlink::HeaderFooter + 4 * kind + action; }
+
+struct THeaderFooterLinksFixture : TSectionReportFixture {
+    // The text of the object's paragraphs, "/" between them; "<none>" when
+    // it has none.
+    std::string ObjectText(const TField* object) {
+        Integer a = 0, b = 0;
+        if (!object || !doc->GetHeaderFooterSpan(object, a, b)) return "<none>";
+        std::string out;
+        for (Integer i = a; i <= b; ++i) {
+            const Integer length = doc->GetParLength(i);
+            out += (i > a ? "/" : "") + WideToUtf8(doc->GetTextW(TTextPart{i, 0, std::max<Integer>(length - 1, 0)}, 0));
+        }
+        return out;
+    }
+    // Types into the header or footer being edited.
+    void TypeIntoEdited(const char* text) {
+        InjectText(text, doc->Window->Handle());
+        ProcessQueuedMessages();
+        Refresh();
+    }
+    // Paints the document window at once, as the next repaint would.
+    void Repaint() {
+        InvalidateRect(doc->Window->Handle(), nullptr, false);
+        UpdateWindow(doc->Window->Handle());
+        Refresh();
+    }
+};
+
+// Section 1's Odd Page header is created and edited from its report; section
+// 2 gets its own copy by "Create own", which "Delete" takes away again while
+// it is edited: the repaint after shows section 1's header on both pages,
+// and one undo gives section 2 its copy back.
+TEST_F(THeaderFooterLinksFixture, TheHeaderLinksCreateCopyAndDeleteASectionsOwnHeader) {
+    EXPECT_TRUE(Has(Report(), "No own Odd Page header. \001\002" "22\003Create\001"));
+    Page().LinkClicked(HeaderFooterLink(hfOddHeader, 0));
+    Refresh();
+    TField* first = Section(0).HeaderFooters[hfOddHeader];
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(doc->EditedHeaderFooter, first);
+    EXPECT_EQ(doc->EditedHeaderFooterPage, 0);
+    TypeIntoEdited("Top");
+    EXPECT_EQ(ObjectText(first), "Top");
+    EXPECT_TRUE(Has(Report(), "Odd Page header. \001\002" "23\003View\302\240/\302\240Edit\001 or")) << Report();
+
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    const std::string second = Report();
+    EXPECT_TRUE(Has(second, "Section 2 has no defined individual Odd Page header. The Odd pages of Section 2 are "
+                            "currently using the Odd Page header of"))
+        << second;
+    Page().LinkClicked(HeaderFooterLink(hfOddHeader, 2));
+    Refresh();
+    TField* own = Section(1).HeaderFooters[hfOddHeader];
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, first);
+    EXPECT_EQ(doc->EditedHeaderFooter, own);
+    EXPECT_EQ(doc->EditedHeaderFooterPage, 1);
+    EXPECT_EQ(ObjectText(own), "Top");
+    EXPECT_EQ(Page().List().ItemIndex(), 1) << "section 2 stays the page's";
+    Repaint();
+
+    Page().LinkClicked(HeaderFooterLink(hfOddHeader, 3));
+    Repaint();
+    EXPECT_EQ(Section(1).HeaderFooters[hfOddHeader], nullptr);
+    EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+    EXPECT_EQ(doc->GetStoryOfPar(doc->Caret.Par), stMain);
+    doc->PaginateAll();
+    ASSERT_EQ(doc->Pages.Count(), 2);
+    EXPECT_EQ(doc->GetPageHeaderObject(1), first);
+    EXPECT_TRUE(Has(Report(), "Section 2 has no defined individual Odd Page header."));
+
+    doc->Undo(true);
+    Repaint();
+    EXPECT_EQ(Section(1).HeaderFooters[hfOddHeader], own);
+    EXPECT_EQ(ObjectText(own), "Top");
+    doc->PaginateAll();
+    EXPECT_EQ(doc->GetPageHeaderObject(1), own);
+
+    // Its "View / Edit" edits it on its page.
+    Page().LinkClicked(HeaderFooterLink(hfOddHeader, 1));
+    Refresh();
+    EXPECT_EQ(doc->EditedHeaderFooter, own);
+    EXPECT_EQ(doc->EditedHeaderFooterPage, 1);
+
+    // Once section 1's one page shows its First Page header, the report
+    // notes that no page shows its Odd Page header.
+    BoardExecute(board::HeaderFooterCommand);
+    Page().LinkClicked(sectionlink::SectionBase + 1);
+    Refresh();
+    Page().LinkClicked(sectionlink::DifferentFirstPage);
+    doc->PaginateAll();
+    EXPECT_TRUE(Has(Report(), "Delete\001\017\fNote:\f currently, none of the document pages use this header.\017"))
+        << Report();
+
+    // Its "View / Edit" then offers to preview it in a window of its own.
+    std::string previewed;
+    OnNextModalForm([&previewed](HWND) {
+        // After the question, the preview.
+        OnNextModalForm([&previewed](HWND wnd) {
+            if (dynamic_cast<TDocPreviewForm*>(TWinControl::FromHandle(wnd))) previewed = "preview";
+        });
+    });
+    QueueModalAnswer(6);  // Yes, preview it
+    QueueModalAnswer(1);  // the preview closes
+    Page().LinkClicked(HeaderFooterLink(hfOddHeader, 1));
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(previewed, "preview");
+    EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+    ClearModalAnswers();
+}
+
+// Creating a First Page header asks to turn the section's different first
+// page on: No changes nothing, Yes turns it on and edits the new header.
+// An Even Page footer of section 2 turns different odd and even pages on
+// and is edited on section 2's one page, which is even; an Odd Page header
+// there is not kept: no odd page belongs to section 2, so the creation is
+// undone and the reason told.
+TEST_F(THeaderFooterLinksFixture, HeadersOfAPageKindAreCreatedOnlyWhereAPageOfThatKindExists) {
+    constexpr int Yes = 6;
+    constexpr int No = 7;
+    QueueModalAnswer(No);
+    Page().LinkClicked(HeaderFooterLink(hfFirstHeader, 0));
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(Section(0).PageParams.DifferentFirstPage, 0);
+    EXPECT_EQ(Section(0).HeaderFooters[hfFirstHeader], nullptr);
+    EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+
+    QueueModalAnswer(Yes);
+    Page().LinkClicked(HeaderFooterLink(hfFirstHeader, 0));
+    Refresh();
+    EXPECT_EQ(Section(0).PageParams.DifferentFirstPage, 1);
+    ASSERT_NE(Section(0).HeaderFooters[hfFirstHeader], nullptr);
+    EXPECT_EQ(doc->EditedHeaderFooter, Section(0).HeaderFooters[hfFirstHeader]);
+
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    Refresh();
+    QueueModalAnswer(Yes);
+    Page().LinkClicked(HeaderFooterLink(hfEvenFooter, 0));
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(Section(1).PageParams.DifferentOddEven, 1);
+    ASSERT_NE(Section(1).HeaderFooters[hfEvenFooter], nullptr);
+    EXPECT_EQ(doc->EditedHeaderFooter, Section(1).HeaderFooters[hfEvenFooter]);
+    EXPECT_EQ(doc->EditedHeaderFooterPage, 1);
+
+    const Integer undoSteps = doc->UndoHistory.Count();
+    MessageDlgInfo.Text.clear();
+    QueueModalAnswer(1);  // the information
+    Page().LinkClicked(HeaderFooterLink(hfOddHeader, 0));
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(Section(1).HeaderFooters[hfOddHeader], nullptr);
+    EXPECT_EQ(doc->UndoHistory.Count(), undoSteps);
+    EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+    EXPECT_EQ(MessageDlgInfo.Text, "This Header cannot be created because currently no page of the required type "
+                                   "belongs to Section 2.\rPlease create the required page type for Section 2, and "
+                                   "try again.");
     ClearModalAnswers();
 }
 

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dialogs/fields/IndexFrm.h"
+#include "document/model/Document.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/TestHooks.h"
@@ -162,6 +167,39 @@ TEST(IndexForm, OkReplacesTheInstructionOnlyWithValidColumns) {
     EXPECT_FALSE(HasModalAnswer()) << "the invalid columns were reported";
     form.ColUpDnEdt.SetText("4");
     EXPECT_TRUE(form.ValidateData());
+}
+
+// The preview shows the index an instruction makes of its sample, and
+// nothing of the sample itself: indented with headings, or run in.
+TEST(IndexForm, ThePreviewShowsTheIndexOfItsSample) {
+    TFontManager fonts{ANSI_CHARSET};
+    TFontManager* previous = FontManager;
+    FontManager = &fonts;
+    struct Case {
+        const char* What;
+        const char16_t* Instruction;
+        std::vector<std::string> Start;
+    };
+    const Case cases[] = {
+        {"indented with headings", u"INDEX \\h \"A\" \\z \"1033\"", {"A", "Apple, 1, 6, 11, 16, 21", "B"}},
+        {"run in", u"INDEX \\r \\z \"1033\"", {"Apple, 1, 6, 11, 16, 21", "Banana, 4, 9, 14, 19, 24"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDoc doc(true);
+        MakeIndexPreview(doc, c.Instruction, 5000);
+        std::vector<std::string> texts;
+        for (Integer i = 0; i <= doc.GetStoryLastPar(stMain); ++i) {
+            const Integer length = doc.GetParLength(i);
+            texts.push_back(WideToUtf8(doc.GetTextW(TTextPart{i, 0, std::max<Integer>(length - 1, 0)}, 0)));
+        }
+        ASSERT_GE(texts.size(), c.Start.size());
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(c.Start.size())), c.Start);
+        for (const std::string& t : texts) EXPECT_EQ(t.find("Page text"), std::string::npos) << t;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Orchard, 4-7"), texts.end()) << "the page range";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Peach, see Plum"), texts.end()) << "the cross-reference";
+    }
+    FontManager = previous;
 }
 
 }  // namespace

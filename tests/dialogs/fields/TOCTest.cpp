@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "dialogs/fields/TOC.h"
+#include "document/model/Document.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/StyleManager.h"
+#include "platform/text/CharSets.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 
@@ -66,17 +72,24 @@ TEST(TOC, EachControlFollowsTheRules) {
     }
 }
 
-TEST(TOC, FormatsComeFromThisDocumentOrTheNamedTemplate) {
+// The list offers this document and the templates by their names without
+// folders; a template of the options that is not offered is not kept.
+TEST(TOC, FormatsComeFromThisDocumentOrAnOfferedTemplate) {
+    const std::vector<AnsiString> templates = {"Letter.rtf", "Reports/Annual.rtf"};
     TGenerateTOC_Options named = DefaultToc();
     named.Template = "Reports/Annual.rtf";
-    TTOCForm form(named);
-    ASSERT_EQ(form.FormatCmbBx.Count(), 2);
-    EXPECT_EQ(form.FormatCmbBx.ItemIndex(), 1);
+    TTOCForm form(named, nullptr, templates);
+    ASSERT_EQ(form.FormatCmbBx.Count(), 3);
+    EXPECT_EQ(form.FormatCmbBx.Item(2), "Annual.rtf");
+    EXPECT_EQ(form.FormatCmbBx.ItemIndex(), 2);
+    ChooseTocRow(form.FormatCmbBx, 1);
+    EXPECT_EQ(form.Data.Template, "Letter.rtf");
     ChooseTocRow(form.FormatCmbBx, 0);
     EXPECT_TRUE(form.Data.Template.empty());
-    TTOCForm plain(DefaultToc());
+    TTOCForm plain(named);
     EXPECT_EQ(plain.FormatCmbBx.Count(), 1);
     EXPECT_EQ(plain.FormatCmbBx.Item(0), "This document");
+    EXPECT_TRUE(plain.Data.Template.empty()) << "not offered";
 }
 
 TEST(TOC, TheOptionsChangeOnlyOnOkWithValidLevels) {
@@ -95,13 +108,54 @@ TEST(TOC, TheOptionsChangeOnlyOnOkWithValidLevels) {
     };
     OnNextModalForm(fiveLevels);
     QueueModalAnswer(2);
-    EXPECT_FALSE(ExecuteTOCDialog());
+    EXPECT_FALSE(ExecuteTOCDialog(nullptr, {}));
     EXPECT_EQ(Options.Internal.Toc.Levels, 3);
     OnNextModalForm(fiveLevels);
     QueueModalAnswer(1);
-    EXPECT_TRUE(ExecuteTOCDialog());
+    EXPECT_TRUE(ExecuteTOCDialog(nullptr, {}));
     EXPECT_EQ(Options.Internal.Toc.Levels, 5);
     Options.Internal.Toc = saved;
+}
+
+// The preview's sample: the table of contents the options make, before the
+// nine headings it lists.
+TEST(TOC, ThePreviewShowsTheTableTheOptionsMake) {
+    TFontManager fonts{ANSI_CHARSET};
+    TFontManager* previous = FontManager;
+    FontManager = &fonts;
+    TStyleManager styles;
+    TStyleManager* previousStyles = StyleManager;
+    StyleManager = &styles;
+    struct Case {
+        const char* What;
+        std::function<void(TGenerateTOC_Options&)> Change;
+        std::vector<std::string> Table;
+    };
+    const Case cases[] = {
+        {"as it opens", [](TGenerateTOC_Options&) {},
+         {"Table Of Contents", "Heading 1\t1", "Heading 2\t1", "Heading 3\t1"}},
+        {"two levels, no title", [](TGenerateTOC_Options& o) { o.Levels = 2; o.ShowTitle = false; },
+         {"Heading 1\t1", "Heading 2\t1"}},
+        {"no page numbers", [](TGenerateTOC_Options& o) { o.PageNum = false; o.Title = u"Contents"; },
+         {"Contents", "Heading 1", "Heading 2", "Heading 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TGenerateTOC_Options options = DefaultToc();
+        c.Change(options);
+        TDoc doc(true);
+        MakeTocPreview(doc, options, nullptr, 5000);
+        std::vector<std::string> texts;
+        for (Integer i = 0; i <= doc.GetStoryLastPar(stMain); ++i) {
+            const Integer length = doc.GetParLength(i);
+            texts.push_back(WideToUtf8(doc.GetTextW(TTextPart{i, 0, std::max<Integer>(length - 1, 0)}, 0)));
+        }
+        ASSERT_GE(texts.size(), c.Table.size() + 9);
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(c.Table.size())), c.Table);
+        EXPECT_EQ(texts.back(), "Heading 9");
+    }
+    StyleManager = previousStyles;
+    FontManager = previous;
 }
 
 }  // namespace

@@ -238,10 +238,8 @@ TEST_F(HeaderFooter, StoryIsCreatedEditedAndRemoved) {
     EXPECT_EQ(doc.Caret.Offset, 0);
     EXPECT_EQ(doc.Anchor.Offset, 0);
 
-    const Cardinal handle = header->Handle();
-    doc.RemoveHeaderFooterStory(section, hfOddHeader);
+    doc.RunOperation(42, false, [&] { doc.RemoveHeaderFooterStory(section, hfOddHeader); });
     EXPECT_EQ(section->HeaderFooters[hfOddHeader], nullptr);
-    EXPECT_EQ(doc.Objects.Find(handle), nullptr);
     EXPECT_EQ(doc.StoryCounts[stHeadersFooters], 5);
     ASSERT_EQ(doc.ParCount(), 6);
     for (Integer i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Index, i);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "document/layout/Page.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/model/Field.h"
@@ -107,6 +108,37 @@ TEST_F(SameAsPrevious, UnlinkingCopiesTheHeaderAndLinkingRemovesTheCopy) {
     EXPECT_EQ(second_->HeaderFooters[hfOddHeader], nullptr);
     EXPECT_EQ(doc->StoryCounts[stHeadersFooters], storyPars);
     EXPECT_EQ(ObjectText(header_), "Top");
+}
+
+// Removing the second section's own header while it is edited: editing
+// ends with the caret back in the text, the pages the next repaint shows
+// no longer show the removed header but the first section's, and one undo
+// brings it back to its page.
+TEST_F(SameAsPrevious, RemovingTheSectionsOwnHeaderGivesItsPagesThePreviousOne) {
+    BuildTwoSections();
+    doc->PerformOperation(otLinkHeadersToPrevious);
+    TField* own = second_->HeaderFooters[hfOddHeader];
+    ASSERT_NE(own, nullptr);
+    Layout();
+    ASSERT_EQ(doc->Pages[1]->HeaderObject, own);
+    ASSERT_EQ(doc->EditedHeaderFooter, own);
+    const Integer storyPars = doc->StoryCounts[stHeadersFooters];
+
+    doc->RunOperation(42, false, [&] { doc->RemoveHeaderFooterStory(second_, hfOddHeader); });
+    EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+    EXPECT_EQ(second_->HeaderFooters[hfOddHeader], nullptr);
+    EXPECT_EQ(doc->StoryCounts[stHeadersFooters], storyPars - 1);
+    EXPECT_EQ(doc->GetStoryOfPar(doc->Caret.Par), stMain);
+    for (const TPage* page : doc->Pages) EXPECT_NE(page->HeaderObject, own) << page->PageIndex;
+    doc->PaginateAll();
+    ASSERT_EQ(doc->Pages.Count(), 2);
+    for (const TPage* page : doc->Pages) EXPECT_EQ(page->HeaderObject, header_) << page->PageIndex;
+
+    doc->Undo(true);
+    doc->PaginateAll();
+    EXPECT_EQ(second_->HeaderFooters[hfOddHeader], own);
+    EXPECT_EQ(ObjectText(own), "Top");
+    EXPECT_EQ(doc->Pages[1]->HeaderObject, own);
 }
 
 // The command asks before the section's own header gives way to the
