@@ -66,7 +66,7 @@ public:
     bool NoFontFamilies = false;
     // eBook: the book's style sheet (observed); paragraphs and runs name
     // its classes.
-    const TEpubStyleSheet* StyleSheet = nullptr;
+    TEpubStyleSheet* StyleSheet = nullptr;
     // eBook: pictures already written, by size and checksum (owned by the
     // book): a picture with the same bytes as one of them takes its name
     // instead of a file of its own.
