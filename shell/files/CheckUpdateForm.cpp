@@ -19,6 +19,7 @@
 #include "platform/sys/Files.h"
 #include "platform/text/Locale.h"
 #include "shell/Main.h"
+#include "shell/files/ContactingForm.h"
 #include "shell/files/HttpDownload.h"
 #include "shell/files/UpdateCheck.h"
 
@@ -126,7 +127,13 @@ TCheckUpdateForm::~TCheckUpdateForm() {
 void TCheckUpdateForm::ContinueBtnClick() {
     CloseBtn.SetCaption("Cancel");
     const AnsiString file = MakeTempFileName(".txt");
-    if (!DownloadFileWithRetries(host_ + "update_quorvane_en.txt", file, 0, UpdateTimeoutMs)) {
+    bool fetched = false;
+    {
+        TContactingForm contacting(Caption(), HostOfUrl(host_));
+        contacting.ShowNow();
+        fetched = DownloadFileWithRetries(host_ + "update_quorvane_en.txt", file, 0, UpdateTimeoutMs);
+    }
+    if (!fetched) {
         ModalResult = 2;
         return;
     }
@@ -248,6 +255,11 @@ bool TCheckUpdateForm::CloseQuery() {
         StopDownload();
     }
     return TFormEx::CloseQuery();
+}
+
+bool IsUpdateCheckDue(Integer today) {
+    constexpr Integer monthDays = 30;
+    return (Options.Internal.Flags & MonthlyUpdateCheck) != 0 && today - Options.Internal.LastChkForUpd >= monthDays;
 }
 
 void RunUpdateCheck(const AnsiString& updateHost) {

@@ -73,5 +73,8 @@ private:
 // Runs the dialog against the update host and notes the day of the check
 // whatever comes of it.
 void RunUpdateCheck(const AnsiString& updateHost);
+// Whether the monthly check is on and the last check was 30 days ago or
+// longer (in day-index units of about a day).
+bool IsUpdateCheckDue(Integer today);
 // The program's update host.
 extern const char* const UpdateHost;

@@ -1,6 +1,7 @@
 // The Check for Updates dialog against a small HTTP server the test runs:
 // Continue lists the releases newer than the running one, newest first, or
-// says there is none (or offers the beta page); Update downloads the setup
+// says there is none (or offers the beta page), a small window naming the
+// host while it waits; Update downloads the setup
 // and its signature on a thread of its own, and only a setup signed with
 // the publisher's key is queued, on OK; closing during the download asks,
 // and stopping leaves nothing behind.
@@ -114,6 +115,39 @@ TEST_F(TCheckUpdateFormTest, ContinueListsTheNewerReleasesNewestFirst) {
         }
         EXPECT_EQ(details.find("Version 4.0.2.1"), std::string::npos);
     }
+}
+
+// Whether a shown window of the check's caption says which host is being
+// contacted. Asked from the server's thread while the form's thread waits
+// for the answer.
+bool ContactingWindowShown() {
+    bool found = false;
+    EnumWindows([&](HWND window) {
+        if (IsWindowVisible(window) && GetWindowText(window) == "Check for Updates")
+            for (HWND child = GetWindow(window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
+                const AnsiString text = GetWindowText(child);
+                found = found || (text.rfind("Contacting remote host 127.0.0.1", 0) == 0 &&
+                                  text.find(". Please wait...") != AnsiString::npos);
+            }
+        return !found;
+    });
+    return found;
+}
+
+// While the description comes, a small window names the host; it is gone
+// once the answer is in.
+TEST_F(TCheckUpdateFormTest, AWindowNamesTheHostWhileItIsContacted) {
+    std::atomic<bool> shownWhileWaiting{false};
+    const TTestHttpServer::THandler serving = Serving(Description({"4.0.3.0"}));
+    TTestHttpServer server([&](int fd, const std::string& head, int index) {
+        if (head.find("GET /update_quorvane_en.txt ") == 0) shownWhileWaiting = ContactingWindowShown();
+        return serving(fd, head, index);
+    });
+    TCheckUpdateForm form(server.Url("/"));
+    form.ContinueBtnClick();
+    EXPECT_TRUE(shownWhileWaiting.load());
+    EXPECT_FALSE(ContactingWindowShown());
+    EXPECT_TRUE(form.UpdtBtn.Visible());
 }
 
 // No newer release: a note, or with a newer beta the question about its
