@@ -96,6 +96,13 @@ std::vector<TShape*> FindEbookCoverCandidates(TDoc& doc);
 // The picture Automatic chooses, or nullptr.
 TShape* FindAutomaticEbookCover(TDoc& doc);
 
+// Marks the cover choice in the document, one undoable step: the bookmark
+// "_ebook_cover" moves onto the picture's character, or (cover nullptr:
+// no cover) to the start of the text, holding no character. The
+// choice then stays with the document for the next book. False when the
+// choice was marked already.
+bool MarkEbookCover(TDoc& doc, TShape* cover);
+
 // Writes the book into epubFile (replaced only by a whole archive). 0 on
 // success, 2 on failure (the reason was shown). Without options: the
 // document's own texts, the automatic cover and the size limit.

@@ -200,6 +200,7 @@ TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
     lastCover_ = 0;
     for (std::size_t i = 0; i < candidates_.size(); ++i)
         if (candidates_[i] == automatic) lastCover_ = static_cast<int>(i) + 1;
+    markedCover_ = lastCover_;
     CoverCmbBx.SetItemIndex(lastCover_);
 
     MargChkBx.SetChecked((Options.LoadSave.Flags & kLoadSaveEbookMargins) != 0);
@@ -315,6 +316,12 @@ TEbookOptions TEbookForm::EbookOptions() const {
     options.FontSaving = o.EbookFntSave;
     options.FontEmbedExceptions = SplitEbookFontExceptions(o.EbookFntEmbed);
     return options;
+}
+
+bool TEbookForm::MarkCoverChoice() {
+    const int index = CoverCmbBx.ItemIndex();
+    if (index < 0 || index == markedCover_ || index > static_cast<int>(candidates_.size())) return false;
+    return MarkEbookCover(doc_, index == 0 ? nullptr : candidates_[static_cast<std::size_t>(index - 1)]);
 }
 
 bool TEbookForm::Validate() {
@@ -451,6 +458,7 @@ void SaveDocumentAsEbook(TDoc& doc) {
         return;
     }
     const TEbookOptions options = form->EbookOptions();
+    form->MarkCoverChoice();
     form.reset();
     doc.PaginateAll();
     if (SaveDocumentAsEpubTo(doc, epubFile, options) != 0) return;

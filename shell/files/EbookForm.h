@@ -56,6 +56,10 @@ public:
 
     // What the entries ask the writer for.
     TEbookOptions EbookOptions() const;
+    // Marks the chosen cover, or no cover, in the document (one undoable
+    // step) when it is not the one marked at the start; a picture file
+    // goes into the book only. True when the document changed.
+    bool MarkCoverChoice();
     TEbookFields Fields() const;
 
     TLabel NoteLbl;
@@ -85,8 +89,10 @@ private:
     AnsiString epubFile_;
     std::vector<TShape*> candidates_;
     std::vector<AnsiString> coverFiles_;
-    // The cover entry chosen before "Load from file..." was picked.
+    // The cover entry chosen before "Load from file..." was picked, and
+    // the one the document marked when the dialog opened.
     int lastCover_ = 0;
+    int markedCover_ = 0;
     bool filled_ = false;
 };
 
