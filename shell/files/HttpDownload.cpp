@@ -45,8 +45,16 @@ bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, By
     Int64 have = 0;
     bool done = false;
     bool connectionProblem = false;
+    // The system's proxy settings first; when they give no connection and
+    // none has worked yet, a direct one is tried once without asking. A
+    // retry goes the way that last worked.
+    bool direct = false, connected = false, lastWorkedDirect = false;
     for (;;) {
-        const TFileDownloadResult result = DownloadWebFileTo(url, part, have, timeoutMs, progress, stop);
+        const TFileDownloadResult result = DownloadWebFileTo(url, part, have, timeoutMs, progress, stop, direct);
+        if (result != TFileDownloadResult::NoAnswer) {
+            connected = true;
+            lastWorkedDirect = direct;
+        }
         if (result == TFileDownloadResult::Done) {
             // Replaces an older target in one step.
             std::error_code error;
@@ -55,9 +63,14 @@ bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, By
             break;
         }
         if (result == TFileDownloadResult::NoAnswer) {
+            if (!connected && !direct && ProxyConfiguredFor(url)) {
+                direct = true;
+                continue;
+            }
             connectionProblem = true;
-            if (AskRetry(ConnectFailedText, host, options)) continue;
-            break;
+            if (!AskRetry(ConnectFailedText, host, options)) break;
+            direct = lastWorkedDirect;
+            continue;
         }
         if (result == TFileDownloadResult::Dropped) {
             connectionProblem = true;
