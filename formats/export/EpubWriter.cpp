@@ -644,6 +644,8 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     page.Xhtml = true;
     page.Ebook = true;
     page.NoFontFamilies = options_.FontSaving == 0;
+    page.ContinuousNotes = options_.ContinuousNotes;
+    page.NoteBrackets = options_.NoteBrackets;
     std::map<std::pair<std::size_t, LongWord>, std::vector<AnsiString>> writtenPictures;
     page.WrittenPictures = &writtenPictures;
     Integer files = 0, notesFiles = 0;

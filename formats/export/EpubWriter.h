@@ -71,6 +71,10 @@ struct TEbookOptions {
     // families named here.
     Integer FontSaving = 1;
     std::vector<AnsiString> FontEmbedExceptions;
+    // Note marks: automatic numbers counted through the whole book (else
+    // each mark's own text), and marks enclosed in curly brackets.
+    bool ContinuousNotes = false;
+    bool NoteBrackets = false;
 
     // The document's own title, author, subject and description.
     static TEbookOptions FromDocument(const TDoc& doc);

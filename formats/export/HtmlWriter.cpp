@@ -823,6 +823,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
         case fkNoteReference:
             if (!open) {
                 if (&field == link_) {
+                    if (web_.Ebook && web_.NoteBrackets) text_ += u'}';
                     FlushRun();
                     Put("</a>");
                     link_ = nullptr;
@@ -842,6 +843,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
                 if (link_ == nullptr && field.Note != nullptr) Put("</a>");
             } else if (link_ == nullptr && field.Note != nullptr) {
                 link_ = &field;
+                if (web_.Ebook && web_.NoteBrackets) text_ += u'{';
             }
             break;
         case fkNoteOwnMark: {
@@ -850,6 +852,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
             const TField* reference = note != nullptr ? note->Reference : nullptr;
             if (!open) {
                 if (&field == link_) {
+                    if (web_.Ebook && web_.NoteBrackets) text_ += u'}';
                     FlushRun();
                     Put("</a>");
                     link_ = nullptr;
@@ -866,6 +869,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
                 if (outside) Put("</a>");
             } else if (outside) {
                 link_ = &field;
+                if (web_.Ebook && web_.NoteBrackets) text_ += u'{';
             }
             break;
         }
@@ -874,7 +878,8 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
 }
 
 void THtmlWriter::WriteNoteNumber(const TField& reference) {
-    text_ += Utf8ToWide(NoteNumberText(reference));
+    const bool brackets = web_.Ebook && web_.NoteBrackets;
+    text_ += Utf8ToWide((brackets ? "{" : "") + NoteNumberText(reference) + (brackets ? "}" : ""));
     keepBlanks_ = false;
     FlushRun();
 }
@@ -995,6 +1000,7 @@ AnsiString THtmlWriter::NoteNumberText(const TField& reference) const {
     const TSection* section = doc_.ParCount() > 0 ? doc_.GetSectionOfPar(0) : nullptr;
     const bool endnote = reference.Note != nullptr && reference.Note->NoteKind == nkEndnote;
     const Integer format = section == nullptr ? 0 : endnote ? section->Endnotes.NumberFormat : section->Footnotes.NumberFormat;
+    if (web_.Ebook && !web_.ContinuousNotes && !reference.MarkText.empty()) return reference.MarkText;
     return FormatNoteNumber(reference.ExportNoteNumber, format);
 }
 

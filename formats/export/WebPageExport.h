@@ -64,6 +64,10 @@ public:
     std::vector<std::pair<Integer, AnsiString>> ChapterStarts;
     // eBook: no rule names a font ("Don't save" fonts).
     bool NoFontFamilies = false;
+    // eBook: automatic note numbers counted through the book (else each
+    // mark's own text); note marks in curly brackets.
+    bool ContinuousNotes = true;
+    bool NoteBrackets = false;
     // eBook: the book's style sheet (observed); paragraphs and runs name
     // its classes.
     TEpubStyleSheet* StyleSheet = nullptr;

@@ -50,6 +50,9 @@ public:
     // "Save and embed" only.
     void FntCmbBxClick();
     void EmbedExBtnClick();
+    // LoadSave bits 11 and 12.
+    void NoteContNumChkBxClick();
+    void EncloseNoteRefChkBxClick();
     // Writes the book into a new temporary file and opens it with the
     // desktop's eBook reader.
     void PreviewBtnClick();
@@ -77,6 +80,8 @@ public:
     // "Don't save", "Save, but don't embed", "Save and embed".
     TComboBox FntCmbBx;
     TButton EmbedExBtn;
+    TCheckBox NoteContNumChkBx;
+    TCheckBox EncloseNoteRefChkBx;
     TButton PreviewBtn;
 
 private:

@@ -342,6 +342,33 @@ TEST_F(EbookCommand, CoverFromAFileAndFromTheDocument) {
     EXPECT_EQ(form.EbookOptions().Cover, TEbookCover::None);
 }
 
+// The two note boxes are settings of their own, and the book is written
+// as they say.
+TEST_F(EbookCommand, TheNoteBoxesKeepTheirSettingsAndTellTheWriter) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("Words").End();
+    Options.LoadSave.Flags = 0;
+    TEbookForm form(*d.doc, SandboxFile("book.epub"));
+    EXPECT_FALSE(form.NoteContNumChkBx.Checked());
+    EXPECT_FALSE(form.EncloseNoteRefChkBx.Checked());
+    form.NoteContNumChkBx.SetChecked(true);
+    form.NoteContNumChkBxClick();
+    EXPECT_EQ(Options.LoadSave.Flags, 0x0800);
+    EXPECT_TRUE(form.EbookOptions().ContinuousNotes);
+    EXPECT_FALSE(form.EbookOptions().NoteBrackets);
+    form.EncloseNoteRefChkBx.SetChecked(true);
+    form.EncloseNoteRefChkBxClick();
+    form.NoteContNumChkBx.SetChecked(false);
+    form.NoteContNumChkBxClick();
+    EXPECT_EQ(Options.LoadSave.Flags, 0x1000);
+    EXPECT_FALSE(form.EbookOptions().ContinuousNotes);
+    EXPECT_TRUE(form.EbookOptions().NoteBrackets);
+    TEbookForm again(*d.doc, SandboxFile("book.epub"));
+    EXPECT_FALSE(again.NoteContNumChkBx.Checked());
+    EXPECT_TRUE(again.EncloseNoteRefChkBx.Checked());
+}
+
 // A cover choice other than the one marked goes into the document as one
 // undoable step and is what the dialog shows next time; the marked one
 // changes nothing.

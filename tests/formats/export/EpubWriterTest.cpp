@@ -222,6 +222,37 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     EXPECT_NE(notes.find("id=\"_" + noteId + "\""), std::string::npos) << noteId;
 }
 
+// Note marks in curly brackets when the options ask for them, at the
+// reference and at the note alike, numbers counted through the book or
+// each mark's own (the same here).
+TEST(EpubWriter, NoteMarksTakeTheBracketsTheOptionsAskFor) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    TSaveDoc managers;
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, CorpusPath("docx/pandoc__notes.docx"), prompts));
+    for (const bool brackets : {false, true})
+        for (const bool continuous : {false, true}) {
+            SCOPED_TRACE(std::string(brackets ? "brackets" : "plain") + (continuous ? ", continuous" : ", own marks"));
+            TEbookOptions options = TEbookOptions::FromDocument(doc);
+            options.NoteBrackets = brackets;
+            options.ContinuousNotes = continuous;
+            const std::string epub = SandboxFile("notes.epub");
+            ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub, options), 0);
+            ExpectEpubCheckAccepts(epub);
+            const TBook book = Unpack(epub);
+            const std::string text = book.Read("Ops/001.html");
+            const std::string notes = book.Read("Ops/notes.html");
+            // A footnote numbered 1 and an endnote numbered i.
+            for (const char* number : {"1", "i"}) {
+                const std::string mark = brackets ? "{" + std::string(number) + "}" : std::string(number);
+                EXPECT_NE(text.find(">" + mark + "</"), std::string::npos) << text;
+                EXPECT_NE(notes.find(">" + mark + "</"), std::string::npos) << notes;
+            }
+            EXPECT_EQ(text.find('{') != std::string::npos, brackets) << text;
+        }
+}
+
 // A book too large for one file keeps its top headings apart; a heading
 // directly followed by its sub-heading is one file with the sub-heading a
 // place in it; the body text before the first heading is the title page.
