@@ -2,7 +2,9 @@
 
 #include "shell/files/CheckUpdateForm.h"
 
+#include <chrono>
 #include <initializer_list>
+#include <thread>
 
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -30,6 +32,8 @@ namespace {
 // Bit 4 of the internal flags: remind of the check once a month.
 constexpr Integer MonthlyUpdateCheck = 0x10;
 constexpr long UpdateTimeoutMs = 30000;
+// The modal result of a question's Retry button.
+constexpr int RetryResult = 4;
 // The first beta number above the running version.
 constexpr Int64 FirstNewerBeta = 40002003;
 const char* const ReleaseNotesPage = "http://www.quorvane.example/en/news/release_notes.php?v=";
@@ -180,15 +184,24 @@ void TCheckUpdateForm::UpdtBtnClick() {
     done_ = 0;
     total_ = -1;
     download_ = TDownload::Running;
-    // The thread touches only the flags, the counts and its own files; the
-    // downloads are quiet, for message boxes belong to this thread.
+    // The thread touches only the flags, the counts and its own files;
+    // message boxes belong to this thread, so the Retry questions wait
+    // for the timer to show them.
     worker_ = std::thread([this, url = host_ + setupPath_, file = setupFile_] {
         const auto progress = [this](const TFileDownloadProgress& p) {
             done_ = p.Done;
             total_ = p.Total;
         };
-        const bool done = DownloadFileWithRetries(url, file, dlQuiet, UpdateTimeoutMs, progress, &stop_) &&
-                          DownloadFileWithRetries(url + ".sig", file + ".sig", dlQuiet, UpdateTimeoutMs, {}, &stop_);
+        const auto ask = [this](const AnsiString& text) {
+            question_ = text;
+            download_ = TDownload::Asking;
+            while (download_.load() == TDownload::Asking && !stop_.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return retry_.load() && !stop_.load();
+        };
+        const bool done =
+            DownloadFileWithRetries(url, file, dlQuiet, UpdateTimeoutMs, progress, &stop_, ask) &&
+            DownloadFileWithRetries(url + ".sig", file + ".sig", dlQuiet, UpdateTimeoutMs, {}, &stop_, ask);
         download_ = done ? TDownload::Done : TDownload::Failed;
     });
 }
@@ -197,7 +210,12 @@ void TCheckUpdateForm::TimerTick() {
     if (asking_) return;
     const TDownload state = download_.load();
     if (state == TDownload::Running) ProgressBar.Invalidate();
-    else if (state == TDownload::Done) DownloadFinished();
+    else if (state == TDownload::Asking) {
+        asking_ = true;
+        retry_ = ShowMessageDlg(question_, mtError, mbAbort | mbRetry) == RetryResult;
+        asking_ = false;
+        download_ = TDownload::Running;
+    } else if (state == TDownload::Done) DownloadFinished();
     else if (state == TDownload::Failed) {
         StopDownload();
         ModalResult = 2;

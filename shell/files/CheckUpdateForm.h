@@ -29,7 +29,9 @@ public:
     ~TCheckUpdateForm() override;
 
     // How the setup's download stands.
-    enum class TDownload { Idle, Running, Done, Failed };
+    // Asking: the download's thread waits for the answer to a Retry
+    // question that the timer shows.
+    enum class TDownload { Idle, Running, Asking, Done, Failed };
 
     void ContinueBtnClick();
     void MoreDetailsBtnClick();
@@ -64,6 +66,10 @@ private:
     // end for later.
     bool asking_ = false;
     std::atomic<TDownload> download_{TDownload::Idle};
+    // The question the download's thread asks (written before the state
+    // becomes Asking) and the answer (set before it leaves Asking).
+    AnsiString question_;
+    std::atomic<bool> retry_{false};
     std::atomic<bool> stop_{false};
     std::atomic<Int64> done_{0}, total_{-1};
     std::thread worker_;

@@ -23,7 +23,8 @@ const char* const CanceledUpdatingText =
     "You just canceled updating because of connection problems. You can always choose the \"Help | Check for "
     "Updates\" menu command at a later stage when you have restored your Internet connection.";
 
-bool AskRetry(const char* text, const AnsiString& host, Byte options) {
+bool AskRetry(const char* text, const AnsiString& host, Byte options, const TRetryQuestion& ask) {
+    if (ask) return ask(Format(text, host));
     if ((options & dlQuiet) != 0) return false;
     return ShowMessageDlg(Format(text, host), mtError, mbAbort | mbRetry) == DownloadRetry;
 }
@@ -39,7 +40,7 @@ AnsiString HostOfUrl(const AnsiString& url) {
 
 bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, Byte options, long timeoutMs,
                              const std::function<void(const TFileDownloadProgress&)>& progress,
-                             const std::atomic<bool>* stop) {
+                             const std::atomic<bool>* stop, const TRetryQuestion& ask) {
     const AnsiString part = target + ".~download";
     const AnsiString host = HostOfUrl(url);
     Int64 have = 0;
@@ -68,13 +69,13 @@ bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, By
                 continue;
             }
             connectionProblem = true;
-            if (!AskRetry(ConnectFailedText, host, options)) break;
+            if (!AskRetry(ConnectFailedText, host, options, ask)) break;
             direct = lastWorkedDirect;
             continue;
         }
         if (result == TFileDownloadResult::Dropped) {
             connectionProblem = true;
-            if (!AskRetry(ConnectionClosedText, host, options)) break;
+            if (!AskRetry(ConnectionClosedText, host, options, ask)) break;
             // Resumes after what the file holds now.
             have = std::max<Int64>(0, GetFileSize(part));
             continue;

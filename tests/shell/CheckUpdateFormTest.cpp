@@ -2,7 +2,8 @@
 // Continue lists the releases newer than the running one, newest first, or
 // says there is none (or offers the beta page), a small window naming the
 // host while it waits; Update downloads the setup
-// and its signature on a thread of its own, and only a setup signed with
+// and its signature on a thread of its own (its Retry questions shown by
+// the form), and only a setup signed with
 // the publisher's key is queued, on OK; closing during the download asks,
 // and stopping leaves nothing behind.
 
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +228,43 @@ TEST_F(TCheckUpdateFormTest, OnlyASetupSignedByThePublisherIsQueuedAndOnlyOnOk) 
         std::filesystem::remove(file);
         std::filesystem::remove(file + ".sig");
     }
+}
+
+// The setup's answer breaks off at half: the download's thread has the
+// Retry question shown by the form's timer, and Retry resumes it to the
+// whole setup.
+TEST_F(TCheckUpdateFormTest, ABrokenOffSetupDownloadAsksThroughTheFormAndRetryResumesIt) {
+    const TSigningKey publisher;
+    ASSERT_TRUE(publisher.key);
+    Options.Internal.PublisherKey = publisher.PublicBase64();
+    const std::string setup(100000, 'S');
+    const TTestHttpServer::THandler serving = Serving(Description({"4.0.3.0"}), setup, publisher.Sign(setup));
+    std::atomic<int> setupRequests{0};
+    TTestHttpServer server([&](int fd, const std::string& head, int index) {
+        if (head.find("GET /setup.bin ") == 0 && setupRequests++ == 0) {
+            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + setup.substr(0, 50000));
+            return true;
+        }
+        if (head.find("GET /setup.bin ") == 0 && head.find("Range: bytes=50000-") != std::string::npos) {
+            Send(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 50000-99999/100000\r\nContent-Length: "
+                     "50000\r\n\r\n" + setup.substr(50000));
+            return true;
+        }
+        return serving(fd, head, index);
+    });
+    TCheckUpdateForm form(server.Url("/"));
+    form.ContinueBtnClick();
+    form.UpdtBtnClick();
+    QueueModalAnswer(4);     // Retry
+    QueueModalAnswer(IDOK);  // the program closes for the update
+    ASSERT_TRUE(WaitForDownload(form));
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(setupRequests.load(), 2);
+    EXPECT_EQ(QueuedProgramPath, form.SetupFile());
+    std::ifstream in(form.SetupFile(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), setup);
+    std::filesystem::remove(form.SetupFile());
+    std::filesystem::remove(form.SetupFile() + ".sig");
 }
 
 // The setup comes in half and then stalls: closing asks; No keeps the
