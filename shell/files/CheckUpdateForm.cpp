@@ -8,6 +8,8 @@
 
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/ShellUtils.h"
@@ -156,6 +158,7 @@ void TCheckUpdateForm::ContinueBtnClick() {
         SetShown({&NewVerFoundLbl, &DetailsMemo, &UpdtPromptLbl, &MoreDetailsBtn, &UpdtBtn}, true);
         UpdtBtn.Default = true;
         UpdtBtn.SetFocus();
+        PlayEventSound(seInformationMsg);
         return;
     }
     if (VersionToNumber(description.BetaVersion) < FirstNewerBeta) {
