@@ -997,10 +997,10 @@ AnsiString THtmlWriter::LinkTarget(const AnsiString& target) const {
 }
 
 AnsiString THtmlWriter::NoteNumberText(const TField& reference) const {
+    if (web_.Ebook && !web_.ContinuousNotes && !reference.MarkText.empty()) return reference.MarkText;
     const TSection* section = doc_.ParCount() > 0 ? doc_.GetSectionOfPar(0) : nullptr;
     const bool endnote = reference.Note != nullptr && reference.Note->NoteKind == nkEndnote;
     const Integer format = section == nullptr ? 0 : endnote ? section->Endnotes.NumberFormat : section->Footnotes.NumberFormat;
-    if (web_.Ebook && !web_.ContinuousNotes && !reference.MarkText.empty()) return reference.MarkText;
     return FormatNoteNumber(reference.ExportNoteNumber, format);
 }
 
