@@ -12,6 +12,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "document/layout/PaintSupport.h"
 #include "formats/import/LoadRepairs.h"
@@ -23,6 +24,7 @@
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Ticks.h"
 #include "shell/ClippyBankWindow.h"
@@ -31,6 +33,7 @@
 #include "shell/DocForm.h"
 #include "shell/DocProject.h"
 #include "shell/StatusBar.h"
+#include "shell/files/CheckUpdateForm.h"
 
 namespace {
 
@@ -444,6 +447,9 @@ bool TMainForm::CloseQuery() {
         return true;
     }
     if (!GetClipboardManager().QueryKeepEncryptedCopy()) return false;
+    // The monthly update check comes on the way out, once the documents
+    // are dealt with.
+    if (IsUpdateCheckDue(DateToDayIndex(Date()))) RunUpdateCheck(UpdateHost);
     // The open project keeps the documents as they are now.
     if (CurrentDocProject && !CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName)) return false;
     if (!GetClipboardManager().SaveClippyBank(false)) ShowErrorMessage("The Rizuda Zida could not be saved.");

@@ -34,6 +34,7 @@
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
+#include "shell/files/UpdateCheck.h"
 #include "shell/settings/OptionsEditorForm.h"
 #include "shell/timers/TimedBackups.h"
 #include "shell/dragdrop/DocDropTarget.h"
@@ -99,6 +100,8 @@ int ProgramMain(int argc, char** argv) {
     holder.OnApplyOptions = ApplyOptionsToWindows;
     holder.Savers = {SaveAutocorrectSettings, SaveHyphenationSettings, SaveSoundSettings};
     CreateSoundManager();
+    // A newer installation's shared files reach the user's copies.
+    ApplySharedDataUpdates();
     // The documents paint with the colours of the chosen scheme.
     if (ColorManager != nullptr) ColorManager->ApplyScheme();
 

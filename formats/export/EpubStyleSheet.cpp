@@ -3,6 +3,7 @@
 
 #include "formats/export/EpubStyleSheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/TableRow.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "formats/export/HTML.h"
 #include "foundation/fonts/FontManager.h"
 
@@ -69,6 +72,8 @@ AnsiString EmValue(Integer twips, Integer baseHalfPoints) {
     else if (text.compare(0, 3, "-0.") == 0) text.erase(1, 1);
     return text + "em";
 }
+
+Integer SmallCapsSize(Integer halfPoints) { return std::max<Integer>(1, halfPoints * 80 / 100); }
 
 AnsiString EpubParFormatToCss(const TParFormat& f, Integer base) {
     AnsiString css;
@@ -201,11 +206,24 @@ void TEpubStyleSheet::Measure(TDoc& doc, Integer first, Integer last) {
         const TParFormat counted = CountedParFormat(doc, p);
         kind.Pars.Add(&counted, 1);
         TCharFormat format = DefaultCharFormat;
+        // Automatic text on a shaded cell takes the colour that shows on
+        // the shading, as the chapters write it.
+        const Integer shading = CellShading(doc, p);
         Integer run = 0;
         const auto count = [&] {
             if (run == 0) return;
-            const TEpubCharFormat normalized = Normalized(format, par->Format);
+            TCharFormat shown = format;
+            if (shown[csColor] == AutoColor && shading != AutoColor)
+                shown[csColor] = static_cast<Integer>(AdaptColorToBackground(0, static_cast<COLORREF>(shading)));
+            const TEpubCharFormat normalized = Normalized(shown, par->Format);
             kind.Chars.Add(&normalized, run);
+            // Small capitals write their lower-case letters as capitals
+            // of 80% of the size.
+            if (shown[csSmallCaps] > 0 && shown[csSize] > 0) {
+                shown[csSize] = SmallCapsSize(shown[csSize]);
+                const TEpubCharFormat small = Normalized(shown, par->Format);
+                kind.Chars.Add(&small, run);
+            }
             run = 0;
         };
         const TContentStream stream(par->Content);
@@ -221,6 +239,29 @@ void TEpubStyleSheet::Measure(TDoc& doc, Integer first, Integer last) {
         count();
     }
     ChooseBases();
+}
+
+Integer TEpubStyleSheet::CellShading(const TDoc& doc, Integer par) {
+    if (doc.Par(par)->Format[psTableLevel] <= 0) return AutoColor;
+    const TTableRow* row = doc.GetTableRow(par);
+    if (row == nullptr) return AutoColor;
+    const TRowRecord& record = row->Record;
+    const Integer cell = doc.GetCellIndex(par);
+    if (cell >= 0 && cell < record.UsedCells() && record.Cells[cell].BackColor != AutoColor)
+        return record.Cells[cell].BackColor;
+    return record.BackColor;
+}
+
+AnsiString TEpubStyleSheet::CellClass(const AnsiString& css) {
+    const auto known = std::find(cellStyles_.begin(), cellStyles_.end(), css);
+    if (known == cellStyles_.end()) cellStyles_.push_back(css);
+    return "td" + std::to_string(known == cellStyles_.end() ? cellStyles_.size() - 1 : std::size_t(known - cellStyles_.begin()));
+}
+
+AnsiString TEpubStyleSheet::RuleClass(const AnsiString& css) {
+    const auto known = std::find(ruleStyles_.begin(), ruleStyles_.end(), css);
+    if (known == ruleStyles_.end()) ruleStyles_.push_back(css);
+    return "hr" + std::to_string(known == ruleStyles_.end() ? ruleStyles_.size() - 1 : std::size_t(known - ruleStyles_.begin()));
 }
 
 void TEpubStyleSheet::ChooseBases() {
@@ -306,6 +347,8 @@ AnsiString TEpubStyleSheet::Rules() const {
             css += ".t" + (k == 0 ? AnsiString() : element(k)) + std::to_string(i) + "{" + CharClassCss(k, format) + "}\r\n";
         }
     }
+    for (std::size_t i = 0; i < cellStyles_.size(); ++i) css += ".td" + std::to_string(i) + "{" + Closed(cellStyles_[i]) + "}\r\n";
+    for (std::size_t i = 0; i < ruleStyles_.size(); ++i) css += ".hr" + std::to_string(i) + "{" + Closed(ruleStyles_[i]) + "}\r\n";
     return css;
 }
 

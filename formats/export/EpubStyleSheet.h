@@ -33,6 +33,10 @@ static_assert(sizeof(TEpubCharFormat) == 96, "measured character formats are sto
 // zero before the point, "em" appended ("0" stays "0").
 AnsiString EmValue(Integer twips, Integer baseHalfPoints);
 
+// The size of the capitals that stand for lower-case letters in small
+// capitals.
+Integer SmallCapsSize(Integer halfPoints);
+
 // The declarations of the defined indents, line spacing, alignment, keeps,
 // widow control and spaces, lengths in em of baseHalfPoints.
 AnsiString EpubParFormatToCss(const TParFormat& format, Integer baseHalfPoints);
@@ -53,15 +57,23 @@ public:
     // text and the notes).
     void Measure(TDoc& doc, Integer first, Integer last);
 
-    // The element rules, the paragraph classes and the character classes,
-    // each line ended by CR LF.
+    // The element rules, the paragraph classes, the character classes and
+    // the classes of table cells and rules, each line ended by CR LF.
     AnsiString Rules() const;
+
+    // The class of a table cell's or a rule's declarations ("td2", "hr0"),
+    // made when first asked for.
+    AnsiString CellClass(const AnsiString& css);
+    AnsiString RuleClass(const AnsiString& css);
 
     // The kind of a paragraph: 0 body text, 1 to 9 a heading level.
     static Integer KindOf(const TDoc& doc, Integer par);
     // The paragraph's format as counted: the kept slots, the laid-out
     // spaces.
     static TParFormat CountedParFormat(TDoc& doc, Integer par);
+    // The shading behind the paragraph's text: its table cell's, else its
+    // row's; automatic outside tables.
+    static Integer CellShading(const TDoc& doc, Integer par);
 
     // The class of a paragraph format ("p3", "h10"); nothing when it was
     // not counted.
@@ -95,4 +107,6 @@ private:
     Integer fontSaving_;
     std::array<TKindRecord, 10> kinds_;
     mutable std::map<Integer, Integer> familyFonts_;
+    std::vector<AnsiString> cellStyles_;
+    std::vector<AnsiString> ruleStyles_;
 };

@@ -22,6 +22,7 @@
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/model/Field.h"
+#include "document/model/OperationTypes.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/EpubStyleSheet.h"
 #include "formats/export/HTML.h"
@@ -233,6 +234,10 @@ void NormalizeMainText(TDoc& doc) {
     for (Integer p = main.Start.Par; p <= main.End.Par && p < doc.ParCount(); ++p) doc.Par(p)->NormalizeContent();
 }
 
+// The bookmark that marks the chosen cover (or, without a picture at it,
+// that no cover is wanted).
+constexpr const char16_t* CoverBookmarkName = u"_ebook_cover";
+
 // The paragraph holding the shape or its anchor, -1 when none.
 Integer ShapeParIndex(const TDoc& doc, const TShape& shape) {
     return shape.AnchorPar ? doc.Pars.IndexOf(shape.AnchorPar) : -1;
@@ -281,9 +286,14 @@ TShape* FindAutomaticEbookCover(TDoc& doc) {
     doc.UpdateFieldIndex();
     for (Integer i = 0; i < doc.Fields.Count(); ++i) {
         const TField* field = doc.Fields.Get(i);
-        if (field->Kind != fkBookmark || field->Instruction != u"_ebook_cover") continue;
-        // A cover bookmark without a picture asks for no cover.
+        if (field->Kind != fkBookmark || field->Instruction != CoverBookmarkName) continue;
+        // A cover bookmark without a picture asks for no cover; so does an
+        // empty one at the start of the text, even when a picture starts
+        // it (that is how no cover is marked).
         const TDocPosition at = field->Range.Start;
+        TDocRange main;
+        doc.GetMainTextRange(main);
+        if (CompareDocPositions(field->Range.End, at) <= 0 && CompareDocPositions(at, main.Start) == 0) return nullptr;
         for (Integer k = 0; k < doc.Shapes.Count(); ++k) {
             TShape* shape = doc.Shapes.Get(k);
             if (ShapeParIndex(doc, *shape) == at.Par && shape->AnchorOffset == at.Offset &&
@@ -299,6 +309,33 @@ TShape* FindAutomaticEbookCover(TDoc& doc) {
     if (par > main.End.Par) return nullptr;
     TShape* shape = SolePictureOf(doc, par);
     return shape && IsEbookCoverCandidate(*shape) ? shape : nullptr;
+}
+
+bool MarkEbookCover(TDoc& doc, TShape* cover) {
+    TDocRange main;
+    doc.GetMainTextRange(main);
+    TDocPosition start = main.Start, end = main.Start;
+    if (cover != nullptr) {
+        const Integer par = ShapeParIndex(doc, *cover);
+        if (par < 0) return false;
+        MakeDocPosition(par, cover->AnchorOffset, start);
+        MakeDocPosition(par, cover->AnchorOffset + 1, end);
+    }
+    doc.UpdateFieldIndex();
+    TField* marked = nullptr;
+    for (Integer i = 0; i < doc.Fields.Count() && marked == nullptr; ++i) {
+        TField* field = doc.Fields.Get(i);
+        if (field->Kind == fkBookmark && field->Instruction == CoverBookmarkName) marked = field;
+    }
+    if (marked != nullptr && CompareDocPositions(marked->Range.Start, start) == 0 &&
+        CompareDocPositions(marked->Range.End, end) == 0)
+        return false;
+    return doc.RunOperation(otAddBookmark, false, [&] {
+        if (marked != nullptr) doc.RemoveField(marked);
+        auto bookmark = std::make_unique<TField>(fkBookmark, 0);
+        bookmark->Instruction = CoverBookmarkName;
+        doc.InsertFieldObject(doc.AddField(std::move(bookmark)), start, end);
+    });
 }
 
 namespace {
@@ -607,6 +644,8 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     page.Xhtml = true;
     page.Ebook = true;
     page.NoFontFamilies = options_.FontSaving == 0;
+    page.ContinuousNotes = options_.ContinuousNotes;
+    page.NoteBrackets = options_.NoteBrackets;
     std::map<std::pair<std::size_t, LongWord>, std::vector<AnsiString>> writtenPictures;
     page.WrittenPictures = &writtenPictures;
     Integer files = 0, notesFiles = 0;

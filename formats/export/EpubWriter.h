@@ -71,6 +71,10 @@ struct TEbookOptions {
     // families named here.
     Integer FontSaving = 1;
     std::vector<AnsiString> FontEmbedExceptions;
+    // Note marks: automatic numbers counted through the whole book (else
+    // each mark's own text), and marks enclosed in curly brackets.
+    bool ContinuousNotes = false;
+    bool NoteBrackets = false;
 
     // The document's own title, author, subject and description.
     static TEbookOptions FromDocument(const TDoc& doc);
@@ -95,6 +99,13 @@ std::vector<TShape*> FindEbookCoverCandidates(TDoc& doc);
 
 // The picture Automatic chooses, or nullptr.
 TShape* FindAutomaticEbookCover(TDoc& doc);
+
+// Marks the cover choice in the document, one undoable step: the bookmark
+// "_ebook_cover" moves onto the picture's character, or (cover nullptr:
+// no cover) to the start of the text, holding no character. The
+// choice then stays with the document for the next book. False when the
+// choice was marked already.
+bool MarkEbookCover(TDoc& doc, TShape* cover);
 
 // Writes the book into epubFile (replaced only by a whole archive). 0 on
 // success, 2 on failure (the reason was shown). Without options: the

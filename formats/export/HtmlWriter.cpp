@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "document/layout/Line.h"
@@ -41,6 +42,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/text/CharSets.h"
+#include "platform/text/Locale.h"
 #include "shell/DocDisp.h"
 
 namespace {
@@ -141,6 +143,8 @@ private:
     void AppendWide(WideChar ch);
     void AppendMarkup(const AnsiString& markup);
     void FlushText();
+    void FlushCapitals();
+    void PutPending();
     void FlushRun();
     void SetAttribute(Byte slot, Integer value);
     void FontChanged();
@@ -168,6 +172,7 @@ private:
     // --- Tables ---
     void WriteTable();
     AnsiString CellWidthCss(Integer width) const;
+    AnsiString CellStyle(const AnsiString& css) const;
     Integer GridIndex(Integer edge) const;
 
     TWritingContext& c_;
@@ -603,6 +608,7 @@ void THtmlWriter::AppendMarkup(const AnsiString& markup) {
 
 void THtmlWriter::FlushText() {
     if (text_.empty()) return;
+    if (web_.Ebook && web_.StyleSheet && (cur_[csSmallCaps] > 0 || cur_[csAllCaps] > 0)) return FlushCapitals();
     const AnsiString escaped = HtmlEscapeText(text_);
     text_.clear();
     // XHTML 1.1 has no face attribute: an eBook keeps the text alone.
@@ -610,8 +616,40 @@ void THtmlWriter::FlushText() {
     else pending_ += "<span face=\"" + HtmlAttributeText(symbolFieldFace_) + "\">" + escaped + "</span>";
 }
 
+// eBook readers are not told of capitals: the text is written in
+// capitals, and the lower-case letters of small capitals in capitals of
+// a smaller size, each such piece a run of its own.
+void THtmlWriter::FlushCapitals() {
+    WideString text;
+    text.swap(text_);
+    const LCID locale = cur_[csLanguage] > 0 ? LCID(cur_[csLanguage]) : 1033;
+    const bool small = cur_[csSmallCaps] > 0 && cur_[csSize] > 0;
+    const auto lower = [&](WideChar c) { return small && qrv::LocaleUpperCase(locale, std::u16string_view(&c, 1))[0] != c; };
+    for (std::size_t i = 0; i < text.size();) {
+        const bool piece = lower(text[i]);
+        std::size_t end = i;
+        while (end < text.size() && lower(text[end]) == piece) ++end;
+        const AnsiString escaped =
+            HtmlEscapeText(qrv::LocaleUpperCase(locale, std::u16string_view(text).substr(i, end - i)));
+        if (piece) {
+            PutPending();
+            TCharFormat smaller = cur_;
+            smaller[csSize] = SmallCapsSize(cur_[csSize]);
+            AnsiString closing;
+            Put(RunOpening(smaller, closing) + escaped + closing);
+        } else {
+            pending_ += escaped;
+        }
+        i = end;
+    }
+}
+
 void THtmlWriter::FlushRun() {
     FlushText();
+    PutPending();
+}
+
+void THtmlWriter::PutPending() {
     if (pending_.empty()) return;
     AnsiString closing;
     const AnsiString opening = RunOpening(cur_, closing);
@@ -785,6 +823,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
         case fkNoteReference:
             if (!open) {
                 if (&field == link_) {
+                    if (web_.Ebook && web_.NoteBrackets) text_ += u'}';
                     FlushRun();
                     Put("</a>");
                     link_ = nullptr;
@@ -804,6 +843,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
                 if (link_ == nullptr && field.Note != nullptr) Put("</a>");
             } else if (link_ == nullptr && field.Note != nullptr) {
                 link_ = &field;
+                if (web_.Ebook && web_.NoteBrackets) text_ += u'{';
             }
             break;
         case fkNoteOwnMark: {
@@ -812,6 +852,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
             const TField* reference = note != nullptr ? note->Reference : nullptr;
             if (!open) {
                 if (&field == link_) {
+                    if (web_.Ebook && web_.NoteBrackets) text_ += u'}';
                     FlushRun();
                     Put("</a>");
                     link_ = nullptr;
@@ -828,6 +869,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
                 if (outside) Put("</a>");
             } else if (outside) {
                 link_ = &field;
+                if (web_.Ebook && web_.NoteBrackets) text_ += u'{';
             }
             break;
         }
@@ -836,7 +878,8 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
 }
 
 void THtmlWriter::WriteNoteNumber(const TField& reference) {
-    text_ += Utf8ToWide(NoteNumberText(reference));
+    const bool brackets = web_.Ebook && web_.NoteBrackets;
+    text_ += Utf8ToWide((brackets ? "{" : "") + NoteNumberText(reference) + (brackets ? "}" : ""));
     keepBlanks_ = false;
     FlushRun();
 }
@@ -954,6 +997,7 @@ AnsiString THtmlWriter::LinkTarget(const AnsiString& target) const {
 }
 
 AnsiString THtmlWriter::NoteNumberText(const TField& reference) const {
+    if (web_.Ebook && !web_.ContinuousNotes && !reference.MarkText.empty()) return reference.MarkText;
     const TSection* section = doc_.ParCount() > 0 ? doc_.GetSectionOfPar(0) : nullptr;
     const bool endnote = reference.Note != nullptr && reference.Note->NoteKind == nkEndnote;
     const Integer format = section == nullptr ? 0 : endnote ? section->Endnotes.NumberFormat : section->Footnotes.NumberFormat;
@@ -1004,7 +1048,7 @@ void THtmlWriter::WriteHorizontalRule(const TShape& shape) {
     AnsiString width;
     if (pct != UndefinedAttr && pct >= 10 && pct <= 1000) {
         const Integer margin = (100 - pct / 10) / 2;
-        width = Number(pct / 10) + "%;margin-left:" + Number(margin) + "%;margin-right:" + Number(margin) + "%;";
+        width = Number(pct / 10) + "%;margin-left:" + Number(margin) + "%;margin-right:" + Number(margin) + "%";
     } else {
         const Integer dx = props.GetProp(spWidthHR);
         width = dx == UndefinedAttr || dx < 1 ? AnsiString("100%") : TwipsToCssPoints(dx);
@@ -1021,8 +1065,10 @@ void THtmlWriter::WriteHorizontalRule(const TShape& shape) {
     const Integer fill = props.GetProp(spFillColor);
     // XHTML 1.1 allows no rule inside a paragraph: an eBook draws a block.
     if (web_.Ebook) {
-        AppendMarkup("<span style=\"display:block;width:" + width + ";height:" + TwipsToCssPoints(height) +
-                     ";background:" + ColorToHtml(fill == UndefinedAttr ? 0x808080 : fill) + align + "\"></span>");
+        const AnsiString css = "display:block;width:" + width + ";height:" + TwipsToCssPoints(height) +
+                               ";background:" + ColorToHtml(fill == UndefinedAttr ? 0x808080 : fill) + align;
+        AppendMarkup(web_.StyleSheet ? "<span class=\"" + web_.StyleSheet->RuleClass(css) + "\"></span>"
+                                     : "<span style=\"" + HtmlAttributeText(css) + "\"></span>");
         return;
     }
     AppendMarkup("<hr style=\"width:" + width + ";height:" + TwipsToCssPoints(height) + ";background:" +
@@ -1083,6 +1129,12 @@ Integer THtmlWriter::GridIndex(Integer edge) const {
     for (std::size_t i = 0; i < grid_.size(); ++i)
         if (std::abs(grid_[i] - edge) < TableEdgeTolerance) return static_cast<Integer>(i);
     return -1;
+}
+
+// A cell's declarations: in an eBook a class of the book's style sheet.
+AnsiString THtmlWriter::CellStyle(const AnsiString& css) const {
+    if (web_.Ebook && web_.StyleSheet) return " class=\"" + web_.StyleSheet->CellClass(css) + "\"";
+    return " style=\"" + HtmlAttributeText(css) + "\"";
 }
 
 AnsiString THtmlWriter::CellWidthCss(Integer width) const {
@@ -1181,7 +1233,7 @@ void THtmlWriter::WriteTable() {
         Put(height != 0 ? "<tr style=\"height:" + TwipsToCssPoints(height) + "\">\r\n" : AnsiString("<tr>\r\n"));
         const Integer startColumn = std::max<Integer>(0, GridIndex(record.Left));
         if (startColumn > 0)
-            Put("<td colspan=\"" + Number(startColumn) + "\" style=\"" + columnsWidth(0, startColumn) + "border:none\"></td>\r\n");
+            Put("<td colspan=\"" + Number(startColumn) + "\"" + CellStyle(columnsWidth(0, startColumn) + "border:none") + "></td>\r\n");
         Integer endColumn = startColumn;
         for (Integer c = 0; c < record.UsedCells(); ++c) {
             const TTableCell& cell = record.Cells[c];
@@ -1216,7 +1268,7 @@ void THtmlWriter::WriteTable() {
                 css += BorderToCss(b[tbLeft], "border-left") + BorderToCss(b[tbRight], "border-right") +
                        BorderToCss(b[tbTop], "border-top") + BorderToCss(b[tbBottom], "border-bottom");
             }
-            Put(td + " style=\"" + HtmlAttributeText(css) + "\">\r\n");
+            Put(td + CellStyle(css) + ">\r\n");
             if (hasParagraphs) {
                 cellBack_ = back;
                 const auto [from, to] = rows[r].Cells[static_cast<std::size_t>(c)];
@@ -1227,16 +1279,16 @@ void THtmlWriter::WriteTable() {
         }
         const Integer lastColumn = static_cast<Integer>(grid_.size()) - 1;
         if (endColumn < lastColumn)
-            Put("<td colspan=\"" + Number(lastColumn - endColumn) + "\" style=\"" + columnsWidth(endColumn, lastColumn) +
-                "border:none\"></td>\r\n");
-        if (heightCells) Put("<td style=\"width:0;height:" + TwipsToCssPoints(height) + ";border:none\"></td>\r\n");
+            Put("<td colspan=\"" + Number(lastColumn - endColumn) + "\"" +
+                CellStyle(columnsWidth(endColumn, lastColumn) + "border:none") + "></td>\r\n");
+        if (heightCells) Put("<td" + CellStyle("width:0;height:" + TwipsToCssPoints(height) + ";border:none") + "></td>\r\n");
         Put("</tr>\r\n");
     }
     if (widthRow == rows.size()) {
         Put("<tr style=\"height:0;border:none\">\r\n");
         for (std::size_t k = 0; k + 1 < grid_.size(); ++k)
-            Put("<td style=\"" + CellWidthCss(grid_[k + 1] - grid_[k]) + "border:none\"></td>\r\n");
-        if (heightCells) Put("<td style=\"width:0;border:none\"></td>\r\n");
+            Put("<td" + CellStyle(CellWidthCss(grid_[k + 1] - grid_[k]) + "border:none") + "></td>\r\n");
+        if (heightCells) Put("<td" + CellStyle("width:0;border:none") + "></td>\r\n");
         Put("</tr>\r\n");
     }
     Put("</table>\r\n");

@@ -64,9 +64,13 @@ public:
     std::vector<std::pair<Integer, AnsiString>> ChapterStarts;
     // eBook: no rule names a font ("Don't save" fonts).
     bool NoFontFamilies = false;
+    // eBook: automatic note numbers counted through the book (else each
+    // mark's own text); note marks in curly brackets.
+    bool ContinuousNotes = true;
+    bool NoteBrackets = false;
     // eBook: the book's style sheet (observed); paragraphs and runs name
     // its classes.
-    const TEpubStyleSheet* StyleSheet = nullptr;
+    TEpubStyleSheet* StyleSheet = nullptr;
     // eBook: pictures already written, by size and checksum (owned by the
     // book): a picture with the same bytes as one of them takes its name
     // instead of a file of its own.

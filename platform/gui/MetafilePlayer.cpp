@@ -321,6 +321,8 @@ private:
     void EnhancedText(std::size_t at, std::size_t size);
     void WindowsBitmap(Word function, std::size_t at, std::size_t size);
     void WindowsText(Word function, std::size_t at, std::size_t size);
+    void WindowsGlyphText(QPointF ref, std::size_t end, std::size_t text, std::size_t count, Cardinal options,
+                          const QRectF* box);
     void AddWindowsObject(TMetaObject object);
     void DeleteWindowsObject(Cardinal slot);
     void MapWindow();
@@ -1301,6 +1303,8 @@ void TMetafilePlayer::WindowsText(Word function, std::size_t at, std::size_t siz
         }
     }
     if (r.Bad() || !r.Has(text, count)) return r.SetBad();
+    if (function == 0x0A32 && (options & EtoGlyphIndex)) return WindowsGlyphText(ref, at + size, text, count, options,
+                                                                                hasRect ? &box : nullptr);
     const std::string bytes(reinterpret_cast<const char*>(r.Data(text)), count);
     int codePage = st_.Font.Charset == 2 ? 1252 : CharsetToCodePage(st_.Font.Charset);
     const WideString wide = qrv::ToWide(bytes, static_cast<unsigned>(codePage));
@@ -1320,6 +1324,23 @@ void TMetafilePlayer::WindowsText(Word function, std::size_t at, std::size_t siz
         }
     }
     DrawText(ref, string, dx, options, hasRect ? &box : nullptr);
+}
+
+// Glyph indices are 16-bit words, one for each of count glyphs, each
+// with its advance after them; a record too short for that counts its
+// string in bytes, two of them a glyph.
+void TMetafilePlayer::WindowsGlyphText(QPointF ref, std::size_t end, std::size_t text, std::size_t count,
+                                       Cardinal options, const QRectF* box) {
+    TMetaReader& r = read_;
+    const std::size_t room = end > text ? end - text : 0;
+    const std::size_t glyphCount = room >= count * 2 ? count : count / 2;
+    QList<quint32> glyphs;
+    for (std::size_t k = 0; k < glyphCount; ++k) glyphs.push_back(r.U16(text + k * 2));
+    std::vector<double> dx;
+    const std::size_t advances = text + glyphCount * 2;
+    if (end >= advances && (end - advances) / 2 >= glyphCount)
+        for (std::size_t k = 0; k < glyphCount; ++k) dx.push_back(r.S16(advances + k * 2));
+    DrawText(ref, QString(), dx, options, box, glyphs);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -117,7 +118,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
 TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& file, Int64 resumeFrom,
                                       long timeoutMs,
                                       const std::function<void(const TFileDownloadProgress&)>& progress,
-                                      const std::atomic<bool>* stop) {
+                                      const std::atomic<bool>* stop, bool direct) {
     if (!IsWebAddress(url) || resumeFrom < 0) return TFileDownloadResult::ServerError;
     std::FILE* out = std::fopen(file.c_str(), resumeFrom > 0 ? "r+b" : "wb");
     if (out == nullptr || std::fseek(out, static_cast<long>(resumeFrom), SEEK_SET) != 0) {
@@ -142,6 +143,7 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    if (direct) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     // A stalled answer: less than one byte a second for the time-out.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -180,3 +182,18 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
         default: return TFileDownloadResult::ServerError;
     }
 }
+
+bool ProxyConfiguredFor(const AnsiString& url) {
+    const bool secure = url.compare(0, 8, "https://") == 0;
+    // The variables libcurl reads: lower-case "http_proxy" only, either
+    // case for the others.
+    const char* const names[] = {secure ? "https_proxy" : "http_proxy", secure ? "HTTPS_PROXY" : nullptr,
+                                 "all_proxy", "ALL_PROXY"};
+    for (const char* name : names) {
+        if (name == nullptr) continue;
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+

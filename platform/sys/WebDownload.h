@@ -46,7 +46,13 @@ struct TFileDownloadProgress {
 // looked at about once a second and after every chunk; once raised the
 // transfer ends as Stopped. The file is left as it is on failure; the
 // caller decides whether to resume or to delete it.
+// The connection goes through the system's proxy settings (the proxy
+// variables of the environment), or with direct past any proxy.
 TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& file, Int64 resumeFrom,
                                       long timeoutMs,
                                       const std::function<void(const TFileDownloadProgress&)>& progress,
-                                      const std::atomic<bool>* stop = nullptr);
+                                      const std::atomic<bool>* stop = nullptr, bool direct = false);
+
+// Whether the system's proxy settings name a proxy for the address's
+// scheme (then a direct connection is another way to try).
+bool ProxyConfiguredFor(const AnsiString& url);

@@ -2,10 +2,14 @@
 
 #include "shell/files/CheckUpdateForm.h"
 
+#include <chrono>
 #include <initializer_list>
+#include <thread>
 
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/ShellUtils.h"
@@ -19,6 +23,7 @@
 #include "platform/sys/Files.h"
 #include "platform/text/Locale.h"
 #include "shell/Main.h"
+#include "shell/files/ContactingForm.h"
 #include "shell/files/HttpDownload.h"
 #include "shell/files/UpdateCheck.h"
 
@@ -29,6 +34,8 @@ namespace {
 // Bit 4 of the internal flags: remind of the check once a month.
 constexpr Integer MonthlyUpdateCheck = 0x10;
 constexpr long UpdateTimeoutMs = 30000;
+// The modal result of a question's Retry button.
+constexpr int RetryResult = 4;
 // The first beta number above the running version.
 constexpr Int64 FirstNewerBeta = 40002003;
 const char* const ReleaseNotesPage = "http://www.quorvane.example/en/news/release_notes.php?v=";
@@ -126,7 +133,13 @@ TCheckUpdateForm::~TCheckUpdateForm() {
 void TCheckUpdateForm::ContinueBtnClick() {
     CloseBtn.SetCaption("Cancel");
     const AnsiString file = MakeTempFileName(".txt");
-    if (!DownloadFileWithRetries(host_ + "update_quorvane_en.txt", file, 0, UpdateTimeoutMs)) {
+    bool fetched = false;
+    {
+        TContactingForm contacting(Caption(), HostOfUrl(host_));
+        contacting.ShowNow();
+        fetched = DownloadFileWithRetries(host_ + "update_quorvane_en.txt", file, 0, UpdateTimeoutMs);
+    }
+    if (!fetched) {
         ModalResult = 2;
         return;
     }
@@ -145,6 +158,7 @@ void TCheckUpdateForm::ContinueBtnClick() {
         SetShown({&NewVerFoundLbl, &DetailsMemo, &UpdtPromptLbl, &MoreDetailsBtn, &UpdtBtn}, true);
         UpdtBtn.Default = true;
         UpdtBtn.SetFocus();
+        PlayEventSound(seInformationMsg);
         return;
     }
     if (VersionToNumber(description.BetaVersion) < FirstNewerBeta) {
@@ -173,15 +187,24 @@ void TCheckUpdateForm::UpdtBtnClick() {
     done_ = 0;
     total_ = -1;
     download_ = TDownload::Running;
-    // The thread touches only the flags, the counts and its own files; the
-    // downloads are quiet, for message boxes belong to this thread.
+    // The thread touches only the flags, the counts and its own files;
+    // message boxes belong to this thread, so the Retry questions wait
+    // for the timer to show them.
     worker_ = std::thread([this, url = host_ + setupPath_, file = setupFile_] {
         const auto progress = [this](const TFileDownloadProgress& p) {
             done_ = p.Done;
             total_ = p.Total;
         };
-        const bool done = DownloadFileWithRetries(url, file, dlQuiet, UpdateTimeoutMs, progress, &stop_) &&
-                          DownloadFileWithRetries(url + ".sig", file + ".sig", dlQuiet, UpdateTimeoutMs, {}, &stop_);
+        const auto ask = [this](const AnsiString& text) {
+            question_ = text;
+            download_ = TDownload::Asking;
+            while (download_.load() == TDownload::Asking && !stop_.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return retry_.load() && !stop_.load();
+        };
+        const bool done =
+            DownloadFileWithRetries(url, file, dlQuiet, UpdateTimeoutMs, progress, &stop_, ask) &&
+            DownloadFileWithRetries(url + ".sig", file + ".sig", dlQuiet, UpdateTimeoutMs, {}, &stop_, ask);
         download_ = done ? TDownload::Done : TDownload::Failed;
     });
 }
@@ -190,7 +213,12 @@ void TCheckUpdateForm::TimerTick() {
     if (asking_) return;
     const TDownload state = download_.load();
     if (state == TDownload::Running) ProgressBar.Invalidate();
-    else if (state == TDownload::Done) DownloadFinished();
+    else if (state == TDownload::Asking) {
+        asking_ = true;
+        retry_ = ShowMessageDlg(question_, mtError, mbAbort | mbRetry) == RetryResult;
+        asking_ = false;
+        download_ = TDownload::Running;
+    } else if (state == TDownload::Done) DownloadFinished();
     else if (state == TDownload::Failed) {
         StopDownload();
         ModalResult = 2;
@@ -248,6 +276,11 @@ bool TCheckUpdateForm::CloseQuery() {
         StopDownload();
     }
     return TFormEx::CloseQuery();
+}
+
+bool IsUpdateCheckDue(Integer today) {
+    constexpr Integer monthDays = 30;
+    return (Options.Internal.Flags & MonthlyUpdateCheck) != 0 && today - Options.Internal.LastChkForUpd >= monthDays;
 }
 
 void RunUpdateCheck(const AnsiString& updateHost) {

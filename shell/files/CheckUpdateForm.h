@@ -29,7 +29,9 @@ public:
     ~TCheckUpdateForm() override;
 
     // How the setup's download stands.
-    enum class TDownload { Idle, Running, Done, Failed };
+    // Asking: the download's thread waits for the answer to a Retry
+    // question that the timer shows.
+    enum class TDownload { Idle, Running, Asking, Done, Failed };
 
     void ContinueBtnClick();
     void MoreDetailsBtnClick();
@@ -64,6 +66,10 @@ private:
     // end for later.
     bool asking_ = false;
     std::atomic<TDownload> download_{TDownload::Idle};
+    // The question the download's thread asks (written before the state
+    // becomes Asking) and the answer (set before it leaves Asking).
+    AnsiString question_;
+    std::atomic<bool> retry_{false};
     std::atomic<bool> stop_{false};
     std::atomic<Int64> done_{0}, total_{-1};
     std::thread worker_;
@@ -73,5 +79,8 @@ private:
 // Runs the dialog against the update host and notes the day of the check
 // whatever comes of it.
 void RunUpdateCheck(const AnsiString& updateHost);
+// Whether the monthly check is on and the last check was 30 days ago or
+// longer (in day-index units of about a day).
+bool IsUpdateCheckDue(Integer today);
 // The program's update host.
 extern const char* const UpdateHost;

@@ -42,6 +42,8 @@ constexpr const char* EbookFieldTags[EbookFieldCount] = {"TTL", "AUT", "SUB", "D
 
 // LoadSave flag: the page margins go into the book.
 constexpr Word kLoadSaveEbookMargins = 0x0400;
+constexpr Word kLoadSaveEbookContinuousNotes = 0x0800;
+constexpr Word kLoadSaveEbookNoteBrackets = 0x1000;
 
 AnsiString BaseNameOf(const AnsiString& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -137,7 +139,7 @@ bool IsValidEbookDate(const WideString& date) {
 AnsiString EbookDocumentKey(const TDoc& doc) { return doc.FileName; }
 
 TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
-    : TStdDlgForm(470, 470), doc_(doc), epubFile_(epubFile) {
+    : TStdDlgForm(470, 520), doc_(doc), epubFile_(epubFile) {
     SetCaption("Save As eBook");
     SetHelpTopic(37610);
     PlaceDesigned(NoteLbl, *this, 10, 8, 450, 32);
@@ -170,7 +172,11 @@ TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
     for (const char* item : {"Don't save", "Save, but don't embed", "Save and embed"}) FntCmbBx.AddItem(item);
     PlaceDesigned(EmbedExBtn, *this, 320, 377, 90, 23);
     EmbedExBtn.SetCaption("E&xceptions...");
-    PlaceDesigned(PreviewBtn, *this, 10, 410, 200, 23);
+    PlaceDesigned(NoteContNumChkBx, *this, 10, 410, 450, 18);
+    NoteContNumChkBx.SetCaption("Nu&mber notes continuously");
+    PlaceDesigned(EncloseNoteRefChkBx, *this, 10, 433, 450, 18);
+    EncloseNoteRefChkBx.SetCaption("Enclose note references in curly &brackets");
+    PlaceDesigned(PreviewBtn, *this, 10, 460, 200, 23);
     PreviewBtn.SetCaption("Previe&w in eBook Reader...");
     if (TDlgButton* save = Buttons->Buttons[0]) save->SetCaption("Save");
 
@@ -200,10 +206,15 @@ TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
     lastCover_ = 0;
     for (std::size_t i = 0; i < candidates_.size(); ++i)
         if (candidates_[i] == automatic) lastCover_ = static_cast<int>(i) + 1;
+    markedCover_ = lastCover_;
     CoverCmbBx.SetItemIndex(lastCover_);
 
     MargChkBx.SetChecked((Options.LoadSave.Flags & kLoadSaveEbookMargins) != 0);
     MargSetupBtn.SetEnabled(MargChkBx.Checked());
+    NoteContNumChkBx.SetChecked((Options.LoadSave.Flags & kLoadSaveEbookContinuousNotes) != 0);
+    EncloseNoteRefChkBx.SetChecked((Options.LoadSave.Flags & kLoadSaveEbookNoteBrackets) != 0);
+    NoteContNumChkBx.OnClick = [this](TCheckBox&) { NoteContNumChkBxClick(); };
+    EncloseNoteRefChkBx.OnClick = [this](TCheckBox&) { EncloseNoteRefChkBxClick(); };
     FntCmbBx.SetItemIndex(Options.LoadSave.EbookFntSave <= 2 ? Options.LoadSave.EbookFntSave : 1);
     EmbedExBtn.SetVisible(FntCmbBx.ItemIndex() == 2);
     FntCmbBx.OnChange = [this](TComboBox&) { FntCmbBxClick(); };
@@ -262,6 +273,20 @@ void TEbookForm::MargChkBxClick() {
     if (MargChkBx.Checked()) Options.LoadSave.Flags |= kLoadSaveEbookMargins;
     else Options.LoadSave.Flags &= static_cast<Word>(~kLoadSaveEbookMargins);
     MargSetupBtn.SetEnabled(MargChkBx.Checked());
+    NoteContNumChkBx.SetChecked((Options.LoadSave.Flags & kLoadSaveEbookContinuousNotes) != 0);
+    EncloseNoteRefChkBx.SetChecked((Options.LoadSave.Flags & kLoadSaveEbookNoteBrackets) != 0);
+    NoteContNumChkBx.OnClick = [this](TCheckBox&) { NoteContNumChkBxClick(); };
+    EncloseNoteRefChkBx.OnClick = [this](TCheckBox&) { EncloseNoteRefChkBxClick(); };
+}
+
+void TEbookForm::NoteContNumChkBxClick() {
+    if (NoteContNumChkBx.Checked()) Options.LoadSave.Flags |= kLoadSaveEbookContinuousNotes;
+    else Options.LoadSave.Flags &= static_cast<Word>(~kLoadSaveEbookContinuousNotes);
+}
+
+void TEbookForm::EncloseNoteRefChkBxClick() {
+    if (EncloseNoteRefChkBx.Checked()) Options.LoadSave.Flags |= kLoadSaveEbookNoteBrackets;
+    else Options.LoadSave.Flags &= static_cast<Word>(~kLoadSaveEbookNoteBrackets);
 }
 
 void TEbookForm::MargSetupBtnClick() {
@@ -314,7 +339,15 @@ TEbookOptions TEbookForm::EbookOptions() const {
     options.MarginBottom = o.EbookMargB;
     options.FontSaving = o.EbookFntSave;
     options.FontEmbedExceptions = SplitEbookFontExceptions(o.EbookFntEmbed);
+    options.ContinuousNotes = (o.Flags & kLoadSaveEbookContinuousNotes) != 0;
+    options.NoteBrackets = (o.Flags & kLoadSaveEbookNoteBrackets) != 0;
     return options;
+}
+
+bool TEbookForm::MarkCoverChoice() {
+    const int index = CoverCmbBx.ItemIndex();
+    if (index < 0 || index == markedCover_ || index > static_cast<int>(candidates_.size())) return false;
+    return MarkEbookCover(doc_, index == 0 ? nullptr : candidates_[static_cast<std::size_t>(index - 1)]);
 }
 
 bool TEbookForm::Validate() {
@@ -451,6 +484,7 @@ void SaveDocumentAsEbook(TDoc& doc) {
         return;
     }
     const TEbookOptions options = form->EbookOptions();
+    form->MarkCoverChoice();
     form.reset();
     doc.PaginateAll();
     if (SaveDocumentAsEpubTo(doc, epubFile, options) != 0) return;

@@ -50,12 +50,19 @@ public:
     // "Save and embed" only.
     void FntCmbBxClick();
     void EmbedExBtnClick();
+    // LoadSave bits 11 and 12.
+    void NoteContNumChkBxClick();
+    void EncloseNoteRefChkBxClick();
     // Writes the book into a new temporary file and opens it with the
     // desktop's eBook reader.
     void PreviewBtnClick();
 
     // What the entries ask the writer for.
     TEbookOptions EbookOptions() const;
+    // Marks the chosen cover, or no cover, in the document (one undoable
+    // step) when it is not the one marked at the start; a picture file
+    // goes into the book only. True when the document changed.
+    bool MarkCoverChoice();
     TEbookFields Fields() const;
 
     TLabel NoteLbl;
@@ -73,6 +80,8 @@ public:
     // "Don't save", "Save, but don't embed", "Save and embed".
     TComboBox FntCmbBx;
     TButton EmbedExBtn;
+    TCheckBox NoteContNumChkBx;
+    TCheckBox EncloseNoteRefChkBx;
     TButton PreviewBtn;
 
 private:
@@ -85,8 +94,10 @@ private:
     AnsiString epubFile_;
     std::vector<TShape*> candidates_;
     std::vector<AnsiString> coverFiles_;
-    // The cover entry chosen before "Load from file..." was picked.
+    // The cover entry chosen before "Load from file..." was picked, and
+    // the one the document marked when the dialog opened.
     int lastCover_ = 0;
+    int markedCover_ = 0;
     bool filled_ = false;
 };
 

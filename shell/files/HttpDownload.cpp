@@ -23,7 +23,8 @@ const char* const CanceledUpdatingText =
     "You just canceled updating because of connection problems. You can always choose the \"Help | Check for "
     "Updates\" menu command at a later stage when you have restored your Internet connection.";
 
-bool AskRetry(const char* text, const AnsiString& host, Byte options) {
+bool AskRetry(const char* text, const AnsiString& host, Byte options, const TRetryQuestion& ask) {
+    if (ask) return ask(Format(text, host));
     if ((options & dlQuiet) != 0) return false;
     return ShowMessageDlg(Format(text, host), mtError, mbAbort | mbRetry) == DownloadRetry;
 }
@@ -39,14 +40,22 @@ AnsiString HostOfUrl(const AnsiString& url) {
 
 bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, Byte options, long timeoutMs,
                              const std::function<void(const TFileDownloadProgress&)>& progress,
-                             const std::atomic<bool>* stop) {
+                             const std::atomic<bool>* stop, const TRetryQuestion& ask) {
     const AnsiString part = target + ".~download";
     const AnsiString host = HostOfUrl(url);
     Int64 have = 0;
     bool done = false;
     bool connectionProblem = false;
+    // The system's proxy settings first; when they give no connection and
+    // none has worked yet, a direct one is tried once without asking. A
+    // retry goes the way that last worked.
+    bool direct = false, connected = false, lastWorkedDirect = false;
     for (;;) {
-        const TFileDownloadResult result = DownloadWebFileTo(url, part, have, timeoutMs, progress, stop);
+        const TFileDownloadResult result = DownloadWebFileTo(url, part, have, timeoutMs, progress, stop, direct);
+        if (result != TFileDownloadResult::NoAnswer) {
+            connected = true;
+            lastWorkedDirect = direct;
+        }
         if (result == TFileDownloadResult::Done) {
             // Replaces an older target in one step.
             std::error_code error;
@@ -55,13 +64,18 @@ bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, By
             break;
         }
         if (result == TFileDownloadResult::NoAnswer) {
+            if (!connected && !direct && ProxyConfiguredFor(url)) {
+                direct = true;
+                continue;
+            }
             connectionProblem = true;
-            if (AskRetry(ConnectFailedText, host, options)) continue;
-            break;
+            if (!AskRetry(ConnectFailedText, host, options, ask)) break;
+            direct = lastWorkedDirect;
+            continue;
         }
         if (result == TFileDownloadResult::Dropped) {
             connectionProblem = true;
-            if (!AskRetry(ConnectionClosedText, host, options)) break;
+            if (!AskRetry(ConnectionClosedText, host, options, ask)) break;
             // Resumes after what the file holds now.
             have = std::max<Int64>(0, GetFileSize(part));
             continue;

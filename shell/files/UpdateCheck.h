@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysTypes.h"
 
 // The running version, as the update description names versions.
@@ -50,3 +51,17 @@ bool VerifySignatureFile(const AnsiString& file, const AnsiString& signatureFile
 // key; otherwise deletes the setup and its signature and queues nothing.
 bool QueueVerifiedSetup(const AnsiString& setup, const AnsiString& signatureFile, const AnsiString& publicKeyPem,
                         const AnsiString& installFolder);
+
+// The install stamp of a data folder: the date-time in the first eight
+// bytes of its "install_stamp", 0 when there is none.
+TDateTime ReadInstallStamp(const AnsiString& folder);
+
+// After a newer installation (the hidden shared folder's stamp later than
+// the user's): the shared files that "Update.log" lists in blocks later
+// than the user's stamp are copied from the public shared folder into the
+// user's documents data folder (a line ending in "!" only where the user
+// has no such file yet), then the hidden shared folder over the user's
+// settings folder, which brings the user's stamp up to date. Sounds are
+// muted meanwhile; failures are passed over.
+void ApplySharedDataUpdates();
+

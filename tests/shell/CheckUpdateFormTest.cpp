@@ -1,7 +1,9 @@
 // The Check for Updates dialog against a small HTTP server the test runs:
 // Continue lists the releases newer than the running one, newest first, or
-// says there is none (or offers the beta page); Update downloads the setup
-// and its signature on a thread of its own, and only a setup signed with
+// says there is none (or offers the beta page), a small window naming the
+// host while it waits; Update downloads the setup
+// and its signature on a thread of its own (its Retry questions shown by
+// the form), and only a setup signed with
 // the publisher's key is queued, on OK; closing during the download asks,
 // and stopping leaves nothing behind.
 
@@ -12,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +120,39 @@ TEST_F(TCheckUpdateFormTest, ContinueListsTheNewerReleasesNewestFirst) {
     }
 }
 
+// Whether a shown window of the check's caption says which host is being
+// contacted. Asked from the server's thread while the form's thread waits
+// for the answer.
+bool ContactingWindowShown() {
+    bool found = false;
+    EnumWindows([&](HWND window) {
+        if (IsWindowVisible(window) && GetWindowText(window) == "Check for Updates")
+            for (HWND child = GetWindow(window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
+                const AnsiString text = GetWindowText(child);
+                found = found || (text.rfind("Contacting remote host 127.0.0.1", 0) == 0 &&
+                                  text.find(". Please wait...") != AnsiString::npos);
+            }
+        return !found;
+    });
+    return found;
+}
+
+// While the description comes, a small window names the host; it is gone
+// once the answer is in.
+TEST_F(TCheckUpdateFormTest, AWindowNamesTheHostWhileItIsContacted) {
+    std::atomic<bool> shownWhileWaiting{false};
+    const TTestHttpServer::THandler serving = Serving(Description({"4.0.3.0"}));
+    TTestHttpServer server([&](int fd, const std::string& head, int index) {
+        if (head.find("GET /update_quorvane_en.txt ") == 0) shownWhileWaiting = ContactingWindowShown();
+        return serving(fd, head, index);
+    });
+    TCheckUpdateForm form(server.Url("/"));
+    form.ContinueBtnClick();
+    EXPECT_TRUE(shownWhileWaiting.load());
+    EXPECT_FALSE(ContactingWindowShown());
+    EXPECT_TRUE(form.UpdtBtn.Visible());
+}
+
 // No newer release: a note, or with a newer beta the question about its
 // page; either way the form closes.
 TEST_F(TCheckUpdateFormTest, WithNothingNewerTheFormSaysSoAndCloses) {
@@ -191,6 +228,43 @@ TEST_F(TCheckUpdateFormTest, OnlyASetupSignedByThePublisherIsQueuedAndOnlyOnOk) 
         std::filesystem::remove(file);
         std::filesystem::remove(file + ".sig");
     }
+}
+
+// The setup's answer breaks off at half: the download's thread has the
+// Retry question shown by the form's timer, and Retry resumes it to the
+// whole setup.
+TEST_F(TCheckUpdateFormTest, ABrokenOffSetupDownloadAsksThroughTheFormAndRetryResumesIt) {
+    const TSigningKey publisher;
+    ASSERT_TRUE(publisher.key);
+    Options.Internal.PublisherKey = publisher.PublicBase64();
+    const std::string setup(100000, 'S');
+    const TTestHttpServer::THandler serving = Serving(Description({"4.0.3.0"}), setup, publisher.Sign(setup));
+    std::atomic<int> setupRequests{0};
+    TTestHttpServer server([&](int fd, const std::string& head, int index) {
+        if (head.find("GET /setup.bin ") == 0 && setupRequests++ == 0) {
+            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + setup.substr(0, 50000));
+            return true;
+        }
+        if (head.find("GET /setup.bin ") == 0 && head.find("Range: bytes=50000-") != std::string::npos) {
+            Send(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 50000-99999/100000\r\nContent-Length: "
+                     "50000\r\n\r\n" + setup.substr(50000));
+            return true;
+        }
+        return serving(fd, head, index);
+    });
+    TCheckUpdateForm form(server.Url("/"));
+    form.ContinueBtnClick();
+    form.UpdtBtnClick();
+    QueueModalAnswer(4);     // Retry
+    QueueModalAnswer(IDOK);  // the program closes for the update
+    ASSERT_TRUE(WaitForDownload(form));
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(setupRequests.load(), 2);
+    EXPECT_EQ(QueuedProgramPath, form.SetupFile());
+    std::ifstream in(form.SetupFile(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), setup);
+    std::filesystem::remove(form.SetupFile());
+    std::filesystem::remove(form.SetupFile() + ".sig");
 }
 
 // The setup comes in half and then stalls: closing asks; No keeps the

@@ -342,6 +342,69 @@ TEST_F(EbookCommand, CoverFromAFileAndFromTheDocument) {
     EXPECT_EQ(form.EbookOptions().Cover, TEbookCover::None);
 }
 
+// The two note boxes are settings of their own, and the book is written
+// as they say.
+TEST_F(EbookCommand, TheNoteBoxesKeepTheirSettingsAndTellTheWriter) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("Words").End();
+    Options.LoadSave.Flags = 0;
+    TEbookForm form(*d.doc, SandboxFile("book.epub"));
+    EXPECT_FALSE(form.NoteContNumChkBx.Checked());
+    EXPECT_FALSE(form.EncloseNoteRefChkBx.Checked());
+    form.NoteContNumChkBx.SetChecked(true);
+    form.NoteContNumChkBxClick();
+    EXPECT_EQ(Options.LoadSave.Flags, 0x0800);
+    EXPECT_TRUE(form.EbookOptions().ContinuousNotes);
+    EXPECT_FALSE(form.EbookOptions().NoteBrackets);
+    form.EncloseNoteRefChkBx.SetChecked(true);
+    form.EncloseNoteRefChkBxClick();
+    form.NoteContNumChkBx.SetChecked(false);
+    form.NoteContNumChkBxClick();
+    EXPECT_EQ(Options.LoadSave.Flags, 0x1000);
+    EXPECT_FALSE(form.EbookOptions().ContinuousNotes);
+    EXPECT_TRUE(form.EbookOptions().NoteBrackets);
+    TEbookForm again(*d.doc, SandboxFile("book.epub"));
+    EXPECT_FALSE(again.NoteContNumChkBx.Checked());
+    EXPECT_TRUE(again.EncloseNoteRefChkBx.Checked());
+}
+
+// A cover choice other than the one marked goes into the document as one
+// undoable step and is what the dialog shows next time; the marked one
+// changes nothing.
+TEST_F(EbookCommand, TheCoverChoiceStaysWithTheDocumentAsOneUndoableStep) {
+    TSaveDoc d;
+    d.NewPar();
+    const std::string big = WriteSandboxFile("cover.png", PngBytes(250, 250, [](int, int) { return 0xFFu; }));
+    TShape* shape = d.doc->CreateShapeFromFile(big, pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    d.Char(tcShape, shape->Handle(), ccShape).End();
+    d.NewPar();
+    d.Text("Words").End();
+    // A document the person edits keeps its history.
+    d.doc->SetFlag(sfHeadless, false);
+    const auto choose = [&](int entry) {
+        TEbookForm form(*d.doc, SandboxFile("book.epub"));
+        const int shown = form.CoverCmbBx.ItemIndex();
+        form.CoverCmbBx.SetItemIndex(entry);
+        form.CoverCmbBxChange();
+        EXPECT_EQ(form.MarkCoverChoice(), entry != shown) << "only a choice other than the marked one changes";
+        return shown;
+    };
+    EXPECT_EQ(choose(1), 1) << "the large first picture is the automatic cover";
+    EXPECT_FALSE(d.doc->BookmarkExists("_ebook_cover"));
+    choose(0);
+    EXPECT_EQ(FindAutomaticEbookCover(*d.doc), nullptr) << "no cover, though the first picture is large";
+    d.doc->Undo(true);
+    EXPECT_EQ(FindAutomaticEbookCover(*d.doc), shape) << "one undo takes the choice back";
+    EXPECT_FALSE(d.doc->BookmarkExists("_ebook_cover"));
+    choose(0);
+    EXPECT_EQ(choose(1), 0) << "the choice of no cover survives the dialog";
+    EXPECT_EQ(FindAutomaticEbookCover(*d.doc), shape) << "the bookmark moved onto the picture";
+    EXPECT_TRUE(d.doc->BookmarkExists("_ebook_cover"));
+    EXPECT_EQ(choose(1), 1);
+}
+
 TEST(MobiConversion, TheCommandLineGivesTheConverterItsWordsWithTheBooksPathAsOne) {
     const AnsiString book = "/tmp/my books/a \"b\".epub";
     struct Case {

@@ -2,12 +2,15 @@
 // interface that the test runs: an answer that breaks off at half resumes
 // after Retry, a server that ignores the byte range has the file started
 // again, redirects are followed, and a server that never answers gives the
-// retry question after the time-out and leaves nothing at the target.
+// retry question after the time-out and leaves nothing at the target; a
+// proxy that gives no connection is passed by for a direct one.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +146,37 @@ TEST_F(TDownloadFixture, AQuietDownloadOfAClosedPortFailsWithoutAWord) {
     }
     EXPECT_FALSE(DownloadFileWithRetries("http://127.0.0.1:" + std::to_string(port) + "/f", target, dlQuiet, 1000));
     ExpectOnlyTargetLeft(false);
+}
+
+// The system's proxy (the environment's) gives no connection: a direct
+// one is tried at once, without a question, and brings the whole file.
+TEST_F(TDownloadFixture, AProxyThatGivesNoConnectionFallsBackToADirectOneWithoutAsking) {
+    int closed = 0;
+    {
+        TTestHttpServer gone([](int, const std::string&, int) { return true; });
+        closed = std::stoi(gone.Url("").substr(std::string("http://127.0.0.1:").size()));
+    }
+    const std::string body = Body();
+    TTestHttpServer server([&](int fd, const std::string&, int) {
+        Send(fd, OkAnswer(body));
+        return true;
+    });
+    struct TSaved {
+        const char* Name;
+        std::optional<std::string> Value;
+    } saved[] = {{"http_proxy", {}}, {"no_proxy", {}}, {"NO_PROXY", {}}, {"all_proxy", {}}, {"ALL_PROXY", {}}};
+    for (TSaved& v : saved) {
+        if (const char* value = std::getenv(v.Name)) v.Value = value;
+        unsetenv(v.Name);
+    }
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(closed)).c_str(), 1);
+    EXPECT_TRUE(DownloadFileWithRetries(server.Url("/file.bin"), target, 0, 1000));
+    for (const TSaved& v : saved) {
+        if (v.Value) setenv(v.Name, v.Value->c_str(), 1);
+        else unsetenv(v.Name);
+    }
+    EXPECT_EQ(DownloadText(target), body);
+    ExpectOnlyTargetLeft(true);
 }
 
 }  // namespace

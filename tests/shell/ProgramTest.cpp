@@ -24,13 +24,16 @@
 #include <vector>
 
 #include "foundation/app/SingleInstance.h"
+#include "foundation/system/AppDataFolders.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/PngDecode.h"
 #include "platform/instance/InstanceLink.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/SaveTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
 
 using qrv::test::ReadWholeFile;
 using qrv::test::SandboxFile;
@@ -270,6 +273,31 @@ TEST_F(TProgramFixture, ALostDisplayKeepsTheUnsavedChangesInASafeCopy) {
 }  // namespace
 
 namespace {
+
+// The monthly update check opens on the way out once 30 days have passed
+// since the last one, not after 29; closing it ends the program, and the
+// day of the check is noted.
+TEST_F(TProgramFixture, TheMonthlyUpdateCheckOpensAtCloseOnceThirtyDaysHavePassed) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("monthly.txt", "Checked monthly.");
+    const Integer today = DateToDayIndex(Date());
+    for (const Integer days : {29, 30}) {
+        SCOPED_TRACE(days);
+        SetMonthlyUpdateCheck(true, today - days);
+        pid_t running = -1;
+        const std::string main = StartProgramOnKeys(file, running);
+        ASSERT_FALSE(main.empty());
+        Xdo("key alt+F4");
+        if (days == 30) {
+            const std::string check = WaitForWindow("Check for Updates");
+            ASSERT_FALSE(check.empty()) << StartFailure(running);
+            Xdo("windowfocus --sync " + check);
+            Xdo("key Escape");
+        }
+        EXPECT_EQ(WaitFor(running, 90s), 0);
+        EXPECT_EQ(StoredInteger("Internal", "LastChkForUpd").value_or(-1), days == 30 ? today : today - days);
+    }
+}
 
 TEST_F(TProgramFixture, PrintToPrintsTheDocumentWithoutADialogAndEnds) {
     const std::string doc = TextFile("print.rtf",

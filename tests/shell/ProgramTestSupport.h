@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/settings/OptionCatalogue.h"
 #include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 
@@ -360,6 +361,19 @@ inline void SetToolbarsShown(bool shown) {
         registry.WriteInteger("Toolbars", shown ? 1 : 0);
 }
 
+// Whether the program checks for updates on the way out once a month (the
+// settings' "Internal" "Flags" bit 0x10) and the day index of the last
+// check. Window tests start with the check off, so that no check waits at
+// their close; the check's own test turns it on.
+inline void SetMonthlyUpdateCheck(bool on, std::optional<Integer> lastCheck = std::nullopt) {
+    constexpr Integer monthlyUpdateCheck = 0x10;
+    TRegistry registry;
+    if (!registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true)) return;
+    const Integer flags = registry.ReadInteger("Flags").value_or(FindOptionKey("Internal", "Flags")->Default);
+    registry.WriteInteger("Flags", on ? flags | monthlyUpdateCheck : flags & ~monthlyUpdateCheck);
+    if (lastCheck) registry.WriteInteger("LastChkForUpd", *lastCheck);
+}
+
 // A virtual display of its own for the test; the program's runs see it
 // through DISPLAY. The program starts without the Control Board, so that
 // its document window lies where the tests look for it; the board's own
@@ -429,6 +443,7 @@ struct TProgramFixture : ::testing::Test {
         if (getcwd(cwd.data(), cwd.size()) != nullptr) cwd_ = cwd.data();
         ASSERT_EQ(chdir(SandboxPath().c_str()), 0);
         SetControlBoardShown(false);
+        SetMonthlyUpdateCheck(false);
     }
     void TearDown() override {
         if (!cwd_.empty() && chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;

@@ -1,21 +1,28 @@
 // The update check's reading of the server's description (which releases
 // are newer) and its check of a downloaded setup: only a setup signed with
 // the update key is queued to run; a changed setup, another key's or a
-// damaged signature deletes it and queues nothing.
+// damaged signature deletes it and queues nothing. After a newer
+// installation the shared files it lists reach the user's data folder.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/sys/Files.h"
 #include "shell/files/UpdateCheck.h"
 #include "tests/common/Sandbox.h"
+#include "tests/formats/export/SaveTestSupport.h"
 #include "tests/shell/TestSigningKey.h"
 
+using qrv::test::ReadWholeFile;
+using qrv::test::WriteWholeFile;
 using qrv::test::SandboxFile;
 
 namespace {
@@ -99,6 +106,54 @@ TEST(UpdateSetup, OnlyASetupSignedWithTheUpdateKeyIsQueued) {
     // A key that is not one gives no verification either.
     const std::string setup = WriteUpdateFile("setup.bin", content);
     EXPECT_FALSE(VerifyUpdateSignature(setup, updateKey.Sign(content), "not a key"));
+}
+
+// An "Update.log" block line of a stamp, as the installer writes it.
+std::string StampLine(double stamp) {
+    unsigned char bytes[8];
+    std::memcpy(bytes, &stamp, sizeof bytes);
+    std::string line = "*";
+    char hex[3];
+    for (const unsigned char b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        line += hex;
+    }
+    return line;
+}
+
+void WriteStamp(const AnsiString& folder, double stamp) {
+    std::ofstream(folder + "install_stamp", std::ios::binary).write(reinterpret_cast<const char*>(&stamp), sizeof stamp);
+}
+
+// A newer installation's shared files reach the user's data folder once:
+// only the blocks written since the user's stamp, a file marked "!" only
+// where the user has none, nothing outside the public folder; the hidden
+// folder then brings the user's stamp up to date.
+TEST(SharedDataUpdates, ANewerInstallationsFilesReachTheUserOnce) {
+    const AnsiString shared = GetAppFolder(0), hidden = GetAppFolder(1), published = GetAppFolder(2);
+    const AnsiString settings = GetAppFolder(3), documents = GetAppFolder(4);
+    const double older = 46000.5, user = 46100.5, newer = 46200.5;
+    WriteStamp(settings, user);
+    WriteStamp(hidden, newer);
+    CreateFolderPath(published + "Templates/");
+    for (const char* name : {"Old.txt", "Templates/New.dot", "Keep.txt", "Fresh.txt"})
+        WriteWholeFile(std::string(published) + name, std::string("shared ") + name);
+    WriteWholeFile(std::string(documents) + "Keep.txt", "mine");
+    WriteWholeFile(std::string(shared) + "Update.log",
+                    StampLine(older) + "\r\n" + std::string(published) + "Old.txt\r\n" + StampLine(newer) + "\r\n\r\n" +
+                        std::string(published) + "Templates/New.dot\r\n" + std::string(published) + "Keep.txt\t!\r\n" +
+                        std::string(published) + "Fresh.txt\t!\r\n" + std::string(shared) + "Elsewhere.txt\r\n");
+    ApplySharedDataUpdates();
+    EXPECT_EQ(ReadWholeFile(std::string(documents) + "Templates/New.dot"), "shared Templates/New.dot");
+    EXPECT_EQ(ReadWholeFile(std::string(documents) + "Fresh.txt"), "shared Fresh.txt");
+    EXPECT_EQ(ReadWholeFile(std::string(documents) + "Keep.txt"), "mine") << "a file marked ! is not replaced";
+    EXPECT_FALSE(FileExists(documents + "Old.txt")) << "a block older than the user's stamp";
+    EXPECT_FALSE(FileExists(documents + "Elsewhere.txt"));
+    EXPECT_EQ(ReadInstallStamp(settings), newer);
+
+    DeleteFile(documents + "Templates/New.dot");
+    ApplySharedDataUpdates();
+    EXPECT_FALSE(FileExists(documents + "Templates/New.dot")) << "the step runs once per installation";
 }
 
 }  // namespace

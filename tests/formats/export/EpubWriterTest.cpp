@@ -7,7 +7,7 @@
 // guide and page margins the eBook dialog asks for; the automatic cover;
 // chapters cut to fit the size limit; the cover candidates and the cover
 // page in its place; the style sheet measured from the
-// formats the text uses, its em lengths.
+// formats the text uses, its em lengths, its classes of cells and capitals.
 
 #include <gtest/gtest.h>
 
@@ -220,6 +220,37 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     ASSERT_NE(reference, std::string::npos) << first;
     const std::string noteId = first.substr(reference + 18, first.find('"', reference + 18) - reference - 18);
     EXPECT_NE(notes.find("id=\"_" + noteId + "\""), std::string::npos) << noteId;
+}
+
+// Note marks in curly brackets when the options ask for them, at the
+// reference and at the note alike, numbers counted through the book or
+// each mark's own (the same here).
+TEST(EpubWriter, NoteMarksTakeTheBracketsTheOptionsAskFor) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    TSaveDoc managers;
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, CorpusPath("docx/pandoc__notes.docx"), prompts));
+    for (const bool brackets : {false, true})
+        for (const bool continuous : {false, true}) {
+            SCOPED_TRACE(std::string(brackets ? "brackets" : "plain") + (continuous ? ", continuous" : ", own marks"));
+            TEbookOptions options = TEbookOptions::FromDocument(doc);
+            options.NoteBrackets = brackets;
+            options.ContinuousNotes = continuous;
+            const std::string epub = SandboxFile("notes.epub");
+            ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub, options), 0);
+            ExpectEpubCheckAccepts(epub);
+            const TBook book = Unpack(epub);
+            const std::string text = book.Read("Ops/001.html");
+            const std::string notes = book.Read("Ops/notes.html");
+            // A footnote numbered 1 and an endnote numbered i.
+            for (const char* number : {"1", "i"}) {
+                const std::string mark = brackets ? "{" + std::string(number) + "}" : std::string(number);
+                EXPECT_NE(text.find(">" + mark + "</"), std::string::npos) << text;
+                EXPECT_NE(notes.find(">" + mark + "</"), std::string::npos) << notes;
+            }
+            EXPECT_EQ(text.find('{') != std::string::npos, brackets) << text;
+        }
 }
 
 // A book too large for one file keeps its top headings apart; a heading
@@ -558,6 +589,45 @@ TEST(EpubWriter, StyleSheetIsMeasuredFromTheFormatsTheTextUses) {
         EXPECT_NE(chapter.find("<span class=\"t1\">bold words</span>"), std::string::npos) << chapter;
         EXPECT_NE(chapter.find("\">underlined</span>"), std::string::npos) << chapter;
     }
+}
+
+// Table cells take classes of the style sheet; automatic text on a dark
+// cell is counted in the colour it is written in; capitals are written as
+// capitals, the lower-case letters of small capitals smaller.
+TEST(EpubWriter, CellsCapitalsAndShadedTextTakeClassesOfTheStyleSheet) {
+    TSaveDoc managers;
+    const std::string path = SandboxFile("cells.rtf");
+    WriteBytes(path,
+               "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman DejaVu Serif;}}"
+               "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue128;}"
+               "\\pard\\f0\\fs24 Plain words make up most of this text, {\\scaps Small Caps} and {\\caps shout}.\\par"
+               "\\trowd\\trgaph108\\clcbpat2\\cellx3000\\cellx6000"
+               "\\pard\\intbl\\f0\\fs24 Dark cell words\\cell\\pard\\intbl\\f0\\fs24 Plain cell words\\cell\\row"
+               "\\pard\\f0\\fs24 More plain words after the table.\\par}");
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, path, prompts));
+    TEbookOptions options = TEbookOptions::FromDocument(doc);
+    options.FontSaving = 0;
+    const std::string epub = SandboxFile("cells.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub, options), 0);
+    ExpectEpubCheckAccepts(epub);
+    const TBook book = Unpack(epub);
+    const std::string css = book.Read("Ops/style.css");
+    const std::string chapter = book.Read("Ops/001.html");
+    EXPECT_EQ(chapter.find("<td style=\""), std::string::npos) << chapter;
+    EXPECT_EQ(chapter.find("<span style=\""), std::string::npos) << "every format was counted:\n" << chapter;
+    EXPECT_NE(css.find("\r\n.td0{"), std::string::npos) << css;
+    EXPECT_NE(css.find("background:navy"), std::string::npos) << css;
+    EXPECT_NE(css.find("{color:white}"), std::string::npos) << css;
+    EXPECT_NE(chapter.find("\">Dark cell words</span>"), std::string::npos) << chapter;
+    EXPECT_NE(chapter.find(">Plain cell words<"), std::string::npos) << chapter;
+    EXPECT_NE(chapter.find(" SHOUT."), std::string::npos) << chapter;
+    const std::size_t small = chapter.find("S<span class=\"t");
+    ASSERT_NE(small, std::string::npos) << chapter;
+    EXPECT_NE(chapter.find("\">MALL</span> C<span class=\"t", small), std::string::npos) << chapter;
+    EXPECT_NE(chapter.find("\">APS</span>", small), std::string::npos) << chapter;
+    EXPECT_NE(css.find("{font-size:.7917em}"), std::string::npos) << css;  // 80% of 12 points, in half-points
 }
 
 // The picture at the cover bookmark, alone in a paragraph amid the text, is

@@ -273,6 +273,51 @@ TEST(MetafilePlayer, TextOfGlyphIndicesDrawsThoseGlyphs) {
     EXPECT_EQ(differing, 0);
 }
 
+// A Windows metafile's text given as glyph indices (counted in glyphs,
+// or in bytes by older writers) draws what the same text of characters
+// draws.
+TEST(MetafilePlayer, WindowsTextOfGlyphIndicesDrawsThoseGlyphs) {
+    LOGFONT logFont;
+    logFont.lfHeight = -40;
+    logFont.lfWeight = 700;
+    logFont.lfFaceName = "Arial";
+    HFONT font = CreateFontIndirect(logFont);
+    ASSERT_NE(font, HFONT(0));
+    Word glyphs[2] = {0, 0};
+    Integer advances[2] = {0, 0};
+    ASSERT_TRUE(GetFontGlyphsW(font, u"HH", 2, glyphs, advances));
+    DeleteObject(font);
+    ASSERT_NE(glyphs[0], 0);
+    // Two units a pixel: a font of 80 units is 40 pixels high.
+    const auto text = [](std::initializer_list<int> textOut) {
+        TWmf w;
+        w.Rec(0x02FB, {-80, 0, 0, 0, 700, 0, 0, 0, 0, 'A' | ('r' << 8), 'i' | ('a' << 8), 'l'}).Rec(0x012D, {0});
+        w.Rec(0x0209, {0, 0xFF}).Rec(0x0A32, textOut);
+        return Render(w.End(), 100, 100);
+    };
+    std::unique_ptr<TBitmap> chars = text({20, 20, 2, 0, 'H' | ('H' << 8)});
+    const struct {
+        const char* Name;
+        std::unique_ptr<TBitmap> Picture;
+    } rows[] = {
+        {"counted in glyphs", text({20, 20, 2, 0x10, glyphs[0], glyphs[1]})},
+        {"counted in bytes", text({20, 20, 4, 0x10, glyphs[0], glyphs[1]})},
+        {"with their advances", text({20, 20, 2, 0x10, glyphs[0], glyphs[1], advances[0] * 2, advances[1] * 2})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        int inked = 0, differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                inked += At(*row.Picture, x, y) != 0xFFFFFF;
+                differing += std::abs(int(GetBValue(At(*row.Picture, x, y))) - int(GetBValue(At(*chars, x, y)))) > 64 ||
+                             std::abs(int(GetRValue(At(*row.Picture, x, y))) - int(GetRValue(At(*chars, x, y)))) > 64;
+            }
+        EXPECT_GT(inked, 200);
+        EXPECT_LT(differing, 20);
+    }
+}
+
 // A STRETCHDIBITS record of a 4 x 4 bitmap of three colours (white, and
 // two more) onto the whole 100 x 100 frame.
 std::vector<Byte> StretchedBitmap(Integer compression, Integer bits, std::vector<Byte> rows) {
