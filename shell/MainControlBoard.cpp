@@ -60,6 +60,11 @@ void RegisterBoardServices(TMainForm* form) {
         manager.UpdateMenu(menu, false);
         if (const Integer id = TrackContextMenu(menu, screen, nullptr)) manager.HandleClick(id, true);
     };
+    shell.ActiveFormatBrush = []() -> const TFormatBrush* {
+        const TCommandManager& manager = GetCommandManager();
+        return manager.FormatBrushActive() ? &manager.FormatBrush : nullptr;
+    };
+    shell.LoadPaletteFormat = [](Integer index) { LoadFormatIntoBrush(index); };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }
 

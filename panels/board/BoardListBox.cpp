@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/WideStringList.h"
 #include "panels/board/BoardShell.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -108,6 +110,17 @@ void TBoardListBox::EndTypeAhead() {
 
 void TBoardListBox::WndProc(TMessage& message) {
     switch (message.Msg) {
+        case CM_HINTSHOW: {
+            if (!RowHint) break;
+            auto& info = *reinterpret_cast<THintInfo*>(message.LParam);
+            const int row = TopIndex() + (ItemHeight > 0 ? info.CursorPos.y / ItemHeight : 0);
+            info.HintStr = empty_ || row < 0 || row >= Count() ? WideString() : RowHint(row);
+            info.HintMaxWidth = Width() * 3 / 2;
+            info.ReshowTimeout = 300;
+            info.HintData = reinterpret_cast<const void*>(static_cast<std::intptr_t>(row + 1));
+            message.Result = info.HintStr.empty() ? 1 : 0;
+            return;
+        }
         case WM_CHAR: {
             if (!TypeAhead) break;
             char16_t c = 0;

@@ -44,6 +44,10 @@ public:
     void TypeChar(WideChar c);
 
     std::function<void(TBoardListBox&)> OnActivate;
+    // The hint of a row under the pointer (empty: none), up to one and a
+    // half times as wide as the list and asked again for the next row;
+    // unset, the list shows no row hints.
+    std::function<WideString(int row)> RowHint;
     // A key the list does not handle; true when the owner did.
     std::function<bool(TBoardListBox&, WPARAM key)> OnKey;
 

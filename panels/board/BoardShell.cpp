@@ -32,3 +32,11 @@ void BoardExecuteForSection(Integer id, int dialogPage) {
 bool BoardEditLineNumbers(TPageParams& params) {
     return BoardShell().EditLineNumbers ? BoardShell().EditLineNumbers(params) : false;
 }
+
+const TFormatBrush* BoardFormatBrush() {
+    return BoardShell().ActiveFormatBrush ? BoardShell().ActiveFormatBrush() : nullptr;
+}
+
+void BoardLoadPaletteFormat(Integer index) {
+    if (BoardShell().LoadPaletteFormat) BoardShell().LoadPaletteFormat(index);
+}

@@ -13,6 +13,7 @@
 
 class TBoardCommandBar;
 class TDoc;
+struct TFormatBrush;
 struct TPageParams;
 
 struct TBoardShell {
@@ -39,6 +40,10 @@ struct TBoardShell {
     // The Line Numbers dialog on the line numbering of a page record; true
     // on OK, the record then holding the choice.
     std::function<bool(TPageParams& params)> EditLineNumbers;
+    // What the Format Brush carries while it is on, else nullptr; putting
+    // the format palette's format (1..) into it.
+    std::function<const TFormatBrush*()> ActiveFormatBrush;
+    std::function<void(Integer index)> LoadPaletteFormat;
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };
@@ -53,3 +58,5 @@ void BoardRequestUIUpdate();
 TDoc* BoardActiveDoc();
 void BoardExecuteForSection(Integer id, int dialogPage);
 bool BoardEditLineNumbers(TPageParams& params);
+const TFormatBrush* BoardFormatBrush();
+void BoardLoadPaletteFormat(Integer index);
