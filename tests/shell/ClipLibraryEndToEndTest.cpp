@@ -4,7 +4,8 @@
 // library from the context menu goes into another document by name; the
 // Control Board's Clip Library page lists the library's folders and the
 // clips of the recent clip's folder after a start; a double click on a clip
-// inserts it into the document with its formats, and a damaged clip beside
+// inserts it into the document with its formats, as does a clip dragged
+// into the text, and a damaged clip beside
 // it does not keep the library from showing; a double click on a format
 // of the Control Board's Format Palette page lays it on the selection; the
 // special folders and the chosen clip are still there after a
@@ -153,6 +154,47 @@ TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsForma
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(again, 90s), 0);
+}
+
+TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithItsFormats) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    CreateFolderPath(library + "Letters");
+    const std::string clip = library + "Letters/Greeting.rtf";
+    WriteClipTestFile(clip, ClipRtf);
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteString("RecentClip", clip);
+    }
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    std::string main;
+    const pid_t running = StartOnTheClipLibraryPage(file, main);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    const TWindowGeometry g = WindowGeometry(main);
+    const std::vector<TLitRow> rows = HighlightedRows(SettledClipScreen(), g);
+    ASSERT_GE(rows.size(), 2u);
+    const int y = (rows.back().Top + rows.back().Bottom) / 2;
+    // Pressed on the clip, moved a little, carried into the text, let go.
+    Xdo("mousemove --window " + main + " 60 " + std::to_string(y) + " mousedown 1");
+    Xdo("mousemove --window " + main + " 63 " + std::to_string(y + 2));
+    for (int x : {200, 320, 440, 560}) Xdo("mousemove --window " + main + " " + std::to_string(x) + " 300");
+    Xdo("mousemove --window " + main + " 565 302");
+    Xdo("mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos; }, 60s))
+        << "the dragged clip did not go into the saved document";
+    const std::string saved = ClipTestFileText(file);
+    const std::size_t at = saved.find("Warm greetings");
+    const std::size_t group = saved.rfind('{', at);
+    ASSERT_NE(group, std::string::npos);
+    const std::string run = saved.substr(group, at - group);
+    EXPECT_NE(run.find("\\b"), std::string::npos) << saved;
+    EXPECT_NE(run.find("\\i"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Dear reader"), std::string::npos) << saved;
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
 // Whether the screen shows a popup in the tooltip colour.

@@ -399,6 +399,34 @@ TEST_F(TControlBoardFixture, TheFormatPalettePageMovesFormatsLoadsTheBrushAndDes
     palette.LoadDefaults();
 }
 
+TEST_F(TControlBoardFixture, ABoardListOffersADragForASmallMoveWithTheLeftButtonAlone) {
+    ShowPage(board::pgPalette);
+    TBoardListBox& list = BoardPageObject<TFormatPalManager>(board::pgPalette)->List();
+    int drags = 0;
+    list.OnDragStart = [&](TBoardListBox&) { ++drags; };
+    const struct {
+        const char* Why;
+        int Dx, Dy;
+        WPARAM Keys;
+        int Drags;
+    } cases[] = {
+        {"a small move with the left button", 3, 2, MK_LBUTTON, 1},
+        {"five pixels", 5, -5, MK_LBUTTON, 1},
+        {"a jump further away", 9, 0, MK_LBUTTON, 0},
+        {"with Shift held", 2, 2, MK_LBUTTON | MK_SHIFT, 0},
+        {"with no button", 2, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        drags = 0;
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(20, 10));
+        list.Perform(WM_MOUSEMOVE, c.Keys, At(20 + c.Dx, 10 + c.Dy));
+        list.Perform(WM_MOUSEMOVE, c.Keys, At(21 + c.Dx, 10 + c.Dy));
+        list.Perform(WM_LBUTTONUP, 0, At(20, 10));
+        EXPECT_EQ(drags, c.Drags) << c.Why;
+    }
+    list.OnDragStart = nullptr;
+}
+
 TEST_F(TControlBoardFixture, ClickingAHeadingPutsTheCaretAtItsStart) {
     ClickItem(3);
     EXPECT_EQ(doc->Caret.Par, 6);
