@@ -568,7 +568,7 @@ bool TEnabledTest::Character(Integer id) {
 bool TEnabledTest::ObjectCommands(Integer id) {
     if (id == 16119) return true;
     if (id == 15800) return BrushOff();
-    if (id == 15810 || (id >= 15811 && id <= 15813) || id == 15820 || id == 15835)
+    if (id == 15810 || (id >= 15811 && id <= 15814) || id == 15820 || id == 15835)
         return BrushOff() && Need(FormatPaletteCommandEnabled(id), 74);
     if (id == 15825) return BrushOff() && Need(FormatPaletteCommandEnabled(id), 75);
     // With the brush on, 15830 switches it off.

@@ -1,7 +1,7 @@
 // The format palette's commands on the format highlighted on the Control
 // Board's Format Palette page: 15800 add a format, 15813 rename it
 // ("Format Name"), 15811/15812 edit its character or paragraph format in
-// the Font Format and Paragraph Format dialogs, 15820 delete it (asked first), 15825 restore the
+// the Font Format and Paragraph Format dialogs, 15814 give it a hot key, 15820 delete it (asked first), 15825 restore the
 // default palette (asked first), 15830 load it into the Format Brush (or
 // switch the brush off), 15835 apply it to the selection.
 
@@ -9,6 +9,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/hotkeys/HotKeyForm.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/ParFormat.h"
 #include "document/model/Document.h"
@@ -20,6 +21,7 @@
 #include "panels/board/ControlBoard.h"
 #include "panels/board/FormatPalPage.h"
 #include "panels/palette/FormatPalette.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr Integer cmAddPaletteFormat = 15800;
 constexpr Integer cmEditPaletteFont = 15811;
 constexpr Integer cmEditPaletteParagraph = 15812;
 constexpr Integer cmRenamePaletteFormat = 15813;
+constexpr Integer cmPaletteFormatHotKey = 15814;
 constexpr Integer PaletteFontHelpTopic = 9100;
 constexpr Integer PaletteParagraphHelpTopic = 10100;
 // Paragraph Format: undefined values allowed.
@@ -87,6 +90,19 @@ void EditFormat(Integer index, bool paragraph) {
     Refill(index);
 }
 
+// The "Hot Key" dialog for the format; the dialog asks before it takes a
+// key another owner has.
+void ChangeHotKey(Integer index) {
+    TFormatPalette& palette = GetFormatPalette();
+    if (index < 1 || index > palette.Count()) return;
+    TStyle& item = palette.Item(index);
+    Integer key = item.HotKey;
+    if (!ExecuteHotKeyDialog(key, Format("Format Palette item (%s)", item.DisplayName), true)) return;
+    item.HotKey = key;
+    palette.Customised = true;
+    Refill(index);
+}
+
 void DeleteFormat(Integer index) {
     TFormatPalette& palette = GetFormatPalette();
     if (index < 1 || index > palette.Count()) return;
@@ -141,6 +157,7 @@ bool ExecuteFormatPaletteCommand(TDoc* doc, Integer id) {
         case cmEditPaletteFont:
         case cmEditPaletteParagraph: EditFormat(HighlightedFormat(), id == cmEditPaletteParagraph); return true;
         case cmRenamePaletteFormat: RenameFormat(HighlightedFormat()); return true;
+        case cmPaletteFormatHotKey: ChangeHotKey(HighlightedFormat()); return true;
         case cmDeletePaletteFormat: DeleteFormat(HighlightedFormat()); return true;
         case cmRestorePalette: RestorePalette(); return true;
         case cmLoadPaletteFormat: LoadFormat(doc, HighlightedFormat()); return true;
@@ -156,6 +173,16 @@ void LoadFormatIntoBrush(Integer index) {
     manager.FormatBrush = GetFormatPalette().BrushOf(index);
     manager.FormatBrushHoldsFormat = true;
     RequestCommandUIUpdate();
+}
+
+void UsePaletteFormatByKey(TDoc& doc, Integer index) {
+    TCommandManager& manager = GetCommandManager();
+    if (doc.HasSelection() && !manager.FormatBrushActive()) {
+        ApplyFormat(doc, index);
+        return;
+    }
+    manager.MouseMode = mmFormatBrush;
+    LoadFormatIntoBrush(index);
 }
 
 bool FormatPaletteCommandEnabled(Integer id) {

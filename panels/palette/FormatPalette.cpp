@@ -124,6 +124,13 @@ TFormatBrush TFormatPalette::BrushOf(Integer index) const {
     return brush;
 }
 
+Integer TFormatPalette::FindByHotKey(Integer code) const {
+    if (code == 0) return 0;
+    for (Integer i = 1; i <= Count(); ++i)
+        if (Item(i).HotKey == code) return i;
+    return 0;
+}
+
 bool TFormatPalette::IsLoadedInBrush(Integer index, const TFormatBrush& brush) const {
     if (index < 1 || index > Count() || !brush.Rows.empty()) return false;
     const TFormatBrush own = BrushOf(index);

@@ -59,6 +59,8 @@ public:
     // The format as the Format Brush carries it: its character format and
     // its paragraph format without style and list slots.
     TFormatBrush BrushOf(Integer index) const;
+    // The format (1..) with the hot key, 0 when none has it.
+    Integer FindByHotKey(Integer code) const;
     // Whether the brush carries exactly that format.
     bool IsLoadedInBrush(Integer index, const TFormatBrush& brush) const;
 

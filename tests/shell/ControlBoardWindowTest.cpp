@@ -399,6 +399,39 @@ TEST_F(TControlBoardFixture, TheFormatPalettePageMovesFormatsLoadsTheBrushAndDes
     palette.LoadDefaults();
 }
 
+TEST_F(TControlBoardFixture, APaletteFormatsHotKeyAppliesItToTheSelectionOrLoadsTheBrush) {
+    TFormatPalette& palette = GetFormatPalette();
+    palette.LoadDefaults();
+    THotKeyManager& keys = GetHotKeyManager();
+    const std::vector<Integer> free = keys.CollectFreeKeys(false);
+    ASSERT_FALSE(free.empty());
+    const Integer key = free.front();
+    palette.Item(2).HotKey = key;  // "Bold"
+    EXPECT_FALSE(keys.IsKeyFree(key));
+    EXPECT_EQ(keys.KeyOwnerName(key), "Format Palette item (Bold)");
+
+    // With a selection the key lays the format on it.
+    doc->Select(1, 0, 1, 4, 0);
+    EXPECT_TRUE(keys.ExecuteKeyCode(key));
+    TCharFormat f;
+    doc->GetCharFormatAtPos(1, 1, f);
+    EXPECT_EQ(f[csBold], 1) << "the selection is not bold";
+    // Without one it switches the Format Brush on with the format.
+    doc->Deselect(0);
+    TCommandManager& manager = GetCommandManager();
+    EXPECT_TRUE(keys.ExecuteKeyCode(key));
+    EXPECT_TRUE(manager.FormatBrushActive());
+    EXPECT_TRUE(palette.IsLoadedInBrush(2, manager.FormatBrush));
+    manager.Execute(700);
+    EXPECT_FALSE(manager.FormatBrushActive());
+
+    // Given to another owner, the key leaves the format.
+    keys.TakeKeyFromOwner(key);
+    EXPECT_EQ(palette.Item(2).HotKey, 0);
+    EXPECT_TRUE(keys.IsKeyFree(key));
+    palette.LoadDefaults();
+}
+
 TEST_F(TControlBoardFixture, ABoardListOffersADragForASmallMoveWithTheLeftButtonAlone) {
     ShowPage(board::pgPalette);
     TBoardListBox& list = BoardPageObject<TFormatPalManager>(board::pgPalette)->List();
