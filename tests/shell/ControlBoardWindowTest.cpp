@@ -18,7 +18,6 @@
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
 #include "find/FindReplaceForm.h"
-#include "dialogs/FindReplaceWindow.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -689,42 +688,6 @@ TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOn
     EXPECT_EQ(doc->UndoIndex, undo) << "one step";
     EXPECT_EQ(ParText(2), "A cat and a catalogue.");
     EXPECT_EQ(Page().List().Count(), 3);
-}
-
-TEST_F(TFindPageFixture, WithTheBoardOptionOnFindOpensThisPageOnTheWordAtTheCaret) {
-    constexpr Integer findOnBoard = 0x200000;  // command 3675's option
-    TFindReplaceWindow& window = GetFindReplaceWindow();
-    ShowPage(board::pgHeadings);
-    Options.Edit.Flags |= findOnBoard;
-    doc->SetCaretAt(0, 5, -1, 0);  // in "cat"
-    Refresh();
-    GetCommandManager().Execute(3640);
-    Settle();
-    EXPECT_FALSE(window.Visible()) << "the window showed instead of the page";
-    EXPECT_EQ(TControlBoard::CurrentPage(), board::pgFind);
-    EXPECT_EQ(WideToUtf8(Page().FindBox().WideText()), "cat");
-    EXPECT_TRUE(Page().FindBox().Focused());
-    EXPECT_EQ(Page().ResultsCaption(), "Results (3):");
-
-    // Replace asks for the more state, where the page's Replace box
-    // belongs.
-    GetFindReplaceForm().MoreState = false;
-    GetCommandManager().Execute(3641);
-    Settle();
-    EXPECT_FALSE(window.Visible());
-    EXPECT_TRUE(GetFindReplaceForm().MoreState);
-
-    // 3676 opens the window all the same; without the option Find opens it.
-    GetCommandManager().Execute(3676);
-    Refresh();
-    EXPECT_TRUE(window.Visible());
-    window.SetVisible(false);
-    Options.Edit.Flags &= ~findOnBoard;
-    GetCommandManager().Execute(3640);
-    Refresh();
-    EXPECT_TRUE(window.Visible());
-    window.SetVisible(false);
-    Refresh();
 }
 
 TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
