@@ -570,11 +570,11 @@ bool TEnabledTest::Character(Integer id) {
 bool TEnabledTest::ObjectCommands(Integer id) {
     if (id == 16119) return true;
     if (id == 15800) return BrushOff();
-    if (id == 15810 || (id >= 15811 && id <= 15813) || id == 15820 || id == 15835)
+    if (id == 15810 || (id >= 15811 && id <= 15814) || id == 15820 || id == 15835)
         return BrushOff() && Need(FormatPaletteCommandEnabled(id), 74);
     if (id == 15825) return BrushOff() && Need(FormatPaletteCommandEnabled(id), 75);
-    // Loading a format into the Format Brush is not built.
-    if (id == 15830) return Fail(74);
+    // With the brush on, 15830 switches it off.
+    if (id == 15830) return Need(FormatPaletteCommandEnabled(id), 74);
     if (!doc_) return false;
     if (id == 15000 || In(id, 15045, 15047) || id == 15049 || In(id, 15081, 15093) || In(id, 15095, 15105)) {
         if (!Need(PicturesSelected(), 87)) return false;
@@ -794,6 +794,7 @@ Byte TCommandManager::GetCheckState(Integer id) {
     const TParFormat& pars = fromBrush ? FormatBrush.ParFormat : defaults ? DefaultParFormat : doc->CommonParFormat;
 
     if (In(id, 700, 706)) return Checked(MouseMode == id - 700);
+    if (id == 15830) return Checked(FormatBrushActive());
     // The browse-object kinds: the one Ctrl+PgUp and Ctrl+PgDn browse by.
     if (In(id, 4230, 4242)) return Checked(Options.Internal.NavObjType == id - 4230);
     if (CommandRangeOf(id) == crCharacter) return CharacterCheckState(id, chars);

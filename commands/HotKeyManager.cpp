@@ -16,6 +16,7 @@
 #include "document/model/OperationTypes.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "panels/palette/FormatPalette.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 
@@ -428,6 +429,9 @@ AnsiString THotKeyManager::KeyOwnerName(Integer code) const {
     }
     const TSymbolHotKey symbol = FindSymbolByKey(code);
     if (symbol.Index >= 0) return Format("'%s' symbol #%d", symbol.Font, symbol.Code);
+    const TFormatPalette& palette = GetFormatPalette();
+    if (const Integer format = palette.FindByHotKey(code))
+        return Format("Format Palette item (%s)", palette.Item(format).DisplayName);
     return {};
 }
 
@@ -444,11 +448,20 @@ void THotKeyManager::TakeKeyFromOwner(Integer code) {
         return;
     }
     const TSymbolHotKey symbol = FindSymbolByKey(code);
-    if (symbol.Index >= 0) SymbolHotKeys.erase(SymbolHotKeys.begin() + symbol.Index);
+    if (symbol.Index >= 0) {
+        SymbolHotKeys.erase(SymbolHotKeys.begin() + symbol.Index);
+        return;
+    }
+    TFormatPalette& palette = GetFormatPalette();
+    if (const Integer format = palette.FindByHotKey(code)) {
+        palette.Item(format).HotKey = 0;
+        palette.Customised = true;
+    }
 }
 
 bool THotKeyManager::IsKeyFree(Integer code) const {
-    return FindCommandByKey(code) < 0 && FindComplexCommandByKey(code).Kind < 0 && FindSymbolByKey(code).Index < 0;
+    return FindCommandByKey(code) < 0 && FindComplexCommandByKey(code).Kind < 0 && FindSymbolByKey(code).Index < 0 &&
+           GetFormatPalette().FindByHotKey(code) == 0;
 }
 
 std::vector<Integer> THotKeyManager::CollectFreeKeys(bool withChords) const {
@@ -547,7 +560,13 @@ bool THotKeyManager::ExecuteUserKey(Integer code) {
         return true;
     }
     const TComplexHotKey value = FindComplexCommandByKey(code);
-    if (value.Kind < 0) return false;
+    if (value.Kind < 0) {
+        const Integer format = GetFormatPalette().FindByHotKey(code);
+        if (format == 0) return false;
+        State |= hsKeyConsumed;
+        UsePaletteFormatByKey(*doc, format);
+        return true;
+    }
     State |= hsKeyConsumed;
     Integer number = 0;
     if (value.Kind > 0 && !ParseNumber(value.Param, number)) return true;

@@ -12,6 +12,7 @@
 #include "formats/export/Encrypt.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "panels/ClippyBank.h"
+#include "shell/DocForm.h"
 
 void InstallProgramServices() {
     InstallEntropyPool();
@@ -24,4 +25,13 @@ void InstallProgramServices() {
     commands.TargetDoc = [] { return GetCommandTargetDoc(); };
     commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };
     commands.HotKeyText = [](Integer id) { return GetCommandManager().GetHotKeyText(id); };
+    commands.InactiveCaret = [](bool draw) {
+        TDoc* doc = GetCommandTargetDoc();
+        if (doc == nullptr || doc->Window == nullptr) return;
+        if (draw) {
+            doc->Window->DrawInactiveCaret();
+        } else {
+            doc->Window->EraseInactiveCaret();
+        }
+    };
 }

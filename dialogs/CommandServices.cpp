@@ -19,3 +19,13 @@ AnsiString CommandHotKeyText(Integer id) {
     const TCommandServices& services = CommandServices();
     return services.HotKeyText ? services.HotKeyText(id) : AnsiString();
 }
+
+void DrawInactiveCaret() {
+    const TCommandServices& services = CommandServices();
+    if (services.InactiveCaret) services.InactiveCaret(true);
+}
+
+void EraseInactiveCaret() {
+    const TCommandServices& services = CommandServices();
+    if (services.InactiveCaret) services.InactiveCaret(false);
+}

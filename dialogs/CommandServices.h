@@ -1,7 +1,7 @@
 #pragma once
 // What the dialogs ask of the command layer above them: the document the
-// commands act on, running a command against it, and the text of a
-// command's hot key. The program sets these at start-up
+// commands act on, running a command against it, the text of a command's
+// hot key, and the main window's inactive caret. The program sets these at start-up
 // (InstallProgramServices); unset, a dialog sees no document, runs nothing
 // and shows no keys.
 
@@ -19,6 +19,9 @@ struct TCommandServices {
     std::function<void(Integer id)> Execute;
     // The text of the command's first hot key, empty when it has none.
     std::function<AnsiString(Integer id)> HotKeyText;
+    // Draws (true) or erases the active document's caret as an inverted
+    // rectangle, for the time a modeless window has the focus.
+    std::function<void(bool draw)> InactiveCaret;
 };
 
 TCommandServices& CommandServices();
@@ -28,3 +31,5 @@ TCommandServices& CommandServices();
 TDoc* CommandTargetDoc();
 void ExecuteCommand(Integer id);
 AnsiString CommandHotKeyText(Integer id);
+void DrawInactiveCaret();
+void EraseInactiveCaret();

@@ -155,6 +155,8 @@ bool StartsWithNoCase(const AnsiString& text, const char* prefix) {
 
 }  // namespace
 
+AnsiString ClipLibraryDragType() { return "application/x-qrv-cliplib-" + CopySourceMark(); }
+
 AnsiString WebLinkOfUriList(const AnsiString& list) {
     constexpr size_t MaxLinkLength = 2048;
     AnsiString link;

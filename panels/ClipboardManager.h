@@ -179,6 +179,10 @@ private:
 
 TClipboardManager& GetClipboardManager();
 
+// The drag type of a clip dragged from the Clip Library page: the process
+// id in its name keeps it to this program; its data is the clip's path.
+AnsiString ClipLibraryDragType();
+
 // The web address of a "text/uri-list" that names one page and nothing
 // else (an http or https address of printable characters that need no
 // quoting): what another program offers for a dragged or copied link.

@@ -355,9 +355,27 @@ void TDocForm::RecreateCaret() {
     Doc->UpdateCaretSize();
     if (focused) CreateCaret(Handle(), 0, Doc->CaretWidth, Doc->CaretHeight);
     Doc->CalcCaretPos();
-    if (!focused) return;
+    if (!focused) {
+        if (Feedback.Shown(TDragFeedback::TKind::InactiveCaret)) DrawInactiveCaret();
+        return;
+    }
     SetCaretPos(TextRect.left + Doc->CaretX - Doc->ScrollOrigin.x, TextRect.top + Doc->CaretY - Doc->ScrollOrigin.y);
     if (UpdateCaretWanted()) ShowCaretNow();
+}
+
+void TDocForm::DrawInactiveCaret() {
+    if (!IsReady() || !HandleAllocated() || Doc->HasSelection()) {
+        EraseInactiveCaret();
+        return;
+    }
+    const Integer x = TextRect.left + Doc->CaretX - Doc->ScrollOrigin.x;
+    const Integer y = TextRect.top + Doc->CaretY - Doc->ScrollOrigin.y;
+    Feedback.Show(Handle(), TDragFeedback::TKind::InactiveCaret,
+                  RECT{x, y, x + std::max<Integer>(Doc->CaretWidth, 1), y + Doc->CaretHeight});
+}
+
+void TDocForm::EraseInactiveCaret() {
+    Feedback.Hide(TDragFeedback::TKind::InactiveCaret);
 }
 
 // --- Painting ----------------------------------------------------------------
@@ -437,6 +455,7 @@ void TDocForm::WMSize() {
 }
 
 void TDocForm::WMSetFocus() {
+    EraseInactiveCaret();
     if (!IsReady()) return;
     if (CaretWanted()) RecreateCaret();
     Doc->RequestUIUpdate();

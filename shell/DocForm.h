@@ -294,6 +294,11 @@ public:
     bool UpdateCaretWanted();
     void ShowCaretNow();
     void RecreateCaret();
+    // The caret as an inverted rectangle, for the time a modeless window
+    // (Go To) has the focus: drawn without a selection, moved with the
+    // caret, gone when erased or when the window takes the focus back.
+    void DrawInactiveCaret();
+    void EraseInactiveCaret();
     // Asks before closing the modified document; true when it may close.
     bool FormCloseQuery();
     // Closes the window: the close query, then the dispatcher frees the

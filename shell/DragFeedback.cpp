@@ -25,6 +25,8 @@ void TDragFeedback::Draw(TFigure& figure) {
     HBRUSH brush = CreateSolidBrush(0x00000000);
     if (figure.Kind == TKind::DropCaret) {
         FillRect(dc, r, brush);
+    } else if (figure.Kind == TKind::InactiveCaret) {
+        InvertRect(dc, r);
     } else if (figure.Kind == TKind::Line) {
         const bool across = w >= h;
         const int length = across ? w : h;

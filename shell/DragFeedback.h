@@ -16,8 +16,8 @@
 class TDragFeedback {
 public:
     // Line: a one-pixel line of dots (three of every eight pixels) along
-    // the longer side of its rectangle.
-    enum class TKind : Byte { DropCaret, Frame, Line };
+    // the longer side of its rectangle. InactiveCaret: the pixels inverted.
+    enum class TKind : Byte { DropCaret, Frame, Line, InactiveCaret };
 
     TDragFeedback() = default;
     ~TDragFeedback();

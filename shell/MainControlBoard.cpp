@@ -62,6 +62,11 @@ void RegisterBoardServices(TMainForm* form) {
         if (const Integer id = TrackContextMenu(menu, screen, nullptr)) manager.HandleClick(id, true);
     };
     shell.PreviewDocument = [](TDoc& doc) { ShowDocumentPreview(doc); };
+    shell.ActiveFormatBrush = []() -> const TFormatBrush* {
+        const TCommandManager& manager = GetCommandManager();
+        return manager.FormatBrushActive() ? &manager.FormatBrush : nullptr;
+    };
+    shell.LoadPaletteFormat = [](Integer index) { LoadFormatIntoBrush(index); };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }
 

@@ -90,12 +90,17 @@ bool ExecuteClipBankCommand(TCommandManager& manager, TDoc* doc, Integer id);
 // on the shown Clip Library page.
 bool ExecuteClipLibraryCommand(TCommandManager& manager, TDoc* doc, Integer id);
 bool ClipLibraryCommandEnabled(TDoc* doc, Integer id);
-// The format palette's commands (15800, 15811 to 15813, 15820, 15825, 15835) on
-// the Format Palette page's highlighted format (FormatPaletteCommands.cpp);
-// false for other ids. Whether one can run: restoring needs a customised
-// palette, the others a highlighted format.
+// The format palette's commands (15800, 15811 to 15814, 15820, 15825, 15830,
+// 15835) on the Format Palette page's highlighted format
+// (FormatPaletteCommands.cpp); false for other ids. Whether one can run:
+// restoring needs a customised palette, the others a highlighted format.
 bool ExecuteFormatPaletteCommand(TDoc* doc, Integer id);
 bool FormatPaletteCommandEnabled(Integer id);
+// The palette's format (1..) in the Format Brush, which stays as it is.
+void LoadFormatIntoBrush(Integer index);
+// The hot key of the palette's format (1..): the format on the selection
+// when there is one and the brush is off; otherwise the brush on with it.
+void UsePaletteFormatByKey(TDoc& doc, Integer index);
 // The page commands of the Control Board (Bookmarks, Index and Headings
 // pages) on their selected rows (BoardCommands.cpp); false for other ids.
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id);

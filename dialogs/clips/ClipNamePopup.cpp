@@ -5,6 +5,10 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "panels/clips/ClipLibFolder.h"
+#include "panels/clips/ClipLibrary.h"
+#include "panels/clips/InlinePreviewCache.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -17,6 +21,9 @@ constexpr int ClipPopupMargin = 3;
 constexpr int ClipTextIndent = 3;
 // The design height of a row.
 constexpr int ClipRowHeight = 16;
+
+// The gap between a preview square and the clip's name.
+constexpr int ClipThumbnailGap = 5;
 
 const char* const InsertClipCaption = "Press Enter to insert highlighted clip:";
 const char* const OpenFolderCaption = "Press Enter to open highlighted folder:";
@@ -31,9 +38,17 @@ WideString ClipRowText(const AnsiString& entry) {
     return Utf8ToWide(ClipDisplayName(entry));
 }
 
+// The library's folder a clip lies in, or nullptr.
+TClipLibFolder* FolderOfClip(const AnsiString& path) {
+    TClipLibFolder* root = GetClipLibrary().Root();
+    const std::size_t slash = path.find_last_of(PathDelim);
+    return root == nullptr || slash == AnsiString::npos ? nullptr : root->FindFolder(path.substr(0, slash + 1));
+}
+
 }  // namespace
 
 int TClipNamePopup::RowHeight(HDC dc) const {
+    if (thumbnails_) return TInlinePreviewCache::PreviewSize() + 2;
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     return std::max<int>(tm.tmHeight, ScaleByDpi(ClipRowHeight));
@@ -55,11 +70,17 @@ void TClipNamePopup::ShowAt(POINT topLeft, int aboveY, std::vector<AnsiString> e
     }
     const auto found = std::find(entries_.begin(), entries_.end(), kept);
     highlighted_ = found == entries_.end() ? 0 : static_cast<int>(found - entries_.begin());
+    thumbnails_ = !ListsFolders() && std::any_of(entries_.begin(), entries_.end(), [](const AnsiString& entry) {
+        const TClipLibFolder* folder = FolderOfClip(entry);
+        return folder && (folder->IsInImagesFolder() || folder->IsInSymbolsFolder());
+    });
+    const int square = thumbnails_ ? TInlinePreviewCache::PreviewSize() + 2 + ClipThumbnailGap : 0;
     HDC dc = CreateCompatibleDC(0);
     SelectObject(dc, GetDialogFont());
     const WideString caption = Utf8ToWide(ListsFolders() ? OpenFolderCaption : InsertClipCaption);
     int width = TextWidthW(dc, caption);
-    for (const AnsiString& entry : entries_) width = std::max(width, TextWidthW(dc, ClipRowText(entry)) + ClipTextIndent);
+    for (const AnsiString& entry : entries_)
+        width = std::max(width, TextWidthW(dc, ClipRowText(entry)) + ClipTextIndent + square);
     const int row = RowHeight(dc);
     DeleteDC(dc);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -128,6 +149,11 @@ void TClipNamePopup::Paint(HDC dc) {
         const int index = top_ + i;
         const int y = ClipPopupMargin + (i + 1) * row;
         const bool lit = index == highlighted_;
+        if (thumbnails_) {
+            PaintThumbnailRow(dc, RECT{ClipPopupMargin, y, r.right - ClipPopupMargin, y + row},
+                              entries_[static_cast<std::size_t>(index)], lit);
+            continue;
+        }
         if (lit) {
             HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
             FillRect(dc, RECT{ClipPopupMargin, y, r.right - ClipPopupMargin, y + row}, mark);
@@ -138,4 +164,32 @@ void TClipNamePopup::Paint(HDC dc) {
         ExtTextOutW(dc, ClipPopupMargin + ClipTextIndent, y, 0, nullptr, text.data(), static_cast<int>(text.size()),
                     nullptr);
     }
+}
+
+// The window colour, the clip's preview square one pixel inside, framed,
+// its name beside it; the highlighted row framed in black.
+void TClipNamePopup::PaintThumbnailRow(HDC dc, const RECT& row, const AnsiString& entry, bool lit) {
+    FillSysColor(dc, row, COLOR_WINDOW);
+    const int size = TInlinePreviewCache::PreviewSize();
+    const RECT square{row.left + 1, row.top + 1, row.left + 1 + size, row.top + 1 + size};
+    if (TClipLibFolder* folder = FolderOfClip(entry)) {
+        TBitmap preview;
+        GetInlinePreviewCache().GetPreview(entry, *folder, preview);
+        TCanvas canvas(dc);
+        canvas.Draw(square.left, square.top, preview);
+    }
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    FrameRect(dc, RECT{square.left - 1, square.top - 1, square.right + 1, square.bottom + 1}, frame);
+    DeleteObject(frame);
+    if (lit) {
+        HBRUSH black = CreateSolidBrush(0x000000);
+        FrameRect(dc, row, black);
+        DeleteObject(black);
+    }
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    const WideString text = ClipRowText(entry);
+    ExtTextOutW(dc, square.right + 1 + ClipThumbnailGap, row.top + (row.bottom - row.top - tm.tmHeight) / 2, 0, nullptr,
+                text.data(), static_cast<int>(text.size()), nullptr);
 }

@@ -4,12 +4,16 @@
 // tooltip colours without taking the focus. The document window keeps the
 // keys: the move keys move the highlight, Enter inserts the highlighted
 // clip (or lists the highlighted folder's clips), Escape closes the list.
-// Each entry is a full path; a folder's ends with the delimiter.
+// Each entry is a full path; a folder's ends with the delimiter. A list of
+// clips of which one lies in "Images" or "Symbols" shows every clip as its
+// preview square with its name beside it.
 
 #include <vector>
 
 #include "platform/gui/HintWindow.h"
 #include "platform/rtl/Strings.h"
+
+class TClipLibFolder;
 
 class TClipNamePopup : public THintWindow {
 public:
@@ -28,15 +32,19 @@ public:
     const std::vector<AnsiString>& Entries() const { return entries_; }
     // Whether the entries are folders (the first one is).
     bool ListsFolders() const;
+    // Whether the rows show preview squares.
+    bool ThumbnailMode() const { return thumbnails_; }
 
 protected:
     void Paint(HDC dc) override;
 
 private:
     int RowHeight(HDC dc) const;
+    void PaintThumbnailRow(HDC dc, const RECT& row, const AnsiString& entry, bool lit);
     void ScrollToHighlight();
 
     std::vector<AnsiString> entries_;
+    bool thumbnails_ = false;
     int highlighted_ = 0;
     int top_ = 0;
     int rows_ = 1;

@@ -6,6 +6,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/windows/GoToTargets.h"
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
@@ -217,6 +218,7 @@ void TGoToForm::Refresh() {
 }
 
 void TGoToForm::MoveCaret(TDoc& doc, const TDocPosition& place) {
+    EraseInactiveCaret();
     doc.Deselect(slNoUIUpdate);
     {
         const TStateFlagScope noScroll(doc, sfNoScrollToCaret);
@@ -225,6 +227,7 @@ void TGoToForm::MoveCaret(TDoc& doc, const TDocPosition& place) {
     doc.ScrollCaretIntoView(1);
     doc.InvalidateWindow();
     doc.RequestUIUpdate();
+    DrawInactiveCaret();
 }
 
 void TGoToForm::GoToBtnClick() {
@@ -234,9 +237,11 @@ void TGoToForm::GoToBtnClick() {
     const Byte kind = Kind();
     if (kind == gkBookmark) {
         if (NameCmbBx.ItemIndex() >= 0) {
+            EraseInactiveCaret();
             doc->GoToBookmark(NameCmbBx.Item(NameCmbBx.ItemIndex()), true, nullptr);
             doc->InvalidateWindow();
             doc->RequestUIUpdate();
+            DrawInactiveCaret();
         }
         ready_ = true;
         Refresh();
@@ -282,6 +287,7 @@ void TGoToForm::SetVisible(bool visible) {
     // Hidden while it is the active window (Close, Esc), the window hands
     // the keys back to the document.
     const bool handBack = !visible && Visible() && HandleAllocated() && GetActiveWindow() == Handle();
+    if (!visible) EraseInactiveCaret();
     TFormEx::SetVisible(visible);
     if (handBack) {
         if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
@@ -289,6 +295,15 @@ void TGoToForm::SetVisible(bool visible) {
 }
 
 void TGoToForm::WndProc(TMessage& message) {
-    if (message.Msg == WM_ACTIVATE && (message.WParam & 0xFFFF) != 0 && ready_) Refresh();
+    // While the window has the focus the document shows where its caret
+    // is.
+    if (message.Msg == WM_ACTIVATE && ready_) {
+        if ((message.WParam & 0xFFFF) != 0) {
+            Refresh();
+            DrawInactiveCaret();
+        } else {
+            EraseInactiveCaret();
+        }
+    }
     TFormEx::WndProc(message);
 }

@@ -2,8 +2,10 @@
 // The "Go To" window: a small stay-on-top window that moves the caret of
 // the active document to a page, section, paragraph, line, footnote,
 // endnote or table by its number (or a step back or on, "-2", "+3"), to
-// the next or previous one, or to a bookmark chosen by name. One instance
-// is made on first use and only ever hidden.
+// the next or previous one, or to a bookmark chosen by name. While it has
+// the focus the document shows its caret as an inverted rectangle, so that
+// the place the caret went shows. One instance is made on first use and
+// only ever hidden.
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "panels/board/BoardListBox.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -110,6 +111,17 @@ void TBoardListBox::EndTypeAhead() {
 
 void TBoardListBox::WndProc(TMessage& message) {
     switch (message.Msg) {
+        case CM_HINTSHOW: {
+            if (!RowHint) break;
+            auto& info = *reinterpret_cast<THintInfo*>(message.LParam);
+            const int row = TopIndex() + (ItemHeight > 0 ? info.CursorPos.y / ItemHeight : 0);
+            info.HintStr = empty_ || row < 0 || row >= Count() ? WideString() : RowHint(row);
+            info.HintMaxWidth = Width() * 3 / 2;
+            info.ReshowTimeout = 300;
+            info.HintData = reinterpret_cast<const void*>(static_cast<std::intptr_t>(row + 1));
+            message.Result = info.HintStr.empty() ? 1 : 0;
+            return;
+        }
         case WM_CHAR: {
             if (!TypeAhead) break;
             char16_t c = 0;
@@ -122,7 +134,26 @@ void TBoardListBox::WndProc(TMessage& message) {
             message.Result = 0;
             return;
         }
+        case WM_MOUSEMOVE: {
+            if (!pressed_ || !OnDragStart) break;
+            const POINT at{static_cast<short>(message.LParam & 0xFFFF), static_cast<short>((message.LParam >> 16) & 0xFFFF)};
+            const int dx = std::abs(at.x - pressedAt_.x), dy = std::abs(at.y - pressedAt_.y);
+            if ((message.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) != MK_LBUTTON) {
+                pressed_ = false;
+            } else if ((dx != 0 || dy != 0) && dx <= 5 && dy <= 5) {
+                pressed_ = false;
+                OnDragStart(*this);
+                message.Result = 0;
+                return;
+            }
+            break;
+        }
+        case WM_LBUTTONUP: pressed_ = false; break;
         case WM_LBUTTONDOWN:
+            pressed_ = !empty_;
+            pressedAt_ = POINT{static_cast<short>(message.LParam & 0xFFFF), static_cast<short>((message.LParam >> 16) & 0xFFFF)};
+            EndTypeAhead();
+            break;
         case WM_RBUTTONDOWN:
         case WM_KILLFOCUS: EndTypeAhead(); break;
         case WM_MOUSEMOVE:

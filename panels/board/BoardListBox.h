@@ -44,6 +44,13 @@ public:
     void TypeChar(WideChar c);
 
     std::function<void(TBoardListBox&)> OnActivate;
+    // The hint of a row under the pointer (empty: none), up to one and a
+    // half times as wide as the list and asked again for the next row;
+    // unset, the list shows no row hints.
+    std::function<WideString(int row)> RowHint;
+    // The left button, pressed on a row, moved the mouse by up to 5 pixels
+    // either way before it went up: the owner may start a drag of the row.
+    std::function<void(TBoardListBox&)> OnDragStart;
     // A key the list does not handle; true when the owner did.
     std::function<bool(TBoardListBox&, WPARAM key)> OnKey;
     // The mouse over the rows: the object of the row under it, 0 off the
@@ -64,5 +71,8 @@ private:
 
     std::vector<TRow> rows_;
     WideString typed_;
+    // Where the left button went down, while a drag may start from there.
+    bool pressed_ = false;
+    POINT pressedAt_{0, 0};
     bool empty_ = true;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "panels/ClipboardManager.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
 #include "panels/clips/ClipLibrary.h"
@@ -13,6 +14,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/DragDrop.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -27,6 +29,8 @@ constexpr int Margin = 2;
 // "ClipLib" "Flags": thumbnails wanted.
 constexpr Byte ClipThumbnailsFlag = 0x01;
 constexpr int ClipNameGap = 5;
+// "Edit" "Flags": "Drag & Drop".
+constexpr Integer EditDragAndDropFlag = 0x1;
 
 void AddFolderRows(TClipLibFolder& folder, int depth, std::vector<TBoardListBox::TRow>& rows) {
     rows.push_back({AnsiString(std::size_t(depth) * 4, ' ') + folder.Name, reinterpret_cast<std::intptr_t>(&folder)});
@@ -82,6 +86,7 @@ TClipLibPanel::TClipLibPanel()
     clips_->TypeAhead = true;
     clips_->OnClick = [this](TListBox&) { SelectionChanged(); };
     clips_->OnActivate = [](TBoardListBox&) { BoardExecute(cmInsertClip); };
+    clips_->OnDragStart = [this](TBoardListBox&) { DragClip(); };
     clips_->OnKey = [](TBoardListBox&, WPARAM key) {
         if (key != VK_DELETE) return false;
         BoardExecute(cmDeleteClip);
@@ -90,6 +95,14 @@ TClipLibPanel::TClipLibPanel()
 }
 
 TClipLibPanel::~TClipLibPanel() = default;
+
+void TClipLibPanel::DragClip() {
+    if ((Options.Edit.Flags & EditDragAndDropFlag) == 0 || !HasSelectedClip()) return;
+    SelectionChanged();
+    if (clips_->HandleAllocated() && GetCapture() == clips_->Handle()) ReleaseCapture();
+    // A document window that takes the drop inserts the recent clip.
+    DoDragDrop(clips_->Handle(), {{ClipLibraryDragType(), Options.ClipLib.RecentClip}}, DROPEFFECT_COPY);
+}
 
 void TClipLibPanel::Fill(TDoc&) { Refresh(); }
 

@@ -6,7 +6,7 @@
 // preview square). The chosen clip is the
 // program's recent clip ("ClipLib" "RecentClip"), on which the clip
 // commands act: a double click or Enter inserts it (5200), Delete deletes
-// it (5205). Each refresh rescans the library when it may have changed and
+// it (5205), and dragged into a document window it goes in there. Each refresh rescans the library when it may have changed and
 // then chooses the recent clip's folder and row again.
 
 #include <memory>
@@ -51,6 +51,10 @@ private:
     void FillList();
     // RecentClip follows the list's selection.
     void SelectionChanged();
+    // The chosen clip dragged (the "Drag & Drop" option on): the drag offers
+    // only the clip-library type, which this program's document windows
+    // take.
+    void DragClip();
     // Chooses the recent clip's folder and row.
     void SelectRecentClip();
     void Layout();

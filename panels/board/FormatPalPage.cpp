@@ -2,36 +2,97 @@
 
 #include <algorithm>
 
+#include "document/model/Document.h"
+#include "document/model/FormatBrush.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/KeyCodes.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/FormatSample.h"
 #include "panels/palette/FormatPalette.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 
 namespace {
 
+constexpr Integer cmLoadPaletteFormat = 15830;
 constexpr Integer cmApplyPaletteFormat = 15835;
 constexpr Integer cmDeletePaletteFormat = 15820;
+// "Internal" "Flags": the rows' hints describe their formats.
+constexpr Integer PopupDescriptionsFlag = 0x400;
+constexpr int PageMargin = 2;
+constexpr int MoveButtonSide = 20;
+constexpr int DescriptionsBoxHeight = 17;
+constexpr COLORREF PaletteBrushFrameColor = 0x0000FF;
+
+void FocusPaletteDocument() {
+    if (TDoc* doc = BoardActiveDoc()) doc->ActivateWindow();
+}
+
+// Three red frames round the row of the format the brush carries.
+void FrameLoadedFormat(HDC dc, const RECT& rect) {
+    HBRUSH red = CreateSolidBrush(PaletteBrushFrameColor);
+    for (int inset = 0; inset < 3; ++inset)
+        FrameRect(dc, RECT{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset}, red);
+    DeleteObject(red);
+}
 
 }  // namespace
 
-TFormatPalManager::TFormatPalManager() : list_(std::make_unique<TBoardListBox>()) {
+TFormatPalManager::TFormatPalManager()
+    : list_(std::make_unique<TBoardListBox>()),
+      up_(std::make_unique<TButton>()),
+      down_(std::make_unique<TButton>()),
+      descriptions_(std::make_unique<TCheckBox>()) {
     list_->SetParent(this);
     list_->ItemHeight = ScaleByDpi(FormatSampleRowHeight);
     list_->OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
         TFormatPalette& palette = GetFormatPalette();
         if (index < 0 || index >= palette.Count()) return;
         const TStyle& item = palette.Item(index + 1);
-        DrawFormatSample(dc, rect, item.CharFormat, item.DisplayName, selected);
+        // While the brush is on the rows show what it carries, not the
+        // highlight.
+        const TFormatBrush* brush = BoardFormatBrush();
+        if (brush && selected) FillSysColor(dc, rect, COLOR_WINDOW);
+        DrawFormatSample(dc, rect, item.CharFormat, item.DisplayName, selected && !brush);
+        if (brush && palette.IsLoadedInBrush(index + 1, *brush)) FrameLoadedFormat(dc, rect);
     };
-    list_->OnClick = [this](TListBox&) { SelectedIndex = Highlighted(); };
-    list_->OnActivate = [](TBoardListBox&) { BoardExecute(cmApplyPaletteFormat); };
+    list_->OnClick = [this](TListBox&) { Clicked(); };
+    list_->OnActivate = [this](TBoardListBox&) { Activated(); };
     list_->OnKey = [](TBoardListBox&, WPARAM key) {
         if (key != VK_DELETE) return false;
         BoardExecute(cmDeletePaletteFormat);
         return true;
+    };
+    list_->Hint = " ";
+    list_->RowHint = [this](int row) { return FormatHint(row + 1); };
+    // The arrows of the Symbol font: up 0xAD, down 0xAF.
+    const struct {
+        TButton& Button;
+        const char* Arrow;
+        const char* Hint;
+        int Step;
+    } moves[] = {{*up_, "\xAD", "Move highlighted format up", -1}, {*down_, "\xAF", "Move highlighted format down", 1}};
+    for (const auto& m : moves) {
+        m.Button.SetParent(this);
+        m.Button.CaptionFont = GetSymbolDialogFont();
+        m.Button.SetCaption(m.Arrow);
+        m.Button.Hint = m.Hint;
+        m.Button.OnClick = [this, step = m.Step](TButton&) { MoveFormat(step); };
+    }
+    descriptions_->SetParent(this);
+    descriptions_->SetCaption("Popup descriptions");
+    descriptions_->SetChecked((Options.Internal.Flags & PopupDescriptionsFlag) != 0);
+    descriptions_->OnClick = [this](TCheckBox& box) {
+        if (box.Checked()) Options.Internal.Flags |= PopupDescriptionsFlag;
+        else Options.Internal.Flags &= ~PopupDescriptionsFlag;
+        Layout();
     };
 }
 
@@ -50,10 +111,64 @@ void TFormatPalManager::Refill() {
 
 Integer TFormatPalManager::Highlighted() const { return static_cast<Integer>(list_->SelectedObject()); }
 
+void TFormatPalManager::MoveFormat(int step) {
+    const Integer index = Highlighted();
+    if (GetFormatPalette().MoveFormat(index, step)) {
+        SelectedIndex = index + step;
+        Refill();
+        BoardRequestUIUpdate();
+    }
+    if (list_->HandleAllocated()) list_->SetFocus();
+}
+
+WideString TFormatPalManager::FormatHint(Integer index) const {
+    TFormatPalette& palette = GetFormatPalette();
+    if ((Options.Internal.Flags & PopupDescriptionsFlag) == 0 || index < 1 || index > palette.Count()) return {};
+    const TStyle& item = palette.Item(index);
+    AnsiString text = item.GetDescription(false);
+    if (text.empty()) return {};
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (item.HotKey != 0) text += " (" + KeyCodeToText(item.HotKey) + ")";
+    return Utf8ToWide(text);
+}
+
+void TFormatPalManager::Clicked() {
+    SelectedIndex = Highlighted();
+    if (BoardFormatBrush() == nullptr || SelectedIndex < 1) return;
+    BoardLoadPaletteFormat(SelectedIndex);
+    list_->Invalidate();
+    FocusPaletteDocument();
+}
+
+void TFormatPalManager::Activated() {
+    if (Highlighted() < 1) {
+        FocusPaletteDocument();
+        return;
+    }
+    if (BoardFormatBrush() != nullptr) return;
+    const TDoc* doc = BoardActiveDoc();
+    BoardExecute(doc && doc->HasSelection() ? cmApplyPaletteFormat : cmLoadPaletteFormat);
+}
+
+void TFormatPalManager::Layout() {
+    const int m = ScaleByDpi(PageMargin);
+    const int side = ScaleByDpi(MoveButtonSide);
+    const int box = ScaleByDpi(DescriptionsBoxHeight);
+    const int w = Width(), h = Height();
+    up_->SetBounds(w - 2 * (m + side), m, side, side);
+    down_->SetBounds(w - (m + side), m, side, side);
+    PlaceUnderCaption(*list_);
+    const int top = list_->Top();
+    const int listBottom = std::max(top, h - (2 * m + box + 2 * m));
+    list_->SetBounds(m, top, std::max(0, w - 2 * m), listBottom - top);
+    descriptions_->SetBounds(m, listBottom + 3 * m, std::max(0, w - 2 * m), box);
+    Invalidate();
+}
+
 void TFormatPalManager::WndProc(TMessage& message) {
     if (message.Msg == WM_SIZE) {
         TBoardPage::WndProc(message);
-        PlaceUnderCaption(*list_);
+        Layout();
         return;
     }
     if (message.Msg == WM_PAINT) {

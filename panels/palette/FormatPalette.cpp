@@ -1,6 +1,7 @@
 #include "panels/palette/FormatPalette.h"
 
 #include "document/model/Document.h"
+#include "document/model/FormatBrush.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/RtfSettingText.h"
 #include "formats/import/DocOpeningOptions.h"
@@ -112,6 +113,28 @@ bool TFormatPalette::MoveFormat(Integer index, int step) {
     doc_->Styles->MoveStyle(index, target);
     Customised = true;
     return true;
+}
+
+TFormatBrush TFormatPalette::BrushOf(Integer index) const {
+    TFormatBrush brush;
+    if (index < 1 || index > Count()) return brush;
+    brush.CharFormat = Item(index).CharFormat;
+    brush.ParFormat = Item(index).ParFormat;
+    for (const int slot : {psStyle, psList, psListLevel}) brush.ParFormat[slot] = UndefinedAttr;
+    return brush;
+}
+
+Integer TFormatPalette::FindByHotKey(Integer code) const {
+    if (code == 0) return 0;
+    for (Integer i = 1; i <= Count(); ++i)
+        if (Item(i).HotKey == code) return i;
+    return 0;
+}
+
+bool TFormatPalette::IsLoadedInBrush(Integer index, const TFormatBrush& brush) const {
+    if (index < 1 || index > Count() || !brush.Rows.empty()) return false;
+    const TFormatBrush own = BrushOf(index);
+    return brush.CharFormat == own.CharFormat && brush.ParFormat == own.ParFormat;
 }
 
 TFormatPalette& GetFormatPalette() {

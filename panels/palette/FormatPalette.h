@@ -16,6 +16,7 @@
 class TDoc;
 class TSettingsStorage;
 class TStyle;
+struct TFormatBrush;
 
 // The longest format name.
 constexpr std::size_t FormatNameLimit = 255;
@@ -54,6 +55,14 @@ public:
     void DeleteFormat(Integer index);
     // Moves the format one place up (-1) or down (+1); false at the ends.
     bool MoveFormat(Integer index, int step);
+
+    // The format as the Format Brush carries it: its character format and
+    // its paragraph format without style and list slots.
+    TFormatBrush BrushOf(Integer index) const;
+    // The format (1..) with the hot key, 0 when none has it.
+    Integer FindByHotKey(Integer code) const;
+    // Whether the brush carries exactly that format.
+    bool IsLoadedInBrush(Integer index, const TFormatBrush& brush) const;
 
     // The document whose styles the formats are (its page settings serve
     // the Paragraph Format dialog).

@@ -21,6 +21,7 @@ namespace {
 
 // The "Drag & Drop" bit of the editing options.
 constexpr Integer DropEditDragAndDrop = 0x1;
+constexpr Integer cmInsertClip = 5200;
 
 // A drop waits while a modal window runs: the window's top-level window
 // is disabled then (the toolkit still delivers drops to it).
@@ -96,7 +97,7 @@ Cardinal TDocDropTarget::DragEnter(const TDragData& data) {
     {
         TClipboardManager& clipboard = GetClipboardManager();
         const TDragSourceScope source(clipboard, data.Entries);
-        accepted_ = clipboard.CanPaste();
+        accepted_ = clipboard.CanPaste() || DragEntry(data, ClipLibraryDragType().c_str()) != nullptr;
     }
     if (!accepted_) return DROPEFFECT_NONE;
     form_.State |= dsSelDrag | dsOleDrag;
@@ -169,6 +170,11 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
     }
     TClipboardManager& clipboard = GetClipboardManager();
     const TDragSourceScope source(clipboard, data.Entries);
+    // A clip dragged from the Clip Library page goes in as the recent clip.
+    if (!clipboard.CanPaste()) {
+        GetCommandManager().Execute(cmInsertClip);
+        return DROPEFFECT_COPY;
+    }
     GetCommandManager().Execute(cmPaste);
     return effect;
 }

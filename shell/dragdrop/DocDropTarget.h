@@ -4,7 +4,8 @@
 //
 // TDocDropTarget belongs to one document window: text, rich text and
 // pictures go in at the drop point as a paste would put them there, files
-// have their contents inserted there; the drop mark follows the mouse.
+// have their contents inserted there, a clip dragged from the Clip Library
+// page goes in there as the recent clip; the drop mark follows the mouse.
 // A drag the window started itself is left to the window's own mouse
 // handling (refused here). With the "Drag & Drop" option off every drag
 // is refused.

@@ -96,6 +96,8 @@ TEST(FormatPalette, AnEditedPaletteIsStoredAsRtfAndReadBack) {
     palette.LoadDefaults();
     palette.Rename(palette.AddFormat(nullptr), "Mine");
     palette.MoveFormat(palette.Count(), -1);
+    constexpr Integer ctrlShiftK = ('K' << 8) | 5;
+    palette.Item(3).HotKey = ctrlShiftK;
     const AnsiString stored = palette.SettingText();
     ASSERT_EQ(stored.rfind("{\\rtf1", 0), 0u);
     EXPECT_EQ(stored.find_first_of("\r\n"), AnsiString::npos) << "the setting keeps the text on one line";
@@ -104,6 +106,8 @@ TEST(FormatPalette, AnEditedPaletteIsStoredAsRtfAndReadBack) {
     EXPECT_EQ(Names(read), Names(palette));
     EXPECT_EQ(read.Item(2).CharFormat[csBold], 1);
     EXPECT_EQ(read.Item(2).CharFormat[csSize], UndefinedAttr);
+    EXPECT_EQ(read.FindByHotKey(ctrlShiftK), 3) << "the hot key is not kept";
+    EXPECT_EQ(read.FindByHotKey(0), 0);
     EXPECT_FALSE(read.LoadFromRtf("not rtf at all"));
     EXPECT_EQ(read.Count(), 0);
     palette.LoadDefaults();

@@ -1,9 +1,11 @@
 // The clip library tried on a virtual display as a person does it: a clip
 // typed by name after an asterisk goes in with Enter in place of what was
-// typed, and one undo gives the typed name back; the
+// typed, and one undo gives the typed name back; a selection added to the
+// library from the context menu goes into another document by name; the
 // Control Board's Clip Library page lists the library's folders and the
 // clips of the recent clip's folder after a start; a double click on a clip
-// inserts it into the document with its formats, and a damaged clip beside
+// inserts it into the document with its formats, as does a clip dragged
+// into the text, and a damaged clip beside
 // it does not keep the library from showing; a double click on a format
 // of the Control Board's Format Palette page lays it on the selection; the
 // special folders and the chosen clip are still there after a
@@ -154,6 +156,47 @@ TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsForma
     EXPECT_EQ(WaitFor(again, 90s), 0);
 }
 
+TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithItsFormats) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    CreateFolderPath(library + "Letters");
+    const std::string clip = library + "Letters/Greeting.rtf";
+    WriteClipTestFile(clip, ClipRtf);
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteString("RecentClip", clip);
+    }
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    std::string main;
+    const pid_t running = StartOnTheClipLibraryPage(file, main);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    const TWindowGeometry g = WindowGeometry(main);
+    const std::vector<TLitRow> rows = HighlightedRows(SettledClipScreen(), g);
+    ASSERT_GE(rows.size(), 2u);
+    const int y = (rows.back().Top + rows.back().Bottom) / 2;
+    // Pressed on the clip, moved a little, carried into the text, let go.
+    Xdo("mousemove --window " + main + " 60 " + std::to_string(y) + " mousedown 1");
+    Xdo("mousemove --window " + main + " 63 " + std::to_string(y + 2));
+    for (int x : {200, 320, 440, 560}) Xdo("mousemove --window " + main + " " + std::to_string(x) + " 300");
+    Xdo("mousemove --window " + main + " 565 302");
+    Xdo("mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos; }, 60s))
+        << "the dragged clip did not go into the saved document";
+    const std::string saved = ClipTestFileText(file);
+    const std::size_t at = saved.find("Warm greetings");
+    const std::size_t group = saved.rfind('{', at);
+    ASSERT_NE(group, std::string::npos);
+    const std::string run = saved.substr(group, at - group);
+    EXPECT_NE(run.find("\\b"), std::string::npos) << saved;
+    EXPECT_NE(run.find("\\i"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Dear reader"), std::string::npos) << saved;
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 // Whether the screen shows a popup in the tooltip colour.
 bool PopupShows(const QImage& screen) {
     int lit = 0;
@@ -202,6 +245,58 @@ TEST_F(TProgramFixture, AClipTypedByNameAfterAnAsteriskGoesInWithEnterAndUndoesI
     EXPECT_EQ(saved.find("Warm greetings"), std::string::npos) << "one undo left the clip";
     EXPECT_NE(saved.find("*gree"), std::string::npos) << "one undo did not bring the typed name back";
 
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// A selection saved with the context menu's "Add to Clip Library..." goes
+// into another document, after a restart, by its name typed after an
+// asterisk, bold, italic and red as it was.
+TEST_F(TProgramFixture, ASelectionAddedToTheClipLibraryGoesIntoAnotherDocumentByNameWithItsFormats) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TurnOffTypingAids();
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    CreateFolderPath(library);
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteInteger("Flags", 7);  // replace clip names as you type
+    }
+    SetToolbarsShown(false);
+    const std::string source = SandboxFile("greeting.rtf");
+    WriteClipTestFile(source, ClipRtf);
+    pid_t running = -1;
+    std::string main = StartProgramOnKeys(source, running);
+    ASSERT_FALSE(main.empty());
+    const std::string dialog = KeysUntilWindow("ctrl+a shift+F10 a", "Add To Clip Library", main, "Escape Escape");
+    ASSERT_FALSE(dialog.empty()) << "the context menu's Add to Clip Library showed no dialog";
+    Xdo("key --delay 120 Return");
+    const std::string clip = library + "Warm greetings.rtf";
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(clip); }, 30s)) << "no clip named after the selection";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 90s), 0);
+
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty());
+    Xdo("key --delay 100 ctrl+End");
+    Xdo("type --delay 120 ' *warm'");
+    ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "no clip offered for *warm";
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos; }, 60s))
+        << ClipTestFileText(file);
+    const std::string saved = ClipTestFileText(file);
+    const std::size_t at = saved.find("Warm greetings");
+    const std::size_t par = saved.rfind("\\par", at);
+    const std::string before = saved.substr(par == std::string::npos ? 0 : par, at - (par == std::string::npos ? 0 : par));
+    EXPECT_NE(before.find("\\b"), std::string::npos) << saved;
+    EXPECT_NE(before.find("\\i"), std::string::npos) << saved;
+    EXPECT_NE(before.find("\\cf"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Dear reader"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("*warm"), std::string::npos) << "the typed name stayed";
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);

@@ -38,6 +38,12 @@
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/FindPage.h"
+#include "panels/board/FormatPalPage.h"
+#include "panels/palette/FormatPalette.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ControlMessages.h"
+#include "foundation/app/App.h"
+#include "foundation/styles/FormatRecords.h"
 #include "panels/board/RevealPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListPage.h"
@@ -297,6 +303,189 @@ TEST_F(TControlBoardFixture, TheGoToWindowFollowsTheCaretMovedInTheDocument) {
     doc->SetCaretAt(0, 0, -1, 0);
     Refresh();
     EXPECT_FALSE(form.GoToBtn.Enabled()) << "a hidden window is left as it was";
+}
+
+TEST_F(TControlBoardFixture, WhileTheGoToWindowHasTheFocusTheDocumentShowsItsCaretInverted) {
+    TDocForm& window = *doc->Window;
+    constexpr TDragFeedback::TKind inactive = TDragFeedback::TKind::InactiveCaret;
+    const auto caretRect = [&] {
+        const Integer x = window.TextRect.left + doc->CaretX - doc->ScrollOrigin.x;
+        const Integer y = window.TextRect.top + doc->CaretY - doc->ScrollOrigin.y;
+        return std::vector<Integer>{x, y, y + doc->CaretHeight};
+    };
+    const auto shownRect = [&] {
+        const RECT r = window.Feedback.Rect(inactive);
+        return std::vector<Integer>{r.left, r.top, r.bottom};
+    };
+    TGoToForm& form = GetGoToForm();
+    form.Open();
+    form.Perform(WM_ACTIVATE, 1, 0);
+    Refresh();
+    ASSERT_TRUE(window.Feedback.Shown(inactive)) << "no caret drawn when the window took the focus";
+    const std::vector<Integer> first = shownRect();
+    EXPECT_EQ(first, caretRect());
+
+    // Going to a paragraph takes the inverted caret along, through the
+    // repaint that follows.
+    form.SelectKind(gkParagraph);
+    form.NumUpDnEdt.SetText("5");
+    form.GoToBtnClick();
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 4);
+    ASSERT_TRUE(window.Feedback.Shown(inactive));
+    EXPECT_EQ(shownRect(), caretRect());
+    EXPECT_GT(shownRect()[1], first[1]);
+    // A caret moved by other means is followed too.
+    doc->SetCaretAt(8, 3, -1, 0);
+    Refresh();
+    EXPECT_EQ(shownRect(), caretRect());
+
+    // Losing the focus, or closing, takes it away.
+    form.Perform(WM_ACTIVATE, 0, 0);
+    EXPECT_FALSE(window.Feedback.Shown(inactive));
+    form.Perform(WM_ACTIVATE, 1, 0);
+    EXPECT_TRUE(window.Feedback.Shown(inactive));
+    form.SetVisible(false);
+    Refresh();
+    EXPECT_FALSE(window.Feedback.Shown(inactive));
+}
+
+TEST_F(TControlBoardFixture, TheFormatPalettePageMovesFormatsLoadsTheBrushAndDescribesItsFormats) {
+    TFormatPalette& palette = GetFormatPalette();
+    palette.LoadDefaults();
+    ShowPage(board::pgPalette);
+    TFormatPalManager* page = BoardPageObject<TFormatPalManager>(board::pgPalette);
+    ASSERT_NE(page, nullptr);
+    TBoardListBox& list = page->List();
+    ASSERT_EQ(palette.Item(2).DisplayName, "Bold");
+    const auto clickRow = [&](int row) {
+        const LPARAM at = At(5, (row - list.TopIndex()) * list.ItemHeight + list.ItemHeight / 2);
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        list.Perform(WM_LBUTTONUP, 0, at);
+        Refresh();
+    };
+
+    // The move buttons: "Bold" one down and back up; the first stays first.
+    clickRow(1);
+    ASSERT_EQ(page->Highlighted(), 2);
+    page->DownButton().Click();
+    Refresh();
+    EXPECT_EQ(palette.Item(3).DisplayName, "Bold");
+    EXPECT_EQ(page->Highlighted(), 3) << "the moved format stays highlighted";
+    EXPECT_EQ(list.Item(2), "Bold");
+    EXPECT_TRUE(palette.Customised);
+    page->UpButton().Click();
+    page->UpButton().Click();
+    page->UpButton().Click();
+    Refresh();
+    EXPECT_EQ(palette.Item(1).DisplayName, "Bold");
+    EXPECT_EQ(page->Highlighted(), 1);
+    palette.LoadDefaults();
+    page->SelectedIndex = 2;
+    page->Refill();
+    Refresh();
+
+    // A double click without a selection loads "Bold" into the Format
+    // Brush; a click on "Italic" then loads that; 15830 puts the brush away.
+    TCommandManager& manager = GetCommandManager();
+    ASSERT_FALSE(doc->HasSelection());
+    DoubleClickRow(list, 1);
+    Refresh();
+    ASSERT_TRUE(manager.FormatBrushActive()) << "the double click did not switch the brush on";
+    EXPECT_EQ(manager.FormatBrush.CharFormat[csBold], 1);
+    EXPECT_TRUE(palette.IsLoadedInBrush(2, manager.FormatBrush));
+    EXPECT_EQ(manager.GetCheckState(15830), TCommandManager::csChecked);
+    clickRow(2);
+    EXPECT_TRUE(manager.FormatBrushActive());
+    EXPECT_TRUE(palette.IsLoadedInBrush(3, manager.FormatBrush)) << "the click did not load Italic";
+    EXPECT_EQ(manager.FormatBrush.CharFormat[csBold], UndefinedAttr);
+    // With the brush on, a double click changes nothing.
+    DoubleClickRow(list, 4);
+    Refresh();
+    EXPECT_TRUE(manager.FormatBrushActive());
+    manager.Execute(15830);
+    EXPECT_FALSE(manager.FormatBrushActive());
+    EXPECT_EQ(manager.GetCheckState(15830), TCommandManager::csUnchecked);
+
+    // "Popup descriptions": off, no hint; on, the format in words.
+    TCheckBox& descriptions = page->PopupDescriptions();
+    ASSERT_FALSE(descriptions.Checked());
+    const auto hintOfRow = [&](int row) {
+        THintInfo info;
+        info.CursorPos = POINT{5, (row - list.TopIndex()) * list.ItemHeight + 2};
+        return list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0 ? WideToUtf8(info.HintStr)
+                                                                                   : AnsiString();
+    };
+    EXPECT_EQ(hintOfRow(1), "");
+    descriptions.SetChecked(true);
+    const AnsiString hint = hintOfRow(1);
+    EXPECT_FALSE(hint.empty());
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(hint[0]))) << hint;
+    EXPECT_NE(hint.find("old"), std::string::npos) << hint;
+    descriptions.SetChecked(false);
+    EXPECT_EQ(hintOfRow(1), "") << "the setting is not back off";
+    palette.LoadDefaults();
+}
+
+TEST_F(TControlBoardFixture, APaletteFormatsHotKeyAppliesItToTheSelectionOrLoadsTheBrush) {
+    TFormatPalette& palette = GetFormatPalette();
+    palette.LoadDefaults();
+    THotKeyManager& keys = GetHotKeyManager();
+    const std::vector<Integer> free = keys.CollectFreeKeys(false);
+    ASSERT_FALSE(free.empty());
+    const Integer key = free.front();
+    palette.Item(2).HotKey = key;  // "Bold"
+    EXPECT_FALSE(keys.IsKeyFree(key));
+    EXPECT_EQ(keys.KeyOwnerName(key), "Format Palette item (Bold)");
+
+    // With a selection the key lays the format on it.
+    doc->Select(1, 0, 1, 4, 0);
+    EXPECT_TRUE(keys.ExecuteKeyCode(key));
+    TCharFormat f;
+    doc->GetCharFormatAtPos(1, 1, f);
+    EXPECT_EQ(f[csBold], 1) << "the selection is not bold";
+    // Without one it switches the Format Brush on with the format.
+    doc->Deselect(0);
+    TCommandManager& manager = GetCommandManager();
+    EXPECT_TRUE(keys.ExecuteKeyCode(key));
+    EXPECT_TRUE(manager.FormatBrushActive());
+    EXPECT_TRUE(palette.IsLoadedInBrush(2, manager.FormatBrush));
+    manager.Execute(700);
+    EXPECT_FALSE(manager.FormatBrushActive());
+
+    // Given to another owner, the key leaves the format.
+    keys.TakeKeyFromOwner(key);
+    EXPECT_EQ(palette.Item(2).HotKey, 0);
+    EXPECT_TRUE(keys.IsKeyFree(key));
+    palette.LoadDefaults();
+}
+
+TEST_F(TControlBoardFixture, ABoardListOffersADragForASmallMoveWithTheLeftButtonAlone) {
+    ShowPage(board::pgPalette);
+    TBoardListBox& list = BoardPageObject<TFormatPalManager>(board::pgPalette)->List();
+    int drags = 0;
+    list.OnDragStart = [&](TBoardListBox&) { ++drags; };
+    const struct {
+        const char* Why;
+        int Dx, Dy;
+        WPARAM Keys;
+        int Drags;
+    } cases[] = {
+        {"a small move with the left button", 3, 2, MK_LBUTTON, 1},
+        {"five pixels", 5, -5, MK_LBUTTON, 1},
+        {"a jump further away", 9, 0, MK_LBUTTON, 0},
+        {"with Shift held", 2, 2, MK_LBUTTON | MK_SHIFT, 0},
+        {"with no button", 2, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        drags = 0;
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(20, 10));
+        list.Perform(WM_MOUSEMOVE, c.Keys, At(20 + c.Dx, 10 + c.Dy));
+        list.Perform(WM_MOUSEMOVE, c.Keys, At(21 + c.Dx, 10 + c.Dy));
+        list.Perform(WM_LBUTTONUP, 0, At(20, 10));
+        EXPECT_EQ(drags, c.Drags) << c.Why;
+    }
+    list.OnDragStart = nullptr;
 }
 
 TEST_F(TControlBoardFixture, ClickingAHeadingPutsTheCaretAtItsStart) {

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
+#include "panels/ClipboardManager.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/User.h"
 #include "tests/common/Sandbox.h"
@@ -110,6 +112,32 @@ TEST_F(DocDropTargetTest, FilesDroppedWithoutCtrlGoInWithTheirContents) {
     EXPECT_NE(text.find("Second file"), std::string::npos) << text;
     doc_->Undo(true);
     EXPECT_EQ(MainText(), "Alpha");
+}
+
+// A clip dragged from the Clip Library page: taken as a copy, and the
+// drop puts the recent clip in at the drop point with its formats.
+TEST_F(DocDropTargetTest, AClipDraggedFromTheClipLibraryGoesInAtTheDrop) {
+    Open("{\\rtf1\\ansi Alpha\\par}");
+    Options.Edit.Flags |= 0x1;
+    const std::string clip = SandboxFile("Greeting.rtf");
+    std::ofstream(clip, std::ios::binary) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0{\\b Warm} \\par}";
+    const AnsiString saved = Options.ClipLib.RecentClip;
+    Options.ClipLib.RecentClip = clip;
+    const TDragData data = Drag({{ClipLibraryDragType(), clip}}, 0, DROPEFFECT_COPY);
+    ASSERT_EQ(form_->DropTarget.DragEnter(data), DROPEFFECT_COPY);
+    EXPECT_EQ(form_->DropTarget.Drop(data), DROPEFFECT_COPY);
+    const std::string text = MainText();
+    EXPECT_NE(text.find("Warm"), std::string::npos) << text;
+    const Integer at = static_cast<Integer>(text.find("Warm"));
+    TCharFormat f;
+    doc_->GetCharFormatAtPos(0, at + 1, f);
+    EXPECT_EQ(f[csBold], 1);
+    // Another program's data of that kind (another process's number) is
+    // refused.
+    const TDragData foreign = Drag({{"application/x-qrv-cliplib-1", clip}}, 0, DROPEFFECT_COPY);
+    EXPECT_EQ(form_->DropTarget.DragEnter(foreign), DROPEFFECT_NONE);
+    form_->DropTarget.DragLeave();
+    Options.ClipLib.RecentClip = saved;
 }
 
 }  // namespace

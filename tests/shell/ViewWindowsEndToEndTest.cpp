@@ -1,7 +1,8 @@
 // The Go To window and the zoom dialogs tried as a new user would, on a
 // virtual display through the X server (xdotool). Ctrl+G on a book of 150
 // pages, 120 typed, Enter, Esc and a word typed: the saved file has the
-// word at the top of page 120; again with "-2": two pages before it.
+// word at the top of page 120; again with "-2": two pages before it; the
+// same on the 358-page bench book.
 // View > Zoom..., "&Default...", the box ticked, 150 typed and Enter in
 // both: the settings keep 150 % as the zoom documents open with. The first
 // View > Spotlight: the first-use message, Enter, Alt+B to stop the
@@ -11,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "dialogs/windows/GoToTargets.h"
 #include "document/model/Document.h"
+#include "foundation/app/SharedManagers.h"
 #include "commands/HotKeyManager.h"
 #include "document/model/Par.h"
 #include "foundation/settings/Options.h"
@@ -104,6 +108,43 @@ TEST_F(TProgramFixture, GoToTakesTheCaretToTheTypedPageAndStepsBackFromIt) {
     ASSERT_GT(pars.size(), 3u * 120);
     EXPECT_EQ(pars[3 * 119], u"Here Page 120") << "the first line of page 120";
     EXPECT_EQ(pars[3 * 117], u"Back Page 118") << "two pages before it";
+}
+
+// The bench book (358 pages): Ctrl+G, 120, Enter, Esc and a word typed;
+// laid out again here, the saved book has the word on page 120.
+TEST_F(TProgramFixture, GoToTakesTheCaretToPage120OfTheBenchBook) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string book = SourcePath("../shared/bench-docs/book.docx");
+    if (!std::filesystem::exists(book)) GTEST_SKIP() << "no bench book";
+    const std::string file = SandboxFile("book.docx");
+    std::filesystem::copy_file(book, file);
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the book did not show";
+    const std::string window = OpenViewWindowWithKeys("ctrl+g", "^Go To$");
+    ASSERT_FALSE(window.empty()) << "Ctrl+G showed no Go To window";
+    Xdo("type --delay 80 \"120\"");
+    Xdo("key --delay 120 Return Escape");
+    ASSERT_TRUE(WaitForWindowGone(window)) << "Esc did not close the window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 80 \"Qzx \"");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the book was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    CreateSharedManagers();
+    {
+        TDoc doc(false);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        const std::vector<std::u16string> pars = MainParagraphs(doc);
+        std::size_t marked = 0;
+        while (marked < pars.size() && pars[marked].find(u"Qzx ") == std::u16string::npos) ++marked;
+        ASSERT_LT(marked, pars.size()) << "the typed word is not in the saved book";
+        doc.SetCaretAt(static_cast<Integer>(marked), static_cast<Integer>(pars[marked].find(u"Qzx ")), -1, 0);
+        EXPECT_EQ(TGoToTargets(doc, gkPage).Current() + 1, 120) << "the word is not on page 120";
+    }
+    FreeSharedManagers();
 }
 
 TEST_F(TProgramFixture, TheDefaultZoomChosenFromTheZoomDialogIsKept) {
