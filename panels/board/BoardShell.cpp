@@ -33,15 +33,14 @@ bool BoardEditLineNumbers(TPageParams& params) {
     return BoardShell().EditLineNumbers ? BoardShell().EditLineNumbers(params) : false;
 }
 
-<<<<<<< HEAD
 void BoardPreviewDocument(TDoc& doc) {
     if (BoardShell().PreviewDocument) BoardShell().PreviewDocument(doc);
-=======
+}
+
 const TFormatBrush* BoardFormatBrush() {
     return BoardShell().ActiveFormatBrush ? BoardShell().ActiveFormatBrush() : nullptr;
 }
 
 void BoardLoadPaletteFormat(Integer index) {
     if (BoardShell().LoadPaletteFormat) BoardShell().LoadPaletteFormat(index);
->>>>>>> h48
 }

@@ -40,15 +40,12 @@ struct TBoardShell {
     // The Line Numbers dialog on the line numbering of a page record; true
     // on OK, the record then holding the choice.
     std::function<bool(TPageParams& params)> EditLineNumbers;
-<<<<<<< HEAD
     // Shows a laid-out document's pages in a window of their own, modally.
     std::function<void(TDoc& doc)> PreviewDocument;
-=======
     // What the Format Brush carries while it is on, else nullptr; putting
     // the format palette's format (1..) into it.
     std::function<const TFormatBrush*()> ActiveFormatBrush;
     std::function<void(Integer index)> LoadPaletteFormat;
->>>>>>> h48
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };
@@ -63,9 +60,6 @@ void BoardRequestUIUpdate();
 TDoc* BoardActiveDoc();
 void BoardExecuteForSection(Integer id, int dialogPage);
 bool BoardEditLineNumbers(TPageParams& params);
-<<<<<<< HEAD
 void BoardPreviewDocument(TDoc& doc);
-=======
 const TFormatBrush* BoardFormatBrush();
 void BoardLoadPaletteFormat(Integer index);
->>>>>>> h48
