@@ -111,17 +111,6 @@ void TBoardListBox::EndTypeAhead() {
 
 void TBoardListBox::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case CM_HINTSHOW: {
-            if (!RowHint) break;
-            auto& info = *reinterpret_cast<THintInfo*>(message.LParam);
-            const int row = TopIndex() + (ItemHeight > 0 ? info.CursorPos.y / ItemHeight : 0);
-            info.HintStr = empty_ || row < 0 || row >= Count() ? WideString() : RowHint(row);
-            info.HintMaxWidth = Width() * 3 / 2;
-            info.ReshowTimeout = 300;
-            info.HintData = reinterpret_cast<const void*>(static_cast<std::intptr_t>(row + 1));
-            message.Result = info.HintStr.empty() ? 1 : 0;
-            return;
-        }
         case WM_CHAR: {
             if (!TypeAhead) break;
             char16_t c = 0;
@@ -135,6 +124,10 @@ void TBoardListBox::WndProc(TMessage& message) {
             return;
         }
         case WM_MOUSEMOVE: {
+            if (OnHover) {
+                const int index = ItemAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+                OnHover(*this, empty_ || index < 0 || index >= static_cast<int>(rows_.size()) ? 0 : rows_[std::size_t(index)].Object);
+            }
             if (!pressed_ || !OnDragStart) break;
             const POINT at{static_cast<short>(message.LParam & 0xFFFF), static_cast<short>((message.LParam >> 16) & 0xFFFF)};
             const int dx = std::abs(at.x - pressedAt_.x), dy = std::abs(at.y - pressedAt_.y);
@@ -156,21 +149,17 @@ void TBoardListBox::WndProc(TMessage& message) {
             break;
         case WM_RBUTTONDOWN:
         case WM_KILLFOCUS: EndTypeAhead(); break;
-        case WM_MOUSEMOVE:
-            if (OnHover) {
-                const int index = ItemAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
-                OnHover(*this, empty_ || index < 0 || index >= static_cast<int>(rows_.size()) ? 0 : rows_[std::size_t(index)].Object);
-            }
-            break;
         case CM_MOUSELEAVE:
             if (OnHover) OnHover(*this, 0);
             break;
         case CM_HINTSHOW: {
+            if (!OnHint) break;
             THintInfo& info = *reinterpret_cast<THintInfo*>(message.LParam);
             const int index = ItemAt(info.CursorPos.x, info.CursorPos.y);
             info.HintStr.clear();
-            if (OnHint && !empty_ && index >= 0 && index < static_cast<int>(rows_.size()))
+            if (!empty_ && index >= 0 && index < static_cast<int>(rows_.size()))
                 info.HintStr = OnHint(*this, rows_[std::size_t(index)].Object);
+            info.HintMaxWidth = Width() * 3 / 2;
             // Asked again as the mouse goes to other rows.
             info.ReshowTimeout = 300;
             info.HintData = info.HintStr.empty() ? nullptr : &rows_[std::size_t(index)];

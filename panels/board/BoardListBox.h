@@ -44,10 +44,6 @@ public:
     void TypeChar(WideChar c);
 
     std::function<void(TBoardListBox&)> OnActivate;
-    // The hint of a row under the pointer (empty: none), up to one and a
-    // half times as wide as the list and asked again for the next row;
-    // unset, the list shows no row hints.
-    std::function<WideString(int row)> RowHint;
     // The left button, pressed on a row, moved the mouse by up to 5 pixels
     // either way before it went up: the owner may start a drag of the row.
     std::function<void(TBoardListBox&)> OnDragStart;
@@ -56,8 +52,9 @@ public:
     // The mouse over the rows: the object of the row under it, 0 off the
     // rows and when it leaves the list.
     std::function<void(TBoardListBox&, std::intptr_t object)> OnHover;
-    // The hint of a row's object (empty: none); the list takes part in the
-    // hints once it is set.
+    // The hint of a row's object (empty: none), up to one and a half times
+    // as wide as the list and asked again for the next row; the list takes
+    // part in the hints once it is set.
     std::function<WideString(TBoardListBox&, std::intptr_t object)> OnHint;
 
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }

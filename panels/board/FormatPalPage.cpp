@@ -71,7 +71,7 @@ TFormatPalManager::TFormatPalManager()
         return true;
     };
     list_->Hint = " ";
-    list_->RowHint = [this](int row) { return FormatHint(row + 1); };
+    list_->OnHint = [this](TBoardListBox&, std::intptr_t object) { return FormatHint(static_cast<Integer>(object)); };
     // The arrows of the Symbol font: up 0xAD, down 0xAF.
     const struct {
         TButton& Button;
