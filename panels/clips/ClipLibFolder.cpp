@@ -48,10 +48,15 @@ void TClipLibFolder::Scan(const AnsiString& path) {
         CreateDirectory(Path.substr(0, Path.size() - 1));
         CreateDirectory(Path + "Images");
     }
+    resolved_ = ResolvedPath(Path);
     TSearchRec rec;
     for (bool found = FindFirst(Path + "*.*", faAnyFile, rec); found; found = FindNext(rec)) {
         if ((rec.Attr & (faHidden | faSysFile)) != 0) continue;
         if ((rec.Attr & faDirectory) != 0) {
+            const AnsiString real = ResolvedPath(Path + rec.Name);
+            bool loop = real.empty();
+            for (const TClipLibFolder* up = this; up != nullptr && !loop; up = up->Parent) loop = up->resolved_ == real;
+            if (loop) continue;
             auto folder = std::make_unique<TClipLibFolder>(this);
             folder->Scan(Path + rec.Name);
             Subfolders.push_back(std::move(folder));

@@ -42,7 +42,8 @@ public:
     explicit TClipLibFolder(TClipLibFolder* parent) : Parent(parent) {}
 
     // Fills the folder from disk, recursively: hidden and system entries
-    // are left out; unreadable folders read as empty. The root (no parent)
+    // are left out; unreadable folders read as empty; a link to this folder
+    // or to one that holds it is left out (it would never end). The root (no parent)
     // and its "Images" folder are made first when missing.
     void Scan(const AnsiString& path);
 
@@ -71,6 +72,9 @@ public:
     AnsiString Path;  // ends with the delimiter
     std::vector<TClipFile> Files;
     std::vector<std::unique_ptr<TClipLibFolder>> Subfolders;
+
+private:
+    AnsiString resolved_;  // Path with its links resolved
 };
 
 // The name without folder and extension.

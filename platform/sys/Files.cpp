@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -135,6 +136,15 @@ bool FileExists(const AnsiString& path) {
 bool DirectoryExists(const AnsiString& path) {
     struct stat st {};
     return StatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+AnsiString ResolvedPath(const AnsiString& path) {
+    if (path.empty()) return AnsiString();
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return AnsiString();
+    AnsiString out(resolved);
+    std::free(resolved);
+    return out;
 }
 
 Int64 GetFileSize(const AnsiString& path) {

@@ -35,6 +35,11 @@ bool SetCurrentDirectory(const AnsiString& path);
 bool FileExists(const AnsiString& path);
 bool DirectoryExists(const AnsiString& path);
 
+// The absolute path of an existing file or folder with every link and "."
+// or ".." resolved (two paths name the same folder when these are equal);
+// empty when it does not exist.
+AnsiString ResolvedPath(const AnsiString& path);
+
 // The size of a file in bytes; -1 when it does not exist or is a folder.
 Int64 GetFileSize(const AnsiString& path);
 

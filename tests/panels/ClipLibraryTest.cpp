@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -74,6 +76,22 @@ TEST_F(TClipLibraryTest, ARescanTellsWhatChangedAndKeepsTheFoldersWhenOnlyFilesD
     ASSERT_EQ(library.Root()->Subfolders.size(), 2u);
     EXPECT_EQ(library.Root()->Subfolders[0]->Name, "Images") << "folders sorted by name";
     EXPECT_EQ(library.Root()->Subfolders[1]->Name, "Quick");
+}
+
+TEST_F(TClipLibraryTest, ALinkBackToAFolderAboveIsLeftOutAndTheScanEnds) {
+    Put("Letters/Warm.rtf");
+    ASSERT_EQ(::symlink("..", (root_ + "Letters/Up").c_str()), 0);
+    ASSERT_EQ(::symlink(".", (root_ + "Letters/Here").c_str()), 0);
+    CreateFolderPath(root_ + "Shared");
+    Put("Shared/Note.rtf");
+    ASSERT_EQ(::symlink((root_ + "Shared").c_str(), (root_ + "Letters/Shared").c_str()), 0);
+    TClipLibrary library;
+    library.Rescan();
+    const TClipLibFolder* letters = library.Root()->FindFolder(root_ + "Letters");
+    ASSERT_NE(letters, nullptr);
+    ASSERT_EQ(letters->Subfolders.size(), 1u) << "the links to the folder and its parent are left out";
+    EXPECT_EQ(letters->Subfolders[0]->Name, "Shared") << "a link elsewhere is a folder like any";
+    ASSERT_EQ(letters->Subfolders[0]->Files.size(), 1u);
 }
 
 TEST_F(TClipLibraryTest, PrefixSearchesFindClipsAndFoldersByTheStartOfTheirNames) {
