@@ -4,6 +4,7 @@
 #include "language/SpellcheckManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -165,12 +166,45 @@ TSpellchecker* TSpellcheckManager::GetSpellchecker(LANGID lang, bool load) {
         }
     }
     const unsigned primary = lang & 0x3FF;
-    if (primary == 20 || primary == 26) return nullptr;
-    for (std::size_t k = 0; k < Spellcheckers.size(); ++k) {
-        const LANGID other = Spellcheckers[k]->Language;
-        if ((other & 0x3FF) == primary) return FindExact(other, load);
+    TSpellchecker* found = nullptr;
+    if (primary != 20 && primary != 26) {
+        for (std::size_t k = 0; k < Spellcheckers.size(); ++k) {
+            const LANGID other = Spellcheckers[k]->Language;
+            if ((other & 0x3FF) == primary) {
+                found = FindExact(other, load);
+                break;
+            }
+        }
     }
-    return nullptr;
+    // English text is offered its own variant even when another serves it.
+    if ((found == nullptr || primary == 9) && FindDownloadableSpellchecker(tried) >= 0 &&
+        std::find(DownloadQueue.begin(), DownloadQueue.end(), tried) == DownloadQueue.end())
+        DownloadQueue.push_back(tried);
+    return found;
+}
+
+namespace {
+
+const TDownloadableSpellchecker DownloadableSpellcheckers[] = {
+    {2, "bg"},   {5, "cz"},     {6, "da"},         {19, "du"},          {9, "en"},  {37, "et"}, {12, "fr"},
+    {7, "de_new"}, {8, "gr"},   {60, "ir"},        {16, "it"},          {118, "la"}, {38, "lv"}, {39, "lt"},
+    {1044, "no_bokmal"},        {2068, "no_nynorsk"}, {21, "pl"},       {14, "hu"}, {22, "pt"}, {25, "ru"},
+    {26, "sr"},  {27, "sk"},    {36, "sl"},        {10, "es"},          {29, "se"}, {31, "tr"}, {34, "ua"},
+};
+
+}  // namespace
+
+Integer FindDownloadableSpellchecker(LANGID lang) {
+    const bool norwegian = (lang & 0x3FF) == 20;
+    for (Integer row = 0; row < static_cast<Integer>(std::size(DownloadableSpellcheckers)); ++row) {
+        const LANGID listed = DownloadableSpellcheckers[row].Language;
+        if (norwegian ? listed == lang : (listed & 0x3FF) == (lang & 0x3FF) && (listed & 0x3FF) != 20) return row;
+    }
+    return -1;
+}
+
+const TDownloadableSpellchecker& DownloadableSpellchecker(Integer row) {
+    return DownloadableSpellcheckers[row];
 }
 
 void TSpellcheckManager::ApplyOptions(TSpellchecker& checker) const {
@@ -226,8 +260,8 @@ Integer FindDoubledWordStart(const Byte* codes, const TSpellWord& w, LANGID lang
     return number ? -1 : start;
 }
 
-Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer par, const TSpellWord& w, LANGID lang,
-                                          TSpellchecker& checker, TSpellFinding& finding) {
+Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer length, Integer par, const TSpellWord& w,
+                                          LANGID lang, TSpellchecker& checker, TSpellFinding& finding) {
     if ((Options & ReportDoubledWordsFlag) == 0) return svCorrect;
     const Integer start = FindDoubledWordStart(codes, w, lang);
     if (start < 0) return svCorrect;
@@ -235,6 +269,9 @@ Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer par, const 
     AnsiString replacement;
     const Byte verdict = checker.LookupEntry(pair, &replacement);
     if (verdict == svCorrect) return svCorrect;
+    // A pair that belongs to a listed phrase with its neighbours is meant.
+    if (verdict == svMisspelt && checker.CheckWordInContext(codes, length, start, w.End, lang, nullptr) == svCorrect)
+        return svCorrect;
     finding.Par = par;
     finding.Word = TSpellWord{start, w.End};
     finding.Language = lang;
@@ -263,9 +300,16 @@ bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord
         return true;
     }
     ApplyOptions(*checker);
-    if (checker->CheckWord(finding.Text, useCache, suggestions ? &finding.Suggestions : nullptr, lang) != svCorrect)
-        return true;
-    return CheckDoubledWord(codes, parIndex, w, lang, *checker, finding) != svCorrect;
+    const Byte verdict = checker->CheckWord(finding.Text, useCache, suggestions ? &finding.Suggestions : nullptr, lang);
+    if (verdict == svChangeAll) return true;
+    if (verdict == svMisspelt) {
+        const TPar& par = *doc.Par(parIndex);
+        if (checker->CheckWordInContext(codes, par.Codes.Size(), w.Start, w.End, lang,
+                                        suggestions ? &finding.Suggestions : nullptr) != svCorrect)
+            return true;
+        finding.Suggestions.clear();
+    }
+    return CheckDoubledWord(codes, doc.Par(parIndex)->Codes.Size(), parIndex, w, lang, *checker, finding) != svCorrect;
 }
 
 void TSpellcheckManager::UpdatePendingWord(TDoc& doc, Cardinal now) {

@@ -412,6 +412,28 @@ TEST(SpellcheckManager, ADoubledWordIsMarkedOverThePairUnlessItIsAPhraseOrNotRep
     EXPECT_EQ(doc.SpellCheckState, ssClean);
 }
 
+// The background check judges words with their neighbours: a word of a
+// listed phrase is not marked, nor a doubled word that belongs to one.
+TEST(SpellcheckManager, WordsOfAListedPhraseAndDoubledWordsInOneAreNotMarked) {
+    InstallOwn("en", 1033, {"as", "in", "found", "bye", "now", "then", "et al", "bye bye now"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"as et al found", "al found", "bye bye now", "bye bye then"});
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    manager.BackgroundStep(doc, 0);
+    RunToEnd(manager, doc);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (TMarks{})) << "et al";
+    EXPECT_EQ(MarksOf(*doc.Par(1)), (TMarks{{0, 2}})) << "al alone";
+    EXPECT_EQ(MarksOf(*doc.Par(2)), (TMarks{})) << "the pair in the listed phrase";
+    EXPECT_EQ(MarksOf(*doc.Par(3)), (TMarks{{0, 7}})) << "the pair without it";
+    TSpellFinding finding;
+    EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 7}, finding));
+    EXPECT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{3, 5}, finding));
+    EXPECT_TRUE(finding.Doubled);
+}
+
 TEST(SpellcheckManager, TheNextMisspellingIsSelectedGoingRoundTheStory) {
     InstallOwn("en", 1033, {"this", "is", "a", "test", "all", "good", "of", "spelling"});
     TSpellcheckManager manager;
