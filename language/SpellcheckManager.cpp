@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -60,6 +61,49 @@ bool IsJoinChar(Byte c) { return c == '-' || c == 12 || c == '.'; }
 bool IsQuoteChar(Byte c) { return c == '\'' || c == '`' || c == 0x91 || c == 0x92; }
 bool IsTokenChar(Byte c, LANGID lang) { return IsSpellLetter(c, lang) || IsJoinChar(c) || IsSpellApostrophe(c); }
 
+// Punctuation that words typed without a space beside it are joined over.
+bool IsJoiningPunctuation(Byte c) {
+    return std::string_view("!\"(),:;?").find(static_cast<char>(c)) != std::string_view::npos || c == 132 ||
+           c == 147 || c == 148 || c == 171 || c == 187;
+}
+
+bool IsNumberWord(const Byte* codes, const TSpellWord& w) {
+    for (Integer k = w.Start; k < w.End; ++k)
+        if (codes[k] < '0' || codes[k] > '9') return false;
+    return true;
+}
+
+// The "s" (English also "es", French "e") of a "word(s)" between its
+// brackets.
+bool IsPluralInBrackets(const Byte* codes, Integer to, const TSpellWord& w, LANGID lang) {
+    if (w.Start == 0 || codes[w.Start - 1] != '(' || w.End >= to || codes[w.End] != ')') return false;
+    AnsiString text;
+    for (Integer k = w.Start; k < w.End; ++k) text += static_cast<char>(LexiconLowerByte(lang, codes[k]));
+    const unsigned primary = lang & 0x3FF;
+    return (primary == 9 && (text == "s" || text == "es")) || (primary == 12 && (text == "s" || text == "e"));
+}
+
+// Words parted only by punctuation ("Hello,world") are one word to check,
+// which the suggestions part at the punctuation; numbers and a "word(s)"
+// are left as they are.
+std::vector<TSpellWord> JoinOverPunctuation(const Byte* codes, Integer to, LANGID lang,
+                                            const std::vector<TSpellWord>& words) {
+    std::vector<TSpellWord> joined;
+    for (const TSpellWord& w : words) {
+        if (!joined.empty()) {
+            TSpellWord& last = joined.back();
+            bool gap = w.Start > last.End;
+            for (Integer k = last.End; k < w.Start && gap; ++k) gap = IsJoiningPunctuation(codes[k]);
+            if (gap && !IsNumberWord(codes, last) && !IsNumberWord(codes, w) && !IsPluralInBrackets(codes, to, w, lang)) {
+                last.End = w.End;
+                continue;
+            }
+        }
+        joined.push_back(w);
+    }
+    return joined;
+}
+
 }  // namespace
 
 std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
@@ -106,7 +150,7 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
         if (misspelt >= 2) words.push_back({a, b});
         else words.insert(words.end(), parts.begin(), parts.end());
     }
-    return words;
+    return JoinOverPunctuation(codes, to, lang, words);
 }
 
 TSpellcheckManager::TSpellcheckManager() = default;

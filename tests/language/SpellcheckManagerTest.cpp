@@ -118,6 +118,11 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
         {"quotes and hyphens around a word", "'quoted' --test-- -end", {"quoted", "test", "end"}},
         {"only punctuation", "-- ... '", {}},
         {"a non-breaking hyphen joins like a hyphen", "well\x0Cknown", {"well", "known"}},
+        {"words parted only by punctuation are one", "the,end;test", {"the,end;test"}},
+        {"a bracket or quote joins too", "the(end) \x93test\x94\x93" "end", {"the(end", "test\x94\x93" "end"}},
+        {"a space parts them", "the, end", {"the", "end"}},
+        {"numbers are not joined", "test 3,5 the:42", {"test", "3", "5", "the", "42"}},
+        {"the s of a word(s) stays apart", "test(s)", {"test", "s"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
