@@ -92,8 +92,9 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             });
             widen = false;
             if (next == words.end() || next->Start >= limit) break;
-            const TSpellWord w = *next;
+            TSpellWord w = *next;
             pos = w.End;
+            if (!CutWordAtObject(doc_, p, w)) continue;
             ++WordsSeen;
             const auto lang = static_cast<LANGID>(doc_.GetLanguageAt(p, w.Start));
             if (lang == 0 || lang == LANG_NO_PROOFING) {

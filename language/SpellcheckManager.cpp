@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/model/Document.h"
+#include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -328,8 +329,23 @@ Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer length, Int
     return verdict;
 }
 
-bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord& w, bool useCache, bool suggestions,
-                                   TSpellFinding& finding) {
+bool CutWordAtObject(TDoc& doc, Integer par, TSpellWord& w) {
+    if (w.End <= w.Start) return false;
+    const TDocPosition last{par, w.End - 1};
+    TDocRange range;
+    for (const Byte kind : {fkNoteReference, fkNoteOwnMark, fkField}) {
+        if (doc.FindInnermostField(last, &range, nullptr, AnyFieldType, kind) == nullptr) continue;
+        if (range.Start.Par != par || range.Start.Offset <= w.Start) return false;
+        w.End = range.Start.Offset;
+        return true;
+    }
+    return true;
+}
+
+bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord& whole, bool useCache,
+                                   bool suggestions, TSpellFinding& finding) {
+    TSpellWord w = whole;
+    if (!CutWordAtObject(doc, parIndex, w)) return false;
     const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
     if (lang == LANG_NO_PROOFING) return false;
     const Byte* codes = doc.Par(parIndex)->Codes.Data();

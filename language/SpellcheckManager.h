@@ -75,6 +75,11 @@ struct TDownloadableSpellchecker {
 Integer FindDownloadableSpellchecker(LANGID lang);
 const TDownloadableSpellchecker& DownloadableSpellchecker(Integer row);
 
+// A word that ends inside a field's result or a note's mark is cut where
+// the object starts; false (nothing to check) when the object holds its
+// start too.
+bool CutWordAtObject(TDoc& doc, Integer par, TSpellWord& w);
+
 // The word at a position and what the spellchecker says of it.
 struct TSpellFinding {
     Integer Par = 0;
@@ -161,7 +166,7 @@ public:
     bool FindMisspeltSelection(TDoc& doc, TSpellFinding& finding, bool suggestions);
     // Whether word w of the paragraph is misspelt (alone and with its
     // neighbours), doubled (when Options reports doubled words) or has no
-    // spellchecker; finding then holds
+    // spellchecker (its part before a field or note mark: CutWordAtObject); finding then holds
     // it. False for a correct word and for the no-proofing language.
     bool JudgeWord(TDoc& doc, Integer par, const TSpellWord& w, bool useCache, bool suggestions,
                    TSpellFinding& finding);

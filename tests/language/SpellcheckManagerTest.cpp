@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
@@ -437,6 +439,29 @@ TEST(SpellcheckManager, WordsOfAListedPhraseAndDoubledWordsInOneAreNotMarked) {
     EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 7}, finding));
     EXPECT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{3, 5}, finding));
     EXPECT_TRUE(finding.Doubled);
+}
+
+// A field's result (a Roman page number) is not checked, and a word that
+// runs into a field is checked up to the field's start.
+TEST(SpellcheckManager, FieldResultsAreNotChecked) {
+    InstallOwn("en", 1033, {"page", "of", "the", "end"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Page xiv of the end", "the endtset", "xiv tset"});
+    doc.InsertFieldObject(doc.AddField(std::make_unique<TField>(fkField, ftPAGE)), TDocPosition{0, 5},
+                          TDocPosition{0, 8});
+    doc.InsertFieldObject(doc.AddField(std::make_unique<TField>(fkField, ftPAGE)), TDocPosition{1, 7},
+                          TDocPosition{1, 11});
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    manager.BackgroundStep(doc, 0);
+    RunToEnd(manager, doc);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (TMarks{}));
+    EXPECT_EQ(MarksOf(*doc.Par(1)), (TMarks{})) << "\"end\" before the field";
+    EXPECT_EQ(MarksOf(*doc.Par(2)), (TMarks{{0, 3}, {4, 8}})) << "the same words outside a field";
+    TSpellFinding finding;
+    EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 6}, finding));
 }
 
 TEST(SpellcheckManager, TheNextMisspellingIsSelectedGoingRoundTheStory) {
