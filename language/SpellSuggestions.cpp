@@ -5,8 +5,8 @@
 // for "ie", three-letter moves, English prefixes with their hyphens, word
 // splits, a missing space after a full stop or other punctuation, a Roman
 // numeral typed in lower case); finally the common words of the language
-// ranked first, adapted to the typed word's case, made unique and cut to
-// MaxSuggestions.
+// and the words the user writes most ranked first, adapted to the typed
+// word's case, made unique and cut to MaxSuggestions.
 
 #include <algorithm>
 #include <functional>
@@ -19,6 +19,8 @@
 #include "platform/res/Resources.h"
 #include "platform/rtl/StringList.h"
 #include "language/SpellLexicon.h"
+#include "language/completion/WordCompletion.h"
+#include "language/completion/ZarizArazLists.h"
 #include "language/Spellchecker.h"
 
 namespace {
@@ -406,11 +408,21 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
                               if (Mapped(lang, s, false) == lower) return true;
                               return !((CapitalisedPartIn(lang, s) && typedLower) || (AllUpperIn(lang, s) && !typedUpper));
                           });
-    // Common words first, the order kept among equals.
+    // The words the user writes most (word completion's counts) and the
+    // common words first, the order kept among equals.
     if (out.size() > protectedHead + 1) {
         const std::set<AnsiString>& priority = PriorityWords(lang);
-        std::stable_partition(out.begin() + static_cast<std::ptrdiff_t>(protectedHead), out.end(),
-                              [&](const AnsiString& s) { return priority.count(Mapped(lang, s, false)) != 0; });
+        const TZarizArazLists& usage = GetWordCompletion().ListsOf(*this);
+        std::vector<std::pair<LongWord, AnsiString>> weighted;
+        for (auto it = out.begin() + static_cast<std::ptrdiff_t>(protectedHead); it != out.end(); ++it) {
+            const LongWord weight = usage.WordCount(*it) + usage.PhraseCount(*it) +
+                                    (priority.count(Mapped(lang, *it, false)) != 0 ? 5 : 0);
+            weighted.emplace_back(weight, std::move(*it));
+        }
+        std::stable_sort(weighted.begin(), weighted.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        out.resize(protectedHead);
+        for (auto& entry : weighted) out.push_back(std::move(entry.second));
     }
     // Adapted to the typed word's case.
     const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);

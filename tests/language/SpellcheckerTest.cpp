@@ -16,6 +16,8 @@
 #include "language/HunspellEngine.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
+#include "language/completion/WordCompletion.h"
+#include "language/completion/ZarizArazLists.h"
 #include "language/Spellchecker.h"
 #include "tests/common/Sandbox.h"
 #include "tests/language/SpellTestSupport.h"
@@ -225,6 +227,20 @@ TEST(Spellchecker, SuggestionStepsOfPrefixesEndingsSoundsAndPunctuation) {
         ASSERT_FALSE(suggestions.empty());
         EXPECT_EQ(suggestions[0], expected);
     }
+}
+
+// Suggestions the user writes often (word completion's counts) rank before
+// the common words; equals keep their order.
+TEST(Spellchecker, TheWordsTheUserWritesMostAreSuggestedFirst) {
+    auto checker = OwnSpellchecker({"bat", "cat", "fat", "hat", "mat", "pat"}, "");
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(checker->CheckWord("xat", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(suggestions, (std::vector<AnsiString>{"cat", "bat", "fat", "hat", "mat", "pat"}));
+    TZarizArazLists& usage = GetWordCompletion().ListsOf(*checker);
+    for (int i = 0; i < 6; ++i) usage.CountWord("hat");
+    usage.CountWord("mat");
+    EXPECT_EQ(checker->CheckWord("xat", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(suggestions, (std::vector<AnsiString>{"hat", "cat", "mat", "bat", "fat", "pat"}));
 }
 
 TEST(Spellchecker, WorkingListsChangeVerdicts) {
