@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -241,6 +242,15 @@ TEST(Spellchecker, TheWordsTheUserWritesMostAreSuggestedFirst) {
     usage.CountWord("mat");
     EXPECT_EQ(checker->CheckWord("xat", false, &suggestions, 1033), svMisspelt);
     EXPECT_EQ(suggestions, (std::vector<AnsiString>{"hat", "cat", "mat", "bat", "fat", "pat"}));
+}
+
+// A word a user dictionary marks wrong ("-good") is offered the words it
+// may have been meant as, never itself.
+TEST(Spellchecker, AWordMarkedWrongIsNotSuggestedForItself) {
+    auto checker = OwnSpellchecker({"food", "goad", "good"}, "-good\r\n");
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(checker->CheckWord("good", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(std::set<AnsiString>(suggestions.begin(), suggestions.end()), (std::set<AnsiString>{"food", "goad"}));
 }
 
 TEST(Spellchecker, WorkingListsChangeVerdicts) {
