@@ -559,14 +559,21 @@ bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, 
     const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(pos.Par, std::clamp<Integer>(pos.Offset, 0, length)));
     const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
     TSpellchecker* splitter = firstLang == 0 || firstLang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(firstLang, true);
+    bool held = false;
     for (const TSpellWord& w : FindCheckWords(codes, 0, length, splitLang, splitter)) {
         if (pos.Offset < w.Start || pos.Offset > w.End) continue;
+        held = true;
         if (doc.GetLanguageAt(pos.Par, w.Start) == LANG_NO_PROOFING) return false;
         if (JudgeWord(doc, pos.Par, w, false, suggestions, finding)) return true;
         // A word ending where the next begins: the next one is asked too.
         if (pos.Offset < w.End) return false;
     }
-    return false;
+    if (held) return false;
+    // Between words: the word the separators before the position follow.
+    Integer before = std::min(pos.Offset, length);
+    while (before > 0 && !IsSpellLetter(codes[before - 1], splitLang)) --before;
+    return before > 0 && before < pos.Offset &&
+           FindMisspeltWordAt(doc, TDocPosition{pos.Par, before}, finding, suggestions);
 }
 
 bool TSpellcheckManager::FindMisspeltSelection(TDoc& doc, TSpellFinding& finding, bool suggestions) {

@@ -158,8 +158,9 @@ public:
     void UninstallSpellchecker(std::size_t index);
 
     // The misspelt or doubled word whose characters hold pos (or that ends
-    // at it), with its suggestions when asked for; false when the word
-    // there is correct, in the no-proofing language, or there is no word.
+    // at it; between words, the one the separators before pos follow), with
+    // its suggestions when asked for; false when the word there is correct,
+    // in the no-proofing language, or there is no word.
     bool FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, TSpellFinding& finding, bool suggestions = true);
     // The misspelt word the selection is exactly (one range, the word's
     // characters), or without a selection the one at the caret.

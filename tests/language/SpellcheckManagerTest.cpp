@@ -179,7 +179,7 @@ TEST(SpellcheckManager, TheMisspeltWordAtAPositionWithItsSuggestions) {
     manager.Folders = {SandboxPath() + "/"};
     manager.LoadSpellcheckers();
     TDoc doc(true);
-    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling"});
+    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling", "tset,  of"});
     struct TCase {
         Integer Offset;
         bool Misspelt;
@@ -205,6 +205,13 @@ TEST(SpellcheckManager, TheMisspeltWordAtAPositionWithItsSuggestions) {
     }
     TSpellFinding none;
     EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{3, 0}, none)) << "no such paragraph";
+    // Between words the one before the separators is meant.
+    for (const Integer offset : {5, 6}) {
+        TSpellFinding finding;
+        ASSERT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{1, offset}, finding)) << offset;
+        EXPECT_EQ(finding.Text, "tset");
+    }
+    EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{1, 7}, none)) << "the word there is correct";
 }
 
 TEST(SpellcheckManager, IgnoreAllAndAddToDictionaryTakeTheMarksAway) {
