@@ -94,6 +94,7 @@ Byte TSpellchecker::CheckWordInContext(const Byte* codes, Integer length, Intege
                                        std::vector<AnsiString>* suggestions) {
     if (start >= end) return svMisspelt;
     const AnsiString word = WordOf(codes, start, end, lang);
+    if (word.empty()) return svMisspelt;
     const std::vector<AnsiString> before = Neighbours(codes, length, start, end, lang, ContextWindow, true);
     const std::vector<AnsiString> after = Neighbours(codes, length, start, end, lang, ContextWindow, false);
     const bool english = (lang & 0x3FF) == 9;
