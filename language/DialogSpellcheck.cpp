@@ -92,8 +92,9 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             });
             widen = false;
             if (next == words.end() || next->Start >= limit) break;
-            const TSpellWord w = *next;
+            TSpellWord w = *next;
             pos = w.End;
+            if (!CutWordAtObject(doc_, p, w)) continue;
             ++WordsSeen;
             const auto lang = static_cast<LANGID>(doc_.GetLanguageAt(p, w.Start));
             if (lang == 0 || lang == LANG_NO_PROOFING) {
@@ -104,8 +105,17 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             if (checker == nullptr) {
                 if (reported_.insert(lang).second) {
                     SelectWord(p, w);
-                    ShowWarningMessage(
-                        Format("No spellchecker is installed for language %s.", GetLangManager().GetLanguageName(lang)));
+                    if (manager_.OfferDownloads && manager_.HasDownloadsToOffer()) {
+                        // A setup downloaded for it ends the run: the program closes to install it.
+                        if (manager_.OfferDownloads()) {
+                            manager_.InstallerQueued = true;
+                            Stopped = true;
+                            break;
+                        }
+                    } else {
+                        ShowWarningMessage(Format("No spellchecker is installed for language %s.",
+                                                  GetLangManager().GetLanguageName(lang)));
+                    }
                 }
                 continue;
             }
@@ -116,8 +126,15 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             finding.Language = lang;
             finding.Text = WordText(*par, w);
             Byte verdict = checker->CheckWord(finding.Text, false, &finding.Suggestions, lang);
+            if (verdict == svMisspelt &&
+                checker->CheckWordInContext(par->Codes.Data(), par->Codes.Size(), w.Start, w.End, lang,
+                                            &finding.Suggestions) == svCorrect) {
+                verdict = svCorrect;
+                finding.Suggestions.clear();
+            }
             // A correct word may repeat the one before it: the pair is asked about.
-            if (verdict == svCorrect) verdict = manager_.CheckDoubledWord(par->Codes.Data(), p, w, lang, *checker, finding);
+            if (verdict == svCorrect)
+                verdict = manager_.CheckDoubledWord(par->Codes.Data(), par->Codes.Size(), p, w, lang, *checker, finding);
             if (verdict == svCorrect) continue;
             const TSpellWord span = finding.Word;
             AnsiString replacement;

@@ -1,12 +1,15 @@
 // Suggestions for a misspelt word: the Hunspell engine's, case and known
-// corrections, then edit candidates checked against the spellchecker's own
-// lexicons (transpositions, deletions, insertions, replacements,
-// three-letter moves, word splits, a missing space after a full stop, a
-// Roman numeral typed in lower case); finally the common words of the
-// language ranked first, adapted to the typed word's case, made unique and
-// cut to MaxSuggestions.
+// corrections, French accents, then edit candidates checked against the
+// spellchecker's lexicons (English negative prefixes and endings,
+// transpositions, deletions, insertions, replacements, "f" for "ph", "y"
+// for "ie", three-letter moves, English prefixes with their hyphens, word
+// splits, a missing space after a full stop or other punctuation, a Roman
+// numeral typed in lower case); finally the common words of the language
+// and the words the user writes most ranked first, adapted to the typed
+// word's case, made unique and cut to MaxSuggestions.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +19,8 @@
 #include "platform/res/Resources.h"
 #include "platform/rtl/StringList.h"
 #include "language/SpellLexicon.h"
+#include "language/completion/WordCompletion.h"
+#include "language/completion/ZarizArazLists.h"
 #include "language/Spellchecker.h"
 
 namespace {
@@ -66,6 +71,52 @@ void KeepCase(LANGID lang, const AnsiString& original, AnsiString& moved, std::s
         if (!IsLetterIn(lang, moved[k]) || !IsLetterIn(lang, original[k])) continue;
         moved[k] = IsUpperIn(lang, original[k]) ? ToUpperIn(lang, moved[k]) : ToLowerIn(lang, moved[k]);
     }
+}
+
+bool IsCapitalisedIn(LANGID lang, std::string_view s) {
+    return !s.empty() && IsUpperIn(lang, s[0]) && AllLowerIn(lang, s.substr(1));
+}
+
+bool IsPrefixVowel(char c) { return std::string_view("AEIOUaeiou").find(c) != std::string_view::npos; }
+
+// English prefixes: whether the prefix may stand as a word of its own, and
+// how it joins the rest (2 with a hyphen; 1 with one unless American
+// spelling writes it solid; 0 solid, but for a doubled vowel). Grouped by
+// first letter in alphabetical order.
+struct TSplitPrefix {
+    const char* Text;
+    bool Space;
+    Byte Hyphen;
+};
+const TSplitPrefix SplitPrefixes[] = {
+    {"AGRO", false, 1},    {"ALL", true, 2},      {"ANTI", false, 1},  {"AUTO", false, 2},   {"BACK", true, 2},
+    {"BIO", false, 1},     {"CON", false, 0},     {"COUNTER", true, 1}, {"CO", false, 2},    {"DE", false, 1},
+    {"ECO", false, 2},     {"EX", false, 2},      {"FORE", false, 0},  {"HALF", true, 2},    {"INTER", false, 1},
+    {"KILO", false, 0},    {"MICRO", false, 1},   {"MID", false, 1},   {"MINI", false, 1},   {"MONO", false, 1},
+    {"MULTI", false, 1},   {"NEO", false, 1},     {"NEURO", false, 1}, {"NON", false, 1},    {"OFF", true, 2},
+    {"OUT", true, 2},      {"OVER", true, 1},     {"PRE", false, 1},   {"PROTO", false, 2},  {"PRO", false, 1},
+    {"PSEUDO", false, 1},  {"QUARTER", true, 2},  {"QUASI", false, 2}, {"RE", false, 1},     {"SELF", true, 2},
+    {"SEMI", false, 1},    {"SUB", false, 1},     {"SUPER", false, 1}, {"TRANS", false, 1},  {"ULTRA", false, 1},
+    {"UN", false, 0},
+};
+
+// The accented forms of a lower-case French vowel (code page 1252).
+std::string_view FrenchAccents(char vowel) {
+    switch (vowel) {
+        case 'a': return "\xE0\xE2";
+        case 'e': return "\xE8\xE9\xEA\xEB";
+        case 'i': return "\xEE\xEF";
+        case 'o': return "\xF4";
+        case 'u': return "\xF9\xFB\xFC";
+        default: return {};
+    }
+}
+
+// Punctuation between two words typed without the space after (or before)
+// it.
+bool IsSplittingPunctuation(Byte c) {
+    return std::string_view("!\"(),:;?").find(static_cast<char>(c)) != std::string_view::npos || c == 132 ||
+           c == 147 || c == 148 || c == 171 || c == 187;
 }
 
 // The common words of a primary language, lower case, from the program's
@@ -129,6 +180,59 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     const AnsiString tail = word.substr(length);
     auto withTail = [&](const AnsiString& s) { return s + tail; };
 
+    const bool english = (lang & 0x3FF) == 9;
+    // French: the vowels with their accents, every combination of the first
+    // seven.
+    if ((lang & 0x3FF) == 12) {
+        const AnsiString lowered = Mapped(lang, body, false);
+        std::vector<std::size_t> vowels;
+        for (std::size_t k = 0; k < lowered.size() && vowels.size() < 7; ++k)
+            if (!FrenchAccents(lowered[k]).empty()) vowels.push_back(k);
+        AnsiString candidate = lowered;
+        std::function<void(std::size_t)> accent = [&](std::size_t n) {
+            if (n == vowels.size()) {
+                if (candidate != lowered) tryWord(withTail(candidate), false);
+                return;
+            }
+            const char plain = lowered[vowels[n]];
+            accent(n + 1);
+            for (char variant : FrenchAccents(plain)) {
+                candidate[vowels[n]] = variant;
+                accent(n + 1);
+            }
+            candidate[vowels[n]] = plain;
+        };
+        accent(0);
+    }
+    // English: another negative prefix; "-cly" for "-cally", "-y" for
+    // "-ics", "-ys" for "-ies".
+    if (english && length >= 6) {
+        const AnsiString upperBody = Mapped(lang, body, true);
+        static const char* const negatives[] = {"AB", "DIS", "IL", "IM", "IN", "IR", "NON", "UN"};
+        for (const char* prefix : negatives) {
+            const std::size_t n = std::char_traits<char>::length(prefix);
+            if (upperBody.compare(0, n, prefix) != 0) continue;
+            if (length < n + 4) break;
+            for (const char* other : negatives) {
+                if (other == prefix) continue;
+                AnsiString c(other);
+                for (std::size_t k = 0; k < c.size(); ++k)
+                    c[k] = IsUpperIn(lang, body[k == 0 ? 0 : 1]) ? c[k] : ToLowerIn(lang, c[k]);
+                tryWord(withTail(c + body.substr(n)), true);
+            }
+            break;
+        }
+        const AnsiString lowerBody = Mapped(lang, body, false);
+        const bool upperTyped = AllUpperIn(lang, body);
+        const auto cased = [&](const char* text) { return upperTyped ? Mapped(lang, text, true) : AnsiString(text); };
+        if (lowerBody.compare(length - 3, 3, "cly") == 0)
+            tryWord(withTail(body.substr(0, length - 2) + cased("al") + body.substr(length - 2)), true);
+        else if (lowerBody.back() == 'y')
+            tryWord(withTail(body.substr(0, length - 1) + cased("ics")), true);
+        else if (lowerBody.compare(length - 2, 2, "ys") == 0)
+            tryWord(withTail(body.substr(0, length - 2) + cased("ies")), true);
+    }
+
     // Transpositions of neighbours.
     for (std::size_t i = 0; i + 1 < length; ++i) {
         AnsiString c = body;
@@ -136,9 +240,20 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
         KeepCase(lang, body, c, i, 2);
         tryWord(withTail(c), true);
     }
-    // Deletions.
+    // Deletions; an apostrophe or hyphen dropped between letters also gives
+    // the letter after it the case of the one before ("e-Mail": "email").
     if (length > 2) {
-        for (std::size_t j = 0; j < length; ++j) tryWord(withTail(body.substr(0, j) + body.substr(j + 1)), true);
+        for (std::size_t j = 0; j < length; ++j) {
+            AnsiString c = body.substr(0, j) + body.substr(j + 1);
+            if (tryWord(withTail(c), true)) continue;
+            if (j == 0 || j + 1 >= length || (body[j] != '\'' && body[j] != '-')) continue;
+            if (!IsLetterIn(lang, c[j - 1]) || !IsLetterIn(lang, c[j])) continue;
+            if (j + 2 != length &&
+                (!IsLetterIn(lang, c[j + 1]) || IsUpperIn(lang, c[j + 1]) != IsUpperIn(lang, c[j - 1])))
+                continue;
+            c[j] = IsUpperIn(lang, c[j - 1]) ? ToUpperIn(lang, c[j]) : ToLowerIn(lang, c[j]);
+            tryWord(withTail(c), true);
+        }
     }
     // Insertions and replacements with the letters of the language.
     AnsiString alphabet = "abcdefghijklmnopqrstuvwxyz'";
@@ -157,6 +272,17 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
             }
         }
     }
+    // "f" sounding as "ph".
+    for (std::size_t k = 0; k < length; ++k) {
+        if (body[k] == 'f' || body[k] == 'F') tryWord(withTail(body.substr(0, k) + "ph" + body.substr(k + 1)), false);
+    }
+    // English "-y" and "-ie" for each other.
+    if (english && length >= 4) {
+        const AnsiString lowerBody = Mapped(lang, body, false);
+        if (length >= 5 && lowerBody.back() == 'y') tryWord(withTail(body.substr(0, length - 1) + "ie"), false);
+        if (length >= 6 && lowerBody.compare(length - 2, 2, "ie") == 0)
+            tryWord(withTail(body.substr(0, length - 2) + "y"), false);
+    }
     // Three-letter moves: outer two swapped, rotated left, rotated right.
     for (std::size_t k = 0; length > 2 && k + 2 < length; ++k) {
         const char x = body[k], y = body[k + 1], z = body[k + 2];
@@ -171,7 +297,52 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     static const std::vector<AnsiString> suffixes = {"able", "hood",  "ion",  "ling", "mania",  "ness",
                                                      "ology", "phobia", "ship", "some", "tropism"};
     if (known.empty() && body.find_first_of("'-") == AnsiString::npos) {
+        // An English prefix joined to a word, written as the prefix wants;
+        // that split is not offered plain.
+        std::size_t prefixEnd = AnsiString::npos;
+        const AnsiString upperBody = Mapped(lang, body, true);
+        for (const TSplitPrefix& p : SplitPrefixes) {
+            if (!english || p.Text[0] > upperBody[0]) break;
+            const std::size_t n = std::char_traits<char>::length(p.Text);
+            if (upperBody.compare(0, n, p.Text) != 0 || length - n <= 2) continue;
+            prefixEnd = n;
+            const AnsiString prefix = body.substr(0, n);
+            AnsiString rest = withTail(body.substr(n));
+            Options = static_cast<Word>(savedOptions & ~soCheckCapitalisation);
+            bool word = SearchLexicons(rest, nullptr);
+            Options = static_cast<Word>(savedOptions | soCheckCapitalisation);
+            if (word && !SearchLexicons(rest, nullptr)) {
+                // The rest as the lexicons spell it.
+                AnsiString stored = Mapped(lang, rest, false);
+                if (!SearchLexicons(stored, nullptr)) stored[0] = ToUpperIn(lang, stored[0]);
+                word = SearchLexicons(stored, nullptr);
+                if (word) rest = stored;
+            }
+            const bool lowerRestWord = SearchLexicons(Mapped(lang, rest, false), nullptr);
+            Options = savedOptions;
+            if (!word) break;
+            const auto suggest = [&](const AnsiString& s) {
+                if (!has(s)) out.push_back(s);
+            };
+            const auto vowelRule = [&] {
+                const AnsiString up(p.Text);
+                return IsPrefixVowel(rest[0]) && rest[0] == prefix.back() && up != "CO" && up != "DE" && up != "PRE" &&
+                       up != "PRO" && up != "RE";
+            };
+            bool hyphen = p.Hyphen == 2;
+            if (p.Hyphen == 1) {
+                const bool solid = Language == 1033 && !IsCapitalisedIn(lang, rest) &&
+                                   (!AllUpperIn(lang, rest) || lowerRestWord);
+                hyphen = solid ? vowelRule() : true;
+            } else if (p.Hyphen == 0) {
+                hyphen = vowelRule();
+            }
+            if (hyphen) suggest(prefix + "-" + rest);
+            if (p.Space) suggest(prefix + " " + rest);
+            break;
+        }
         for (std::size_t k = 1; k < length; ++k) {
+            if (k == prefixEnd) continue;
             const AnsiString left = body.substr(0, k);
             const AnsiString right = body.substr(k);
             if ((Language & 0x3FF) == 9 &&
@@ -196,6 +367,33 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
             if (!has(joined)) out.push_back(joined);
         }
     }
+    // A missing space at other punctuation: after it, before an opening
+    // bracket or quote.
+    if (length > 2) {
+        std::size_t at = AnsiString::npos;
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            if (IsSplittingPunctuation(static_cast<Byte>(body[k]))) {
+                at = k;
+                ++count;
+            }
+        }
+        const Byte mark = count == 1 ? static_cast<Byte>(body[at]) : 0;
+        if (mark != 0 && mark != '"' && at > 0 && at + 1 < length) {
+            const AnsiString left = body.substr(0, at);
+            AnsiString right = withTail(body.substr(at + 1));
+            if (SearchLexicons(left, nullptr) && SearchLexicons(right, nullptr)) {
+                AnsiString joined;
+                if (mark == '(' || mark == 132 || mark == 147 || mark == 171) {
+                    joined = left + " " + body[at] + right;
+                } else {
+                    if ((mark == '!' || mark == '?') && AllLowerIn(lang, right)) right[0] = ToUpperIn(lang, right[0]);
+                    joined = left + body[at] + " " + right;
+                }
+                if (!has(joined)) out.push_back(joined);
+            }
+        }
+    }
     // A Roman numeral typed in lower case.
     const AnsiString upper = Mapped(lang, word, true);
     if (!AllUpperIn(lang, word) && !upper.empty() && upper.find_first_not_of("CDILMVX") == AnsiString::npos &&
@@ -210,11 +408,21 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
                               if (Mapped(lang, s, false) == lower) return true;
                               return !((CapitalisedPartIn(lang, s) && typedLower) || (AllUpperIn(lang, s) && !typedUpper));
                           });
-    // Common words first, the order kept among equals.
+    // The words the user writes most (word completion's counts) and the
+    // common words first, the order kept among equals.
     if (out.size() > protectedHead + 1) {
         const std::set<AnsiString>& priority = PriorityWords(lang);
-        std::stable_partition(out.begin() + static_cast<std::ptrdiff_t>(protectedHead), out.end(),
-                              [&](const AnsiString& s) { return priority.count(Mapped(lang, s, false)) != 0; });
+        const TZarizArazLists& usage = GetWordCompletion().ListsOf(*this);
+        std::vector<std::pair<LongWord, AnsiString>> weighted;
+        for (auto it = out.begin() + static_cast<std::ptrdiff_t>(protectedHead); it != out.end(); ++it) {
+            const LongWord weight = usage.WordCount(*it) + usage.PhraseCount(*it) +
+                                    (priority.count(Mapped(lang, *it, false)) != 0 ? 5 : 0);
+            weighted.emplace_back(weight, std::move(*it));
+        }
+        std::stable_sort(weighted.begin(), weighted.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        out.resize(protectedHead);
+        for (auto& entry : weighted) out.push_back(std::move(entry.second));
     }
     // Adapted to the typed word's case.
     const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);

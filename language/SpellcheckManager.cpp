@@ -4,8 +4,11 @@
 #include "language/SpellcheckManager.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "document/model/Document.h"
+#include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -59,6 +62,49 @@ bool IsJoinChar(Byte c) { return c == '-' || c == 12 || c == '.'; }
 bool IsQuoteChar(Byte c) { return c == '\'' || c == '`' || c == 0x91 || c == 0x92; }
 bool IsTokenChar(Byte c, LANGID lang) { return IsSpellLetter(c, lang) || IsJoinChar(c) || IsSpellApostrophe(c); }
 
+// Punctuation that words typed without a space beside it are joined over.
+bool IsJoiningPunctuation(Byte c) {
+    return std::string_view("!\"(),:;?").find(static_cast<char>(c)) != std::string_view::npos || c == 132 ||
+           c == 147 || c == 148 || c == 171 || c == 187;
+}
+
+bool IsNumberWord(const Byte* codes, const TSpellWord& w) {
+    for (Integer k = w.Start; k < w.End; ++k)
+        if (codes[k] < '0' || codes[k] > '9') return false;
+    return true;
+}
+
+// The "s" (English also "es", French "e") of a "word(s)" between its
+// brackets.
+bool IsPluralInBrackets(const Byte* codes, Integer to, const TSpellWord& w, LANGID lang) {
+    if (w.Start == 0 || codes[w.Start - 1] != '(' || w.End >= to || codes[w.End] != ')') return false;
+    AnsiString text;
+    for (Integer k = w.Start; k < w.End; ++k) text += static_cast<char>(LexiconLowerByte(lang, codes[k]));
+    const unsigned primary = lang & 0x3FF;
+    return (primary == 9 && (text == "s" || text == "es")) || (primary == 12 && (text == "s" || text == "e"));
+}
+
+// Words parted only by punctuation ("Hello,world") are one word to check,
+// which the suggestions part at the punctuation; numbers and a "word(s)"
+// are left as they are.
+std::vector<TSpellWord> JoinOverPunctuation(const Byte* codes, Integer to, LANGID lang,
+                                            const std::vector<TSpellWord>& words) {
+    std::vector<TSpellWord> joined;
+    for (const TSpellWord& w : words) {
+        if (!joined.empty()) {
+            TSpellWord& last = joined.back();
+            bool gap = w.Start > last.End;
+            for (Integer k = last.End; k < w.Start && gap; ++k) gap = IsJoiningPunctuation(codes[k]);
+            if (gap && !IsNumberWord(codes, last) && !IsNumberWord(codes, w) && !IsPluralInBrackets(codes, to, w, lang)) {
+                last.End = w.End;
+                continue;
+            }
+        }
+        joined.push_back(w);
+    }
+    return joined;
+}
+
 }  // namespace
 
 std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
@@ -105,7 +151,7 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
         if (misspelt >= 2) words.push_back({a, b});
         else words.insert(words.end(), parts.begin(), parts.end());
     }
-    return words;
+    return JoinOverPunctuation(codes, to, lang, words);
 }
 
 TSpellcheckManager::TSpellcheckManager() = default;
@@ -165,12 +211,45 @@ TSpellchecker* TSpellcheckManager::GetSpellchecker(LANGID lang, bool load) {
         }
     }
     const unsigned primary = lang & 0x3FF;
-    if (primary == 20 || primary == 26) return nullptr;
-    for (std::size_t k = 0; k < Spellcheckers.size(); ++k) {
-        const LANGID other = Spellcheckers[k]->Language;
-        if ((other & 0x3FF) == primary) return FindExact(other, load);
+    TSpellchecker* found = nullptr;
+    if (primary != 20 && primary != 26) {
+        for (std::size_t k = 0; k < Spellcheckers.size(); ++k) {
+            const LANGID other = Spellcheckers[k]->Language;
+            if ((other & 0x3FF) == primary) {
+                found = FindExact(other, load);
+                break;
+            }
+        }
     }
-    return nullptr;
+    // English text is offered its own variant even when another serves it.
+    if ((found == nullptr || primary == 9) && FindDownloadableSpellchecker(tried) >= 0 &&
+        std::find(DownloadQueue.begin(), DownloadQueue.end(), tried) == DownloadQueue.end())
+        DownloadQueue.push_back(tried);
+    return found;
+}
+
+namespace {
+
+const TDownloadableSpellchecker DownloadableSpellcheckers[] = {
+    {2, "bg"},   {5, "cz"},     {6, "da"},         {19, "du"},          {9, "en"},  {37, "et"}, {12, "fr"},
+    {7, "de_new"}, {8, "gr"},   {60, "ir"},        {16, "it"},          {118, "la"}, {38, "lv"}, {39, "lt"},
+    {1044, "no_bokmal"},        {2068, "no_nynorsk"}, {21, "pl"},       {14, "hu"}, {22, "pt"}, {25, "ru"},
+    {26, "sr"},  {27, "sk"},    {36, "sl"},        {10, "es"},          {29, "se"}, {31, "tr"}, {34, "ua"},
+};
+
+}  // namespace
+
+Integer FindDownloadableSpellchecker(LANGID lang) {
+    const bool norwegian = (lang & 0x3FF) == 20;
+    for (Integer row = 0; row < static_cast<Integer>(std::size(DownloadableSpellcheckers)); ++row) {
+        const LANGID listed = DownloadableSpellcheckers[row].Language;
+        if (norwegian ? listed == lang : (listed & 0x3FF) == (lang & 0x3FF) && (listed & 0x3FF) != 20) return row;
+    }
+    return -1;
+}
+
+const TDownloadableSpellchecker& DownloadableSpellchecker(Integer row) {
+    return DownloadableSpellcheckers[row];
 }
 
 void TSpellcheckManager::ApplyOptions(TSpellchecker& checker) const {
@@ -226,8 +305,8 @@ Integer FindDoubledWordStart(const Byte* codes, const TSpellWord& w, LANGID lang
     return number ? -1 : start;
 }
 
-Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer par, const TSpellWord& w, LANGID lang,
-                                          TSpellchecker& checker, TSpellFinding& finding) {
+Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer length, Integer par, const TSpellWord& w,
+                                          LANGID lang, TSpellchecker& checker, TSpellFinding& finding) {
     if ((Options & ReportDoubledWordsFlag) == 0) return svCorrect;
     const Integer start = FindDoubledWordStart(codes, w, lang);
     if (start < 0) return svCorrect;
@@ -235,6 +314,9 @@ Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer par, const 
     AnsiString replacement;
     const Byte verdict = checker.LookupEntry(pair, &replacement);
     if (verdict == svCorrect) return svCorrect;
+    // A pair that belongs to a listed phrase with its neighbours is meant.
+    if (verdict == svMisspelt && checker.CheckWordInContext(codes, length, start, w.End, lang, nullptr) == svCorrect)
+        return svCorrect;
     finding.Par = par;
     finding.Word = TSpellWord{start, w.End};
     finding.Language = lang;
@@ -247,8 +329,23 @@ Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer par, const 
     return verdict;
 }
 
-bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord& w, bool useCache, bool suggestions,
-                                   TSpellFinding& finding) {
+bool CutWordAtObject(TDoc& doc, Integer par, TSpellWord& w) {
+    if (w.End <= w.Start) return false;
+    const TDocPosition last{par, w.End - 1};
+    TDocRange range;
+    for (const Byte kind : {fkNoteReference, fkNoteOwnMark, fkField}) {
+        if (doc.FindInnermostField(last, &range, nullptr, AnyFieldType, kind) == nullptr) continue;
+        if (range.Start.Par != par || range.Start.Offset <= w.Start) return false;
+        w.End = range.Start.Offset;
+        return true;
+    }
+    return true;
+}
+
+bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord& whole, bool useCache,
+                                   bool suggestions, TSpellFinding& finding) {
+    TSpellWord w = whole;
+    if (!CutWordAtObject(doc, parIndex, w)) return false;
     const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
     if (lang == LANG_NO_PROOFING) return false;
     const Byte* codes = doc.Par(parIndex)->Codes.Data();
@@ -263,9 +360,16 @@ bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord
         return true;
     }
     ApplyOptions(*checker);
-    if (checker->CheckWord(finding.Text, useCache, suggestions ? &finding.Suggestions : nullptr, lang) != svCorrect)
-        return true;
-    return CheckDoubledWord(codes, parIndex, w, lang, *checker, finding) != svCorrect;
+    const Byte verdict = checker->CheckWord(finding.Text, useCache, suggestions ? &finding.Suggestions : nullptr, lang);
+    if (verdict == svChangeAll) return true;
+    if (verdict == svMisspelt) {
+        const TPar& par = *doc.Par(parIndex);
+        if (checker->CheckWordInContext(codes, par.Codes.Size(), w.Start, w.End, lang,
+                                        suggestions ? &finding.Suggestions : nullptr) != svCorrect)
+            return true;
+        finding.Suggestions.clear();
+    }
+    return CheckDoubledWord(codes, doc.Par(parIndex)->Codes.Size(), parIndex, w, lang, *checker, finding) != svCorrect;
 }
 
 void TSpellcheckManager::UpdatePendingWord(TDoc& doc, Cardinal now) {
@@ -455,14 +559,21 @@ bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, 
     const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(pos.Par, std::clamp<Integer>(pos.Offset, 0, length)));
     const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
     TSpellchecker* splitter = firstLang == 0 || firstLang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(firstLang, true);
+    bool held = false;
     for (const TSpellWord& w : FindCheckWords(codes, 0, length, splitLang, splitter)) {
         if (pos.Offset < w.Start || pos.Offset > w.End) continue;
+        held = true;
         if (doc.GetLanguageAt(pos.Par, w.Start) == LANG_NO_PROOFING) return false;
         if (JudgeWord(doc, pos.Par, w, false, suggestions, finding)) return true;
         // A word ending where the next begins: the next one is asked too.
         if (pos.Offset < w.End) return false;
     }
-    return false;
+    if (held) return false;
+    // Between words: the word the separators before the position follow.
+    Integer before = std::min(pos.Offset, length);
+    while (before > 0 && !IsSpellLetter(codes[before - 1], splitLang)) --before;
+    return before > 0 && before < pos.Offset &&
+           FindMisspeltWordAt(doc, TDocPosition{pos.Par, before}, finding, suggestions);
 }
 
 bool TSpellcheckManager::FindMisspeltSelection(TDoc& doc, TSpellFinding& finding, bool suggestions) {

@@ -64,6 +64,22 @@ constexpr Word ReportDoubledWordsFlag = 0x40;
 // a repetition.
 Integer FindDoubledWordStart(const Byte* codes, const TSpellWord& w, LANGID lang);
 
+// A spellchecker that can be downloaded: its language and the code that
+// names its package.
+struct TDownloadableSpellchecker {
+    LANGID Language;
+    const char* Code;
+};
+// The row of lang in the table of downloadable spellcheckers (matched by
+// primary language; Norwegian by the whole language), or -1.
+Integer FindDownloadableSpellchecker(LANGID lang);
+const TDownloadableSpellchecker& DownloadableSpellchecker(Integer row);
+
+// A word that ends inside a field's result or a note's mark is cut where
+// the object starts; false (nothing to check) when the object holds its
+// start too.
+bool CutWordAtObject(TDoc& doc, Integer par, TSpellWord& w);
+
 // The word at a position and what the spellchecker says of it.
 struct TSpellFinding {
     Integer Par = 0;
@@ -103,13 +119,26 @@ public:
     // The open documents (the shell gives them), for RecheckAllDocuments.
     std::function<std::vector<TDoc*>()> OpenDocuments;
 
+    // Languages met that no spellchecker serves (or, for English, not the
+    // variant asked for) and that a spellchecker can be downloaded for, each
+    // once in the order met; the first DownloadsOffered of them were offered.
+    std::vector<LANGID> DownloadQueue;
+    std::size_t DownloadsOffered = 0;
+    // Offers the queued downloads not offered yet (the shell gives it); true
+    // when a downloaded setup is queued to run after the program ends: the
+    // program then closes (InstallerQueued).
+    std::function<bool()> OfferDownloads;
+    bool InstallerQueued = false;
+    bool HasDownloadsToOffer() const { return DownloadsOffered < DownloadQueue.size(); }
+
     // Creates a spellchecker for every descriptor in Folders that names a
     // language.
     void LoadSpellcheckers();
     // The spellchecker serving lang (same language, then the fallbacks
     // between English variants, then any of the same primary language);
     // with load, its lexicons are loaded and one that cannot be made ready
-    // is dropped for the run.
+    // is dropped for the run. A language without one of its own (English:
+    // without its variant's or the fallback's) joins the DownloadQueue.
     TSpellchecker* GetSpellchecker(LANGID lang, bool load);
     // Gives the spellchecker the ignore rules of Options.
     void ApplyOptions(TSpellchecker& checker) const;
@@ -129,23 +158,26 @@ public:
     void UninstallSpellchecker(std::size_t index);
 
     // The misspelt or doubled word whose characters hold pos (or that ends
-    // at it), with its suggestions when asked for; false when the word
-    // there is correct, in the no-proofing language, or there is no word.
+    // at it; between words, the one the separators before pos follow), with
+    // its suggestions when asked for; false when the word there is correct,
+    // in the no-proofing language, or there is no word.
     bool FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, TSpellFinding& finding, bool suggestions = true);
     // The misspelt word the selection is exactly (one range, the word's
     // characters), or without a selection the one at the caret.
     bool FindMisspeltSelection(TDoc& doc, TSpellFinding& finding, bool suggestions);
-    // Whether word w of the paragraph is misspelt, doubled (when Options
-    // reports doubled words) or has no spellchecker; finding then holds
+    // Whether word w of the paragraph is misspelt (alone and with its
+    // neighbours), doubled (when Options reports doubled words) or has no
+    // spellchecker (its part before a field or note mark: CutWordAtObject); finding then holds
     // it. False for a correct word and for the no-proofing language.
     bool JudgeWord(TDoc& doc, Integer par, const TSpellWord& w, bool useCache, bool suggestions,
                    TSpellFinding& finding);
-    // The doubled-word rule for a word the checker accepts: when it repeats
-    // the word before it and the pair is no listed phrase, finding becomes
-    // the pair and the pair's verdict is returned (svChangeAll with the
+    // The doubled-word rule for a word the checker accepts (codes, length:
+    // its paragraph's): when it repeats the word before it and the pair is
+    // no listed phrase, alone or with its neighbours, finding becomes the
+    // pair and the pair's verdict is returned (svChangeAll with the
     // replacement as the suggestion); svCorrect otherwise.
-    Byte CheckDoubledWord(const Byte* codes, Integer par, const TSpellWord& w, LANGID lang, TSpellchecker& checker,
-                          TSpellFinding& finding);
+    Byte CheckDoubledWord(const Byte* codes, Integer length, Integer par, const TSpellWord& w, LANGID lang,
+                          TSpellchecker& checker, TSpellFinding& finding);
     // The word is accepted for the rest of the run by the spellchecker of
     // its language; every open document (and this one) checks again.
     void IgnoreAll(TDoc& doc, const TSpellFinding& finding);

@@ -355,8 +355,18 @@ Byte TSpellchecker::LookupWord(const AnsiString& word, std::vector<AnsiString>* 
     for (auto it = search_.rbegin(); it != search_.rend(); ++it) {
         const TSpellcheckLexicon& lex = **it;
         if (lex.Kind != TSpellcheckLexicon::KindWordList) continue;
-        if ((word.size() > 1 && word[0] == '-' && lex.HasExactWord(word)) || lex.HasExactWord("-" + word))
+        if ((word.size() > 1 && word[0] == '-' && lex.HasExactWord(word)) || lex.HasExactWord("-" + word)) {
+            if (suggestions != nullptr) {
+                // Offered the other words it may be, never itself.
+                GenerateSuggestions(word, {}, *suggestions);
+                const AnsiString plain = LowerText(Language, word[0] == '-' ? std::string_view(word).substr(1) : word);
+                std::erase_if(*suggestions, [&](const AnsiString& s) {
+                    const AnsiString lower = LowerText(Language, s);
+                    return lower == plain || lower == "-" + plain;
+                });
+            }
             return svMisspelt;
+        }
     }
     std::vector<AnsiString> corrections;
     bool found = SearchLexicons(word, &corrections);

@@ -70,6 +70,18 @@ public:
     // the change-all list gives its replacement.
     Byte LookupEntry(const AnsiString& text, AnsiString* replacement = nullptr);
 
+    // The verdict of a word the spellchecker finds misspelt once its
+    // neighbours in the paragraph are seen (codes, length: the paragraph's
+    // 8-bit character codes; the word is [start, end)): svCorrect when it
+    // makes a listed phrase with up to ContextWindow words before and after
+    // it (words parted by spaces only; hyphenated neighbours also tried cut
+    // at their hyphens), or, in English, when it is the "s" or "es" of a
+    // "word(s)" and the joined form is a word. Otherwise svMisspelt; an
+    // English "(s)" that should be "(es)" (or the other way) then gets the
+    // right ending as its one suggestion.
+    Byte CheckWordInContext(const Byte* codes, Integer length, Integer start, Integer end, LANGID lang,
+                            std::vector<AnsiString>* suggestions);
+
     // Working lists and user dictionaries.
     void IgnoreAll(const AnsiString& word);
     // The words ignored for the rest of the run, and forgetting them.

@@ -23,11 +23,14 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
+#include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/Main.h"
 #include "shell/ShellDialogs.h"
+#include "shell/files/SpellcheckDownload.h"
 #include "shell/settings/AssociateForm.h"
 #include "shell/settings/DocFmtAssocForm.h"
 #include "shell/settings/FactorySettingsForm.h"
@@ -185,15 +188,19 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         }
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
         case cmSpellcheck:
+        case cmSpellcheckWordDialog: {
             if (!doc) return true;
-            GetSpellcheckManager().Options = Options.SpellFlags;
-            SpellcheckWithDialog(*doc);
+            TSpellcheckManager& spelling = GetSpellcheckManager();
+            spelling.Options = Options.SpellFlags;
+            // A language met without a spellchecker is offered for download.
+            spelling.OfferDownloads = [] { return OfferSpellcheckerDownloads(GetSpellcheckManager(), DownloadHost); };
+            if (id == cmSpellcheck) SpellcheckWithDialog(*doc);
+            else SpellcheckWordWithDialog(*doc);
+            // The setup of a downloaded spellchecker runs once the program has closed.
+            if (spelling.InstallerQueued)
+                if (TMainForm* main = GetMainForm()) main->Close();
             return true;
-        case cmSpellcheckWordDialog:
-            if (!doc) return true;
-            GetSpellcheckManager().Options = Options.SpellFlags;
-            SpellcheckWordWithDialog(*doc);
-            return true;
+        }
         case cmHyphenation: {
             if (!doc) return true;
             THyphenationSettings settings{doc->HyphenationOptions, doc->HyphenationZone, doc->HyphenationLimit};

@@ -156,3 +156,8 @@ LongWord TZarizArazLists::PhraseCount(const AnsiString& phrase) const {
     const auto at = Find(phrases_, phrase);
     return at != phrases_.end() && at->Text == phrase ? at->Count : 0;
 }
+
+LongWord TZarizArazLists::WordCount(const AnsiString& word) const {
+    const auto at = Find(words_, word);
+    return at != words_.end() && at->Text == word ? at->Count : 0;
+}

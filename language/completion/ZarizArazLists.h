@@ -52,6 +52,8 @@ public:
     std::vector<Integer> PhrasesStartingWith(const AnsiString& prefix) const;
     // The count of the phrase (0 when not listed).
     LongWord PhraseCount(const AnsiString& phrase) const;
+    // The count of the word (0 when not listed).
+    LongWord WordCount(const AnsiString& word) const;
 
 private:
     int Compare(const AnsiString& a, const AnsiString& b) const;

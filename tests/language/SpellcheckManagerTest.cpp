@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/Field.h"
 #include "document/model/Par.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
@@ -118,6 +120,11 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
         {"quotes and hyphens around a word", "'quoted' --test-- -end", {"quoted", "test", "end"}},
         {"only punctuation", "-- ... '", {}},
         {"a non-breaking hyphen joins like a hyphen", "well\x0Cknown", {"well", "known"}},
+        {"words parted only by punctuation are one", "the,end;test", {"the,end;test"}},
+        {"a bracket or quote joins too", "the(end) \x93test\x94\x93" "end", {"the(end", "test\x94\x93" "end"}},
+        {"a space parts them", "the, end", {"the", "end"}},
+        {"numbers are not joined", "test 3,5 the:42", {"test", "3", "5", "the", "42"}},
+        {"the s of a word(s) stays apart", "test(s)", {"test", "s"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -172,7 +179,7 @@ TEST(SpellcheckManager, TheMisspeltWordAtAPositionWithItsSuggestions) {
     manager.Folders = {SandboxPath() + "/"};
     manager.LoadSpellcheckers();
     TDoc doc(true);
-    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling"});
+    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling", "tset,  of"});
     struct TCase {
         Integer Offset;
         bool Misspelt;
@@ -198,6 +205,13 @@ TEST(SpellcheckManager, TheMisspeltWordAtAPositionWithItsSuggestions) {
     }
     TSpellFinding none;
     EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{3, 0}, none)) << "no such paragraph";
+    // Between words the one before the separators is meant.
+    for (const Integer offset : {5, 6}) {
+        TSpellFinding finding;
+        ASSERT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{1, offset}, finding)) << offset;
+        EXPECT_EQ(finding.Text, "tset");
+    }
+    EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{1, 7}, none)) << "the word there is correct";
 }
 
 TEST(SpellcheckManager, IgnoreAllAndAddToDictionaryTakeTheMarksAway) {
@@ -410,6 +424,51 @@ TEST(SpellcheckManager, ADoubledWordIsMarkedOverThePairUnlessItIsAPhraseOrNotRep
     RunToEnd(manager, doc);
     EXPECT_TRUE(MarksOf(*doc.Par(0)).empty());
     EXPECT_EQ(doc.SpellCheckState, ssClean);
+}
+
+// The background check judges words with their neighbours: a word of a
+// listed phrase is not marked, nor a doubled word that belongs to one.
+TEST(SpellcheckManager, WordsOfAListedPhraseAndDoubledWordsInOneAreNotMarked) {
+    InstallOwn("en", 1033, {"as", "in", "found", "bye", "now", "then", "et al", "bye bye now"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"as et al found", "al found", "bye bye now", "bye bye then"});
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    manager.BackgroundStep(doc, 0);
+    RunToEnd(manager, doc);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (TMarks{})) << "et al";
+    EXPECT_EQ(MarksOf(*doc.Par(1)), (TMarks{{0, 2}})) << "al alone";
+    EXPECT_EQ(MarksOf(*doc.Par(2)), (TMarks{})) << "the pair in the listed phrase";
+    EXPECT_EQ(MarksOf(*doc.Par(3)), (TMarks{{0, 7}})) << "the pair without it";
+    TSpellFinding finding;
+    EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 7}, finding));
+    EXPECT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{3, 5}, finding));
+    EXPECT_TRUE(finding.Doubled);
+}
+
+// A field's result (a Roman page number) is not checked, and a word that
+// runs into a field is checked up to the field's start.
+TEST(SpellcheckManager, FieldResultsAreNotChecked) {
+    InstallOwn("en", 1033, {"page", "of", "the", "end"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Page xiv of the end", "the endtset", "xiv tset"});
+    doc.InsertFieldObject(doc.AddField(std::make_unique<TField>(fkField, ftPAGE)), TDocPosition{0, 5},
+                          TDocPosition{0, 8});
+    doc.InsertFieldObject(doc.AddField(std::make_unique<TField>(fkField, ftPAGE)), TDocPosition{1, 7},
+                          TDocPosition{1, 11});
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    manager.BackgroundStep(doc, 0);
+    RunToEnd(manager, doc);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (TMarks{}));
+    EXPECT_EQ(MarksOf(*doc.Par(1)), (TMarks{})) << "\"end\" before the field";
+    EXPECT_EQ(MarksOf(*doc.Par(2)), (TMarks{{0, 3}, {4, 8}})) << "the same words outside a field";
+    TSpellFinding finding;
+    EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 6}, finding));
 }
 
 TEST(SpellcheckManager, TheNextMisspellingIsSelectedGoingRoundTheStory) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "language/HunspellEngine.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
+#include "language/completion/WordCompletion.h"
+#include "language/completion/ZarizArazLists.h"
 #include "language/Spellchecker.h"
 #include "tests/common/Sandbox.h"
 #include "tests/language/SpellTestSupport.h"
@@ -180,6 +183,76 @@ TEST(Spellchecker, SuggestionSteps) {
     }
 }
 
+TEST(Spellchecker, SuggestionStepsOfPrefixesEndingsSoundsAndPunctuation) {
+    auto checker = OwnSpellchecker({"inconsistent", "basically", "statistics", "candies", "email", "physics",
+                                    "pretty", "anti", "inflammatory", "war", "self", "esteem", "hello", "world",
+                                    "why", "not", "see", "below"},
+                                   "");
+    struct TCase {
+        const char* Name;
+        const char* Typed;
+        std::vector<AnsiString> Expected;  // the whole list, in order
+    } cases[] = {
+        {"another negative prefix", "unconsistent", {"inconsistent"}},
+        {"the prefix in the typed case", "Unconsistent", {"Inconsistent"}},
+        {"-cly for -cally", "basicly", {"basically"}},
+        {"-CLY for -CALLY", "BASICLY", {"BASICALLY"}},
+        {"-y for -ics", "statisty", {"statistics"}},
+        {"-ys for -ies", "candys", {"candies"}},
+        {"a hyphen dropped, the next letter's case following", "e-Mail", {"email"}},
+        {"f sounding as ph", "fysics", {"physics"}},
+        {"-ie for -y", "prettie", {"pretty"}},
+        {"a prefix before its own vowel is hyphenated", "antiinflammatory", {"anti-inflammatory"}},
+        {"a prefix of hyphen and space", "selfesteem", {"self-esteem", "self esteem"}},
+        {"a prefix written solid is not split", "antiwar", {}},
+        {"no space after a comma", "hello,world", {"hello, world"}},
+        {"no space after a question mark", "why?not", {"why? Not"}},
+        {"no space before a bracket", "see(below", {"see (below"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(checker->CheckWord(c.Typed, false, &suggestions, 1033), svMisspelt);
+        EXPECT_EQ(suggestions, c.Expected);
+    }
+
+    // French: the vowels take their accents.
+    checker.reset();
+    auto french = OwnSpellchecker({"\xE9t\xE9", "o\xF9"}, "", 1036);
+    for (auto [typed, expected] : {std::pair<const char*, const char*>{"Ete", "\xC9t\xE9"},
+                                   {"ete", "\xE9t\xE9"},
+                                   {"ou", "o\xF9"}}) {
+        SCOPED_TRACE(typed);
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(french->CheckWord(typed, false, &suggestions, 1036), svMisspelt);
+        ASSERT_FALSE(suggestions.empty());
+        EXPECT_EQ(suggestions[0], expected);
+    }
+}
+
+// Suggestions the user writes often (word completion's counts) rank before
+// the common words; equals keep their order.
+TEST(Spellchecker, TheWordsTheUserWritesMostAreSuggestedFirst) {
+    auto checker = OwnSpellchecker({"bat", "cat", "fat", "hat", "mat", "pat"}, "");
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(checker->CheckWord("xat", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(suggestions, (std::vector<AnsiString>{"cat", "bat", "fat", "hat", "mat", "pat"}));
+    TZarizArazLists& usage = GetWordCompletion().ListsOf(*checker);
+    for (int i = 0; i < 6; ++i) usage.CountWord("hat");
+    usage.CountWord("mat");
+    EXPECT_EQ(checker->CheckWord("xat", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(suggestions, (std::vector<AnsiString>{"hat", "cat", "mat", "bat", "fat", "pat"}));
+}
+
+// A word a user dictionary marks wrong ("-good") is offered the words it
+// may have been meant as, never itself.
+TEST(Spellchecker, AWordMarkedWrongIsNotSuggestedForItself) {
+    auto checker = OwnSpellchecker({"food", "goad", "good"}, "-good\r\n");
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(checker->CheckWord("good", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(std::set<AnsiString>(suggestions.begin(), suggestions.end()), (std::set<AnsiString>{"food", "goad"}));
+}
+
 TEST(Spellchecker, WorkingListsChangeVerdicts) {
     auto checker = OwnSpellchecker({"the", "MacDonald"}, "");
     EXPECT_EQ(checker->CheckWord("teh", true, nullptr, 1033), svMisspelt);
@@ -193,6 +266,57 @@ TEST(Spellchecker, WorkingListsChangeVerdicts) {
     checker->ClearCaches();
     EXPECT_EQ(checker->CheckWord("teh", true, nullptr, 1033), svCorrect);
     EXPECT_EQ(checker->CheckWord("MacDONALD", true, nullptr, 1033), svCorrect);
+}
+
+// A misspelt word is judged again with its neighbours: it may belong to a
+// listed phrase (hyphenated neighbours also tried cut at their hyphens,
+// longer phrases once the dictionary lists one), or be the "s" of an
+// English "word(s)".
+TEST(Spellchecker, AMisspeltWordIsAcceptedWithTheNeighboursOfAListedPhrase) {
+    auto checker = OwnSpellchecker({"book", "books", "box", "boxes", "the"},
+                                   "et al\r\nad hoc\r\nbon voyage\r\n");
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        const char* Word;
+        Byte Verdict;
+        std::vector<AnsiString> Suggestions;
+    } cases[] = {
+        {"the word before makes the phrase", "as Smith et al found", "al", svCorrect, {}},
+        {"the word after makes the phrase", "an ad hoc meeting", "ad", svCorrect, {}},
+        {"a nonbreaking space parts the words", "ad\x0Bhoc", "hoc", svCorrect, {}},
+        {"an optional hyphen inside a neighbour", "bo\x10n voyage", "voyage", svCorrect, {}},
+        {"no neighbour", "al found", "al", svMisspelt, {}},
+        {"punctuation parts the words", "et, al", "al", svMisspelt, {}},
+        {"a hyphenated neighbour cut at its hyphen", "a semi-ad hoc meeting", "hoc", svCorrect, {}},
+        {"a clitic ending after the phrase", "Smith et al's book", "al's", svCorrect, {}},
+        {"the s of a word(s)", "the book(s)", "s", svCorrect, {}},
+        {"the es of a word(es)", "the box(es)", "es", svCorrect, {}},
+        {"(s) where (es) is meant", "the box(s)", "s", svMisspelt, {"es"}},
+        {"(es) where (s) is meant", "the book(es)", "es", svMisspelt, {"s"}},
+        {"(S) where (ES) is meant", "THE BOX(S)", "S", svMisspelt, {"ES"}},
+        {"no letters before the bracket", "the (s)", "s", svMisspelt, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const AnsiString text = c.Text;
+        const auto start = static_cast<Integer>(text.find(c.Word));
+        const auto end = start + static_cast<Integer>(std::char_traits<char>::length(c.Word));
+        const auto* codes = reinterpret_cast<const Byte*>(text.data());
+        ASSERT_EQ(checker->CheckWord(c.Word, false, nullptr, 1033), svMisspelt);
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(checker->CheckWordInContext(codes, static_cast<Integer>(text.size()), start, end, 1033, &suggestions),
+                  c.Verdict);
+        EXPECT_EQ(suggestions, c.Suggestions);
+    }
+
+    // Three words on each side are looked at until a longer phrase is listed.
+    const AnsiString far = "one two three four tset";
+    const auto* codes = reinterpret_cast<const Byte*>(far.data());
+    const auto size = static_cast<Integer>(far.size());
+    EXPECT_EQ(checker->CheckWordInContext(codes, size, size - 4, size, 1033, nullptr), svMisspelt);
+    EXPECT_TRUE(checker->AddToUserLexicon("one two three four tset", 0));
+    EXPECT_EQ(checker->CheckWordInContext(codes, size, size - 4, size, 1033, nullptr), svCorrect);
 }
 
 TEST(Spellchecker, UserDictionaryWordsSurviveTheSpellchecker) {
