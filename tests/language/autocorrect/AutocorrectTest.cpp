@@ -301,6 +301,7 @@ TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLa
         {"a capital after a quoted sentence", u"He said \"no.\" then ", u"He said \u201Cno.\u201D Then ",
          u"He said \u201Cno.\u201D then "},
         {"a plain word left alone", u"Cat and dog ", u"Cat and dog ", u"Cat and dog"},
+        {"a common misspelling", u"It definately occured ", u"It definitely occurred ", u"It definitely occured "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -372,6 +373,9 @@ TEST_F(AutocorrectTyping, GermanSpanishAndFrenchHaveTheirOwnListsAndAbbreviation
         {"a French mark after a space", 1036, u"Quoi !", u"Quoi\u00A0!"},
         {"no capital after a French abbreviation", 1036, u"Voir M. dupont ", u"Voir M. dupont "},
         {"the default pairs are in every list", 1031, u"Firma (c)", u"Firma \u00A9"},
+        {"a German noun with its umlaut written out", 1031, u"Die Pruefung ", u"Die Pr\u00FCfung "},
+        {"more Spanish accents", 3082, u"La informacion ", u"La informaci\u00F3n "},
+        {"more French accents", 1036, u"Il faut verifier ", u"Il faut v\u00E9rifier "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
