@@ -83,6 +83,9 @@ constexpr Integer FrenchPrimaryLanguage = 12;
 // The autocorrect rule a French date or time is corrected with: raised
 // ordinal letters.
 constexpr LongWord RuleOrdinal = 1u << 8;
+// The kind the corrections are recorded as: the insertion's own ("text
+// input").
+constexpr Byte TextInputKind = 15;
 
 // The field switch of a case option.
 const char* CaseSwitch(Byte caseFormat) {
@@ -138,8 +141,7 @@ void InsertDateTime(TDoc& doc, Integer id) {
     TDocRange inserted;
     MakeDocRange(end.Par, std::max<Integer>(0, end.Offset - static_cast<Integer>(text.size())), end.Par, end.Offset,
                  inserted);
-    if (AutocorrectRange(doc, inserted, RuleOrdinal, Options.AutocorrectFlags))
-        doc.SetCaretAt(end.Par, std::min(end.Offset, doc.GetParLength(end.Par) - 1), 0, 0);
+    AutocorrectRange(doc, inserted, RuleOrdinal, Options.AutocorrectFlags, TextInputKind);
 }
 
 void InsertFieldOfKind(TDoc& doc, Byte kind, const AnsiString& tail) {

@@ -12,6 +12,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
+#include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
@@ -836,7 +837,8 @@ TEST(AutocorrectRange, OnlyTheAllowedRulesRunAndOnlyInsideTheRange) {
         doc->PerformOperation(otInsertTypedText, {&bytes, &flags});
         TDocRange range;
         MakeDocRange(0, c.From, 0, c.To, range);
-        const bool changed = AutocorrectRange(*doc, range, c.Rules, 0x1BFF);
+        constexpr Byte InsertingKind = 15;
+        const bool changed = AutocorrectRange(*doc, range, c.Rules, 0x1BFF, InsertingKind);
         const std::u16string text = doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace);
         EXPECT_EQ(text, c.Corrected);
         EXPECT_EQ(changed, text != c.Text || !c.Raised.empty());
@@ -846,9 +848,19 @@ TEST(AutocorrectRange, OnlyTheAllowedRulesRunAndOnlyInsideTheRange) {
             const bool raised = std::find(c.Raised.begin(), c.Raised.end(), k) != c.Raised.end();
             EXPECT_EQ(at[csScript], raised ? 1 : 0) << k;
         }
+        // The corrections are named as the insertion and leave the caret
+        // after the text, on redo too.
+        const Integer end = doc->GetParLength(0) - 1;
+        if (changed) {
+            EXPECT_EQ(doc->UndoHistory[doc->UndoIndex]->Kind, InsertingKind);
+        }
+        EXPECT_EQ(doc->Caret.Offset, end);
         // One undo takes back the insertion with its corrections.
         doc->Undo(true);
         EXPECT_EQ(doc->GetParLength(0), 1);
+        doc->Redo();
+        EXPECT_EQ(doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace), c.Corrected);
+        EXPECT_EQ(doc->Caret.Offset, end);
     }
 }
 
