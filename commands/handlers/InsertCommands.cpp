@@ -30,6 +30,8 @@
 #include "document/model/FieldInstructions.h"
 #include "foundation/forms/StrEdit.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
@@ -381,7 +383,9 @@ void ShowBookmarkList(TDoc& doc) {
 bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
     if (id == cmInsertDateTime || id == cmInsertDate || id == cmInsertTime ||
         (id >= cmFirstDateTimeFormat && id <= cmLastDateTimeFormat)) {
+        const Cardinal before = doc.GetLastOperationId();
         InsertDateTime(doc, id);
+        if (doc.GetLastOperationId() != before) PlayEventSound(seDateTime);
         return true;
     }
     switch (id) {

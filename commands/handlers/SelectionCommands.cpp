@@ -26,6 +26,8 @@
 #include "document/model/TextConversion.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 
 namespace {
 
@@ -273,6 +275,7 @@ bool ExecuteSelectionCommand(TCommandManager&, TDoc& doc, Integer id) {
             TCommandManager& manager = GetCommandManager();
             manager.OverwriteMode = !manager.OverwriteMode;
             RequestCommandUIUpdate();
+            PlayEventSound(seOverwriteMode);
             return true;
         }
         case cmSelectAll: doc.SelectStory(); return true;
