@@ -50,6 +50,7 @@ enum TSoundEventId : Integer {
     seEndOfLineWarning = 12500,
     seMouseClick = 13000,
     seMouseDoubleClick = 13100,
+    seWritingTarget = 15000,
 };
 
 // The id of an internal event name (exact comparison, case counts); -1
