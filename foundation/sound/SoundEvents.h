@@ -9,6 +9,8 @@
 enum TSoundEventId : Integer {
     seStart = 200,
     seExit = 220,
+    seToolbarMenuDrop = 400,
+    seToolbarListDrop = 410,
     seWarningMsg = 1000,
     seErrorMsg = 1001,
     seInformationMsg = 1002,
