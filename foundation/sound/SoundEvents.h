@@ -42,6 +42,11 @@ enum TSoundEventId : Integer {
     seUnderline = 4240,
     seAbout = 9000,
     seFormatBrush = 10080,
+    seRulerTabKind = 11000,
+    seRulerMargin = 11020,  // a margin, a column or a gap resized
+    seRulerIndent = 11040,
+    seRulerPlaceTab = 11060,
+    seRulerDragTab = 11080,
     seKeystroke = 12000,
     seLetterKey = 12100,  // 12100 + the letter's place in the alphabet
     seDigitKey = 12200,   // 12200 + the digit
