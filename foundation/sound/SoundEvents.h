@@ -41,6 +41,8 @@ enum TSoundEventId : Integer {
     seItalic = 4220,
     seUnderline = 4240,
     seAbout = 9000,
+    seStartDrag = 10000,
+    seDragDrop = 10020,
     seFormatBrush = 10080,
     seRulerTabKind = 11000,
     seRulerMargin = 11020,  // a margin, a column or a gap resized
