@@ -418,6 +418,8 @@ TEST(AutocorrectLangOptions, FrenchLigatures) {
         {u"coeur", u"c\u0153ur"}, {u"soeurs", u"s\u0153urs"}, {u"OEUVRE", u"\u0152UVRE"}, {u"caecum", u"c\u00E6cum"},
         {u"coefficient", u"coefficient"}, {u"moelle", u"moelle"}, {u"loess", u"l\u0153ss"},
         {u"coexister", u"coexister"}, {u"Paella", u"Paella"}, {u"deux coeurs", u"deux c\u0153urs"},
+        {u"coexistaient", u"coexistaient"}, {u"maestria", u"maestria"}, {u"incoercible", u"incoercible"},
+        {u"\u00E9lectroenc\u00E9phalogramme", u"\u00E9lectroenc\u00E9phalogramme"}, {u"foehn", u"foehn"},
     };
     for (const auto& c : cases) EXPECT_EQ(french.ApplyLigatures(c.Word), c.Joined);
     french.LanguageFlags &= ~1;
