@@ -30,6 +30,8 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/completion/WordCompletion.h"
 #include "platform/gui/User.h"
@@ -607,6 +609,21 @@ void TDocForm::WMImeChar(WideChar unit) {
     InsertTypedUnit(unit);
 }
 
+namespace {
+
+// The click of a key by its virtual-key code (or the character typed):
+// the space, the digits and the letters have sounds of their own when the
+// scheme holds them.
+Integer KeyClickEvent(Integer key) {
+    if (key == ' ') return seSpaceKey;
+    if (key >= '0' && key <= '9') return seDigitKey + (key - '0');
+    if (key >= 'A' && key <= 'Z') return seLetterKey + (key - 'A');
+    if (key >= 'a' && key <= 'z') return seLetterKey + (key - 'a');
+    return seKeystroke;
+}
+
+}  // namespace
+
 void TDocForm::InsertTypedUnit(WideChar unit) {
     // The two halves of a character beyond the first plane are one typing
     // step: the first waits for the second.
@@ -634,10 +651,12 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
     }
     // Overwrite mode: the character after the caret is typed over, not a
     // paragraph mark or a break.
+    bool overtyping = false;
     if (GetCommandManager().OverwriteMode && !Doc->HasSelection()) {
         const TDocPosition caret = Doc->Caret;
         const TMemory& codes = Doc->Par(caret.Par)->Codes;
-        if (caret.Offset + 1 < codes.Size() && codes.Data()[caret.Offset] >= 32)
+        overtyping = caret.Offset + 1 < codes.Size();
+        if (overtyping && codes.Data()[caret.Offset] >= 32)
             Doc->Select(caret.Par, caret.Offset, caret.Par, caret.Offset + 1, slNoUIUpdate);
     }
     Doc->WritingTime.AddKeystroke(GetTickCount());
@@ -648,13 +667,23 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         TOperation* step = Doc->UndoHistory[Doc->UndoIndex];
         if (units[0] == ' ') step->SeparatorStep = 1;
         else step->CharStep = 1;
+        if (TSoundManager* sounds = GetSoundManager()) {
+            const Integer key = LastKey != 0 ? LastKey : units[0];
+            Integer event = KeyClickEvent(key);
+            if (overtyping && sounds->HasSound(seOvertyping)) event = seOvertyping;
+            if (event == seOvertyping || sounds->KeySoundsEnabled()) {
+                if (!sounds->HasSound(event)) event = seKeystroke;
+                PlayEventSound(event, KeyDownCount > 1 && key == LastSoundKey);
+                LastSoundKey = key;
+            }
+        }
         // The correction after a word is a step of its own: one undo takes
         // it back and leaves the typed text.
         if (count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0) {
             TAutocorrectEngine engine(*Doc, Options.AutocorrectFlags);
             const bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
             engine.CapsLockOn = capsLock;
-            engine.Typed(units[0]);
+            if (engine.Typed(units[0])) PlayEventSound(seAutoCorrect);
             // A word typed with Caps Lock on by mistake was set right.
             if (capsLock && !engine.CapsLockOn) SwitchCapsLockOff();
         }

@@ -16,6 +16,8 @@
 #include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/text/StringHelpers.h"
 #include "language/SpellcheckManager.h"
@@ -291,7 +293,11 @@ bool TStatusBar::RefreshCounts(TDoc& doc, Cardinal lastInput) {
         }
         const Integer kind = doc.WritingTarget.Kind;
         const Integer now = kind == 2 ? whole.Words : kind == 1 ? whole.Chars : whole.CharsWithoutSpaces;
+        // Reaching the target as the text grows is heard once; a document
+        // that had reached it before it was counted here is not.
+        const bool below = countsDoc_ == &doc && targetProgress_ < doc.WritingTarget.Target;
         targetProgress_ = now - doc.WritingTarget.RelativeTo;
+        if (below && targetProgress_ >= doc.WritingTarget.Target) PlayEventSound(seWritingTarget);
     }
     countsDoc_ = &doc;
     countedAt_ = lastInput;

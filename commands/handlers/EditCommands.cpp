@@ -214,6 +214,8 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     TypeText(doc, text);
     if (split) ChainToPrevious(doc, before);
     if (carried.Carries && doc.GetLastOperationId() != before) ApplyCarriedFormat(doc, carried);
+    if (doc.GetLastOperationId() != before && GetSoundManager() && GetSoundManager()->KeySoundsEnabled())
+        PlayEventSound(seLineBreakKey, KeyRepeats(doc));
     // The paragraph just ended is corrected as after any typed separator.
     if (id == cmParagraphEnd && doc.GetLastOperationId() != before && (Options.AutocorrectFlags & acAsYouType) != 0) {
         TAutocorrectEngine engine(doc, Options.AutocorrectFlags);
@@ -223,7 +225,7 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
             LoadListGallery();
             return GetListGallery().DefaultEntry(numbered ? 1 : 0);
         };
-        engine.Typed('\r');
+        if (engine.Typed('\r')) PlayEventSound(seAutoCorrect);
     }
 }
 
@@ -472,13 +474,22 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
     }
     bool joinTables = false;
     switch (id) {
-        case cmDelete: joinTables = Delete(*doc, true); break;
-        case cmBackspace: joinTables = Backspace(manager, *doc); break;
+        case cmDelete:
+            joinTables = Delete(*doc, true);
+            PlayEventSound(seDelete, KeyRepeats(*doc));
+            break;
+        case cmBackspace:
+            joinTables = Backspace(manager, *doc);
+            PlayEventSound(seDelete, KeyRepeats(*doc));
+            break;
         case cmDeletePrevWord:
         case cmDeleteNextWord:
         case cmDeleteLine:
         case cmDeleteToLineStart:
-        case cmDeleteToLineEnd: DeleteWordOrLine(*doc, id); break;
+        case cmDeleteToLineEnd:
+            DeleteWordOrLine(*doc, id);
+            PlayEventSound(seDelete, KeyRepeats(*doc));
+            break;
         case cmCopy:
             Copy(*doc);
             PlayEventSound(seCopy, KeyRepeats(*doc));

@@ -494,9 +494,15 @@ bool ExecuteDocumentCommand(TCommandManager& manager, TDoc& doc, Integer id) {
         case cmDocumentProperties: EditDocumentProperties(doc); break;
         case cmPageSettings: PageSettings(doc, manager.SectionOnly); break;
         case cmToggleOrientation: ToggleOrientation(doc); break;
-        case cmPrint: PrintDocument(doc); break;
+        case cmPrint:
+            PlayEventSound(sePrintDoc);
+            PrintDocument(doc);
+            break;
         case cmPrintPreview:
-        case cmClosePrintPreview: TogglePrintPreview(manager, doc); break;
+        case cmClosePrintPreview:
+            TogglePrintPreview(manager, doc);
+            PlayEventSound(sePrintPreview);
+            break;
         case cmResetWritingTime: ResetWritingTime(&doc); break;
         default: return false;
     }

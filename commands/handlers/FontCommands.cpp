@@ -16,6 +16,8 @@
 #include "document/model/OperationTypes.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/text/LangManager.h"
 #include "language/LangPickers.h"
 
@@ -254,4 +256,10 @@ void ExecuteFontCommand(TCommandManager& manager, Integer id) {
     }
     ApplyChange(*doc, change, flags, kind);
     RequestCommandUIUpdate();
+    switch (ToggleSlotOf(id)) {
+        case csBold: PlayEventSound(seBold); break;
+        case csItalic: PlayEventSound(seItalic); break;
+        case csUnderline: PlayEventSound(seUnderline); break;
+        default: break;
+    }
 }

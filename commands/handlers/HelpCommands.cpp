@@ -5,6 +5,8 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "foundation/app/HelpManager.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/ShellUtils.h"
 #include "shell/ShellDialogs.h"
 
@@ -45,6 +47,7 @@ void ExecuteHelpCommand(TCommandManager&, Integer id) {
     } else if (id == cmCheckForUpdates) {
         ShowCheckForUpdates();
     } else if (id == cmAbout) {
+        PlayEventSound(seAbout);
         ShowAboutDialog();
     }
 }

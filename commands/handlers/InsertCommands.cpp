@@ -30,6 +30,8 @@
 #include "document/model/FieldInstructions.h"
 #include "foundation/forms/StrEdit.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
@@ -83,6 +85,9 @@ constexpr Integer FrenchPrimaryLanguage = 12;
 // The autocorrect rule a French date or time is corrected with: raised
 // ordinal letters.
 constexpr LongWord RuleOrdinal = 1u << 8;
+// The kind the corrections are recorded as: the insertion's own ("text
+// input").
+constexpr Byte TextInputKind = 15;
 
 // The field switch of a case option.
 const char* CaseSwitch(Byte caseFormat) {
@@ -138,8 +143,7 @@ void InsertDateTime(TDoc& doc, Integer id) {
     TDocRange inserted;
     MakeDocRange(end.Par, std::max<Integer>(0, end.Offset - static_cast<Integer>(text.size())), end.Par, end.Offset,
                  inserted);
-    if (AutocorrectRange(doc, inserted, RuleOrdinal, Options.AutocorrectFlags))
-        doc.SetCaretAt(end.Par, std::min(end.Offset, doc.GetParLength(end.Par) - 1), 0, 0);
+    AutocorrectRange(doc, inserted, RuleOrdinal, Options.AutocorrectFlags, TextInputKind);
 }
 
 void InsertFieldOfKind(TDoc& doc, Byte kind, const AnsiString& tail) {
@@ -379,7 +383,9 @@ void ShowBookmarkList(TDoc& doc) {
 bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
     if (id == cmInsertDateTime || id == cmInsertDate || id == cmInsertTime ||
         (id >= cmFirstDateTimeFormat && id <= cmLastDateTimeFormat)) {
+        const Cardinal before = doc.GetLastOperationId();
         InsertDateTime(doc, id);
+        if (doc.GetLastOperationId() != before) PlayEventSound(seDateTime);
         return true;
     }
     switch (id) {

@@ -28,6 +28,8 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -456,7 +458,10 @@ bool RunOwnCommand(TCommandManager& manager, TDoc& doc, Integer id, TCompoundFra
             return true;
         }
         case cmList: RunListDialog(doc); return true;
-        case cmBullets: ToggleDefaultList(manager, doc, lkBullets); return true;
+        case cmBullets:
+            ToggleDefaultList(manager, doc, lkBullets);
+            PlayEventSound(seBullets);
+            return true;
         case cmNumbering: ToggleDefaultList(manager, doc, lkNumbering); return true;
         case cmOutlineList: ToggleDefaultList(manager, doc, lkOutline); return true;
         case cmStartNewList:
@@ -512,4 +517,5 @@ void ExecuteParagraphCommand(TCommandManager& manager, Integer id) {
     ClearParAttrsEqualTo(change, doc->CommonParFormat);
     if (!IsParFormatUndefined(change)) doc->PerformOperation(otFormatParagraphs, {selected.get(), nullptr, &change});
     RequestCommandUIUpdate();
+    if (id >= cmAlignLeft && id <= cmAlignJustify) PlayEventSound(seAlignLeft + (id - cmAlignLeft));
 }

@@ -27,6 +27,8 @@
 #include "find/FindFormat.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 
 namespace {
 
@@ -280,6 +282,7 @@ bool ExecuteSelectionCommand(TCommandManager&, TDoc& doc, Integer id) {
             TCommandManager& manager = GetCommandManager();
             manager.OverwriteMode = !manager.OverwriteMode;
             RequestCommandUIUpdate();
+            PlayEventSound(seOverwriteMode);
             return true;
         }
         case cmSelectAll: doc.SelectStory(); return true;

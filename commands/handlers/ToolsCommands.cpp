@@ -22,6 +22,8 @@
 #include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectDocument.h"
@@ -164,6 +166,7 @@ void ApplyFormatBrushToSelection(TCommandManager& manager, TDoc& doc) {
     const TDocPosition caret = doc.Caret;
     doc.PerformOperation(otApplyFormatBrush, {&manager.FormatBrush});
     if (doc.Caret.Par != caret.Par || doc.Caret.Offset != caret.Offset) doc.SetCaret(caret, 0);
+    PlayEventSound(seFormatBrush);
 }
 
 bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {

@@ -20,6 +20,8 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "dialogs/windows/SpotlightFrm.h"
 #include "dialogs/windows/ZoomFrm.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "platform/gui/User.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
@@ -294,6 +296,7 @@ bool IsOpen(const TDoc* doc) {
 // maximised in it (or the pair side by side again); leaving puts every
 // placement back.
 void ToggleFullScreen(TDoc* target) {
+    PlayEventSound(seFullScreen);
     TFullScreenRecord& fs = FullScreen();
     TDocDispatcher& dispatcher = GetDocDispatcher();
     TMainForm* main = GetMainForm();

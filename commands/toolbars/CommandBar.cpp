@@ -11,6 +11,8 @@
 #include "foundation/app/App.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "platform/gui/Bitmap.h"
@@ -183,6 +185,7 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
     TCommandBarComboBox* raw = box.get();
     TToolbarManager& manager = GetToolbarManager();
     box->OnKeyPress = [raw, &manager](TComboBox&, char16_t& key) { manager.ValueBoxKeyPress(*raw, key); };
+    box->OnDropDown = [](TComboBox&) { PlayEventSound(seToolbarListDrop); };
     box->OnCloseUp = [raw, &manager](TAdvComboBox& sender) {
         if (!sender.SelectionCancelled && sender.ItemIndex() >= 0) manager.ValueBoxClick(*raw);
     };
@@ -552,6 +555,7 @@ void TCommandBar::OpenDropDown(TCommandBarButton& button) {
                        origin.y + face.Height()};
     button.Pressed = true;
     Invalidate();
+    PlayEventSound(seToolbarMenuDrop);
     GetToolbarManager().DropDown(button.Tag, POINT{exclude.left, exclude.bottom}, exclude);
     button.Pressed = false;
     Invalidate();

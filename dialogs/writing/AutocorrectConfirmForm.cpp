@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "dialogs/writing/AutocorrectOptionsForm.h"
+#include "foundation/app/App.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
@@ -24,6 +26,36 @@ constexpr int FirstAnswerResult = 100;
 // seven.
 constexpr UINT BlinkInterval = 200;
 constexpr int BlinkSteps = 7;
+// The toolbar strip's pictures of the two small buttons.
+constexpr Integer ExceptionPicture = 1000000020;
+constexpr Integer OptionsPicture = 1000000021;
+
+// The status bar among the main window's children: shown, along the whole
+// bottom edge of the client area and low.
+int StatusBarHeight(const TForm& main) {
+    const RECT client = main.ClientRect();
+    for (const TControl* child : main.Controls()) {
+        if (!child->Visible() || child->Left() != 0 || child->Width() != client.right) continue;
+        if (child->Top() + child->Height() == client.bottom && child->Height() * 4 < client.bottom) return child->Height();
+    }
+    return 0;
+}
+
+// Centred on the main window, its bottom on the main window's bottom edge
+// above the status bar; centred on the screen without a main window.
+void PlaceOnMainWindow(TForm& form) {
+    if (App == nullptr || App->MainForm == nullptr || !App->MainForm->Visible()) {
+        form.SetBounds((GetSystemMetrics(SM_CXSCREEN) - form.Width()) / 2,
+                       (GetSystemMetrics(SM_CYSCREEN) - form.Height()) / 2, form.Width(), form.Height());
+        return;
+    }
+    TForm& main = *App->MainForm;
+    RECT frame{};
+    GetWindowRect(main.Handle(), frame);
+    const POINT clientBottom = main.ClientToScreen(POINT{0, main.ClientRect().bottom - StatusBarHeight(main)});
+    form.SetBounds(frame.left + (frame.right - frame.left - form.Width()) / 2, clientBottom.y - form.Height(),
+                   form.Width(), form.Height());
+}
 
 }  // namespace
 
@@ -31,8 +63,7 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideStri
     : TStdDlgForm(474, 130), language_(language), word_(word) {
     SetHelpTopic(20100);
     SetCaption(Format("AutoCorrect: %s", GetLocaleLanguageName(static_cast<LANGID>((language & 0x3FF) | 0x400)).c_str()));
-    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
-              Width(), Height());
+    PlaceOnMainWindow(*this);
     // Cancel is the bar's only button.
     Buttons->ButtonIndexes = "1";
     Buttons->CreateButtons();
@@ -63,7 +94,7 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideStri
     AcceptBtn.Default = true;
     // The small buttons at the right of the correction.
     PlaceDesigned(ExceptionBtn, *this, 440, 22, 24, 21);
-    ExceptionBtn.SetCaption("+");
+    if (!SetButtonToolbarImage(ExceptionBtn, ExceptionPicture, ScaleDesign(16))) ExceptionBtn.SetCaption("+");
     ExceptionBtn.Hint = Format("Add \"%s\" to the exceptions", qrv::FromWide(word, CP_UI).c_str());
     ExceptionBtn.SetVisible(!word.empty());
     ExceptionBtn.OnClick = [this](TButton&) {
@@ -72,7 +103,7 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideStri
         RejectBtn.Click();
     };
     PlaceDesigned(OptionsBtn, *this, 440, 45, 24, 21);
-    OptionsBtn.SetCaption("...");
+    if (!SetButtonToolbarImage(OptionsBtn, OptionsPicture, ScaleDesign(16))) OptionsBtn.SetCaption("...");
     OptionsBtn.Hint = "AutoCorrect options";
     OptionsBtn.OnClick = [this](TButton&) { ShowAutocorrectOptions(language_); };
     BlinkTimer.SetEnabled(false);

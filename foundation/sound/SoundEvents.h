@@ -9,6 +9,8 @@
 enum TSoundEventId : Integer {
     seStart = 200,
     seExit = 220,
+    seToolbarMenuDrop = 400,
+    seToolbarListDrop = 410,
     seWarningMsg = 1000,
     seErrorMsg = 1001,
     seInformationMsg = 1002,
@@ -18,6 +20,9 @@ enum TSoundEventId : Integer {
     seCloseDoc = 2040,
     seSaveDoc = 2060,
     seAutoSave = 2065,
+    sePrintDoc = 2080,
+    sePrintPreview = 2100,
+    seStatistics = 2160,
     seMisspelledWord = 2180,
     seZarizAraz = 2190,
     seAutoCorrect = 2200,
@@ -25,14 +30,36 @@ enum TSoundEventId : Integer {
     seCopy = 2320,
     sePaste = 2340,
     seCut = 2360,
+    seDateTime = 2460,
+    seOverwriteMode = 2520,
     seUndo = 2540,
     seRedo = 2560,
+    seFullScreen = 3020,
+    seAlignLeft = 4000,  // 4000 + the alignment: left, centred, right, justified
+    seBullets = 4100,
+    seBold = 4200,
+    seItalic = 4220,
+    seUnderline = 4240,
+    seAbout = 9000,
+    seStartDrag = 10000,
+    seDragDrop = 10020,
+    seFormatBrush = 10080,
+    seRulerTabKind = 11000,
+    seRulerMargin = 11020,  // a margin, a column or a gap resized
+    seRulerIndent = 11040,
+    seRulerPlaceTab = 11060,
+    seRulerDragTab = 11080,
     seKeystroke = 12000,
+    seLetterKey = 12100,  // 12100 + the letter's place in the alphabet
+    seDigitKey = 12200,   // 12200 + the digit
+    seSpaceKey = 12300,
     seLineBreakKey = 12400,
     seKeyGroupLast = 12450,  // the last id that shares the keystroke's file
+    seOvertyping = 12460,
     seEndOfLineWarning = 12500,
     seMouseClick = 13000,
     seMouseDoubleClick = 13100,
+    seWritingTarget = 15000,
 };
 
 // The id of an internal event name (exact comparison, case counts); -1

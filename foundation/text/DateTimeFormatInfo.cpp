@@ -287,3 +287,9 @@ WideString ApplyDateTimeCase(const WideString& text, Byte caseFormat, Integer la
         default: return text;
     }
 }
+
+AnsiString FormatUserDateTime(TDateTime moment) {
+    const AnsiString picture = GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE) + " " +
+                               GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT);
+    return FormatDateTimeForLanguage(picture, GetUserDefaultLangID(), moment);
+}

@@ -68,6 +68,9 @@ AnsiString BuiltInDateTimeFormat(int group, Integer index);
 // names, time markers ("t", "tt", or "am/pm" and "AM/PM" in that case)
 // and short and long date pictures.
 AnsiString FormatDateTimeForLanguage(const AnsiString& picture, Integer language, TDateTime moment);
+// The moment in the user's short date and time pictures, as reports of a
+// file's dates show it.
+AnsiString FormatUserDateTime(TDateTime moment);
 
 // The picture as a field's date switch holds it: the short and long date
 // tokens ("ddddd", "dddddd") replaced by the user's own pictures and "tt"

@@ -116,13 +116,14 @@ TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAut
     return result;
 }
 
-bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, Word optionBits) {
+bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, Word optionBits, Byte operationKind) {
     // The words first (replacements, capitals, ordinals, fractions,
     // links, the language's own), then the quotes and the spacing.
     constexpr LongWord PassRules[] = {0x1FF0F, 0xF0};
     constexpr LongWord ReplaceOnly = 0x001;
     constexpr LongWord ReplaceAndLink = 0x401;
     TAutocorrectEngine engine(doc, optionBits);
+    engine.OperationKind = operationKind;
     bool changed = false;
     TDocPosition last = range.End;
     for (const LongWord passRules : PassRules) {
@@ -154,5 +155,9 @@ bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, 
             }
         }
     }
-    return changed;
+    if (!changed) return false;
+    const Integer par = std::min(last.Par, doc.ParCount() - 1);
+    doc.SetCaretAt(par, std::min(last.Offset, doc.GetParLength(par) - 1), 0, 0);
+    doc.UndoHistory[doc.UndoIndex]->CaretAfter = doc.Caret;
+    return true;
 }

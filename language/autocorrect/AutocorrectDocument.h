@@ -35,7 +35,9 @@ struct TAutocorrectRunResult {
 TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm);
 
 // The rules allowed by the mask (bit n: rule n) over a range just
-// inserted, each change chained to the step before it (the insertion's
-// included) so that one undo takes back the insertion with its
-// corrections; true when they changed the text.
-bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, Word optionBits);
+// inserted, each change recorded as the inserting command's operation kind
+// and chained to the step before it (the insertion's included) so that one
+// undo takes back the insertion with its corrections; true when they
+// changed the text. The caret then stands after the corrected text, and
+// redo puts it there too.
+bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, Word optionBits, Byte operationKind);

@@ -890,7 +890,7 @@ bool TAutocorrectEngine::RunRule(Integer rule, TDocPosition& pos) {
     if (!body) return false;
     bool changed = false;
     const TDocPosition start = pos;
-    const bool recorded = doc_.RunOperation(AutocorrectOperationKind, false, [&] { changed = body(); });
+    const bool recorded = doc_.RunOperation(OperationKind, false, [&] { changed = body(); });
     if (!recorded || !changed) return false;
     if (Description.empty()) Description = name;
     // After a horizontal line the next paragraph goes on.

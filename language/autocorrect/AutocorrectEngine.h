@@ -69,6 +69,9 @@ public:
     // the caller; without it no list is made.
     std::function<const TAutoList*(bool numbered)> DefaultList;
 
+    // The kind RunRule records its operations as: the AutoCorrect
+    // command's, or that of the command whose inserted text is corrected.
+    Byte OperationKind = AutocorrectOperationKind;
     // What the last change of RunRule did, as the confirmation shows it.
     WideString Description;
     // The replaced text of the last replacement (empty for other rules).

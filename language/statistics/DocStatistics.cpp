@@ -12,6 +12,8 @@
 #include "document/model/Field.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/ResConst.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/DateTimeFormatInfo.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/rtl/Format.h"
 
@@ -226,6 +228,14 @@ AnsiString DocStatisticsReport(TDoc& doc, const TDocStatistics& s, AnsiString& c
         grouped(s[dstCharsWithSpaces]), grouped(s[dstParagraphs]), grouped(s[dstLines]), s[dstFootnotes],
         s[dstEndnotes], s[dstTables], s[dstPictures], size, formatName);
     text = Format("Pages: %s\r", grouped(s[dstPages])) + text;
+    // The file's dates and who saved it last.
+    const TDocProps& props = doc.Props;
+    text += "\r\rCreated: " + FormatUserDateTime(props.CreationTime);
+    if (props.ModificationTime != 0 && props.ModificationTime != props.CreationTime)
+        text += "\rModified: " + FormatUserDateTime(props.ModificationTime);
+    const WideString& savedBy = props.LastAuthor.empty() ? props.Author : props.LastAuthor;
+    if (!doc.Flag(sfUntitled) && !savedBy.empty()) text += "\rLast saved by: " + WideToUtf8(savedBy);
+    if (props.PrintTime != 0) text += "\rLast printed: " + FormatUserDateTime(props.PrintTime);
     if (doc.HasSelection()) {
         text = Format("Selected fragments: %d\r", doc.Selection->GetCount()) + text;
         caption = "Selection Statistics";

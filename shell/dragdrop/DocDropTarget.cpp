@@ -8,6 +8,8 @@
 #include "document/model/FieldInstructions.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
@@ -137,6 +139,8 @@ void TDocDropTarget::TrackTo(const TDragData& data) {
     if (TMainForm* main = GetMainForm())
         main->ShowStatusMessage(Effect(data) == DROPEFFECT_COPY ? "Copy to where?"
                                                                 : "Move to where?   Hold the Ctrl key down to copy.");
+    // The drag's start is heard once, when its message first shows.
+    if ((form_.State & dsDragStatusShown) == 0) PlayEventSound(seStartDrag);
     form_.State |= dsDragStatusShown;
     const Cardinal start = form_.AutoScrollStart;
     const bool still = point.x == lastPoint_.x && point.y == lastPoint_.y;
@@ -166,16 +170,21 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
     if (!files.empty()) {
         if ((data.Keys & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL) InsertFileLinks(doc, files);
         else InsertFileContents(doc, files);
+        PlayEventSound(seDragDrop);
         return DROPEFFECT_COPY;
     }
     TClipboardManager& clipboard = GetClipboardManager();
-    const TDragSourceScope source(clipboard, data.Entries);
-    // A clip dragged from the Clip Library page goes in as the recent clip.
-    if (!clipboard.CanPaste()) {
-        GetCommandManager().Execute(cmInsertClip);
-        return DROPEFFECT_COPY;
+    {
+        const TDragSourceScope source(clipboard, data.Entries);
+        // A clip dragged from the Clip Library page goes in as the recent clip.
+        if (!clipboard.CanPaste()) {
+            GetCommandManager().Execute(cmInsertClip);
+            PlayEventSound(seDragDrop);
+            return DROPEFFECT_COPY;
+        }
+        GetCommandManager().Execute(cmPaste);
     }
-    GetCommandManager().Execute(cmPaste);
+    PlayEventSound(seDragDrop);
     return effect;
 }
 

@@ -83,12 +83,6 @@ AnsiString RtfText(const WideString& text) {
     return out;
 }
 
-AnsiString DateText(TDateTime moment) {
-    const AnsiString picture = GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE) + " " +
-                               GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT);
-    return FormatDateTimeForLanguage(picture, GetUserDefaultLangID(), moment);
-}
-
 // One row of the properties page: the label and a tab in bold navy, the
 // value in the automatic colour, or "(None)" in bold silver.
 AnsiString PropertyRow(const char* label, const WideString& value) {
@@ -108,9 +102,9 @@ AnsiString PropertiesRtf(const TDocProps& props) {
     rtf += PropertyRow("Author:", props.Author);
     rtf += PropertyRow("Keywords:", props.Keywords);
     rtf += PropertyRow("Comment:", props.Comments);
-    rtf += PropertyRow("Created on:", Utf8ToWide(DateText(props.CreationTime)));
+    rtf += PropertyRow("Created on:", Utf8ToWide(FormatUserDateTime(props.CreationTime)));
     if (props.ModificationTime != 0 && props.ModificationTime != props.CreationTime) {
-        rtf += PropertyRow("Last modified on:", Utf8ToWide(DateText(props.ModificationTime)));
+        rtf += PropertyRow("Last modified on:", Utf8ToWide(FormatUserDateTime(props.ModificationTime)));
         if (!props.LastAuthor.empty()) rtf += PropertyRow("Last modified by:", props.LastAuthor);
     }
     return rtf + "}";

@@ -21,6 +21,8 @@
 #include "foundation/graphics/ColorScheme.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
 #include "foundation/tables/MeasureUnits.h"
@@ -441,6 +443,7 @@ void TRuler::MouseDown(POINT pt) {
         case TRulerZone::TabKindBox:
             CurrentTabKind = static_cast<Byte>((CurrentTabKind + 1) % 5);
             RepaintAll();
+            PlayEventSound(seRulerTabKind);
             return;
         case TRulerZone::TextBand:
             if (horizontal_ && layout_.MarkersShown) AddTabStop(pt);
@@ -475,6 +478,7 @@ void TRuler::AddTabStop(POINT pt) {
     table.Sort();
     TTabSettings settings{Doc->DefaultTabInterval, TabManager->GetTableIndex(table)};
     Doc->PerformOperation(otFormatTabs, {&settings});
+    PlayEventSound(seRulerPlaceTab);
     Refresh();
 }
 
@@ -563,11 +567,27 @@ void TRuler::MouseMove(POINT pt) {
         drag_.Current == drag_.Initial)
         return;
     if (Doc) CaptureRulerState(*Doc, ViewArea, state_, true, state_);
+    // Each step that changes the value is heard.
+    const Integer current = drag_.Current;
+    const TParFormat indents = drag_.Working;
+    const TSectionFormat section = drag_.Section;
     switch (drag_.Kind) {
-        case TDragKind::Margin: MoveMargin(pt); break;
-        case TDragKind::Indent: MoveIndent(pt); break;
-        case TDragKind::Tab: MoveTab(pt); break;
-        default: MoveGap(pt); break;
+        case TDragKind::Margin:
+            MoveMargin(pt);
+            if (drag_.Current != current) PlayEventSound(seRulerMargin);
+            break;
+        case TDragKind::Indent:
+            MoveIndent(pt);
+            if (drag_.Working != indents) PlayEventSound(seRulerIndent);
+            break;
+        case TDragKind::Tab:
+            MoveTab(pt);
+            if (drag_.Current != current) PlayEventSound(seRulerDragTab);
+            break;
+        default:
+            MoveGap(pt);
+            if (drag_.Section != section) PlayEventSound(seRulerMargin);
+            break;
     }
     Relayout();
     Invalidate();
@@ -766,7 +786,10 @@ void TRuler::MouseUp() {
         switch (drag.Kind) {
             case TDragKind::Margin: ApplyMargin(); break;
             case TDragKind::Indent: ApplyIndent(); break;
-            case TDragKind::Tab: ApplyTabs(); break;
+            case TDragKind::Tab:
+                ApplyTabs();
+                PlayEventSound(seRulerPlaceTab);
+                break;
             default: ApplyGap(); break;
         }
     }

@@ -282,6 +282,7 @@ TEST(InsertCommands, AFrenchDateGetsItsOrdinalLettersRaisedAndUndoesWithIt) {
         EXPECT_EQ(at[csScript], k == 4 || k == 5 ? 1 : 0) << k;
     }
     EXPECT_EQ(d.doc->Caret.Offset, d.doc->GetParLength(0) - 1);
+    EXPECT_STREQ(d.doc->UndoHistory[d.doc->UndoIndex]->Name(), "text input");
     // One undo takes back the date with the raised letters.
     GetCommandManager().Execute(3840);
     EXPECT_EQ(d.doc->UndoIndex, undoIndex);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -26,6 +27,7 @@
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
@@ -39,7 +41,10 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/ShellOpen.h"
 #include "tests/commands/CommandDocFixture.h"
+#include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 
 using namespace qrv::test;
 
@@ -607,6 +612,31 @@ TEST(CommandBarTest, ACommandListIsLaidOutInRowsAndTheRestOverflows) {
     EXPECT_FALSE(f.bar.Buttons()[1]->Visible());
     EXPECT_GT(f.bar.Buttons()[2]->Top(), f.bar.Buttons()[0]->Top());
     EXPECT_EQ(f.bar.RowsUsed(), 2);
+}
+
+// A drop-down menu opened from a button and a value box's list each sound
+// their event.
+TEST(CommandBarTest, DroppingAMenuOrAListSoundsItsEvent) {
+    TBarFixture f;
+    CreateSoundManager();
+    const std::string scheme = SandboxFile("bars.qsn");
+    std::ofstream(scheme, std::ios::binary) << SchemeFileBytes(
+        {{"TOOLBAR_DROPDOWNMENU_DROP", SilentWave(1)}, {"TOOLBAR_COMBOBOX_LISTDROP", SilentWave(1)}});
+    GetSoundManager()->Settings.SoundScheme = scheme;
+    GetSoundManager()->LoadScheme();
+    const auto sounded = [](const char* event) {
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::count(log.begin(), log.end(), AnsiString("sound event ") + event);
+    };
+    f.bar.BuildFromCommands({12150, 212200}, 1, 2000);
+    f.bar.SetBounds(0, 0, 2000, 40);
+    f.bar.SetVisible(true);
+    OnNextModalForm([](HWND) { InjectKey(VK_ESCAPE); });
+    ASSERT_TRUE(f.bar.ClickCommand(12150));
+    EXPECT_EQ(sounded("400"), 1);
+    ASSERT_TRUE(f.bar.ClickCommand(212200));
+    EXPECT_EQ(sounded("410"), 1);
+    FreeSoundManager();
 }
 
 TEST(CommandBarTest, WhatDoesNotFitShowsInTheOverflowBarWhenExpanded) {

@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/User.h"
+#include "platform/sys/ShellOpen.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {
@@ -147,6 +152,35 @@ namespace {
 // Another program's drag over the window tells in the status bar what a
 // drop does, and held near the text area's bottom edge scrolls the
 // document after the delay, until it leaves.
+// A drag from another program sounds its start once and its drop when the
+// text is in.
+TEST_F(DocDropTargetTest, TheDragsStartAndItsDropAreHeard) {
+    Open("{\\rtf1\\ansi Alpha\\par}");
+    Options.Edit.Flags |= 0x1;
+    CreateSoundManager();
+    const std::string scheme = qrv::test::SandboxFile("drag.qsn");
+    std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes(
+        {{"STARTDRAG", qrv::test::SilentWave(1)}, {"DRAGDROP", qrv::test::SilentWave(1)}});
+    GetSoundManager()->Settings.SoundScheme = scheme;
+    GetSoundManager()->LoadScheme();
+    const auto sounded = [](const char* event) {
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::count(log.begin(), log.end(), AnsiString("sound event ") + event);
+    };
+    TDragData data = Drag({{"text/plain", "words"}}, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    const RECT text = form_->TextRect;
+    data.Point = POINT{(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+    ASSERT_EQ(form_->DropTarget.DragEnter(data), DROPEFFECT_MOVE);
+    form_->DropTarget.DragOver(data);
+    EXPECT_EQ(sounded("10000"), 1);
+    EXPECT_EQ(sounded("10020"), 0);
+    form_->DropTarget.Drop(data);
+    EXPECT_NE(MainText().find("words"), std::string::npos);
+    EXPECT_EQ(sounded("10000"), 1);
+    EXPECT_EQ(sounded("10020"), 1);
+    FreeSoundManager();
+}
+
 TEST_F(DocDropTargetTest, ADragNearTheBottomEdgeScrollsAndTheStatusBarSaysWhatADropDoes) {
     std::string rtf = "{\\rtf1\\ansi ";
     for (int i = 0; i < 200; ++i) rtf += "Line of text\\par ";

@@ -29,9 +29,11 @@
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/sound/SoundManager.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "platform/sys/ShellOpen.h"
 #include "platform/text/Locale.h"
 #include "shell/BackgroundPagination.h"
 #include "shell/DocDisp.h"
@@ -40,6 +42,7 @@
 #include "shell/SVInactivePane.h"
 #include "shell/StatusBar.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 
 using qrv::test::SandboxFile;
 
@@ -605,6 +608,43 @@ TEST_F(DocWindowTest, BackspacesUndoAsOneGroupThroughTheUndoKey) {
     Press('Z', false, true);
     Press('Z', false, true);
     EXPECT_EQ(ParText(*doc, 0), u"xy");
+}
+
+// A typed key clicks with its own sound when the scheme holds one, else
+// with the keystroke's; typing over text has a sound of its own; with the
+// keystroke's sound switched off keys are silent.
+TEST_F(DocWindowTest, TypedKeysClickWithTheirOwnSoundElseTheKeystrokes) {
+    CreateSoundManager();
+    TSoundManager& sounds = *GetSoundManager();
+    const std::string scheme = SandboxFile("keys.qsn");
+    const std::string click = qrv::test::SilentWave(1);
+    std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes(
+        {{"TYPE_KEY_A", click}, {"TYPE_SPACE", click}, {"TYPE_DEFAULTKEY", click}});
+    sounds.Settings.SoundScheme = scheme;
+    sounds.LoadScheme();
+    const std::string overtyping = SandboxFile("over.wav");
+    std::ofstream(overtyping, std::ios::binary) << click;
+    sounds.Settings.SetOverride(12460, overtyping);
+    TDoc* doc = Open(RtfOf({"xyz"}));
+    PutCaret(doc, 0, 0);
+    auto typed = [&](int vk, char c) {
+        const std::size_t before = ReadShellLog().size();
+        InjectKey(vk, c);
+        Pump();
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::vector<AnsiString>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
+    };
+    using TLog = std::vector<AnsiString>;
+    EXPECT_EQ(typed('A', 'a'), TLog{"sound event 12100"});
+    EXPECT_EQ(typed(VK_SPACE, ' '), TLog{"sound event 12300"});
+    EXPECT_EQ(typed('7', '7'), TLog{"sound event 12000"}) << "a key without a sound of its own";
+    GetCommandManager().OverwriteMode = true;
+    EXPECT_EQ(typed('B', 'b'), TLog{"sound " + overtyping});
+    GetCommandManager().OverwriteMode = false;
+    EXPECT_EQ(ParText(*doc, 0), u"a 7byz");
+    sounds.Settings.SetDisabled(12000, true);
+    EXPECT_EQ(typed('A', 'a'), TLog{});
+    FreeSoundManager();
 }
 
 TEST_F(DocWindowTest, AltWithKeypadDigitsTypesTheCode) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -9,9 +10,11 @@
 #include "document/model/Document.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundManager.h"
 #include "language/SpellcheckManager.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"
 #include "platform/text/CodePage.h"
 #include "shell/DocDisp.h"
@@ -23,6 +26,7 @@
 #include "platform/gui/Bitmap.h"
 #include "tests/common/GoldenPicture.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 
 using qrv::test::SandboxFile;
 using qrv::test::TCommandLog;
@@ -421,13 +425,27 @@ TEST_F(TStatusBarFixture, TheWritingTargetCountsFromWhenItWasSetAndItsSectionSho
     bar.RefreshCounts(*doc, ++input);
     bar.UpdatePanels();
     EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   0 of 10 chars   ");
-    // Reached, the section shows the target; a click clears it and opens
-    // the dialog (cancelled here).
+    // Reached, the section shows the target and the target's sound is
+    // heard once; a click clears it and opens the dialog (cancelled here).
+    CreateSoundManager();
+    const std::string scheme = SandboxFile("target.qsn");
+    std::ofstream(scheme, std::ios::binary)
+        << qrv::test::SchemeFileBytes({{"WRITINGTARGET", qrv::test::SilentWave(1)}});
+    GetSoundManager()->Settings.SoundScheme = scheme;
+    GetSoundManager()->LoadScheme();
+    const auto targetSounds = [] {
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::count(log.begin(), log.end(), "sound event 15000");
+    };
     doc->WritingTarget.RelativeTo = -2;
     bar.RefreshCounts(*doc, ++input);
     bar.UpdatePanels();
     EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   10 of 10 chars   ");
     EXPECT_TRUE(bar.TargetReached(*doc));
+    EXPECT_EQ(targetSounds(), 1);
+    bar.RefreshCounts(*doc, ++input);
+    EXPECT_EQ(targetSounds(), 1);
+    FreeSoundManager();
     // It blinks while the bar shows.
     EXPECT_EQ(bar.Blinking(), bar.Visible());
     bar.SetVisible(true);

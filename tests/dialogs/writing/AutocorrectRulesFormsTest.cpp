@@ -4,15 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/AutocorrectAdditionalOptionsForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
+#include "foundation/app/App.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectManager.h"
+#include "platform/gui/Bevel.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "tests/common/GoldenPicture.h"
 
 namespace {
 
@@ -178,6 +187,52 @@ TEST(AutocorrectForm, TheExceptionButtonAddsTheWordAndRejectsTheChange) {
     // A change without a word has no such button.
     TAutocorrectForm spaces(u"Add missing space(s)", u"", 1033);
     EXPECT_FALSE(spaces.ExceptionBtn.Visible());
+}
+
+TEST(AutocorrectForm, TheSmallButtonsShowTheStripsPictures) {
+    TAutocorrectForm form(u"Replace\r\"teh\" with\r\"the\"", u"teh", 1033);
+    const struct {
+        TButton& Button;
+        Integer Picture;
+    } cases[] = {{form.ExceptionBtn, 1000000020}, {form.OptionsBtn, 1000000021}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Picture);
+        EXPECT_TRUE(c.Button.Caption().empty());
+        TBitmap* shown = c.Button.Picture();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_LT(shown->Width(), c.Button.Width());
+        TBitmap strip;
+        ASSERT_TRUE(GetToolbarImage(c.Picture, shown->Width(), strip));
+        EXPECT_EQ(qrv::test::CountPictureDifferences(*shown, strip), 0);
+    }
+    EXPECT_EQ(form.OptionsBtn.Hint, "AutoCorrect options");
+}
+
+// Centred on the main window with its bottom edge on the top of the status
+// bar, whatever the status bar's height; on the main window's bottom edge
+// without one.
+TEST(AutocorrectForm, TheFormSitsOnTheMainWindowsBottomEdgeAboveTheStatusBar) {
+    std::unique_ptr<TApp> app;
+    if (App == nullptr) app = std::make_unique<TApp>();
+    TForm main;
+    main.SetBounds(120, 60, 900, 640);
+    TBevel statusBar;
+    statusBar.SetParent(&main);
+    main.Show();
+    App->MainForm = &main;
+    const RECT client = main.ClientRect();
+    RECT frame{};
+    GetWindowRect(main.Handle(), frame);
+    for (const int barHeight : {0, 22, 40}) {
+        SCOPED_TRACE(barHeight);
+        statusBar.SetVisible(barHeight > 0);
+        statusBar.SetBounds(0, client.bottom - barHeight, client.right, barHeight);
+        TAutocorrectForm form(u"Add missing space(s)", u"", 1033);
+        const POINT barTop = main.ClientToScreen(POINT{0, client.bottom - barHeight});
+        EXPECT_EQ(form.Top() + form.Height(), barTop.y);
+        EXPECT_LE(std::abs(form.Left() + form.Width() / 2 - (frame.left + frame.right) / 2), 1);
+    }
+    App->MainForm = nullptr;
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <array>
 #include <fstream>
+#include <string>
 
 #include "foundation/settings/RegistryEx.h"
 #include "foundation/sound/SoundEvents.h"
@@ -16,6 +20,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
+#include "platform/sys/WaveFile.h"
 #include "platform/sys/ShellOpen.h"
 #include "tests/common/Sandbox.h"
 #include "tests/common/SoundSamples.h"
@@ -145,6 +150,34 @@ TEST(SoundScheme, IsFoundInTheDataFolderWhenItsFileIsGone) {
     TSoundScheme scheme(SandboxFile("gone/Moved.qsn"));
     EXPECT_TRUE(scheme.Valid());
     EXPECT_TRUE(scheme.HasEvent(2060));
+}
+
+// The scheme the build makes beside the programs, one folder above the
+// test programs: a short PCM wave for each of its events.
+TEST(SoundScheme, TheShippedSchemeHasAShortWaveForTheProgramsEvents) {
+    std::array<char, 4096> exe{};
+    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    const std::string path(exe.data(), n > 0 ? std::size_t(n) : 0);
+    const std::string file = path.substr(0, path.find_last_of('/')) + "/../Basic.qsn";
+    if (!FileExists(file)) GTEST_SKIP() << "no Basic.qsn was built";
+    TSoundScheme scheme(file);
+    ASSERT_TRUE(scheme.Valid());
+    const Integer events[] = {seStart, seExit, seNewDoc, seOpenDoc, seCloseDoc, seSaveDoc, seAutoSave,
+                              seMisspelledWord, seZarizAraz, seAutoCorrect, seCopy, sePaste, seCut, seUndo,
+                              seRedo, seKeystroke, 2080, 2160, 15000};
+    for (const Integer id : events) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(scheme.HasEvent(id));
+        const TWaveBytes wave = scheme.GetEventWave(id);
+        ASSERT_TRUE(wave);
+        const TWaveLayout layout = ParseWave(wave->data(), wave->size());
+        EXPECT_EQ(layout.FormatTag, WaveFormatPcm);
+        EXPECT_GT(layout.DataSize, 0u);
+        EXPECT_GT(layout.DurationMs(), 5u);
+        EXPECT_LT(layout.DurationMs(), 1000u);
+    }
+    // Message boxes keep the desktop's own sounds.
+    EXPECT_FALSE(scheme.HasEvent(1000));
 }
 
 TEST_F(SoundManagerTest, PlaysTheUsersFileElseTheSchemesSoundElseNothing) {

@@ -12,6 +12,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
+#include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
@@ -301,6 +302,7 @@ TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLa
         {"a capital after a quoted sentence", u"He said \"no.\" then ", u"He said \u201Cno.\u201D Then ",
          u"He said \u201Cno.\u201D then "},
         {"a plain word left alone", u"Cat and dog ", u"Cat and dog ", u"Cat and dog"},
+        {"a common misspelling", u"It definately occured ", u"It definitely occurred ", u"It definitely occured "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -372,6 +374,9 @@ TEST_F(AutocorrectTyping, GermanSpanishAndFrenchHaveTheirOwnListsAndAbbreviation
         {"a French mark after a space", 1036, u"Quoi !", u"Quoi\u00A0!"},
         {"no capital after a French abbreviation", 1036, u"Voir M. dupont ", u"Voir M. dupont "},
         {"the default pairs are in every list", 1031, u"Firma (c)", u"Firma \u00A9"},
+        {"a German noun with its umlaut written out", 1031, u"Die Pruefung ", u"Die Pr\u00FCfung "},
+        {"more Spanish accents", 3082, u"La informacion ", u"La informaci\u00F3n "},
+        {"more French accents", 1036, u"Il faut verifier ", u"Il faut v\u00E9rifier "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -413,6 +418,8 @@ TEST(AutocorrectLangOptions, FrenchLigatures) {
         {u"coeur", u"c\u0153ur"}, {u"soeurs", u"s\u0153urs"}, {u"OEUVRE", u"\u0152UVRE"}, {u"caecum", u"c\u00E6cum"},
         {u"coefficient", u"coefficient"}, {u"moelle", u"moelle"}, {u"loess", u"l\u0153ss"},
         {u"coexister", u"coexister"}, {u"Paella", u"Paella"}, {u"deux coeurs", u"deux c\u0153urs"},
+        {u"coexistaient", u"coexistaient"}, {u"maestria", u"maestria"}, {u"incoercible", u"incoercible"},
+        {u"\u00E9lectroenc\u00E9phalogramme", u"\u00E9lectroenc\u00E9phalogramme"}, {u"foehn", u"foehn"},
     };
     for (const auto& c : cases) EXPECT_EQ(french.ApplyLigatures(c.Word), c.Joined);
     french.LanguageFlags &= ~1;
@@ -832,7 +839,8 @@ TEST(AutocorrectRange, OnlyTheAllowedRulesRunAndOnlyInsideTheRange) {
         doc->PerformOperation(otInsertTypedText, {&bytes, &flags});
         TDocRange range;
         MakeDocRange(0, c.From, 0, c.To, range);
-        const bool changed = AutocorrectRange(*doc, range, c.Rules, 0x1BFF);
+        constexpr Byte InsertingKind = 15;
+        const bool changed = AutocorrectRange(*doc, range, c.Rules, 0x1BFF, InsertingKind);
         const std::u16string text = doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace);
         EXPECT_EQ(text, c.Corrected);
         EXPECT_EQ(changed, text != c.Text || !c.Raised.empty());
@@ -842,9 +850,19 @@ TEST(AutocorrectRange, OnlyTheAllowedRulesRunAndOnlyInsideTheRange) {
             const bool raised = std::find(c.Raised.begin(), c.Raised.end(), k) != c.Raised.end();
             EXPECT_EQ(at[csScript], raised ? 1 : 0) << k;
         }
+        // The corrections are named as the insertion and leave the caret
+        // after the text, on redo too.
+        const Integer end = doc->GetParLength(0) - 1;
+        if (changed) {
+            EXPECT_EQ(doc->UndoHistory[doc->UndoIndex]->Kind, InsertingKind);
+        }
+        EXPECT_EQ(doc->Caret.Offset, end);
         // One undo takes back the insertion with its corrections.
         doc->Undo(true);
         EXPECT_EQ(doc->GetParLength(0), 1);
+        doc->Redo();
+        EXPECT_EQ(doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace), c.Corrected);
+        EXPECT_EQ(doc->Caret.Offset, end);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "foundation/text/DateTimeFormatInfo.h"
 #include "language/statistics/DocStatistics.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
@@ -76,6 +77,45 @@ TEST(DocStatistics, AnUnsavedDocumentsReportSaysSo) {
     EXPECT_EQ(caption, "Document Statistics");
     EXPECT_NE(report.find("Words: 3\r"), AnsiString::npos) << report;
     EXPECT_NE(report.find("File size: (unsaved document)"), AnsiString::npos) << report;
+}
+
+// The report ends with the file's dates and who saved it last; a date
+// not set, or modified at the moment of creation, has no line.
+TEST(DocStatistics, TheReportEndsWithTheFilesDatesAndWhoSavedItLast) {
+    constexpr TDateTime Created = 45356.5;
+    constexpr TDateTime Saved = 45400.25;
+    constexpr TDateTime Printed = 45410.75;
+    struct {
+        const char* Name;
+        TDateTime Modified, Printed;
+        const char16_t* Author;
+        const char16_t* LastAuthor;
+        bool Untitled;
+        AnsiString Tail;
+    } cases[] = {
+        {"every date", Saved, Printed, u"Bob", u"Ann", false,
+         "\r\rCreated: " + FormatUserDateTime(Created) + "\rModified: " + FormatUserDateTime(Saved) +
+             "\rLast saved by: Ann\rLast printed: " + FormatUserDateTime(Printed)},
+        {"the author when no one else saved it", Created, 0, u"Bob", u"", false,
+         "\r\rCreated: " + FormatUserDateTime(Created) + "\rLast saved by: Bob"},
+        {"a new document", 0, 0, u"Bob", u"Ann", true, "\r\rCreated: " + FormatUserDateTime(Created)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc(true);
+        qrv::test::SetStoryText(doc, {"Some words here."});
+        doc.SetFlag(sfUntitled, c.Untitled);
+        doc.Props.CreationTime = Created;
+        doc.Props.ModificationTime = c.Modified;
+        doc.Props.PrintTime = c.Printed;
+        doc.Props.Author = c.Author;
+        doc.Props.LastAuthor = c.LastAuthor;
+        AnsiString caption;
+        const AnsiString report = DocStatisticsReport(doc, GetDocStatistics(doc, TStatisticsMode::Full, false), caption);
+        ASSERT_GE(report.size(), c.Tail.size());
+        EXPECT_EQ(report.substr(report.size() - c.Tail.size()), c.Tail);
+        EXPECT_NE(report.find("Format: "), AnsiString::npos);
+    }
 }
 
 TEST(DocStatistics, TheBenchBooksWordsAreWithinOnePercentOfTheOfficeSuites) {

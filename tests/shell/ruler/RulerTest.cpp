@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "document/model/TableRow.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
@@ -26,9 +29,12 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "platform/sys/ShellOpen.h"
 #include "shell/DocForm.h"
 #include "shell/ruler/Ruler.h"
 #include "tests/common/GoldenPicture.h"
+#include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/document/layout/WindowDocFixture.h"
 
 namespace {
@@ -483,6 +489,47 @@ TEST_F(RulerTest, DraggingAnIndentMarkerIsOneUndoableStep) {
         EXPECT_EQ(doc_->Par(0)->Format, before);
         EXPECT_EQ(doc_->UndoIndex, undoIndex);
     }
+}
+
+// The tab selector, a stop placed and dragged, an indent marker and a
+// margin each sound their event.
+TEST_F(RulerTest, EachRulerActionSoundsItsEvent) {
+    CreateSoundManager();
+    const std::string scheme = qrv::test::SandboxFile("ruler.qsn");
+    const std::string click = qrv::test::SilentWave(1);
+    std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes(
+        {{"TAB_SWITCH", click}, {"RULER_PLACETABSTOP", click}, {"RULER_DRAGTABSTOP", click},
+         {"RULER_DRAGBOX", click}, {"RULER_CHANGEMARGIN", click}});
+    GetSoundManager()->Settings.SoundScheme = scheme;
+    GetSoundManager()->LoadScheme();
+    const auto sounded = [](Integer event) {
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::count(log.begin(), log.end(), "sound event " + std::to_string(event));
+    };
+    AddPar("Text");
+    PutCaret(0);
+    Layout(100);
+    TRuler& ruler = MakeRuler(true);
+    const Byte kind = TRuler::CurrentTabKind;
+    Click(ruler, Centre(ruler.Layout().TabKindBox));
+    TRuler::CurrentTabKind = kind;
+    EXPECT_EQ(sounded(11000), 1);
+    const int y = ruler.Layout().Band.top + 3;
+    Click(ruler, POINT{ruler.Layout().Origin + 38, y});
+    EXPECT_EQ(sounded(11060), 1);
+    const POINT stop = Centre(ruler.Layout().Tabs[0].Rect);
+    Drag(ruler, stop, POINT{stop.x + 40, stop.y});
+    EXPECT_GE(sounded(11080), 1);
+    EXPECT_EQ(sounded(11060), 2) << "the moved stop is placed again";
+    const RECT first = ruler.Layout().FirstLine;
+    const POINT marker{(first.left + first.right) / 2, first.top + 1};
+    Drag(ruler, marker, POINT{marker.x + 38, marker.y});
+    EXPECT_GE(sounded(11040), 1);
+    const TRulerLayout& l = ruler.Layout();
+    const POINT edge{l.Text.left - 1, (l.FirstLine.bottom + l.Hanging.top) / 2};
+    Drag(ruler, edge, POINT{edge.x + 60, edge.y});
+    EXPECT_GE(sounded(11020), 1);
+    FreeSoundManager();
 }
 
 TEST_F(RulerTest, TheFirstLineMarkerSnapsToTheLeftIndentAndStaysOnThePage) {
