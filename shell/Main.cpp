@@ -4,7 +4,9 @@
 
 #include "commands/ProgramMenu.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/FloatingToolbar.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "document/model/Document.h"
 #include "foundation/app/CommandLine.h"
@@ -134,6 +136,15 @@ void TMainForm::BuildControls() {
     band_->SetParent(this);
     client_->SetVisible(true);
     ArrangeControls();
+}
+
+TFloatingToolbar& TMainForm::MakeFloatingToolbar() {
+    if (!floatingToolbar_) floatingToolbar_ = std::make_unique<TFloatingToolbar>(0);
+    return *floatingToolbar_;
+}
+
+void TMainForm::FreeFloatingToolbar() {
+    floatingToolbar_.reset();
 }
 
 TWinControl* TMainForm::Client() const {
@@ -270,6 +281,7 @@ void TMainForm::UpdateUI() {
         if (onDemand) UpdateBandOnDemand();
         if (band_->Visible()) band_->Refresh(GetActiveDoc());
     }
+    if (floatingToolbar_ && floatingToolbar_->Visible()) floatingToolbar_->Bar().UpdateButtons();
     if (docBar_) {
         // The bar comes and goes with the first and last document.
         if (docBar_->Visible() != (Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0)) ArrangeControls();

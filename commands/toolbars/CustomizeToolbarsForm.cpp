@@ -308,6 +308,8 @@ void RebuildToolbars() {
     TMainForm* main = GetMainForm();
     if (main == nullptr || main->Band() == nullptr) return;
     main->Band()->RebuildBars();
+    // Built again with the new buttons when next shown.
+    main->FreeFloatingToolbar();
     main->ArrangeControls();
     main->UpdateUI();
     main->Band()->Invalidate();
