@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "commands/ProgramMenu.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
@@ -22,6 +24,7 @@
 #include "panels/ClipboardManager.h"
 #include "panels/board/ControlBoard.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GlobalHotKeys.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
@@ -111,6 +114,7 @@ TMainForm::TMainForm() = default;
 
 TMainForm::~TMainForm() {
     Terminating = true;
+    GetHotKeyManager().UnregisterGlobalHotKeys();
     instanceTimer_.reset();
     instanceServer_.reset();
     TDocDispatcher& dispatcher = GetDocDispatcher();
@@ -166,6 +170,23 @@ void TMainForm::WndProc(TMessage& message) {
         StartupPending = false;
         if (HasSwitch(swShutDown)) Close();
         return;
+    }
+    if (message.Msg == WM_HOTKEY) {
+        // A system-wide hot key: its id is its command.
+        GetCommandManager().Execute(static_cast<Integer>(message.WParam));
+        message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_ACTIVATEAPP) {
+        // The system-wide hot keys are the program's only while it is the
+        // active one.
+        THotKeyManager& keys = GetHotKeyManager();
+        if (message.WParam != 0) {
+            keys.RegisterGlobalHotKeys(Handle());
+        } else if (!Terminating) {
+            keys.ClearPendingCode();
+            keys.UnregisterGlobalHotKeys();
+        }
     }
     if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_KEYMENU && menu_) {
         menu_->Bar().KeyMenu(static_cast<char>(message.LParam & 0xFF));

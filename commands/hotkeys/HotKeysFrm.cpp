@@ -401,15 +401,20 @@ void ShowNewHotKeysInMenus() {
 
 void CustomizeHotKeys() {
     THotKeyManager& keys = GetHotKeyManager();
+    // The dialog's key boxes take the system-wide keys too; the keys as
+    // they are after it are registered again.
+    keys.UnregisterGlobalHotKeys();
     const std::vector<Byte> overrides = keys.Overrides();
     const auto complex = keys.ComplexHotKeys;
     const auto symbols = keys.SymbolHotKeys;
     auto form = std::make_unique<THotKeysFrm>();
     if (form->ShowModal() == 1) {
         ShowNewHotKeysInMenus();
-        return;
+    } else {
+        keys.LoadOverrides(overrides);
+        keys.ComplexHotKeys = complex;
+        keys.SymbolHotKeys = symbols;
     }
-    keys.LoadOverrides(overrides);
-    keys.ComplexHotKeys = complex;
-    keys.SymbolHotKeys = symbols;
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->HandleAllocated())
+        keys.RegisterGlobalHotKeys(main->Handle());
 }
