@@ -488,8 +488,9 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
     GetCursorPos(pointer);
     const POINT origin = ClientToScreen(POINT{0, 0});
     const RECT rect{origin.x, origin.y, origin.x + Width(), origin.y + Height()};
-    // A bar that drops out more commands keeps the place under it free.
-    const bool beside = OwnerBar == nullptr && !overflow_.empty();
+    // A bar that drops out more commands or its banner keeps the place
+    // under it free.
+    const bool beside = OwnerBar == nullptr && (!overflow_.empty() || (expanded_ && BannerAllowed()));
     const Integer command = hot_->Tag;
     hint.ShowFor(this, command, rect, pointer, beside);
     // The ordinary tooltip gives way.
