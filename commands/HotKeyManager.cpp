@@ -7,6 +7,7 @@
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "foundation/forms/MessageDlg.h"
+#include "platform/gui/GlobalHotKeys.h"
 #include "platform/gui/User.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/rtl/Format.h"
@@ -201,6 +202,31 @@ bool IsKeypadDigit(Byte key) {
 THotKeyManager& GetHotKeyManager() {
     static THotKeyManager manager;
     return manager;
+}
+
+const std::vector<Integer>& THotKeyManager::GlobalHotKeyCommands() {
+    static const std::vector<Integer> commands{845};
+    return commands;
+}
+
+void THotKeyManager::RegisterGlobalHotKeys(HWND wnd) {
+    UnregisterGlobalHotKeys();
+    for (Integer command : GlobalHotKeyCommands()) {
+        const std::vector<Integer> keys = GetKeysOfCommand(command);
+        if (keys.empty()) continue;
+        const Byte modifiers = static_cast<Byte>(keys.front() & 0xFF);
+        const UINT flags = ((modifiers & hkAlt) ? MOD_ALT : 0) | ((modifiers & hkCtrl) ? MOD_CONTROL : 0) |
+                           ((modifiers & hkShift) ? MOD_SHIFT : 0);
+        const UINT key = static_cast<UINT>((keys.front() >> 8) & 0xFF);
+        if (::RegisterHotKey(wnd, static_cast<int>(command), flags, key)) registered_.push_back(command);
+    }
+    if (!registered_.empty()) globalWnd_ = wnd;
+}
+
+void THotKeyManager::UnregisterGlobalHotKeys() {
+    for (Integer command : registered_) ::UnregisterHotKey(globalWnd_, static_cast<int>(command));
+    registered_.clear();
+    globalWnd_ = 0;
 }
 
 THotKeyManager::THotKeyManager() {

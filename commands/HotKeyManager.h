@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/text/KeyCodes.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
 // The keys held while a key arrives.
@@ -121,6 +122,18 @@ public:
     // code below 65536); 0 when the text gives no character.
     bool SysKeyUp(Byte key, Word& character);
 
+    // The commands whose first key the desktop hands to the program
+    // whichever window has the keyboard (845, Show next misspelling).
+    static const std::vector<Integer>& GlobalHotKeyCommands();
+    // Unregisters all, then registers the first key of each listed command
+    // (a chord's first key only) for the window, the command id as the
+    // hot key's id; a key another program holds stays unregistered.
+    void RegisterGlobalHotKeys(HWND wnd);
+    void UnregisterGlobalHotKeys();
+    // The commands registered now.
+    const std::vector<Integer>& RegisteredGlobalHotKeys() const { return registered_; }
+    void ClearPendingCode() { pending_ = 0; }
+
     Integer PendingCode() const { return pending_; }
     bool Entering() const { return entering_; }
     const AnsiString& EntryText() const { return entry_; }
@@ -146,6 +159,8 @@ private:
     std::vector<Byte> overrides_;
     bool entering_ = false;
     AnsiString entry_;
+    HWND globalWnd_ = 0;
+    std::vector<Integer> registered_;
 };
 
 THotKeyManager& GetHotKeyManager();

@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "commands/ProgramMenu.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/FloatingToolbar.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "document/model/Document.h"
 #include "foundation/app/CommandLine.h"
@@ -21,6 +25,7 @@
 #include "panels/ClipboardManager.h"
 #include "panels/board/ControlBoard.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GlobalHotKeys.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
@@ -112,6 +117,7 @@ TMainForm::TMainForm() = default;
 
 TMainForm::~TMainForm() {
     Terminating = true;
+    GetHotKeyManager().UnregisterGlobalHotKeys();
     instanceTimer_.reset();
     instanceServer_.reset();
     TDocDispatcher& dispatcher = GetDocDispatcher();
@@ -139,6 +145,15 @@ void TMainForm::BuildControls() {
     ArrangeControls();
 }
 
+TFloatingToolbar& TMainForm::MakeFloatingToolbar() {
+    if (!floatingToolbar_) floatingToolbar_ = std::make_unique<TFloatingToolbar>(0);
+    return *floatingToolbar_;
+}
+
+void TMainForm::FreeFloatingToolbar() {
+    floatingToolbar_.reset();
+}
+
 TWinControl* TMainForm::Client() const {
     return client_.get();
 }
@@ -158,6 +173,23 @@ void TMainForm::WndProc(TMessage& message) {
         StartupPending = false;
         if (HasSwitch(swShutDown)) Close();
         return;
+    }
+    if (message.Msg == WM_HOTKEY) {
+        // A system-wide hot key: its id is its command.
+        GetCommandManager().Execute(static_cast<Integer>(message.WParam));
+        message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_ACTIVATEAPP) {
+        // The system-wide hot keys are the program's only while it is the
+        // active one.
+        THotKeyManager& keys = GetHotKeyManager();
+        if (message.WParam != 0) {
+            keys.RegisterGlobalHotKeys(Handle());
+        } else if (!Terminating) {
+            keys.ClearPendingCode();
+            keys.UnregisterGlobalHotKeys();
+        }
     }
     if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_KEYMENU && menu_) {
         menu_->Bar().KeyMenu(static_cast<char>(message.LParam & 0xFF));
@@ -273,6 +305,7 @@ void TMainForm::UpdateUI() {
         if (onDemand) UpdateBandOnDemand();
         if (band_->Visible()) band_->Refresh(GetActiveDoc());
     }
+    if (floatingToolbar_ && floatingToolbar_->Visible()) floatingToolbar_->Bar().UpdateButtons();
     if (docBar_) {
         // The bar comes and goes with the first and last document.
         if (docBar_->Visible() != (Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0)) ArrangeControls();

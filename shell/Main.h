@@ -19,6 +19,7 @@ class TControlBoard;
 class TDoc;
 class TDocBar;
 class TCommandBarBand;
+class TFloatingToolbar;
 class TProgramMenu;
 class TTimer;
 class TStatusBar;
@@ -83,6 +84,12 @@ public:
     TControlBoard* ControlBoard() const { return board_.get(); }
     // The toolbars; nullptr before the window is built.
     TCommandBarBand* Band() const { return band_.get(); }
+    // The floating toolbar of the browse-object kinds, made on first use
+    // and freed with the main window; FloatingToolbar is nullptr before.
+    TFloatingToolbar& MakeFloatingToolbar();
+    TFloatingToolbar* FloatingToolbar() const { return floatingToolbar_.get(); }
+    // Made again at its next use (the toolbars' button size changed).
+    void FreeFloatingToolbar();
     // Window commands over the document windows.
     void Cascade();
     void TileHorizontally();
@@ -172,6 +179,7 @@ private:
     std::unique_ptr<TDocBar> docBar_;
     std::unique_ptr<TControlBoard> board_;
     std::unique_ptr<TCommandBarBand> band_;
+    std::unique_ptr<TFloatingToolbar> floatingToolbar_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TTimer> spellingTimer_;

@@ -9,6 +9,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "commands/toolbars/FloatingToolbar.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "dialogs/writing/OverusedWordsForm.h"
 #include "document/layout/Box.h"
@@ -20,11 +21,13 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Field.h"
+#include "foundation/controls/ScrollBarEx.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "platform/gui/User.h"
 #include "shell/DocForm.h"
+#include "shell/Main.h"
 
 namespace {
 
@@ -405,11 +408,30 @@ void CollapseHeadings(TDoc& doc, Integer id) {
     RequestCommandUIUpdate();
 }
 
+// The floating bar of the browse-object kinds, beside the browse button of
+// the document window's vertical scroll bar, which shows pressed meanwhile.
+void ShowBrowseObjectBar(TDoc& doc) {
+    TMainForm* main = GetMainForm();
+    if (main == nullptr || doc.Window == nullptr) return;
+    TScrollBarEx* scroll = doc.Window->VertScrollBar();
+    if (scroll == nullptr || !scroll->HandleAllocated()) return;
+    constexpr Byte BrowseButtonPart = 5;
+    const POINT corner = scroll->ClientToScreen(POINT{0, scroll->PartRect(BrowseButtonPart).top});
+    main->MakeFloatingToolbar().ShowBeside(corner.x, corner.y);
+    scroll->SetHeldPart(BrowseButtonPart);
+}
+
+void HideBrowseObjectBar() {
+    if (TMainForm* main = GetMainForm())
+        if (TFloatingToolbar* bar = main->FloatingToolbar(); bar != nullptr && bar->Visible()) bar->HideBar(true);
+}
+
 }  // namespace
 
 bool ExecuteNavigationCommand(TCommandManager& manager, TDoc& doc, Integer id) {
     if (id >= cmFirstBrowseObject && id <= cmLastBrowseObject) {
         Options.Internal.NavObjType = static_cast<Byte>(id - cmFirstBrowseObject);
+        HideBrowseObjectBar();
         RequestCommandUIUpdate();
         return true;
     }
@@ -418,8 +440,7 @@ bool ExecuteNavigationCommand(TCommandManager& manager, TDoc& doc, Integer id) {
         case cmCentreWindow: CentreWindow(doc); return true;
         case cmBrowsePrevious:
         case cmBrowseNext: BrowseObject(manager, doc, id == cmBrowseNext); return true;
-        // The floating bar that offers the kinds waits for the toolbars.
-        case cmChooseBrowseObject: return true;
+        case cmChooseBrowseObject: ShowBrowseObjectBar(doc); return true;
         case cmGoToFootnote:
         case cmGoToEndnote:
         case cmPreviousFootnote:

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/spelling/AdjustWordCaseForm.h"
 #include "dialogs/spelling/UserDictionaries.h"
@@ -193,8 +194,12 @@ bool ExecuteSpellingCommand(Integer id) {
             if (doc) RunThesaurus(*doc);
             return true;
         case cmShowNextMisspelling:
-            // The main window's spelling timer serves the request.
-            if (TMainForm* main = GetMainForm()) main->NextSpellingIssueRequested = true;
+            // The main window's spelling timer serves the request; the
+            // command's own key stays the one system-wide key.
+            if (TMainForm* main = GetMainForm(); main != nullptr && !main->NextSpellingIssueRequested) {
+                main->NextSpellingIssueRequested = true;
+                if (main->HandleAllocated()) GetHotKeyManager().RegisterGlobalHotKeys(main->Handle());
+            }
             return true;
         default: return false;
     }

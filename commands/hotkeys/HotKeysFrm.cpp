@@ -11,6 +11,7 @@
 #include "commands/hotkeys/AssignedHotKeysForm.h"
 #include "commands/hotkeys/ChooseHotKeyFrm.h"
 #include "commands/hotkeys/HotKeyForm.h"
+#include "commands/toolbars/ToolbarImages.h"
 #include "foundation/styles/FormatRecords.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/FormEx.h"
@@ -18,6 +19,7 @@
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
@@ -42,6 +44,8 @@ constexpr Integer GlobalHotKeyCommand = 845;
 // The rows of the command list, and the height of a font's sample there.
 constexpr int CommandItemHeight = 30;
 constexpr int FontSampleHeight = 18;
+// A command's toolbar picture before its name.
+constexpr int CommandPictureSize = 20;
 
 constexpr std::array<const char*, THotKeyManager::ComplexKindCount> ValueCategories = {
     "Fonts", "Font Sizes", "Font Colors", "Highlight Colors"};
@@ -278,6 +282,15 @@ void THotKeysFrm::DrawItem(TListBox& box, HDC dc, int index, const RECT& rect) {
         canvas.Brush.Style = BS_NULL;
         left = swatch.right + pad;
     }
+    if (kind < 0) {
+        // The command's toolbar picture; names of commands without one
+        // line up with the others.
+        const int side = ScaleDesign(CommandPictureSize);
+        TBitmap picture;
+        if (CopyToolbarImage(static_cast<Integer>(box.Object(index)), side, picture))
+            canvas.Draw(left, (rect.top + rect.bottom - side) / 2, picture);
+        left += side + pad;
+    }
     const int width = rect.right - left - pad;
     const int textWidth = kind == 0 ? width / 2 : width;
     const AnsiString shown = FittedItemText(canvas, text, textWidth);
@@ -388,15 +401,20 @@ void ShowNewHotKeysInMenus() {
 
 void CustomizeHotKeys() {
     THotKeyManager& keys = GetHotKeyManager();
+    // The dialog's key boxes take the system-wide keys too; the keys as
+    // they are after it are registered again.
+    keys.UnregisterGlobalHotKeys();
     const std::vector<Byte> overrides = keys.Overrides();
     const auto complex = keys.ComplexHotKeys;
     const auto symbols = keys.SymbolHotKeys;
     auto form = std::make_unique<THotKeysFrm>();
     if (form->ShowModal() == 1) {
         ShowNewHotKeysInMenus();
-        return;
+    } else {
+        keys.LoadOverrides(overrides);
+        keys.ComplexHotKeys = complex;
+        keys.SymbolHotKeys = symbols;
     }
-    keys.LoadOverrides(overrides);
-    keys.ComplexHotKeys = complex;
-    keys.SymbolHotKeys = symbols;
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->HandleAllocated())
+        keys.RegisterGlobalHotKeys(main->Handle());
 }

@@ -425,10 +425,16 @@ void TCommandBar::CheckHover() {
     const Cardinal now = GetTickCount();
     CheckExtendedHint(now);
     const bool busy = GetCapture() != 0;
-    if (overflowBar_ && !overflow_.empty()) {
-        const bool overOverflow = expanded_ && PointerOver(*overflowBar_);
+    const bool hasOverflow = overflowBar_ && !overflow_.empty();
+    if (hasOverflow || BannerAllowed()) {
+        const TCommandBarBand* band = Band();
+        const TCommandBarCatHintWindow* banner = band != nullptr ? band->BannerMade() : nullptr;
+        const bool overOverflow =
+            expanded_ && ((hasOverflow && PointerOver(*overflowBar_)) ||
+                          (banner != nullptr && banner->ShownFor() == this && PointerOver(*banner)));
         bool focusInOverflow = false;
-        for (const auto& box : overflowBar_->Boxes()) focusInOverflow |= box->Focused() || box->DroppedDown();
+        if (hasOverflow)
+            for (const auto& box : overflowBar_->Boxes()) focusInOverflow |= box->Focused() || box->DroppedDown();
         if (inside) {
             leaveTick_ = 0;
             if (!expanded_ && !busy) {
@@ -485,8 +491,9 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
     GetCursorPos(pointer);
     const POINT origin = ClientToScreen(POINT{0, 0});
     const RECT rect{origin.x, origin.y, origin.x + Width(), origin.y + Height()};
-    // A bar that drops out more commands keeps the place under it free.
-    const bool beside = OwnerBar == nullptr && !overflow_.empty();
+    // A bar that drops out more commands or its banner keeps the place
+    // under it free.
+    const bool beside = OwnerBar == nullptr && (!overflow_.empty() || (expanded_ && BannerAllowed()));
     const Integer command = hot_->Tag;
     hint.ShowFor(this, command, rect, pointer, beside);
     // The ordinary tooltip gives way.
@@ -494,21 +501,37 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
     if (App != nullptr) App->CancelHint();
 }
 
+bool TCommandBar::BannerAllowed() const {
+    return OwnerBar == nullptr && overflowHost_ != nullptr && Tag != HelpBar && Band() != nullptr &&
+           !GetCommandManager().CustomizingToolbars && GetToolbarManager().ActiveSettings().ShowBanners;
+}
+
 void TCommandBar::Expand() {
-    if (!overflowBar_ || overflowHost_ == nullptr || expanded_) return;
+    const bool hasOverflow = overflowBar_ && !overflow_.empty();
+    const bool banner = BannerAllowed();
+    if (overflowHost_ == nullptr || expanded_ || (!hasOverflow && !banner)) return;
     expanded_ = true;
     restTick_ = leaveTick_ = 0;
     const bool side = Left() == 0 && Parent() != nullptr && Parent()->Width() == Width() && Parent()->Height() > Height();
     POINT at = side ? POINT{Width() - 1, 0} : POINT{0, Height() - 1};
     at = overflowHost_->ScreenToClient(ClientToScreen(at));
     const RECT area = overflowHost_->ClientRect();
-    at.x = std::max<int>(0, std::min<int>(at.x, area.right - overflowBar_->Width()));
-    at.y = std::max<int>(0, std::min<int>(at.y, area.bottom - overflowBar_->Height()));
-    overflowBar_->SetBounds(at.x, at.y, overflowBar_->Width(), overflowBar_->Height());
-    overflowBar_->UpdateButtons();
-    overflowBar_->SetVisible(true);
-    SetWindowPos(overflowBar_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    overflowBar_->Invalidate();
+    // The form's place: the overflow bar, or an empty one as wide as the
+    // banner's text and 50 pixels more.
+    RECT form{at.x, at.y, at.x, at.y};
+    if (hasOverflow) {
+        at.x = std::max<int>(0, std::min<int>(at.x, area.right - overflowBar_->Width()));
+        at.y = std::max<int>(0, std::min<int>(at.y, area.bottom - overflowBar_->Height()));
+        overflowBar_->SetBounds(at.x, at.y, overflowBar_->Width(), overflowBar_->Height());
+        overflowBar_->UpdateButtons();
+        overflowBar_->SetVisible(true);
+        SetWindowPos(overflowBar_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        overflowBar_->Invalidate();
+        form = RECT{at.x, at.y, at.x + overflowBar_->Width(), at.y + overflowBar_->Height()};
+    } else {
+        form.right += TCommandBarCatHintWindow::MeasureText(TCommandBarCatHintWindow::GetBannerText(*this)).cx + 50;
+    }
+    if (banner) Band()->Banner(*overflowHost_).ShowFor(*this, form);
     StartTimer();
 }
 
@@ -517,6 +540,8 @@ void TCommandBar::Collapse() {
     expanded_ = false;
     restTick_ = leaveTick_ = 0;
     if (overflowBar_) overflowBar_->SetVisible(false);
+    if (TCommandBarBand* band = Band())
+        if (TCommandBarCatHintWindow* banner = band->BannerMade()) banner->HideFor(*this);
 }
 
 void TCommandBar::MouseDown(POINT p) {

@@ -57,8 +57,12 @@ public:
     void SetOverflowHost(TWinControl* host) { overflowHost_ = host; }
     TCommandBar* OverflowBar() const { return overflowBar_.get(); }
     bool Expanded() const { return expanded_; }
+    // Expanding shows the overflow bar and, with the record's banners on,
+    // the bar's banner under it (a band bar with nothing left over then
+    // drops its banner alone).
     void Expand();
     void Collapse();
+    bool BannerAllowed() const;
     // The pointer moved over the bar or one of its boxes.
     void PointerMoved() { StartTimer(); }
     // The bar that shows this overflow bar, nullptr for other bars.

@@ -343,6 +343,14 @@ TCommandBarExtHintWindow& TCommandBarBand::ExtendedHint() {
     return *hint_;
 }
 
+TCommandBarCatHintWindow& TCommandBarBand::Banner(TWinControl& host) {
+    if (!banner_) {
+        banner_ = std::make_unique<TCommandBarCatHintWindow>();
+        banner_->SetParent(&host);
+    }
+    return *banner_;
+}
+
 void TCommandBarBand::CancelAllExtendedHints() {
     for (const auto& bar : bars_)
         if (bar) bar->CancelExtendedHint();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarCatHintWindow.h"
 #include "commands/toolbars/CommandBarExtHintWindow.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "platform/gui/WinControl.h"
@@ -69,6 +70,10 @@ public:
     // The window when it was made, else nullptr.
     TCommandBarExtHintWindow* ExtendedHintMade() const { return hint_.get(); }
     void CancelAllExtendedHints();
+    // The banner the band's bars share, made on first use as a child of
+    // the window their overflow bars drop out in.
+    TCommandBarCatHintWindow& Banner(TWinControl& host);
+    TCommandBarCatHintWindow* BannerMade() const { return banner_.get(); }
     // Runs the first control of the command in the shown bars as a click
     // would; false when the command is disabled or no bar shows it.
     bool ClickCommand(Integer command);
@@ -104,6 +109,7 @@ private:
     TCommandBarButton* pressedStep_ = nullptr;
     std::unique_ptr<TBitmap> buffer_;
     std::unique_ptr<TCommandBarExtHintWindow> hint_;
+    std::unique_ptr<TCommandBarCatHintWindow> banner_;
 };
 
 // Whether the main window has the band: the "Toolbars" option (shown, or

@@ -77,6 +77,8 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
     place(BrightnessCmbBx, 485, 306, 50, 21);
     BrightnessCmbBx.Style = TComboBoxStyle::csDropDownList;
     for (int b = 0; b <= 4; ++b) BrightnessCmbBx.AddItem(Format("%d", b), b);
+    label(ColorLbl, "Back&ground color:", 380, 340, 100);
+    place(ColorCmbBx, 485, 336, 85, 21);
     label(BarLbl, "T&oolbar:", 210, 42, 70);
     place(BarCmbBx, 285, 38, 200, 21);
     BarCmbBx.Style = TComboBoxStyle::csDropDownList;
@@ -110,7 +112,8 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
     for (TCheckBox* box : {static_cast<TCheckBox*>(&BandBtn), static_cast<TCheckBox*>(&ClassicBtn), &CompactChkBx,
                            &CatNamesChkBx, &ExtHintsChkBx})
         box->OnClick = [change](TCheckBox& c) { change(c); };
-    for (TComboBox* box : {&BtnSizeCmbBx, &RowCmbBx, &BrightnessCmbBx, &BarCmbBx, &CatCmbBx})
+    for (TComboBox* box : {&BtnSizeCmbBx, &RowCmbBx, &BrightnessCmbBx, &BarCmbBx, &CatCmbBx,
+                           static_cast<TComboBox*>(&ColorCmbBx)})
         box->OnChange = [change](TComboBox& c) { change(c); };
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -160,6 +163,7 @@ void TCustomizeToolbarsForm::Refresh() {
     ExtHintsChkBx.SetChecked(s.AdvancedTooltips);
     RowCmbBx.SetItemIndex(std::clamp<int>(s.CommandRows, 1, 5) - 1);
     BrightnessCmbBx.SetItemIndex(std::min<int>(s.IconBrightness, 4));
+    ColorCmbBx.Invalidate();
     // Rows apply to the horizontal layout only.
     RowLbl.SetVisible(TCommandBarBand::Align() == 0);
     RowCmbBx.SetVisible(TCommandBarBand::Align() == 0);
@@ -259,6 +263,11 @@ void TCustomizeToolbarsForm::ControlChange(TControl& sender) {
         Refresh();
         return;
     }
+    if (&sender == &ColorCmbBx) {
+        // The palette wrote the colour and rebuilt the bars itself.
+        DefBtn.SetEnabled(s.Customized);
+        return;
+    }
     if (&sender == &BarCmbBx || &sender == &CatCmbBx) {
         updating_ = true;
         FillCommands();
@@ -308,6 +317,8 @@ void RebuildToolbars() {
     TMainForm* main = GetMainForm();
     if (main == nullptr || main->Band() == nullptr) return;
     main->Band()->RebuildBars();
+    // Built again with the new buttons when next shown.
+    main->FreeFloatingToolbar();
     main->ArrangeControls();
     main->UpdateUI();
     main->Band()->Invalidate();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/toolbars/GUIColorPalComboBox.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
@@ -58,6 +59,8 @@ public:
     TComboBox RowCmbBx;
     TLabel BrightnessLbl;
     TComboBox BrightnessCmbBx;
+    TLabel ColorLbl;
+    TGUIColorPalComboBox ColorCmbBx;
     TLabel BarLbl;
     TComboBox BarCmbBx;
     TLabel CatLbl;

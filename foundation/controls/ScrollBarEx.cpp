@@ -256,6 +256,12 @@ void TScrollBarEx::MouseUp(int x, int y) {
     if (OnRelease) OnRelease(*this);
 }
 
+void TScrollBarEx::SetHeldPart(Byte part) {
+    if (part == heldPart_) return;
+    heldPart_ = part;
+    Repaint();
+}
+
 void TScrollBarEx::EndPress() {
     StopRepeat();
     if (pressedPart_ != NoPart) {
@@ -348,7 +354,7 @@ void TScrollBarEx::PaintTo(HDC dc, int x, int y) {
             Fill(dc, r, colors.Track);
             continue;
         }
-        const bool pressed = p == pressedPart_;
+        const bool pressed = p == pressedPart_ || p == heldPart_;
         Fill(dc, r, (pressed || p == hotPart_) ? colors.Frame : frameDim);
         RECT inner = r;
         InflateRect(inner, -1, -1);

@@ -41,6 +41,10 @@ public:
     Integer Travel() const { return travel_; }
     Byte HotPart() const { return hotPart_; }
     Byte PressedPart() const { return pressedPart_; }
+    // An extra button (4 to 6) drawn pressed after its click, while what
+    // it opened is shown (NoPart for none).
+    Byte HeldPart() const { return heldPart_; }
+    void SetHeldPart(Byte part);
     Byte PartAt(int x, int y) const;
     // Remembers the range; UpdateIfRangeChanged lays out and repaints only
     // when it changed since.
@@ -76,5 +80,6 @@ private:
     RECT partRects_[8] = {};
     Byte hotPart_ = NoPart;
     Byte pressedPart_ = NoPart;
+    Byte heldPart_ = NoPart;
     bool releasing_ = false;  // our own ReleaseCapture is running
 };

@@ -15,6 +15,9 @@
 #include "commands/hotkeys/AssignedHotKeysForm.h"
 #include "commands/hotkeys/HotKeyForm.h"
 #include "commands/hotkeys/HotKeysFrm.h"
+#include "commands/toolbars/ToolbarImages.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -166,6 +169,57 @@ TEST_F(TKeyTablesFixture, AllCommandsListsEachCommandOnceSortedWithoutValueComma
     EXPECT_EQ(categories.size(), 32u);
     EXPECT_EQ(std::count(categories.begin(), categories.end(), "Custom 1"), 0);
     EXPECT_EQ(categories.back(), "Highlight Colors");
+}
+
+// A row of the command list drawn on white as the list draws it.
+std::vector<COLORREF> DrawnRow(THotKeysFrm& form, std::intptr_t command) {
+    int row = 0;
+    while (row < form.CmdLstBx.Count() && form.CmdLstBx.Object(row) != command) ++row;
+    EXPECT_LT(row, form.CmdLstBx.Count()) << command << " is not listed";
+    const RECT rect{0, 0, 300, form.CmdLstBx.ItemHeight};
+    TBitmap bitmap;
+    bitmap.SetSize(rect.right, rect.bottom);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush.Color = 0xFFFFFF;
+    canvas.FillRect(rect);
+    canvas.Font.Color = 0;
+    if (row < form.CmdLstBx.Count()) form.CmdLstBx.OnDrawItem(form.CmdLstBx, canvas.Handle(), row, rect, false);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rect.bottom; ++y)
+        for (int x = 0; x < rect.right; ++x) pixels.push_back(canvas.Pixel(x, y));
+    return pixels;
+}
+
+// The columns in which the row has ink, from the first to the last.
+std::pair<int, int> InkedColumns(const std::vector<COLORREF>& pixels, int width, int fromX, int toX) {
+    int first = -1, last = -1;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const int x = static_cast<int>(i) % width;
+        if (x < fromX || x >= toX || pixels[i] == 0xFFFFFF) continue;
+        if (first < 0 || x < first) first = x;
+        last = std::max(last, x);
+    }
+    return {first, last};
+}
+
+TEST_F(TKeyTablesFixture, CommandsAreListedWithTheirToolbarPictureBeforeTheirNames) {
+    constexpr Integer Unpictured = 845;
+    TBitmap probe;
+    ASSERT_TRUE(CopyToolbarImage(BoldCommand, 20, probe));
+    ASSERT_FALSE(CopyToolbarImage(Unpictured, 20, probe)) << "the command chosen without a picture has one";
+    THotKeysFrm form;
+    Choose(form, "All Commands");
+    const std::vector<COLORREF> bold = DrawnRow(form, BoldCommand);
+    const std::vector<COLORREF> plain = DrawnRow(form, Unpictured);
+    // Left of the names: the picture's ink for Bold, nothing for the other.
+    const int pad = ScaleDesign(4);
+    const int pictureEnd = pad + ScaleDesign(20);
+    const auto boldPicture = InkedColumns(bold, 300, 0, pictureEnd);
+    EXPECT_GE(boldPicture.first, pad) << "Bold is drawn without its picture";
+    EXPECT_EQ(InkedColumns(plain, 300, 0, pictureEnd).first, -1);
+    // Both names start after the picture's place.
+    EXPECT_GE(InkedColumns(bold, 300, pictureEnd, 300).first, pictureEnd + pad);
+    EXPECT_GE(InkedColumns(plain, 300, 0, 300).first, pictureEnd + pad);
 }
 
 TEST_F(TKeyTablesFixture, OkWithAKeyNotAssignedAsksFirst) {

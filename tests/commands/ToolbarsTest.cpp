@@ -16,6 +16,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/CommandBarCatHintWindow.h"
 #include "commands/toolbars/CommandBarExtHintWindow.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/ToolbarImages.h"
@@ -760,6 +761,58 @@ std::vector<int> VisibleBars(const TCommandBarBand& band) {
     for (int i = 0; i < ToolbarBarCount; ++i)
         if (band.Bar(i) != nullptr && band.Bar(i)->Visible()) shown.push_back(i);
     return shown;
+}
+
+TEST(CommandBarBandTest, AnExpandedBarShowsItsBannerUnderItsOverflowAndABarWithNothingLeftOverItsBannerAlone) {
+    TCommandDocFixture f({"alpha"});
+    TCommandTargetScope target(f.doc.get());
+    TToolbarSettings& settings = GetToolbarManager().Settings(0);
+    settings.Reset();
+    ASSERT_TRUE(settings.ShowBanners);
+    TCommandBarBand band;
+    band.SetBounds(0, 0, 2000, 600);
+    band.Refresh(f.doc.get());
+    constexpr int whole = 2;
+    TCommandBar& bar = *band.Bar(whole);
+    bar.BuildFromCommands({12120, 12140}, 1, 2000);
+    ASSERT_TRUE(bar.Overflow().empty());
+    // Nothing left over: the banner drops alone, as wide as its text and
+    // 50 pixels more, under the bar.
+    bar.Expand();
+    ASSERT_TRUE(bar.Expanded());
+    TCommandBarCatHintWindow* banner = band.BannerMade();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->Visible());
+    EXPECT_EQ(banner->ShownFor(), &bar);
+    EXPECT_EQ(banner->Text(), CommandCategoryName(whole));
+    const SIZE text = TCommandBarCatHintWindow::MeasureText(banner->Text());
+    EXPECT_EQ(banner->Width(), text.cx + 50);
+    EXPECT_EQ(banner->Height(), text.cy + 8);
+    EXPECT_EQ(banner->Left(), bar.Left());
+    EXPECT_EQ(banner->Top(), bar.Top() + bar.Height() - 1);
+    bar.Collapse();
+    EXPECT_FALSE(banner->Visible());
+
+    // A bar too narrow for its commands: the banner hangs under the
+    // overflow bar, at least as wide.
+    const int oneButton = 1 + (ToolbarMetrics().ButtonSize + ToolbarMetrics().Spacing) + 2 * ToolbarMetrics().Spacing;
+    bar.BuildFromCommands({12120, 12140, 12170}, 1, oneButton);
+    ASSERT_NE(bar.OverflowBar(), nullptr);
+    bar.Expand();
+    const TCommandBar& overflow = *bar.OverflowBar();
+    EXPECT_TRUE(overflow.Visible());
+    EXPECT_EQ(banner->Top(), overflow.Top() + overflow.Height());
+    EXPECT_GE(banner->Width(), overflow.Width());
+    bar.Collapse();
+
+    // Banners off: a bar with nothing left over does not expand.
+    settings.ShowBanners = false;
+    TCommandBar& other = *band.Bar(whole);
+    other.BuildFromCommands({12120}, 1, 2000);
+    other.Expand();
+    EXPECT_FALSE(other.Expanded());
+    EXPECT_FALSE(banner->Visible());
+    settings.Reset();
 }
 
 TEST(CommandBarBandTest, BarsThatDoNotFitAreSteppedThroughABarAtATime) {

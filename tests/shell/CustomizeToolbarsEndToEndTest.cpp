@@ -4,7 +4,8 @@
 // program closed and started again shows the changed bar (the stored
 // record holds the change), started without its settings it shows the
 // defaults; "Restore Default" and OK give the defaults back, which the
-// program stores as an uncustomised record.
+// program stores as an uncustomised record. A dark swatch of the
+// "Background color" palette colours the bars at once, and OK keeps it.
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,30 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     const TToolbarSettings restored = StoredBands();
     EXPECT_FALSE(restored.Customized);
     EXPECT_EQ(restored.BarCommandList(CustomizedFontBar), DefaultBarCommands(CustomizedFontBar, 0));
+}
+
+TEST_F(TProgramFixture, TheBackgroundColorPaletteColoursTheToolbarsAndTheColourIsKept) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("colour.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    const QImage white = BandPicture(run);
+    const std::string dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    Xdo("key --delay 120 alt+g F4");
+    const std::string palette = WaitForWindow("Background color", 20s);
+    ASSERT_FALSE(palette.empty()) << "the Background color box dropped no palette";
+    // The first dark swatch, (80, 80, 80), in the palette's bottom row.
+    Xdo("mousemove --window " + palette + " 20 212 click 1");
+    EXPECT_TRUE(WaitUntil([&] { return BandPicture(run) != white; })) << "the toolbars kept their colour";
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(palette)) << "Esc left the palette open";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+    EXPECT_EQ(StoredBands().BackgroundColor, Cardinal(80 | 80 << 8 | 80 << 16));
 }
 
 }  // namespace

@@ -4,10 +4,18 @@
 // key no longer does, and the program keeps the override when it ends; a
 // key given to Bold in Tools > Customize > Hot Keys bolds at once and after
 // a restart, until Restore All gives the defaults back; a style's hot key applies the style, and the stored keys of a
-// symbol and of a font size insert the symbol and set the size.
+// symbol and of a font size insert the symbol and set the size. A key
+// given to "Show next misspelling" is held on the display for the program
+// while it runs (another client cannot have it), opens the menu of the
+// misspelt word, whose first suggestion corrects it, and is given back
+// when the program ends.
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,6 +26,7 @@
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "language/Spellchecker.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -62,6 +71,49 @@ TCharFormat SavedFormatAt(const std::string& copy, Integer offset) {
     if (LoadFile(doc, copy, prompts)) doc.GetCharFormatAtPos(0, offset, f);
     return f;
 }
+
+// Another client of the display: whether it can grab Ctrl+Alt+Q tells
+// whether the program holds that key.
+class TOtherClient {
+public:
+    TOtherClient() : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_)) return;
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        root_ = xcb_setup_roots_iterator(setup).data->root;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count), nullptr);
+        if (mapping == nullptr) return;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+        for (int code = 0; code < count && code_ == 0; ++code)
+            if (symbols[code * mapping->keysyms_per_keycode] == 'q')
+                code_ = static_cast<xcb_keycode_t>(setup->min_keycode + code);
+        std::free(mapping);
+    }
+    ~TOtherClient() { xcb_disconnect(connection_); }
+    TOtherClient(const TOtherClient&) = delete;
+    TOtherClient& operator=(const TOtherClient&) = delete;
+    bool Usable() const { return !xcb_connection_has_error(connection_) && code_ != 0; }
+    // Grabs the key and lets it go again; false when someone else holds it.
+    bool CanGrab() {
+        const xcb_void_cookie_t cookie = xcb_grab_key_checked(connection_, 0, root_, Mods, code_,
+                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
+        const bool granted = error == nullptr;
+        std::free(error);
+        if (granted) {
+            xcb_ungrab_key(connection_, code_, root_, Mods);
+            xcb_flush(connection_);
+        }
+        return granted;
+    }
+
+private:
+    static constexpr std::uint16_t Mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+    xcb_keycode_t code_ = 0;
+};
 
 pid_t StartProgram(const std::string& file, std::string& main) {
     unsetenv("QRV_TEST_MODE");
@@ -233,6 +285,61 @@ TEST_F(TProgramFixture, TheKeysOfAStyleASymbolAndAFontSizeDoWhatTheyStandFor) {
     EXPECT_NE(rtf.find("\\'d9}\\par"), std::string::npos) << "the symbol key inserts the symbol: " << rtf;
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, AKeyGivenToShowNextMisspellingIsHeldOnTheDisplayAndOpensTheMisspeltWordsMenu) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    constexpr Integer ShowNextMisspelling = 845;
+    TOtherClient other;
+    ASSERT_TRUE(other.Usable());
+    ASSERT_TRUE(other.CanGrab()) << "Ctrl+Alt+Q is held before the program runs";
+    {
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        holder.HotKeyOverrides.clear();
+        PutInteger(holder.HotKeyOverrides, ShowNextMisspelling);
+        PutInteger(holder.HotKeyOverrides, 1);
+        PutInteger(holder.HotKeyOverrides, MakeKeyCode(hkCtrl | hkAlt, 'Q'));
+        ASSERT_EQ(holder.SaveAll(), "");
+    }
+    const std::string file = TextFile(
+        "misspelt.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\pard\\f0\\fs24 alpha helo gamma\\par}");
+    const std::string stamp = FileStamp(file);
+    pid_t running = 0;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty());
+    EXPECT_TRUE(WaitUntil([&] { return !other.CanGrab(); })) << "the program does not hold its key on the display";
+    // The key goes to "helo" and opens its menu of suggestions: the text
+    // area changes by more than a caret; the first suggestion replaces it.
+    std::vector<AnsiString> suggestions;
+    TSpellchecker checker(BuildPath("Spellcheck/English (United States).qsc"));
+    ASSERT_TRUE(checker.LoadDescriptor() && checker.LoadLexicons());
+    checker.CheckWord("helo", false, &suggestions, 1033);
+    ASSERT_FALSE(suggestions.empty());
+    const TWindowGeometry g = WindowGeometry(main);
+    const auto text = [&] { return GrabScreen().copy(g.X, g.Y + g.Height / 5, g.Width, g.Height / 2); };
+    Xdo("key --delay 80 ctrl+Home");
+    const QImage before = text();
+    Xdo("key --delay 80 ctrl+alt+q");
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage now = text();
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x) changed += now.pixel(x, y) != before.pixel(x, y);
+        return changed > 150;
+    })) << "the key did not go to the misspelt word";
+    Xdo("key --delay 150 Down Return");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved.rtf", ReadBytes(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_EQ(MainText(doc), "alpha " + std::string(suggestions.front()) + " gamma\n");
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_TRUE(other.CanGrab()) << "the key stays held after the program ended";
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 // edge and stay while it is on them, so Bold can be clicked, and go when
 // it leaves for the document. The pointer resting on Bold for more than
 // three seconds opens its extended hint beside the Font bar, which goes
-// when the pointer leaves.
+// when the pointer leaves. The browse button of the document's vertical
+// scroll bar opens the "Select object" bar; Heading clicked there makes
+// Ctrl+PgDn go to the next heading.
 
 #include <gtest/gtest.h>
 
@@ -385,6 +387,64 @@ TEST_F(TProgramFixture, ThePointerRestingOnAButtonOpensItsExtendedHintAfterThree
     EXPECT_GE(shown.Y, g.Y + top) << "below the bar's top";
     Xdo("mousemove --window " + main + " 500 400");
     EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed when the pointer left";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// The middle of the browse button of the vertical scroll bar in the main
+// window: the one button at the bar's lower end whose glyph is a 4-pixel
+// dark square; {-1, -1} when none shows.
+TBarSpot BrowseButtonSpot(const QImage& screen, const TWindowGeometry& g) {
+    const auto dark = [&](int x, int y) {
+        const int c = ColorAt(screen, g, x, y);
+        return c != -1 && ((c >> 16) & 0xFF) < 110 && ((c >> 8) & 0xFF) < 110 && (c & 0xFF) < 110;
+    };
+    for (int y = g.Height - 5; y > g.Height / 2; --y)
+        for (int x = g.Width - 40; x < g.Width - 4; ++x) {
+            bool square = true;
+            for (int dy = -1; dy <= 4 && square; ++dy)
+                for (int dx = -1; dx <= 4 && square; ++dx) {
+                    const bool inside = dx >= 0 && dx < 4 && dy >= 0 && dy < 4;
+                    square = dark(x + dx, y + dy) == inside;
+                }
+            if (square) return TBarSpot{x + 2, y + 2};
+        }
+    return TBarSpot{-1, -1};
+}
+
+TEST_F(TProgramFixture, TheBrowseButtonsBarChoosesHeadingsForCtrlPageDown) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "browse.rtf",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}"
+        "\\pard\\plain\\s0\\f0\\fs24 Intro text\\par\\pard\\plain\\s0\\f0\\fs24 More text\\par"
+        "\\pard\\plain\\s1\\outlinelevel0\\f0\\fs24 Chapter\\par\\pard\\plain\\s0\\f0\\fs24 Body\\par}");
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const QImage screen = GrabScreen();
+    const TBarSpot browse = BrowseButtonSpot(screen, g);
+    if (browse.X < 0) screen.save(QString::fromStdString(SandboxFile("browse.png")));
+    ASSERT_GE(browse.X, 0) << "no browse button on the vertical scroll bar";
+    Xdo("mousemove --window " + main + " " + std::to_string(browse.X) + " " + std::to_string(browse.Y) + " click 1");
+    const std::string bar = WaitForWindow("Select object");
+    ASSERT_FALSE(bar.empty()) << "the browse button opened no bar";
+    // Heading is the second button of the first row.
+    Xdo("mousemove --window " + bar + " " + std::to_string(3 + 28 + 13) + " " + std::to_string(3 + 13) + " click 1");
+    ASSERT_TRUE(WaitForWindowGone(bar)) << "the bar stayed after Heading was chosen";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 80 ctrl+Home ctrl+Next");
+    Xdo("type --delay 80 \"New \"");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_EQ(MainParagraphs(doc).size(), 4u);
+    EXPECT_EQ(MainParagraphs(doc)[2], u"New Chapter") << "Ctrl+PgDn did not go to the heading";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
