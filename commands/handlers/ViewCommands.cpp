@@ -36,7 +36,6 @@ constexpr Word HideWhiteSpaceFlag = 0x0008;
 constexpr Word MarginBordersFlag = 0x0020;
 constexpr Word SpecialSymbolsFlag = 0x0040;
 constexpr Word FileExtensionsFlag = 0x0080;
-constexpr Word HoverPreviewsFlag = 0x0200;
 constexpr Word SortButtonsFlag = 0x0400;
 constexpr Word VerticalButtonsFlag = 0x0800;
 constexpr Word DimInactivePaneFlag = 0x2000;
@@ -377,7 +376,7 @@ bool ExecuteOptionCommand(Integer id) {
     } else if (id == 6505 || id == 6506) {
         view.ControlBoardAlign = id == 6505 ? ControlBoardLeft : ControlBoardRight;
     } else if (id == 6510) {
-        view.Flags ^= HoverPreviewsFlag;
+        view.Flags ^= vfBoardHoverPreviews;
     } else if (id >= 6520 && id <= 6528) {
         view.DocMapLevels = id - 6520;
     } else if (id >= 6560 && id <= 6564) {

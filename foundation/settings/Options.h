@@ -157,6 +157,10 @@ enum : Byte {
     fsStatusBar = 0x40,
 };
 
+// TViewOptions::Flags: the Control Board's pages preview in the document
+// what the mouse rests on.
+constexpr Word vfBoardHoverPreviews = 0x0200;
+
 struct TViewOptions {
     Word Flags = 0;
     Byte SpecSymbTypes = 0;

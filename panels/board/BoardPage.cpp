@@ -17,7 +17,6 @@ namespace {
 // The caption line's height, in design pixels.
 constexpr int BoardCaptionHeight = 20;
 // The "View" flag of the board's "Mouse Hover Previews".
-constexpr Integer HoverPreviewsFlag = 0x200;
 
 }  // namespace
 
@@ -47,7 +46,7 @@ void TBoardPage::SelectRanges(TDoc& doc, const TCompoundFragment& ranges) {
 
 bool TBoardPage::HoverPreviewsWanted() {
     // A lone board without the application object counts as active.
-    return (Options.View.Flags & HoverPreviewsFlag) != 0 && GetCapture() == 0 && (!App || App->Active);
+    return (Options.View.Flags & vfBoardHoverPreviews) != 0 && GetCapture() == 0 && (!App || App->Active);
 }
 
 void TBoardPage::PreviewRange(TDoc& doc, const TDocRange& range) {
