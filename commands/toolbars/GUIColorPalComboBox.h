@@ -7,23 +7,21 @@
 
 #include <memory>
 
-#include "platform/gui/ComboBox.h"
+#include "foundation/forms/DropDownComboBox.h"
 
 class TGUIColorPalForm;
 
-class TGUIColorPalComboBox : public TComboBox {
+class TGUIColorPalComboBox : public TDropDownComboBox {
 public:
     TGUIColorPalComboBox();
     ~TGUIColorPalComboBox() override;
 
     TGUIColorPalForm& PopupForm() { return *form_; }
-    void DropPalette();
 
-    UINT DialogCode() const override { return DLGC_WANTARROWS; }
-    void WndProc(TMessage& message) override;
+protected:
+    TDropDownForm& DropDownForm() override;
+    void PaintFace(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
-
     std::unique_ptr<TGUIColorPalForm> form_;
 };

@@ -1,14 +1,12 @@
 #pragma once
-// TGUIColorPalForm: the toolbar background palette as a drop-down, a
-// borderless popup on top of the program's windows whose client area is
-// exactly one TGUIColorPal. Shown, the palette has the keys; Esc hides the
-// form and gives the focus back to the control it was made for, and the
-// activation going elsewhere hides it.
+// TGUIColorPalForm: the toolbar background palette as a drop-down (a
+// TDropDownForm whose client area is exactly one TGUIColorPal). Esc hides
+// it; every drop-down loads the palette with the bars' colour.
 
 #include "commands/toolbars/GUIColorPal.h"
-#include "foundation/forms/ShadowedForm.h"
+#include "foundation/forms/DropDownForm.h"
 
-class TGUIColorPalForm : public TShadowedForm {
+class TGUIColorPalForm : public TDropDownForm {
 public:
     // focusBack: the control that takes the focus back (observed; may be
     // null).
@@ -17,17 +15,6 @@ public:
 
     TGUIColorPal Palette;
 
-    // Loads the palette and shows the form with its top left at the screen
-    // point, above the excluded top edge instead when it would pass the
-    // work area's bottom, kept inside it sideways.
-    void Popup(POINT at, int excludedTop);
-    void HidePopup();
-
-    void WndProc(TMessage& message) override;
-
 protected:
-    void CreateParams(TCreateParams& params) override;
-
-private:
-    TWinControl* focusBack_;
+    void BeforePopup() override { Palette.Load(); }
 };

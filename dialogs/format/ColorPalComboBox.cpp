@@ -7,12 +7,6 @@
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
 
-namespace {
-
-constexpr int kColorComboF4 = VK_F1 + 3;
-
-}  // namespace
-
 TColorPalComboFace ColorPalComboFace(const TColorPal& palette, const RECT& item) {
     TColorPalComboFace face;
     const LongWord color = palette.SelectedColor;
@@ -51,49 +45,9 @@ TColorPal& TColorPalComboBox::Palette() { return form_->Palette; }
 
 const TColorPal& TColorPalComboBox::Palette() const { return form_->Palette; }
 
-void TColorPalComboBox::DropPalette() {
-    if (!Enabled()) return;
-    DropDown();
-    const POINT below = ClientToScreen(POINT{0, Height()});
-    const POINT top = ClientToScreen(POINT{0, 0});
-    form_->Popup(below, top.y);
-    Invalidate();
-}
+TDropDownForm& TColorPalComboBox::DropDownForm() { return *form_; }
 
-void TColorPalComboBox::WndProc(TMessage& message) {
-    switch (message.Msg) {
-        case WM_PAINT: PaintMessage(message, [this](HDC dc) { Paint(dc); }); return;
-        case WM_LBUTTONDOWN:
-            SetFocus();
-            if (form_->Visible()) form_->HidePopup();
-            else DropPalette();
-            return;
-        case WM_KEYDOWN:
-            if (static_cast<int>(message.WParam) == kColorComboF4) {
-                DropPalette();
-                message.Result = 0;
-                return;
-            }
-            // No list to walk: the arrows alone change nothing.
-            if (message.WParam == VK_UP || message.WParam == VK_DOWN) {
-                message.Result = 0;
-                return;
-            }
-            break;
-        case WM_SYSKEYDOWN:
-            if (message.WParam == VK_UP || message.WParam == VK_DOWN) {
-                DropPalette();
-                message.Result = 0;
-                return;
-            }
-            break;
-        case WM_CHAR: message.Result = 0; return;
-        default: break;
-    }
-    TComboBox::WndProc(message);
-}
-
-void TColorPalComboBox::Paint(HDC dc) {
+void TColorPalComboBox::PaintFace(HDC dc) {
     const RECT item = PaintFrame(dc);
     const TColorPalComboFace face = ColorPalComboFace(Palette(), item);
     if (face.Swatch) {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "dialogs/format/ColorPal.h"
-#include "platform/gui/ComboBox.h"
+#include "foundation/forms/DropDownComboBox.h"
 
 class TColorPalForm;
 
@@ -23,7 +23,7 @@ struct TColorPalComboFace {
 };
 TColorPalComboFace ColorPalComboFace(const TColorPal& palette, const RECT& item);
 
-class TColorPalComboBox : public TComboBox {
+class TColorPalComboBox : public TDropDownComboBox {
 public:
     TColorPalComboBox();
     ~TColorPalComboBox() override;
@@ -32,16 +32,13 @@ public:
     TColorPal& Palette();
     const TColorPal& Palette() const;
     TColorPalForm& PopupForm() { return *form_; }
-    // Shows the popup below the box (OnDropDown first).
-    void DropPalette();
     // Shows the palette's colour again after a change made in code.
     void ColorChanged() { Invalidate(); }
 
-    UINT DialogCode() const override { return DLGC_WANTARROWS; }
-    void WndProc(TMessage& message) override;
+protected:
+    TDropDownForm& DropDownForm() override;
+    void PaintFace(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
-
     std::unique_ptr<TColorPalForm> form_;
 };
