@@ -494,7 +494,9 @@ void TDocxReader::ReadStyles(TXML* root) {
     doc.Styles->Assign(list);
     context_.StylesHoldDifferences = false;
 
-    // Character styles, with their own base chains.
+    // Character styles, with their own base chains; their on/off
+    // properties toggle what the run has from its paragraph.
+    readingStyle_ = true;
     for (Integer i = 0; i < root->Count(); ++i) {
         const TXML* node = root->Child(i);
         AnsiString type;
@@ -506,8 +508,12 @@ void TDocxReader::ReadStyles(TXML* root) {
         if (formats == nullptr) continue;
         WideString name;
         node->FindChild("w:name")->GetWordAttributeW("val", name);
-        context_.ReadCharStyles.push_back({qrv::FromWide(name.empty() ? id : name, CP_ACP), formats->Char});
+        // The note reference formats take a toggle as on.
+        TCharFormat format = formats->Char;
+        ResolveCharToggles(format, DefaultCharFormat);
+        context_.ReadCharStyles.push_back({qrv::FromWide(name.empty() ? id : name, CP_ACP), format});
     }
+    readingStyle_ = false;
 }
 
 // The index of the document style with the style id (the last one with
@@ -565,7 +571,12 @@ const TDocxReader::TStyleFormats* TDocxReader::StyleFormats(const WideString& id
     WideString base;
     if (style->FindChild("w:basedOn")->GetWordAttributeW("val", base) && !base.empty()) {
         if (const TStyleFormats* baseFormats = StyleFormats(base, root, depth + 1)) {
+            // A toggle on a toggle of the base switches nothing.
+            std::vector<int> cancelled;
+            for (const int slot : CharToggleSlots)
+                if (formats.Char[slot] == ToggleAttr && baseFormats->Char[slot] == ToggleAttr) cancelled.push_back(slot);
             MergeUndefined(formats.Char, baseFormats->Char);
+            for (const int slot : cancelled) formats.Char[slot] = UndefinedAttr;
             MergeUndefined(formats.Par, baseFormats->Par);
         }
     }
@@ -709,6 +720,7 @@ void TDocxReader::ReadRun(TXML* node) {
                 styleChar[csUnderline] = UndefinedAttr;
                 styleChar[csColor] = UndefinedAttr;
             }
+            ResolveCharToggles(styleChar, walk_.RunFormat);
             Overlay(walk_.RunFormat, styleChar);
         }
     }

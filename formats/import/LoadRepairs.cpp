@@ -487,8 +487,6 @@ void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar,
     std::stable_sort(order.begin(), order.end(), [&](Integer a, Integer b) {
         return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
     });
-    static constexpr int charToggles[] = {csBold,    csItalic, csStrike,  csDoubleStrike, csSmallCaps,
-                                          csAllCaps, csShadow, csOutline, csEmboss,       csEngrave};
     static constexpr int parToggles[] = {psKeepWithNext,  psKeepTogether,      psPageBreakBefore,
                                          psNoHyphenation, psContextualSpacing, psNoLineNumbers};
     const auto opposite = [](Integer v) { return (v & 127) ^ 1; };
@@ -502,7 +500,7 @@ void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar,
         const TParFormat& fromPar = b >= 0 ? chainPar[static_cast<std::size_t>(b)] : runningPar;
         TCharFormat& ownChar = chainChar[static_cast<std::size_t>(i)];
         TParFormat& ownPar = chainPar[static_cast<std::size_t>(i)];
-        for (const int slot : charToggles) {
+        for (const int slot : CharToggleSlots) {
             Integer& v = style->CharFormat[slot];
             if (v == ToggleAttr) v = opposite(fromChar[slot]);
             ownChar[slot] = v != UndefinedAttr ? v : fromChar[slot];
@@ -513,6 +511,11 @@ void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar,
             ownPar[slot] = v != UndefinedAttr ? v : fromPar[slot];
         }
     }
+}
+
+void ResolveCharToggles(TCharFormat& format, const TCharFormat& from) {
+    for (const int slot : CharToggleSlots)
+        if (format[slot] == ToggleAttr) format[slot] = from[slot] == UndefinedAttr ? 1 : (from[slot] & 127) ^ 1;
 }
 
 void ReduceStylesToDifferences(TStyleList& styles) {

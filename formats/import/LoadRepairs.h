@@ -77,6 +77,12 @@ void NormalizeBorder(TTableBorder& border, const TTableBorder* defaultBorder);
 // Toggle value of a style's Boolean attribute: the opposite of what the
 // base chain gives.
 constexpr Integer ToggleAttr = 129;
+// The character slots that take it: bold, italic, strike, double strike,
+// small caps, all caps, shadow, outline, emboss and engrave.
+inline constexpr int CharToggleSlots[] = {csBold,    csItalic, csStrike,  csDoubleStrike, csSmallCaps,
+                                          csAllCaps, csShadow, csOutline, csEmboss,       csEngrave};
+// Every toggle slot of format becomes the opposite of what from holds.
+void ResolveCharToggles(TCharFormat& format, const TCharFormat& from);
 // For the readers, after their style sheets: a style based on itself gets
 // no base, a descendant based on an ancestor of its own ancestor line is
 // cut off (based on the first style), and every toggle attribute becomes

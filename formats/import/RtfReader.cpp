@@ -845,7 +845,10 @@ void TRtfReader::SetReference(bool on) {
         AppendContentTag(context_.CurPar->Content, tcOpenObject, reference_->Handle());
         return;
     }
-    if (reference_ == nullptr) return;
+    // A reference mark opens in the main text and closes there: a note
+    // written inside the mark's run, with its own mark style ended in
+    // the note, leaves it open.
+    if (reference_ == nullptr || storyFrame_ >= 0) return;
     AppendContentTag(context_.CurPar->Content, tcCloseObject, reference_->Handle());
     reference_ = nullptr;
 }

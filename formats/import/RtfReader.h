@@ -108,6 +108,7 @@ private:
         TField* Object = nullptr;
         std::unique_ptr<TShape> Shape;
         bool Endnote = false;
+        bool OwnMarked = false;  // a note whose own number is read
         Integer ShapeType = -1;
         Integer SavedStory = -1;
         std::vector<TField*> SavedOpen;

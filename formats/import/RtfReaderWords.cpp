@@ -431,6 +431,19 @@ void TRtfReader::DoWord(Integer code, Integer n, bool has) {
                 SetReference(true);
                 referenceDepth_ = static_cast<Integer>(groups_.size());
             }
+            if (storyFrame_ >= 0) {
+                // The first number in a note is the note's own mark.
+                TFrame& frame = frames_[static_cast<std::size_t>(storyFrame_)];
+                if (frame.Object->Kind == fkNoteText && !frame.OwnMarked) {
+                    frame.OwnMarked = true;
+                    FlushChar();
+                    TField* own = doc_.AddField(std::make_unique<TField>(fkNoteOwnMark, 0));
+                    AppendContentTag(context_.CurPar->Content, tcOpenObject, own->Handle());
+                    StoreSpecial(ccAutoNoteMark);
+                    AppendContentTag(context_.CurPar->Content, tcCloseObject, own->Handle());
+                    return;
+                }
+            }
             StoreSpecial(ccAutoNoteMark);
             return;
         case rw_chftnsep:

@@ -865,6 +865,44 @@ TEST_F(DocxReader, StylesFillTheStyleSheetWithTheirDifferences) {
     EXPECT_EQ(plain.Par(0)->Format[psStyle], 0);
 }
 
+// A character style's on/off properties switch what the run has from its
+// paragraph style; a toggle on a toggle of the base switches nothing.
+TEST_F(DocxReader, CharacterStylesToggleTheParagraphsOnOffProperties) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:rPr><w:b/><w:i/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:rPr><w:b/><w:noProof/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Twice\"><w:name w:val=\"Twice\"/><w:basedOn w:val=\"Strong\"/>"
+        "<w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Plain\"><w:name w:val=\"Plain\"/><w:rPr><w:i w:val=\"0\"/></w:rPr></w:style>";
+    const auto run = [](const char* style, const char* text) {
+        return std::string("<w:r><w:rPr><w:rStyle w:val=\"") + style + "\"/></w:rPr><w:t>" + text + "</w:t></w:r>";
+    };
+    const std::string body = "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>" + run("Strong", "a") +
+                             run("Twice", "b") + run("Plain", "c") + "</w:p><w:p>" + run("Strong", "d") +
+                             run("Twice", "e") + "<w:r><w:rPr><w:rStyle w:val=\"Strong\"/><w:b/></w:rPr><w:t>f</w:t></w:r></w:p>";
+    ASSERT_TRUE(Open(MakeStyledDocx(body, styles, "", "")));
+    ASSERT_EQ(ParTexts(doc), (std::vector<std::string>{"abc", "def"}));
+    const struct {
+        Integer Par, Index, Bold, Italic;
+    } cases[] = {
+        {0, 0, 0, 1},  // bold toggled off under a bold heading
+        {0, 1, 1, 1},  // two toggles: the heading's bold
+        {0, 2, 1, 0},  // an off value is a value, not a toggle
+        {1, 0, 1, 0},  // bold toggled on in a plain paragraph
+        {1, 1, 0, 0},
+        {1, 2, 1, 0},  // the run's own bold is a value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("paragraph " + std::to_string(c.Par) + ", character " + std::to_string(c.Index));
+        const TCharFormat f = FormatAt(c.Par, c.Index);
+        EXPECT_EQ(f[csBold], c.Bold);
+        EXPECT_EQ(f[csItalic], c.Italic);
+        EXPECT_NE(f[csLanguage], 1024);  // no proofing does nothing in a style
+    }
+}
+
 // A paragraph's stops join its style's; a "clear" stop hides the style's
 // stop at its position, in the style sheet as in the text.
 TEST_F(DocxReader, TabStopsMergeWithTheStyles) {

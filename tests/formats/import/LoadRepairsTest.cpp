@@ -315,7 +315,8 @@ TEST(LoadRepairs, NoteReferenceStylesGiveTheMarkFormatsAndTheNotesTheirOwnMarks)
         {"endnote", styles + "a{\\cs18\\chftn}{\\footnote\\ftnalt\\pard {\\cs18\\chftn} End}", stEndnotes, 30, 1, 0, 1},
         {"mark of its own", styles + "a{\\cs17\\super **}{\\footnote\\pard Say {\\super **} here}", stFootnotes, 30,
          1, 4, 6},
-        {"no styles", "a{\\chftn}{\\footnote\\pard {\\chftn} Note}", stFootnotes, UndefinedAttr, UndefinedAttr, -1, -1},
+        // Without the styles the note's number is its own mark still.
+        {"no styles", "a{\\chftn}{\\footnote\\pard {\\chftn} Note}", stFootnotes, UndefinedAttr, UndefinedAttr, 0, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

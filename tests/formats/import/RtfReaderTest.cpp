@@ -30,6 +30,7 @@
 #include "platform/text/CharSets.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/PictureTestSupport.h"
+#include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
@@ -744,6 +745,60 @@ TEST(RtfReader, DamagedInputReadsWhatIsThere) {
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadRtf(doc, c.rtf, prompts));
         EXPECT_EQ(qrv::test::MainText(doc), c.text);
+    }
+}
+
+// Every paragraph of every story: text as it is, a note reference as
+// [..], a note's own mark as <..>, an automatic note number as #.
+std::string NoteMarks(const TDoc& doc) {
+    std::string out;
+    for (Integer p = 0; p < doc.ParCount(); ++p) {
+        const TContentStream stream(doc.Par(p)->Content);
+        TContentItem item;
+        for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+            if (!item.IsTag) {
+                out.append(reinterpret_cast<const char*>(stream.Data() + at), std::size_t(item.Length));
+            } else if (item.Code == tcSpecialChar && item.Value == ccAutoNoteMark) {
+                out += '#';
+            } else if (item.Code == tcOpenObject || item.Code == tcCloseObject) {
+                const TField* field = doc.Objects.FindAs<TField>(item.Value);
+                const bool open = item.Code == tcOpenObject;
+                if (field != nullptr && field->Kind == fkNoteReference) out += open ? '[' : ']';
+                else if (field != nullptr && field->Kind == fkNoteOwnMark) out += open ? '<' : '>';
+            }
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(RtfReader, EveryNoteKeepsItsReferenceAndItsOwnMarkThroughEveryWriter) {
+    // The usual way of writing notes: the mark in the text and again at
+    // the start of the note, in two paragraphs.
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\n"
+        "\\pard\\plain First{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} One.}\\par\n"
+        "\\pard\\plain Second{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Two.}\\par\n}";
+    const std::string expected = "First[#]\nSecond[#]\n<#> One.\n<#> Two.\n";
+    TSaveDoc d;
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadRtf(doc, rtf, prompts));
+    EXPECT_EQ(NoteMarks(doc), expected);
+    EXPECT_EQ(doc.StoryCounts[stFootnotes], 2);
+    const struct {
+        const char* Name;
+        Integer Format;
+    } writers[] = {{"written.rtf", fiRtf}, {"written.docx", fiDocx}, {"written.doc", fiDoc}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.Name);
+        const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(doc, writer.Format);
+        ASSERT_FALSE(bytes.empty());
+        const std::string path = qrv::test::WriteSandboxFile(writer.Name, bytes);
+        TDoc read{true};
+        TRecordedPrompts readPrompts;
+        ASSERT_TRUE(qrv::test::LoadFile(read, path, readPrompts, writer.Format));
+        EXPECT_EQ(NoteMarks(read), expected);
     }
 }
 
