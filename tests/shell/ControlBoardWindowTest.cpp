@@ -1340,6 +1340,35 @@ TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheCaretsStyleAndAppliesTheC
     EXPECT_EQ(page.List().ItemIndex(), quote - names.begin());
 }
 
+// With "Popup descriptions" ticked under the list the style under the
+// pointer describes its formats in a hint; unticked, no hint shows.
+TEST_F(TControlBoardPagesFixture, TheStylesPagesPopupDescriptionsDescribeTheStyleUnderThePointer) {
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    TBoardListBox& list = page.List();
+    const std::vector<std::string> names = Texts(list);
+    const int quote = static_cast<int>(std::find(names.begin(), names.end(), "Quote") - names.begin());
+    ASSERT_LT(quote, static_cast<int>(names.size()));
+    list.SelectRow(quote);
+    const auto hintOfRow = [&](int row) {
+        THintInfo info;
+        info.CursorPos = POINT{5, (row - list.TopIndex()) * list.ItemHeight + 2};
+        return list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0 ? WideToUtf8(info.HintStr)
+                                                                                   : AnsiString();
+    };
+    page.DescriptionsBox.SetChecked(false);
+    EXPECT_EQ(hintOfRow(quote), "");
+    EXPECT_EQ(Options.Internal.Flags & StylePopupDescriptionsFlag, 0);
+    page.DescriptionsBox.SetChecked(true);
+    EXPECT_NE(Options.Internal.Flags & StylePopupDescriptionsFlag, 0);
+    const Integer style = static_cast<Integer>(list.RowData()[std::size_t(quote)].Object);
+    EXPECT_EQ(hintOfRow(quote), doc->Styles->Get(style)->GetDescription(true));
+    EXPECT_FALSE(hintOfRow(quote).empty());
+    EXPECT_GT(page.DescriptionsBox.Top(), list.Top() + list.Height()) << "the box under the list";
+    EXPECT_LE(page.DescriptionsBox.Top() + page.DescriptionsBox.Height(), page.Height());
+    page.DescriptionsBox.SetChecked(false);
+}
+
 // "tree" shows the styles under their bases; Left folds the derived
 // styles of the chosen one away, Right brings them back; "list" sorts them
 // by name again.
