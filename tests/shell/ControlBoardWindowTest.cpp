@@ -831,8 +831,14 @@ struct TFindPageFixture : TControlBoardFixture {
         InjectText(text, box.Handle());
         Settle();
     }
+    // Waits out the second the search waits after an edit, then lets the
+    // search end.
     void Settle() {
         ProcessQueuedMessages();
+        ASSERT_TRUE(WaitUntil([&] {
+            Refresh();
+            return !Page().EditPending();
+        }, 10s));
         for (int i = 0; i < 100 && !Page().Results().Finished; ++i) Refresh();
         Refresh();
     }
@@ -864,6 +870,20 @@ TEST_F(TFindPageFixture, TheMatchesAreListedWithTheirContextAndOneGoesToTheDocum
     Settle();
     EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"No matches."}));
     EXPECT_FALSE(Page().SelectAllButton().Enabled());
+}
+
+// Typing into the Find box searches again only a second after the last
+// keystroke: the page keeps what it showed until then.
+TEST_F(TFindPageFixture, TheSearchWaitsASecondAfterTheLastKeystroke) {
+    Page().FindBox().SetFocus();
+    InjectText("cat", Page().FindBox().Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_TRUE(Page().EditPending());
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."})) << "not yet searched";
+    Settle();
+    EXPECT_FALSE(Page().EditPending());
+    EXPECT_EQ(Page().ResultsCaption(), "Results (3):");
 }
 
 TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOneStep) {
