@@ -43,8 +43,6 @@ enum : int { hfaCreate = 0, hfaView = 1, hfaCreateOwn = 2, hfaDelete = 3 };
 // footer.
 constexpr Byte NotShownMessage = 44;
 constexpr Word SectionAnswerYes = 6;
-// The view option of previews on hovering.
-constexpr Word HoverPreviewsFlag = 0x0200;
 
 bool IsFooterKind(int kind) { return kind == hfEvenFooter || kind == hfOddFooter || kind == hfFirstFooter; }
 
@@ -120,9 +118,7 @@ TSectionPanel::TSectionPanel()
 void TSectionPanel::Hover(std::intptr_t object) {
     TDoc* doc = Doc();
     if (!doc) return;
-    const bool previewing = (Options.View.Flags & HoverPreviewsFlag) != 0 && GetCapture() == 0 &&
-                            (App == nullptr || App->Active) && List().Enabled() && !doc->EditedHeaderFooter &&
-                            object != 0;
+    const bool previewing = HoverPreviewsWanted() && List().Enabled() && !doc->EditedHeaderFooter && object != 0;
     if (!previewing) {
         if (doc->PreviewActive) doc->CancelSelectionPreview();
         return;
