@@ -537,8 +537,10 @@ bool TEnabledTest::Paragraph(Integer id) {
     if (OneOf(id, BrushOffIds)) return BrushOff();
     const TParFormat& f = doc_->CommonParFormat;
     const Integer level = f[psListLevel];
-    // The Control Board's list page is not built: nothing is highlighted
-    // there. The style page's commands need a style chosen on the page.
+    // The list and style pages' commands need a list or style chosen on
+    // the page; of the list page's commands only selecting the list's
+    // paragraphs is built.
+    if (id == 9330) return Need(BoardPageCommandEnabled(id), 71);
     if (In(id, 9330, 9335)) return id != 9332 && Fail(71);
     if (id == 9620) return Need(BoardPageCommandEnabled(id), 69);
     if (OneOf(id, {9601, 9609, 9610, 9615})) return BoardPageCommandEnabled(id);

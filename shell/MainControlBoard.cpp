@@ -8,8 +8,12 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageFrmt.h"
+#include "dialogs/styles/ListPreview.h"
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/tables/MenuResources.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardShell.h"
@@ -67,6 +71,31 @@ void RegisterBoardServices(TMainForm* form) {
         return manager.FormatBrushActive() ? &manager.FormatBrush : nullptr;
     };
     shell.LoadPaletteFormat = [](Integer index) { LoadFormatIntoBrush(index); };
+    shell.DrawListPreview = [](const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back) {
+        // Each level names the document's styles tied to it.
+        TGenerateListPreviewOptions options;
+        options.List = &list;
+        for (Integer i = 0; doc.Styles && i < doc.Styles->Count(); ++i) {
+            const TStyle* style = doc.Styles->Get(i);
+            if (style == nullptr || style->ListHandle() != list.Handle()) continue;
+            const Integer level = style->ParFormat[psListLevel];
+            options.StyleNames.push_back({style->DisplayName, level == UndefinedAttr ? 0 : level});
+        }
+        // The levels show the indents their paragraphs share, where they
+        // share both.
+        TAutoList shown;
+        shown.Assign(list);
+        TParFormat used[ListLevelCount];
+        TCharFormat marks[ListLevelCount];
+        doc.GetListLevelFormats(&list, used, marks);
+        for (Integer level = 0; level < ListLevelCount; ++level) {
+            const TParFormat& format = used[level];
+            if (format[psFirstIndent] == UndefinedAttr || format[psLeftIndent] == UndefinedAttr) continue;
+            shown.Levels[level].ParFormat[psFirstIndent] = format[psFirstIndent];
+            shown.Levels[level].ParFormat[psLeftIndent] = format[psLeftIndent];
+        }
+        RenderListPreview(&shown, NoHighlightedLevel, doc, back, nullptr, &options, 0, AllFittingLevels, rect, dc);
+    };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }
 

@@ -26,6 +26,7 @@
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
+#include "panels/board/ListsPage.h"
 #include "panels/board/StylePage.h"
 #include "shell/Main.h"
 
@@ -48,6 +49,7 @@ constexpr Integer cmSelectHeadingsAndBody = 6581;
 constexpr Integer cmPromoteHeadings = 6582;
 constexpr Integer cmDemoteHeadings = 6583;
 constexpr Integer cmSendMapToClipboard = 6585;
+constexpr Integer cmSelectListOnPage = 9330;
 constexpr Integer cmNewStyle = 9600;
 constexpr Integer cmModifyStyle = 9601;
 constexpr Integer cmUpdateHighlightedStyle = 9609;
@@ -187,6 +189,12 @@ bool ExecuteStylePageCommand(TDoc& doc, Integer id) {
     }
 }
 
+bool ExecuteListsPageCommand(Integer id) {
+    if (id != cmSelectListOnPage) return false;
+    if (TListsPanel* page = BoardPageObject<TListsPanel>(board::pgLists)) page->ActivateSelected();
+    return true;
+}
+
 bool ExecuteDocMapCommand(Integer id) {
     TDocMap* map = BoardPageObject<TDocMap>(board::pgHeadings);
     switch (id) {
@@ -229,10 +237,14 @@ TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page) {
 
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id) {
     return ExecuteBookmarkPageCommand(id) || ExecuteIndexPageCommand(doc, id) || ExecuteDocMapCommand(id) ||
-           ExecuteStylePageCommand(doc, id);
+           ExecuteStylePageCommand(doc, id) || ExecuteListsPageCommand(id);
 }
 
 bool BoardPageCommandEnabled(Integer id) {
+    if (id == cmSelectListOnPage) {
+        TListsPanel* page = BoardPageObject<TListsPanel>(board::pgLists);
+        return page != nullptr && page->List().SelectedObject() != 0;
+    }
     if (id >= cmModifyStyle && id <= cmSelectStyleParagraphs) {
         TStylePanel* page = BoardPageObject<TStylePanel>(board::pgStyles);
         if (!page || page->SelectedStyle() < 0) return false;

@@ -44,3 +44,7 @@ const TFormatBrush* BoardFormatBrush() {
 void BoardLoadPaletteFormat(Integer index) {
     if (BoardShell().LoadPaletteFormat) BoardShell().LoadPaletteFormat(index);
 }
+
+void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back) {
+    if (BoardShell().DrawListPreview) BoardShell().DrawListPreview(list, doc, dc, rect, back);
+}

@@ -11,6 +11,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TAutoList;
 class TBoardCommandBar;
 class TDoc;
 struct TFormatBrush;
@@ -46,6 +47,10 @@ struct TBoardShell {
     // the format palette's format (1..) into it.
     std::function<const TFormatBrush*()> ActiveFormatBrush;
     std::function<void(Integer index)> LoadPaletteFormat;
+    // Draws a miniature of the document's list into rect of dc on back,
+    // fitted, no level highlighted, with the names of the styles tied to
+    // its levels (the preview of the list dialogs).
+    std::function<void(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back)> DrawListPreview;
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };
@@ -63,3 +68,4 @@ bool BoardEditLineNumbers(TPageParams& params);
 void BoardPreviewDocument(TDoc& doc);
 const TFormatBrush* BoardFormatBrush();
 void BoardLoadPaletteFormat(Integer index);
+void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back);

@@ -36,6 +36,8 @@ constexpr int FindSymbolButtonSize = 20;
 // Select All takes at most this many matches.
 constexpr std::size_t MaxSelectedMatches = 32767;
 constexpr UINT FindStepInterval = 1;
+// How long the search waits after an edit of the boxes, in milliseconds.
+constexpr Cardinal EditPause = 1000;
 
 const char* const FindBoxCaption = "Find what:";
 const char* const ReplaceBoxCaption = "Replace with:";
@@ -190,6 +192,18 @@ void TFindPanel::Fill(TDoc& doc) {
         ShowResults("This tool is unavailable because the \"Find/Replace\" dialog is diplaying.");
         return;
     }
+    // The search starts again only a second after the last edit of the
+    // boxes, not on every keystroke.
+    if (lastEdit_ != 0) {
+        const Cardinal since = GetTickCount() - lastEdit_;
+        if (since < EditPause) {
+            stepTimer_->SetInterval(static_cast<UINT>(EditPause - since));
+            stepTimer_->SetEnabled(true);
+            return;
+        }
+        lastEdit_ = 0;
+    }
+    stepTimer_->SetInterval(FindStepInterval);
     if (&doc != doc_ || doc.GetLastOperationId() != lastOperation_ || doc.UndoIndex != lastUndoIndex_ ||
         form.FindText != pattern_ || FindTextFlags != flags_ || form.FormatTicked != formatTicked_)
         Restart(doc);
@@ -255,6 +269,7 @@ void TFindPanel::GoToSelected() {
 }
 
 void TFindPanel::SelectAll() {
+    lastEdit_ = 0;
     if (!doc_ || results_.Matches.empty() || results_.Matches.size() > MaxSelectedMatches) return;
     TDoc& doc = *doc_;
     if (doc.PreviewActive) doc.CancelSelectionPreview();
@@ -272,6 +287,7 @@ void TFindPanel::SelectAll() {
 }
 
 void TFindPanel::ReplaceAll() {
+    lastEdit_ = 0;
     if (!doc_ || !results_.Finished || results_.Matches.empty()) return;
     TDoc& doc = *doc_;
     doc.ActivateWindow();
@@ -294,6 +310,7 @@ void TFindPanel::BoxChanged(TEdit& box) {
         text.replace(at, 1, u"^t");
     TFindReplaceForm& form = GetFindReplaceForm();
     (&box == findBox_.get() ? form.FindText : form.ReplaceText) = text;
+    lastEdit_ = std::max<Cardinal>(GetTickCount(), 1);
     BoardRequestUIUpdate();
 }
 

@@ -6,7 +6,8 @@
 // goes there, what the dialog holds shows here). The matches are gathered
 // in steps of about 100 ms between the person's input, so a long document
 // fills the list while it grows; an edit of the document or of the pattern
-// starts the search again. A double click or Enter on a match selects it
+// starts the search again (an edit of the boxes a second after the last
+// keystroke). A double click or Enter on a match selects it
 // in the document; "Select All" selects every match, "Replace All"
 // replaces them. Enter in the Find box finds the next match, Esc goes back
 // to the document. The button at the top right pops up the search options
@@ -44,6 +45,8 @@ public:
     TButton& FindSymbolButton() { return *findSymbol_; }
     TButton& ReplaceSymbolButton() { return *replaceSymbol_; }
     const TFindPageResults& Results() const { return results_; }
+    // The boxes were edited less than a second ago: the search waits.
+    bool EditPending() const { return lastEdit_ != 0; }
     // "Results:", "Results (n...):" while the search runs, "Results (n):".
     const AnsiString& ResultsCaption() const { return caption_; }
 
@@ -97,6 +100,8 @@ private:
     bool formatTicked_ = false;
     Cardinal lastOperation_ = 0;
     Integer lastUndoIndex_ = -2;
+    // The tick count of the last edit of the boxes, 0 when none waits.
+    Cardinal lastEdit_ = 0;
     // The rows show this many matches.
     std::size_t shown_ = std::size_t(-1);
     // The boxes are being set from the dialog.

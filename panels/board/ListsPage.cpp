@@ -14,7 +14,9 @@
 #include "panels/board/BoardShell.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 
@@ -30,6 +32,23 @@ const char* KindName(const TAutoList& list) {
 
 constexpr Byte AllKinds = 3;
 const char* const ListsCaption = "Lists:";
+// The tallest a preview row is let be, in design pixels.
+constexpr int PreviewRowHeight = 150;
+
+// The row headings' fonts: 10-point Arial, bold for "List %d", regular for
+// the kind after it.
+HFONT HeadingFont(bool bold) {
+    const auto make = [](int weight) {
+        LOGFONT lf;
+        lf.lfFaceName = "Arial";
+        lf.lfHeight = -ScaleByDpi(10 * 96 / 72);
+        lf.lfWeight = weight;
+        return CreateFontIndirect(lf);
+    };
+    static HFONT boldFont = make(700);
+    static HFONT regularFont = make(400);
+    return bold ? boldFont : regularFont;
+}
 
 }  // namespace
 
@@ -40,6 +59,89 @@ TListsPanel::TListsPanel() : TListPage(ListsCaption, "<No list in document>"), f
         filter_->AddItem(kind);
     filter_->SetItemIndex(std::min<int>(Options.View.LstManShowLists, AllKinds));
     filter_->OnChange = [this](TComboBox&) { FilterChosen(); };
+    List().OnHover = [this](TBoardListBox&, std::intptr_t object) { Hover(object); };
+    // The placeholder keeps the list's own drawing.
+    const auto drawText = List().OnDrawItem;
+    List().OnDrawItem = [this, drawText](TListBox& box, HDC dc, int index, const RECT& rect, bool selected) {
+        if (index < 0 || index >= static_cast<int>(List().RowData().size())) {
+            drawText(box, dc, index, rect, selected);
+            return;
+        }
+        DrawRow(dc, index, rect, selected);
+    };
+}
+
+TListsPanel::TPreviewRow TListsPanel::RowLayout(const RECT& rect) {
+    TPreviewRow row;
+    row.Heading = rect;
+    row.Heading.left += 4;
+    row.Heading.top += 2;
+    HDC dc = GetDC(0);
+    SelectObject(dc, HeadingFont(true));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    ReleaseDC(0, dc);
+    row.Heading.bottom = row.Heading.top + tm.tmHeight;
+    row.Preview = RECT{rect.left + 4, rect.top + tm.tmHeight + 4, rect.right - 4, rect.bottom - 4};
+    return row;
+}
+
+void TListsPanel::DrawRow(HDC dc, int index, const RECT& rect, bool selected) {
+    const TBoardListBox::TRow& row = List().RowData()[std::size_t(index)];
+    const COLORREF back = GetSysColor(COLOR_WINDOW);
+    FillSysColor(dc, rect, COLOR_WINDOW);
+    const TPreviewRow layout = RowLayout(rect);
+    // "List %d" in bold, the kind (when all kinds show) after it.
+    const std::size_t kindAt = row.Text.find(" (");
+    const AnsiString number = row.Text.substr(0, kindAt);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SelectObject(dc, HeadingFont(true));
+    ExtTextOut(dc, layout.Heading.left, layout.Heading.top, ETO_CLIPPED, &rect, number.data(), static_cast<int>(number.size()),
+               nullptr);
+    if (kindAt != AnsiString::npos) {
+        SIZE size{0, 0};
+        GetTextExtentPoint32(dc, number.data(), static_cast<int>(number.size()), size);
+        SelectObject(dc, HeadingFont(false));
+        const AnsiString kind = row.Text.substr(kindAt);
+        ExtTextOut(dc, layout.Heading.left + static_cast<int>(size.cx), layout.Heading.top, ETO_CLIPPED, &rect,
+                   kind.data(), static_cast<int>(kind.size()), nullptr);
+    }
+    if (TDoc* doc = Doc(); doc != nullptr && layout.Preview.right > layout.Preview.left &&
+                           layout.Preview.bottom > layout.Preview.top)
+        BoardDrawListPreview(*reinterpret_cast<const TAutoList*>(row.Object), *doc, dc, layout.Preview, back);
+    FrameSysColor(dc, layout.Preview, COLOR_BTNFACE);
+    // Neighbouring rows share their frame line.
+    RECT frame = rect;
+    if (index > 0 && !selected) frame.top -= 1;
+    if (selected) {
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        FrameRect(dc, frame, blue);
+        DeleteObject(blue);
+    } else {
+        FrameSysColor(dc, frame, COLOR_BTNFACE);
+    }
+}
+
+void TListsPanel::Hover(std::intptr_t object) {
+    TDoc* doc = Doc();
+    if (doc == nullptr) return;
+    TPooledFragment ranges;
+    const auto* list = reinterpret_cast<const TAutoList*>(object);
+    bool previewing = list != nullptr && HoverPreviewsWanted() && List().Enabled() && !doc->EditedHeaderFooter &&
+                      CollectListParagraphs(*doc, *list, *ranges);
+    if (previewing) {
+        // The list's paragraphs that are already the selection show as
+        // they are.
+        ranges->Normalize();
+        previewing = !ranges->SameAs(doc->PreviewActive ? *doc->SelectionPreview[1] : *doc->Selection);
+    }
+    if (!previewing) {
+        if (doc->PreviewActive) doc->CancelSelectionPreview();
+        return;
+    }
+    const TDocRange& first = *ranges->GetItem(0);
+    doc->BeginSelectionPreview(ranges.get(), first, false);
 }
 
 TListsPanel::~TListsPanel() = default;
@@ -56,8 +158,12 @@ void TListsPanel::Arrange() {
     const int m = ScaleByDpi(2);
     const int left = m + captionWidth + ScaleByDpi(6);
     filter_->SetBounds(left, m, std::max(0, Width() - left - m), ScaleByDpi(21));
-    const int top = filter_->Top() + filter_->Height() + ScaleByDpi(4);
-    List().SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
+    // As many previews as fit at up to 150 pixels each share the height
+    // below the box.
+    const int below = filter_->Top() + filter_->Height();
+    const int visible = std::max(1, (Height() - below - 10) / ScaleByDpi(PreviewRowHeight));
+    List().ItemHeight = std::max(1, (Height() - below - 8) / visible);
+    List().SetBounds(0, below + 4, Width(), visible * List().ItemHeight + 4);
 }
 
 void TListsPanel::FilterChosen() {
@@ -131,6 +237,7 @@ bool TListsPanel::CollectListParagraphs(TDoc& doc, const TAutoList& list, TCompo
 void TListsPanel::Activate(TDoc& doc, std::intptr_t object) {
     const auto* list = reinterpret_cast<const TAutoList*>(object);
     if (list == nullptr) return;
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
     TPooledFragment ranges;
     if (doc.EditedHeaderFooter || !CollectListParagraphs(doc, *list, *ranges)) {
         ShowInfoMessage(

@@ -6,9 +6,14 @@
 // selects the list's paragraphs of the main text. The box beside the
 // caption shows one kind of list or all ("View" "LstMan_ShowLists": 0
 // simple bulleted, 1 simple numbered, 2 outline, 3 all); only with all
-// shown does a row name its kind.
+// shown does a row name its kind. With the board's hover previews on,
+// pointing at a row previews its paragraphs as the document's selection.
+// Each row shows its heading over a preview of the list, as many rows of
+// up to 150 pixels as fit below the box.
 
 #include <memory>
+
+#include "platform/gui/WinTypes.h"
 
 #include "panels/board/ListPage.h"
 
@@ -27,6 +32,13 @@ public:
     // range over the whole paragraph; false when there are none.
     static bool CollectListParagraphs(TDoc& doc, const TAutoList& list, TCompoundFragment& out);
 
+    // Where a row draws its heading and its list's preview.
+    struct TPreviewRow {
+        RECT Heading{};
+        RECT Preview{};
+    };
+    static TPreviewRow RowLayout(const RECT& rect);
+
 protected:
     std::vector<TBoardListBox::TRow> RowsOf(TDoc& doc) override;
     int CaretRow(TDoc& doc, const std::vector<TBoardListBox::TRow>& rows) override;
@@ -35,6 +47,11 @@ protected:
 
 private:
     void FilterChosen();
+    // A list's row: its heading over a preview of the list.
+    void DrawRow(HDC dc, int index, const RECT& rect, bool selected);
+    // The pointer over a list's row: its paragraphs preview as the
+    // selection while the board's hover previews are on (0: none).
+    void Hover(std::intptr_t object);
 
     std::unique_ptr<TComboBox> filter_;
 };

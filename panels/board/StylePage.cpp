@@ -14,6 +14,8 @@
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/FormatSample.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -53,6 +55,21 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
         BoardRequestUIUpdate();
     };
     list_->TypeAhead = true;
+    // With "Popup descriptions" on, the style under the pointer describes
+    // itself in a hint.
+    list_->OnHint = [this](TBoardListBox&, std::intptr_t object) {
+        if ((Options.Internal.Flags & StylePopupDescriptionsFlag) == 0 || !doc_ || !doc_->Styles || object < 0 ||
+            object >= doc_->Styles->Count())
+            return WideString();
+        return Utf8ToWide(doc_->Styles->Get(static_cast<Integer>(object))->GetDescription(true));
+    };
+    DescriptionsBox.SetParent(this);
+    DescriptionsBox.SetCaption("Popup descriptions");
+    DescriptionsBox.SetChecked((Options.Internal.Flags & StylePopupDescriptionsFlag) != 0);
+    DescriptionsBox.OnClick = [](TCheckBox& box) {
+        if (box.Checked()) Options.Internal.Flags |= StylePopupDescriptionsFlag;
+        else Options.Internal.Flags &= ~StylePopupDescriptionsFlag;
+    };
     list_->OnActivate = [this](TBoardListBox&) { ApplySelected(); };
     // Each style's name is a sample of its character format.
     list_->ItemHeight = ScaleByDpi(FormatSampleRowHeight);
@@ -214,7 +231,14 @@ void TStylePanel::WndProc(TMessage& message) {
         const int h = ScaleByDpi(17);
         TreeBtn.SetBounds(Width() - ScaleByDpi(85), 0, ScaleByDpi(40), h);
         ListBtn.SetBounds(Width() - ScaleByDpi(40), 0, ScaleByDpi(35), h);
-        list_->SetBounds(m, m + h, std::max(0, Width() - 2 * m), std::max(0, Height() - 2 * m - h));
+        list_->SetBounds(m, m + h, std::max(0, Width() - 2 * m), std::max(0, Height() - 4 * m - 2 * h));
+        HDC dc = GetDC(0);
+        SelectObject(dc, GetDialogFont());
+        const AnsiString& caption = DescriptionsBox.Caption();
+        SIZE size{0, 0};
+        GetTextExtentPoint32(dc, caption.data(), static_cast<int>(caption.size()), size);
+        ReleaseDC(0, dc);
+        DescriptionsBox.SetBounds(m, list_->Top() + list_->Height() + m, static_cast<int>(size.cx) + 2 * h, h);
         return;
     }
     if (message.Msg == WM_PAINT) {

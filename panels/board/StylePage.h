@@ -12,11 +12,15 @@
 
 #include "panels/board/BoardPage.h"
 #include "foundation/styles/StyleTree.h"
+#include "platform/gui/CheckBox.h"
 #include "platform/gui/RadioButton.h"
 
 // Bit of the internal options' flags: the Styles page shows the list
 // (clear: the tree of base styles).
 constexpr Integer StylesAsListFlag = 0x10000;
+// Bit of the internal options' flags: the style under the pointer shows
+// its description in a hint ("Popup descriptions" under the list).
+constexpr Integer StylePopupDescriptionsFlag = 0x800;
 
 class TBoardListBox;
 
@@ -46,6 +50,7 @@ public:
     void WndProc(TMessage& message) override;
 
     TRadioButton TreeBtn, ListBtn;
+    TCheckBox DescriptionsBox;
 
 private:
     bool ShowsTree() const;

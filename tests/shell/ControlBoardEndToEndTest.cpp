@@ -391,7 +391,9 @@ TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllRepl
     auto clickAt = [&](int x, int y) { Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " click 1"); };
     clickAt(60, (findBox.Top + findBox.Bottom) / 2);
     Xdo("key --delay 80 c a t");
-    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != BoardPageStrip(before, g); }))
+    // The matches come a second after the last keystroke.
+    const auto listTop = [&](const QImage& s) { return s.copy(g.X + 4, g.Y + list.Top + 1, 170, std::min(60, list.Height() - 2)); };
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return listTop(s) != listTop(before); }))
         << "typing listed no matches";
     const QImage found = SettledScreen();
     ASSERT_GT(list.Height(), 30) << "no list of matches";

@@ -21,6 +21,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "panels/board/BoardCommandBar.h"
@@ -59,7 +60,9 @@
 #include "document/model/Field.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
@@ -831,8 +834,14 @@ struct TFindPageFixture : TControlBoardFixture {
         InjectText(text, box.Handle());
         Settle();
     }
+    // Waits out the second the search waits after an edit, then lets the
+    // search end.
     void Settle() {
         ProcessQueuedMessages();
+        ASSERT_TRUE(WaitUntil([&] {
+            Refresh();
+            return !Page().EditPending();
+        }, 10s));
         for (int i = 0; i < 100 && !Page().Results().Finished; ++i) Refresh();
         Refresh();
     }
@@ -864,6 +873,20 @@ TEST_F(TFindPageFixture, TheMatchesAreListedWithTheirContextAndOneGoesToTheDocum
     Settle();
     EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"No matches."}));
     EXPECT_FALSE(Page().SelectAllButton().Enabled());
+}
+
+// Typing into the Find box searches again only a second after the last
+// keystroke: the page keeps what it showed until then.
+TEST_F(TFindPageFixture, TheSearchWaitsASecondAfterTheLastKeystroke) {
+    Page().FindBox().SetFocus();
+    InjectText("cat", Page().FindBox().Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    EXPECT_TRUE(Page().EditPending());
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."})) << "not yet searched";
+    Settle();
+    EXPECT_FALSE(Page().EditPending());
+    EXPECT_EQ(Page().ResultsCaption(), "Results (3):");
 }
 
 TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOneStep) {
@@ -1306,6 +1329,99 @@ TEST_F(TListedFixture, TheListsPagesBoxShowsOneKindOfListOrAll) {
     EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1 (simple numbered)", "List 2 (simple bulleted)"}));
 }
 
+// "Select list in document" selects the paragraphs of the list chosen on
+// the Lists page; with no list chosen there it is unavailable.
+TEST_F(TListedFixture, SelectListInDocumentSelectsTheChosenListsParagraphs) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    doc->SetCaretAt(2, 1, -1, 0);
+    Refresh();
+    ASSERT_EQ(page.List().ItemIndex(), -1);
+    TCommandManager& manager = GetCommandManager();
+    EXPECT_FALSE(manager.IsEnabled(9330)) << "no list chosen";
+    page.List().SelectRow(1);
+    EXPECT_TRUE(manager.IsEnabled(9330));
+    manager.Execute(9330);
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection());
+    ASSERT_EQ(doc->Selection->GetCount(), 1);
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Par, 3) << "the bulleted item";
+    EXPECT_EQ(doc->Selection->GetItem(0)->End.Par, 3);
+}
+
+// With "Mouse Hover Previews" on, pointing at a list's preview shows its
+// paragraphs as the selection; a list already selected, the option off and
+// leaving the list show none.
+TEST_F(TListedFixture, PointingAtAListPreviewsItsParagraphsWhileHoverPreviewsAreOn) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TBoardListBox& list = page.List();
+    const auto pointAt = [&](int row) {
+        list.Perform(WM_MOUSEMOVE, 0, At(20, (row - list.TopIndex()) * list.ItemHeight + list.ItemHeight / 2));
+    };
+    Options.View.Flags &= ~0x200;
+    pointAt(0);
+    EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
+
+    Options.View.Flags |= 0x200;
+    pointAt(0);
+    ASSERT_TRUE(doc->PreviewActive);
+    ASSERT_EQ(doc->SelectionPreview[0]->GetCount(), 1) << "the two touching paragraphs make one range";
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Par, 0);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->End.Par, 1);
+    pointAt(1);
+    ASSERT_TRUE(doc->PreviewActive);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Par, 3) << "the bulleted item";
+    EXPECT_EQ(doc->Caret.Par, 0) << "the caret stays";
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive) << "leaving the list ends the preview";
+    EXPECT_FALSE(doc->HasSelection());
+
+    pointAt(1);
+    DoubleClickRow(list, 1);
+    Refresh();
+    ASSERT_FALSE(doc->PreviewActive) << "selecting the list ends the preview";
+    ASSERT_TRUE(doc->HasSelection());
+    pointAt(1);
+    EXPECT_FALSE(doc->PreviewActive) << "the list's paragraphs are the selection already";
+    Options.View.Flags &= ~0x200;
+}
+
+// Each list's row shows "List %d" over a preview of the list drawn by the
+// list dialogs' renderer; the rows share the height below the box, at most
+// 150 pixels each.
+TEST_F(TListedFixture, EachListsRowShowsAPreviewOfTheListUnderItsHeading) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TBoardListBox& list = page.List();
+    const int below = page.Filter().Top() + page.Filter().Height();
+    const int visible = std::max(1, (page.Height() - below - 10) / ScaleByDpi(150));
+    EXPECT_EQ(list.ItemHeight, (page.Height() - below - 8) / visible);
+    EXPECT_EQ(list.Height(), visible * list.ItemHeight + 4);
+
+    const int width = list.Width();
+    const RECT rect{0, 0, width, list.ItemHeight};
+    const TListsPanel::TPreviewRow layout = TListsPanel::RowLayout(rect);
+    ASSERT_LT(layout.Heading.bottom, layout.Preview.top);
+    const auto inkIn = [&](const RECT& r) {
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(width, list.ItemHeight);
+        list.OnDrawItem(list, picture.Canvas().Handle(), 0, rect, false);
+        int ink = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x = r.left + 1; x < r.right - 1; ++x)
+                if (picture.Canvas().Pixel(x, y) != GetSysColor(COLOR_WINDOW)) ++ink;
+        return ink;
+    };
+    EXPECT_GT(inkIn(layout.Heading), 0) << "the heading";
+    EXPECT_GT(inkIn(layout.Preview), 0) << "the preview";
+    const auto renderer = BoardShell().DrawListPreview;
+    BoardShell().DrawListPreview = nullptr;
+    EXPECT_EQ(inkIn(layout.Preview), 0) << "the preview comes from the renderer";
+    BoardShell().DrawListPreview = renderer;
+}
+
 TEST_F(TControlBoardFixture, ADocumentWithoutBookmarksShowsTheirPlaceholderInADisabledList) {
     ShowPage(board::pgBookmarks);
     auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
@@ -1338,6 +1454,35 @@ TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheCaretsStyleAndAppliesTheC
     EXPECT_EQ(doc->Par(1)->Format[psStyle], style) << "every selected paragraph";
     EXPECT_NE(doc->Par(2)->Format[psStyle], style) << "only the selection";
     EXPECT_EQ(page.List().ItemIndex(), quote - names.begin());
+}
+
+// With "Popup descriptions" ticked under the list the style under the
+// pointer describes its formats in a hint; unticked, no hint shows.
+TEST_F(TControlBoardPagesFixture, TheStylesPagesPopupDescriptionsDescribeTheStyleUnderThePointer) {
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    TBoardListBox& list = page.List();
+    const std::vector<std::string> names = Texts(list);
+    const int quote = static_cast<int>(std::find(names.begin(), names.end(), "Quote") - names.begin());
+    ASSERT_LT(quote, static_cast<int>(names.size()));
+    list.SelectRow(quote);
+    const auto hintOfRow = [&](int row) {
+        THintInfo info;
+        info.CursorPos = POINT{5, (row - list.TopIndex()) * list.ItemHeight + 2};
+        return list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0 ? WideToUtf8(info.HintStr)
+                                                                                   : AnsiString();
+    };
+    page.DescriptionsBox.SetChecked(false);
+    EXPECT_EQ(hintOfRow(quote), "");
+    EXPECT_EQ(Options.Internal.Flags & StylePopupDescriptionsFlag, 0);
+    page.DescriptionsBox.SetChecked(true);
+    EXPECT_NE(Options.Internal.Flags & StylePopupDescriptionsFlag, 0);
+    const Integer style = static_cast<Integer>(list.RowData()[std::size_t(quote)].Object);
+    EXPECT_EQ(hintOfRow(quote), doc->Styles->Get(style)->GetDescription(true));
+    EXPECT_FALSE(hintOfRow(quote).empty());
+    EXPECT_GT(page.DescriptionsBox.Top(), list.Top() + list.Height()) << "the box under the list";
+    EXPECT_LE(page.DescriptionsBox.Top() + page.DescriptionsBox.Height(), page.Height());
+    page.DescriptionsBox.SetChecked(false);
 }
 
 // "tree" shows the styles under their bases; Left folds the derived
