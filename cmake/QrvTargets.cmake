@@ -16,6 +16,8 @@ option(QRV_UNITY "Compile each target's units in unity batches" ON)
 set(QRV_UNITY_BATCH_SIZE 8 CACHE STRING "Units per unity batch")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/UnitsBuiltAlone.txt QRV_UNITS_BUILT_ALONE
      REGEX "^[^#]")
+# Each line is a unit's path, then, after a "#", why it is compiled alone.
+list(TRANSFORM QRV_UNITS_BUILT_ALONE REPLACE "[ \t]*#.*$" "")
 list(TRANSFORM QRV_UNITS_BUILT_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/UnitsBuiltAlone.txt)

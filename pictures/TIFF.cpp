@@ -14,6 +14,7 @@
 #include "foundation/settings/PackedDocLists.h"
 #include "pictures/JPEG.h"
 #include "platform/gui/Gdi.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 
@@ -31,18 +32,18 @@ std::vector<Byte> ReadTiffRest(TStream& stream) {
     return bytes;
 }
 
-// Reads in the file's byte order; 0 outside the bytes.
+// Reads in the file's byte order through the bounded reader; 0 for a
+// field that does not lie wholly inside the bytes.
 class TTiffBytes {
 public:
     TTiffBytes(const std::vector<Byte>& b, bool little) : b_(b), little_(little) {}
     Cardinal U16(std::size_t at) const {
-        if (at > b_.size() || b_.size() - at < 2) return 0;
-        return little_ ? Cardinal(b_[at] | (b_[at + 1] << 8)) : Cardinal((b_[at] << 8) | b_[at + 1]);
+        TByteReader in(b_);
+        return little_ ? in.U16At(at) : in.U16BeAt(at);
     }
     Cardinal U32(std::size_t at) const {
-        if (at > b_.size() || b_.size() - at < 4) return 0;
-        const Cardinal lo = U16(at), hi = U16(at + 2);
-        return little_ ? lo | (hi << 16) : (lo << 16) | hi;
+        TByteReader in(b_);
+        return little_ ? in.U32At(at) : in.U32BeAt(at);
     }
     // The count bytes at at, as many of them as the file holds.
     std::vector<Byte> Run(std::size_t at, std::size_t count) const {

@@ -18,6 +18,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/StringHelpers.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -34,8 +35,6 @@ const char* const kNumberSwitches[5] = {"Arabic", "alphabetic", "ALPHABETIC", "r
 const char* const kUseDefaultNumbering = "Use Default Numbering";
 
 bool TakesDefaultNumbering(Byte type) { return type == ftPAGE || type == ftPAGEREF; }
-
-AnsiString Quoted(const AnsiString& text) { return "\"" + text + "\""; }
 
 // Whether the instruction holds the switch as a token of its own.
 bool HasSwitch(const WideString& instruction, const char16_t* name) {

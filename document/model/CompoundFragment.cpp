@@ -10,8 +10,6 @@ namespace {
 constexpr Integer RangeSize = static_cast<Integer>(sizeof(TDocRange));
 constexpr std::size_t PoolStartSlots = 16384;
 
-bool SamePlace(const TDocPosition& a, const TDocPosition& b) { return a.Par == b.Par && a.Offset == b.Offset; }
-
 int CompareRanges(const TDocRange& a, const TDocRange& b) {
     if (a.Start.Par != b.Start.Par) return a.Start.Par < b.Start.Par ? -1 : 1;
     if (a.Start.Offset != b.Start.Offset) return a.Start.Offset < b.Start.Offset ? -1 : 1;

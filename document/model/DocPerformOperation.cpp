@@ -42,9 +42,6 @@ constexpr Byte TypeKinds[OperationTypeCount] = {
     58, 60, 60, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 41, 62, 62, 63, 64, 65, 42, 0,  67, 36,
 };
 
-// Background spell checking state that starts again from the top.
-constexpr Byte SpellCheckFromTop = 5;
-
 // Rebuilding an index moves the pages of the entries after it; a pass
 // that still moves one runs again, at most this many times (pages that
 // keep swapping between two layouts stop there).

@@ -4,9 +4,9 @@
 
 #include "document/model/ContentStream.h"
 
-namespace {
-
 bool SamePlace(const TDocPosition& a, const TDocPosition& b) { return a.Par == b.Par && a.Offset == b.Offset; }
+
+namespace {
 
 bool HasCode(const Byte* codes, Integer count, Byte code) {
     return count > 0 && std::memchr(codes, code, static_cast<std::size_t>(count)) != nullptr;

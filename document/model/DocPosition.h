@@ -32,6 +32,8 @@ static_assert(sizeof(TDocRange) == 32, "ranges are two positions back to back");
 void MakeDocPosition(Integer par, Integer offset, TDocPosition& out);
 void MakeDocRange(Integer startPar, Integer startOffset, Integer endPar, Integer endOffset, TDocRange& out);
 
+// The same paragraph and offset (the layout caches aside).
+bool SamePlace(const TDocPosition& a, const TDocPosition& b);
 // -1, 0 or 1 by paragraph, then offset.
 int CompareDocPositions(const TDocPosition& a, const TDocPosition& b);
 bool IsDocRangeEmpty(const TDocRange& range);

@@ -11,8 +11,6 @@ namespace {
 
 // Page-dependent fields must be refreshed.
 constexpr Byte PageFieldsStaleFlag = 120;
-// Background spell checking state that starts again from the top.
-constexpr Byte SpellCheckFromTop = 5;
 // Pages paginated beyond the last visible one after an edit.
 constexpr Integer PagesBeyondVisible = 5;
 constexpr Integer NoLineYet = 0x7FFFFFFF;

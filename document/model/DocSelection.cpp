@@ -13,8 +13,6 @@
 
 namespace {
 
-bool SamePlace(const TDocPosition& a, const TDocPosition& b) { return a.Par == b.Par && a.Offset == b.Offset; }
-
 int Compare(const TDocPosition& a, const TDocPosition& b) { return CompareDocPositions(a, b); }
 
 // The ranges become the fragment's ranges; none leaves one empty range.

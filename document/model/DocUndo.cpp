@@ -13,9 +13,6 @@ namespace {
 // Edit option: neighbouring typing steps undo and redo as one.
 constexpr Integer GroupUndoFlag = 0x2;
 
-// Background spell checking state that starts again from the top.
-constexpr Byte SpellCheckFromTop = 5;
-
 bool CaretsAfterAdjacent(const TOperation& a, const TOperation& b) {
     return a.CaretAfter.Par == b.CaretAfter.Par && std::abs(a.CaretAfter.Offset - b.CaretAfter.Offset) <= 1;
 }

@@ -91,6 +91,9 @@ enum : Byte {
     zmTwoPages = 4,
 };
 
+// The background spell check state that starts it again from the top.
+constexpr Byte SpellCheckFromTop = 5;
+
 constexpr Integer MinZoom = 10;
 constexpr Integer MaxZoom = 500;
 
@@ -789,7 +792,7 @@ public:
     Integer PageCount = 1;
     Integer WordCount = 1;
     Integer CharCount = 1;
-    // 1 at creation, 5 restarts from the top.
+    // 1 at creation, SpellCheckFromTop restarts from the top.
     Byte SpellCheckState = 1;
     TDateTime CreationTime = 0;
     // The header/footer object being edited and its page; nullptr while the

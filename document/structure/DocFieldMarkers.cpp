@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr Integer AfterAllMarkers = 0x7FFFFFFF;
-
 bool IsBookmarkOrIndexEntry(const TField& f) {
     return f.Kind == fkBookmark || (f.Kind == fkField && f.FieldType == ftXE);
 }

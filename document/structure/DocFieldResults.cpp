@@ -50,7 +50,6 @@ constexpr Byte sfNoRepaintFlag = 144;
 // Text the program types chooses no language or font from the keyboard.
 constexpr Byte sfProgramTypingFlag = 49;
 
-constexpr Integer AfterAllMarkers = 0x7FFFFFFF;
 constexpr Integer MaxResultLength = 256;
 constexpr Integer LargeDocumentPages = 1000;
 constexpr Cardinal LargeDocumentIdleMs = 30000;

@@ -27,8 +27,6 @@ namespace {
 // Option of the index-entry list: alphabetical instead of by location.
 constexpr Integer SortIndexEntriesFlag = 0x40000;
 
-constexpr Integer AfterAllMarkers = 0x7FFFFFFF;
-
 int Compare(const TDocPosition& a, const TDocPosition& b) {
     return CompareDocPositions(a, b);
 }

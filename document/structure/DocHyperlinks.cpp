@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr Integer AfterAllMarkers = 0x7FFFFFFF;
 // Editing option: blanks adjusted around cut and pasted text.
 constexpr Integer SmartCutPasteFlag = 0x20;
 // "One or several hyperlinks ... refer to bookmarks that no longer exist".

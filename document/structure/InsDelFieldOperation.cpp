@@ -8,13 +8,6 @@
 #include "document/structure/FieldMarkers.h"
 #include "platform/rtl/Exceptions.h"
 
-namespace {
-
-// Background spell checking starts again from the top.
-constexpr Byte SpellCheckFromTop = 5;
-
-}  // namespace
-
 TInsDelFieldOperation::~TInsDelFieldOperation() {
     if (!held_) return;
     // A followed link stays reachable from the link history.

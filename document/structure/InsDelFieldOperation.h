@@ -17,6 +17,10 @@
 
 class TField;
 
+// The marker tag index that puts a marker after all the markers at its
+// position.
+constexpr Integer AfterAllMarkers = 0x7FFFFFFF;
+
 // TInsDelFieldOperation::Which.
 enum : Byte {
     ifStartMarker = 0x01,

@@ -29,21 +29,17 @@
 #include "foundation/tables/CodeTables.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
-Integer Get32(const std::vector<Byte>& b, Int64 at) {
-    if (at < 0 || at + 4 > Int64(b.size())) return 0;
-    const auto i = std::size_t(at);
-    return Integer(LongWord(b[i]) | (LongWord(b[i + 1]) << 8) | (LongWord(b[i + 2]) << 16) | (LongWord(b[i + 3]) << 24));
-}
+// The DOC streams' numbers, read through the bounded reader: 0 for a field
+// that does not lie wholly inside the bytes.
+Integer Get32(const std::vector<Byte>& b, Int64 at) { return at < 0 ? 0 : Integer(TByteReader(b).U32At(std::size_t(at))); }
 
-Integer Get16(const std::vector<Byte>& b, Int64 at) {
-    if (at < 0 || at + 2 > Int64(b.size())) return 0;
-    return Integer(b[std::size_t(at)] | (b[std::size_t(at) + 1] << 8));
-}
+Integer Get16(const std::vector<Byte>& b, Int64 at) { return at < 0 ? 0 : Integer(TByteReader(b).U16At(std::size_t(at))); }
 
 Integer Signed16(const std::vector<Byte>& b, Int64 at) { return static_cast<int16_t>(Get16(b, at)); }
 

@@ -12,7 +12,6 @@ using D = TOptionDynamic;
 
 constexpr Integer kAnyMin = INT_MIN;
 constexpr Integer kAnyMax = INT_MAX;
-constexpr Integer kNotSet = static_cast<Integer>(0x80000000u);
 
 #define OPT(path) [](TOptionsHolder& h) { return TOptionField(h.Opts.path); }
 #define HOLD(member) [](TOptionsHolder& h) { return TOptionField(h.member); }
@@ -50,7 +49,7 @@ const TOptionKey kCatalogue[] = {
     INT("Internal", "LastFntScaleFactor", 1, 1000, 200, OPT(Internal.LastFntScaleFactor)),
     // Not stored until the Paste Special dialog has been used; the dialog
     // then takes its own default.
-    INT("Internal", "PasteSpec_Fmt", kAnyMin, kAnyMax, kNotSet, OPT(Internal.PasteSpecFmt)),
+    INT("Internal", "PasteSpec_Fmt", kAnyMin, kAnyMax, OptionNotSet, OPT(Internal.PasteSpecFmt)),
     STR("Internal", "LastUsedDocTemplate", "", OPT(Internal.LastUsedDocTemplate)),
     STR("Internal", "PublisherKey", "", OPT(Internal.PublisherKey)),
     STR("Internal", "ImportStyles_LastUsedFile", "", OPT(Internal.ImportStylesLastUsedFile)),
@@ -120,8 +119,8 @@ const TOptionKey kCatalogue[] = {
     CUSTOM("Internal\\MainWnd", "cy"),
 
     // "Internal\FindReplace"
-    INT("Internal\\FindReplace", "x", kAnyMin, kAnyMax, kNotSet, OPT(Internal.FindReplace.X)),
-    INT("Internal\\FindReplace", "y", kAnyMin, kAnyMax, kNotSet, OPT(Internal.FindReplace.Y)),
+    INT("Internal\\FindReplace", "x", kAnyMin, kAnyMax, OptionNotSet, OPT(Internal.FindReplace.X)),
+    INT("Internal\\FindReplace", "y", kAnyMin, kAnyMax, OptionNotSet, OPT(Internal.FindReplace.Y)),
     INT("Internal\\FindReplace", "Size", 0, 1, 0, OPT(Internal.FindReplace.Size)),
     CUSTOM("Internal\\FindReplace", "StringsToFindW"),
     CUSTOM("Internal\\FindReplace", "StringsToReplaceW"),
@@ -262,7 +261,7 @@ const TOptionKey kCatalogue[] = {
     STR("SaveAsWeb", "KWrds", "", OPT(SaveAsWeb.Keywords)),
     STRD("SaveAsWeb", "Author", D::UserName, OPT(SaveAsWeb.Author)),
     BOOL("SaveAsWeb", "SepFldr", true, OPT(SaveAsWeb.SepFolder)),
-    INT("SaveAsWeb", "BkClr", kAnyMin, kAnyMax, kNotSet, OPT(SaveAsWeb.BackColor)),
+    INT("SaveAsWeb", "BkClr", kAnyMin, kAnyMax, OptionNotSet, OPT(SaveAsWeb.BackColor)),
     PATH("SaveAsWeb", "BkImg", "", OPT(SaveAsWeb.BackImage)),
 
     // "ClipLib"

@@ -27,6 +27,10 @@ enum class TOptionType : Byte {
     Custom,
 };
 
+// The default of an integer key whose value the settings may not hold
+// (a window place never stored): the holder then leaves it unset.
+constexpr Integer OptionNotSet = static_cast<Integer>(0x80000000u);
+
 // Defaults and ranges that depend on the running program.
 enum class TOptionDynamic : Byte {
     None,

@@ -1,6 +1,5 @@
 #include "foundation/settings/OptionsHolder.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "platform/gui/User.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/TextCompare.h"
 #include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SystemInfo.h"
@@ -36,7 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Integer kNotSet = static_cast<Integer>(0x80000000u);
 constexpr Integer kFlagsMissing = INT_MIN;
 constexpr const char* kDefaultIniName = "Quorvane.ini";
 
@@ -55,7 +54,7 @@ enum : int {
     kSwShutDown = 15,
 };
 
-std::vector<AnsiString> SplitLines(const AnsiString& text) {
+std::vector<AnsiString> SplitAtLineBreaks(const AnsiString& text) {
     std::vector<AnsiString> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -75,10 +74,6 @@ AnsiString JoinLines(const std::vector<AnsiString>& lines) {
         text += lines[i];
     }
     return text;
-}
-
-bool SameText(const AnsiString& a, const AnsiString& b) {
-    return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 int HexValue(char c) {
@@ -428,7 +423,7 @@ void TOptionsHolder::LoadFindReplace(TSettingsStorage& store) {
     LoadSection(store, "Internal\\FindReplace");
     TFindReplaceOptions& f = Opts.Internal.FindReplace;
     for (Integer* v : {&f.X, &f.Y}) {
-        if (*v < 0 && *v != kNotSet) *v = 0;
+        if (*v < 0 && *v != OptionNotSet) *v = 0;
     }
     auto loadList = [&store](const char* countName, const char* prefix, std::vector<WideString>& list) {
         list.clear();
@@ -552,8 +547,8 @@ void TOptionsHolder::LoadDateTime(TSettingsStorage& store) {
 
 void TOptionsHolder::LoadOverusedWords(TSettingsStorage& store) {
     LoadSection(store, "OverusedWords");
-    Opts.OverusedWords.X = store.ReadInteger("x", 0, INT_MAX, kNotSet);
-    Opts.OverusedWords.Y = store.ReadInteger("y", 0, INT_MAX, kNotSet);
+    Opts.OverusedWords.X = store.ReadInteger("x", 0, INT_MAX, OptionNotSet);
+    Opts.OverusedWords.Y = store.ReadInteger("y", 0, INT_MAX, OptionNotSet);
     const AnsiString prefix = store.Prefix;
     store.Prefix += "OverusedWords\\";
     LangCustomData = store.ReadBinary("LangCustomData");
@@ -613,7 +608,7 @@ void TOptionsHolder::LoadAll() {
         Opts.Edit.Flags &= ~0x1000;
     }
     LoadSection(store, "Autocorrect");
-    FileExts = SplitLines(PipesToLineBreaks(store.ReadString("FileExts", DefaultFileExts())));
+    FileExts = SplitAtLineBreaks(PipesToLineBreaks(store.ReadString("FileExts", DefaultFileExts())));
     std::sort(FileExts.begin(), FileExts.end());
     LoadSection(store, "SaveAsWeb");
     LoadSection(store, "ClipLib");
@@ -695,8 +690,8 @@ void TOptionsHolder::SaveOverusedWords(TSettingsStorage& store) {
     store.OpenKey("OverusedWords");
     const TOverusedWordsOptions& o = Opts.OverusedWords;
     store.WriteInteger("Flags", o.Flags);
-    if (o.X != kNotSet) store.WriteInteger("x", o.X);
-    if (o.Y != kNotSet) store.WriteInteger("y", o.Y);
+    if (o.X != OptionNotSet) store.WriteInteger("x", o.X);
+    if (o.Y != OptionNotSet) store.WriteInteger("y", o.Y);
     store.WriteInteger("MinDistance", o.MinDistance);
     store.WriteInteger("SentSize", o.SentSize);
     const AnsiString prefix = store.Prefix;

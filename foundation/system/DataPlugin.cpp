@@ -2,6 +2,7 @@
 
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/text/StringHelpers.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 // Retry and Cancel buttons and the Retry answer of a message box.
 constexpr int kRetryAnswer = 4;
-
-AnsiString Quoted(const AnsiString& text) { return "\"" + text + "\""; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/app/SingleInstance.h"
+#include "foundation/text/StringHelpers.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
@@ -35,8 +36,6 @@ constexpr const char* LastValue = "Quorvane_Last";
 constexpr const char* SaveDesktopValue = "Quorvane_SaveDesktop";
 constexpr const char* FileCopyPrefix = "File Copy: ";
 constexpr const char* MadeDirPrefix = "Made Dir: ";
-
-AnsiString Quoted(const AnsiString& s) { return "\"" + s + "\""; }
 
 AnsiString OpenCommand() { return Quoted(AppExePath()) + " " + Quoted("%1"); }
 

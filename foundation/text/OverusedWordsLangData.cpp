@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr Integer kEnglish = 9;
+constexpr Integer kEnglishLanguage = 9;
 // No word list of the tool comes near this; larger data is damaged.
 constexpr std::size_t kUnpackLimit = 64u << 20;
 
@@ -120,7 +120,7 @@ TOverusedWords_LangData::TOverusedWords_LangData(Integer language) : Language(la
         MakeSorted(*list, true);
     for (TStringList* list : {&IgnoredRepetitions, &UnwantedWords, &CaseSensitiveList}) MakeSorted(*list, false);
     CaseSensitiveList.SetCaseSensitive(true);
-    if (Language == kEnglish) {
+    if (Language == kEnglishLanguage) {
         DefaultIgnoredRepetitions = EnglishIgnoredRepetitions();
         IgnoredRepetitions.SetText(DefaultIgnoredRepetitions);
     }

@@ -94,6 +94,8 @@ AnsiString PipesToLineBreaks(const AnsiString& s) { return ReplaceAll(s, "||", "
 
 AnsiString LineBreaksToPipes(const AnsiString& s) { return ReplaceAll(s, "\r\n", "||"); }
 
+AnsiString Quoted(const AnsiString& text) { return "\"" + text + "\""; }
+
 AnsiString WideStrToHex(const WideString& s) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     AnsiString out;

@@ -16,6 +16,9 @@ AnsiString ReplaceChar(const AnsiString& s, char a, char b);
 // The "||" form that keeps multi-line text in one settings value.
 AnsiString PipesToLineBreaks(const AnsiString& s);
 AnsiString LineBreaksToPipes(const AnsiString& s);
+// The text in double quotes, as messages name files and command lines
+// pass paths.
+AnsiString Quoted(const AnsiString& text);
 
 // Four uppercase hexadecimal digits per UTF-16 unit, low byte first.
 AnsiString WideStrToHex(const WideString& s);

@@ -45,10 +45,10 @@ std::string TextOf(const TDoc& doc, Integer par) {
     return codes;
 }
 
-// What the document holds: every paragraph's content stream and the
+// What the whole document holds: every paragraph's content stream and the
 // formats, and the document settings some types change.
-struct TDocState {
-    explicit TDocState(TDoc& doc) : Formats(doc) {
+struct TWholeDocState {
+    explicit TWholeDocState(TDoc& doc) : Formats(doc) {
         for (Integer p = 0; p < doc.ParCount(); ++p) Contents.push_back(ContentOf(doc, p));
         Title = doc.Props.Title;
         doc.UpdateSectionRanges();
@@ -82,7 +82,7 @@ struct TDocState {
     std::vector<Integer> LabelSizes;
     std::vector<const TDocGraphic*> Pictures;
     std::vector<Integer> RowHeights;
-    bool operator==(const TDocState&) const = default;
+    bool operator==(const TWholeDocState&) const = default;
 };
 
 class PerformOperation : public ::testing::Test {
@@ -435,7 +435,7 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
         SCOPED_TRACE(c.name);
         SetUp();
         c.prepare();
-        const TDocState before(*doc);
+        const TWholeDocState before(*doc);
         const Integer entries = doc->UndoHistory.Count();
         const std::vector<void*> p = c.params();
         switch (p.size()) {
@@ -450,15 +450,15 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
         EXPECT_EQ(doc->StateFlagDepth(), 0);
         EXPECT_FALSE(doc->Flag(sfOperationRunning));
         c.check();
-        const TDocState after(*doc);
+        const TWholeDocState after(*doc);
         EXPECT_FALSE(after == before) << "nothing changed";
         doc->Undo(true);
-        EXPECT_TRUE(TDocState(*doc) == before) << "undo does not restore the document";
+        EXPECT_TRUE(TWholeDocState(*doc) == before) << "undo does not restore the document";
         doc->Redo();
-        EXPECT_TRUE(TDocState(*doc) == after) << "redo does not restore the change";
+        EXPECT_TRUE(TWholeDocState(*doc) == after) << "redo does not restore the change";
         c.check();
         doc->Undo(true);
-        EXPECT_TRUE(TDocState(*doc) == before) << "a second undo does not restore the document";
+        EXPECT_TRUE(TWholeDocState(*doc) == before) << "a second undo does not restore the document";
         doc->FreePages();
         FontManager = nullptr;
         TabManager = nullptr;
@@ -478,7 +478,7 @@ TEST_F(PerformOperation, ABodyThatThrowsLeavesItsChangeAsOneUndoableStep) {
     TField* mark = static_cast<TField*>(doc->BookmarkNames.GetObject(0));
     fields.Add(mark);
     fields.Add(mark);
-    const TDocState before(*doc);
+    const TWholeDocState before(*doc);
     const Integer entries = doc->UndoHistory.Count();
     const Integer nesting = SensitiveNesting;
     EXPECT_THROW(doc->PerformOperation(otRemoveFields, {&fields}), Exception);
@@ -490,7 +490,7 @@ TEST_F(PerformOperation, ABodyThatThrowsLeavesItsChangeAsOneUndoableStep) {
     ASSERT_EQ(doc->UndoHistory.Count(), entries + 1);
     doc->Undo(true);
     EXPECT_TRUE(doc->BookmarkExists("mark"));
-    EXPECT_TRUE(TDocState(*doc) == before);
+    EXPECT_TRUE(TWholeDocState(*doc) == before);
 }
 
 TEST_F(PerformOperation, TypesWithoutABodyRecordNothing) {
@@ -498,12 +498,12 @@ TEST_F(PerformOperation, TypesWithoutABodyRecordNothing) {
         if (TDoc::IsOperationTypeAvailable(Byte(type))) continue;
         SCOPED_TRACE(type);
         SetUp();
-        const TDocState before(*doc);
+        const TWholeDocState before(*doc);
         doc->PerformOperation(Byte(type));
         EXPECT_EQ(doc->UndoHistory.Count(), 0);
         EXPECT_FALSE(doc->Flag(sfOperationCommitted));
         EXPECT_FALSE(doc->Flag(sfOperationRunning));
-        EXPECT_TRUE(TDocState(*doc) == before);
+        EXPECT_TRUE(TWholeDocState(*doc) == before);
         EXPECT_TRUE(doc->OpenOperations.empty());
     }
 }
