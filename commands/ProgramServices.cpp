@@ -13,6 +13,7 @@
 #include "foundation/graphics/ToolbarImage.h"
 #include "panels/ClippyBank.h"
 #include "shell/DocForm.h"
+#include "shell/Main.h"
 
 void InstallProgramServices() {
     InstallEntropyPool();
@@ -25,6 +26,12 @@ void InstallProgramServices() {
     commands.TargetDoc = [] { return GetCommandTargetDoc(); };
     commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };
     commands.HotKeyText = [](Integer id) { return GetCommandManager().GetHotKeyText(id); };
+    commands.RegisterListPreviewSource = [](const TListPreviewSource& source) {
+        if (TMainForm* main = GetMainForm()) main->RegisterListPreviewSource(source);
+    };
+    commands.UnregisterListPreviewSource = [](TWinControl* control) {
+        if (TMainForm* main = GetMainForm()) main->UnregisterListPreviewSource(control);
+    };
     commands.InactiveCaret = [](bool draw) {
         TDoc* doc = GetCommandTargetDoc();
         if (doc == nullptr || doc->Window == nullptr) return;

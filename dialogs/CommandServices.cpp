@@ -29,3 +29,13 @@ void EraseInactiveCaret() {
     const TCommandServices& services = CommandServices();
     if (services.InactiveCaret) services.InactiveCaret(false);
 }
+
+void RegisterListPreviewSource(const TListPreviewSource& source) {
+    const TCommandServices& services = CommandServices();
+    if (services.RegisterListPreviewSource) services.RegisterListPreviewSource(source);
+}
+
+void UnregisterListPreviewSource(TWinControl* control) {
+    const TCommandServices& services = CommandServices();
+    if (services.UnregisterListPreviewSource) services.UnregisterListPreviewSource(control);
+}

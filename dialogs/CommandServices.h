@@ -3,7 +3,7 @@
 // commands act on, running a command against it, the text of a command's
 // hot key, and the main window's inactive caret. The program sets these at start-up
 // (InstallProgramServices); unset, a dialog sees no document, runs nothing
-// and shows no keys.
+// and shows no keys, and its previews get no full-preview button.
 
 #include <functional>
 
@@ -11,6 +11,8 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TWinControl;
+struct TListPreviewSource;
 
 struct TCommandServices {
     // The document commands act on (nullptr when none is open).
@@ -22,6 +24,10 @@ struct TCommandServices {
     // Draws (true) or erases the active document's caret as an inverted
     // rectangle, for the time a modeless window has the focus.
     std::function<void(bool draw)> InactiveCaret;
+    // Adds a control whose item previews get the main window's "Full
+    // preview" button, and removes it again.
+    std::function<void(const TListPreviewSource& source)> RegisterListPreviewSource;
+    std::function<void(TWinControl* control)> UnregisterListPreviewSource;
 };
 
 TCommandServices& CommandServices();
@@ -33,3 +39,5 @@ void ExecuteCommand(Integer id);
 AnsiString CommandHotKeyText(Integer id);
 void DrawInactiveCaret();
 void EraseInactiveCaret();
+void RegisterListPreviewSource(const TListPreviewSource& source);
+void UnregisterListPreviewSource(TWinControl* control);

@@ -37,6 +37,8 @@
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocProject.h"
+#include "shell/FullListPreviewButtonForm.h"
+#include "shell/FullListPreviewForm.h"
 #include "shell/StatusBar.h"
 #include "shell/files/CheckUpdateForm.h"
 
@@ -332,9 +334,47 @@ void TMainForm::Idle() {
     ShowQueuedMessageDlg();
     if (docBar_) docBar_->CheckHover();
     if (band_ && bandOnDemand_) UpdateBandOnDemand();
+    PlaceListPreviewButton();
     if (instanceServer_) instanceServer_->ServeRequests(0);
     // A modal dialog disables the main window: the Rizuda Zida collects nothing then.
     GetClipboardManager().CaptureClipboardChange(IsWindowEnabled(Handle()));
+}
+
+void TMainForm::RegisterListPreviewSource(const TListPreviewSource& source) {
+    UnregisterListPreviewSource(source.Control);
+    previewSources_.push_back(source);
+}
+
+void TMainForm::UnregisterListPreviewSource(TWinControl* control) {
+    std::erase_if(previewSources_, [control](const TListPreviewSource& s) { return s.Control == control; });
+    if (!previewButton_ || previewButton_->Source().Control != control) return;
+    previewButton_->HideButton();
+    if (TFullListPreviewForm* preview = TFullListPreviewForm::Current()) preview->Close();
+}
+
+void TMainForm::PlaceListPreviewButton() {
+    if (previewSources_.empty() && !(previewButton_ && previewButton_->Showing())) return;
+    if (GetCapture() != 0 || TFullListPreviewForm::Current() != nullptr) return;
+    POINT cursor;
+    GetCursorPos(cursor);
+    const HWND under = WindowFromPoint(cursor);
+    if (previewButton_ && previewButton_->Showing() && under != 0) {
+        // The pointer on its way from the item onto the button keeps it.
+        for (HWND h = under; h != 0; h = GetParent(h))
+            if (h == previewButton_->Handle()) return;
+    }
+    for (auto it = previewSources_.rbegin(); it != previewSources_.rend(); ++it) {
+        const TListPreviewSource& source = *it;
+        if (source.Control == nullptr || !source.Control->HandleAllocated() || under != source.Control->Handle() ||
+            !source.HitTest)
+            continue;
+        TListPreviewSource::THit hit;
+        if (!source.HitTest(cursor, hit)) continue;
+        if (!previewButton_) previewButton_ = std::make_unique<TFullListPreviewButtonForm>();
+        previewButton_->Place(source, hit);
+        return;
+    }
+    if (previewButton_ && previewButton_->Showing()) previewButton_->HideButton();
 }
 
 bool TMainForm::ShouldHideBand(POINT cursor) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "dialogs/ListPreviewSource.h"
 #include "foundation/app/ProgramStatus.h"
 #include "foundation/forms/CommandForm.h"
 #include "platform/instance/InstanceServer.h"
@@ -20,6 +21,7 @@ class TDoc;
 class TDocBar;
 class TCommandBarBand;
 class TFloatingToolbar;
+class TFullListPreviewButtonForm;
 class TProgramMenu;
 class TTimer;
 class TStatusBar;
@@ -90,6 +92,13 @@ public:
     TFloatingToolbar* FloatingToolbar() const { return floatingToolbar_.get(); }
     // Made again at its next use (the toolbars' button size changed).
     void FreeFloatingToolbar();
+    // Controls whose item previews get the "Full preview" button while the
+    // pointer rests on an item too small to read; removing one hides its
+    // button.
+    void RegisterListPreviewSource(const TListPreviewSource& source);
+    void UnregisterListPreviewSource(TWinControl* control);
+    // The button; nullptr before it was first needed.
+    TFullListPreviewButtonForm* ListPreviewButton() const { return previewButton_.get(); }
     // Window commands over the document windows.
     void Cascade();
     void TileHorizontally();
@@ -165,6 +174,10 @@ private:
     void UpdateControlBoard();
     // Shows or hides the band on demand by the pointer's place.
     void UpdateBandOnDemand();
+    // Places the "Full preview" button by the item under the pointer.
+    void PlaceListPreviewButton();
+    std::vector<TListPreviewSource> previewSources_;
+    std::unique_ptr<TFullListPreviewButtonForm> previewButton_;
     bool bandOnDemand_ = false;
     // The top of the area the band docks to (under the menu bar).
     int bandAreaTop_ = 0;

@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "dialogs/CommandServices.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/ListGallery.h"
 #include "dialogs/format/InsertSymbolFrm.h"
@@ -349,34 +350,22 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         };
         LstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
             if (index < 0 || index >= Integer(galleryRows_.size())) return;
-            RECT inner{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
-            const TAutoList* row = galleryRows_[size_t(index)];
-            TGenerateListPreviewOptions shown;
-            Byte mode = 0;
-            if (styleTab_) {
-                // A style's list with the names of the styles tied to its
-                // levels; the associated one as it is being edited.
-                const TStyleList* styles = options_->Style->Owner();
-                for (Integer i = 0; styles && i < styles->Count(); ++i) {
-                    const TStyle* style = i == options_->StyleIndex ? options_->Style : styles->Get(i);
-                    if (style->ListHandle() != row->Handle()) continue;
-                    const Integer tied = style->ParFormat[psListLevel];
-                    shown.StyleNames.push_back({style->DisplayName, tied == UndefinedAttr ? 0 : tied});
-                }
-                if (row == associated_ && current_) row = current_;
-            } else {
-                shown.HideStyleNames = true;
-                const Integer kind = row ? row->GetListKind() : -1;
-                if (row && GetListGallery().DefaultEntry(kind) == row) mode = lpDefaultMark;
-            }
-            RenderListPreview(row, NoHighlightedLevel, doc_, kListPreviewBack, nullptr, &shown, mode, AllFittingLevels,
-                              inner, dc);
+            if (galleryFull_.size() != galleryRows_.size()) galleryFull_.assign(galleryRows_.size(), {});
+            DrawGalleryItem(index, dc, {rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3},
+                            &galleryFull_[size_t(index)]);
             if (selected) {
                 HBRUSH frame = CreateSolidBrush(RGB(0, 0, 255));
                 FrameRect(dc, {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, frame);
                 DeleteObject(frame);
             }
         };
+        TListPreviewSource source;
+        source.Control = &LstBx;
+        source.HitTest = [this](POINT screen, TListPreviewSource::THit& hit) { return GalleryHitTest(screen, hit); };
+        source.Paint = [this](Integer index, HDC dc, const RECT& rect) {
+            if (index >= 0 && size_t(index) < galleryRows_.size()) DrawGalleryItem(int(index), dc, rect, nullptr);
+        };
+        RegisterListPreviewSource(source);
     }
     if (flags_ & lfShowApplyTo) {
         const int applyTop = (flags_ & lfShowGallery) ? kGalleryTop + 254 : kGalleryTop;
@@ -559,9 +548,54 @@ void TListForm::ShowStyleLists(bool shown) {
     LstBx.Invalidate();
 }
 
+TListForm::~TListForm() { UnregisterListPreviewSource(&LstBx); }
+
+void TListForm::DrawGalleryItem(int index, HDC dc, const RECT& inner, TListPreviewMetrics* metrics) {
+    const TAutoList* row = galleryRows_[size_t(index)];
+    TGenerateListPreviewOptions shown;
+    Byte mode = 0;
+    if (styleTab_) {
+        // A style's list with the names of the styles tied to its
+        // levels; the associated one as it is being edited.
+        const TStyleList* styles = options_->Style->Owner();
+        for (Integer i = 0; styles && i < styles->Count(); ++i) {
+            const TStyle* style = i == options_->StyleIndex ? options_->Style : styles->Get(i);
+            if (style->ListHandle() != row->Handle()) continue;
+            const Integer tied = style->ParFormat[psListLevel];
+            shown.StyleNames.push_back({style->DisplayName, tied == UndefinedAttr ? 0 : tied});
+        }
+        if (row == associated_ && current_) row = current_;
+    } else {
+        shown.HideStyleNames = true;
+        const Integer kind = row ? row->GetListKind() : -1;
+        if (row && GetListGallery().DefaultEntry(kind) == row) mode = lpDefaultMark;
+    }
+    RenderListPreview(row, NoHighlightedLevel, doc_, kListPreviewBack, metrics, &shown, mode, AllFittingLevels, inner,
+                      dc);
+}
+
+bool TListForm::GalleryHitTest(POINT screen, TListPreviewSource::THit& hit) const {
+    if (!LstBx.Visible()) return false;
+    const POINT at = LstBx.ScreenToClient(screen);
+    const int index = LstBx.ItemAt(at.x, at.y);
+    if (index < 0 || size_t(index) >= galleryFull_.size() || size_t(index) >= galleryRows_.size()) return false;
+    const TListPreviewMetrics& full = galleryFull_[size_t(index)];
+    if (!full.FullPreview) return false;
+    const RECT item = LstBx.ItemRect(index);
+    const POINT topLeft = LstBx.ClientToScreen(POINT{item.left + 3, item.top + 3});
+    const POINT topRight = LstBx.ClientToScreen(POINT{item.right, item.top});
+    hit.Item = RECT{topLeft.x, topLeft.y, topLeft.x + full.Width, topLeft.y + full.Height};
+    hit.Offset = full.Offset;
+    hit.Index = index;
+    // In the item's top right corner, clear of its selection frame.
+    hit.Button = POINT{topRight.x - ScaleDesign(26) - 5, topRight.y + 5};
+    return true;
+}
+
 void TListForm::FillGallery() {
     if (!(flags_ & lfShowGallery)) return;
     galleryRows_.clear();
+    galleryFull_.clear();
     if (styleTab_) {
         galleryRows_ = styleLists_;
         LstBx.Clear();

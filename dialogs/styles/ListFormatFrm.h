@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "dialogs/ListPreviewSource.h"
 #include "dialogs/styles/LevelTextEdit.h"
 #include "dialogs/styles/ListPreview.h"
 #include "dialogs/styles/ListPreviewBox.h"
@@ -51,6 +52,7 @@ WideString LevelTextForNumberFormat(const WideString& text, Integer placeholder,
 class TListForm : public TStdDlgForm {
 public:
     TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGenerateListPreviewOptions* options, Byte flags);
+    ~TListForm() override;
 
     // The kind shown: 0 bulleted, 1 numbered, 2 outline, -1 no list.
     Integer Kind() const { return current_ ? current_->GetListKind() : -1; }
@@ -122,6 +124,11 @@ private:
     // editor's caret (taking it out where it was).
     void InsertLevelNumber();
     void FillGallery();
+    // Draws the gallery's row into inner, reporting what a full-size
+    // preview of it needs.
+    void DrawGalleryItem(int index, HDC dc, const RECT& inner, TListPreviewMetrics* metrics);
+    // The gallery item under the screen point whose preview is cramped.
+    bool GalleryHitTest(POINT screen, TListPreviewSource::THit& hit) const;
     void UpdateGalleryButtons();
     // The gallery entry highlighted on the gallery page; nullptr none.
     TAutoList* ChosenEntry() const;
@@ -151,6 +158,8 @@ private:
     std::unique_ptr<TTabSheet> kindTabs_[3];
     std::vector<TRadioButton*> typeGroup_;
     std::vector<TAutoList*> galleryRows_;  // nullptr: "(No list)"
+    // What each gallery row's last drawing found of its full-size preview.
+    std::vector<TListPreviewMetrics> galleryFull_;
     std::vector<TAutoList*> styleLists_;
     TAutoList* associated_ = nullptr;
     bool styleTab_ = false;
