@@ -27,6 +27,7 @@
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListsPage.h"
+#include "panels/board/SectionPage.h"
 #include "panels/board/StylePage.h"
 #include "shell/Main.h"
 
@@ -49,6 +50,8 @@ constexpr Integer cmSelectHeadingsAndBody = 6581;
 constexpr Integer cmPromoteHeadings = 6582;
 constexpr Integer cmDemoteHeadings = 6583;
 constexpr Integer cmSendMapToClipboard = 6585;
+constexpr Integer cmExpandReport = 6590;
+constexpr Integer cmCollapseReport = 6591;
 constexpr Integer cmSelectListOnPage = 9330;
 constexpr Integer cmNewStyle = 9600;
 constexpr Integer cmModifyStyle = 9601;
@@ -224,6 +227,13 @@ bool ExecuteDocMapCommand(Integer id) {
     }
 }
 
+// The report menu's commands go to the report of the Sections page.
+bool ExecuteReportCommand(Integer id) {
+    if (id != cmExpandReport && id != cmCollapseReport) return false;
+    if (TSectionPanel* page = BoardPageObject<TSectionPanel>(board::pgSections)) page->BoxCommand(id);
+    return true;
+}
+
 }  // namespace
 
 TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page) {
@@ -236,8 +246,8 @@ TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page) {
 }
 
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id) {
-    return ExecuteBookmarkPageCommand(id) || ExecuteIndexPageCommand(doc, id) || ExecuteDocMapCommand(id) ||
-           ExecuteStylePageCommand(doc, id) || ExecuteListsPageCommand(id);
+    return ExecuteReportCommand(id) || ExecuteBookmarkPageCommand(id) || ExecuteIndexPageCommand(doc, id) ||
+           ExecuteDocMapCommand(id) || ExecuteStylePageCommand(doc, id) || ExecuteListsPageCommand(id);
 }
 
 bool BoardPageCommandEnabled(Integer id) {

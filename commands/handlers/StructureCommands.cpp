@@ -214,7 +214,9 @@ void BuildIndex(TDoc& doc, bool ask, bool newIndex) {
     WideString instruction = index ? index->Instruction : WideString(u"INDEX");
     if (ask) {
         if (!index && !Options.Internal.IndexInstr.empty()) instruction = Options.Internal.IndexInstr;
-        if (!ExecuteIndexDialog(instruction, !doc.IsTablePar(doc.Caret.Par))) return;
+        const TSection* section = doc.GetSectionOfPar(doc.Caret.Par);
+        const Integer columns = section ? section->Format.ColumnCount : 1;
+        if (!ExecuteIndexDialog(instruction, !doc.IsTablePar(doc.Caret.Par), columns)) return;
         if (!index) Options.Internal.IndexInstr = instruction;
     }
     doc.PerformOperation(otBuildIndex, {&instruction});

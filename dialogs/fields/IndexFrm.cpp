@@ -94,8 +94,11 @@ WideString BuildIndexInstruction(const TIndexOptions& options, bool columnsAllow
     return instruction;
 }
 
-TIndexForm::TIndexForm(const TIndexOptions& options, bool columnsAllowed)
-    : TStdDlgForm(520, 212), Data(options), columnsAllowed_(columnsAllowed) {
+TIndexForm::TIndexForm(const TIndexOptions& options, bool columnsAllowed, Integer sectionColumns)
+    : TStdDlgForm(520, 212),
+      Data(options),
+      columnsAllowed_(columnsAllowed),
+      sectionColumns_(std::max<Integer>(sectionColumns, 1)) {
     SetCaption("Index");
     SetHelpTopic(37655);
     if (!columnsAllowed_) Data.Columns = 0;
@@ -224,11 +227,17 @@ void TIndexForm::SetDataToControls() {
     PreviewImg.Invalidate();
 }
 
+WideString TIndexForm::PreviewInstruction() const {
+    TIndexOptions shown = Data;
+    if (shown.Columns == 0 && sectionColumns_ > 1) shown.Columns = sectionColumns_;
+    return BuildIndexInstruction(shown, columnsAllowed_);
+}
+
 void TIndexForm::PaintPreview(HDC dc, const RECT& client) {
     qrv::FillSolid(dc, client, qrv::PaletteColor(3));
     TDoc doc(true);
     const Integer width = std::max<Integer>(1, client.right - client.left - 2 * kIndexPreviewInset);
-    MakeIndexPreview(doc, BuildIndexInstruction(Data, columnsAllowed_), doc.PixelsToTwips(width));
+    MakeIndexPreview(doc, PreviewInstruction(), doc.PixelsToTwips(width));
     doc.SetZoomValues(100, zmPercent);
     doc.SetZoom(100);
     doc.Paginate(0, 0);
@@ -251,10 +260,10 @@ void TIndexForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && !ValidateData()) ModalResult = 0;
 }
 
-bool ExecuteIndexDialog(WideString& instruction, bool columnsAllowed) {
+bool ExecuteIndexDialog(WideString& instruction, bool columnsAllowed, Integer sectionColumns) {
     TIndexOptions options;
     ParseIndexInstruction(instruction, options);
-    auto form = std::make_unique<TIndexForm>(options, columnsAllowed);
+    auto form = std::make_unique<TIndexForm>(options, columnsAllowed, sectionColumns);
     if (form->ShowModal() != 1) return false;
     instruction = BuildIndexInstruction(form->Data, columnsAllowed);
     return true;

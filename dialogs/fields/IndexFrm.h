@@ -33,12 +33,17 @@ void MakeIndexPreview(TDoc& scratch, const WideString& instruction, Integer widt
 
 class TIndexForm : public TStdDlgForm {
 public:
-    TIndexForm(const TIndexOptions& options, bool columnsAllowed);
+    // sectionColumns: the columns of the section at the caret, which the
+    // preview shows for "Auto".
+    TIndexForm(const TIndexOptions& options, bool columnsAllowed, Integer sectionColumns = 1);
 
     TIndexOptions Data;
     TDlgFormManager Manager;
 
     bool ColumnsAllowed() const { return columnsAllowed_; }
+    // The instruction the preview shows: the one OK gives, but "Auto"
+    // columns stand for the section's.
+    WideString PreviewInstruction() const;
     // An invalid columns value is reported (and the result is false).
     bool ValidateData();
     void DlgButtonClick(TControl& sender) override;
@@ -58,9 +63,11 @@ private:
     void PaintPreview(HDC dc, const RECT& client);
 
     bool columnsAllowed_;
+    Integer sectionColumns_;
     std::vector<TRadioButton*> typeGroup_;
 };
 
 // Runs the dialog on an INDEX instruction; columnsAllowed is false with
-// the caret in a table. True on OK with the instruction replaced.
-bool ExecuteIndexDialog(WideString& instruction, bool columnsAllowed);
+// the caret in a table; sectionColumns are the columns of the caret's
+// section. True on OK with the instruction replaced.
+bool ExecuteIndexDialog(WideString& instruction, bool columnsAllowed, Integer sectionColumns);

@@ -16,7 +16,11 @@
 #include "document/model/Section.h"
 #include "document/model/TocRequest.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "foundation/system/Memory.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
@@ -30,8 +34,36 @@ constexpr signed char kMixedLeader = -1;
 // is drawn in the picture.
 constexpr Integer kTocSampleHeadings = 9;
 constexpr int kTocPreviewInset = 7;
+// The built-in ids of the table's line styles, TOC 1 to TOC 9.
+constexpr Integer kToc1Style = 19;
+constexpr Integer kToc9Style = 27;
 
 }  // namespace
+
+void TakeTocNumberingFromStyles(const TStyleList& styles, TGenerateTOC_Options& options) {
+    bool anyStyle = false, allTabbed = true, anyTabbed = false;
+    Integer leader = 0;
+    for (Integer id = kToc1Style; id <= kToc9Style; ++id) {
+        const Integer index = styles.IndexOfBuiltIn(id);
+        if (index < 0) continue;
+        anyStyle = true;
+        TCharFormat charFormat;
+        TParFormat parFormat;
+        styles.Get(index)->GetEffectiveFormats(&charFormat, &parFormat, 0);
+        const TTabTable* table = TabManager ? TabManager->Table(parFormat[psTabTable]) : nullptr;
+        if (!table || table->Count() == 0) {
+            allTabbed = false;
+            continue;
+        }
+        Integer position = 0, kind = 0, own = 0;
+        UnpackTabStop(table->Stop(table->Count() - 1), position, kind, own);
+        if (anyTabbed && own != leader) leader = kMixedLeader;
+        else if (!anyTabbed) leader = own;
+        anyTabbed = true;
+    }
+    options.RightAlign = anyStyle && allTabbed;
+    if (anyTabbed) options.TabLeader = static_cast<signed char>(leader);
+}
 
 void MakeTocPreview(TDoc& scratch, const TGenerateTOC_Options& options, TDoc* source, Integer width) {
     scratch.InitNewDocument();
@@ -42,6 +74,9 @@ void MakeTocPreview(TDoc& scratch, const TGenerateTOC_Options& options, TDoc* so
         page.PageWidth = std::max<Integer>(width, 1440);
         page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
     }
+    // The page numbers' right tab stands at the text width, which follows
+    // the page just set rather than the default page's.
+    scratch.UpdateSectionPixelMetrics();
     scratch.RunOperation(0, false, [&] {
         WideString text;
         for (Integer level = 1; level <= kTocSampleHeadings; ++level) {
@@ -152,9 +187,16 @@ void TTOCForm::GetDataFromControls(TControl* sender) {
     Data.RightAlign = RightAlignChkBx.Checked();
     if (sender == &LeaderCmbBx && LeaderCmbBx.ItemIndex() >= 0)
         Data.TabLeader = static_cast<signed char>(LeaderCmbBx.ItemIndex());
-    if (sender == &FormatCmbBx && FormatCmbBx.ItemIndex() >= 0)
+    if (sender == &FormatCmbBx && FormatCmbBx.ItemIndex() >= 0) {
         Data.Template = FormatCmbBx.ItemIndex() == 0 ? AnsiString()
                                                       : templates_[static_cast<std::size_t>(FormatCmbBx.ItemIndex() - 1)];
+        // A template's line styles say whether its numbers stand right and
+        // after which leader.
+        if (!Data.Template.empty() && source_) {
+            const TTemplateDoc chosen = source_->OpenTemplate(Data.Template);
+            if (chosen && !chosen.FellBack) TakeTocNumberingFromStyles(*chosen.Doc->Styles, Data);
+        }
+    }
 }
 
 void TTOCForm::SetDataToControls() {

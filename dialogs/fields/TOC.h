@@ -18,6 +18,13 @@
 #include "platform/gui/PaintBox.h"
 
 class TDoc;
+class TStyleList;
+
+// The numbering a set of line styles (TOC 1 to TOC 9) shows: right
+// alignment only when every one of them there has tab stops, and, when any
+// has, the leader of their last tab stops (kept as -1, mixed, when those
+// differ); the leader stays as it was when none has tab stops.
+void TakeTocNumberingFromStyles(const TStyleList& styles, TGenerateTOC_Options& options);
 
 // Fills a window-less document with what the preview shows: nine
 // paragraphs, the i-th holding "Heading i" in that heading style, and

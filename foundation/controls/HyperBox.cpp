@@ -380,6 +380,13 @@ void THyperBox::WndProc(TMessage& message) {
             ButtonUp(pt);
             return;
         case WM_LBUTTONDBLCLK: DoubleClick(pt); return;
+        case WM_RBUTTONUP:
+            if (OnContextMenu) {
+                OnContextMenu(*this, ClientToScreen(pt));
+                message.Result = 0;
+                return;
+            }
+            break;
         case WM_TIMER:
             if (message.WParam == kAutoScrollTimer) {
                 AutoScrollStep();

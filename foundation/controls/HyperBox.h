@@ -81,6 +81,9 @@ public:
     std::function<void(THyperBox& box)> OnDragEnd;
     // Runs after the auto-scroll timer moved the first visible line.
     std::function<void(THyperBox& box)> OnAutoScroll;
+    // A right click on the box (screen point), for the box's own menu; unset,
+    // the click goes to the window as any other.
+    std::function<void(THyperBox& box, POINT screen)> OnContextMenu;
 
     // Lays the text out for a width (0: the box's) with a first-line holder
     // (null: the box's own), then collects the links and repaints.

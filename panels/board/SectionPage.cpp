@@ -31,6 +31,9 @@ constexpr Integer PageSettingsCommand = 260;
 constexpr Integer NotesCommand = 5050;
 constexpr Integer ColumnsCommand = 15600;
 constexpr Integer PageNumberingCommand = 15700;
+// The report menu's commands.
+constexpr Integer ExpandAllCommand = 6590;
+constexpr Integer CollapseAllCommand = 6591;
 constexpr int MarginsDialogPage = 0;
 constexpr int PaperDialogPage = 1;
 // The menu of break kinds (its commands change the break at the caret).
@@ -113,6 +116,15 @@ TSectionPanel::TSectionPanel()
     box_->OnLinkCursor = [](Integer id) { return SectionLinkCursor(id); };
     box_->OnLinkHint = [](THintInfo& hint, Integer id, Integer) { hint.HintStr = SectionLinkHint(id); };
     List().OnHover = [this](TBoardListBox&, std::intptr_t object) { Hover(object); };
+    box_->OnContextMenu = [](THyperBox&, POINT screen) {
+        if (BoardShell().ShowMenu) BoardShell().ShowMenu("HYPERBOX", screen);
+    };
+}
+
+void TSectionPanel::BoxCommand(Integer id) {
+    if (id != ExpandAllCommand && id != CollapseAllCommand) return;
+    Options.Internal.SectManPropCategories = id == ExpandAllCommand ? (1 << (sectionlink::LastCategory + 1)) - 1 : 0;
+    BoardRequestUIUpdate();
 }
 
 void TSectionPanel::Hover(std::intptr_t object) {

@@ -27,6 +27,10 @@ public:
     // What a click on a link of the report does (numbers of sectionlink);
     // at: where in the box, for the menu of break kinds.
     void LinkClicked(Integer link, POINT at = {});
+    // The commands of the report's menu: Expand All (6590) opens every
+    // category of the report, Collapse All (6591) folds them all, in the
+    // report of every document.
+    void BoxCommand(Integer id);
 
     void WndProc(TMessage& message) override;
 

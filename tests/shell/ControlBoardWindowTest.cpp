@@ -1715,6 +1715,32 @@ TEST_F(TSectionReportFixture, TheReportTellsTheCurrentSectionsBreaksPagesAndNote
     EXPECT_EQ(Options.Internal.SectManPropCategories & 2, 0);
 }
 
+// A right click on the report opens its menu; Collapse All folds every
+// category of the report and Expand All opens them again.
+TEST_F(TSectionReportFixture, TheReportsMenuExpandsOrCollapsesAllItsCategories) {
+    std::string shown;
+    const auto savedMenu = BoardShell().ShowMenu;
+    BoardShell().ShowMenu = [&](const char* menu, POINT) { shown = menu; };
+    Page().Box().Perform(WM_RBUTTONUP, 0, LPARAM((10 << 16) | 10));
+    BoardShell().ShowMenu = savedMenu;
+    EXPECT_EQ(shown, "HYPERBOX");
+
+    ASSERT_TRUE(GetCommandManager().IsEnabled(6591));
+    GetCommandManager().Execute(6591);
+    const std::string folded = Report();
+    EXPECT_EQ(Options.Internal.SectManPropCategories, 0);
+    EXPECT_TRUE(Has(folded, "Breaks")) << "the headings stay";
+    EXPECT_FALSE(Has(folded, "Paper format:")) << folded;
+    EXPECT_FALSE(Has(folded, "No line numbers.")) << folded;
+
+    ASSERT_TRUE(GetCommandManager().IsEnabled(6590));
+    GetCommandManager().Execute(6590);
+    const std::string open = Report();
+    EXPECT_EQ(Options.Internal.SectManPropCategories, 127);
+    EXPECT_TRUE(Has(open, "Paper format:")) << open;
+    EXPECT_TRUE(Has(open, "No line numbers.")) << open;
+}
+
 TEST_F(TSectionReportFixture, AContinuousBreakSharesThePagesAndHeadersOfTheSectionBefore) {
     Section(0).Format.BreakKind = sbContinuous;
     Page().LinkClicked(sectionlink::SectionBase + 2);

@@ -11,6 +11,7 @@
 
 #include "dialogs/fields/IndexFrm.h"
 #include "document/model/Document.h"
+#include "document/model/Section.h"
 #include "foundation/fonts/FontManager.h"
 #include "platform/text/CharSets.h"
 #include "foundation/forms/DlgButton.h"
@@ -153,7 +154,7 @@ TEST(IndexForm, OkReplacesTheInstructionOnlyWithValidColumns) {
         });
         QueueModalAnswer(0);
         WideString instruction = u"INDEX \\z \"1033\"";
-        EXPECT_EQ(ExecuteIndexDialog(instruction, true), c.Result);
+        EXPECT_EQ(ExecuteIndexDialog(instruction, true, 2), c.Result);
         EXPECT_EQ(WideToUtf8(instruction), c.Instruction);
     }
     // Columns 9 are refused on OK and reported.
@@ -199,6 +200,44 @@ TEST(IndexForm, ThePreviewShowsTheIndexOfItsSample) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Orchard, 4-7"), texts.end()) << "the page range";
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Peach, see Plum"), texts.end()) << "the cross-reference";
     }
+    FontManager = previous;
+}
+
+// "Auto" columns preview as those of the caret's section, while OK still
+// writes no columns; chosen columns and a table's lack of them stand.
+TEST(IndexForm, AutoColumnsPreviewAsTheSectionsColumns) {
+    struct Case {
+        const char* What;
+        Integer Columns;  // chosen, 0 for "Auto"
+        bool Allowed;
+        Integer SectionColumns;
+        const char* Preview;
+    };
+    const Case cases[] = {
+        {"auto in a section of three", 0, true, 3, "INDEX \\c \"3\" \\z \"1033\""},
+        {"auto in a single column", 0, true, 1, "INDEX \\z \"1033\""},
+        {"two chosen in a section of three", 2, true, 3, "INDEX \\c \"2\" \\z \"1033\""},
+        {"in a table", 0, false, 3, "INDEX \\z \"1033\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TIndexOptions options;
+        options.Language = 1033;
+        options.Columns = c.Columns;
+        TIndexForm form(options, c.Allowed, c.SectionColumns);
+        EXPECT_EQ(WideToUtf8(form.PreviewInstruction()), c.Preview);
+        if (c.Columns == 0) {
+            EXPECT_EQ(WideToUtf8(BuildIndexInstruction(form.Data, c.Allowed)), "INDEX \\z \"1033\"");
+        }
+    }
+    TFontManager fonts{ANSI_CHARSET};
+    TFontManager* previous = FontManager;
+    FontManager = &fonts;
+    TDoc doc(true);
+    MakeIndexPreview(doc, u"INDEX \\c \"3\" \\z \"1033\"", 5000);
+    Integer most = 0;
+    for (Integer i = 0; i < doc.Sections.Count(); ++i) most = std::max(most, doc.Sections[i]->Format.ColumnCount);
+    EXPECT_EQ(most, 3) << "the preview's index stands in three columns";
     FontManager = previous;
 }
 

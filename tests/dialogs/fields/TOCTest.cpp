@@ -4,14 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/fields/TOC.h"
 #include "document/model/Document.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/text/CharSets.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
@@ -156,6 +164,95 @@ TEST(TOC, ThePreviewShowsTheTableTheOptionsMake) {
     }
     StyleManager = previousStyles;
     FontManager = previous;
+}
+
+// The page numbers stand at the preview's own width, not at the text width
+// of a default page, which would put them past the picture's right edge.
+TEST(TOC, ThePreviewsPageNumbersStandAtItsRightEdge) {
+    TFontManager fonts{ANSI_CHARSET};
+    TFontManager* previous = FontManager;
+    FontManager = &fonts;
+    TStyleManager styles;
+    TStyleManager* previousStyles = StyleManager;
+    StyleManager = &styles;
+    TTabManager tabs;
+    TTabManager* previousTabs = TabManager;
+    TabManager = &tabs;
+    for (const Integer width : {3000, 5000}) {
+        SCOPED_TRACE(width);
+        TDoc doc(true);
+        MakeTocPreview(doc, DefaultToc(), nullptr, width);
+        Integer lines = 0;
+        for (Integer i = 0; i <= doc.GetStoryLastPar(stMain); ++i) {
+            const TPar& par = *doc.Par(i);
+            const Byte* codes = par.Codes.Data();
+            if (std::find(codes, codes + par.Codes.Size(), ccTab) == codes + par.Codes.Size()) continue;
+            ++lines;
+            const TTabTable* table = tabs.Table(par.Format[psTabTable]);
+            ASSERT_NE(table, nullptr);
+            ASSERT_GT(table->Count(), 0);
+            Integer position = 0, kind = 0, leader = 0;
+            UnpackTabStop(table->Stop(table->Count() - 1), position, kind, leader);
+            EXPECT_EQ(kind, tkRight);
+            EXPECT_LE(position, width);
+            EXPECT_GT(position, width / 2);
+            EXPECT_EQ(leader, 1);
+        }
+        EXPECT_EQ(lines, 3);
+    }
+    TabManager = previousTabs;
+    StyleManager = previousStyles;
+    FontManager = previous;
+}
+
+// A template's line styles give right alignment and the leader: right only
+// when every such style has tab stops; a leader common to their last stops,
+// or mixed.
+TEST(TOC, ATemplatesLineStylesGiveAlignmentAndLeader) {
+    TTabManager tabs;
+    TTabManager* previousTabs = TabManager;
+    TabManager = &tabs;
+    const auto rightTab = [&](Integer leader) {
+        TTabTable table;
+        table.AddTab(MakeTabStop(720, tkLeft, 0));
+        table.AddTab(MakeTabStop(9000, tkRight, leader));
+        return tabs.GetTableIndex(table);
+    };
+    const Integer none = tabs.GetTableIndex(TTabTable());
+    struct Case {
+        const char* What;
+        std::vector<Integer> Tables;  // of TOC 1, TOC 2, ...
+        bool RightAlign;
+        signed char Leader;
+    };
+    const Case cases[] = {
+        {"all with dotted stops", {rightTab(1), rightTab(1), rightTab(1)}, true, 1},
+        {"all with underscores", {rightTab(3), rightTab(3)}, true, 3},
+        {"leaders differ", {rightTab(1), rightTab(2)}, true, -1},
+        {"one without stops", {rightTab(2), none, rightTab(2)}, false, 2},
+        {"none has stops: the leader stays", {none, none}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDoc doc(true);
+        TStyleList list(&doc);
+        auto normal = std::make_unique<TStyle>(&list);
+        normal->BuiltInId = 0;
+        list.Add(std::move(normal));
+        for (std::size_t k = 0; k < c.Tables.size(); ++k) {
+            auto style = std::make_unique<TStyle>(&list);
+            style->BuiltInId = 19 + static_cast<Integer>(k);
+            style->ParFormat[psTabTable] = c.Tables[k];
+            list.Add(std::move(style));
+        }
+        TGenerateTOC_Options options = DefaultToc();
+        options.RightAlign = !c.RightAlign;
+        options.TabLeader = 0;
+        TakeTocNumberingFromStyles(list, options);
+        EXPECT_EQ(options.RightAlign, c.RightAlign);
+        EXPECT_EQ(options.TabLeader, c.Leader);
+    }
+    TabManager = previousTabs;
 }
 
 }  // namespace
