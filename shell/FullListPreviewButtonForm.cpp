@@ -34,7 +34,7 @@ void TFullListPreviewButtonForm::CreateParams(TCreateParams& params) {
     TFormEx::CreateParams(params);
     params.ClassName = "TFullListPreviewButtonForm";
     params.Style = (params.Style & WS_VISIBLE) | WS_POPUP;
-    params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 }
 
 bool TFullListPreviewButtonForm::Showing() { return HandleAllocated() && IsWindowVisible(Handle()); }

@@ -215,8 +215,10 @@ void CreateNativeWidget(HWND h) {
         if ((w->style & WS_POPUP) && !(w->style & WS_CAPTION)) flags = Qt::Tool | Qt::FramelessWindowHint;
         if (w->exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
         if (w->exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+        if (w->exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
     }
     auto* widget = new SurfaceWidget(h, parent, flags);
+    if (w->exStyle & WS_EX_NOACTIVATE) widget->setAttribute(Qt::WA_ShowWithoutActivating);
     w->widget = widget;
     SyncNativeGeometry(*w);
     SyncNativeTitle(*w);

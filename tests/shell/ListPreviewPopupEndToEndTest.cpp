@@ -85,6 +85,10 @@ TEST_F(TProgramFixture, TheFullPreviewButtonOfACrampedGalleryItemOpensItAtFullSi
     Xdo("click 1");
     ASSERT_TRUE(WaitUntil([] { return !ShownPreviewWindows().Preview.empty(); }, 10s))
         << "the click opened no full preview";
+    EXPECT_FALSE(WaitUntil([] { return ShownPreviewWindows().Preview.empty(); }, 2s))
+        << "the full preview closed by itself";
+    Xdo("key --delay 80 space");
+    EXPECT_TRUE(WaitUntil([] { return ShownPreviewWindows().Preview.empty(); }, 10s)) << "a key left the preview open";
     Xdo("windowfocus --sync " + dialog);
     Xdo("key --delay 80 Escape");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
