@@ -1,8 +1,17 @@
 #include "panels/board/ClipLibPage.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "document/layout/DocPreview.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/BoardListBox.h"
@@ -11,6 +20,7 @@
 #include "panels/clips/InlinePreviewCache.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Button.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogFont.h"
@@ -28,9 +38,86 @@ constexpr int CaptionHeight = 18;
 constexpr int Margin = 2;
 // "ClipLib" "Flags": thumbnails wanted.
 constexpr Byte ClipThumbnailsFlag = 0x01;
-constexpr int ClipNameGap = 5;
+// "ClipLib" "Flags": the preview pane shows the clip.
+constexpr Byte ClipPreviewFlag = 0x02;
+// Thumbnail columns' widths, in design pixels.
+constexpr int ThumbnailColumnWidth = 50;
+constexpr int SymbolColumnWidth = 35;
+// The least list height beside which the preview pane shows; the pane's
+// height with and without the preview, and its gap to the list.
+constexpr int PaneMinListHeight = 190;
+constexpr int PaneHeight = 21;
+constexpr int PaneHeightWithPreview = 117;
+constexpr int PaneGap = 5;
+constexpr int PreviewButtonSide = 22;
+constexpr int PreviewButtonPictureInset = 5;
+constexpr int ShowPreviewBoxWidth = 100;
+constexpr Integer PreviewButtonPicture = 1000000024;
 // "Edit" "Flags": "Drag & Drop".
 constexpr Integer EditDragAndDropFlag = 0x1;
+
+void FillClipImage(TBitmap& bitmap, COLORREF color) {
+    bitmap.Canvas().Brush.Color = color;
+    bitmap.Canvas().Brush.Style = BS_SOLID;
+    bitmap.Canvas().FillRect(RECT{0, 0, bitmap.Width(), bitmap.Height()});
+}
+
+bool IsPictureClip(const AnsiString& file) { return GetPictureTypeByExtension(file) != pkUnknown; }
+
+std::unique_ptr<TBitmap> LoadClipPicture(const AnsiString& file) {
+    TDoc scratch(true);
+    TShape* shape = scratch.CreateShapeFromFile(file, pkDetect, cfSilent);
+    if (!shape || !shape->Graphic) return nullptr;
+    std::unique_ptr<TBitmap> picture = shape->Graphic->GetBitmap();
+    if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return nullptr;
+    return picture;
+}
+
+// A document's first page, at 100 %, into a bitmap of its own.
+std::unique_ptr<TBitmap> RenderFirstPage(const AnsiString& file) {
+    TDocPreviewer previewer;
+    if (!previewer.LoadDocument(file, 7) || !previewer.Loaded()) return nullptr;
+    TBitmap painted;
+    painted.SetPixelFormat(TPixelFormat::pf24bit);
+    previewer.PaintToBitmap(painted, false);
+    TDoc& doc = *previewer.Document();
+    const TSection* section = doc.GetPageGroupSection(0);
+    if (section == nullptr || painted.Width() <= 0) return nullptr;
+    // The previewer lays the page 10 pixels in on its desk colour: only
+    // the page itself is kept.
+    constexpr int PageOffset = 10;
+    const int w = std::min<int>(static_cast<int>(doc.TwipsToPixelsX(section->PageParams.PageWidth)),
+                                painted.Width() - PageOffset);
+    const int h = std::min<int>(static_cast<int>(doc.TwipsToPixelsY(section->PageParams.PageHeight)),
+                                painted.Height() - PageOffset);
+    if (w <= 0 || h <= 0) return nullptr;
+    auto page = std::make_unique<TBitmap>();
+    page->SetPixelFormat(TPixelFormat::pf24bit);
+    page->SetSize(w, h);
+    page->Canvas().CopyRect(RECT{0, 0, w, h}, painted.Canvas(), RECT{PageOffset, PageOffset, PageOffset + w, PageOffset + h});
+    return page;
+}
+
+// A picture clip centred in the image, shrunk to fit inside it less a
+// pixel each side.
+bool DrawPictureClip(const AnsiString& file, TBitmap& image) {
+    std::unique_ptr<TBitmap> picture = LoadClipPicture(file);
+    if (!picture) return false;
+    const int w = image.Width(), h = image.Height();
+    const double ratio = std::max({double(picture->Width()) / std::max(1, w - 2),
+                                   double(picture->Height()) / std::max(1, h - 2), 1.0});
+    const int pw = std::max(2, static_cast<int>(std::lround(picture->Width() / ratio)));
+    const int ph = std::max(2, static_cast<int>(std::lround(picture->Height() / ratio)));
+    FillClipImage(image, GetSysColor(COLOR_WINDOW));
+    const int x = (w - pw) / 2, y = (h - ph) / 2;
+    if (ratio <= 1.0) {
+        image.Canvas().Draw(x, y, *picture);
+    } else {
+        SetStretchBltMode(image.Canvas().Handle(), HALFTONE);
+        image.Canvas().StretchDraw(RECT{x, y, x + pw, y + ph}, *picture);
+    }
+    return true;
+}
 
 void AddFolderRows(TClipLibFolder& folder, int depth, std::vector<TBoardListBox::TRow>& rows) {
     rows.push_back({AnsiString(std::size_t(depth) * 4, ' ') + folder.Name, reinterpret_cast<std::intptr_t>(&folder)});
@@ -42,7 +129,10 @@ void AddFolderRows(TClipLibFolder& folder, int depth, std::vector<TBoardListBox:
 TClipLibPanel::TClipLibPanel()
     : folders_(std::make_unique<TBoardListBox>()),
       clips_(std::make_unique<TBoardListBox>()),
-      thumbnails_(std::make_unique<TCheckBox>()) {
+      thumbnails_(std::make_unique<TCheckBox>()),
+      showPreview_(std::make_unique<TCheckBox>()),
+      previewButton_(std::make_unique<TButton>()),
+      preview_(std::make_unique<TBitmap>()) {
     folders_->SetParent(this);
     clips_->SetParent(this);
     thumbnails_->SetParent(this);
@@ -62,26 +152,52 @@ TClipLibPanel::TClipLibPanel()
                                          ? clips_->RowData()[std::size_t(index)].Object
                                          : 0;
         if (!thumbnailMode_ || !folder_ || object <= 0) return plainRow(box, dc, index, rect, selected);
-        // The preview square one pixel inside, framed, the name beside it.
+        // The preview square centred in the cell, clipped to it less 2
+        // pixels each side; the chosen one framed in black.
         TBitmap preview;
         GetInlinePreviewCache().GetPreview(folder_->FilePath(folder_->Files[std::size_t(object - 1)]), *folder_,
                                            preview);
-        const int size = preview.Width();
+        FillSysColor(dc, rect, COLOR_WINDOW);
+        if (selected) {
+            HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+            FrameRect(dc, RECT{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, black);
+            DeleteObject(black);
+        }
+        const int x = (rect.left + rect.right - preview.Width()) / 2;
+        const int y = (rect.top + rect.bottom - preview.Height()) / 2;
+        const RECT shown{std::max<int>(x, rect.left + 2), std::max<int>(y, rect.top + 2),
+                         std::min<int>(x + preview.Width(), rect.right - 2),
+                         std::min<int>(y + preview.Height(), rect.bottom - 2)};
+        if (shown.right <= shown.left || shown.bottom <= shown.top) return;
         TCanvas canvas(dc);
-        canvas.Draw(rect.left + 1, rect.top + 1, preview);
-        canvas.Brush.Color = GetSysColor(COLOR_BTNSHADOW);
-        canvas.FrameRect(RECT{rect.left, rect.top, rect.left + size + 2, rect.top + size + 2});
-        const WideString name = Utf8ToWide(clips_->RowData()[std::size_t(index)].Text);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        TEXTMETRIC tm;
-        GetTextMetrics(dc, tm);
-        ExtTextOutW(dc, rect.left + size + 2 + ClipNameGap, rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2,
-                    ETO_CLIPPED, &rect, name.data(), static_cast<int>(name.size()), nullptr);
+        canvas.CopyRect(shown, preview.Canvas(),
+                        RECT{shown.left - x, shown.top - y, shown.right - x, shown.bottom - y});
     };
     folders_->OnClick = [this](TListBox&) {
         auto* folder = reinterpret_cast<TClipLibFolder*>(folders_->SelectedObject());
         if (folder && folder != folder_) ShowFolder(folder);
+    };
+    showPreview_->SetParent(this);
+    showPreview_->SetCaption("Show preview");
+    showPreview_->SetChecked((Options.ClipLib.Flags & ClipPreviewFlag) != 0);
+    showPreview_->OnClick = [this](TCheckBox& box) {
+        if (box.Checked()) Options.ClipLib.Flags |= ClipPreviewFlag;
+        else Options.ClipLib.Flags &= static_cast<Byte>(~ClipPreviewFlag);
+        Layout();
+    };
+    previewButton_->SetParent(this);
+    previewButton_->Hint = "Preview";
+    if (!SetButtonToolbarImage(*previewButton_, PreviewButtonPicture,
+                               ScaleByDpi(PreviewButtonSide - PreviewButtonPictureInset)))
+        previewButton_->SetCaption("...");
+    previewButton_->OnClick = [this](TButton&) { ShowLargePreview(); };
+    clips_->Hint = " ";
+    clips_->OnHint = [this](TBoardListBox&, std::intptr_t object) {
+        if (!thumbnailMode_ || !folder_ || object <= 0 || std::size_t(object) > folder_->Files.size())
+            return WideString();
+        const TClipFile& file = folder_->Files[std::size_t(object - 1)];
+        if (!IsPictureClip(file.Name)) return Utf8ToWide(ClipDisplayName(file.Name));
+        return Utf8ToWide(GetInlinePreviewCache().GetPreviewHint(folder_->FilePath(file)));
     };
     clips_->TypeAhead = true;
     clips_->OnClick = [this](TListBox&) { SelectionChanged(); };
@@ -157,7 +273,8 @@ void TClipLibPanel::FillList() {
     const bool pictures = folder_ && (folder_->IsInImagesFolder() || folder_->IsInSymbolsFolder());
     thumbnailMode_ = pictures && !folder_->Files.empty() && (Options.ClipLib.Flags & ClipThumbnailsFlag) != 0;
     thumbnails_->SetVisible(pictures && !folder_->Files.empty());
-    clips_->ItemHeight = thumbnailMode_ ? TInlinePreviewCache::PreviewSize() + 2 : ScaleByDpi(18);
+    const int square = TInlinePreviewCache::PreviewSize() - (folder_ && folder_->IsInSymbolsFolder() ? ScaleByDpi(8) : 0);
+    clips_->ItemHeight = thumbnailMode_ ? square + ScaleByDpi(2) : ScaleByDpi(18);
     std::vector<TBoardListBox::TRow> rows;
     if (folder_) {
         for (std::size_t i = 0; i < folder_->Files.size(); ++i)
@@ -186,6 +303,61 @@ void TClipLibPanel::SelectionChanged() {
         Options.ClipLib.RecentClip = recent;
         BoardRequestUIUpdate();
     }
+    Layout();
+    if (Options.ClipLib.RecentClip != previewedFile_) RefreshPreview();
+}
+
+void TClipLibPanel::RefreshPreview() {
+    // Loading a document clip shows progress, which lays the board out
+    // again: that layout must not start another load.
+    if (refreshingPreview_) return;
+    refreshingPreview_ = true;
+    RefreshPreviewImage();
+    refreshingPreview_ = false;
+    Invalidate();
+}
+
+void TClipLibPanel::RefreshPreviewImage() {
+    previewedFile_ = Options.ClipLib.RecentClip;
+    previewShown_ = false;
+    const int w = imageRect_.right - imageRect_.left, h = imageRect_.bottom - imageRect_.top;
+    if (!paneShown_ || (Options.ClipLib.Flags & ClipPreviewFlag) == 0 || w <= 0 || h <= 0) {
+        preview_->SetSize(0, 0);
+        return;
+    }
+    preview_->SetPixelFormat(TPixelFormat::pf24bit);
+    preview_->SetSize(w, h);
+    const AnsiString& file = previewedFile_;
+    if (!file.empty() && folder_) {
+        if (IsPictureClip(file)) {
+            previewShown_ = DrawPictureClip(file, *preview_);
+        } else if (folder_->IsInImagesFolder() || folder_->IsInSymbolsFolder()) {
+            TBitmap square;
+            GetInlinePreviewCache().GetPreview(file, *folder_, square);
+            FillClipImage(*preview_, GetSysColor(COLOR_WINDOW));
+            preview_->Canvas().Draw((w - square.Width()) / 2, (h - square.Height()) / 2, square);
+            previewShown_ = true;
+        }
+    }
+    if (!previewShown_) {
+        FillClipImage(*preview_, GetSysColor(COLOR_BTNFACE));
+        HDC dc = preview_->Canvas().Handle();
+        SelectObject(dc, GetDialogFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        const AnsiString none = "(None)";
+        SIZE extent{0, 0};
+        GetTextExtentPoint32(dc, none.data(), static_cast<int>(none.size()), extent);
+        ExtTextOut(dc, (w - extent.cx) / 2, (h - extent.cy) / 2, 0, nullptr, none.data(),
+                   static_cast<int>(none.size()), nullptr);
+    }
+}
+
+void TClipLibPanel::ShowLargePreview() {
+    const AnsiString file = Options.ClipLib.RecentClip;
+    if (file.empty()) return;
+    std::unique_ptr<TBitmap> large = IsPictureClip(file) ? LoadClipPicture(file) : RenderFirstPage(file);
+    if (large) ShowPicturePreview(*large);
 }
 
 void TClipLibPanel::Layout() {
@@ -195,9 +367,36 @@ void TClipLibPanel::Layout() {
     const int treeHeight = Height() * 26 / 100;
     folders_->SetBounds(m, caption, w, treeHeight);
     listTop_ = caption + treeHeight + m;
-    clips_->SetBounds(m, listTop_ + caption, w, std::max(0, Height() - listTop_ - caption - m));
+    const int listY = listTop_ + caption;
+    int listHeight = std::max(0, Height() - listY - m);
+    const bool symbols = folder_ && folder_->IsInSymbolsFolder();
+    const bool previewOn = (Options.ClipLib.Flags & ClipPreviewFlag) != 0;
+    const bool wasShown = paneShown_;
+    const RECT wasImage = imageRect_;
+    paneShown_ = listHeight >= ScaleByDpi(PaneMinListHeight) && folder_ && !folder_->Files.empty() &&
+                 !((Options.ClipLib.Flags & ClipThumbnailsFlag) != 0 && symbols);
+    const int pane = ScaleByDpi(previewOn ? PaneHeightWithPreview : PaneHeight);
+    if (paneShown_) listHeight -= pane + ScaleByDpi(PaneGap);
+    // Thumbnails stand in as many columns of their width as the list
+    // holds, rounded.
+    clips_->Columns = thumbnailMode_ ? std::max(1, static_cast<int>(std::lround(
+                                                       double(w) / ScaleByDpi(symbols ? SymbolColumnWidth
+                                                                                      : ThumbnailColumnWidth))))
+                                     : 1;
+    clips_->ColumnScrollBar = thumbnailMode_;
+    clips_->SetBounds(m, listY, w, listHeight);
     const int boxWidth = ScaleByDpi(90);
     thumbnails_->SetBounds(std::max(m, Width() - m - boxWidth), listTop_, boxWidth, caption);
+    const int paneTop = listY + listHeight + ScaleByDpi(PaneGap);
+    const int side = ScaleByDpi(PreviewButtonSide);
+    showPreview_->SetVisible(paneShown_);
+    previewButton_->SetVisible(paneShown_);
+    showPreview_->SetBounds(m, paneTop, ScaleByDpi(ShowPreviewBoxWidth), caption);
+    previewButton_->SetBounds(std::max(m, Width() - m - side), paneTop, side, side);
+    imageRect_ = paneShown_ && previewOn ? RECT{m + 2, paneTop + side + 2, m + w - 2, paneTop + pane - 2}
+                                         : RECT{0, 0, 0, 0};
+    if (paneShown_ != wasShown || imageRect_.left != wasImage.left || imageRect_.top != wasImage.top ||
+        imageRect_.right != wasImage.right || imageRect_.bottom != wasImage.bottom) RefreshPreview();
     Invalidate();
 }
 
@@ -212,6 +411,13 @@ void TClipLibPanel::Paint(HDC dc) {
     const AnsiString clips = "Clips:";
     ExtTextOut(dc, x, y, 0, nullptr, folders.data(), static_cast<int>(folders.size()), nullptr);
     ExtTextOut(dc, x, listTop_ + y, 0, nullptr, clips.data(), static_cast<int>(clips.size()), nullptr);
+    if (preview_->Width() > 0 && imageRect_.right > imageRect_.left) {
+        TCanvas canvas(dc);
+        canvas.Draw(imageRect_.left, imageRect_.top, *preview_);
+        const RECT frame{imageRect_.left - 1, imageRect_.top - 1, imageRect_.right + 1, imageRect_.bottom + 1};
+        canvas.Brush.Color = GetSysColor(COLOR_BTNSHADOW);
+        canvas.FrameRect(frame);
+    }
 }
 
 void TClipLibPanel::WndProc(TMessage& message) {

@@ -5,6 +5,7 @@
 #include "document/model/Document.h"
 #include "document/model/FormatBrush.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/text/CodePages.h"
@@ -28,6 +29,10 @@ constexpr Integer cmDeletePaletteFormat = 15820;
 constexpr Integer PopupDescriptionsFlag = 0x400;
 constexpr int PageMargin = 2;
 constexpr int MoveButtonSide = 20;
+// The move buttons' pictures, smaller than the buttons by this much.
+constexpr int MoveButtonPictureInset = 5;
+constexpr Integer MoveUpPicture = 1000000028;
+constexpr Integer MoveDownPicture = 1000000029;
 constexpr int DescriptionsBoxHeight = 17;
 constexpr COLORREF PaletteBrushFrameColor = 0x0000FF;
 
@@ -72,17 +77,22 @@ TFormatPalManager::TFormatPalManager()
     };
     list_->Hint = " ";
     list_->OnHint = [this](TBoardListBox&, std::intptr_t object) { return FormatHint(static_cast<Integer>(object)); };
-    // The arrows of the Symbol font: up 0xAD, down 0xAF.
+    // The toolbar strip's arrows; without the strip, those of the Symbol
+    // font (up 0xAD, down 0xAF).
     const struct {
         TButton& Button;
+        Integer Picture;
         const char* Arrow;
         const char* Hint;
         int Step;
-    } moves[] = {{*up_, "\xAD", "Move highlighted format up", -1}, {*down_, "\xAF", "Move highlighted format down", 1}};
+    } moves[] = {{*up_, MoveUpPicture, "\xAD", "Move highlighted format up", -1},
+                 {*down_, MoveDownPicture, "\xAF", "Move highlighted format down", 1}};
     for (const auto& m : moves) {
         m.Button.SetParent(this);
-        m.Button.CaptionFont = GetSymbolDialogFont();
-        m.Button.SetCaption(m.Arrow);
+        if (!SetButtonToolbarImage(m.Button, m.Picture, ScaleByDpi(MoveButtonSide - MoveButtonPictureInset))) {
+            m.Button.CaptionFont = GetSymbolDialogFont();
+            m.Button.SetCaption(m.Arrow);
+        }
         m.Button.Hint = m.Hint;
         m.Button.OnClick = [this, step = m.Step](TButton&) { MoveFormat(step); };
     }

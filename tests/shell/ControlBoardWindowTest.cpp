@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -39,7 +40,11 @@
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/FindPage.h"
+#include "panels/board/ClipLibPage.h"
 #include "panels/board/FormatPalPage.h"
+#include "panels/clips/ClipLibFolder.h"
+#include "panels/clips/ClipLibrary.h"
+#include "panels/clips/InlinePreviewCache.h"
 #include "panels/palette/FormatPalette.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ControlMessages.h"
@@ -63,6 +68,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Canvas.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
@@ -78,9 +84,15 @@
 #include "shell/Main.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "tests/common/GoldenPicture.h"
+#include "tests/document/model/PictureTestSupport.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/system/AppDataFolders.h"
 #include "tests/common/Sandbox.h"
 #include "tests/shell/ProgramTestSupport.h"
 
+using qrv::test::CountPictureDifferences;
 using qrv::test::SandboxFile;
 
 namespace {
@@ -428,6 +440,111 @@ TEST_F(TControlBoardFixture, TheFormatPalettePageMovesFormatsLoadsTheBrushAndDes
     descriptions.SetChecked(false);
     EXPECT_EQ(hintOfRow(1), "") << "the setting is not back off";
     palette.LoadDefaults();
+}
+
+// The Clip Library page: an "Images" folder's thumbnails stand in columns
+// of their width, the chosen clip shows in the preview pane under the list
+// (a picture shrunk into it), a letter as a name; "Show preview" off
+// keeps only the pane's line, and a folder without clips has no pane.
+TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheChosenClipInItsPreviewPane) {
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.Flags = 3;
+    const AnsiString root = TClipLibrary::RootPath();
+    for (const char* folder : {"Images", "Letters", "Empty"}) CreateFolderPath(root + folder);
+    const std::vector<Byte> red = qrv::test::PngBytes(300, 200, [](int, int) { return 0xFF0000u; });
+    for (const char* name : {"Blue.png", "Red.png", "White.png"})
+        std::ofstream(root + "Images/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(red.data()), std::streamsize(red.size()));
+    ASSERT_TRUE(SaveStringToFile(root + "Letters/Note.rtf", "{\\rtf1\\ansi\\fs96 Dear friend,\\par}"));
+    Options.ClipLib.RecentClip = root + "Images/Red.png";
+    GetClipLibrary().Rescan();
+    GetInlinePreviewCache().Clear();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->CurrentFolder(), nullptr);
+    ASSERT_TRUE(page->CurrentFolder()->IsInImagesFolder());
+
+    TBoardListBox& clips = page->Clips();
+    EXPECT_TRUE(page->ThumbnailMode());
+    EXPECT_EQ(clips.Columns, static_cast<int>(std::lround(double(clips.Width()) / ScaleByDpi(50))));
+    EXPECT_GT(clips.Columns, 1);
+    ASSERT_TRUE(page->PreviewPaneShown());
+    EXPECT_TRUE(page->ShowPreview().Visible());
+    EXPECT_TRUE(page->PreviewButton().Visible());
+    EXPECT_EQ(page->PreviewButton().Hint, "Preview");
+    EXPECT_NE(page->PreviewButton().Picture(), nullptr);
+    ASSERT_TRUE(page->PreviewShown());
+    const TBitmap& image = page->PreviewImage();
+    ASSERT_GT(image.Width(), 0);
+    EXPECT_EQ(image.Width(), page->PreviewImageRect().right - page->PreviewImageRect().left);
+    const COLORREF middle = const_cast<TBitmap&>(image).Canvas().Pixel(image.Width() / 2, image.Height() / 2);
+    EXPECT_GT(GetRValue(middle), 200) << std::hex << middle;
+    EXPECT_LT(GetGValue(middle), 60) << std::hex << middle;
+    EXPECT_LT(page->PreviewImageRect().bottom, page->Height()) << "the pane lies on the page";
+    EXPECT_GE(page->PreviewImageRect().top, clips.Top() + clips.Height()) << "under the list";
+
+    // The thumbnails off: names in one column.
+    page->Thumbnails().SetChecked(false);
+    EXPECT_FALSE(page->ThumbnailMode());
+    EXPECT_EQ(clips.Columns, 1);
+    page->Thumbnails().SetChecked(true);
+    EXPECT_TRUE(page->ThumbnailMode());
+
+    // A letter: names in one column.
+    page->ShowFolder(GetClipLibrary().Root()->FindFolder(root + "Letters"));
+    Refresh();
+    EXPECT_FALSE(page->ThumbnailMode());
+    EXPECT_FALSE(page->Thumbnails().Visible());
+    EXPECT_EQ(Options.ClipLib.RecentClip, root + "Letters/Note.rtf");
+    EXPECT_TRUE(page->PreviewPaneShown());
+
+    // "Show preview" off: the pane keeps its line, without the image.
+    page->ShowFolder(GetClipLibrary().Root()->FindFolder(root + "Images"));
+    Refresh();
+    ASSERT_TRUE(page->PreviewShown());
+    const int tall = clips.Height();
+    page->ShowPreview().SetChecked(false);
+    EXPECT_EQ(Options.ClipLib.Flags & 2, 0);
+    EXPECT_TRUE(page->PreviewPaneShown());
+    EXPECT_FALSE(page->PreviewShown());
+    EXPECT_EQ(page->PreviewImage().Width(), 0);
+    EXPECT_GT(clips.Height(), tall);
+    page->ShowPreview().SetChecked(true);
+    EXPECT_TRUE(page->PreviewShown());
+
+    // An empty folder: no pane.
+    page->ShowFolder(GetClipLibrary().Root()->FindFolder(root + "Empty"));
+    Refresh();
+    EXPECT_FALSE(page->PreviewPaneShown());
+    EXPECT_FALSE(page->ShowPreview().Visible());
+    EXPECT_EQ(Options.ClipLib.RecentClip, "");
+}
+
+// The move buttons show the toolbar strip's up and down arrows, each with
+// its hint and no caption.
+TEST_F(TControlBoardFixture, TheFormatPalettesMoveButtonsShowTheToolbarsArrows) {
+    ShowPage(board::pgPalette);
+    TFormatPalManager* page = BoardPageObject<TFormatPalManager>(board::pgPalette);
+    ASSERT_NE(page, nullptr);
+    struct TCase {
+        TButton& Button;
+        Integer Arrow;
+        const char* Hint;
+    };
+    const TCase cases[] = {{page->UpButton(), 5057, "Move highlighted format up"},
+                           {page->DownButton(), 5058, "Move highlighted format down"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Hint);
+        EXPECT_EQ(c.Button.Hint, c.Hint);
+        EXPECT_TRUE(c.Button.Caption().empty());
+        TBitmap* shown = c.Button.Picture();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_LT(shown->Width(), c.Button.Width());
+        TBitmap arrow;
+        ASSERT_TRUE(GetToolbarImage(c.Arrow, shown->Width(), arrow));
+        EXPECT_EQ(CountPictureDifferences(*shown, arrow), 0);
+    }
 }
 
 TEST_F(TControlBoardFixture, APaletteFormatsHotKeyAppliesItToTheSelectionOrLoadsTheBrush) {
