@@ -82,8 +82,9 @@ QImage SettledClipScreen() {
 }
 
 // Starts the program on the document with the board on its Clip Library
-// page and no toolbars.
-pid_t StartOnTheClipLibraryPage(const std::string& file, std::string& main) {
+// page and no toolbars; the page shows its chosen folder and clip as
+// highlighted rows (thumbnails frame the clip instead: one row).
+pid_t StartOnTheClipLibraryPage(const std::string& file, std::string& main, std::size_t highlighted = 2) {
     SetControlBoardShown(true);
     SetToolbarsShown(false);
     TRegistry registry;
@@ -96,7 +97,7 @@ pid_t StartOnTheClipLibraryPage(const std::string& file, std::string& main) {
     const TWindowGeometry g = WindowGeometry(main);
     EXPECT_TRUE(WaitUntil([&] {
         const QImage s = GrabScreen();
-        return ColorAt(s, g, ClipBoardProbeX, ClipCaptionRowY) == ClipBoardFaceColor && HighlightedRows(s, g).size() >= 2;
+        return ColorAt(s, g, ClipBoardProbeX, ClipCaptionRowY) == ClipBoardFaceColor && HighlightedRows(s, g).size() >= highlighted;
     }, 20s)) << "no Clip Library page with a chosen folder and clip";
     return running;
 }
@@ -338,7 +339,7 @@ TEST_F(TProgramFixture, ThePicturesOfTheImagesFolderShowAsPreviewsAgainAfterARes
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
         std::string main;
-        const pid_t running = StartOnTheClipLibraryPage(file, main);
+        const pid_t running = StartOnTheClipLibraryPage(file, main, 1);
         ASSERT_FALSE(main.empty()) << StartFailure(running);
         const TWindowGeometry g = WindowGeometry(main);
         EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShowsRed(s, g); })) << "no preview of the picture";
