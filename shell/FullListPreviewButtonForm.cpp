@@ -58,9 +58,8 @@ void TFullListPreviewButtonForm::OpenFullPreview() {
     HideButton();
     const RECT& item = hit_.Item;
     RECT bounds{item.left - 1, item.top - hit_.Offset - 1, item.right + 1, item.bottom - hit_.Offset + 1};
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT area{};
-    if (GetWorkArea(area) && area.right > area.left && area.bottom > area.top) work = area;
+    RECT work{};
+    GetWorkArea(work);
     bounds = TFullListPreviewForm::KeepInside(bounds, work);
     preview_.reset();
     preview_ = std::make_unique<TFullListPreviewForm>(source_, hit_.Index, bounds, Handle());

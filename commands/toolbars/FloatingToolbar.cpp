@@ -63,9 +63,8 @@ void TFloatingToolbar::CreateParams(TCreateParams& params) {
 }
 
 void TFloatingToolbar::ShowBeside(int right, int top) {
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT area{};
-    if (GetWorkArea(area) && area.right > area.left && area.bottom > area.top) work = area;
+    RECT work{};
+    GetWorkArea(work);
     const int width = Width(), height = Height();
     const int left = std::max<int>(work.left, right - width);
     const int y = std::max<int>(work.top, std::min<int>(top, work.bottom - WorkAreaGap - height));

@@ -253,9 +253,8 @@ void ShowBrowseStrListPopup(const std::vector<AnsiString>& strings, const RECT& 
     TBrowseStrListForm& form =
         TPopupStayOnTopForm::Adopt(std::make_unique<TBrowseStrListForm>(strings, std::move(callback)));
     form.SetCaption(caption);
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT area{};
-    if (GetWorkArea(area) && area.right > area.left && area.bottom > area.top) work = area;
+    RECT work{};
+    GetWorkArea(work);
     const int width = form.Width(), height = form.Height();
     int left = at.left, top = at.top;
     if (at.left == BrowseCentredLeft) {

@@ -23,9 +23,8 @@ void TDropDownForm::CreateParams(TCreateParams& params) {
 
 void TDropDownForm::Popup(POINT at, int excludedTop) {
     BeforePopup();
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT area{};
-    if (GetWorkArea(area) && area.right > area.left && area.bottom > area.top) work = area;
+    RECT work{};
+    GetWorkArea(work);
     const int width = Width(), height = Height();
     const int left = std::max<int>(work.left, std::min<int>(at.x, work.right - width));
     int top = at.y;

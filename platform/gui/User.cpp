@@ -1152,7 +1152,8 @@ int GetWheelScrollLines() {
 }
 
 bool GetWorkArea(RECT& rect) {
-    if (TestMode() || !NativeWorkArea(rect)) {
+    // An empty area from the desktop counts as none.
+    if (TestMode() || !NativeWorkArea(rect) || rect.right <= rect.left || rect.bottom <= rect.top) {
         rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
     return true;

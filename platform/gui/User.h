@@ -176,6 +176,8 @@ UINT GetCaretBlinkTime();
 int GetSystemMetrics(int index);
 // Lines scrolled per wheel notch; -1 scrolls a page per notch.
 int GetWheelScrollLines();
+// The desktop's work area (the screen less its panels), else the whole
+// screen; always true.
 bool GetWorkArea(RECT& rect);
 COLORREF GetSysColor(int index);
 
