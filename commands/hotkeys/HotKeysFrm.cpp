@@ -149,7 +149,7 @@ THotKeysFrm::THotKeysFrm() : TStdDlgForm(505, 395) {
     RmvBtn.OnClick = [this](TButton&) { RemoveKey(); };
     RestoreBtn.OnClick = [this](TButton&) { RestoreOriginal(); };
     RestoreAllBtn.OnClick = [this](TButton&) { RestoreAll(); };
-    ShowAllBtn.OnClick = [this](TButton&) { ShowAssignedHotKeys(); };
+    ShowAllBtn.OnClick = [](TButton&) { ShowAssignedHotKeys(); };
     CatLstBx.SetItemIndex(0);
     CategoryChosen();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
