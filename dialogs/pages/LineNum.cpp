@@ -81,7 +81,7 @@ TLineNumForm::TLineNumForm(const TLineNumbering& numbering) : TStdDlgForm(260, 2
         value = 0;
         return true;
     };
-    DistEdt.OnStep = [this](TUpDownEdit& edit) {
+    DistEdt.OnStep = [](TUpDownEdit& edit) {
         if (edit.Value() == 0) edit.SetText("Auto");
     };
     for (TUpDownEdit* edit : {&StartAtEdt, &DistEdt, &ModEdt}) {

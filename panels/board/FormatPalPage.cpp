@@ -57,7 +57,7 @@ TFormatPalManager::TFormatPalManager()
       descriptions_(std::make_unique<TCheckBox>()) {
     list_->SetParent(this);
     list_->ItemHeight = ScaleByDpi(FormatSampleRowHeight);
-    list_->OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
+    list_->OnDrawItem = [](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
         TFormatPalette& palette = GetFormatPalette();
         if (index < 0 || index >= palette.Count()) return;
         const TStyle& item = palette.Item(index + 1);

@@ -41,7 +41,7 @@ TSoundSettingsForm::TSoundSettingsForm(TSoundManager& manager)
     : TStdDlgForm(442, 322), manager_(manager) {
     SetCaption("Sounds");
     SetHelpTopic(SoundsHelpContext);
-    const auto place = [this](TControl& c, TWinControl& parent, int x, int y, int w, int h) {
+    const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) {
         PlaceDesigned(c, parent, x, y, w, h);
     };
     place(SchemeLbl, *this, 10, 8, 200, 15);
