@@ -285,13 +285,14 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         // The gallery's bar: square buttons with the pictures of their
         // commands and their hints, in groups (load; new, edit, delete,
         // default, move; restore). Without a picture a button is as wide as
-        // the bar and reads its caption.
+        // the bar and reads its caption; with one, the caption's access key
+        // still clicks it (the letters the controls above leave free).
         const auto barButton = [&](TButton& button, int y, Integer command, const char* caption, const char* hint) {
             place(button, 508, y, kBarButton, kBarButton);
             button.Hint = hint;
+            button.SetCaption(caption);
             if (SetButtonToolbarImage(button, command, ScaleDesign(kBarButton - 5))) return;
             place(button, 508, y, 82, kBarButton);
-            button.SetCaption(caption);
         };
         struct TBarButton {
             TButton& Button;
@@ -304,10 +305,10 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
             {LoadBtn, 9501, "Lo&ad", "Load highlighted list format", 4},
             {NewGalBtn, 9502, "New...", "Add new list format", 0},
             {EditGalBtn, 9503, "Edit...", "Edit highlighted list format", 0},
-            {DelGalBtn, 9504, "D&elete", "Delete highlighted list format", 0},
+            {DelGalBtn, 9504, "Delete", "Delete highlighted list format", 0},
             {DefGalBtn, 9507, "Ma&ke default", "Set highlighted list format as default", 0},
-            {LeftGalBtn, 9505, "Move &<", "Move highlighted item left", 0},
-            {RightGalBtn, 9506, "Move &>", "Move highlighted item right", 4},
+            {LeftGalBtn, 9505, "Mo&ve left", "Move highlighted item left", 0},
+            {RightGalBtn, 9506, "Move rig&ht", "Move highlighted item right", 4},
             {RestoreGalBtn, 9508, "Restore", "Restore default List Gallery", 0}};
         int y = kGalleryTop + 18;
         for (const TBarButton& b : bar) {
@@ -317,17 +318,17 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         // Adding the list edited above sits at the end of the kinds' tabs.
         place(AddGalBtn, 584 - kBarButton, 7, kBarButton, kBarButton);
         AddGalBtn.Hint = "Add to List Gallery";
+        AddGalBtn.SetCaption("A&dd");
         if (!SetButtonToolbarImage(AddGalBtn, 9500, ScaleDesign(kBarButton - 5))) {
             place(AddGalBtn, 584 - 60, 7, 60, kBarButton);
-            AddGalBtn.SetCaption("A&dd");
             place(KindTabs, 195, 6, 385 - 60, 24);
         }
         // The style page's buttons take the gallery's first places.
         const AnsiString styleName = options_ && options_->Style ? options_->Style->DisplayName : AnsiString();
         const AnsiString associateHint = Format("Associate style \"%s\" with highlighted list format", styleName);
         const AnsiString dissociateHint = Format("Dissociate style \"%s\" from its associated list format", styleName);
-        barButton(AssociateBtn, kGalleryTop + 18, 9520, "Associate", associateHint.c_str());
-        barButton(DissociateBtn, kGalleryTop + 19 + kBarButton, 9521, "Dissociate", dissociateHint.c_str());
+        barButton(AssociateBtn, kGalleryTop + 18, 9520, "&Associate", associateHint.c_str());
+        barButton(DissociateBtn, kGalleryTop + 19 + kBarButton, 9521, "&Dissociate", dissociateHint.c_str());
         AssociateBtn.OnClick = [this](TButton&) { AssociateStyle(); };
         DissociateBtn.OnClick = [this](TButton&) { DissociateStyle(); };
         LoadBtn.OnClick = [this](TButton&) { LoadGalleryItem(LstBx.ItemIndex()); };
@@ -344,6 +345,15 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         StyleHintLbl.SetCaption("Note: It is of paramount importance to specify which level of the list format is to be "
                                 "associated with the current style (use the Level box).");
         LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
+        // The gallery's own keys for the bar's commands whose names leave
+        // no access key free: Insert adds a new list format, Delete deletes
+        // the highlighted one.
+        LstBx.OnKeyDown = [this](TListBox&, int key) {
+            TButton* button = key == VK_INSERT ? &NewGalBtn : key == VK_DELETE ? &DelGalBtn : nullptr;
+            if (button == nullptr || styleTab_) return false;
+            if (button->Visible() && button->Enabled()) button->Click();
+            return true;
+        };
         LstBx.OnDblClick = [this](TListBox& box) {
             if (styleTab_) AssociateStyle();
             else LoadGalleryItem(box.ItemIndex());
@@ -419,13 +429,26 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     };
 
     PreviewPntBx.OnPaint = [this](TListPreviewBox&, HDC dc, const RECT& client) {
-        RenderListPreview(current_, current_ && !current_->SingleLevel ? level_ : NoHighlightedLevel, doc_,
-                          kListPreviewBack, nullptr, options_, 0, AllFittingLevels,
-                          {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1}, dc);
+        DrawPreview(dc, {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1}, &previewFull_);
         HBRUSH frame = CreateSolidBrush(RGB(128, 128, 128));
         FrameRect(dc, client, frame);
         DeleteObject(frame);
     };
+    // A list with more levels than the preview shows opens at full size
+    // from it too.
+    TListPreviewSource preview;
+    preview.Control = &PreviewPntBx;
+    preview.HitTest = [this](POINT screen, TListPreviewSource::THit& hit) {
+        if (!PreviewPntBx.Visible() || !previewFull_.FullPreview) return false;
+        const RECT client = PreviewPntBx.ClientRect();
+        const POINT at = PreviewPntBx.ScreenToClient(screen);
+        if (at.x < client.left || at.x >= client.right || at.y < client.top || at.y >= client.bottom) return false;
+        hit = FullPreviewHit(PreviewPntBx, {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1},
+                             previewFull_, 0);
+        return true;
+    };
+    preview.Paint = [this](Integer, HDC dc, const RECT& rect) { DrawPreview(dc, rect, nullptr); };
+    RegisterListPreviewSource(preview);
     for (TRadioButton* b : typeGroup_)
         b->OnClick = [this](TCheckBox& sender) {
             if (!updating_ && static_cast<TRadioButton&>(sender).Checked()) SwitchLevelType(&sender == &BulLvlRadBtn);
@@ -548,7 +571,10 @@ void TListForm::ShowStyleLists(bool shown) {
     LstBx.Invalidate();
 }
 
-TListForm::~TListForm() { UnregisterListPreviewSource(&LstBx); }
+TListForm::~TListForm() {
+    UnregisterListPreviewSource(&LstBx);
+    UnregisterListPreviewSource(&PreviewPntBx);
+}
 
 void TListForm::DrawGalleryItem(int index, HDC dc, const RECT& inner, TListPreviewMetrics* metrics) {
     const TAutoList* row = galleryRows_[size_t(index)];
@@ -574,6 +600,26 @@ void TListForm::DrawGalleryItem(int index, HDC dc, const RECT& inner, TListPrevi
                       dc);
 }
 
+void TListForm::DrawPreview(HDC dc, const RECT& inner, TListPreviewMetrics* metrics) {
+    RenderListPreview(current_, current_ && !current_->SingleLevel ? level_ : NoHighlightedLevel, doc_,
+                      kListPreviewBack, metrics, options_, 0, AllFittingLevels, inner, dc);
+}
+
+TListPreviewSource::THit TListForm::FullPreviewHit(const TWinControl& box, const RECT& inner,
+                                                   const TListPreviewMetrics& full, Integer index) {
+    TListPreviewSource::THit hit;
+    const POINT topLeft = box.ClientToScreen(POINT{inner.left, inner.top});
+    const POINT topRight = box.ClientToScreen(POINT{inner.right, inner.top});
+    // Never narrower than the item, whose bars reach its right edge.
+    const Integer width = std::max<Integer>(full.Width, inner.right - inner.left);
+    hit.Item = RECT{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + full.Height};
+    hit.Offset = full.Offset;
+    hit.Index = index;
+    // In the item's top right corner, clear of its selection frame.
+    hit.Button = POINT{topRight.x - ScaleDesign(26) - 2, topRight.y + 2};
+    return hit;
+}
+
 bool TListForm::GalleryHitTest(POINT screen, TListPreviewSource::THit& hit) const {
     if (!LstBx.Visible()) return false;
     const POINT at = LstBx.ScreenToClient(screen);
@@ -582,13 +628,7 @@ bool TListForm::GalleryHitTest(POINT screen, TListPreviewSource::THit& hit) cons
     const TListPreviewMetrics& full = galleryFull_[size_t(index)];
     if (!full.FullPreview) return false;
     const RECT item = LstBx.ItemRect(index);
-    const POINT topLeft = LstBx.ClientToScreen(POINT{item.left + 3, item.top + 3});
-    const POINT topRight = LstBx.ClientToScreen(POINT{item.right, item.top});
-    hit.Item = RECT{topLeft.x, topLeft.y, topLeft.x + full.Width, topLeft.y + full.Height};
-    hit.Offset = full.Offset;
-    hit.Index = index;
-    // In the item's top right corner, clear of its selection frame.
-    hit.Button = POINT{topRight.x - ScaleDesign(26) - 5, topRight.y + 5};
+    hit = FullPreviewHit(LstBx, {item.left + 3, item.top + 3, item.right - 3, item.bottom - 3}, full, index);
     return true;
 }
 

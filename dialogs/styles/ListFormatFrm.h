@@ -127,6 +127,12 @@ private:
     // Draws the gallery's row into inner, reporting what a full-size
     // preview of it needs.
     void DrawGalleryItem(int index, HDC dc, const RECT& inner, TListPreviewMetrics* metrics);
+    // The current list in the large preview's place, highlighting the level.
+    void DrawPreview(HDC dc, const RECT& inner, TListPreviewMetrics* metrics);
+    // Where the full-size preview of an item drawn into inner of the box
+    // (client pixels) goes, and its button.
+    static TListPreviewSource::THit FullPreviewHit(const TWinControl& box, const RECT& inner,
+                                                   const TListPreviewMetrics& full, Integer index);
     // The gallery item under the screen point whose preview is cramped.
     bool GalleryHitTest(POINT screen, TListPreviewSource::THit& hit) const;
     void UpdateGalleryButtons();
@@ -160,6 +166,8 @@ private:
     std::vector<TAutoList*> galleryRows_;  // nullptr: "(No list)"
     // What each gallery row's last drawing found of its full-size preview.
     std::vector<TListPreviewMetrics> galleryFull_;
+    // What the large preview's last drawing found of its full size.
+    TListPreviewMetrics previewFull_;
     std::vector<TAutoList*> styleLists_;
     TAutoList* associated_ = nullptr;
     bool styleTab_ = false;

@@ -184,4 +184,17 @@ void TButton::PaintPicture(HDC dc, const RECT& client) {
         InflateRect(inner, -1, -1);
         FrameSysColor(dc, inner, COLOR_3DDKSHADOW);
     }
+    // The caption is not shown; while the form shows its access keys, the
+    // button's key stands underlined in its bottom right corner.
+    const int key = AccessKeysShown(*this) ? AccessKeyIndex(caption_) : -1;
+    if (key < 0) return;
+    const AnsiString letter = StripAccessKeyMarks(caption_).substr(static_cast<std::size_t>(key), 1);
+    SelectObject(dc, CaptionFontOrDefault());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(enabled_ ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    SIZE size;
+    GetTextExtentPoint32(dc, letter.data(), 1, size);
+    const int lx = client.right - size.cx - 3, ly = client.bottom - size.cy - 2;
+    ExtTextOut(dc, lx, ly, 0, nullptr, letter.data(), 1, nullptr);
+    UnderlineShownChar(dc, lx, ly, letter, 0);
 }

@@ -20,7 +20,8 @@ public:
     void SetCaption(const AnsiString& caption);
     // A picture (32-bit, laid on white) shown centred on a white face in
     // place of the caption, greyed while the button is disabled; null for
-    // none. The button owns it.
+    // none. The button owns it. The caption's access key still clicks it
+    // and shows in a corner while the form shows access keys.
     TBitmap* Picture() const { return picture_.get(); }
     void SetPicture(std::unique_ptr<TBitmap> picture);
     // Sets the form's modal result (when not 0), then runs OnClick.

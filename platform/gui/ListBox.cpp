@@ -205,6 +205,7 @@ void TListBox::WndProc(TMessage& message) {
             return;
         }
         case WM_KEYDOWN:
+            if (OnKeyDown && OnKeyDown(*this, static_cast<int>(message.WParam))) return;
             if (message.WParam == VK_HOME || message.WParam == VK_END || message.WParam == VK_PRIOR ||
                 message.WParam == VK_NEXT) {
                 const int page = std::max(1, Rows() - 1);

@@ -70,6 +70,9 @@ public:
     std::function<void(TListBox& sender, int index)> OnCheckClick;
     // The second press of a double click on an item, after OnClick.
     std::function<void(TListBox& sender)> OnDblClick;
+    // A key pressed in the box, before the box's own keys; true when it
+    // was taken.
+    std::function<bool(TListBox& sender, int virtualKey)> OnKeyDown;
     // Draws item `index` in `rect`; the DC has the dialog font and the
     // text colour of the selected or normal state set.
     std::function<void(TListBox& sender, HDC dc, int index, const RECT& rect, bool selected)> OnDrawItem;

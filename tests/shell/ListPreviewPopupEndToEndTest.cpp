@@ -57,6 +57,18 @@ int PointAtCrampedItem(const std::string& dialog) {
     return -1;
 }
 
+// The pointer onto the shown button, which stays, and its click: the full
+// preview's place, or an empty one when none opened.
+TWindowGeometry ClickFullPreviewButton(const TPreviewWindows& shown) {
+    Xdo("mousemove " + std::to_string(shown.ButtonPlace.X + shown.ButtonPlace.Width / 2) + " " +
+        std::to_string(shown.ButtonPlace.Y + shown.ButtonPlace.Height / 2));
+    EXPECT_FALSE(WaitUntil([] { return ShownPreviewWindows().Button.empty(); }, 2s))
+        << "the button hid when the pointer came onto it";
+    Xdo("click 1");
+    if (!WaitUntil([] { return !ShownPreviewWindows().Preview.empty(); }, 10s)) return {};
+    return ShownPreviewWindows().PreviewPlace;
+}
+
 TEST_F(TProgramFixture, TheFullPreviewButtonOfACrampedGalleryItemOpensItAtFullSizeUntilAKey) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
@@ -77,16 +89,54 @@ TEST_F(TProgramFixture, TheFullPreviewButtonOfACrampedGalleryItemOpensItAtFullSi
     EXPECT_GE(first.ButtonPlace.X, place.X + kGalleryLeft + column * kColumnWidth) << "the button is by the item";
     EXPECT_LE(first.ButtonPlace.X + first.ButtonPlace.Width, place.X + kGalleryLeft + (column + 1) * kColumnWidth);
 
-    // Onto the button: it stays, and its click opens the preview.
-    Xdo("mousemove " + std::to_string(first.ButtonPlace.X + first.ButtonPlace.Width / 2) + " " +
-        std::to_string(first.ButtonPlace.Y + first.ButtonPlace.Height / 2));
-    EXPECT_FALSE(WaitUntil([] { return ShownPreviewWindows().Button.empty(); }, 2s))
-        << "the button hid when the pointer came onto it";
-    Xdo("click 1");
-    ASSERT_TRUE(WaitUntil([] { return !ShownPreviewWindows().Preview.empty(); }, 10s))
-        << "the click opened no full preview";
+    // Onto the button: it stays, and its click opens the preview, at
+    // least as wide as the item (whose bars reach its right edge).
+    const TWindowGeometry full = ClickFullPreviewButton(first);
+    ASSERT_GT(full.Width, 0) << "the click opened no full preview";
+    EXPECT_GT(full.X + full.Width, first.ButtonPlace.X + first.ButtonPlace.Width) << "narrower than the item it shows";
+    EXPECT_GT(full.Height, kItemHeight) << "all levels show";
     EXPECT_FALSE(WaitUntil([] { return ShownPreviewWindows().Preview.empty(); }, 2s))
         << "the full preview closed by itself";
+    Xdo("key --delay 80 space");
+    EXPECT_TRUE(WaitUntil([] { return ShownPreviewWindows().Preview.empty(); }, 10s)) << "a key left the preview open";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 Escape");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// The dialog's large preview of an outline list shows fewer levels than
+// the list has: it offers the full preview too, with all nine levels.
+TEST_F(TProgramFixture, TheListDialogsLargePreviewOfAnOutlineListOpensAtFullSize) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("list.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string dialog =
+        KeysUntilWindow("ctrl+Home alt+o l", "^Bullets and Numbering$", std::string(), "Escape Escape");
+    ASSERT_FALSE(dialog.empty()) << "Format > List showed no Bullets and Numbering dialog";
+    Xdo("key --delay 80 alt+o");
+
+    // The large preview at (10, 26), 170 x 226 in the client area.
+    constexpr int previewLeft = 10, previewTop = 26, previewWidth = 170, previewHeight = 226;
+    Xdo("mousemove --window " + dialog + " " + std::to_string(previewLeft + previewWidth / 2) + " " +
+        std::to_string(previewTop + previewHeight / 2));
+    ASSERT_TRUE(WaitUntil([] { return !ShownPreviewWindows().Button.empty(); }, 5s))
+        << "the large preview showed no Full preview button";
+    const TPreviewWindows shown = ShownPreviewWindows();
+    const TWindowGeometry place = WindowGeometry(dialog);
+    EXPECT_GE(shown.ButtonPlace.X, place.X + previewLeft + previewWidth / 2) << "in the preview's top right corner";
+    EXPECT_LE(shown.ButtonPlace.X + shown.ButtonPlace.Width, place.X + previewLeft + previewWidth);
+    EXPECT_LE(shown.ButtonPlace.Y, place.Y + previewTop + previewHeight / 4);
+
+    const TWindowGeometry full = ClickFullPreviewButton(shown);
+    ASSERT_GT(full.Width, 0) << "the click opened no full preview";
+    EXPECT_GT(full.X + full.Width, shown.ButtonPlace.X + shown.ButtonPlace.Width) << "narrower than the preview";
+    EXPECT_GT(full.Height, previewHeight) << "the nine levels need more than the preview's height";
     Xdo("key --delay 80 space");
     EXPECT_TRUE(WaitUntil([] { return ShownPreviewWindows().Preview.empty(); }, 10s)) << "a key left the preview open";
     Xdo("windowfocus --sync " + dialog);

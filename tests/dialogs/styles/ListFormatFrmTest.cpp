@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/ListGallery.h"
 #include "dialogs/format/InsertSymbolFrm.h"
@@ -26,6 +28,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/ScrollBar.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
@@ -35,6 +38,7 @@
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/structure/ListTestSupport.h"
+#include "tests/platform/gui/InjectedKeys.h"
 
 using namespace qrv::test;
 
@@ -401,6 +405,58 @@ TEST(ListFormatFrm, ALevelsRestartLegalNumberingAndAlignmentFollowTheirControls)
     EXPECT_EQ(result->Levels[3].Alignment, 2);
 }
 
+// At the keyboard: the bar's picture buttons answer their access keys
+// (Alt+V and Alt+H move the highlighted entry, Alt+K makes it the default,
+// Alt+A loads it) and in the gallery Delete deletes the highlighted entry
+// and Insert adds a new one.
+TEST(ListFormatFrm, TheGallerysCommandsAnswerTheKeyboard) {
+    const TFreshGallery fresh;
+    TListGallery& gallery = GetListGallery();
+    TDoc doc(true);
+    auto list = std::make_unique<TAutoList>(NumberedList());
+    Integer level = 0;
+    const std::vector<TAutoList*> entries = gallery.EntriesOfKind(1);
+    ASSERT_GE(entries.size(), 4u);
+    TAutoList* third = entries[2];
+    const std::size_t count = entries.size();
+    std::string nested;
+    OnNextModalForm([&](HWND wnd) {
+        auto* form = dynamic_cast<TListForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        const auto highlight = [&](const TAutoList* entry) {
+            const std::vector<TAutoList*> now = gallery.EntriesOfKind(1);
+            form->LstBx.SetItemIndex(int(std::find(now.begin(), now.end(), entry) - now.begin()));
+            form->LstBx.OnClick(form->LstBx);
+            form->LstBx.SetFocus();
+        };
+        highlight(third);
+        Press({{'V', 0, {VK_MENU}}});
+        EXPECT_EQ(gallery.IndexInKind(*third), 1) << "Alt+V moves it left";
+        Press({{'H', 0, {VK_MENU}}});
+        EXPECT_EQ(gallery.IndexInKind(*third), 2) << "Alt+H moves it right";
+        Press({{'K', 0, {VK_MENU}}});
+        EXPECT_EQ(gallery.DefaultEntry(1), third) << "Alt+K makes it the default";
+        Press({{'A', 0, {VK_MENU}}});
+        ASSERT_NE(form->Current(), nullptr);
+        EXPECT_TRUE(form->Current()->SameAs(*third, 0)) << "Alt+A loads it";
+
+        highlight(entries[3]);
+        Press({{VK_DELETE}});
+        EXPECT_EQ(gallery.EntriesOfKind(1).size(), count - 1) << "Delete deletes it";
+        OnNextModalForm([&](HWND inner) {
+            if (auto* made = dynamic_cast<TListForm*>(TWinControl::FromHandle(inner))) nested = made->Caption();
+        });
+        form->LstBx.SetFocus();
+        Press({{VK_INSERT}});
+    });
+    QueueModalAnswer(MessageDlgButtonResult(0));  // Delete: yes
+    QueueModalAnswer(2);                          // the new list format: cancelled
+    QueueModalAnswer(2);                          // the dialog
+    EXPECT_FALSE(ExecuteListFormatDialog(list, level, doc, "List", nullptr, nullptr, lfShowGallery));
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(nested, "New List Format") << "Insert adds a new list format";
+}
+
 // "New..." edits a copy of the current kind's default entry, "Edit..." a
 // copy of the chosen entry, each in a nested dialog on the gallery's
 // document that shows no gallery; on OK the gallery takes it, and Cancel
@@ -484,23 +540,24 @@ TEST(ListFormatFrm, TheGallerysButtonsShowTheirCommandsPicturesAndTheEntriesScro
         TButton& Button;
         Integer Command;
         const char* Hint;
+        char Key;  // its access key, 0 none
     };
     const TCase cases[] = {
-        {form.LoadBtn, 9501, "Load highlighted list format"},
-        {form.NewGalBtn, 9502, "Add new list format"},
-        {form.EditGalBtn, 9503, "Edit highlighted list format"},
-        {form.DelGalBtn, 9504, "Delete highlighted list format"},
-        {form.DefGalBtn, 9507, "Set highlighted list format as default"},
-        {form.LeftGalBtn, 9505, "Move highlighted item left"},
-        {form.RightGalBtn, 9506, "Move highlighted item right"},
-        {form.RestoreGalBtn, 9508, "Restore default List Gallery"},
-        {form.AddGalBtn, 9500, "Add to List Gallery"},
+        {form.LoadBtn, 9501, "Load highlighted list format", 'A'},
+        {form.NewGalBtn, 9502, "Add new list format", 0},
+        {form.EditGalBtn, 9503, "Edit highlighted list format", 0},
+        {form.DelGalBtn, 9504, "Delete highlighted list format", 0},
+        {form.DefGalBtn, 9507, "Set highlighted list format as default", 'K'},
+        {form.LeftGalBtn, 9505, "Move highlighted item left", 'V'},
+        {form.RightGalBtn, 9506, "Move highlighted item right", 'H'},
+        {form.RestoreGalBtn, 9508, "Restore default List Gallery", 0},
+        {form.AddGalBtn, 9500, "Add to List Gallery", 'D'},
     };
     int previousBottom = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Hint);
         EXPECT_EQ(c.Button.Hint, c.Hint);
-        EXPECT_TRUE(c.Button.Caption().empty());
+        EXPECT_EQ(MenuAccessKey(c.Button.Caption()), c.Key);
         EXPECT_EQ(c.Button.Width(), c.Button.Height());
         TBitmap* shown = c.Button.Picture();
         ASSERT_NE(shown, nullptr);
