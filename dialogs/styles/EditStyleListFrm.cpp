@@ -17,6 +17,7 @@
 #include "foundation/styles/StyleTree.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/KeyCodes.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/Format.h"
@@ -133,10 +134,17 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
     place(DescStrLbl, 280, 144, 200, 133);
     DescStrLbl.NoPrefix = true;
 
-    StyleLstBx.OnDrawItem = [this](TListBox& box, HDC dc, int index, const RECT& rect, bool) {
+    StyleLstBx.OnDrawItem = [this](TListBox& box, HDC dc, int index, const RECT& rect, bool selected) {
         if (index < 0 || index >= Integer(rows_.size())) return;
         const AnsiString& text = box.Item(index);
         const TRow& row = rows_[size_t(index)];
+        // In the tree the styles the current one is based on, up to its
+        // root, stand out in bold, as the program's tree views show the
+        // path to their selected node.
+        if (!FlatStyleList() && !selected && IsBaseOfCurrent(row.Style)) {
+            SelectObject(dc, GetBoldDialogFont());
+            SetTextColor(dc, RGB(0, 0, 128));
+        }
         const int indent = ScaleDesign(14);
         // In the tree each row leaves room for the folding box of its
         // depth; a row with derived styles draws it, "+" while folded.
@@ -167,6 +175,8 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
     StyleLstBx.OnClick = [this](TListBox& box) {
         const int row = box.ItemIndex();
         if (row >= 0 && row < Integer(rows_.size())) Current = rows_[size_t(row)].Style;
+        // The bases shown in bold follow the current style.
+        box.Invalidate();
         UpdateControls();
     };
     StyleLstBx.CanDrop = [this](int from, int to) {
@@ -290,6 +300,19 @@ void TEditStyleListForm::RebuildTree() {
     if (selected >= 0 && (selected < StyleLstBx.TopIndex() || selected >= StyleLstBx.TopIndex() + StyleLstBx.Rows()))
         StyleLstBx.SetTopIndex(selected - StyleLstBx.Rows() / 2);
     UpdateControls();
+}
+
+bool TEditStyleListForm::IsBaseOfCurrent(Integer style) const {
+    const TStyleList& list = Edit.Styles();
+    if (Current < 0 || Current >= list.Count()) return false;
+    // The chain ends at a style without a base; its length bounds a cycle
+    // a damaged list might hold.
+    Integer base = list[Current]->BaseStyle;
+    for (Integer steps = 0; base >= 0 && base < list.Count() && steps < list.Count(); ++steps) {
+        if (base == style) return true;
+        base = list[base]->BaseStyle;
+    }
+    return false;
 }
 
 void TEditStyleListForm::UpdateControls() {

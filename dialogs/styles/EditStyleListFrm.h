@@ -69,6 +69,9 @@ public:
     // Where a row's folding box lies in the style box, left and right.
     std::pair<int, int> FoldBoxSpan(int row) const;
     void UpdateControls();
+    // Whether the style is the current style's base, or a base of that, and
+    // so on.
+    bool IsBaseOfCurrent(Integer style) const;
     // The style editor on a copy of the style; on OK the copy replaces it
     // and the style with its derived styles counts as changed.
     bool EditStyle(Integer index, Byte flags);

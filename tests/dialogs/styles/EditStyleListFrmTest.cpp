@@ -178,6 +178,39 @@ TEST(EditStyleListFrm, DerivedStylesFoldAwayUnderTheirBaseAndStayFolded) {
     Options.Internal.Flags = savedFlags;
 }
 
+// The styles shown in bold in the tree: the current style's base, its
+// base's base, up to the root; a base chain that loops (a damaged list)
+// still ends.
+TEST(EditStyleListFrm, TheBasesOfTheCurrentStyleAreTheOnesEmphasised) {
+    TDoc doc(true);
+    TFormatStyleListInfo info;
+    info.NewStyles = std::make_unique<TStyleList>(&doc);
+    AddFourStyles(info);
+    info.Style = 2;
+    TEditStyleListForm form(info);
+    struct TCase {
+        Integer Current;
+        std::vector<bool> Emphasised;  // Normal, Heading 1, Heading 2, Quote
+    };
+    const TCase cases[] = {
+        {2, {true, true, false, false}},
+        {3, {true, false, false, false}},
+        {0, {false, false, false, false}},
+        {-1, {false, false, false, false}},
+    };
+    for (const TCase& c : cases) {
+        form.Current = c.Current;
+        for (Integer style = 0; style < 4; ++style)
+            EXPECT_EQ(form.IsBaseOfCurrent(style), c.Emphasised[size_t(style)])
+                << "current " << c.Current << ", style " << style;
+    }
+    // Heading 1 and Heading 2 based on each other.
+    info.NewStyles->Get(1)->BaseStyle = 2;
+    form.Current = 2;
+    EXPECT_TRUE(form.IsBaseOfCurrent(1));
+    EXPECT_FALSE(form.IsBaseOfCurrent(0));
+}
+
 }  // namespace
 
 // The description under the list is drawn in the system code page: the
