@@ -405,6 +405,26 @@ TEST(ListFormatFrm, ALevelsRestartLegalNumberingAndAlignmentFollowTheirControls)
     EXPECT_EQ(result->Levels[3].Alignment, 2);
 }
 
+// The dark pixels of the bottom right quarter of a button as it paints
+// itself, where a picture button shows its access key.
+int DarkCornerPixels(TButton& button) {
+    const int w = button.Width(), h = button.Height();
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    button.Paint(dc);
+    int dark = 0;
+    for (int y = h / 2; y < h - 2; ++y)
+        for (int x = w / 2; x < w - 2; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200 ? 1 : 0;
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return dark;
+}
+
 // At the keyboard: the bar's picture buttons answer their access keys
 // (Alt+V and Alt+H move the highlighted entry, Alt+K makes it the default,
 // Alt+A loads it) and in the gallery Delete deletes the highlighted entry
@@ -430,7 +450,9 @@ TEST(ListFormatFrm, TheGallerysCommandsAnswerTheKeyboard) {
             form->LstBx.SetFocus();
         };
         highlight(third);
+        const int plain = DarkCornerPixels(form->LoadBtn);
         Press({{'V', 0, {VK_MENU}}});
+        EXPECT_GT(DarkCornerPixels(form->LoadBtn), plain) << "with Alt pressed the key shows on the button";
         EXPECT_EQ(gallery.IndexInKind(*third), 1) << "Alt+V moves it left";
         Press({{'H', 0, {VK_MENU}}});
         EXPECT_EQ(gallery.IndexInKind(*third), 2) << "Alt+H moves it right";
