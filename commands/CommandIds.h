@@ -6,6 +6,7 @@
 
 // File and program commands.
 constexpr Integer cmNewDocument = 100;
+constexpr Integer cmBackupOptions = 123;
 constexpr Integer cmOpenDocument = 120;
 constexpr Integer cmAddToFavorites = 1260;
 constexpr Integer cmOrganizeFavorites = 1270;

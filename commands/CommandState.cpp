@@ -149,8 +149,6 @@ constexpr const char* ReasonTexts[TCommandManager::DisabledReasonCount] = {
     /* 110 */ "selected picture has no wrap points",
 };
 
-// Spell-check option: checking as you type.
-constexpr Word SpellAsYouTypeFlag = 0x80;
 // The browse object "page".
 constexpr Byte BrowsePage = 4;
 

@@ -23,6 +23,7 @@
 #include "shell/DocForm.h"
 #include "shell/DocHitInfo.h"
 #include "shell/Main.h"
+#include "foundation/graphics/DrawUtils.h"
 
 namespace {
 
@@ -627,6 +628,7 @@ void TDocBar::PaintBar() {
     DeleteObject(selected);
     DeleteObject(down);
     DeleteObject(edge);
+    if (PersonalizeBlink) PaintPersonalizeFrame(dc, r);
     EndPaint(Handle(), ps);
 }
 

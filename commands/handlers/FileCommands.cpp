@@ -62,7 +62,6 @@ constexpr Word ResultRetry = 4;
 
 constexpr Integer cmNewFromTemplate = 105;
 constexpr Integer cmViewBackups = 122;
-constexpr Integer cmBackupOptions = 123;
 constexpr Integer cmEditTemplate = 125;
 constexpr Integer cmSaveAsZip = 202;
 constexpr Integer cmSaveCopyAs = 203;

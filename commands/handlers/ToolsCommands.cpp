@@ -9,6 +9,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/hotkeys/HotKeysFrm.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
+#include "commands/toolbars/PersonalizeForm.h"
 #include "dialogs/envelopes/EnvelopeForm.h"
 #include "dialogs/spelling/SpellcheckForm.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
@@ -46,6 +47,7 @@ constexpr Integer cmWordCount = 600;
 constexpr Integer cmSpellcheck = 800;
 constexpr Integer cmSpellcheckWordDialog = 822;
 constexpr Integer cmOptions = 640;
+constexpr Integer cmPersonalize = 620;
 constexpr Integer cmCustomizeToolbars = 645;
 constexpr Integer cmCustomizeToolbarsFromDocBar = 646;
 constexpr Integer cmDocTemplates = 643;
@@ -73,8 +75,7 @@ constexpr Integer cmApplyFontColor = 12520;
 constexpr Integer SpellcheckPage = 5;
 constexpr Integer LastOptionsPage = -1;
 
-// Spellcheck "Flags2": checking as you type, underlining misspellings.
-constexpr Word SpellAsYouTypeFlag = 0x80;
+// Spellcheck "Flags2": underlining misspellings.
 constexpr Word UnderlineMisspellingsFlag = 0x100;
 // Edit "Flags": Zariz Araz on; switched off together with checking as you
 // type.
@@ -190,6 +191,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             return true;
         }
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmPersonalize: RunQuickPersonalization(false); return true;
         case cmSpellcheck:
         case cmSpellcheckWordDialog: {
             if (!doc) return true;

@@ -4,6 +4,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
@@ -623,6 +624,9 @@ void TCommandBar::Paint(HDC dc) {
                   pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * w, row);
     }
     BitBlt(dc, 0, 0, w, h, buffer_->Canvas().Handle(), 0, 0, SRCCOPY);
+    // The wizard's frame around the band runs across the bars in it.
+    if (TCommandBarBand* band = Band(); band && band->PersonalizeBlink)
+        PaintPersonalizeFrame(dc, RECT{-Left(), -Top(), band->Width() - Left(), band->Height() - Top()});
 }
 
 void TCommandBar::WndProc(TMessage& message) {

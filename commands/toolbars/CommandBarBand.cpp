@@ -17,6 +17,7 @@
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
+#include "foundation/graphics/DrawUtils.h"
 
 namespace {
 
@@ -299,6 +300,7 @@ void TCommandBarBand::Paint(HDC dc) {
         std::copy(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w, pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
                   static_cast<std::uint32_t*>(buffer_->ScanLine(y)));
     BitBlt(dc, 0, 0, w, h, buffer_->Canvas().Handle(), 0, 0, SRCCOPY);
+    if (PersonalizeBlink) PaintPersonalizeFrame(dc, RECT{0, 0, w, h});
 }
 
 void TCommandBarBand::UpdateButtons() {

@@ -78,6 +78,9 @@ public:
     // would; false when the command is disabled or no bar shows it.
     bool ClickCommand(Integer command);
 
+    // While set, the personalization wizard's red frame marks it.
+    bool PersonalizeBlink = false;
+
     void WndProc(TMessage& message) override;
 
 protected:

@@ -448,3 +448,14 @@ void DrawWrapStyleThumbnail(HDC dc, const RECT& rect, int style) {
         picture();
     }
 }
+
+void PaintPersonalizeFrame(HDC dc, const RECT& area) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const int count = std::max<int>(1, ScaleByDpi(4));
+    RECT r = area;
+    for (int i = 0; i < count && r.right - r.left > 1 && r.bottom - r.top > 1; ++i) {
+        FrameRect(dc, r, red);
+        InflateRect(r, -1, -1);
+    }
+    DeleteObject(red);
+}

@@ -52,6 +52,10 @@ void DrawUnderlineSample(TCanvas& canvas, const RECT& rect, int code, bool centr
 // small page with ten lines of text and a picture placed as the style
 // wraps text around it, in the colours of the active palette.
 void DrawWrapStyleThumbnail(HDC dc, const RECT& rect, int style);
+// The red frame the personalization wizard blinks around the part of the
+// main window a step changes: four nested 1-pixel rectangles inside the
+// area (more at a higher resolution).
+void PaintPersonalizeFrame(HDC dc, const RECT& area);
 
 // The shared glyph strip (observed; set by the start-up that loads it):
 // glyphs 0-21 are 16 pixels wide at x = 16n, later ones 21 pixels wide at

@@ -208,6 +208,9 @@ constexpr Integer efTabChangesListLevels = 0x400;
 // selected text.
 constexpr Integer efEnterSelectsInstances = 0x40000;
 
+// Spellcheck "Flags2": checking as you type.
+constexpr Word SpellAsYouTypeFlag = 0x80;
+
 // TLoadSaveOptions::Flags: the caret position is stored with a document
 // and put back when the document is opened.
 constexpr Word kLoadSaveKeepCaret = 0x0008;

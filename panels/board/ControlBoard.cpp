@@ -23,6 +23,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
+#include "foundation/graphics/DrawUtils.h"
 
 namespace {
 
@@ -348,6 +349,7 @@ void TControlBoard::Paint(HDC dc) {
     DeleteObject(pen);
     DeleteObject(pressed);
     DeleteObject(line);
+    if (PersonalizeBlink) PaintPersonalizeFrame(dc, r);
 }
 
 void TControlBoard::MouseDown(POINT p) {

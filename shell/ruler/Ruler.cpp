@@ -35,6 +35,7 @@
 #include "platform/rtl/MulDiv.h"
 #include "commands/CommandManager.h"
 #include "shell/DocForm.h"
+#include "foundation/graphics/DrawUtils.h"
 
 Byte TRuler::CurrentTabKind = tkLeft;
 
@@ -337,6 +338,7 @@ void TRuler::PaintWindow() {
     if (buffer_.Width() != Width() || buffer_.Height() != Height()) buffer_.SetSize(Width(), Height());
     PaintTo(buffer_.Canvas().Handle());
     BitBlt(dc, 0, 0, Width(), Height(), buffer_.Canvas().Handle(), 0, 0, SRCCOPY);
+    if (PersonalizeBlink) PaintPersonalizeFrame(dc, ClientRect());
     EndPaint(Handle(), ps);
 }
 

@@ -69,6 +69,9 @@ public:
 
     void WndProc(TMessage& message) override;
 
+    // While set, the personalization wizard's red frame marks it.
+    bool PersonalizeBlink = false;
+
 protected:
     void CreateParams(TCreateParams& params) override;
 

@@ -19,6 +19,7 @@
 #include "commands/toolbars/CommandBarCatHintWindow.h"
 #include "commands/toolbars/CommandBarExtHintWindow.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
+#include "commands/toolbars/PersonalizeForm.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
@@ -965,3 +966,28 @@ TEST(CustomizeToolbarsFormTest, RestoreDefaultAsksAndResetsTheActiveRecord) {
 }
 
 }  // namespace
+
+// The personalization wizard offers its sounds step only with the basic
+// scheme installed and chosen (or no scheme at all).
+TEST(PersonalizeSteps, TheSoundsStepIsOfferedOnlyForTheBasicSchemeOrNone) {
+    struct TCase {
+        bool Installed;
+        const char* Scheme;
+        bool Sounds;
+    };
+    const TCase cases[] = {
+        {false, "", false},
+        {true, "", true},
+        {true, "/data/Public/Basic.qsn", true},
+        {true, "/data/Public/BASIC.QSN", true},
+        {true, "/home/me/Typewriter.qsn", false},
+        {false, "/data/Public/Basic.qsn", false},
+    };
+    for (const TCase& c : cases) {
+        const std::vector<int> steps = OfferedPersonalizeSteps(c.Installed, c.Scheme);
+        const bool sounds = std::find(steps.begin(), steps.end(), PersonalizeSoundStep) != steps.end();
+        EXPECT_EQ(sounds, c.Sounds) << c.Installed << " " << c.Scheme;
+        EXPECT_EQ(steps.size(), c.Sounds ? 10u : 9u) << c.Scheme;
+        EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    }
+}

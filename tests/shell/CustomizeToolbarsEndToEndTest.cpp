@@ -6,6 +6,11 @@
 // defaults; "Restore Default" and OK give the defaults back, which the
 // program stores as an uncustomised record. A dark swatch of the
 // "Background color" palette colours the bars at once, and OK keeps it.
+// The personalization wizard (Tools, "Vadoz Irazevizizezaru..."):
+// classic toolbars and a dark colour chosen, then cancelled, leave the
+// stored toolbars as they were and close the documents it opened for its
+// demonstrations unasked; classic toolbars chosen and the wizard finished
+// keep them.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +65,19 @@ QImage BandPicture(const TProgramRun& run) {
     const QImage screen = GrabScreen();
     if (height <= 0) height = DocumentCaptionY(screen, g) - 17;
     return height <= 0 ? QImage() : screen.copy(g.X, g.Y + 17, g.Width, height);
+}
+
+// The stored options and the tool-band record, as the program left them.
+TOptions StoredOptions() {
+    TOptions options;
+    TOptionsHolder holder(options, TOptionsEnvironment::System());
+    holder.LoadAll();
+    return options;
+}
+
+// Tools, then the second item whose access key is V.
+std::string OpenPersonalizeWizard(const TProgramRun& run) {
+    return KeysUntilWindow("alt+t v v Return", "Vadoz Irazevizizezaru", run.Main);
 }
 
 std::string OpenCustomizeDialog(const TProgramRun& run) {
@@ -162,3 +180,44 @@ TEST_F(TProgramFixture, TheBackgroundColorPaletteColoursTheToolbarsAndTheColourI
 }
 
 }  // namespace
+
+TEST_F(TProgramFixture, ThePersonalizationWizardCancelledPutsTheToolbarsBackAndFinishedKeepsThem) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("looks.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    const Cardinal colour = StoredBands().BackgroundColor;
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    std::string wizard = OpenPersonalizeWizard(run);
+    ASSERT_FALSE(wizard.empty()) << "Tools, Vadoz Irazevizizezaru showed no wizard";
+    // Classic toolbars, then on to the colours (the document bar's step
+    // opens documents on the way), where the fourth dark swatch is taken.
+    Xdo("key --delay 150 alt+c");
+    Xdo("key --delay 400 Return Return Return Return Return");
+    Xdo("mousemove --window " + wizard + " 350 190 click 1");
+    Xdo("windowfocus --sync " + wizard);
+    Xdo("key --delay 150 Escape");
+    const std::string question = WaitForWindow("Confirm", 10s);
+    ASSERT_FALSE(question.empty()) << "Cancel asked nothing";
+    Xdo("key --delay 150 alt+y");
+    ASSERT_TRUE(WaitForWindowGone(wizard)) << "Yes did not end the wizard";
+    // The demonstration documents closed without a question: the program
+    // ends at once.
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+    EXPECT_EQ(StoredOptions().View.ToolbarStyle, 0);
+    EXPECT_EQ(StoredBands().BackgroundColor, colour);
+
+    run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty());
+    wizard = OpenPersonalizeWizard(run);
+    ASSERT_FALSE(wizard.empty());
+    Xdo("key --delay 150 alt+c");
+    // Next through the nine steps; the last one finishes.
+    Xdo("key --delay 400 Return Return Return Return Return Return Return Return Return");
+    ASSERT_TRUE(WaitForWindowGone(wizard)) << "Finish did not end the wizard";
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+    EXPECT_EQ(StoredOptions().View.ToolbarStyle, 1);
+}
