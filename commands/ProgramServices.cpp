@@ -2,6 +2,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/toolbars/PersonalizeForm.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/DialogEntryPoints.h"
@@ -32,6 +33,7 @@ void InstallProgramServices() {
     commands.UnregisterListPreviewSource = [](TWinControl* control) {
         if (TMainForm* main = GetMainForm()) main->UnregisterListPreviewSource(control);
     };
+    commands.Personalize = [](bool afterFirstStart) { RunQuickPersonalization(afterFirstStart); };
     commands.InactiveCaret = [](bool draw) {
         TDoc* doc = GetCommandTargetDoc();
         if (doc == nullptr || doc->Window == nullptr) return;

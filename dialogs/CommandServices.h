@@ -28,6 +28,9 @@ struct TCommandServices {
     // preview" button, and removes it again.
     std::function<void(const TListPreviewSource& source)> RegisterListPreviewSource;
     std::function<void(TWinControl* control)> UnregisterListPreviewSource;
+    // Runs the personalization wizard (after the first start: with its
+    // closing message).
+    std::function<void(bool afterFirstStart)> Personalize;
 };
 
 TCommandServices& CommandServices();

@@ -9,6 +9,7 @@
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/FloatingToolbar.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "document/model/Document.h"
 #include "foundation/app/CommandLine.h"
@@ -173,7 +174,17 @@ void TMainForm::WndProc(TMessage& message) {
     }
     if (message.Msg == AfterStartMessage) {
         StartupPending = false;
-        if (HasSwitch(swShutDown)) Close();
+        if (HasSwitch(swShutDown)) {
+            Close();
+            return;
+        }
+        // The bars drawn while the start-up ran show what they hold now.
+        if (docBar_ && Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0) docBar_->Invalidate();
+        if (band_) band_->Invalidate();
+        if (board_) board_->Invalidate();
+        // A first run (settings that counted no run) that reads its settings
+        // and is not printing.
+        if (Options.Internal.RunCount == 0 && !PrintMode && !HasSwitch(swDontLoadSettings)) OfferPersonalization();
         return;
     }
     if (message.Msg == WM_HOTKEY) {
@@ -199,6 +210,26 @@ void TMainForm::WndProc(TMessage& message) {
         return;
     }
     TCommandForm::WndProc(message);
+}
+
+void TMainForm::OfferPersonalization() {
+    const auto captions = MessageDlgButtonCaptions;
+    MessageDlgButtonCaptions[0] = "Yes, let's do it right now";
+    MessageDlgButtonCaptions[1] = "No, I will do it later";
+    MessageDlgWideButtons = true;
+    const Word answer = ShowMessageDlg("Thanks for installing Quorvane Word Processor.\r\rYou might want to set up "
+                                       "Quorvane right away to suit your own tastes. This will take only a couple "
+                                       "of minutes.\r",
+                                       mtConfirmation, mbYes | mbNo);
+    MessageDlgButtonCaptions = captions;
+    MessageDlgWideButtons = false;
+    if (answer == 6) {
+        if (CommandServices().Personalize) CommandServices().Personalize(true);
+        return;
+    }
+    ShowInfoMessage("You can always personalize Quorvane to your liking through the \"View\" and \"Tools\" "
+                    "commands of the main menu at the top of the Quorvane window. You can also right-click various "
+                    "GUI elements for additional settings.");
 }
 
 void TMainForm::ArrangeControls() {

@@ -165,6 +165,8 @@ public:
 
 private:
     void BuildControls();
+    // After the first start: offers the personalization wizard.
+    void OfferPersonalization();
     // The Control Board's part of the layout and of each UI refresh
     // (MainControlBoard.cpp): shown or hidden by the options and the
     // active document, then docked at its side of the area; the area left

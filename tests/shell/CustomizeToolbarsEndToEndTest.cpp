@@ -10,17 +10,21 @@
 // classic toolbars and a dark colour chosen, then cancelled, leave the
 // stored toolbars as they were and close the documents it opened for its
 // demonstrations unasked; classic toolbars chosen and the wizard finished
-// keep them.
+// keep them. The first start offers the wizard (Yes opens it, its end
+// brings a closing message); the next start asks nothing.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "commands/toolbars/ToolbarSettings.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/registry/Registry.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
@@ -220,4 +224,50 @@ TEST_F(TProgramFixture, ThePersonalizationWizardCancelledPutsTheToolbarsBackAndF
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(run.Process, 60s), 0);
     EXPECT_EQ(StoredOptions().View.ToolbarStyle, 1);
+}
+
+TEST_F(TProgramFixture, TheFirstStartOffersThePersonalizationAndTheNextStartAsksNothing) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        // A sandbox that has counted no run: the program's first start.
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
+        registry.DeleteValue("RunCount");
+    }
+    const std::string file = TextFile("first.rtf", "{\\rtf1\\ansi First line.\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    const std::string offer = WaitForWindow("Confirm", 30s);
+    ASSERT_FALSE(offer.empty()) << "the first start offered nothing";
+    Xdo("windowfocus --sync " + offer);
+    // Enter: "Yes, let's do it right now".
+    Xdo("key --delay 150 Return");
+    const std::string wizard = WaitForWindow("Vadoz Irazevizizezaru", 30s);
+    ASSERT_FALSE(wizard.empty()) << "Yes opened no wizard";
+    Xdo("windowfocus --sync " + wizard);
+    Xdo("key --delay 150 Escape");
+    const std::string question = WaitForWindow("Confirm", 10s);
+    ASSERT_FALSE(question.empty()) << "Cancel asked nothing";
+    Xdo("key --delay 150 alt+y");
+    ASSERT_TRUE(WaitForWindowGone(wizard));
+    const std::string closing = WaitForWindow("Information", 10s);
+    ASSERT_FALSE(closing.empty()) << "the wizard opened after the first start ended without its message";
+    Xdo("windowfocus --sync " + closing);
+    Xdo("key --delay 150 Return");
+    ASSERT_TRUE(WaitForWindowGone(closing));
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+
+    // The next start goes straight to the document: what is typed is saved.
+    run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty());
+    Xdo("key --delay 120 ctrl+End");
+    Xdo("type --delay 80 'Second'");
+    ASSERT_TRUE(SaveWithCtrlS(file, run.Main)) << "the second start did not take the keys";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("Second"), std::string::npos);
 }

@@ -94,7 +94,8 @@ TEST_F(TProgramFixture, ADocumentFromTheCommandLineShowsInTheMainWindow) {
     // The pictures are kept beside the test programs for a look.
     const std::string artefacts = BuildPath("tests/artefacts");
     ::mkdir(artefacts.c_str(), 0755);
-    int runs = 0;
+    // Every run adds one to the runs the sandbox counted before.
+    Integer runs = StoredRunCount().value_or(0);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
         TextFile(c.File, c.Bytes);
@@ -116,6 +117,7 @@ TEST_F(TProgramFixture, ADocumentFromTheCommandLineShowsInTheMainWindow) {
 TEST_F(TProgramFixture, ASecondStartHandsItsFileOverAndClosingEndsWithZero) {
     const std::string first = TextFile("first.txt", "First");
     const std::string second = TextFile("second.txt", "Second");
+    const Integer runsBefore = StoredRunCount().value_or(0);
     const pid_t running = Spawn({ZqvPath(), first});
     AnsiString instance;
     WaitUntil([&] {
@@ -135,7 +137,7 @@ TEST_F(TProgramFixture, ASecondStartHandsItsFileOverAndClosingEndsWithZero) {
     // settings count the run.
     kill(running, SIGTERM);
     EXPECT_EQ(WaitFor(running, 30s), 0);
-    EXPECT_EQ(StoredRunCount().value_or(-1), 1);
+    EXPECT_EQ(StoredRunCount().value_or(-1), runsBefore + 1);
     EXPECT_TRUE(ListRunningInstances().empty());
 }
 

@@ -365,6 +365,14 @@ inline void SetToolbarsShown(bool shown) {
 // settings' "Internal" "Flags" bit 0x10) and the day index of the last
 // check. Window tests start with the check off, so that no check waits at
 // their close; the check's own test turns it on.
+// The program counts this sandbox's runs from one: its first start offers
+// the personalization wizard only where a test removes the count.
+inline void SetRunBefore() {
+    TRegistry registry;
+    if (!registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true)) return;
+    if (!registry.ReadInteger("RunCount")) registry.WriteInteger("RunCount", 1);
+}
+
 inline void SetMonthlyUpdateCheck(bool on, std::optional<Integer> lastCheck = std::nullopt) {
     constexpr Integer monthlyUpdateCheck = 0x10;
     TRegistry registry;
@@ -444,6 +452,7 @@ struct TProgramFixture : ::testing::Test {
         ASSERT_EQ(chdir(SandboxPath().c_str()), 0);
         SetControlBoardShown(false);
         SetMonthlyUpdateCheck(false);
+        SetRunBefore();
     }
     void TearDown() override {
         if (!cwd_.empty() && chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
