@@ -106,22 +106,6 @@ const TViewBars& LiveBars() {
     return doc && doc->PrintPreview ? holder.PreviewBars : holder.ViewBars;
 }
 
-TColorScheme SchemeAt(int row) {
-    TColorScheme scheme;
-    if (row < BuiltInColorSchemeCount) {
-        scheme.Name = BuiltInColorSchemes[row].Name;
-        scheme.LoadFromText(BuiltInColorSchemes[row].Colors);
-        return scheme;
-    }
-    const auto& users = GetOptionsHolder().UserSchemes;
-    const std::size_t user = static_cast<std::size_t>(row - BuiltInColorSchemeCount);
-    if (user < users.size()) {
-        scheme.Name = users[user].first;
-        scheme.LoadFromText(users[user].second);
-    }
-    return scheme;
-}
-
 // The colours, the layout of every window and the options' consumers
 // after the document-window colours changed.
 void ApplyColors() {
@@ -419,10 +403,7 @@ void TPersonalizeForm::FillControls() {
         case 7: {
             TColorScheme current;
             current.LoadFromText(Options.ColorSchemeText);
-            int row = -1;
-            for (int i = 0; i < ColSchemeBox.Count() && row < 0; ++i)
-                if (TColorManager::SchemesEqual(SchemeAt(i), current)) row = i;
-            ColSchemeBox.SetItemIndex(row);
+            ColSchemeBox.SetItemIndex(ListedColorSchemeRow(current, GetOptionsHolder().UserSchemes));
             break;
         }
         case 8: SoundBtn.SetChecked(KeySoundsOn()); break;
@@ -622,7 +603,7 @@ void TPersonalizeForm::ControlChange(TControl& sender) {
     } else if (&sender == &ColSchemeBox) {
         const int row = ColSchemeBox.ItemIndex();
         if (row < 0) return;
-        Options.ColorSchemeText = SchemeAt(row).SaveToText();
+        Options.ColorSchemeText = ListedColorScheme(row, GetOptionsHolder().UserSchemes).SaveToText();
         ApplyColors();
     } else if (&sender == &SoundBtn) {
         if (TSoundManager* sounds = GetSoundManager()) {

@@ -1,5 +1,7 @@
 #include "foundation/graphics/ColorScheme.h"
 
+#include "foundation/graphics/ColorManager.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/gui/User.h"
 
 namespace {
@@ -59,4 +61,25 @@ void TColorScheme::LoadFromText(const AnsiString& text) {
         for (std::size_t j = 0; j < 8; ++j) v = (v << 4) | static_cast<LongWord>(HexDigit(text[i * 8 + j]));
         Colors[i] = static_cast<Integer>(v);
     }
+}
+
+TColorScheme ListedColorScheme(int row, const TUserColorSchemes& users) {
+    TColorScheme scheme;
+    if (row < 0) return scheme;
+    if (row < BuiltInColorSchemeCount) {
+        scheme.Name = BuiltInColorSchemes[row].Name;
+        scheme.LoadFromText(BuiltInColorSchemes[row].Colors);
+    } else if (static_cast<std::size_t>(row - BuiltInColorSchemeCount) < users.size()) {
+        const auto& user = users[static_cast<std::size_t>(row - BuiltInColorSchemeCount)];
+        scheme.Name = user.first;
+        scheme.LoadFromText(user.second);
+    }
+    return scheme;
+}
+
+int ListedColorSchemeRow(const TColorScheme& scheme, const TUserColorSchemes& users) {
+    const int rows = BuiltInColorSchemeCount + static_cast<int>(users.size());
+    for (int row = 0; row < rows; ++row)
+        if (TColorManager::SchemesEqual(ListedColorScheme(row, users), scheme)) return row;
+    return -1;
 }

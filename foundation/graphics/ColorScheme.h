@@ -3,6 +3,9 @@
 // elements (page background, selection, rulers, ...). -1 in an element
 // means its default: a fixed colour or one of the system colours.
 
+#include <utility>
+#include <vector>
+
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -42,3 +45,11 @@ public:
     // rest stay unset.
     void LoadFromText(const AnsiString& text);
 };
+
+// The colour schemes a user chooses from: the built-in ones, then the
+// user's own (name and colour text). The scheme at a row of that list (an
+// empty one outside it), and the first row whose colours equal the
+// scheme's (-1 for none).
+using TUserColorSchemes = std::vector<std::pair<AnsiString, AnsiString>>;
+TColorScheme ListedColorScheme(int row, const TUserColorSchemes& users);
+int ListedColorSchemeRow(const TColorScheme& scheme, const TUserColorSchemes& users);

@@ -422,9 +422,7 @@ void TOptionsEditorForm::SetDataToControls() {
     // The scheme box shows the scheme of the edited colours, if one is.
     TColorScheme edited;
     edited.LoadFromText(Data.ColorSchemeText);
-    int schemeRow = -1;
-    for (int row = 0; row < ColSchemeCmbBx.Count() && schemeRow < 0; ++row)
-        if (TColorManager::SchemesEqual(SchemeOfRow(row), edited)) schemeRow = row;
+    const int schemeRow = ListedColorSchemeRow(edited, UserSchemes);
     ColSchemeCmbBx.SetItemIndex(schemeRow);
     DelColSchemeBtn.SetEnabled(schemeRow >= 0);
     const int item = std::max(ColItemLstBx.ItemIndex(), 0);
@@ -493,24 +491,10 @@ void TOptionsEditorForm::FillSchemeList() {
     for (const auto& scheme : UserSchemes) ColSchemeCmbBx.AddItem(scheme.first);
 }
 
-TColorScheme TOptionsEditorForm::SchemeOfRow(int row) const {
-    TColorScheme scheme;
-    if (row < 0) return scheme;
-    if (row < BuiltInColorSchemeCount) {
-        scheme.Name = BuiltInColorSchemes[row].Name;
-        scheme.LoadFromText(BuiltInColorSchemes[row].Colors);
-    } else if (static_cast<std::size_t>(row - BuiltInColorSchemeCount) < UserSchemes.size()) {
-        const auto& user = UserSchemes[static_cast<std::size_t>(row - BuiltInColorSchemeCount)];
-        scheme.Name = user.first;
-        scheme.LoadFromText(user.second);
-    }
-    return scheme;
-}
-
 void TOptionsEditorForm::ColSchemeChosen() {
     const int row = ColSchemeCmbBx.ItemIndex();
     if (row < 0) return;
-    Data.ColorSchemeText = SchemeOfRow(row).SaveToText();
+    Data.ColorSchemeText = ListedColorScheme(row, UserSchemes).SaveToText();
     SetDataToControls();
     PreviewColors();
 }

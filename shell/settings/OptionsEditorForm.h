@@ -76,7 +76,6 @@ public:
     bool ColorsPreviewed = false;
 
     // The scheme of the list's row (built-in ones first).
-    TColorScheme SchemeOfRow(int row) const;
     void ColSchemeChosen();
     void ColorOfItemChosen();
     // Asks a name and keeps the edited colours under it; false when
