@@ -6,11 +6,13 @@
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "dialogs/FindReplaceWindow.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageFrmt.h"
 #include "dialogs/styles/ListPreview.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/structure/ListLevelIndents.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -85,17 +87,10 @@ void RegisterBoardServices(TMainForm* form) {
         // share both.
         TAutoList shown;
         shown.Assign(list);
-        TParFormat used[ListLevelCount];
-        TCharFormat marks[ListLevelCount];
-        doc.GetListLevelFormats(&list, used, marks);
-        for (Integer level = 0; level < ListLevelCount; ++level) {
-            const TParFormat& format = used[level];
-            if (format[psFirstIndent] == UndefinedAttr || format[psLeftIndent] == UndefinedAttr) continue;
-            shown.Levels[level].ParFormat[psFirstIndent] = format[psFirstIndent];
-            shown.Levels[level].ParFormat[psLeftIndent] = format[psLeftIndent];
-        }
+        TakeCommonLevelIndents(doc, list, shown);
         RenderListPreview(&shown, NoHighlightedLevel, doc, back, nullptr, &options, 0, AllFittingLevels, rect, dc);
     };
+    shell.EditFindFormat = [](Byte box, int part) { EditFindFormatPart(box, part); };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }
 

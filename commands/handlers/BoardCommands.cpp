@@ -26,7 +26,6 @@
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
-#include "panels/board/ListsPage.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/StylePage.h"
 #include "shell/Main.h"
@@ -52,7 +51,6 @@ constexpr Integer cmDemoteHeadings = 6583;
 constexpr Integer cmSendMapToClipboard = 6585;
 constexpr Integer cmExpandReport = 6590;
 constexpr Integer cmCollapseReport = 6591;
-constexpr Integer cmSelectListOnPage = 9330;
 constexpr Integer cmNewStyle = 9600;
 constexpr Integer cmModifyStyle = 9601;
 constexpr Integer cmUpdateHighlightedStyle = 9609;
@@ -192,12 +190,6 @@ bool ExecuteStylePageCommand(TDoc& doc, Integer id) {
     }
 }
 
-bool ExecuteListsPageCommand(Integer id) {
-    if (id != cmSelectListOnPage) return false;
-    if (TListsPanel* page = BoardPageObject<TListsPanel>(board::pgLists)) page->ActivateSelected();
-    return true;
-}
-
 bool ExecuteDocMapCommand(Integer id) {
     TDocMap* map = BoardPageObject<TDocMap>(board::pgHeadings);
     switch (id) {
@@ -247,14 +239,10 @@ TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page) {
 
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id) {
     return ExecuteReportCommand(id) || ExecuteBookmarkPageCommand(id) || ExecuteIndexPageCommand(doc, id) ||
-           ExecuteDocMapCommand(id) || ExecuteStylePageCommand(doc, id) || ExecuteListsPageCommand(id);
+           ExecuteDocMapCommand(id) || ExecuteStylePageCommand(doc, id) || ExecuteListsPageCommand(doc, id);
 }
 
 bool BoardPageCommandEnabled(Integer id) {
-    if (id == cmSelectListOnPage) {
-        TListsPanel* page = BoardPageObject<TListsPanel>(board::pgLists);
-        return page != nullptr && page->List().SelectedObject() != 0;
-    }
     if (id >= cmModifyStyle && id <= cmSelectStyleParagraphs) {
         TStylePanel* page = BoardPageObject<TStylePanel>(board::pgStyles);
         if (!page || page->SelectedStyle() < 0) return false;

@@ -50,14 +50,22 @@ void TBoardListBox::CreateParams(TCreateParams& params) {
 bool TBoardListBox::SetRows(const std::vector<TRow>& rows, const AnsiString& placeholder) {
     const bool nowEmpty = rows.empty();
     // An empty list keeps its rows but may have another placeholder.
-    if (rows == rows_ && nowEmpty == empty_ && Count() == (nowEmpty ? 1 : static_cast<int>(rows.size())) &&
-        (!nowEmpty || Item(0) == placeholder))
-        return false;
+    const bool shown = nowEmpty ? placeholder == placeholder_ && Count() > 0 : Count() == static_cast<int>(rows.size());
+    if (rows == rows_ && nowEmpty == empty_ && shown) return false;
     const int top = TopIndex();
     rows_ = rows;
     empty_ = nowEmpty;
+    placeholder_ = placeholder;
     Clear();
-    if (empty_) AddItem(placeholder, 0);
+    // A placeholder of several lines shows one row for each.
+    if (empty_) {
+        std::size_t start = 0;
+        for (std::size_t end = placeholder.find('\r'); end != AnsiString::npos; end = placeholder.find('\r', start)) {
+            AddItem(placeholder.substr(start, end - start), 0);
+            start = end + 1;
+        }
+        AddItem(placeholder.substr(start), 0);
+    }
     for (const TRow& row : rows_) AddItem(row.Text, row.Object);
     SetEnabled(!empty_);
     SetTopIndex(top);

@@ -27,7 +27,8 @@ public:
     TBoardListBox();
 
     // Replaces the rows (or the placeholder) when they differ from those
-    // shown; true when they did. Without rows the placeholder shows.
+    // shown; true when they did. Without rows the placeholder shows, a row
+    // for each of its lines (parted by "\r").
     bool SetRows(const std::vector<TRow>& rows, const AnsiString& placeholder);
     const std::vector<TRow>& RowData() const { return rows_; }
     // The selected row's object, or 0.
@@ -72,4 +73,5 @@ private:
     bool pressed_ = false;
     POINT pressedAt_{0, 0};
     bool empty_ = true;
+    AnsiString placeholder_;
 };

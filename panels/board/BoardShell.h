@@ -51,6 +51,9 @@ struct TBoardShell {
     // fitted, no level highlighted, with the names of the styles tied to
     // its levels (the preview of the list dialogs).
     std::function<void(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back)> DrawListPreview;
+    // Edits part fp* of the find (box 0) or replace (1) format pattern in
+    // its dialog (the Find page's format bars).
+    std::function<void(Byte box, int part)> EditFindFormat;
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };

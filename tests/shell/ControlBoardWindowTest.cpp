@@ -49,11 +49,15 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ControlMessages.h"
 #include "foundation/app/App.h"
+#include "find/FindFormat.h"
 #include "foundation/styles/FormatRecords.h"
 #include "panels/board/RevealPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListPage.h"
 #include "panels/board/ListsPage.h"
+#include "dialogs/ListGallery.h"
+#include "document/model/AutoList.h"
+#include "dialogs/styles/ListFormatFrm.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/SectionReport.h"
 #include "panels/board/SelectionPage.h"
@@ -1014,6 +1018,7 @@ TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOn
     ASSERT_EQ(doc->Selection->GetCount(), 3);
     EXPECT_EQ(doc->Selection->GetItem(1)->Start.Par, 2);
 
+    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
     Type(Page().ReplaceBox(), "dog");
     EXPECT_EQ(GetFindReplaceForm().ReplaceText, u"dog");
     ASSERT_TRUE(Page().ReplaceAllButton().Enabled());
@@ -1097,6 +1102,91 @@ TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
     EXPECT_EQ(info.HintStr, u"Page 1\r\rClick to select item in the document");
     info.CursorPos = POINT{5, 10 * list.ItemHeight};
     EXPECT_NE(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0) << "a hint below the rows";
+}
+
+// The chevron button switches the dialog's more state: only then do the
+// Replace box, "Replace All" and the "Format" boxes show. A ticked box shows
+// its bar, whose buttons edit the pattern; a find format alone is searched
+// for. Back in the less state the format pattern goes with its box. What
+// the page lacks to search says so, as the dialog would.
+TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBarsSetThePattern) {
+    TFindReplaceForm& form = GetFindReplaceForm();
+    if (form.MoreState) Page().MoreLessButton().Click();
+    Settle();
+    EXPECT_EQ(Page().MoreLessButton().Hint, "More");
+    for (TControl* c : {static_cast<TControl*>(&Page().ReplaceBox()), static_cast<TControl*>(&Page().ReplaceAllButton()),
+                        static_cast<TControl*>(&Page().FormatBox(0)), static_cast<TControl*>(&Page().FormatBox(1))})
+        EXPECT_FALSE(c->Visible()) << "hidden in the less state";
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+
+    Page().MoreLessButton().Click();
+    Settle();
+    EXPECT_TRUE(form.MoreState) << "the dialog's more state";
+    EXPECT_EQ(Page().MoreLessButton().Hint, "Less");
+    for (TControl* c : {static_cast<TControl*>(&Page().ReplaceBox()), static_cast<TControl*>(&Page().ReplaceAllButton()),
+                        static_cast<TControl*>(&Page().FormatBox(0)), static_cast<TControl*>(&Page().FormatBox(1))})
+        EXPECT_TRUE(c->Visible()) << "shown in the more state";
+    EXPECT_LT(Page().FindBox().Top(), Page().FormatBox(0).Top());
+    EXPECT_LT(Page().FormatBox(0).Top(), Page().ReplaceBox().Top());
+    EXPECT_LT(Page().ReplaceBox().Top(), Page().FormatBox(1).Top());
+    EXPECT_LT(Page().FormatBox(1).Top(), Page().List().Top());
+    EXPECT_FALSE(Page().FormatBarButton(0, fpFont).Visible()) << "no bar while unticked";
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"Please either specify text to find, or check \"Format\" below the \"Find what\" box "
+                                        "and specify a format pattern to search for."}));
+
+    Page().FormatBox(0).SetChecked(true);
+    Settle();
+    EXPECT_TRUE(form.FormatTicked);
+    EXPECT_FALSE(form.ReplaceFormatTicked);
+    for (int part = 0; part < FormatPatternPartCount; ++part) {
+        EXPECT_TRUE(Page().FormatBarButton(0, part).Visible()) << part;
+        EXPECT_FALSE(Page().FormatBarButton(1, part).Visible()) << part;
+    }
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"Please either specify text to find, or use the buttons below the \"Find what\" box "
+                                        "to specify a format pattern to search for."}));
+
+    // The bar's button edits the pattern in its dialog (here a stand-in
+    // that asks for 12-point text: all of it).
+    const auto hook = BoardShell().EditFindFormat;
+    std::vector<std::pair<Byte, int>> edited;
+    BoardShell().EditFindFormat = [&](Byte box, int part) {
+        edited.emplace_back(box, part);
+        FindFormat.CharPattern[csSize] = 24;
+    };
+    Page().FormatBarButton(0, fpFont).Click();
+    BoardShell().EditFindFormat = hook;
+    Settle();
+    EXPECT_EQ(edited, (std::vector<std::pair<Byte, int>>{{0, fpFont}}));
+    EXPECT_GT(Page().Results().Matches.size(), 0u) << "the format alone is searched for";
+    EXPECT_TRUE(Page().SelectAllButton().Enabled());
+
+    Page().FormatBox(1).SetChecked(true);
+    Settle();
+    EXPECT_TRUE(form.ReplaceFormatTicked);
+    EXPECT_TRUE(Page().FormatBarButton(1, fpStyle).Visible());
+
+    Page().MoreLessButton().Click();
+    Settle();
+    EXPECT_FALSE(form.MoreState);
+    EXPECT_FALSE(form.FormatTicked);
+    EXPECT_FALSE(form.ReplaceFormatTicked);
+    EXPECT_TRUE(FindFormat.IsEmpty()) << "the format pattern went with its box";
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+}
+
+// An invalid pattern is shown with the reason the pattern compiler gives.
+TEST_F(TFindPageFixture, AnInvalidPatternSaysWhyInTheList) {
+    const Byte flags = FindTextFlags;
+    FindTextFlags = 0;
+    Type(Page().FindBox(), "cat^");
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"The \"Find what\" pattern is invalid.", "",
+                                        "\"^\" must be followed by a character to form a valid special character."}));
+    EXPECT_FALSE(Page().List().Enabled());
+    EXPECT_FALSE(Page().SelectAllButton().Enabled());
+    FindTextFlags = flags;
 }
 
 TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
@@ -1537,6 +1627,118 @@ TEST_F(TListedFixture, EachListsRowShowsAPreviewOfTheListUnderItsHeading) {
     BoardShell().DrawListPreview = nullptr;
     EXPECT_EQ(inkIn(layout.Preview), 0) << "the preview comes from the renderer";
     BoardShell().DrawListPreview = renderer;
+}
+
+// The Lists page's commands act on the list highlighted there: "Remove"
+// takes it off its paragraphs, "Include" puts the selection in it (then
+// unavailable there), "Use ... template" gives the selection a list of its
+// own made from it (unavailable with the whole list selected); each is one
+// undoable step.
+TEST_F(TListedFixture, TheListsPagesCommandsRemoveIncludeAndCopyTheHighlightedList) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TCommandManager& manager = GetCommandManager();
+    const auto listOf = [&](Integer par) { return doc->Par(par)->Format[psList]; };
+    const Integer numbered = listOf(0);
+    const Integer bulleted = listOf(3);
+    const auto highlight = [&](Integer caretPar, int row) {
+        doc->SetCaretAt(caretPar, 1, -1, 0);
+        Refresh();
+        page.List().SelectRow(row);
+    };
+
+    highlight(2, -1);
+    for (Integer id : {9331, 9333, 9334, 9335}) EXPECT_FALSE(manager.IsEnabled(id)) << id << ": no list highlighted";
+    EXPECT_TRUE(manager.IsEnabled(9332)) << "a new list needs only the page";
+
+    highlight(2, 1);
+    ASSERT_TRUE(manager.IsEnabled(9335));
+    manager.Execute(9335);
+    EXPECT_EQ(listOf(3), 0) << "the bulleted item left its list";
+    doc->Undo(true);
+    EXPECT_EQ(listOf(3), bulleted);
+
+    highlight(2, 0);
+    ASSERT_TRUE(manager.IsEnabled(9331));
+    manager.Execute(9331);
+    EXPECT_EQ(listOf(2), numbered) << "the plain paragraph joined the numbered list";
+    highlight(2, 0);
+    EXPECT_FALSE(manager.IsEnabled(9331)) << "the selection is in the list already";
+    doc->Undo(true);
+    EXPECT_EQ(listOf(2), 0);
+
+    highlight(3, 0);
+    ASSERT_TRUE(manager.IsEnabled(9333));
+    manager.Execute(9333);
+    const Integer copy = listOf(3);
+    EXPECT_NE(copy, numbered) << "a list of its own";
+    EXPECT_NE(copy, bulleted);
+    const TAutoList* made = doc->Objects.FindAs<TAutoList>(Cardinal(copy));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->SameAs(*doc->Objects.FindAs<TAutoList>(Cardinal(numbered)), 0)) << "made from the numbered list";
+    EXPECT_EQ(listOf(0), numbered);
+    doc->Undo(true);
+    EXPECT_EQ(listOf(3), bulleted);
+
+    doc->Select(0, 0, 1, doc->GetParLength(1), slNoUIUpdate);
+    Refresh();
+    page.List().SelectRow(0);
+    EXPECT_FALSE(manager.IsEnabled(9333)) << "every item of the list is selected";
+}
+
+// "Edit highlighted list format" changes the highlighted list itself;
+// "Specify list formatting ... (new list)" starts from the gallery's
+// default list of the highlighted list's kind and puts the result on the
+// selection as a new list. Cancelled, neither changes anything.
+TEST_F(TListedFixture, TheListsPagesFormatDialogsEditTheHighlightedListOrMakeANewOne) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TCommandManager& manager = GetCommandManager();
+    const Integer numbered = doc->Par(0)->Format[psList];
+    const TAutoList* list = doc->Objects.FindAs<TAutoList>(Cardinal(numbered));
+    ASSERT_NE(list, nullptr);
+    const auto answer = [](const char* caption, int result, Integer start, const TAutoList* opensOn) {
+        OnNextModalForm([=](HWND wnd) {
+            auto* form = dynamic_cast<TListForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->Caption(), caption);
+            ASSERT_NE(form->Current(), nullptr);
+            if (opensOn) {
+                EXPECT_TRUE(form->Current()->SameAs(*opensOn, 0));
+            }
+            form->StartAtUpDnEdt.SetValue(start);
+        });
+        QueueModalAnswer(result);
+    };
+    doc->SetCaretAt(2, 1, -1, 0);
+    Refresh();
+    page.List().SelectRow(0);
+
+    const Integer start = list->Levels[0].Start;
+    ASSERT_NE(start, 9);
+    answer("Edit List Format", 2, 9, nullptr);
+    manager.Execute(9334);
+    EXPECT_EQ(list->Levels[0].Start, start) << "cancelled";
+    answer("Edit List Format", 1, 9, nullptr);
+    manager.Execute(9334);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(doc->Par(0)->Format[psList], numbered) << "the list itself changed";
+    EXPECT_EQ(list->Levels[0].Start, 9);
+
+    LoadListGallery();
+    page.List().SelectRow(0);
+    answer("New List Format", 2, 4, GetListGallery().DefaultEntry(1));
+    manager.Execute(9332);
+    EXPECT_EQ(doc->Par(2)->Format[psList], 0) << "cancelled";
+    page.List().SelectRow(0);
+    answer("New List Format", 1, 4, GetListGallery().DefaultEntry(1));
+    manager.Execute(9332);
+    EXPECT_FALSE(HasModalAnswer());
+    const TAutoList* made = doc->Objects.FindAs<TAutoList>(Cardinal(doc->Par(2)->Format[psList]));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, list);
+    EXPECT_EQ(made->GetListKind(), 1) << "numbered, as the highlighted list";
+    EXPECT_EQ(made->Levels[0].Start, 4);
 }
 
 TEST_F(TControlBoardFixture, ADocumentWithoutBookmarksShowsTheirPlaceholderInADisabledList) {
