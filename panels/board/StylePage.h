@@ -6,6 +6,9 @@
 // current row is the style the person chose, or, once the caret moved, the
 // style of the selection's paragraphs (none when they differ). A double
 // click or Enter applies the style to the selection (one undoable step).
+// In the tree a style dragged onto another is based on it (one undoable
+// step), unless the target is the style itself, its base or one of the
+// styles derived from it.
 
 #include <memory>
 #include <vector>
@@ -57,6 +60,9 @@ private:
     void SetView(bool tree);
     // Folds (or unfolds) the selected style's derived styles in the tree.
     bool Fold(bool collapse);
+    // Whether the dragged style may be based on the target; bases it there.
+    bool CanRebase(std::intptr_t dragged, std::intptr_t target) const;
+    void Rebase(Integer dragged, Integer target);
 
     std::unique_ptr<TBoardListBox> list_;
     TDoc* doc_ = nullptr;

@@ -1839,6 +1839,77 @@ TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheTreeOfBaseStylesAndFoldsI
     EXPECT_NE(Options.Internal.Flags & StylesAsListFlag, 0);
 }
 
+// Normal, Quote based on it and Strong based on Quote.
+struct TStyleTreeFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+               "{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\i Quote;}{\\s2\\sbasedon1\\b Strong;}}\\f0\\fs24"
+               "\\pard\\s2 Bold words.\\par}";
+    }
+    Integer StyleIndex(const char* name) const { return doc->Styles->IndexOfDisplayName(name); }
+    Integer BaseOf(const char* name) const { return doc->Styles->Get(StyleIndex(name))->BaseStyle; }
+};
+
+// In the tree a style dragged onto another is based on it in one undoable
+// step; the style itself, its base and the styles derived from it refuse
+// the drop, and the right button cancels the drag.
+TEST_F(TStyleTreeFixture, AStyleDraggedOntoAnotherInTheTreeIsBasedOnIt) {
+    Options.Internal.Flags &= ~StylesAsListFlag;
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    TBoardListBox& list = page.List();
+    ASSERT_GE(StyleIndex("Strong"), 0);
+    ASSERT_EQ(BaseOf("Strong"), StyleIndex("Quote"));
+    ASSERT_EQ(BaseOf("Quote"), StyleIndex("Normal"));
+    const auto rowY = [&](const char* name) {
+        const std::vector<std::string> rows = Texts(list);
+        const int row = static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+        EXPECT_LT(row, static_cast<int>(rows.size())) << name;
+        return (row - list.TopIndex()) * list.ItemHeight + list.ItemHeight / 2;
+    };
+    const auto startDrag = [&](const char* from) {
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(30, rowY(from)));
+        list.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(31, rowY(from)));
+        EXPECT_TRUE(list.DraggingRow());
+    };
+    const auto drag = [&](const char* from, const char* to) {
+        startDrag(from);
+        list.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(30, rowY(to)));
+        list.Perform(WM_LBUTTONUP, 0, At(30, rowY(to)));
+        EXPECT_FALSE(list.DraggingRow());
+        Refresh();
+    };
+    const Integer steps = doc->UndoHistory.Count();
+    struct Refused {
+        const char* From;
+        const char* To;
+        const char* Why;
+    };
+    for (const Refused& c : {Refused{"Quote", "Strong", "a style derived from it"}, Refused{"Quote", "Normal", "its base"},
+                             Refused{"Strong", "Strong", "itself"}}) {
+        drag(c.From, c.To);
+        EXPECT_EQ(BaseOf("Quote"), StyleIndex("Normal")) << c.Why;
+        EXPECT_EQ(BaseOf("Strong"), StyleIndex("Quote")) << c.Why;
+        EXPECT_EQ(doc->UndoHistory.Count(), steps) << c.Why;
+    }
+
+    startDrag("Strong");
+    list.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(30, rowY("Normal")));
+    list.Perform(WM_RBUTTONDOWN, MK_RBUTTON, At(30, rowY("Normal")));
+    EXPECT_FALSE(list.DraggingRow()) << "the right button cancels";
+    list.Perform(WM_LBUTTONUP, 0, At(30, rowY("Normal")));
+    Refresh();
+    EXPECT_EQ(BaseOf("Strong"), StyleIndex("Quote"));
+
+    drag("Strong", "Normal");
+    EXPECT_EQ(BaseOf("Strong"), StyleIndex("Normal"));
+    EXPECT_EQ(doc->UndoHistory.Count(), steps + 1) << "one step";
+    EXPECT_EQ(page.SelectedStyle(), StyleIndex("Strong")) << "the dragged style is the current one";
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(BaseOf("Strong"), StyleIndex("Quote"));
+}
+
 // The page's commands act on the chosen style: 9620 selects every
 // paragraph of it and 9610 deletes it in one undoable step.
 TEST_F(TControlBoardPagesFixture, TheStylesPageCommandsSelectUpdateAndDeleteTheChosenStyle) {
