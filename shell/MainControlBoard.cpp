@@ -7,6 +7,8 @@
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FindReplaceWindow.h"
+#include "dialogs/FntFormat.h"
+#include "dialogs/ParFormat.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageFrmt.h"
 #include "dialogs/styles/ListPreview.h"
@@ -17,6 +19,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/tables/MenuResources.h"
+#include "language/LangPickers.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/ControlBoard.h"
@@ -29,6 +32,12 @@
 #include "shell/Main.h"
 
 namespace {
+
+// The help topics of the dialogs behind the Reveal page's links.
+constexpr Integer FontDialogHelpTopic = 9000;
+constexpr Integer ParagraphDialogHelpTopic = 10000;
+constexpr Integer LanguageDialogHelpTopic = 16000;
+
 
 constexpr Byte BoardOnTheRight = 4;
 
@@ -91,6 +100,15 @@ void RegisterBoardServices(TMainForm* form) {
         RenderListPreview(&shown, NoHighlightedLevel, doc, back, nullptr, &options, 0, AllFittingLevels, rect, dc);
     };
     shell.EditFindFormat = [](Byte box, int part) { EditFindFormatPart(box, part); };
+    shell.EditCharFormat = [](TDoc& doc, TCharFormat& format) {
+        return ExecuteFontFormatDialog(format, ffmPlain, FontDialogHelpTopic, &doc);
+    };
+    shell.EditParFormat = [](TDoc& doc, TParFormat& format) {
+        return ExecuteParFormatDialog(doc, format, doc.SelectionHasHeading() ? 2 : 0, ParagraphDialogHelpTopic);
+    };
+    shell.ChooseLanguage = [](Integer& language) {
+        return ExecuteChooseLangDialog(language, clOfferNone, "Language", LanguageDialogHelpTopic);
+    };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/FormatUtils.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardShell.h"
 #include "platform/gui/DialogFont.h"
@@ -19,6 +22,9 @@ constexpr int TitleHeight = 20;
 constexpr Integer CategoryLinkLast = 7;
 constexpr Integer WholeDocumentLink = 51;
 constexpr Integer FragmentLink = 200;
+constexpr Integer FontFormatLink = 4900;
+constexpr Integer ParagraphFormatLink = 6250;
+constexpr Integer LanguageLink = 11000;
 
 const char* ScopeCaption(Byte scope) {
     switch (scope) {
@@ -84,6 +90,8 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument) {
         Options.Internal.RevealCategories = static_cast<Byte>(Options.Internal.RevealCategories ^ (1 << action));
     } else if (action == WholeDocumentLink) {
         Options.Internal.Flags ^= RevealWholeDocumentFlag;
+    } else if (action == FontFormatLink || action == ParagraphFormatLink || action == LanguageLink) {
+        EditScopeFormat(doc, action);
     } else if (action == FragmentLink && argument >= 0 &&
                argument < static_cast<Integer>(report_.Fragments.size())) {
         const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
@@ -104,6 +112,49 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument) {
     }
     doc.ActivateWindow();
     BoardRequestUIUpdate();
+}
+
+void TRevealPanel::EditScopeFormat(TDoc& doc, Integer action) {
+    const TBoardShell& shell = BoardShell();
+    // The whole document's formats go to its main text, the others to the
+    // selection (at the caret: what a format command there changes).
+    TPooledFragment target;
+    if (RevealScope(doc) == rsDocument) {
+        TDocRange text{};
+        doc.GetMainTextRange(text);
+        target->SetSingleRange(text.Start.Par, text.Start.Offset, text.End.Par, text.End.Offset);
+    } else if (action == ParagraphFormatLink) {
+        const TPooledFragment pars(doc.GetSelectionOrCaretPar());
+        target->Assign(*pars);
+    } else {
+        target->Assign(*doc.Selection);
+    }
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    if (action == ParagraphFormatLink) {
+        TParFormat change = report_.CommonPar;
+        change[psStyle] = UndefinedAttr;
+        const TParFormat before = change;
+        if (!shell.EditParFormat || !shell.EditParFormat(doc, change)) return;
+        ClearParAttrsEqualTo(change, before);
+        if (!IsParFormatUndefined(change)) doc.PerformOperation(otFormatParagraphs, {target.get(), nullptr, &change});
+        return;
+    }
+    TCharFormat change = UndefinedCharFormat;
+    if (action == FontFormatLink) {
+        change = report_.CommonChar;
+        change[csLanguage] = UndefinedAttr;
+        const TCharFormat before = change;
+        if (!shell.EditCharFormat || !shell.EditCharFormat(doc, change)) return;
+        ClearCharAttrsEqualTo(change, before);
+        change[csLanguage] = UndefinedAttr;
+    } else {
+        Integer language = report_.CommonChar[csLanguage];
+        if (!shell.ChooseLanguage || !shell.ChooseLanguage(language) || language == report_.CommonChar[csLanguage])
+            return;
+        change[csLanguage] = language;
+    }
+    Byte flags = 0;
+    if (!IsCharFormatUndefined(change)) doc.PerformOperation(otFormatFont, {target.get(), nullptr, &change, &flags});
 }
 
 void TRevealPanel::Paint(HDC dc) {

@@ -3,7 +3,10 @@
 // ("at current cursor position", "of current selection", "of whole
 // document") and the report in a hyperlink box, rebuilt only when its text
 // changes. The category headings fold, the check box switches to the
-// whole document, and a fragment link selects those fragments.
+// whole document, a fragment link selects those fragments, and the links of
+// the scope's font format, paragraph format and language open their
+// dialogs, whose changes go to the selection (or the whole document's
+// text) in one undoable step.
 
 #include <memory>
 
@@ -32,6 +35,9 @@ public:
 private:
     void Paint(HDC dc);
     void Layout();
+    // The font (4900), paragraph (6250) or language (11000) dialog on the
+    // scope's common format; what it changes goes to the scope.
+    void EditScopeFormat(TDoc& doc, Integer action);
 
     std::unique_ptr<THyperBox> box_;
     TRevealReport report_;

@@ -164,6 +164,8 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     const TDocRange first = fragment->GetCount() > 0 ? *fragment->GetItem(0) : TDocRange{};
     doc.GetFragmentCharFormat(fragment.operator->(), first, commonChar);
     doc.GetFragmentParFormat(fragment.operator->(), first, commonPar);
+    out.CommonChar = commonChar;
+    out.CommonPar = commonPar;
     const std::vector<TDocRange> whole = RangesOf(*fragment);
     const WideString subject = W(Subjects[scope]);
     const bool many = scope != rsCursor;
@@ -223,8 +225,8 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     if (Expanded(3)) {
         const Integer language = commonChar[csLanguage];
         if (language != UndefinedAttr) {
-            text += u"\r" + subject + u" is marked as belonging to the \f" +
-                    W(GetLangManager().GetLanguageName(static_cast<Cardinal>(language))) + u"\f language.";
+            text += u"\r" + subject + u" is marked as belonging to the " +
+                    Link(11000, W(GetLangManager().GetLanguageName(static_cast<Cardinal>(language)))) + u" language.";
         } else {
             const TRevealedFormatting& chars = *doc.Revealed[0];
             for (std::size_t i = 0; i < chars.Slots.size(); ++i) {

@@ -5,11 +5,13 @@
 // characters around the caret without one, or the whole main text. Each
 // category ("RevealCategories" bit n) is a heading link that folds it.
 // Links: 0..4 the category headings, 51 the whole-document check box,
-// 200:k the k-th fragment of Fragments (selects it).
+// 200:k the k-th fragment of Fragments (selects it), 4900, 6250 and
+// 11000 the scope's font format, paragraph format and language.
 
 #include <vector>
 
 #include "document/model/DocPosition.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -17,6 +19,9 @@ class TDoc;
 
 struct TRevealReport {
     WideString Text;
+    // The formats the whole scope shares (the format links' records).
+    TCharFormat CommonChar;
+    TParFormat CommonPar;
     // The ranges behind the fragment links, by link argument.
     std::vector<std::vector<TDocRange>> Fragments;
 };

@@ -2596,6 +2596,88 @@ TEST_F(TRevealFixture, TheReportDescribesTheFormatAtTheCaretAndFollowsIt) {
     EXPECT_TRUE(Has(Report(), "centered") || Has(Report(), "centred") || Has(Report(), "center")) << Report();
 }
 
+// The links of the scope's font format, paragraph format and language open
+// their dialogs (stand-ins here); what a dialog changes goes to the
+// selection, or to the whole text in whole-document mode, in one undoable
+// step; a dialog cancelled or confirmed without a change does nothing.
+TEST_F(TRevealFixture, TheFormatLinksOpenTheirDialogsAndChangeTheScope) {
+    auto& page = dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal));
+    TBoardShell& shell = BoardShell();
+    const TBoardShell saved = shell;
+    const auto charAt = [&](Integer par, Integer offset, int slot) {
+        TCharFormat f;
+        doc->GetCharFormatAtPos(par, offset, f);
+        return f[slot];
+    };
+    doc->Select(0, 0, 0, 5, 0);  // "Plain"
+    Refresh();
+    const std::string report = Report();
+    EXPECT_TRUE(Has(report, "language")) << report;
+    Integer steps = doc->UndoHistory.Count();
+
+    struct Unchanged {
+        const char* Why;
+        std::function<bool(TDoc&, TCharFormat&)> Dialog;
+    };
+    for (const Unchanged& c : {Unchanged{"cancelled", [](TDoc&, TCharFormat& f) {
+                                             f[csItalic] = 1;
+                                             return false;
+                                         }},
+                               Unchanged{"confirmed as it was", [](TDoc&, TCharFormat&) { return true; }}}) {
+        shell.EditCharFormat = c.Dialog;
+        page.LinkClicked(4900, 0);
+        EXPECT_EQ(doc->UndoHistory.Count(), steps) << c.Why;
+    }
+    bool sawCommonFormat = false;
+    shell.EditCharFormat = [&](TDoc&, TCharFormat& f) {
+        sawCommonFormat = f[csBold] == 0 && f[csSize] == 24;
+        f[csItalic] = 1;
+        return true;
+    };
+    page.LinkClicked(4900, 0);
+    Refresh();
+    EXPECT_TRUE(sawCommonFormat) << "the dialog opens on the scope's format";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    EXPECT_EQ(charAt(0, 0, csItalic), 1);
+    EXPECT_EQ(charAt(0, 4, csItalic), 1);
+    EXPECT_NE(charAt(0, 7, csItalic), 1) << "\"heavy\" is not in the selection";
+
+    shell.EditParFormat = [](TDoc&, TParFormat& f) {
+        f[psAlignment] = 2;
+        return true;
+    };
+    page.LinkClicked(6250, 0);
+    Refresh();
+    EXPECT_EQ(doc->Par(0)->Format[psAlignment], 2);
+    EXPECT_EQ(doc->Par(1)->Format[psAlignment], 1) << "the centred line stays";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+
+    shell.ChooseLanguage = [](Integer& language) {
+        language = 0x40C;
+        return true;
+    };
+    page.LinkClicked(11000, 0);
+    Refresh();
+    EXPECT_EQ(charAt(0, 2, csLanguage), 0x40C);
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+
+    Options.Internal.Flags |= RevealWholeDocumentFlag;
+    Refresh();
+    shell.EditCharFormat = [](TDoc&, TCharFormat& f) {
+        f[csUnderline] = 1;
+        return true;
+    };
+    page.LinkClicked(4900, 0);
+    Refresh();
+    EXPECT_EQ(charAt(0, 8, csUnderline), 1);
+    EXPECT_EQ(charAt(1, 3, csUnderline), 1) << "the whole text";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    doc->Undo(true);
+    EXPECT_NE(charAt(1, 3, csUnderline), 1);
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+    shell = saved;
+}
+
 TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {
     doc->Select(0, 0, 0, 27, 0);
     Refresh();
