@@ -2678,6 +2678,34 @@ TEST_F(TRevealFixture, TheFormatLinksOpenTheirDialogsAndChangeTheScope) {
     shell = saved;
 }
 
+// The page's "Find similar ... formatting" buttons select the text
+// formatted as the selection, or say there is none.
+TEST_F(TRevealFixture, FindSimilarFormattingSelectsTheTextFormattedAsTheSelection) {
+    TCommandManager& manager = GetCommandManager();
+    doc->Select(0, 7, 0, 9, 0);  // inside "heavy"
+    Refresh();
+    ASSERT_TRUE(manager.IsEnabled(17000));
+    MessageDlgInfo.Text.clear();
+    QueueModalAnswer(1);  // the information
+    manager.Execute(17000);
+    EXPECT_FALSE(HasModalAnswer());
+    Refresh();
+    ASSERT_EQ(doc->Selection->GetCount(), 1);
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 6);
+    EXPECT_EQ(doc->Selection->GetItem(0)->End.Offset, 11) << "the bold word";
+    EXPECT_EQ(MessageDlgInfo.Text, "1 similarly formatted fragment(s) found.");
+
+    doc->Deselect(0);
+    doc->SetCaretAt(1, 3, -1, 0);
+    Refresh();
+    MessageDlgInfo.Text.clear();
+    QueueModalAnswer(1);
+    manager.Execute(17001);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(MessageDlgInfo.Text, "The document contains no fragments formatted similarly to the current selection.")
+        << "the only centred paragraph";
+}
+
 TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {
     doc->Select(0, 0, 0, 27, 0);
     Refresh();
