@@ -21,6 +21,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleManager.h"
+#include "panels/board/BoardDocState.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BookmarkPage.h"
 #include "panels/board/ControlBoard.h"
@@ -235,6 +236,27 @@ TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page) {
     TControlBoard* board = TControlBoard::Instance();
     if (board) board->ShowPage(page);
     return board;
+}
+
+void StartFormatComparison(TCommandManager& manager, TDoc& doc) {
+    TBoardDocState& state = BoardStateOf(doc);
+    const Integer count = doc.HasSelection() ? doc.Selection->GetCount() : 0;
+    if ((state.CompareState == 0 || state.CompareState == 3) && (count == 1 || count == 2)) {
+        const TDocRange first = *doc.Selection->GetItem(0);
+        state.Compared[0] = {first};
+        if (count == 2) {
+            state.Compared[1] = {*doc.Selection->GetItem(1)};
+            state.CompareState = 3;
+        } else {
+            state.Compared[1].clear();
+            state.CompareState = 2;
+            doc.Deselect(0);
+            doc.SetCaretAt(first.Start.Par, first.Start.Offset, -1, 0);
+        }
+    } else {
+        state.CompareState = 1;
+    }
+    ShowControlBoardOnPage(manager, board::pgReveal);
 }
 
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id) {

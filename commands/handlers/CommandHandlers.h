@@ -108,6 +108,10 @@ void UsePaletteFormatByKey(TDoc& doc, Integer index);
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id);
 // Whether the Headings page's command can run on the map as it shows.
 bool BoardPageCommandEnabled(Integer id);
+// Compare formatting: a selection of two ranges is compared at once, one
+// range is the first fragment and the Reveal page asks for the second,
+// else it asks for both (BoardCommands.cpp).
+void StartFormatComparison(TCommandManager& manager, TDoc& doc);
 // The Lists page's commands (9330 to 9335) on the list highlighted there
 // (ListsPageCommands.cpp); false for other ids. Why one cannot run (71 no
 // list highlighted, 72 the whole list selected, 73 the selection in it

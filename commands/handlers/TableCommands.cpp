@@ -60,6 +60,7 @@ constexpr Integer cmHeaderRows = 16190;
 constexpr Integer cmFindSimilarFont = 17000;
 constexpr Integer cmFindSimilarParagraph = 17001;
 constexpr Integer cmFindSimilarFormatting = 17002;
+constexpr Integer cmCompareFormatting = 17005;
 
 // Internal "Flags": the Delete Cells dialog's choice of shifting left, the
 // Insert Cells dialog's of shifting down.
@@ -351,6 +352,7 @@ void ExecuteTableCommand(TCommandManager& manager, Integer id) {
         case cmFindSimilarFormatting:
             doc->FindSimilarlyFormatted(id != cmFindSimilarParagraph, id != cmFindSimilarFont);
             break;
+        case cmCompareFormatting: StartFormatComparison(manager, *doc); break;
         default:
             if (id >= cmCellAlignFirst && id <= cmCellAlignLast) AlignCells(*doc, id);
             else if (!ExecutePictureCommand(*doc, id)) ExecutePageCommand(*doc, id);

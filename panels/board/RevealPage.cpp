@@ -7,6 +7,7 @@
 #include "document/model/OperationTypes.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "panels/board/BoardDocState.h"
@@ -25,6 +26,18 @@ constexpr Integer FragmentLink = 200;
 constexpr Integer FontFormatLink = 4900;
 constexpr Integer ParagraphFormatLink = 6250;
 constexpr Integer LanguageLink = 11000;
+constexpr Integer RecordFragmentLink = 20000;
+constexpr Integer EndComparisonLink = 20001;
+constexpr Integer ApplyComparedLink = 20005;
+// The kind of the operations that give one compared fragment the other's
+// formats ("paste all formatting").
+constexpr Byte PasteAllFormattingKind = 14;
+
+std::vector<TDocRange> SelectedRanges(const TDoc& doc) {
+    std::vector<TDocRange> ranges;
+    for (Integer k = 0; k < doc.Selection->GetCount(); ++k) ranges.push_back(*doc.Selection->GetItem(k));
+    return ranges;
+}
 
 const char* ScopeCaption(Byte scope) {
     switch (scope) {
@@ -90,6 +103,12 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument) {
         Options.Internal.RevealCategories = static_cast<Byte>(Options.Internal.RevealCategories ^ (1 << action));
     } else if (action == WholeDocumentLink) {
         Options.Internal.Flags ^= RevealWholeDocumentFlag;
+    } else if (action == RecordFragmentLink) {
+        if (!RecordComparedFragment(doc)) return;
+    } else if (action == EndComparisonLink) {
+        BoardStateOf(doc).CompareState = 0;
+    } else if (action == ApplyComparedLink) {
+        ApplyComparedFormats(doc, argument);
     } else if (action == FontFormatLink || action == ParagraphFormatLink || action == LanguageLink) {
         EditScopeFormat(doc, action);
     } else if (action == FragmentLink && argument >= 0 &&
@@ -112,6 +131,57 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument) {
     }
     doc.ActivateWindow();
     BoardRequestUIUpdate();
+}
+
+bool TRevealPanel::RecordComparedFragment(TDoc& doc) {
+    TBoardDocState& state = BoardStateOf(doc);
+    if ((state.CompareState != 1 && state.CompareState != 2) || !doc.HasSelection()) return false;
+    const std::vector<TDocRange> selected = SelectedRanges(doc);
+    const auto same = [](const TDocRange& a, const TDocRange& b) {
+        return CompareDocPositions(a.Start, b.Start) == 0 && CompareDocPositions(a.End, b.End) == 0;
+    };
+    if (state.CompareState == 2 &&
+        std::equal(selected.begin(), selected.end(), state.Compared[0].begin(), state.Compared[0].end(), same)) {
+        ShowInfoMessage("Please make a selection different from the first recorded selection.");
+        return false;
+    }
+    state.Compared[state.CompareState - 1] = selected;
+    ++state.CompareState;
+    doc.Deselect(0);
+    doc.SetCaretAt(selected.front().Start.Par, selected.front().Start.Offset, -1, 0);
+    doc.InvalidateWindow();
+    return true;
+}
+
+void TRevealPanel::ApplyComparedFormats(TDoc& doc, Integer source) {
+    TBoardDocState& state = BoardStateOf(doc);
+    if (state.CompareState != 3 || (source != 1 && source != 2)) return;
+    const std::vector<TDocRange>& from = state.Compared[source - 1];
+    const std::vector<TDocRange>& to = state.Compared[2 - source];
+    if (from.empty() || to.empty()) return;
+    TCharFormat chars;
+    TParFormat pars;
+    ComparedFormats(doc, from, chars, pars);
+    // The paragraphs keep their style.
+    pars[psStyle] = UndefinedAttr;
+    TPooledFragment target;
+    target->SetCount(static_cast<Integer>(to.size()));
+    std::copy(to.begin(), to.end(), target->GetItem(0));
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    const Cardinal before = doc.GetLastOperationId();
+    if (!IsCharFormatUndefined(chars)) {
+        Byte flags = 0;
+        doc.NextOperationKind = PasteAllFormattingKind;
+        doc.PerformOperation(otFormatFont, {target.get(), nullptr, &chars, &flags});
+    }
+    const Cardinal afterFont = doc.GetLastOperationId();
+    if (!IsParFormatUndefined(pars)) {
+        doc.NextOperationKind = PasteAllFormattingKind;
+        doc.PerformOperation(otFormatParagraphs, {target.get(), nullptr, &pars});
+        // Both steps undo together.
+        if (afterFont != before && doc.GetLastOperationId() != afterFont) doc.ChainFollowUp();
+    }
+    doc.SetCaretAt(to.front().Start.Par, to.front().Start.Offset, -1, 0);
 }
 
 void TRevealPanel::EditScopeFormat(TDoc& doc, Integer action) {

@@ -6,7 +6,9 @@
 // whole document, a fragment link selects those fragments, and the links of
 // the scope's font format, paragraph format and language open their
 // dialogs, whose changes go to the selection (or the whole document's
-// text) in one undoable step.
+// text) in one undoable step. "Compare formatting" records two fragments
+// (the report then guides through it) and tells their differences, with a
+// link that gives one fragment the other's formats.
 
 #include <memory>
 
@@ -38,6 +40,11 @@ private:
     // The font (4900), paragraph (6250) or language (11000) dialog on the
     // scope's common format; what it changes goes to the scope.
     void EditScopeFormat(TDoc& doc, Integer action);
+    // The comparison's OK: the selection becomes the next compared
+    // fragment (false when it cannot); fragment source's (1, 2) formats go
+    // to the other one in one undoable step.
+    bool RecordComparedFragment(TDoc& doc);
+    void ApplyComparedFormats(TDoc& doc, Integer source);
 
     std::unique_ptr<THyperBox> box_;
     TRevealReport report_;

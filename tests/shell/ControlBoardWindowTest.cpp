@@ -26,6 +26,7 @@
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "panels/board/BoardCommandBar.h"
+#include "panels/board/BoardDocState.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
@@ -2704,6 +2705,65 @@ TEST_F(TRevealFixture, FindSimilarFormattingSelectsTheTextFormattedAsTheSelectio
     EXPECT_FALSE(HasModalAnswer());
     EXPECT_EQ(MessageDlgInfo.Text, "The document contains no fragments formatted similarly to the current selection.")
         << "the only centred paragraph";
+}
+
+// "Compare formatting" on one selected fragment asks for the second; OK
+// records the selection (the first fragment again is refused); the report
+// then tells the two fragments' differences, and its link gives the second
+// the first one's formats in one undoable step; Close ends the comparison.
+TEST_F(TRevealFixture, CompareFormattingTellsTheDifferencesAndCopiesOneFragmentsFormats) {
+    auto& page = dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal));
+    const TBoardDocState& state = BoardStateOf(*doc);
+    const auto charAt = [&](Integer offset, int slot) {
+        TCharFormat f;
+        doc->GetCharFormatAtPos(0, offset, f);
+        return f[slot];
+    };
+    doc->Select(0, 6, 0, 11, 0);  // "heavy", bold
+    Refresh();
+    GetCommandManager().Execute(17005);
+    Refresh();
+    EXPECT_EQ(state.CompareState, 2);
+    EXPECT_FALSE(doc->HasSelection()) << "the fragment recorded, the caret at its start";
+    EXPECT_TRUE(Has(Report(), "first selection fragment")) << Report();
+    EXPECT_TRUE(Has(Report(), "second fragment")) << Report();
+
+    doc->Select(0, 6, 0, 11, 0);
+    Refresh();
+    MessageDlgInfo.Text.clear();
+    QueueModalAnswer(1);
+    page.LinkClicked(20000, 0);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(MessageDlgInfo.Text, "Please make a selection different from the first recorded selection.");
+    EXPECT_EQ(state.CompareState, 2);
+
+    doc->Select(0, 16, 0, 23, 0);  // "slanted", italic
+    Refresh();
+    page.LinkClicked(20000, 0);
+    Refresh();
+    ASSERT_EQ(state.CompareState, 3);
+    std::string report = Report();
+    EXPECT_TRUE(Has(report, "Formatting differences:")) << report;
+    EXPECT_TRUE(Has(report, "bold")) << report;
+    EXPECT_TRUE(Has(report, "italic")) << report;
+    EXPECT_TRUE(Has(report, "Apply the above formatting to the fragment #2.")) << report;
+
+    page.LinkClicked(20005, 1);
+    Refresh();
+    EXPECT_EQ(charAt(18, csBold), 1);
+    EXPECT_NE(charAt(18, csItalic), 1) << "the second fragment took the first one's formats";
+    EXPECT_EQ(charAt(8, csBold), 1) << "the first stays";
+    report = Report();
+    EXPECT_TRUE(Has(report, "are identically formatted.")) << report;
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(charAt(18, csItalic), 1) << "one undo step";
+    EXPECT_NE(charAt(18, csBold), 1);
+
+    page.LinkClicked(20001, 0);
+    Refresh();
+    EXPECT_EQ(state.CompareState, 0);
+    EXPECT_TRUE(Has(Report(), "formatted with")) << "the report again";
 }
 
 TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {
