@@ -19,6 +19,8 @@
 #include "panels/board/BoardPageTable.h"
 #include "platform/gui/WinControl.h"
 
+class TBitmap;
+
 class TBoardCommandBar;
 class TBoardDocState;
 class TBoardPage;
@@ -57,6 +59,9 @@ public:
     TBoardPage* Page(int page) const;
     // Where things lie, in board coordinates (for clicks and tests).
     RECT SelectorButtonRect(int page) const;
+    // Whether the page's selector button shows its command's picture (the
+    // caption is then its hint); without one it shows the caption.
+    bool SelectorShowsPicture(int page) const;
     RECT PageArea() const { return pageArea_; }
     RECT CloseButtonRect() const { return closeRect_; }
     // The bar of the current page's commands, nullptr while the page has
@@ -72,7 +77,11 @@ private:
     struct TSelectorButton {
         Byte Page = 0;
         RECT Rect{0, 0, 0, 0};
+        bool Picture = false;
     };
+    // The picture of a page's selector command (nullptr: none), made once.
+    TBitmap* SelectorPicture(int page);
+    void DrawSelectorPicture(HDC dc, const TSelectorButton& button, bool pressed);
     void LayoutSelector(int width);
     // Builds the bottom bar for the current page, shows or hides it and
     // returns its height (0 when hidden).
@@ -88,6 +97,8 @@ private:
 
     std::unique_ptr<TBoardPage> pages_[board::PageCount];
     std::vector<TSelectorButton> selector_;
+    std::unique_ptr<TBitmap> selectorPictures_[board::PageCount];
+    bool selectorPictureTried_[board::PageCount] = {};
     std::unique_ptr<TBoardCommandBar> pageBar_;
     // The page the layout was made for, and the width and commands the bar
     // was built for.
