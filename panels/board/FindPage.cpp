@@ -5,6 +5,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
@@ -416,7 +417,18 @@ void TFindPanel::HoverMatch(std::intptr_t row) {
 WideString TFindPanel::MatchHint(std::intptr_t row) const {
     if (!doc_ || !results_.Finished || row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size())
         return WideString();
-    const Integer page = doc_->GetParPage(results_.Matches[std::size_t(row - 1)].Start.Par);
+    TDoc& doc = *doc_;
+    TDocPosition at = results_.Matches[std::size_t(row - 1)].Start;
+    if (doc.ViewMode != vmPrintLayout) {
+        // A view without pages counts the lines of the match's story.
+        doc.EnsurePosPaginated(at, false);
+        Integer line = 1;
+        for (Integer p = doc.GetStoryFirstPar(doc.GetStoryOfPar(at.Par)); p >= 0 && p < at.Par; ++p)
+            line += doc.Par(p)->GetLineCount();
+        line += std::max<Integer>(0, doc.Par(at.Par)->FindLineOfChar(at.Offset, 0, false));
+        return Utf8ToWide(Format("Line %d\r\rClick to select item in the document", line));
+    }
+    const Integer page = doc.GetParPage(at.Par);
     if (page < 0) return WideString();
     return Utf8ToWide(Format("Page %d\r\rClick to select item in the document", page + 1));
 }

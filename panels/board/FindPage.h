@@ -92,7 +92,8 @@ private:
     // The mouse over the list: the match of the row (1 on) previewed, none
     // for 0.
     void HoverMatch(std::intptr_t row);
-    // The hint of a match's row (1 on): its page, once the search ended.
+    // The hint of a match's row (1 on): its page (its line in a view
+    // without pages), once the search ended.
     WideString MatchHint(std::intptr_t row) const;
 
     std::unique_ptr<TEdit> findBox_;

@@ -1128,6 +1128,12 @@ TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
     EXPECT_EQ(info.HintStr, u"Page 1\r\rClick to select item in the document");
     info.CursorPos = POINT{5, 10 * list.ItemHeight};
     EXPECT_NE(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0) << "a hint below the rows";
+    // In a view without pages the hint tells the match's line.
+    doc->SetViewMode(vmDraft);
+    info.CursorPos = POINT{5, 2 * list.ItemHeight + list.ItemHeight / 2};
+    ASSERT_EQ(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.HintStr, u"Line 3\r\rClick to select item in the document");
+    doc->SetViewMode(vmPrintLayout);
 }
 
 // The chevron button switches the dialog's more state: only then do the
