@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
@@ -23,6 +24,9 @@
 #include "platform/gui/User.h"
 
 namespace {
+
+// Twips in one pixel at 96 dots per inch.
+constexpr Integer TwipsPerDesignPixel = 15;
 
 bool NameBefore(const TBoardListBox::TRow& a, const TBoardListBox::TRow& b) {
     const std::size_t n = std::min(a.Text.size(), b.Text.size());
@@ -96,7 +100,8 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
             return;
         }
         TCharFormat format;
-        style->GetEffectiveFormats(&format, nullptr, 0);
+        TParFormat paragraph;
+        style->GetEffectiveFormats(&format, &paragraph, 0);
         RECT sample = rect;
         if (index < static_cast<int>(tree_.size())) {
             const TStyleTreeRow& node = tree_[std::size_t(index)];
@@ -108,11 +113,30 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
                 ExtTextOut(dc, sample.left - ScaleByDpi(10), rect.top + ScaleByDpi(8), 0, nullptr, mark, 1, nullptr);
             }
         }
-        DrawFormatSample(dc, sample, format, style->DisplayName, selected);
+        // The name stands where the style's first line starts, after its
+        // list label, but never further right than 80 % of the row.
+        const auto twips = [](Integer value) { return value == UndefinedAttr ? 0 : value; };
+        const int indent = ScaleByDpi(static_cast<int>(
+            (twips(paragraph[psLeftIndent]) + twips(paragraph[psFirstIndent])) / TwipsPerDesignPixel));
+        const int room =
+            std::max(0, (rect.right - rect.left) * 4 / 5 - (sample.left - rect.left) - ScaleByDpi(FormatSampleIndent));
+        sample.left += std::clamp(indent, 0, room);
+        DrawFormatSample(dc, sample, format, ListLabelOf(*style) + style->DisplayName, selected);
     };
 }
 
 TStylePanel::~TStylePanel() = default;
+
+AnsiString TStylePanel::ListLabelOf(const TStyle& style) const {
+    if (!doc_ || !style.HasList()) return AnsiString();
+    const TAutoList* list = doc_->Objects.FindAs<TAutoList>(style.ListHandle());
+    if (!list) return AnsiString();
+    const Integer level = style.ParFormat[psListLevel];
+    WideString label;
+    doc_->BuildListLabelPreview(*list, level == UndefinedAttr ? 0 : std::clamp<Integer>(level, 0, ListLevelCount - 1),
+                                label, nullptr);
+    return label.empty() ? AnsiString() : WideToUtf8(label) + " ";
+}
 
 void TStylePanel::StateGone(const TBoardDocState& state) {
     if (&state == state_) {

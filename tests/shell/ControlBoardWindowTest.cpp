@@ -1942,6 +1942,58 @@ TEST_F(TStyleTreeFixture, AStyleDraggedOntoAnotherInTheTreeIsBasedOnIt) {
     EXPECT_EQ(BaseOf("Strong"), StyleIndex("Quote"));
 }
 
+// Normal, a style indented an inch, one indented ten inches and a numbered
+// one whose first line starts at the margin.
+struct TIndentedStylesFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+               "{\\*\\listtable{\\list\\listtemplateid7\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
+               "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+               "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+               "{\\stylesheet{\\s0 Normal;}{\\s1\\li1440 Inch;}{\\s2\\li14400 Far;}{\\s3\\ls1\\fi-1440\\li1440 Numbered;}}"
+               "\\f0\\fs24\\pard Text.\\par}";
+    }
+};
+
+// A sample stands at its style's first-line indent, but never further right
+// than 80 % of the row; a numbered style's name follows its list label.
+TEST_F(TIndentedStylesFixture, TheStyleSamplesStandAtTheirIndents) {
+    Options.Internal.Flags |= StylesAsListFlag;
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    TBoardListBox& list = page.List();
+    const int width = list.Width();
+    const auto firstInk = [&](const char* name) {
+        const std::vector<std::string> rows = Texts(list);
+        const int row = static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+        EXPECT_LT(row, static_cast<int>(rows.size())) << name;
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(width, list.ItemHeight);
+        const RECT rect{0, 0, width, list.ItemHeight};
+        FillSysColor(picture.Canvas().Handle(), rect, COLOR_WINDOW);
+        list.OnDrawItem(list, picture.Canvas().Handle(), row, rect, false);
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < list.ItemHeight; ++y)
+                if (picture.Canvas().Pixel(x, y) != GetSysColor(COLOR_WINDOW)) return x;
+        return width;
+    };
+    const int normal = firstInk("Normal");
+    ASSERT_LT(normal, width / 4);
+    EXPECT_NEAR(firstInk("Inch") - normal, ScaleByDpi(96), 3) << "an inch to the right";
+    const int far = firstInk("Far");
+    EXPECT_LT(far, width);
+    EXPECT_LE(far, width * 4 / 5 + 2) << "no further than 80 % of the row";
+    EXPECT_GT(far, width * 4 / 5 - ScaleByDpi(4)) << "but up to there";
+    const Integer numbered = doc->Styles->IndexOfDisplayName("Numbered");
+    ASSERT_GE(numbered, 0);
+    ASSERT_TRUE(doc->Styles->Get(numbered)->HasList());
+    EXPECT_NEAR(firstInk("Numbered"), normal, 2) << "the first line at the margin";
+    EXPECT_EQ(page.ListLabelOf(*doc->Styles->Get(numbered)), "1. ");
+    EXPECT_EQ(page.ListLabelOf(*doc->Styles->Get(0)), "");
+    Options.Internal.Flags &= ~StylesAsListFlag;
+}
+
 // The page's commands act on the chosen style: 9620 selects every
 // paragraph of it and 9610 deletes it in one undoable step.
 TEST_F(TControlBoardPagesFixture, TheStylesPageCommandsSelectUpdateAndDeleteTheChosenStyle) {
