@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
-#include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
-#include "foundation/graphics/ToolbarImage.h"
-#include "foundation/text/CodePages.h"
 #include "foundation/settings/Options.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardPage.h"
@@ -22,8 +19,6 @@
 #include "panels/board/RevealPage.h"
 #include "panels/board/SelectionPage.h"
 #include "panels/board/StylePage.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/ControlMessages.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -32,11 +27,9 @@
 namespace {
 
 // Design sizes at 96 dots per inch.
+constexpr int SelectorButtonHeight = 20;
 constexpr int SelectorSpacing = 2;
 constexpr int SelectorTextPadding = 6;
-// A picture button of the selector: its side and its picture's.
-constexpr int SelectorButtonSide = 24;
-constexpr int SelectorPictureSide = 16;
 constexpr int HeaderButtonSize = 12;
 constexpr int TitleRowHeight = 22;
 constexpr int SizingEdge = 4;
@@ -79,8 +72,6 @@ TControlBoard* boardInstance = nullptr;
 
 TControlBoard::TControlBoard() {
     boardInstance = this;
-    // The selector's buttons tell their pages in hints.
-    Hint = " ";
 }
 
 TControlBoard::~TControlBoard() {
@@ -137,31 +128,14 @@ RECT TControlBoard::SelectorButtonRect(int page) const {
     return RECT{0, 0, 0, 0};
 }
 
-bool TControlBoard::SelectorShowsPicture(int page) const {
-    for (const TSelectorButton& b : selector_) {
-        if (b.Page == page) return b.Picture;
-    }
-    return false;
-}
-
-TBitmap* TControlBoard::SelectorPicture(int page) {
-    if (!selectorPictureTried_[page]) {
-        selectorPictureTried_[page] = true;
-        auto picture = std::make_unique<TBitmap>();
-        if (GetToolbarImage(board::SelectorCommand + page, ScaleByDpi(SelectorPictureSide), *picture))
-            selectorPictures_[page] = std::move(picture);
-    }
-    return selectorPictures_[page].get();
-}
-
-// The selector's buttons show their commands' pictures (a page without
-// one its caption) and fill rows of the board's width, each row centred.
+// The selector's buttons are as wide as their captions and fill rows of
+// the board's width, each row centred.
 void TControlBoard::LayoutSelector(int width) {
     selector_.clear();
     HDC dc = GetDC(HandleAllocated() ? Handle() : 0);
     SelectObject(dc, GetDialogFont());
     const int s = ScaleByDpi(SelectorSpacing);
-    const int h = ScaleByDpi(SelectorButtonSide);
+    const int h = ScaleByDpi(SelectorButtonHeight);
     const int left = ScaleByDpi(4);
     const int right = width - ScaleByDpi(4);
     int x = left;
@@ -178,21 +152,17 @@ void TControlBoard::LayoutSelector(int width) {
     };
     for (int p = 0; p < board::PageCount; ++p) {
         if (!PageAvailable(p)) continue;
-        const bool picture = SelectorPicture(p) != nullptr;
-        int w = h;
-        if (!picture) {
-            const AnsiString caption = board::PageCaption(p);
-            SIZE size{0, 0};
-            GetTextExtentPoint32(dc, caption.data(), static_cast<int>(caption.size()), size);
-            w = static_cast<int>(size.cx) + 2 * ScaleByDpi(SelectorTextPadding);
-        }
+        const AnsiString caption = board::PageCaption(p);
+        SIZE size{0, 0};
+        GetTextExtentPoint32(dc, caption.data(), static_cast<int>(caption.size()), size);
+        const int w = static_cast<int>(size.cx) + 2 * ScaleByDpi(SelectorTextPadding);
         if (x > left && x + w > right) {
             centreRow(selector_.size());
             rowStart = selector_.size();
             x = left;
             y += h + s;
         }
-        selector_.push_back({static_cast<Byte>(p), RECT{x, y, x + w, y + h}, picture});
+        selector_.push_back({static_cast<Byte>(p), RECT{x, y, x + w, y + h}});
         x += w + s;
     }
     centreRow(selector_.size());
@@ -369,10 +339,6 @@ void TControlBoard::Paint(HDC dc) {
     for (const TSelectorButton& b : selector_) {
         if (b.Page == current) FillRect(dc, b.Rect, pressed);
         FrameRect(dc, b.Rect, line);
-        if (b.Picture) {
-            DrawSelectorPicture(dc, b, b.Page == current);
-            continue;
-        }
         const AnsiString caption = board::PageCaption(b.Page);
         ExtTextOut(dc, b.Rect.left + ScaleByDpi(SelectorTextPadding),
                    b.Rect.top + (b.Rect.bottom - b.Rect.top - tm.tmHeight) / 2, 0, nullptr, caption.data(),
@@ -382,25 +348,6 @@ void TControlBoard::Paint(HDC dc) {
     DeleteObject(pen);
     DeleteObject(pressed);
     DeleteObject(line);
-}
-
-void TControlBoard::DrawSelectorPicture(HDC dc, const TSelectorButton& button, bool pressed) {
-    TBitmap* picture = SelectorPicture(button.Page);
-    if (!picture) return;
-    // The picture is laid on white: that white is the button's face.
-    TBitmap shown;
-    shown.SetPixelFormat(TPixelFormat::pf32bit);
-    shown.SetSize(picture->Width(), picture->Height());
-    const COLORREF face = GetSysColor(pressed ? COLOR_WINDOW : COLOR_BTNFACE);
-    for (int y = 0; y < picture->Height(); ++y) {
-        for (int x = 0; x < picture->Width(); ++x) {
-            const COLORREF c = picture->Canvas().Pixel(x, y);
-            shown.Canvas().SetPixel(x, y, c == RGB(255, 255, 255) ? face : c);
-        }
-    }
-    const RECT& r = button.Rect;
-    BitBlt(dc, r.left + (r.right - r.left - shown.Width()) / 2, r.top + (r.bottom - r.top - shown.Height()) / 2,
-           shown.Width(), shown.Height(), shown.Canvas().Handle(), 0, 0, SRCCOPY);
 }
 
 void TControlBoard::MouseDown(POINT p) {
@@ -476,17 +423,6 @@ void TControlBoard::WndProc(TMessage& message) {
             MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
             message.Result = 0;
             return;
-        case CM_HINTSHOW: {
-            THintInfo& info = *reinterpret_cast<THintInfo*>(message.LParam);
-            info.HintStr.clear();
-            for (const TSelectorButton& b : selector_) {
-                if (PtInRect(b.Rect, info.CursorPos)) info.HintStr = Utf8ToWide(board::PageCaption(b.Page));
-            }
-            // Asked again as the mouse goes to other buttons.
-            info.ReshowTimeout = 300;
-            message.Result = info.HintStr.empty() ? 1 : 0;
-            return;
-        }
         case WM_CANCELMODE:
             if (sizing_) MouseUp(POINT{0, 0});
             break;

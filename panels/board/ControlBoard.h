@@ -19,8 +19,6 @@
 #include "panels/board/BoardPageTable.h"
 #include "platform/gui/WinControl.h"
 
-class TBitmap;
-
 class TBoardCommandBar;
 class TBoardDocState;
 class TBoardPage;
@@ -59,9 +57,6 @@ public:
     TBoardPage* Page(int page) const;
     // Where things lie, in board coordinates (for clicks and tests).
     RECT SelectorButtonRect(int page) const;
-    // Whether the page's selector button shows its command's picture (the
-    // caption is then its hint); without one it shows the caption.
-    bool SelectorShowsPicture(int page) const;
     RECT PageArea() const { return pageArea_; }
     RECT CloseButtonRect() const { return closeRect_; }
     // The bar of the current page's commands, nullptr while the page has
@@ -77,11 +72,7 @@ private:
     struct TSelectorButton {
         Byte Page = 0;
         RECT Rect{0, 0, 0, 0};
-        bool Picture = false;
     };
-    // The picture of a page's selector command (nullptr: none), made once.
-    TBitmap* SelectorPicture(int page);
-    void DrawSelectorPicture(HDC dc, const TSelectorButton& button, bool pressed);
     void LayoutSelector(int width);
     // Builds the bottom bar for the current page, shows or hides it and
     // returns its height (0 when hidden).
@@ -97,8 +88,6 @@ private:
 
     std::unique_ptr<TBoardPage> pages_[board::PageCount];
     std::vector<TSelectorButton> selector_;
-    std::unique_ptr<TBitmap> selectorPictures_[board::PageCount];
-    bool selectorPictureTried_[board::PageCount] = {};
     std::unique_ptr<TBoardCommandBar> pageBar_;
     // The page the layout was made for, and the width and commands the bar
     // was built for.

@@ -283,31 +283,6 @@ TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes)
     EXPECT_TRUE(board.Page(board::pgHeadings)->Visible());
 }
 
-// The selector's buttons are square pictures of their commands, each
-// naming its page in its hint.
-TEST_F(TControlBoardFixture, TheSelectorShowsPicturesThatNameTheirPagesInHints) {
-    TControlBoard& board = *main.ControlBoard();
-    int pictures = 0;
-    for (int page = 0; page < board::PageCount; ++page) {
-        const RECT r = board.SelectorButtonRect(page);
-        if (r.right <= r.left) continue;
-        SCOPED_TRACE(board::PageCaption(page));
-        if (board.SelectorShowsPicture(page)) {
-            ++pictures;
-            EXPECT_EQ(r.right - r.left, r.bottom - r.top) << "square";
-        }
-        THintInfo info;
-        info.CursorPos = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ASSERT_EQ(board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
-        EXPECT_EQ(WideToUtf8(info.HintStr), board::PageCaption(page));
-    }
-    EXPECT_GT(pictures, 0);
-    EXPECT_TRUE(board.SelectorShowsPicture(board::pgHeadings));
-    THintInfo info;
-    info.CursorPos = POINT{board.PageArea().left + 5, board.PageArea().top + 5};
-    EXPECT_NE(board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0) << "no hint off the selector";
-}
-
 TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) {
     EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 6, 8}));
     EXPECT_EQ(Map().Items()->Items[1].Text, u"One point one");
