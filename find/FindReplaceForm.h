@@ -60,6 +60,9 @@ public:
     // The "Format" box of the find (box 0) or replace pattern ticked or
     // not; unticked, its pattern is dropped.
     void TickFormat(Byte box, bool ticked);
+    // The Find or the Replace box's text goes first in its history.
+    void RememberFindText() { AddToHistory(FindHistory, FindText); }
+    void RememberReplaceText() { AddToHistory(ReplaceHistory, ReplaceText); }
     // Why the Find box cannot be searched for: the message CheckFindPattern
     // would show (the reason of an invalid pattern after it); empty when it
     // compiles.

@@ -362,6 +362,7 @@ void TFindPanel::SelectAll() {
     doc.ScrollCaretIntoView(4);
     doc.InvalidateWindow();
     doc.ActivateWindow();
+    GetFindReplaceForm().RememberFindText();
     BoardRequestUIUpdate();
 }
 
@@ -397,6 +398,7 @@ void TFindPanel::BoxKey(TEdit& box, char16_t& key) {
     if (key == u'\r') {
         key = 0;
         if (&box == findBox_.get() && doc_) GetFindReplaceForm().FindNext();
+        else if (&box == replaceBox_.get()) GetFindReplaceForm().RememberReplaceText();
         BoardRequestUIUpdate();
     } else if (key == 27) {
         key = 0;

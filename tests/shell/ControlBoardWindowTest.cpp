@@ -1018,10 +1018,16 @@ TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOn
     Refresh();
     ASSERT_EQ(doc->Selection->GetCount(), 3);
     EXPECT_EQ(doc->Selection->GetItem(1)->Start.Par, 2);
+    ASSERT_FALSE(GetFindReplaceForm().FindHistory.empty());
+    EXPECT_EQ(GetFindReplaceForm().FindHistory.front(), u"cat") << "what was selected goes into the history";
 
     if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
     Type(Page().ReplaceBox(), "dog");
     EXPECT_EQ(GetFindReplaceForm().ReplaceText, u"dog");
+    InjectKey(VK_RETURN, U'\r', Page().ReplaceBox().Handle());
+    ProcessQueuedMessages();
+    ASSERT_FALSE(GetFindReplaceForm().ReplaceHistory.empty());
+    EXPECT_EQ(GetFindReplaceForm().ReplaceHistory.front(), u"dog") << "Enter keeps the text in the history";
     ASSERT_TRUE(Page().ReplaceAllButton().Enabled());
     const Integer undo = doc->UndoIndex;
     Page().ReplaceAllButton().Click();
