@@ -536,10 +536,11 @@ bool TEnabledTest::Paragraph(Integer id) {
     const TParFormat& f = doc_->CommonParFormat;
     const Integer level = f[psListLevel];
     // The list and style pages' commands need a list or style chosen on
-    // the page; of the list page's commands only selecting the list's
-    // paragraphs is built.
-    if (id == 9330) return Need(BoardPageCommandEnabled(id), 71);
-    if (In(id, 9330, 9335)) return id != 9332 && Fail(71);
+    // the page (a new list for the selection only the page).
+    if (In(id, 9330, 9335)) {
+        const Integer reason = ListsPageDisabledReason(*doc_, id);
+        return reason < 0 || (id != 9332 && Fail(Byte(reason)));
+    }
     if (id == 9620) return Need(BoardPageCommandEnabled(id), 69);
     if (OneOf(id, {9601, 9609, 9610, 9615})) return BoardPageCommandEnabled(id);
     if (In(id, 9340, 9343)) {

@@ -41,13 +41,8 @@ constexpr int MoreHeight = 80;
 // special-symbol buttons.
 constexpr int BoxWidth = 196;
 
-// The parts of a format pattern its bar edits, in the bar's order, with
-// the buttons' captions and design widths.
-enum { fpFont, fpParagraph, fpStyle, fpLanguage };
-const struct {
-    const char* Caption;
-    int Width;
-} kFormatBar[4] = {{"Font", 34}, {"Paragraph", 60}, {"Style", 36}, {"Language", 58}};
+// The design widths of the format bars' buttons.
+constexpr int kFormatBarWidths[FormatPatternPartCount] = {34, 60, 36, 58};
 constexpr Integer LanguageHelpTopic = 16000;
 constexpr int HelpTopicId = 6000;
 
@@ -136,7 +131,7 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
         const std::array<TButton*, 4> bar = FormatBar(box);
         for (int part = 0; part < 4; ++part) {
             bar[part]->SetParent(this);
-            bar[part]->SetCaption(kFormatBar[part].Caption);
+            bar[part]->SetCaption(FormatPatternPartCaptions[part]);
             bar[part]->OnClick = [this, box, part](TButton&) { EditFormat(box, part); };
         }
     }
@@ -311,6 +306,7 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     RplcSymbolBtn.SetVisible(replacing);
     RplcFmtChkBx.SetVisible(replacing && more);
     RplcFmtChkBx.SetBounds(ScaleDesign(10), ScaleDesign(78 + extra), ScaleDesign(85), ScaleDesign(18));
+    RplcFmtChkBx.SetChecked(state_.ReplaceFormatTicked);
     PlaceFormatBar(1, 76 + extra, replacing && more && RplcFmtChkBx.Checked());
     RefreshFormatHints();
 
@@ -419,18 +415,11 @@ void TFindReplaceWindow::UpdateScopeCaption() {
 void TFindReplaceWindow::ControlChange(TControl& sender) {
     if (!ready_) return;
     if (&sender == &MoreLessBtn) {
-        state_.MoreState = !state_.MoreState;
-        if (!state_.MoreState) {
-            state_.FormatTicked = false;
-            RplcFmtChkBx.SetChecked(false);
-            FindFormat.Reset();
-            ReplaceFormat.Reset();
-        }
+        state_.SetMoreState(!state_.MoreState);
         RefreshLayout(true);
     } else if (&sender == &FindFmtChkBx || &sender == &RplcFmtChkBx) {
-        state_.FormatTicked = FindFmtChkBx.Checked();
-        if (!FindFmtChkBx.Checked()) FindFormat.Reset();
-        if (!RplcFmtChkBx.Checked()) ReplaceFormat.Reset();
+        state_.TickFormat(0, FindFmtChkBx.Checked());
+        state_.TickFormat(1, RplcFmtChkBx.Checked());
         RefreshLayout(false);
     } else {
         const auto setBit = [](Byte bit, bool on) {
@@ -522,13 +511,13 @@ void TFindReplaceWindow::PlaceFormatBar(Byte box, int top, bool shown) {
     const std::array<TButton*, 4> bar = FormatBar(box);
     int x = 100;
     for (int part = 0; part < 4; ++part) {
-        bar[part]->SetBounds(ScaleDesign(x), ScaleDesign(top), ScaleDesign(kFormatBar[part].Width), ScaleDesign(22));
+        bar[part]->SetBounds(ScaleDesign(x), ScaleDesign(top), ScaleDesign(kFormatBarWidths[part]), ScaleDesign(22));
         bar[part]->SetVisible(shown);
-        x += kFormatBar[part].Width + 4;
+        x += kFormatBarWidths[part] + 4;
     }
 }
 
-void TFindReplaceWindow::EditFormat(Byte box, int part) {
+void EditFindFormatPart(Byte box, int part) {
     TFindFormat& format = box == 0 ? FindFormat : ReplaceFormat;
     TDoc* doc = GetCommandTargetDoc();
     switch (part) {
@@ -555,5 +544,9 @@ void TFindReplaceWindow::EditFormat(Byte box, int part) {
             break;
         }
     }
+}
+
+void TFindReplaceWindow::EditFormat(Byte box, int part) {
+    EditFindFormatPart(box, part);
     RefreshLayout(false);
 }

@@ -120,6 +120,10 @@ private:
 // place the options kept for it.
 TFindReplaceWindow& GetFindReplaceWindow();
 
+// Edits part fp* of the find (box 0) or replace (1) format pattern in its
+// dialog: font, paragraph, style or language.
+void EditFindFormatPart(Byte box, int part);
+
 // The find state the options kept (histories, options, more state), taken
 // at start-up; and given back at shutdown with the window's place when it
 // was shown in this run.

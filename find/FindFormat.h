@@ -30,6 +30,11 @@ struct TFindFormat {
     bool IsEmpty() const { return !HasCharPart() && !HasParPart() && StyleName.empty(); }
 };
 
+// The parts of a format pattern a format bar edits, in the bar's order,
+// and the captions of its buttons.
+enum : int { fpFont, fpParagraph, fpStyle, fpLanguage, FormatPatternPartCount };
+inline const char* const FormatPatternPartCaptions[FormatPatternPartCount] = {"Font", "Paragraph", "Style", "Language"};
+
 // Option bits of the find commands ("FindTextFlags").
 enum : Byte {
     foExactMatch = 1,

@@ -181,17 +181,47 @@ void TFindReplaceForm::AddToHistory(std::vector<WideString>& history, const Wide
     history.insert(history.begin(), text);
 }
 
+void TFindReplaceForm::SetMoreState(bool more) {
+    MoreState = more;
+    if (more) return;
+    TickFormat(0, false);
+    TickFormat(1, false);
+}
+
+void TFindReplaceForm::TickFormat(Byte box, bool ticked) {
+    (box == 0 ? FormatTicked : ReplaceFormatTicked) = ticked;
+    if (!ticked) (box == 0 ? FindFormat : ReplaceFormat).Reset();
+}
+
+namespace {
+
+// The message of a Find box that holds nothing to search for, by the
+// dialog's state.
+AnsiString NothingToFindText(bool more, bool formatTicked) {
+    if (!more) return "Please specify text to find.";
+    if (formatTicked)
+        return "Please either specify text to find, or use the buttons below the \"Find what\" box to specify a "
+               "format pattern to search for.";
+    return "Please either specify text to find, or check \"Format\" below the \"Find what\" box and specify a "
+           "format pattern to search for.";
+}
+
+AnsiString InvalidFindText() {
+    AnsiString text = "The \"Find what\" pattern is invalid.";
+    if (!PatternErrorText.empty()) text += "\r\r" + PatternErrorText;
+    return text;
+}
+
+}  // namespace
+
+AnsiString TFindReplaceForm::FindPatternProblem() {
+    if (FindText.empty() && (!FormatTicked || FindFormat.IsEmpty())) return NothingToFindText(MoreState, FormatTicked);
+    return CheckFindPattern(true) ? AnsiString() : InvalidFindText();
+}
+
 bool TFindReplaceForm::CheckFindPattern(bool quiet) {
     if (FindText.empty() && (!FormatTicked || FindFormat.IsEmpty())) {
-        if (!quiet) {
-            if (!MoreState) ShowInfoMessage("Please specify text to find.");
-            else if (FormatTicked)
-                ShowInfoMessage("Please either specify text to find, or use the buttons below the \"Find what\" box "
-                                "to specify a format pattern to search for.");
-            else
-                ShowInfoMessage("Please either specify text to find, or check \"Format\" below the \"Find what\" box "
-                                "and specify a format pattern to search for.");
-        }
+        if (!quiet) ShowInfoMessage(NothingToFindText(MoreState, FormatTicked));
         return false;
     }
     // An unticked Format box leaves the format pattern out of the search.
@@ -200,11 +230,7 @@ bool TFindReplaceForm::CheckFindPattern(bool quiet) {
     Integer position = 1;
     const bool ok = FindToken.Compile(FindText, position, (FindTextFlags & foWildcards) != 0, pmFind, 0);
     FindFormat = kept;
-    if (!ok && !quiet) {
-        AnsiString text = "The \"Find what\" pattern is invalid.";
-        if (!PatternErrorText.empty()) text += "\r\r" + PatternErrorText;
-        ShowErrorMessage(text);
-    }
+    if (!ok && !quiet) ShowErrorMessage(InvalidFindText());
     return ok;
 }
 

@@ -54,6 +54,20 @@ public:
     // document's find scope is left as it was.
     void SearchDocumentForPage(TDoc& doc, TFindPageResults& results);
 
+    // The more state on or off; off, the format patterns are dropped with
+    // their "Format" boxes.
+    void SetMoreState(bool more);
+    // The "Format" box of the find (box 0) or replace pattern ticked or
+    // not; unticked, its pattern is dropped.
+    void TickFormat(Byte box, bool ticked);
+    // The Find or the Replace box's text goes first in its history.
+    void RememberFindText() { AddToHistory(FindHistory, FindText); }
+    void RememberReplaceText() { AddToHistory(ReplaceHistory, ReplaceText); }
+    // Why the Find box cannot be searched for: the message CheckFindPattern
+    // would show (the reason of an invalid pattern after it); empty when it
+    // compiles.
+    AnsiString FindPatternProblem();
+
     // Compile the Find box (messages unless quiet) and the Replace box.
     bool CheckFindPattern(bool quiet);
     bool CheckReplacePattern();
@@ -88,8 +102,9 @@ public:
     // The dialog's boxes and options. The option bits are FindTextFlags.
     WideString FindText;
     WideString ReplaceText;
-    // The "Format" box below "Find what" is ticked.
+    // The "Format" boxes below "Find what" and "Replace with" are ticked.
     bool FormatTicked = false;
+    bool ReplaceFormatTicked = false;
     // The dialog shows its options and format buttons; it is on screen.
     bool MoreState = false;
     bool Visible = false;

@@ -6,15 +6,20 @@
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "dialogs/FindReplaceWindow.h"
+#include "dialogs/FntFormat.h"
+#include "dialogs/ParFormat.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageFrmt.h"
 #include "dialogs/styles/ListPreview.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/structure/ListLevelIndents.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/tables/MenuResources.h"
+#include "language/LangPickers.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/ControlBoard.h"
@@ -27,6 +32,12 @@
 #include "shell/Main.h"
 
 namespace {
+
+// The help topics of the dialogs behind the Reveal page's links.
+constexpr Integer FontDialogHelpTopic = 9000;
+constexpr Integer ParagraphDialogHelpTopic = 10000;
+constexpr Integer LanguageDialogHelpTopic = 16000;
+
 
 constexpr Byte BoardOnTheRight = 4;
 
@@ -85,16 +96,18 @@ void RegisterBoardServices(TMainForm* form) {
         // share both.
         TAutoList shown;
         shown.Assign(list);
-        TParFormat used[ListLevelCount];
-        TCharFormat marks[ListLevelCount];
-        doc.GetListLevelFormats(&list, used, marks);
-        for (Integer level = 0; level < ListLevelCount; ++level) {
-            const TParFormat& format = used[level];
-            if (format[psFirstIndent] == UndefinedAttr || format[psLeftIndent] == UndefinedAttr) continue;
-            shown.Levels[level].ParFormat[psFirstIndent] = format[psFirstIndent];
-            shown.Levels[level].ParFormat[psLeftIndent] = format[psLeftIndent];
-        }
+        TakeCommonLevelIndents(doc, list, shown);
         RenderListPreview(&shown, NoHighlightedLevel, doc, back, nullptr, &options, 0, AllFittingLevels, rect, dc);
+    };
+    shell.EditFindFormat = [](Byte box, int part) { EditFindFormatPart(box, part); };
+    shell.EditCharFormat = [](TDoc& doc, TCharFormat& format) {
+        return ExecuteFontFormatDialog(format, ffmPlain, FontDialogHelpTopic, &doc);
+    };
+    shell.EditParFormat = [](TDoc& doc, TParFormat& format) {
+        return ExecuteParFormatDialog(doc, format, doc.SelectionHasHeading() ? 2 : 0, ParagraphDialogHelpTopic);
+    };
+    shell.ChooseLanguage = [](Integer& language) {
+        return ExecuteChooseLangDialog(language, clOfferNone, "Language", LanguageDialogHelpTopic);
     };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }

@@ -21,12 +21,12 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleManager.h"
+#include "panels/board/BoardDocState.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BookmarkPage.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
-#include "panels/board/ListsPage.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/StylePage.h"
 #include "shell/Main.h"
@@ -52,7 +52,6 @@ constexpr Integer cmDemoteHeadings = 6583;
 constexpr Integer cmSendMapToClipboard = 6585;
 constexpr Integer cmExpandReport = 6590;
 constexpr Integer cmCollapseReport = 6591;
-constexpr Integer cmSelectListOnPage = 9330;
 constexpr Integer cmNewStyle = 9600;
 constexpr Integer cmModifyStyle = 9601;
 constexpr Integer cmUpdateHighlightedStyle = 9609;
@@ -192,12 +191,6 @@ bool ExecuteStylePageCommand(TDoc& doc, Integer id) {
     }
 }
 
-bool ExecuteListsPageCommand(Integer id) {
-    if (id != cmSelectListOnPage) return false;
-    if (TListsPanel* page = BoardPageObject<TListsPanel>(board::pgLists)) page->ActivateSelected();
-    return true;
-}
-
 bool ExecuteDocMapCommand(Integer id) {
     TDocMap* map = BoardPageObject<TDocMap>(board::pgHeadings);
     switch (id) {
@@ -245,16 +238,33 @@ TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page) {
     return board;
 }
 
+void StartFormatComparison(TCommandManager& manager, TDoc& doc) {
+    TBoardDocState& state = BoardStateOf(doc);
+    const Integer count = doc.HasSelection() ? doc.Selection->GetCount() : 0;
+    if ((state.CompareState == 0 || state.CompareState == 3) && (count == 1 || count == 2)) {
+        const TDocRange first = *doc.Selection->GetItem(0);
+        state.Compared[0] = {first};
+        if (count == 2) {
+            state.Compared[1] = {*doc.Selection->GetItem(1)};
+            state.CompareState = 3;
+        } else {
+            state.Compared[1].clear();
+            state.CompareState = 2;
+            doc.Deselect(0);
+            doc.SetCaretAt(first.Start.Par, first.Start.Offset, -1, 0);
+        }
+    } else {
+        state.CompareState = 1;
+    }
+    ShowControlBoardOnPage(manager, board::pgReveal);
+}
+
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id) {
     return ExecuteReportCommand(id) || ExecuteBookmarkPageCommand(id) || ExecuteIndexPageCommand(doc, id) ||
-           ExecuteDocMapCommand(id) || ExecuteStylePageCommand(doc, id) || ExecuteListsPageCommand(id);
+           ExecuteDocMapCommand(id) || ExecuteStylePageCommand(doc, id) || ExecuteListsPageCommand(doc, id);
 }
 
 bool BoardPageCommandEnabled(Integer id) {
-    if (id == cmSelectListOnPage) {
-        TListsPanel* page = BoardPageObject<TListsPanel>(board::pgLists);
-        return page != nullptr && page->List().SelectedObject() != 0;
-    }
     if (id >= cmModifyStyle && id <= cmSelectStyleParagraphs) {
         TStylePanel* page = BoardPageObject<TStylePanel>(board::pgStyles);
         if (!page || page->SelectedStyle() < 0) return false;

@@ -3,11 +3,13 @@
 // and acts on GetCommandTargetDoc; TCommandManager::Execute calls them
 // after the enabled test.
 
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/text/Locale.h"
 
+class TAutoList;
 class TCommandManager;
 class TControlBoard;
 class TDoc;
@@ -106,6 +108,18 @@ void UsePaletteFormatByKey(TDoc& doc, Integer index);
 bool ExecuteBoardPageCommand(TDoc& doc, Integer id);
 // Whether the Headings page's command can run on the map as it shows.
 bool BoardPageCommandEnabled(Integer id);
+// Compare formatting: a selection of two ranges is compared at once, one
+// range is the first fragment and the Reveal page asks for the second,
+// else it asks for both (BoardCommands.cpp).
+void StartFormatComparison(TCommandManager& manager, TDoc& doc);
+// The Lists page's commands (9330 to 9335) on the list highlighted there
+// (ListsPageCommands.cpp); false for other ids. Why one cannot run (71 no
+// list highlighted, 72 the whole list selected, 73 the selection in it
+// already), -1 when it can; 9332 needs only the page.
+bool ExecuteListsPageCommand(TDoc& doc, Integer id);
+Integer ListsPageDisabledReason(const TDoc& doc, Integer id);
+// Adds the list to the document's lists; returns it (ParagraphCommands.cpp).
+TAutoList* AddList(TDoc& doc, std::unique_ptr<TAutoList> list);
 // The Control Board shown (6500 when it is hidden) on the page (board::pg*),
 // the page made and filled; the board, nullptr when there is none.
 TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page);

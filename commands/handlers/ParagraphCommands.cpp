@@ -34,6 +34,13 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 
+TAutoList* AddList(TDoc& doc, std::unique_ptr<TAutoList> list) {
+    TAutoList* added = list.get();
+    doc.Objects.Add(added);
+    doc.Lists.Add(std::move(list));
+    return added;
+}
+
 namespace {
 
 constexpr Integer cmParagraphFormat = 9000;
@@ -111,14 +118,6 @@ TAutoList* CurrentList(const TDoc& doc) { return ListOfHandle(doc, doc.CommonPar
 Integer CurrentLevel(const TDoc& doc) {
     const Integer level = doc.CommonParFormat[psListLevel];
     return level == UndefinedAttr ? 0 : std::clamp<Integer>(level, 0, ListLevelCount - 1);
-}
-
-// Adds the list to the document's lists; returns it.
-TAutoList* AddList(TDoc& doc, std::unique_ptr<TAutoList> list) {
-    TAutoList* added = list.get();
-    doc.Objects.Add(added);
-    doc.Lists.Add(std::move(list));
-    return added;
 }
 
 // A list of the document equal to the given one and owned by no style, or

@@ -56,6 +56,11 @@ constexpr Integer cmTableProperties = 16000;
 constexpr Integer cmGridlines = 16100;
 constexpr Integer cmTableToText = 16160;
 constexpr Integer cmHeaderRows = 16190;
+// Find similar font, paragraph, or font and paragraph formatting.
+constexpr Integer cmFindSimilarFont = 17000;
+constexpr Integer cmFindSimilarParagraph = 17001;
+constexpr Integer cmFindSimilarFormatting = 17002;
+constexpr Integer cmCompareFormatting = 17005;
 
 // Internal "Flags": the Delete Cells dialog's choice of shifting left, the
 // Insert Cells dialog's of shifting down.
@@ -342,6 +347,12 @@ void ExecuteTableCommand(TCommandManager& manager, Integer id) {
         case cmTableToText: TableToText(*doc); break;
         case cmHeaderRows: ToggleHeaderRows(*doc); break;
         case cmApplyFormatBrush: ApplyFormatBrushToSelection(manager, *doc); break;
+        case cmFindSimilarFont:
+        case cmFindSimilarParagraph:
+        case cmFindSimilarFormatting:
+            doc->FindSimilarlyFormatted(id != cmFindSimilarParagraph, id != cmFindSimilarFont);
+            break;
+        case cmCompareFormatting: StartFormatComparison(manager, *doc); break;
         default:
             if (id >= cmCellAlignFirst && id <= cmCellAlignLast) AlignCells(*doc, id);
             else if (!ExecutePictureCommand(*doc, id)) ExecutePageCommand(*doc, id);

@@ -156,6 +156,8 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otMergeSections:
         case otApplyListToSelection:
         case otRemoveListFromSelection:
+        case otRemoveListDefinition:
+        case otApplyListTemplate:
         case otConvertToManualList:
         case otChangeListDefinition:
         case otReducePictureColors:
@@ -360,6 +362,12 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (p.Ptr<TAutoList>(0)) ApplyListToSelection(p.Ptr<TAutoList>(0));
                 break;
             case otRemoveListFromSelection: RemoveListFromSelection(); break;
+            case otRemoveListDefinition:
+                if (p.Ptr<TAutoList>(0)) RemoveList(p.Ptr<TAutoList>(0));
+                break;
+            case otApplyListTemplate:
+                if (p.Ptr<TAutoList>(0)) ApplyListCopy(p.Ptr<TAutoList>(0));
+                break;
             case otConvertToManualList:
                 if (p.Ptr<TAutoList>(0)) ConvertListLabelsToText(p.Ptr<TAutoList>(0));
                 break;

@@ -45,6 +45,11 @@ public:
     Integer ListTopRow = 0;
     // The Selection page's rows chosen among the locked fragments.
     std::vector<Integer> HighlightedLockRows;
+    // The Reveal page's comparison of two fragments' formatting: 0 none, 1
+    // waiting for the first fragment, 2 the first recorded, 3 both; the
+    // two fragments.
+    Byte CompareState = 0;
+    std::vector<TDocRange> Compared[2];
     // The report boxes' first lines.
     int RevealTopLine = 0;
     int SectionReportTopLine = 0;

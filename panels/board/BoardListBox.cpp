@@ -50,14 +50,22 @@ void TBoardListBox::CreateParams(TCreateParams& params) {
 bool TBoardListBox::SetRows(const std::vector<TRow>& rows, const AnsiString& placeholder) {
     const bool nowEmpty = rows.empty();
     // An empty list keeps its rows but may have another placeholder.
-    if (rows == rows_ && nowEmpty == empty_ && Count() == (nowEmpty ? 1 : static_cast<int>(rows.size())) &&
-        (!nowEmpty || Item(0) == placeholder))
-        return false;
+    const bool shown = nowEmpty ? placeholder == placeholder_ && Count() > 0 : Count() == static_cast<int>(rows.size());
+    if (rows == rows_ && nowEmpty == empty_ && shown) return false;
     const int top = TopIndex();
     rows_ = rows;
     empty_ = nowEmpty;
+    placeholder_ = placeholder;
     Clear();
-    if (empty_) AddItem(placeholder, 0);
+    // A placeholder of several lines shows one row for each.
+    if (empty_) {
+        std::size_t start = 0;
+        for (std::size_t end = placeholder.find('\r'); end != AnsiString::npos; end = placeholder.find('\r', start)) {
+            AddItem(placeholder.substr(start, end - start), 0);
+            start = end + 1;
+        }
+        AddItem(placeholder.substr(start), 0);
+    }
     for (const TRow& row : rows_) AddItem(row.Text, row.Object);
     SetEnabled(!empty_);
     SetTopIndex(top);
@@ -109,7 +117,57 @@ void TBoardListBox::EndTypeAhead() {
     Invalidate();
 }
 
+bool TBoardListBox::RowObjectAt(POINT at, std::intptr_t& object) const {
+    const int index = ItemAt(at.x, at.y);
+    if (empty_ || index < 0 || index >= static_cast<int>(rows_.size())) return false;
+    object = rows_[std::size_t(index)].Object;
+    return true;
+}
+
+bool TBoardListBox::DropAllowedAt(POINT at) const {
+    std::intptr_t target = 0;
+    return RowObjectAt(at, target) && OnDragOver &&
+           OnDragOver(const_cast<TBoardListBox&>(*this), dragged_, target);
+}
+
+void TBoardListBox::EndRowDrag(bool drop, POINT at) {
+    if (!dragging_) return;
+    dragging_ = false;
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+    SetCursor(LoadSystemCursor(IDC_ARROW));
+    std::intptr_t target = 0;
+    if (drop && DropAllowedAt(at) && RowObjectAt(at, target) && OnDrop) OnDrop(*this, dragged_, target);
+}
+
 void TBoardListBox::WndProc(TMessage& message) {
+    const POINT at{static_cast<short>(message.LParam & 0xFFFF), static_cast<short>((message.LParam >> 16) & 0xFFFF)};
+    if (dragging_) {
+        switch (message.Msg) {
+            case WM_MOUSEMOVE:
+                SetCursor(LoadSystemCursor(DropAllowedAt(at) ? IDC_ARROW : IDC_NO));
+                message.Result = 0;
+                return;
+            case WM_LBUTTONUP:
+                EndRowDrag(true, at);
+                message.Result = 0;
+                return;
+            case WM_RBUTTONDOWN:
+                EndRowDrag(false, at);
+                message.Result = 0;
+                return;
+            case WM_KEYDOWN:
+                if (message.WParam == VK_ESCAPE) {
+                    EndRowDrag(false, at);
+                    message.Result = 0;
+                    return;
+                }
+                break;
+            case WM_CAPTURECHANGED:
+                dragging_ = false;
+                break;
+            default: break;
+        }
+    }
     switch (message.Msg) {
         case WM_CHAR: {
             if (!TypeAhead) break;
@@ -128,14 +186,20 @@ void TBoardListBox::WndProc(TMessage& message) {
                 const int index = ItemAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
                 OnHover(*this, empty_ || index < 0 || index >= static_cast<int>(rows_.size()) ? 0 : rows_[std::size_t(index)].Object);
             }
-            if (!pressed_ || !OnDragStart) break;
-            const POINT at{static_cast<short>(message.LParam & 0xFFFF), static_cast<short>((message.LParam >> 16) & 0xFFFF)};
+            if (!pressed_ || (!OnDragStart && !OnDrop)) break;
             const int dx = std::abs(at.x - pressedAt_.x), dy = std::abs(at.y - pressedAt_.y);
             if ((message.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) != MK_LBUTTON) {
                 pressed_ = false;
             } else if ((dx != 0 || dy != 0) && dx <= 5 && dy <= 5) {
                 pressed_ = false;
-                OnDragStart(*this);
+                if (OnDragStart) {
+                    OnDragStart(*this);
+                } else if (RowObjectAt(pressedAt_, dragged_)) {
+                    // The row goes with the pointer until the button is let go.
+                    dragging_ = true;
+                    SetCapture(Handle());
+                    SetCursor(LoadSystemCursor(DropAllowedAt(at) ? IDC_ARROW : IDC_NO));
+                }
                 message.Result = 0;
                 return;
             }

@@ -27,7 +27,8 @@ public:
     TBoardListBox();
 
     // Replaces the rows (or the placeholder) when they differ from those
-    // shown; true when they did. Without rows the placeholder shows.
+    // shown; true when they did. Without rows the placeholder shows, a row
+    // for each of its lines (parted by "\r").
     bool SetRows(const std::vector<TRow>& rows, const AnsiString& placeholder);
     const std::vector<TRow>& RowData() const { return rows_; }
     // The selected row's object, or 0.
@@ -47,6 +48,16 @@ public:
     // The left button, pressed on a row, moved the mouse by up to 5 pixels
     // either way before it went up: the owner may start a drag of the row.
     std::function<void(TBoardListBox&)> OnDragStart;
+    // Rows dragged onto other rows of the list (set both, and leave
+    // OnDragStart unset): from the drag's start the list holds the mouse;
+    // OnDragOver says whether the row under the pointer takes the dragged
+    // row (the pointer shows so), and button up there calls OnDrop with
+    // both rows' objects. Esc, the right button or the loss of the mouse
+    // cancel the drag.
+    std::function<bool(TBoardListBox&, std::intptr_t dragged, std::intptr_t target)> OnDragOver;
+    std::function<void(TBoardListBox&, std::intptr_t dragged, std::intptr_t target)> OnDrop;
+    // A row drag is under way.
+    bool DraggingRow() const { return dragging_; }
     // A key the list does not handle; true when the owner did.
     std::function<bool(TBoardListBox&, WPARAM key)> OnKey;
     // The mouse over the rows: the object of the row under it, 0 off the
@@ -65,6 +76,11 @@ protected:
 
 private:
     void EndTypeAhead();
+    // The object of the row at a point of the list; false off the rows.
+    bool RowObjectAt(POINT at, std::intptr_t& object) const;
+    // Over a row during a row drag: whether it takes the dragged one.
+    bool DropAllowedAt(POINT at) const;
+    void EndRowDrag(bool drop, POINT at);
 
     std::vector<TRow> rows_;
     WideString typed_;
@@ -72,4 +88,7 @@ private:
     bool pressed_ = false;
     POINT pressedAt_{0, 0};
     bool empty_ = true;
+    AnsiString placeholder_;
+    bool dragging_ = false;
+    std::intptr_t dragged_ = 0;
 };

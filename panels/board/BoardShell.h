@@ -14,7 +14,9 @@
 class TAutoList;
 class TBoardCommandBar;
 class TDoc;
+struct TCharFormat;
 struct TFormatBrush;
+struct TParFormat;
 struct TPageParams;
 
 struct TBoardShell {
@@ -51,6 +53,15 @@ struct TBoardShell {
     // fitted, no level highlighted, with the names of the styles tied to
     // its levels (the preview of the list dialogs).
     std::function<void(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back)> DrawListPreview;
+    // Edits part fp* of the find (box 0) or replace (1) format pattern in
+    // its dialog (the Find page's format bars).
+    std::function<void(Byte box, int part)> EditFindFormat;
+    // The font and paragraph format dialogs on a change record of doc and
+    // the language chooser (the Reveal page's format links); true on OK,
+    // the record or language then holding the choice.
+    std::function<bool(TDoc& doc, TCharFormat& format)> EditCharFormat;
+    std::function<bool(TDoc& doc, TParFormat& format)> EditParFormat;
+    std::function<bool(Integer& language)> ChooseLanguage;
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };

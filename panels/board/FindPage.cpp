@@ -5,6 +5,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
@@ -16,6 +17,7 @@
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Gdi.h"
@@ -38,6 +40,9 @@ constexpr std::size_t MaxSelectedMatches = 32767;
 constexpr UINT FindStepInterval = 1;
 // How long the search waits after an edit of the boxes, in milliseconds.
 constexpr Cardinal EditPause = 1000;
+
+constexpr int FindFormatBoxWidth = 60;
+constexpr int FindFormatBarHeight = 20;
 
 const char* const FindBoxCaption = "Find what:";
 const char* const ReplaceBoxCaption = "Replace with:";
@@ -78,6 +83,7 @@ TFindPanel::TFindPanel()
       options_(std::make_unique<TButton>()),
       findSymbol_(std::make_unique<TButton>()),
       replaceSymbol_(std::make_unique<TButton>()),
+      moreLess_(std::make_unique<TButton>()),
       stepTimer_(std::make_unique<TTimer>()) {
     for (TEdit* box : {findBox_.get(), replaceBox_.get()}) {
         box->SetParent(this);
@@ -107,6 +113,26 @@ TFindPanel::TFindPanel()
         button->Hint = "Add special symbol";
     }
     findSymbol_->OnClick = [this](TButton& button) { AddSpecialSymbol(*findBox_, button); };
+    moreLess_->SetParent(this);
+    moreLess_->OnClick = [this](TButton&) { ToggleMore(); };
+    for (Byte box = 0; box < 2; ++box) {
+        formatBoxes_[box] = std::make_unique<TCheckBox>();
+        formatBoxes_[box]->SetParent(this);
+        formatBoxes_[box]->SetCaption("Format");
+        formatBoxes_[box]->OnClick = [this, box](TCheckBox&) { FormatBoxClicked(box); };
+        for (int part = 0; part < FormatPatternPartCount; ++part) {
+            auto& button = formatBars_[box][std::size_t(part)];
+            button = std::make_unique<TButton>();
+            button->SetParent(this);
+            button->SetCaption(FormatPatternPartCaptions[part]);
+            button->OnClick = [this, box, part](TButton&) {
+                if (BoardShell().EditFindFormat) BoardShell().EditFindFormat(box, part);
+                // The pattern changed: the search starts again.
+                doc_ = nullptr;
+                BoardRequestUIUpdate();
+            };
+        }
+    }
     replaceSymbol_->OnClick = [this](TButton& button) { AddSpecialSymbol(*replaceBox_, button); };
     stepTimer_->SetEnabled(false);
     stepTimer_->SetInterval(FindStepInterval);
@@ -133,6 +159,9 @@ void TFindPanel::StateGone(const TBoardDocState&) {
 }
 
 void TFindPanel::Layout() {
+    const TFindReplaceForm& form = GetFindReplaceForm();
+    const bool more = form.MoreState;
+    laidOutMore_ = more;
     const int m = ScaleByDpi(FindPageMargin);
     const int w = std::max(0, Width() - 2 * m);
     const int caption = ScaleByDpi(FindCaptionHeight);
@@ -141,22 +170,71 @@ void TFindPanel::Layout() {
     // caption's row.
     const int options = ScaleByDpi(FindOptionsButtonSize);
     options_->SetBounds(std::max(m, Width() - m - options), std::max(0, (caption - options) / 2), options, options);
-    // Each box's special-symbol button: square, at least its design size,
-    // at the box's right and centred on it.
+    // The Find box leaves room for two square buttons (its special symbol
+    // and more/less), the Replace box for its special symbol's: both as
+    // wide.
     const int symbol = std::max(ScaleByDpi(FindSymbolButtonSize), box);
-    const int boxWidth = std::max(0, w - symbol - m);
+    const int boxWidth = std::max(0, w - 2 * symbol - m);
+    const bool ticked[2] = {form.FormatTicked, form.ReplaceFormatTicked};
+    // A "Format" box at the left of its row, its bar (while ticked) at the
+    // right.
+    const auto placeFormatRow = [&](Byte which, int top) {
+        const int row = ScaleByDpi(FindFormatBarHeight);
+        formatBoxes_[which]->SetBounds(m, top, ScaleByDpi(FindFormatBoxWidth), row);
+        formatBoxes_[which]->SetVisible(more);
+        int right = Width() - m;
+        for (int part = FormatPatternPartCount - 1; part >= 0; --part) {
+            TButton& button = *formatBars_[which][std::size_t(part)];
+            const int bw = std::max(ScaleByDpi(24), (w - ScaleByDpi(FindFormatBoxWidth)) / FormatPatternPartCount);
+            right -= bw;
+            button.SetBounds(right, top, bw, row);
+            button.SetVisible(more && ticked[which]);
+        }
+        return top + row;
+    };
     int y = caption;
-    for (auto [edit, button] : {std::pair{findBox_.get(), findSymbol_.get()}, std::pair{replaceBox_.get(), replaceSymbol_.get()}}) {
-        edit->SetBounds(m, y, boxWidth, box);
-        button->SetBounds(2 * m + boxWidth, y + (box - symbol) / 2, symbol, symbol);
-        y += box + 3 * m + caption;
+    findBox_->SetBounds(m, y, boxWidth, box);
+    findSymbol_->SetBounds(2 * m + boxWidth, y + (box - symbol) / 2, symbol, symbol);
+    moreLess_->SetBounds(2 * m + boxWidth + symbol, y + (box - symbol) / 2, symbol, symbol);
+    moreLess_->SetCaption(more ? "\xE2\x96\xB2" : "\xE2\x96\xBC");
+    moreLess_->Hint = more ? "Less" : "More";
+    y += box;
+    for (TControl* c : {static_cast<TControl*>(replaceBox_.get()), static_cast<TControl*>(replaceSymbol_.get()),
+                        static_cast<TControl*>(replaceAll_.get())})
+        c->SetVisible(more);
+    if (more) {
+        y = placeFormatRow(0, y + 2 * m);
+        y += 5 * m + caption;
+        replaceBox_->SetBounds(m, y, boxWidth, box);
+        replaceSymbol_->SetBounds(2 * m + boxWidth, y + (box - symbol) / 2, symbol, symbol);
+        y = placeFormatRow(1, y + box + 2 * m);
+    } else {
+        placeFormatRow(0, y);
+        placeFormatRow(1, y);
     }
+    y += 5 * m + caption;
     const int buttons = ScaleByDpi(FindButtonHeight);
     const int buttonTop = std::max(y, Height() - m - buttons);
     list_->SetBounds(m, y, w, std::max(0, buttonTop - m - y));
     const int half = std::max(0, (w - m) / 2);
     selectAll_->SetBounds(m, buttonTop, half, buttons);
     replaceAll_->SetBounds(2 * m + half, buttonTop, half, buttons);
+    Invalidate();
+}
+
+void TFindPanel::ToggleMore() {
+    GetFindReplaceForm().SetMoreState(!GetFindReplaceForm().MoreState);
+    lastEdit_ = std::max<Cardinal>(GetTickCount(), 1);
+    Layout();
+    BoardRequestUIUpdate();
+}
+
+void TFindPanel::FormatBoxClicked(Byte box) {
+    if (mirroring_) return;
+    GetFindReplaceForm().TickFormat(box, formatBoxes_[box]->Checked());
+    lastEdit_ = std::max<Cardinal>(GetTickCount(), 1);
+    Layout();
+    BoardRequestUIUpdate();
 }
 
 void TFindPanel::MirrorDialog() {
@@ -164,7 +242,13 @@ void TFindPanel::MirrorDialog() {
     mirroring_ = true;
     if (!findBox_->Focused()) findBox_->SetWideText(form.FindText);
     if (!replaceBox_->Focused()) replaceBox_->SetWideText(form.ReplaceText);
+    formatBoxes_[0]->SetChecked(form.FormatTicked);
+    formatBoxes_[1]->SetChecked(form.ReplaceFormatTicked);
     mirroring_ = false;
+    const bool shown[2] = {formatBars_[0][0]->Visible(), formatBars_[1][0]->Visible()};
+    if (form.MoreState != laidOutMore_ || shown[0] != (form.MoreState && form.FormatTicked) ||
+        shown[1] != (form.MoreState && form.ReplaceFormatTicked))
+        Layout();
 }
 
 void TFindPanel::Restart(TDoc& doc) {
@@ -207,14 +291,9 @@ void TFindPanel::Fill(TDoc& doc) {
     if (&doc != doc_ || doc.GetLastOperationId() != lastOperation_ || doc.UndoIndex != lastUndoIndex_ ||
         form.FindText != pattern_ || FindTextFlags != flags_ || form.FormatTicked != formatTicked_)
         Restart(doc);
-    if (form.FindText.empty() && (!form.FormatTicked || FindFormat.IsEmpty())) {
+    if (const AnsiString problem = form.FindPatternProblem(); !problem.empty()) {
         stepTimer_->SetEnabled(false);
-        ShowResults("Please specify text to find.");
-        return;
-    }
-    if (!form.CheckFindPattern(true)) {
-        stepTimer_->SetEnabled(false);
-        ShowResults("The \"Find what\" pattern is invalid.");
+        ShowResults(problem);
         return;
     }
     if (!results_.Finished) form.SearchDocumentForPage(doc, results_);
@@ -283,6 +362,7 @@ void TFindPanel::SelectAll() {
     doc.ScrollCaretIntoView(4);
     doc.InvalidateWindow();
     doc.ActivateWindow();
+    GetFindReplaceForm().RememberFindText();
     BoardRequestUIUpdate();
 }
 
@@ -318,6 +398,7 @@ void TFindPanel::BoxKey(TEdit& box, char16_t& key) {
     if (key == u'\r') {
         key = 0;
         if (&box == findBox_.get() && doc_) GetFindReplaceForm().FindNext();
+        else if (&box == replaceBox_.get()) GetFindReplaceForm().RememberReplaceText();
         BoardRequestUIUpdate();
     } else if (key == 27) {
         key = 0;
@@ -338,7 +419,18 @@ void TFindPanel::HoverMatch(std::intptr_t row) {
 WideString TFindPanel::MatchHint(std::intptr_t row) const {
     if (!doc_ || !results_.Finished || row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size())
         return WideString();
-    const Integer page = doc_->GetParPage(results_.Matches[std::size_t(row - 1)].Start.Par);
+    TDoc& doc = *doc_;
+    TDocPosition at = results_.Matches[std::size_t(row - 1)].Start;
+    if (doc.ViewMode != vmPrintLayout) {
+        // A view without pages counts the lines of the match's story.
+        doc.EnsurePosPaginated(at, false);
+        Integer line = 1;
+        for (Integer p = doc.GetStoryFirstPar(doc.GetStoryOfPar(at.Par)); p >= 0 && p < at.Par; ++p)
+            line += doc.Par(p)->GetLineCount();
+        line += std::max<Integer>(0, doc.Par(at.Par)->FindLineOfChar(at.Offset, 0, false));
+        return Utf8ToWide(Format("Line %d\r\rClick to select item in the document", line));
+    }
+    const Integer page = doc.GetParPage(at.Par);
     if (page < 0) return WideString();
     return Utf8ToWide(Format("Page %d\r\rClick to select item in the document", page + 1));
 }
@@ -363,7 +455,7 @@ void TFindPanel::Paint(HDC dc) {
                    nullptr);
     };
     draw(FindBoxCaption, findBox_->Top());
-    draw(ReplaceBoxCaption, replaceBox_->Top());
+    if (replaceBox_->Visible()) draw(ReplaceBoxCaption, replaceBox_->Top());
     draw(caption_, list_->Top());
 }
 

@@ -13,10 +13,16 @@
 // to the document. The button at the top right pops up the search options
 // (the "FINDPANEL" menu: whole words, exact match, wildcards, the dialog);
 // the button beside each box adds a special symbol's caret code there.
+// The chevron button beside the Find box switches the dialog's more state:
+// only then do the Replace box, "Replace All" and the "Format" boxes show;
+// a ticked "Format" box shows the bar that edits its format pattern (font,
+// paragraph, style, language). A pattern that cannot be searched for says
+// why in the list.
 // With the board's "Mouse Hover Previews" on, pointing at a match shows it
 // in the document as a passing selection; its hint tells the page it is
 // on.
 
+#include <array>
 #include <memory>
 
 #include "find/FindPageResults.h"
@@ -24,6 +30,7 @@
 
 class TBoardListBox;
 class TButton;
+class TCheckBox;
 class TEdit;
 class TTimer;
 
@@ -44,6 +51,11 @@ public:
     TButton& OptionsButton() { return *options_; }
     TButton& FindSymbolButton() { return *findSymbol_; }
     TButton& ReplaceSymbolButton() { return *replaceSymbol_; }
+    TButton& MoreLessButton() { return *moreLess_; }
+    // The "Format" box and the format bar of the find (0) or replace (1)
+    // pattern; the bar's buttons in fp* order.
+    TCheckBox& FormatBox(Byte box) { return *formatBoxes_[box]; }
+    TButton& FormatBarButton(Byte box, int part) { return *formatBars_[box][std::size_t(part)]; }
     const TFindPageResults& Results() const { return results_; }
     // The boxes were edited less than a second ago: the search waits.
     bool EditPending() const { return lastEdit_ != 0; }
@@ -62,6 +74,10 @@ public:
 private:
     void Paint(HDC dc);
     void Layout();
+    // The dialog's more state switched; its "Format" box of a pattern
+    // ticked or not.
+    void ToggleMore();
+    void FormatBoxClicked(Byte box);
     // The boxes take the dialog's texts unless the person is typing there.
     void MirrorDialog();
     // The search starts again (the pattern, its options or the document
@@ -76,7 +92,8 @@ private:
     // The mouse over the list: the match of the row (1 on) previewed, none
     // for 0.
     void HoverMatch(std::intptr_t row);
-    // The hint of a match's row (1 on): its page, once the search ended.
+    // The hint of a match's row (1 on): its page (its line in a view
+    // without pages), once the search ended.
     WideString MatchHint(std::intptr_t row) const;
 
     std::unique_ptr<TEdit> findBox_;
@@ -87,6 +104,9 @@ private:
     std::unique_ptr<TButton> options_;
     std::unique_ptr<TButton> findSymbol_;
     std::unique_ptr<TButton> replaceSymbol_;
+    std::unique_ptr<TButton> moreLess_;
+    std::array<std::unique_ptr<TCheckBox>, 2> formatBoxes_;
+    std::array<std::array<std::unique_ptr<TButton>, 4>, 2> formatBars_;
     // Brings the next search step while the document is not searched to
     // its end.
     std::unique_ptr<TTimer> stepTimer_;
@@ -98,6 +118,8 @@ private:
     WideString pattern_;
     Byte flags_ = 0;
     bool formatTicked_ = false;
+    // The more state the controls are laid out for.
+    bool laidOutMore_ = false;
     Cardinal lastOperation_ = 0;
     Integer lastUndoIndex_ = -2;
     // The tick count of the last edit of the boxes, 0 when none waits.

@@ -15,7 +15,6 @@ namespace {
 constexpr Integer SmallestSample = 8;
 constexpr Integer LargestSample = 28;
 constexpr Integer DefaultSample = 22;
-constexpr int SampleIndent = 10;
 
 }  // namespace
 
@@ -36,5 +35,5 @@ void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& f, const Ansi
     canvas.Brush.Style = BS_NULL;
     const WideString text = Utf8ToWide(name);
     const SIZE extent = canvas.TextExtentW(text);
-    canvas.TextOutW(rect.left + ScaleByDpi(SampleIndent), rect.top + (rect.bottom - rect.top - extent.cy) / 2, text);
+    canvas.TextOutW(rect.left + ScaleByDpi(FormatSampleIndent), rect.top + (rect.bottom - rect.top - extent.cy) / 2, text);
 }

@@ -11,5 +11,7 @@
 
 // The rows' height the samples are made for, at 96 dots per inch.
 constexpr int FormatSampleRowHeight = 28;
+// Where a sample's text starts in its rectangle, at 96 dots per inch.
+constexpr int FormatSampleIndent = 10;
 
 void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& format, const AnsiString& name, bool selected);

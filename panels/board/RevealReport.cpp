@@ -6,6 +6,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/RevealedFormatting.h"
+#include "panels/board/BoardDocState.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatDescription.h"
@@ -147,9 +148,105 @@ Byte RevealScope(const TDoc& doc) {
     return doc.HasSelection() ? rsSelection : rsCursor;
 }
 
+void ComparedFormats(TDoc& doc, const std::vector<TDocRange>& fragment, TCharFormat& chars, TParFormat& pars) {
+    chars = UndefinedCharFormat;
+    pars = UndefinedParFormat;
+    if (fragment.empty()) return;
+    TPooledFragment ranges;
+    ranges->SetCount(static_cast<Integer>(fragment.size()));
+    std::copy(fragment.begin(), fragment.end(), ranges->GetItem(0));
+    doc.GetFragmentCharFormat(ranges.get(), fragment.front(), chars);
+    doc.GetFragmentParFormat(ranges.get(), fragment.front(), pars);
+    chars[csLanguage] = UndefinedAttr;
+    pars[psList] = pars[psListLevel] = pars[psTableLevel] = UndefinedAttr;
+}
+
+namespace {
+
+// Whether a fragment's text differs in some attribute of the comparison.
+bool HasMixedFormats(const TCharFormat& chars, const TParFormat& pars) {
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+        if (slot != csLanguage && chars[slot] == UndefinedAttr) return true;
+    for (int slot = 0; slot < ParFormatSlotCount; ++slot)
+        if (slot != psList && slot != psListLevel && slot != psTableLevel && pars[slot] == UndefinedAttr) return true;
+    return false;
+}
+
+void AppendComparison(TDoc& doc, const TBoardDocState& state, TRevealReport& out) {
+    WideString& text = out.Text;
+    const auto fragmentLink = [&out](const std::vector<TDocRange>& ranges, const WideString& face) {
+        out.Fragments.push_back(ranges);
+        return Link(200, static_cast<Integer>(out.Fragments.size() - 1), face);
+    };
+    if (state.CompareState != 3) {
+        if (state.CompareState == 1)
+            text += u"\rPlease select the \ffirst fragment\f in the document whose formatting you would like to compare, "
+                    u"then click the \fOK\f button below.";
+        else
+            text += u"\rThe " + fragmentLink(state.Compared[0], u"first selection fragment") +
+                    u" has been recorded.\r\rPlease select the \fsecond fragment\f in the document whose formatting you "
+                    u"would like to compare to the previously selected fragment, then click the \fOK\f button below.";
+        text += u"\r\rOr click the \fCancel\f button below to cancel comparing formatting.\r\r\r\026\r\f";
+        const bool selected = doc.HasSelection() && !doc.IsOnlyRowEndsSelected();
+        text += selected ? Link(20000, u"[    OK    ]") : WideString(u"\017[    OK    ]\017");
+        text += u"       " + Link(20001, u"[  Cancel  ]") + u"\026\f\r\r";
+        return;
+    }
+    TCharFormat chars[2];
+    TParFormat pars[2];
+    for (int i = 0; i < 2; ++i) ComparedFormats(doc, state.Compared[i], chars[i], pars[i]);
+    std::vector<WideString> differences[2];
+    for (int i = 0; i < 2; ++i) {
+        const int other = 1 - i;
+        TCharFormat c = chars[i];
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (c[slot] == chars[other][slot]) c[slot] = UndefinedAttr;
+        TParFormat p = pars[i];
+        for (int slot = 0; slot < ParFormatSlotCount; ++slot)
+            if (p[slot] == pars[other][slot]) p[slot] = UndefinedAttr;
+        p[psStyle] = UndefinedAttr;
+        if (const WideString d = DescribeChar(c, doc); !d.empty()) differences[i].push_back(d);
+        if (const WideString d = DescribePar(p, doc); !d.empty()) differences[i].push_back(d);
+        const Integer style = pars[i][psStyle];
+        if (style != pars[other][psStyle] && style != UndefinedAttr && doc.Styles && style >= 0 &&
+            style < doc.Styles->Count())
+            differences[i].push_back(W(Format("the \"%s\" style", doc.Styles->Get(style)->DisplayName.c_str())));
+    }
+    if (differences[0].empty() && differences[1].empty()) {
+        text += u"\rThe selected " + fragmentLink(state.Compared[0], u"fragment\u00a0\f#1\f") + u" and " +
+                fragmentLink(state.Compared[1], u"fragment\u00a0\f#2\f") + u" are identically formatted.";
+    } else {
+        text += u"\r\fFormatting differences:\f";
+        for (int i = 0; i < 2; ++i) {
+            if (differences[i].empty()) continue;
+            text += u"\r\rThe " + fragmentLink(state.Compared[i], W(Format("fragment \f#%d\f", i + 1))) +
+                    u" is formatted with ";
+            for (std::size_t k = 0; k < differences[i].size(); ++k) text += (k > 0 ? u", " : u"") + differences[i][k];
+            text += u".\025\r\r" + Link(20005, i + 1, W(Format("\fApply the above formatting to the fragment #%d.\f", 2 - i))) +
+                    u"\025";
+        }
+    }
+    const bool mixed[2] = {HasMixedFormats(chars[0], pars[0]), HasMixedFormats(chars[1], pars[1])};
+    if (mixed[0] && mixed[1]) {
+        text += u"\r\rNote that both selected fragments include differently formatted subfragments.";
+    } else if (mixed[0] || mixed[1]) {
+        const int i = mixed[0] ? 0 : 1;
+        text += u"\r\rNote that the selected " +
+                fragmentLink(state.Compared[i], W(Format("fragment\xC2\xA0\f#%d\f", i + 1))) +
+                u" includes differently formatted subfragments.";
+    }
+    text += u"\026\r\r\r\r\f" + Link(20001, u"[  Close  ]") + u"\f\026\r\r";
+}
+
+}  // namespace
+
 void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     out.Text.clear();
     out.Fragments.clear();
+    if (const TBoardDocState& state = BoardStateOf(doc); state.CompareState != 0) {
+        AppendComparison(doc, state, out);
+        return;
+    }
     const Byte scope = RevealScope(doc);
     TPooledFragment fragment;
     ScopeFragment(doc, scope, *fragment);
@@ -164,6 +261,8 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     const TDocRange first = fragment->GetCount() > 0 ? *fragment->GetItem(0) : TDocRange{};
     doc.GetFragmentCharFormat(fragment.operator->(), first, commonChar);
     doc.GetFragmentParFormat(fragment.operator->(), first, commonPar);
+    out.CommonChar = commonChar;
+    out.CommonPar = commonPar;
     const std::vector<TDocRange> whole = RangesOf(*fragment);
     const WideString subject = W(Subjects[scope]);
     const bool many = scope != rsCursor;
@@ -223,8 +322,8 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     if (Expanded(3)) {
         const Integer language = commonChar[csLanguage];
         if (language != UndefinedAttr) {
-            text += u"\r" + subject + u" is marked as belonging to the \f" +
-                    W(GetLangManager().GetLanguageName(static_cast<Cardinal>(language))) + u"\f language.";
+            text += u"\r" + subject + u" is marked as belonging to the " +
+                    Link(11000, W(GetLangManager().GetLanguageName(static_cast<Cardinal>(language)))) + u" language.";
         } else {
             const TRevealedFormatting& chars = *doc.Revealed[0];
             for (std::size_t i = 0; i < chars.Slots.size(); ++i) {

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/FormatStyleListInfo.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
@@ -21,6 +24,9 @@
 #include "platform/gui/User.h"
 
 namespace {
+
+// Twips in one pixel at 96 dots per inch.
+constexpr Integer TwipsPerDesignPixel = 15;
 
 bool NameBefore(const TBoardListBox::TRow& a, const TBoardListBox::TRow& b) {
     const std::size_t n = std::min(a.Text.size(), b.Text.size());
@@ -71,6 +77,12 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
         else Options.Internal.Flags &= ~StylePopupDescriptionsFlag;
     };
     list_->OnActivate = [this](TBoardListBox&) { ApplySelected(); };
+    list_->OnDragOver = [this](TBoardListBox&, std::intptr_t dragged, std::intptr_t target) {
+        return CanRebase(dragged, target);
+    };
+    list_->OnDrop = [this](TBoardListBox&, std::intptr_t dragged, std::intptr_t target) {
+        Rebase(static_cast<Integer>(dragged), static_cast<Integer>(target));
+    };
     // Each style's name is a sample of its character format.
     list_->ItemHeight = ScaleByDpi(FormatSampleRowHeight);
     list_->OnDrawItem = [this](TListBox& list, HDC dc, int index, const RECT& rect, bool selected) {
@@ -88,7 +100,8 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
             return;
         }
         TCharFormat format;
-        style->GetEffectiveFormats(&format, nullptr, 0);
+        TParFormat paragraph;
+        style->GetEffectiveFormats(&format, &paragraph, 0);
         RECT sample = rect;
         if (index < static_cast<int>(tree_.size())) {
             const TStyleTreeRow& node = tree_[std::size_t(index)];
@@ -100,11 +113,30 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
                 ExtTextOut(dc, sample.left - ScaleByDpi(10), rect.top + ScaleByDpi(8), 0, nullptr, mark, 1, nullptr);
             }
         }
-        DrawFormatSample(dc, sample, format, style->DisplayName, selected);
+        // The name stands where the style's first line starts, after its
+        // list label, but never further right than 80 % of the row.
+        const auto twips = [](Integer value) { return value == UndefinedAttr ? 0 : value; };
+        const int indent = ScaleByDpi(static_cast<int>(
+            (twips(paragraph[psLeftIndent]) + twips(paragraph[psFirstIndent])) / TwipsPerDesignPixel));
+        const int room =
+            std::max(0, (rect.right - rect.left) * 4 / 5 - (sample.left - rect.left) - ScaleByDpi(FormatSampleIndent));
+        sample.left += std::clamp(indent, 0, room);
+        DrawFormatSample(dc, sample, format, ListLabelOf(*style) + style->DisplayName, selected);
     };
 }
 
 TStylePanel::~TStylePanel() = default;
+
+AnsiString TStylePanel::ListLabelOf(const TStyle& style) const {
+    if (!doc_ || !style.HasList()) return AnsiString();
+    const TAutoList* list = doc_->Objects.FindAs<TAutoList>(style.ListHandle());
+    if (!list) return AnsiString();
+    const Integer level = style.ParFormat[psListLevel];
+    WideString label;
+    doc_->BuildListLabelPreview(*list, level == UndefinedAttr ? 0 : std::clamp<Integer>(level, 0, ListLevelCount - 1),
+                                label, nullptr);
+    return label.empty() ? AnsiString() : WideToUtf8(label) + " ";
+}
 
 void TStylePanel::StateGone(const TBoardDocState& state) {
     if (&state == state_) {
@@ -183,6 +215,48 @@ bool TStylePanel::Fold(bool collapse) {
     else collapsed.erase(name);
     Fill(*doc_);
     return true;
+}
+
+namespace {
+
+// Whether style derives from base at any depth (the chain of bases is
+// followed at most as many steps as there are styles).
+bool DerivesFrom(const TStyleList& styles, Integer style, Integer base) {
+    for (Integer steps = 0; style >= 0 && style < styles.Count() && steps <= styles.Count(); ++steps) {
+        style = styles.Get(style)->BaseStyle;
+        if (style == base) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TStylePanel::CanRebase(std::intptr_t dragged, std::intptr_t target) const {
+    if (!doc_ || !doc_->Styles || !ShowsTree()) return false;
+    const TStyleList& styles = *doc_->Styles;
+    if (dragged < 0 || dragged >= styles.Count() || target < 0 || target >= styles.Count() || dragged == target)
+        return false;
+    const auto style = static_cast<Integer>(dragged);
+    const auto base = static_cast<Integer>(target);
+    return styles.Get(style)->BaseStyle != base && !DerivesFrom(styles, base, style);
+}
+
+void TStylePanel::Rebase(Integer dragged, Integer target) {
+    if (!CanRebase(dragged, target)) return;
+    TDoc& doc = *doc_;
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    info->NewStyles = std::make_unique<TStyleList>(&doc);
+    info->NewStyles->Assign(*doc.Styles);
+    TStyleList& styles = *info->NewStyles;
+    for (Integer i = 0; i < styles.Count(); ++i) styles.Get(i)->ParFormat[psStyle] = i;
+    styles.Get(dragged)->BaseStyle = target;
+    // The style and every style derived from it look different now.
+    for (Integer i = 0; i < styles.Count(); ++i) {
+        if (i == dragged || DerivesFrom(styles, i, dragged)) info->ChangedStyles.push_back(i);
+    }
+    if (StyleManager) StyleManager->IdentifyBuiltInStyles(styles);
+    doc.PerformOperation(otChangeStyleList, {&info});
+    HighlightStyle(dragged);
 }
 
 Integer TStylePanel::SelectedStyle() const {

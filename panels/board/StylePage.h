@@ -6,6 +6,11 @@
 // current row is the style the person chose, or, once the caret moved, the
 // style of the selection's paragraphs (none when they differ). A double
 // click or Enter applies the style to the selection (one undoable step).
+// A sample stands at its style's first-line indent (at most at 80 % of the
+// row) behind its list label.
+// In the tree a style dragged onto another is based on it (one undoable
+// step), unless the target is the style itself, its base or one of the
+// styles derived from it.
 
 #include <memory>
 #include <vector>
@@ -23,6 +28,7 @@ constexpr Integer StylesAsListFlag = 0x10000;
 constexpr Integer StylePopupDescriptionsFlag = 0x800;
 
 class TBoardListBox;
+class TStyle;
 
 class TStylePanel : public TBoardPage {
 public:
@@ -47,6 +53,10 @@ public:
     // Their count.
     Integer SelectStyleParagraphs(bool countOnly);
 
+    // The label of the style's list level before its sample's name ("" for
+    // a style without a list).
+    AnsiString ListLabelOf(const TStyle& style) const;
+
     void WndProc(TMessage& message) override;
 
     TRadioButton TreeBtn, ListBtn;
@@ -57,6 +67,10 @@ private:
     void SetView(bool tree);
     // Folds (or unfolds) the selected style's derived styles in the tree.
     bool Fold(bool collapse);
+    // Whether the dragged style may be based on the target; bases it there.
+    bool CanRebase(std::intptr_t dragged, std::intptr_t target) const;
+    void Rebase(Integer dragged, Integer target);
+
 
     std::unique_ptr<TBoardListBox> list_;
     TDoc* doc_ = nullptr;

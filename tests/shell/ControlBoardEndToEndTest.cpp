@@ -371,6 +371,10 @@ TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllRepl
     if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
         registry.WriteInteger("ControlBoardTab", 10);  // the Find/Replace page's stored id
     registry.CloseKey();
+    // The more state, in which the page shows its Replace box.
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal\\FindReplace", true))
+        registry.WriteInteger("Size", 1);
+    registry.CloseKey();
     const pid_t running = Spawn({ZqvPath(), file});
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";

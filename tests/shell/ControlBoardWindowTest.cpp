@@ -26,6 +26,7 @@
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "panels/board/BoardCommandBar.h"
+#include "panels/board/BoardDocState.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
@@ -49,11 +50,15 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ControlMessages.h"
 #include "foundation/app/App.h"
+#include "find/FindFormat.h"
 #include "foundation/styles/FormatRecords.h"
 #include "panels/board/RevealPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListPage.h"
 #include "panels/board/ListsPage.h"
+#include "dialogs/ListGallery.h"
+#include "document/model/AutoList.h"
+#include "dialogs/styles/ListFormatFrm.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/SectionReport.h"
 #include "panels/board/SelectionPage.h"
@@ -1013,9 +1018,16 @@ TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOn
     Refresh();
     ASSERT_EQ(doc->Selection->GetCount(), 3);
     EXPECT_EQ(doc->Selection->GetItem(1)->Start.Par, 2);
+    ASSERT_FALSE(GetFindReplaceForm().FindHistory.empty());
+    EXPECT_EQ(GetFindReplaceForm().FindHistory.front(), u"cat") << "what was selected goes into the history";
 
+    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
     Type(Page().ReplaceBox(), "dog");
     EXPECT_EQ(GetFindReplaceForm().ReplaceText, u"dog");
+    InjectKey(VK_RETURN, U'\r', Page().ReplaceBox().Handle());
+    ProcessQueuedMessages();
+    ASSERT_FALSE(GetFindReplaceForm().ReplaceHistory.empty());
+    EXPECT_EQ(GetFindReplaceForm().ReplaceHistory.front(), u"dog") << "Enter keeps the text in the history";
     ASSERT_TRUE(Page().ReplaceAllButton().Enabled());
     const Integer undo = doc->UndoIndex;
     Page().ReplaceAllButton().Click();
@@ -1097,6 +1109,97 @@ TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
     EXPECT_EQ(info.HintStr, u"Page 1\r\rClick to select item in the document");
     info.CursorPos = POINT{5, 10 * list.ItemHeight};
     EXPECT_NE(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0) << "a hint below the rows";
+    // In a view without pages the hint tells the match's line.
+    doc->SetViewMode(vmDraft);
+    info.CursorPos = POINT{5, 2 * list.ItemHeight + list.ItemHeight / 2};
+    ASSERT_EQ(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.HintStr, u"Line 3\r\rClick to select item in the document");
+    doc->SetViewMode(vmPrintLayout);
+}
+
+// The chevron button switches the dialog's more state: only then do the
+// Replace box, "Replace All" and the "Format" boxes show. A ticked box shows
+// its bar, whose buttons edit the pattern; a find format alone is searched
+// for. Back in the less state the format pattern goes with its box. What
+// the page lacks to search says so, as the dialog would.
+TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBarsSetThePattern) {
+    TFindReplaceForm& form = GetFindReplaceForm();
+    if (form.MoreState) Page().MoreLessButton().Click();
+    Settle();
+    EXPECT_EQ(Page().MoreLessButton().Hint, "More");
+    for (TControl* c : {static_cast<TControl*>(&Page().ReplaceBox()), static_cast<TControl*>(&Page().ReplaceAllButton()),
+                        static_cast<TControl*>(&Page().FormatBox(0)), static_cast<TControl*>(&Page().FormatBox(1))})
+        EXPECT_FALSE(c->Visible()) << "hidden in the less state";
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+
+    Page().MoreLessButton().Click();
+    Settle();
+    EXPECT_TRUE(form.MoreState) << "the dialog's more state";
+    EXPECT_EQ(Page().MoreLessButton().Hint, "Less");
+    for (TControl* c : {static_cast<TControl*>(&Page().ReplaceBox()), static_cast<TControl*>(&Page().ReplaceAllButton()),
+                        static_cast<TControl*>(&Page().FormatBox(0)), static_cast<TControl*>(&Page().FormatBox(1))})
+        EXPECT_TRUE(c->Visible()) << "shown in the more state";
+    EXPECT_LT(Page().FindBox().Top(), Page().FormatBox(0).Top());
+    EXPECT_LT(Page().FormatBox(0).Top(), Page().ReplaceBox().Top());
+    EXPECT_LT(Page().ReplaceBox().Top(), Page().FormatBox(1).Top());
+    EXPECT_LT(Page().FormatBox(1).Top(), Page().List().Top());
+    EXPECT_FALSE(Page().FormatBarButton(0, fpFont).Visible()) << "no bar while unticked";
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"Please either specify text to find, or check \"Format\" below the \"Find what\" box "
+                                        "and specify a format pattern to search for."}));
+
+    Page().FormatBox(0).SetChecked(true);
+    Settle();
+    EXPECT_TRUE(form.FormatTicked);
+    EXPECT_FALSE(form.ReplaceFormatTicked);
+    for (int part = 0; part < FormatPatternPartCount; ++part) {
+        EXPECT_TRUE(Page().FormatBarButton(0, part).Visible()) << part;
+        EXPECT_FALSE(Page().FormatBarButton(1, part).Visible()) << part;
+    }
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"Please either specify text to find, or use the buttons below the \"Find what\" box "
+                                        "to specify a format pattern to search for."}));
+
+    // The bar's button edits the pattern in its dialog (here a stand-in
+    // that asks for 12-point text: all of it).
+    const auto hook = BoardShell().EditFindFormat;
+    std::vector<std::pair<Byte, int>> edited;
+    BoardShell().EditFindFormat = [&](Byte box, int part) {
+        edited.emplace_back(box, part);
+        FindFormat.CharPattern[csSize] = 24;
+    };
+    Page().FormatBarButton(0, fpFont).Click();
+    BoardShell().EditFindFormat = hook;
+    Settle();
+    EXPECT_EQ(edited, (std::vector<std::pair<Byte, int>>{{0, fpFont}}));
+    EXPECT_GT(Page().Results().Matches.size(), 0u) << "the format alone is searched for";
+    EXPECT_TRUE(Page().SelectAllButton().Enabled());
+
+    Page().FormatBox(1).SetChecked(true);
+    Settle();
+    EXPECT_TRUE(form.ReplaceFormatTicked);
+    EXPECT_TRUE(Page().FormatBarButton(1, fpStyle).Visible());
+
+    Page().MoreLessButton().Click();
+    Settle();
+    EXPECT_FALSE(form.MoreState);
+    EXPECT_FALSE(form.FormatTicked);
+    EXPECT_FALSE(form.ReplaceFormatTicked);
+    EXPECT_TRUE(FindFormat.IsEmpty()) << "the format pattern went with its box";
+    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+}
+
+// An invalid pattern is shown with the reason the pattern compiler gives.
+TEST_F(TFindPageFixture, AnInvalidPatternSaysWhyInTheList) {
+    const Byte flags = FindTextFlags;
+    FindTextFlags = 0;
+    Type(Page().FindBox(), "cat^");
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"The \"Find what\" pattern is invalid.", "",
+                                        "\"^\" must be followed by a character to form a valid special character."}));
+    EXPECT_FALSE(Page().List().Enabled());
+    EXPECT_FALSE(Page().SelectAllButton().Enabled());
+    FindTextFlags = flags;
 }
 
 TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
@@ -1539,6 +1642,118 @@ TEST_F(TListedFixture, EachListsRowShowsAPreviewOfTheListUnderItsHeading) {
     BoardShell().DrawListPreview = renderer;
 }
 
+// The Lists page's commands act on the list highlighted there: "Remove"
+// takes it off its paragraphs, "Include" puts the selection in it (then
+// unavailable there), "Use ... template" gives the selection a list of its
+// own made from it (unavailable with the whole list selected); each is one
+// undoable step.
+TEST_F(TListedFixture, TheListsPagesCommandsRemoveIncludeAndCopyTheHighlightedList) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TCommandManager& manager = GetCommandManager();
+    const auto listOf = [&](Integer par) { return doc->Par(par)->Format[psList]; };
+    const Integer numbered = listOf(0);
+    const Integer bulleted = listOf(3);
+    const auto highlight = [&](Integer caretPar, int row) {
+        doc->SetCaretAt(caretPar, 1, -1, 0);
+        Refresh();
+        page.List().SelectRow(row);
+    };
+
+    highlight(2, -1);
+    for (Integer id : {9331, 9333, 9334, 9335}) EXPECT_FALSE(manager.IsEnabled(id)) << id << ": no list highlighted";
+    EXPECT_TRUE(manager.IsEnabled(9332)) << "a new list needs only the page";
+
+    highlight(2, 1);
+    ASSERT_TRUE(manager.IsEnabled(9335));
+    manager.Execute(9335);
+    EXPECT_EQ(listOf(3), 0) << "the bulleted item left its list";
+    doc->Undo(true);
+    EXPECT_EQ(listOf(3), bulleted);
+
+    highlight(2, 0);
+    ASSERT_TRUE(manager.IsEnabled(9331));
+    manager.Execute(9331);
+    EXPECT_EQ(listOf(2), numbered) << "the plain paragraph joined the numbered list";
+    highlight(2, 0);
+    EXPECT_FALSE(manager.IsEnabled(9331)) << "the selection is in the list already";
+    doc->Undo(true);
+    EXPECT_EQ(listOf(2), 0);
+
+    highlight(3, 0);
+    ASSERT_TRUE(manager.IsEnabled(9333));
+    manager.Execute(9333);
+    const Integer copy = listOf(3);
+    EXPECT_NE(copy, numbered) << "a list of its own";
+    EXPECT_NE(copy, bulleted);
+    const TAutoList* made = doc->Objects.FindAs<TAutoList>(Cardinal(copy));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->SameAs(*doc->Objects.FindAs<TAutoList>(Cardinal(numbered)), 0)) << "made from the numbered list";
+    EXPECT_EQ(listOf(0), numbered);
+    doc->Undo(true);
+    EXPECT_EQ(listOf(3), bulleted);
+
+    doc->Select(0, 0, 1, doc->GetParLength(1), slNoUIUpdate);
+    Refresh();
+    page.List().SelectRow(0);
+    EXPECT_FALSE(manager.IsEnabled(9333)) << "every item of the list is selected";
+}
+
+// "Edit highlighted list format" changes the highlighted list itself;
+// "Specify list formatting ... (new list)" starts from the gallery's
+// default list of the highlighted list's kind and puts the result on the
+// selection as a new list. Cancelled, neither changes anything.
+TEST_F(TListedFixture, TheListsPagesFormatDialogsEditTheHighlightedListOrMakeANewOne) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TCommandManager& manager = GetCommandManager();
+    const Integer numbered = doc->Par(0)->Format[psList];
+    const TAutoList* list = doc->Objects.FindAs<TAutoList>(Cardinal(numbered));
+    ASSERT_NE(list, nullptr);
+    const auto answer = [](const char* caption, int result, Integer start, const TAutoList* opensOn) {
+        OnNextModalForm([=](HWND wnd) {
+            auto* form = dynamic_cast<TListForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->Caption(), caption);
+            ASSERT_NE(form->Current(), nullptr);
+            if (opensOn) {
+                EXPECT_TRUE(form->Current()->SameAs(*opensOn, 0));
+            }
+            form->StartAtUpDnEdt.SetValue(start);
+        });
+        QueueModalAnswer(result);
+    };
+    doc->SetCaretAt(2, 1, -1, 0);
+    Refresh();
+    page.List().SelectRow(0);
+
+    const Integer start = list->Levels[0].Start;
+    ASSERT_NE(start, 9);
+    answer("Edit List Format", 2, 9, nullptr);
+    manager.Execute(9334);
+    EXPECT_EQ(list->Levels[0].Start, start) << "cancelled";
+    answer("Edit List Format", 1, 9, nullptr);
+    manager.Execute(9334);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(doc->Par(0)->Format[psList], numbered) << "the list itself changed";
+    EXPECT_EQ(list->Levels[0].Start, 9);
+
+    LoadListGallery();
+    page.List().SelectRow(0);
+    answer("New List Format", 2, 4, GetListGallery().DefaultEntry(1));
+    manager.Execute(9332);
+    EXPECT_EQ(doc->Par(2)->Format[psList], 0) << "cancelled";
+    page.List().SelectRow(0);
+    answer("New List Format", 1, 4, GetListGallery().DefaultEntry(1));
+    manager.Execute(9332);
+    EXPECT_FALSE(HasModalAnswer());
+    const TAutoList* made = doc->Objects.FindAs<TAutoList>(Cardinal(doc->Par(2)->Format[psList]));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, list);
+    EXPECT_EQ(made->GetListKind(), 1) << "numbered, as the highlighted list";
+    EXPECT_EQ(made->Levels[0].Start, 4);
+}
+
 TEST_F(TControlBoardFixture, ADocumentWithoutBookmarksShowsTheirPlaceholderInADisabledList) {
     ShowPage(board::pgBookmarks);
     auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
@@ -1635,6 +1850,129 @@ TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheTreeOfBaseStylesAndFoldsI
     page.ListBtn.Perform(WM_LBUTTONUP, 0, 0);
     Refresh();
     EXPECT_NE(Options.Internal.Flags & StylesAsListFlag, 0);
+}
+
+// Normal, Quote based on it and Strong based on Quote.
+struct TStyleTreeFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+               "{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\i Quote;}{\\s2\\sbasedon1\\b Strong;}}\\f0\\fs24"
+               "\\pard\\s2 Bold words.\\par}";
+    }
+    Integer StyleIndex(const char* name) const { return doc->Styles->IndexOfDisplayName(name); }
+    Integer BaseOf(const char* name) const { return doc->Styles->Get(StyleIndex(name))->BaseStyle; }
+};
+
+// In the tree a style dragged onto another is based on it in one undoable
+// step; the style itself, its base and the styles derived from it refuse
+// the drop, and the right button cancels the drag.
+TEST_F(TStyleTreeFixture, AStyleDraggedOntoAnotherInTheTreeIsBasedOnIt) {
+    Options.Internal.Flags &= ~StylesAsListFlag;
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    TBoardListBox& list = page.List();
+    ASSERT_GE(StyleIndex("Strong"), 0);
+    ASSERT_EQ(BaseOf("Strong"), StyleIndex("Quote"));
+    ASSERT_EQ(BaseOf("Quote"), StyleIndex("Normal"));
+    const auto rowY = [&](const char* name) {
+        const std::vector<std::string> rows = Texts(list);
+        const int row = static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+        EXPECT_LT(row, static_cast<int>(rows.size())) << name;
+        return (row - list.TopIndex()) * list.ItemHeight + list.ItemHeight / 2;
+    };
+    const auto startDrag = [&](const char* from) {
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(30, rowY(from)));
+        list.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(31, rowY(from)));
+        EXPECT_TRUE(list.DraggingRow());
+    };
+    const auto drag = [&](const char* from, const char* to) {
+        startDrag(from);
+        list.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(30, rowY(to)));
+        list.Perform(WM_LBUTTONUP, 0, At(30, rowY(to)));
+        EXPECT_FALSE(list.DraggingRow());
+        Refresh();
+    };
+    const Integer steps = doc->UndoHistory.Count();
+    struct Refused {
+        const char* From;
+        const char* To;
+        const char* Why;
+    };
+    for (const Refused& c : {Refused{"Quote", "Strong", "a style derived from it"}, Refused{"Quote", "Normal", "its base"},
+                             Refused{"Strong", "Strong", "itself"}}) {
+        drag(c.From, c.To);
+        EXPECT_EQ(BaseOf("Quote"), StyleIndex("Normal")) << c.Why;
+        EXPECT_EQ(BaseOf("Strong"), StyleIndex("Quote")) << c.Why;
+        EXPECT_EQ(doc->UndoHistory.Count(), steps) << c.Why;
+    }
+
+    startDrag("Strong");
+    list.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(30, rowY("Normal")));
+    list.Perform(WM_RBUTTONDOWN, MK_RBUTTON, At(30, rowY("Normal")));
+    EXPECT_FALSE(list.DraggingRow()) << "the right button cancels";
+    list.Perform(WM_LBUTTONUP, 0, At(30, rowY("Normal")));
+    Refresh();
+    EXPECT_EQ(BaseOf("Strong"), StyleIndex("Quote"));
+
+    drag("Strong", "Normal");
+    EXPECT_EQ(BaseOf("Strong"), StyleIndex("Normal"));
+    EXPECT_EQ(doc->UndoHistory.Count(), steps + 1) << "one step";
+    EXPECT_EQ(page.SelectedStyle(), StyleIndex("Strong")) << "the dragged style is the current one";
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(BaseOf("Strong"), StyleIndex("Quote"));
+}
+
+// Normal, a style indented an inch, one indented ten inches and a numbered
+// one whose first line starts at the margin.
+struct TIndentedStylesFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+               "{\\*\\listtable{\\list\\listtemplateid7\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
+               "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+               "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+               "{\\stylesheet{\\s0 Normal;}{\\s1\\li1440 Inch;}{\\s2\\li14400 Far;}{\\s3\\ls1\\fi-1440\\li1440 Numbered;}}"
+               "\\f0\\fs24\\pard Text.\\par}";
+    }
+};
+
+// A sample stands at its style's first-line indent, but never further right
+// than 80 % of the row; a numbered style's name follows its list label.
+TEST_F(TIndentedStylesFixture, TheStyleSamplesStandAtTheirIndents) {
+    Options.Internal.Flags |= StylesAsListFlag;
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    TBoardListBox& list = page.List();
+    const int width = list.Width();
+    const auto firstInk = [&](const char* name) {
+        const std::vector<std::string> rows = Texts(list);
+        const int row = static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+        EXPECT_LT(row, static_cast<int>(rows.size())) << name;
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(width, list.ItemHeight);
+        const RECT rect{0, 0, width, list.ItemHeight};
+        FillSysColor(picture.Canvas().Handle(), rect, COLOR_WINDOW);
+        list.OnDrawItem(list, picture.Canvas().Handle(), row, rect, false);
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < list.ItemHeight; ++y)
+                if (picture.Canvas().Pixel(x, y) != GetSysColor(COLOR_WINDOW)) return x;
+        return width;
+    };
+    const int normal = firstInk("Normal");
+    ASSERT_LT(normal, width / 4);
+    EXPECT_NEAR(firstInk("Inch") - normal, ScaleByDpi(96), 3) << "an inch to the right";
+    const int far = firstInk("Far");
+    EXPECT_LT(far, width);
+    EXPECT_LE(far, width * 4 / 5 + 2) << "no further than 80 % of the row";
+    EXPECT_GT(far, width * 4 / 5 - ScaleByDpi(4)) << "but up to there";
+    const Integer numbered = doc->Styles->IndexOfDisplayName("Numbered");
+    ASSERT_GE(numbered, 0);
+    ASSERT_TRUE(doc->Styles->Get(numbered)->HasList());
+    EXPECT_NEAR(firstInk("Numbered"), normal, 2) << "the first line at the margin";
+    EXPECT_EQ(page.ListLabelOf(*doc->Styles->Get(numbered)), "1. ");
+    EXPECT_EQ(page.ListLabelOf(*doc->Styles->Get(0)), "");
+    Options.Internal.Flags &= ~StylesAsListFlag;
 }
 
 // The page's commands act on the chosen style: 9620 selects every
@@ -2321,6 +2659,175 @@ TEST_F(TRevealFixture, TheReportDescribesTheFormatAtTheCaretAndFollowsIt) {
     doc->SetCaretAt(1, 3, -1, 0);
     Refresh();
     EXPECT_TRUE(Has(Report(), "centered") || Has(Report(), "centred") || Has(Report(), "center")) << Report();
+}
+
+// The links of the scope's font format, paragraph format and language open
+// their dialogs (stand-ins here); what a dialog changes goes to the
+// selection, or to the whole text in whole-document mode, in one undoable
+// step; a dialog cancelled or confirmed without a change does nothing.
+TEST_F(TRevealFixture, TheFormatLinksOpenTheirDialogsAndChangeTheScope) {
+    auto& page = dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal));
+    TBoardShell& shell = BoardShell();
+    const TBoardShell saved = shell;
+    const auto charAt = [&](Integer par, Integer offset, int slot) {
+        TCharFormat f;
+        doc->GetCharFormatAtPos(par, offset, f);
+        return f[slot];
+    };
+    doc->Select(0, 0, 0, 5, 0);  // "Plain"
+    Refresh();
+    const std::string report = Report();
+    EXPECT_TRUE(Has(report, "language")) << report;
+    Integer steps = doc->UndoHistory.Count();
+
+    struct Unchanged {
+        const char* Why;
+        std::function<bool(TDoc&, TCharFormat&)> Dialog;
+    };
+    for (const Unchanged& c : {Unchanged{"cancelled", [](TDoc&, TCharFormat& f) {
+                                             f[csItalic] = 1;
+                                             return false;
+                                         }},
+                               Unchanged{"confirmed as it was", [](TDoc&, TCharFormat&) { return true; }}}) {
+        shell.EditCharFormat = c.Dialog;
+        page.LinkClicked(4900, 0);
+        EXPECT_EQ(doc->UndoHistory.Count(), steps) << c.Why;
+    }
+    bool sawCommonFormat = false;
+    shell.EditCharFormat = [&](TDoc&, TCharFormat& f) {
+        sawCommonFormat = f[csBold] == 0 && f[csSize] == 24;
+        f[csItalic] = 1;
+        return true;
+    };
+    page.LinkClicked(4900, 0);
+    Refresh();
+    EXPECT_TRUE(sawCommonFormat) << "the dialog opens on the scope's format";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    EXPECT_EQ(charAt(0, 0, csItalic), 1);
+    EXPECT_EQ(charAt(0, 4, csItalic), 1);
+    EXPECT_NE(charAt(0, 7, csItalic), 1) << "\"heavy\" is not in the selection";
+
+    shell.EditParFormat = [](TDoc&, TParFormat& f) {
+        f[psAlignment] = 2;
+        return true;
+    };
+    page.LinkClicked(6250, 0);
+    Refresh();
+    EXPECT_EQ(doc->Par(0)->Format[psAlignment], 2);
+    EXPECT_EQ(doc->Par(1)->Format[psAlignment], 1) << "the centred line stays";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+
+    shell.ChooseLanguage = [](Integer& language) {
+        language = 0x40C;
+        return true;
+    };
+    page.LinkClicked(11000, 0);
+    Refresh();
+    EXPECT_EQ(charAt(0, 2, csLanguage), 0x40C);
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+
+    Options.Internal.Flags |= RevealWholeDocumentFlag;
+    Refresh();
+    shell.EditCharFormat = [](TDoc&, TCharFormat& f) {
+        f[csUnderline] = 1;
+        return true;
+    };
+    page.LinkClicked(4900, 0);
+    Refresh();
+    EXPECT_EQ(charAt(0, 8, csUnderline), 1);
+    EXPECT_EQ(charAt(1, 3, csUnderline), 1) << "the whole text";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    doc->Undo(true);
+    EXPECT_NE(charAt(1, 3, csUnderline), 1);
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+    shell = saved;
+}
+
+// The page's "Find similar ... formatting" buttons select the text
+// formatted as the selection, or say there is none.
+TEST_F(TRevealFixture, FindSimilarFormattingSelectsTheTextFormattedAsTheSelection) {
+    TCommandManager& manager = GetCommandManager();
+    doc->Select(0, 7, 0, 9, 0);  // inside "heavy"
+    Refresh();
+    ASSERT_TRUE(manager.IsEnabled(17000));
+    MessageDlgInfo.Text.clear();
+    QueueModalAnswer(1);  // the information
+    manager.Execute(17000);
+    EXPECT_FALSE(HasModalAnswer());
+    Refresh();
+    ASSERT_EQ(doc->Selection->GetCount(), 1);
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 6);
+    EXPECT_EQ(doc->Selection->GetItem(0)->End.Offset, 11) << "the bold word";
+    EXPECT_EQ(MessageDlgInfo.Text, "1 similarly formatted fragment(s) found.");
+
+    doc->Deselect(0);
+    doc->SetCaretAt(1, 3, -1, 0);
+    Refresh();
+    MessageDlgInfo.Text.clear();
+    QueueModalAnswer(1);
+    manager.Execute(17001);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(MessageDlgInfo.Text, "The document contains no fragments formatted similarly to the current selection.")
+        << "the only centred paragraph";
+}
+
+// "Compare formatting" on one selected fragment asks for the second; OK
+// records the selection (the first fragment again is refused); the report
+// then tells the two fragments' differences, and its link gives the second
+// the first one's formats in one undoable step; Close ends the comparison.
+TEST_F(TRevealFixture, CompareFormattingTellsTheDifferencesAndCopiesOneFragmentsFormats) {
+    auto& page = dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal));
+    const TBoardDocState& state = BoardStateOf(*doc);
+    const auto charAt = [&](Integer offset, int slot) {
+        TCharFormat f;
+        doc->GetCharFormatAtPos(0, offset, f);
+        return f[slot];
+    };
+    doc->Select(0, 6, 0, 11, 0);  // "heavy", bold
+    Refresh();
+    GetCommandManager().Execute(17005);
+    Refresh();
+    EXPECT_EQ(state.CompareState, 2);
+    EXPECT_FALSE(doc->HasSelection()) << "the fragment recorded, the caret at its start";
+    EXPECT_TRUE(Has(Report(), "first selection fragment")) << Report();
+    EXPECT_TRUE(Has(Report(), "second fragment")) << Report();
+
+    doc->Select(0, 6, 0, 11, 0);
+    Refresh();
+    MessageDlgInfo.Text.clear();
+    QueueModalAnswer(1);
+    page.LinkClicked(20000, 0);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(MessageDlgInfo.Text, "Please make a selection different from the first recorded selection.");
+    EXPECT_EQ(state.CompareState, 2);
+
+    doc->Select(0, 16, 0, 23, 0);  // "slanted", italic
+    Refresh();
+    page.LinkClicked(20000, 0);
+    Refresh();
+    ASSERT_EQ(state.CompareState, 3);
+    std::string report = Report();
+    EXPECT_TRUE(Has(report, "Formatting differences:")) << report;
+    EXPECT_TRUE(Has(report, "bold")) << report;
+    EXPECT_TRUE(Has(report, "italic")) << report;
+    EXPECT_TRUE(Has(report, "Apply the above formatting to the fragment #2.")) << report;
+
+    page.LinkClicked(20005, 1);
+    Refresh();
+    EXPECT_EQ(charAt(18, csBold), 1);
+    EXPECT_NE(charAt(18, csItalic), 1) << "the second fragment took the first one's formats";
+    EXPECT_EQ(charAt(8, csBold), 1) << "the first stays";
+    report = Report();
+    EXPECT_TRUE(Has(report, "are identically formatted.")) << report;
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(charAt(18, csItalic), 1) << "one undo step";
+    EXPECT_NE(charAt(18, csBold), 1);
+
+    page.LinkClicked(20001, 0);
+    Refresh();
+    EXPECT_EQ(state.CompareState, 0);
+    EXPECT_TRUE(Has(Report(), "formatted with")) << "the report again";
 }
 
 TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {

@@ -333,6 +333,18 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
              Select(0, 0, 0, 5);
          },
          [] { return std::vector<void*>{}; }, [&] { EXPECT_EQ(doc->Par(0)->Format[psList], 0); }},
+        {"remove a list definition", otRemoveListDefinition,
+         [&] {
+             list = AddList(*doc);
+             PutInList(*doc, 0, list, 0);
+             PutInList(*doc, 2, list, 0);
+             Select(1, 0, 1, 0);
+         },
+         [&] { return std::vector<void*>{list}; },
+         [&] {
+             EXPECT_EQ(doc->Par(0)->Format[psList], 0);
+             EXPECT_EQ(doc->Par(2)->Format[psList], 0) << "every paragraph, not only the selected ones";
+         }},
         {"lock selection", otLockSelection, [&] { Select(0, 0, 0, 5); }, [] { return std::vector<void*>{nullptr}; },
          [&] {
              doc->UpdateFieldIndex();
@@ -550,6 +562,28 @@ TEST_F(PerformOperation, AHeadlessDocumentKeepsTheChangeWithoutHistory) {
     EXPECT_EQ(TextOf(headless, 0), "zabc");
     EXPECT_EQ(headless.UndoHistory.Count(), 0);
     EXPECT_FALSE(headless.Flag(sfOperationCommitted));
+}
+
+// Applying a list as a template gives the selection a list of its own made
+// from it: the template's paragraphs keep theirs, undo takes the new list
+// off the selection in one step.
+TEST_F(PerformOperation, AListTemplateGivesTheSelectionACopyOfTheList) {
+    TAutoList* list = AddList(*doc);
+    PutInList(*doc, 0, list, 0);
+    Select(2, 0, 2, 5);
+    const TFormatSnapshot before(*doc);
+    doc->PerformOperation(otApplyListTemplate, {list});
+    ASSERT_EQ(doc->UndoHistory.Count(), 1);
+    const Integer copy = doc->Par(2)->Format[psList];
+    EXPECT_NE(copy, 0);
+    EXPECT_NE(copy, Integer(list->Handle())) << "a new list, not the template";
+    const TAutoList* made = doc->Objects.FindAs<TAutoList>(Cardinal(copy));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->SameAs(*list, 0));
+    EXPECT_EQ(doc->Par(0)->Format[psList], Integer(list->Handle()));
+    EXPECT_EQ(doc->Par(1)->Format[psList], 0);
+    doc->Undo(true);
+    EXPECT_TRUE(TFormatSnapshot(*doc) == before);
 }
 
 }  // namespace
