@@ -184,7 +184,12 @@ void TMainForm::WndProc(TMessage& message) {
         if (board_) board_->Invalidate();
         // A first run (settings that counted no run) that reads its settings
         // and is not printing.
-        if (Options.Internal.RunCount == 0 && !PrintMode && !HasSwitch(swDontLoadSettings)) OfferPersonalization();
+        if (Options.Internal.RunCount == 0 && !PrintMode && !HasSwitch(swDontLoadSettings)) {
+            OfferPersonalization();
+            // The keys go to the document again, as before the question.
+            if (TDoc* doc = GetActiveDoc(); doc && doc->Window && doc->Window->HandleAllocated())
+                doc->Window->SetFocus();
+        }
         return;
     }
     if (message.Msg == WM_HOTKEY) {

@@ -255,6 +255,10 @@ TEST_F(TProgramFixture, TheFirstStartOffersThePersonalizationAndTheNextStartAsks
     Xdo("windowfocus --sync " + closing);
     Xdo("key --delay 150 Return");
     ASSERT_TRUE(WaitForWindowGone(closing));
+    // The keys go to the document again.
+    Xdo("key --delay 120 ctrl+End");
+    Xdo("type --delay 80 'First'");
+    ASSERT_TRUE(SaveWithCtrlS(file)) << "after the wizard the document did not take the keys";
     Xdo("windowfocus --sync " + run.Main);
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(run.Process, 60s), 0);
@@ -269,5 +273,6 @@ TEST_F(TProgramFixture, TheFirstStartOffersThePersonalizationAndTheNextStartAsks
     ASSERT_EQ(WaitFor(run.Process, 60s), 0);
     std::ifstream in(file, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("First"), std::string::npos);
     EXPECT_NE(saved.find("Second"), std::string::npos);
 }
