@@ -22,6 +22,7 @@
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
 #include "foundation/system/Memory.h"
+#include "foundation/text/CodePages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
