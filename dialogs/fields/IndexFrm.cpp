@@ -81,6 +81,20 @@ void MakeIndexPreview(TDoc& scratch, const WideString& instruction, Integer widt
         MakeDocPosition(last, 0, end);
         scratch.DeleteRanges(nullptr, start, end, 0);
     });
+    // The index's columns preview as equal ones with the margins' gap
+    // between them.
+    scratch.UpdateSectionRanges();
+    TDocRange whole;
+    MakeDocRange(0, 0, scratch.GetStoryLastPar(stMain), 0, whole);
+    for (TSection* section : scratch.GetSectionsInRange(whole)) {
+        if (section->Format.ColumnCount <= 1) continue;
+        TSectionFormat format = section->Format;
+        format.EqualColumns = 1;
+        format.ColumnSpacing = kIndexPreviewMargin;
+        TDocRange range;
+        MakeDocRange(section->FirstPar, 0, section->FirstPar, 0, range);
+        scratch.PerformOperation(otFormatSections, {&range, &format});
+    }
 }
 
 WideString BuildIndexInstruction(const TIndexOptions& options, bool columnsAllowed) {

@@ -28,7 +28,7 @@ WideString BuildIndexInstruction(const TIndexOptions& options, bool columnsAllow
 // Fills a window-less document with what the preview shows: the index the
 // instruction makes of a sample of many pages (entries and subentries, a
 // cross-reference and a page range over a bookmark), alone, on a page
-// width twips wide.
+// width twips wide, its columns equal and 144 twips apart.
 void MakeIndexPreview(TDoc& scratch, const WideString& instruction, Integer width);
 
 class TIndexForm : public TStdDlgForm {

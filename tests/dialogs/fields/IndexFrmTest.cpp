@@ -204,7 +204,8 @@ TEST(IndexForm, ThePreviewShowsTheIndexOfItsSample) {
 }
 
 // "Auto" columns preview as those of the caret's section, while OK still
-// writes no columns; chosen columns and a table's lack of them stand.
+// writes no columns; chosen columns and a table's lack of them stand. The
+// preview's columns are equal, 144 twips apart.
 TEST(IndexForm, AutoColumnsPreviewAsTheSectionsColumns) {
     struct Case {
         const char* What;
@@ -235,9 +236,13 @@ TEST(IndexForm, AutoColumnsPreviewAsTheSectionsColumns) {
     FontManager = &fonts;
     TDoc doc(true);
     MakeIndexPreview(doc, u"INDEX \\c \"3\" \\z \"1033\"", 5000);
-    Integer most = 0;
-    for (Integer i = 0; i < doc.Sections.Count(); ++i) most = std::max(most, doc.Sections[i]->Format.ColumnCount);
-    EXPECT_EQ(most, 3) << "the preview's index stands in three columns";
+    const TSection* columns = nullptr;
+    for (Integer i = 0; i < doc.Sections.Count(); ++i)
+        if (doc.Sections[i]->Format.ColumnCount > 1) columns = doc.Sections[i];
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->Format.ColumnCount, 3) << "the preview's index stands in three columns";
+    EXPECT_EQ(columns->Format.EqualColumns, 1);
+    EXPECT_EQ(columns->Format.ColumnSpacing, 144) << "equal columns 144 twips apart, not the section's 720";
     FontManager = previous;
 }
 
