@@ -19,6 +19,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "tests/document/model/PictureTestSupport.h"
 
 using namespace qrv::test;
@@ -280,6 +281,21 @@ TEST(ShpFormat, TheFocusChoosesAWrappingStyleWhenNoneIsChosen) {
         ProcessQueuedMessages();
         EXPECT_EQ(form.WrapLstBx.ItemIndex(), c.Style);
     }
+
+    // Opened as the command opens it, where the dialog puts the focus
+    // first, no style is chosen either.
+    TPngPictures pictures({true, true});
+    pictures.copies[1]->WrapType = wtTopBottom;
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TShpFormatForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->WrapLstBx.ItemIndex(), -1);
+    });
+    QueueModalAnswer(2);
+    EXPECT_FALSE(ExecutePictureFormatDialog(pictures.shapes, pictures.copies));
+    EXPECT_EQ(pictures.copies[0]->WrapType, wtSquare);
+    EXPECT_EQ(pictures.copies[1]->WrapType, wtTopBottom);
+    ClearModalAnswers();
 }
 
 }  // namespace
