@@ -2,17 +2,23 @@
 
 #include "dialogs/fields/DtTmForm.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dialogs/fields/EditDateFmt.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/FormEx.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/LangManager.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
 TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, TDateTime moment)
@@ -51,6 +57,9 @@ TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, 
     CaseLstBx.SetItemIndex(Data.LastUsedCaseFormat <= 4 ? Data.LastUsedCaseFormat : 0);
     AutoUpdateChkBx.SetChecked(Data.UpdateDateTime);
 
+    FmtLstBx.Utf8Items = true;
+    FmtLstBx.OnDrawItem = [this](TListBox&, HDC dc, int row, const RECT& rect, bool) { DrawFormat(dc, row, rect); };
+    FmtLstBx.HintAt = [this](TPointHintListBox&, POINT client) { return FormatHint(client); };
     FmtLstBx.OnClick = [this](TListBox&) { UpdateButtons(); };
     FmtLstBx.OnDblClick = [this](TListBox& sender) { DlgButtonClick(sender); };
     CaseLstBx.OnClick = [this](TListBox& sender) {
@@ -116,20 +125,60 @@ void TDateTimeForm::FillFormats() {
     const TLangDateTimeFormatInfo formats = Formats();
     const std::unique_ptr<TStringList> list = formats.GetFormatList(
         TLangDateTimeFormatInfo::flDates | TLangDateTimeFormatInfo::flTimes, false, moment_);
+    defaultDate_ = formats.DefaultDateFormat;
+    defaultTime_ = formats.DefaultTimeFormat;
     FmtLstBx.Clear();
     for (Integer i = 0; i < list->Count(); ++i) {
         const std::intptr_t index = reinterpret_cast<std::intptr_t>(list->GetObject(i));
         const WideString sample = ApplyDateTimeCase(
             Utf8ToWide(FormatDateTimeForLanguage(list->Get(i), language_, moment_)), Data.LastUsedCaseFormat, language_);
-        // The language's default date and time formats are marked.
-        AnsiString mark = index == formats.DefaultDateFormat   ? "D  "
-                          : index == formats.DefaultTimeFormat ? "T  "
-                                                               : "    ";
-        FmtLstBx.AddItem(mark + WideToUtf8(sample), index);
+        FmtLstBx.AddItem(WideToUtf8(sample), index);
         if (index == chosen) FmtLstBx.SetItemIndex(static_cast<int>(i));
     }
     if (FmtLstBx.ItemIndex() < 0 && FmtLstBx.Count() > 0) FmtLstBx.SetItemIndex(0);
     UpdateButtons();
+}
+
+char TDateTimeForm::MarkOf(Integer index) const {
+    return index == defaultDate_ ? 'D' : index == defaultTime_ ? 'T' : '\0';
+}
+
+AnsiString TDateTimeForm::FormatHint(POINT client) const {
+    const int row = FmtLstBx.ItemAt(client.x, client.y);
+    if (row < 0) return AnsiString();
+    const Integer index = static_cast<Integer>(FmtLstBx.Object(row));
+    const int x = client.x - FmtLstBx.ItemRect(row).left;
+    if (x < ScaleDesign(13)) {
+        const char mark = MarkOf(index);
+        if (mark == 'D') return "Default date format for the selected language";
+        if (mark == 'T') return "Default time format for the selected language";
+    } else if (x < ScaleDesign(25) && index <= 1) {
+        return index == 0 ? "\"Short Date\" format from the Windows Regional Settings"
+                          : "\"Long Date\" format from the Windows Regional Settings";
+    }
+    return AnsiString();
+}
+
+void TDateTimeForm::DrawFormat(HDC dc, int row, const RECT& rect) {
+    const Integer index = static_cast<Integer>(FmtLstBx.Object(row));
+    if (const char mark = MarkOf(index); mark != '\0') {
+        SelectObject(dc, GetBoldDialogFont());
+        TextOut(dc, rect.left + 2, rect.top, &mark, 1);
+    }
+    if (index <= 1) {
+        // The regional settings' short and long date formats.
+        TBitmap glyph;
+        DrawStripGlyph(4, glyph, GetSysColor(FmtLstBx.Selected(row) ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        const int width = std::min(glyph.Width(), static_cast<int>(ScaleDesign(11)));
+        if (width > 0)
+            BitBlt(dc, rect.left + static_cast<int>(ScaleDesign(13)), rect.top + (rect.bottom - rect.top - glyph.Height()) / 2,
+                   width, glyph.Height(), glyph.Canvas().Handle(), 0, 0, SRCCOPY);
+    }
+    SelectObject(dc, sampleFont_.ForLanguage(language_));
+    WideString text;
+    qrv::DecodeUtf8(FmtLstBx.Item(row), text, u'?');
+    ExtTextOutW(dc, rect.left + static_cast<int>(ScaleDesign(27)), rect.top, 0, nullptr, text.data(), static_cast<int>(text.size()),
+                nullptr);
 }
 
 void TDateTimeForm::UpdateButtons() {

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "dialogs/fields/LanguageSampleFont.h"
+#include "dialogs/fields/PointHintListBox.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/DateTimeFormatInfo.h"
@@ -34,6 +36,12 @@ public:
     // Fills the list with the language's formats cased as chosen, keeping
     // the chosen index where it is still there.
     void FillFormats();
+    // The letter drawn before a format's sample: 'D' for the language's
+    // default date format, 'T' for its default time format, else 0.
+    char MarkOf(Integer index) const;
+    // The hint at a point of the format list: what the default's letter
+    // or the regional settings' picture there stands for, else empty.
+    AnsiString FormatHint(POINT client) const;
     // Takes the chosen format as the language's last one; OK runs it.
     void StoreChoice();
     // Edits the chosen format's picture; a changed one becomes the
@@ -44,7 +52,8 @@ public:
     void DlgButtonClick(TControl& sender) override;
 
     TLabel FmtLbl, LangLbl, CaseLbl;
-    TListBox FmtLstBx, CaseLstBx;
+    TPointHintListBox FmtLstBx;
+    TListBox CaseLstBx;
     TButton DefDateFmtBtn, DefTimeFmtBtn, EditBtn, RestoreBtn;
     TComboBox LangCmbBx;
     TCheckBox AutoUpdateChkBx;
@@ -53,8 +62,14 @@ private:
     TDateTimeLanguage& Stored();
     TLangDateTimeFormatInfo Formats();
     void UpdateButtons();
+    // A sample: the default's letter in bold at the left, the regional
+    // settings' picture before formats 0 and 1, the text in the language's
+    // character set.
+    void DrawFormat(HDC dc, int row, const RECT& rect);
 
     Integer language_ = 0;
+    Integer defaultDate_ = -1, defaultTime_ = -1;
+    TLanguageSampleFont sampleFont_;
     TDateTime moment_;
 };
 

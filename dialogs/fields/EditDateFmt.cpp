@@ -59,6 +59,7 @@ TEditDateFmtForm::TEditDateFmtForm(const AnsiString& picture, bool isTime, Integ
     PreviewLbl.SetCaption("Preview:");
     place(PreviewEdt, 10, 72, 360, 21);
     PreviewEdt.ReadOnly = true;
+    PreviewEdt.TextFont = previewFont_.ForLanguage(language);
     place(LegendLbl, 10, 100, 360, 16);
     LegendLbl.SetCaption("Use the following &elements to construct a date/time format:");
     place(LegendMemo, 10, 118, 360, 158);

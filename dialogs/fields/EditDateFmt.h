@@ -2,8 +2,10 @@
 // The Edit Date/Time Format dialog: one date or time picture in an edit,
 // its rendering of the moment for the language as the preview, and a
 // legend of the picture's letters (the time letters only for a time
-// format). An empty picture is refused.
+// format). The preview shows in the language's character set. An empty
+// picture is refused.
 
+#include "dialogs/fields/LanguageSampleFont.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
@@ -27,6 +29,7 @@ public:
 private:
     Integer language_;
     TDateTime moment_;
+    TLanguageSampleFont previewFont_;
 };
 
 // The legend of the letters: the date ones and then the time ones, or the

@@ -20,9 +20,11 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/text/CodePage.h"
 #include "foundation/text/WideStringList.h"
 
 namespace {
@@ -224,6 +226,16 @@ TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats)
         CaseLstBx.AddItem(c);
     CaseLstBx.SetItemIndex(0);
     NumFmtLstBx.OnClick = [this](TListBox&) { numberClicked_ = true; };
+    // The samples are the language's text, drawn in its character set.
+    for (TListBox* list : {&DateFmtLstBx, &TimeFmtLstBx}) {
+        list->Utf8Items = true;
+        list->OnDrawItem = [this](TListBox& sender, HDC dc, int row, const RECT& rect, bool) {
+            SelectObject(dc, sampleFont_.ForLanguage(formats_.Language));
+            WideString text;
+            qrv::DecodeUtf8(sender.Item(row), text, u'?');
+            ExtTextOutW(dc, rect.left + 2, rect.top, 0, nullptr, text.data(), static_cast<int>(text.size()), nullptr);
+        };
+    }
     const std::unique_ptr<TStringList> times = formats_.GetFormatList(TLangDateTimeFormatInfo::flTimes, true);
     const TDateTime now = Now();
     for (Integer i = 0; i < times->Count(); ++i) {

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "dialogs/fields/LanguageSampleFont.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "platform/gui/CheckBox.h"
@@ -96,6 +97,7 @@ private:
     TDoc& doc_;
 
     const TLangDateTimeFormatInfo& formats_;
+    TLanguageSampleFont sampleFont_;
     const TStyleList* styles_ = nullptr;  // the document's
     TDateTime dates_[3] = {};
     std::vector<TRadioButton*> searchGroup_;

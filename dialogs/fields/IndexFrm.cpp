@@ -17,6 +17,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/LangManager.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/TextCompare.h"
@@ -81,6 +82,20 @@ void MakeIndexPreview(TDoc& scratch, const WideString& instruction, Integer widt
         MakeDocPosition(last, 0, end);
         scratch.DeleteRanges(nullptr, start, end, 0);
     });
+    // The index's columns preview as equal ones with the margins' gap
+    // between them.
+    scratch.UpdateSectionRanges();
+    TDocRange whole;
+    MakeDocRange(0, 0, scratch.GetStoryLastPar(stMain), 0, whole);
+    for (TSection* section : scratch.GetSectionsInRange(whole)) {
+        if (section->Format.ColumnCount <= 1) continue;
+        TSectionFormat format = section->Format;
+        format.EqualColumns = 1;
+        format.ColumnSpacing = kIndexPreviewMargin;
+        TDocRange range;
+        MakeDocRange(section->FirstPar, 0, section->FirstPar, 0, range);
+        scratch.PerformOperation(otFormatSections, {&range, &format});
+    }
 }
 
 WideString BuildIndexInstruction(const TIndexOptions& options, bool columnsAllowed) {
@@ -133,8 +148,10 @@ TIndexForm::TIndexForm(const TIndexOptions& options, bool columnsAllowed, Intege
     HChkBx.SetCaption("Index &headings");
     place(PreviewLbl, 306, 12, 204, 16);
     PreviewLbl.SetCaption("Preview:");
-    place(PreviewImg, 306, 30, 204, 147);
-    PreviewImg.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) { PaintPreview(dc, client); };
+    place(PreviewBox, 306, 30, 204, 147);
+    // The picture is as tall as the sample's page.
+    PreviewBox.SetContentHeight(MulDiv(kIndexPreviewPageHeight, ScreenPixelsPerInch(), 1440) + kIndexPreviewInset);
+    PreviewBox.OnPaint = [this](HDC dc, const RECT& client, int top) { PaintPreview(dc, client, top); };
 
     // The leaders in the list's order with their codes.
     const std::pair<const char*, int> leaders[] = {{"(none)", 0}, {"_____", 3}, {"..........", 1}, {"----------", 2}};
@@ -143,6 +160,16 @@ TIndexForm::TIndexForm(const TIndexOptions& options, bool columnsAllowed, Intege
     // own language added under its name when missing.
     const TLangManager& languages = GetLangManager();
     for (LANGID lang : languages.History()) LangCmbBx.AddItem(languages.GetLanguageName(lang), lang);
+    const int recent = LangCmbBx.Count();
+    // Drawn as the other language lists draw theirs, with a line under the
+    // recent languages in the dropped-down list.
+    LangCmbBx.OnDrawItem = [recent](TComboBox& box, HDC dc, int index, const RECT& rect, bool isSelected) {
+        TCanvas canvas(dc);
+        canvas.Brush.Color = GetSysColor(isSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        canvas.Font.Color = GetSysColor(isSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        const bool separator = index == recent - 1 && box.DroppedDown();
+        GetLangManager().DrawLanguageItem(static_cast<Cardinal>(box.Object(index)), canvas, separator, rect);
+    };
     const TStringList& names = languages.Names();
     for (Integer i = 0; i < names.Count(); ++i)
         LangCmbBx.AddItem(names.Get(i), TLangManager::LangOfEntry(names, i));
@@ -224,7 +251,8 @@ void TIndexForm::SetDataToControls() {
     if (LangCmbBx.ItemIndex() != langRow) LangCmbBx.SetItemIndex(langRow);
     HChkBx.SetChecked(Data.Headings != 0);
     Manager.Active = wasActive;
-    PreviewImg.Invalidate();
+    PreviewBox.ScrollToTop();
+    PreviewBox.Redraw();
 }
 
 WideString TIndexForm::PreviewInstruction() const {
@@ -233,7 +261,7 @@ WideString TIndexForm::PreviewInstruction() const {
     return BuildIndexInstruction(shown, columnsAllowed_);
 }
 
-void TIndexForm::PaintPreview(HDC dc, const RECT& client) {
+void TIndexForm::PaintPreview(HDC dc, const RECT& client, int top) {
     qrv::FillSolid(dc, client, qrv::PaletteColor(3));
     TDoc doc(true);
     const Integer width = std::max<Integer>(1, client.right - client.left - 2 * kIndexPreviewInset);
@@ -245,7 +273,7 @@ void TIndexForm::PaintPreview(HDC dc, const RECT& client) {
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
         SetBkMode(dc, TRANSPARENT);
-        doc.PaintPage(dc, 0, client.left + kIndexPreviewInset, client.top + kIndexPreviewInset);
+        doc.PaintPage(dc, 0, client.left + kIndexPreviewInset, client.top + kIndexPreviewInset - top);
         RestoreDC(dc, saved);
     }
     HBRUSH frame = CreateSolidBrush(qrv::PaletteColor(6));

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "dialogs/fields/ScrollingPreview.h"
 #include "document/model/FieldInstructions.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
@@ -15,7 +16,6 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
-#include "platform/gui/PaintBox.h"
 #include "platform/gui/RadioButton.h"
 
 class TDoc;
@@ -28,7 +28,7 @@ WideString BuildIndexInstruction(const TIndexOptions& options, bool columnsAllow
 // Fills a window-less document with what the preview shows: the index the
 // instruction makes of a sample of many pages (entries and subentries, a
 // cross-reference and a page range over a bookmark), alone, on a page
-// width twips wide.
+// width twips wide, its columns equal and 144 twips apart.
 void MakeIndexPreview(TDoc& scratch, const WideString& instruction, Integer width);
 
 class TIndexForm : public TStdDlgForm {
@@ -54,13 +54,15 @@ public:
     TComboBox TabLeaderCmbBx, LangCmbBx;
     TUpDownEdit ColUpDnEdt;
     TLabel PreviewLbl;
-    TPaintBox PreviewImg;
+    TScrollingPreview PreviewBox;
+
+    // The preview's index drawn on the window colour, scrolled up by top
+    // pixels.
+    void PaintPreview(HDC dc, const RECT& client, int top);
 
 private:
     void GetDataFromControls(TControl* sender);
     void SetDataToControls();
-    // The preview's index drawn on the window colour.
-    void PaintPreview(HDC dc, const RECT& client);
 
     bool columnsAllowed_;
     Integer sectionColumns_;

@@ -22,6 +22,7 @@
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
 #include "foundation/system/Memory.h"
+#include "foundation/text/CodePages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -142,8 +143,10 @@ TTOCForm::TTOCForm(const TGenerateTOC_Options& options, TDoc* source, std::vecto
     place(FormatCmbBx, 114, 156, 176, 21, *this);
     place(PreviewLbl, 306, 12, 204, 16, *this);
     PreviewLbl.SetCaption("Preview:");
-    place(PreviewImg, 306, 30, 204, 147, *this);
-    PreviewImg.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) { PaintPreview(dc, client); };
+    place(PreviewBox, 306, 30, 204, 147, *this);
+    // The picture is twice as tall as its box.
+    PreviewBox.SetContentHeight(2 * PreviewBox.Picture.Height());
+    PreviewBox.OnPaint = [this](HDC dc, const RECT& client, int top) { PaintPreview(dc, client, top); };
 
     for (const char* leader : {"(none)", ".......", "-------", "____"}) LeaderCmbBx.AddItem(leader);
     // The formats come from this document, or from one of the templates
@@ -219,10 +222,11 @@ void TTOCForm::SetDataToControls() {
                               : 1 + static_cast<int>(chosen - templates_.begin());
     if (FormatCmbBx.ItemIndex() != formatRow) FormatCmbBx.SetItemIndex(formatRow);
     Manager.Active = wasActive;
-    PreviewImg.Invalidate();
+    PreviewBox.ScrollToTop();
+    PreviewBox.Redraw();
 }
 
-void TTOCForm::PaintPreview(HDC dc, const RECT& client) {
+void TTOCForm::PaintPreview(HDC dc, const RECT& client, int top) {
     qrv::FillSolid(dc, client, qrv::PaletteColor(3));
     TDoc doc(true);
     const Integer width = std::max<Integer>(1, client.right - client.left - 2 * kTocPreviewInset);
@@ -236,11 +240,12 @@ void TTOCForm::PaintPreview(HDC dc, const RECT& client) {
         const Integer firstHeading = doc.GetStoryLastPar(stMain) - kTocSampleHeadings + 1;
         const TPar* heading = firstHeading > 0 ? doc.Par(firstHeading) : nullptr;
         if (heading && heading->GetLineCount() > 0)
-            bottom = std::min<Integer>(bottom, client.top + kTocPreviewInset + doc.TwipsToPixelsY(heading->Lines->Get(0)->Top));
+            bottom = std::min<Integer>(bottom,
+                                       client.top + kTocPreviewInset - top + doc.TwipsToPixelsY(heading->Lines->Get(0)->Top));
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, client.left, client.top, client.right, bottom);
         SetBkMode(dc, TRANSPARENT);
-        doc.PaintPage(dc, 0, client.left + kTocPreviewInset, client.top + kTocPreviewInset);
+        doc.PaintPage(dc, 0, client.left + kTocPreviewInset, client.top + kTocPreviewInset - top);
         RestoreDC(dc, saved);
     }
     HBRUSH frame = CreateSolidBrush(qrv::PaletteColor(6));

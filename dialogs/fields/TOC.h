@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "dialogs/fields/ScrollingPreview.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"
@@ -15,7 +16,6 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
-#include "platform/gui/PaintBox.h"
 
 class TDoc;
 class TStyleList;
@@ -57,14 +57,15 @@ public:
     TComboBox LeaderCmbBx, FormatCmbBx;
     TUpDownEdit LevelUpDnEdt;
     TLabel PreviewLbl;
-    TPaintBox PreviewImg;
+    TScrollingPreview PreviewBox;
+
+    // The preview's first page drawn on the window colour, down to the
+    // end of the table, scrolled up by top pixels.
+    void PaintPreview(HDC dc, const RECT& client, int top);
 
 private:
     void GetDataFromControls(TControl* sender);
     void SetDataToControls();
-    // The preview's first page drawn on the window colour, down to the
-    // end of the table.
-    void PaintPreview(HDC dc, const RECT& client);
 
     TDoc* source_;
     std::vector<AnsiString> templates_;

@@ -67,6 +67,22 @@ TXEForm::TXEForm(TDoc& doc, const WideString& instruction, Integer mode) : TStdD
     BookmarkCmbBx.OnChange = [this](TComboBox&) {
         if (!Ref3Btn.Checked()) Ref3Btn.Select();
     };
+    // Entering a reference button goes on to its edit or list (not when
+    // going backwards with Shift+Tab, which would only come back); entering
+    // the edit or the list sets its button.
+    const auto passFocus = [](TWinControl& to) {
+        return [&to](TWinControl&) {
+            if ((GetKeyState(VK_SHIFT) & 0x8000) == 0) to.SetFocus();
+        };
+    };
+    Ref2Btn.OnEnter = passFocus(CrossRefEdt);
+    Ref3Btn.OnEnter = passFocus(BookmarkCmbBx);
+    CrossRefEdt.OnEnter = [this](TWinControl&) {
+        if (!Ref2Btn.Checked()) Ref2Btn.Select();
+    };
+    BookmarkCmbBx.OnEnter = [this](TWinControl&) {
+        if (!Ref3Btn.Checked()) Ref3Btn.Select();
+    };
     BookmarkCmbBx.Style = TComboBoxStyle::csDropDown;
     for (Integer i = 0; i < doc.BookmarkNames.Count(); ++i) BookmarkCmbBx.AddItem(WideToUtf8(doc.BookmarkNames.Get(i)));
 

@@ -11,8 +11,9 @@
 
 namespace {
 
-// The position frame an absolute position keeps the picture in place in.
-constexpr Integer kPageFrame = 1;
+// The frame an absolute position starts relative to: the column
+// horizontally, the paragraph vertically.
+constexpr Integer kAbsoluteFrame = 2;
 const Integer kDistanceIds[4] = {spWrapDistLeft, spWrapDistTop, spWrapDistRight, spWrapDistBottom};
 
 // Takes a value into a merged one: the first value as it is, a different
@@ -177,46 +178,52 @@ void TPictureFormatModel::SetAlignV(Integer posv) {
 }
 
 void TPictureFormatModel::SetRelH(Integer frame) {
-    for (std::size_t i = 0; i < props_.size(); ++i)
-        if (Floating(i)) props_[i]->SetProp(spPosRelH, frame);
+    for (std::size_t i = 0; i < props_.size(); ++i) {
+        if (!Floating(i)) continue;
+        props_[i]->SetProp(spPosRelH, frame);
+        if (props_[i]->GetProp(spPosH) == 0) KeepPlace(i, true);
+    }
 }
 
 void TPictureFormatModel::SetRelV(Integer frame) {
-    for (std::size_t i = 0; i < props_.size(); ++i)
-        if (Floating(i)) props_[i]->SetProp(spPosRelV, frame);
+    for (std::size_t i = 0; i < props_.size(); ++i) {
+        if (!Floating(i)) continue;
+        props_[i]->SetProp(spPosRelV, frame);
+        if (props_[i]->GetProp(spPosV) == 0) KeepPlace(i, false);
+    }
 }
 
 void TPictureFormatModel::SetAbsoluteH() {
     for (std::size_t i = 0; i < props_.size(); ++i) {
         if (!Floating(i)) continue;
-        TShapeProps& p = *props_[i];
-        RECT& f = Frame(i);
-        const RECT& page = shapes_[i]->PageRect;
-        // Relative to the page, the frame's left edge is where the layout
-        // put the picture.
-        if (page.right > page.left) {
-            const Integer width = f.right - f.left;
-            f.left = page.left;
-            f.right = page.left + width;
-            p.SetProp(spPosRelH, kPageFrame);
-        }
-        p.SetProp(spPosH, 0);
+        props_[i]->SetProp(spPosH, 0);
+        props_[i]->SetProp(spPosRelH, kAbsoluteFrame);
+        KeepPlace(i, true);
     }
 }
 
 void TPictureFormatModel::SetAbsoluteV() {
     for (std::size_t i = 0; i < props_.size(); ++i) {
         if (!Floating(i)) continue;
-        TShapeProps& p = *props_[i];
-        RECT& f = Frame(i);
-        const RECT& page = shapes_[i]->PageRect;
-        if (page.bottom > page.top) {
-            const Integer height = f.bottom - f.top;
-            f.top = page.top;
-            f.bottom = page.top + height;
-            p.SetProp(spPosRelV, kPageFrame);
-        }
-        p.SetProp(spPosV, 0);
+        props_[i]->SetProp(spPosV, 0);
+        props_[i]->SetProp(spPosRelV, kAbsoluteFrame);
+        KeepPlace(i, false);
+    }
+}
+
+void TPictureFormatModel::KeepPlace(std::size_t i, bool horizontal) {
+    const TShape& shape = *shapes_[i];
+    const RECT& page = shape.PageRect;
+    if (shape.Frame.PageWidth <= 0 || shape.Frame.InTable || page.right <= page.left) return;
+    RECT relative{};
+    shape.PageToRelativeRect(shape.Frame, page, relative, *props_[i]);
+    RECT& f = Frame(i);
+    if (horizontal) {
+        f.right = relative.left + (f.right - f.left);
+        f.left = relative.left;
+    } else {
+        f.bottom = relative.top + (f.bottom - f.top);
+        f.top = relative.top;
     }
 }
 

@@ -73,8 +73,10 @@ public:
     void SetAlignV(Integer posv);
     void SetRelH(Integer frame);
     void SetRelV(Integer frame);
-    // Absolute positions: the picture keeps its place on the page, relative
-    // to the page from then on; the edge moves the frame.
+    // Absolute positions, relative to the column (the paragraph) from then
+    // on; the picture keeps its place on the page, and does so again when
+    // another frame is chosen for it (SetRelH, SetRelV); the edge moves the
+    // frame.
     void SetAbsoluteH();
     void SetAbsoluteV();
     void SetLeft(Integer twips);
@@ -92,6 +94,11 @@ private:
     // when it is not set (and stored so by Frame).
     RECT FrameOf(std::size_t i) const;
     RECT& Frame(std::size_t i);
+    // Moves the copy's frame along one direction so that, relative to the
+    // frame its position names, the picture stands where the layout put it
+    // on the page. A picture not laid out yet (or in a table cell) keeps
+    // its frame.
+    void KeepPlace(std::size_t i, bool horizontal);
     void ComputeAspects();
     bool Locked(std::size_t i) const;
     void FollowWidth(std::size_t i);

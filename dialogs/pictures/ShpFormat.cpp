@@ -109,6 +109,7 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
         label.SetCaption(kWrapCaptions[box]);
         label.Centered = true;
         label.FocusControl = &WrapLstBx;
+        // A click on the caption or its access key (before the focus moves).
         label.OnClick = [this, box](TLabel&) {
             if (WrapLstBx.ItemIndex() == box) return;
             WrapLstBx.SetItemIndex(box);
@@ -126,6 +127,14 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
         DrawWrapStyleThumbnail(dc, thumbnail, index);
     };
     WrapLstBx.OnClick = [this](TListBox& sender) { Manager.ControlChanged(sender); };
+    // The focus reaching the thumbnails with no style chosen (pictures
+    // wrapped differently) chooses the one it lands on: the first from
+    // Tab, the last from Shift+Tab.
+    WrapLstBx.OnEnter = [this](TWinControl&) {
+        if (!Manager.Active || WrapLstBx.ItemIndex() >= 0) return;
+        WrapLstBx.SetItemIndex((GetKeyState(VK_SHIFT) & 0x8000) != 0 ? WrapStyleCount - 1 : 0);
+        Manager.ControlChanged(WrapLstBx);
+    };
     WrapLstBx.OnDblClick = [this](TListBox& sender) { DlgButtonClick(sender); };
     PlaceDesigned(SideGrpBx, LayoutPage, 6, 114, 150, 110);
     SideGrpBx.SetCaption("Wrap text");

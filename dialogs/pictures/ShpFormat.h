@@ -2,8 +2,9 @@
 // The Picture dialog: text wrapping, position and size of one or several
 // selected pictures at once, on copies of their properties (the data rules
 // are TPictureFormatModel's). The Layout page chooses the wrapping style
-// among seven thumbnails (a click, the arrow keys or a caption's access
-// key; the chosen one framed),
+// among seven thumbnails (a click, the arrow keys, Space, a caption's
+// access key, or the focus arriving while none is chosen; the chosen one
+// framed),
 // the side the text wraps on and the distances from the text; the Position
 // page aligns a floating picture or places it at a distance from a frame;
 // the Size page sets the size in the user's unit or in percent, with the

@@ -98,7 +98,7 @@ TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
     ParFmtBtn.OnClick = [this](TButton&) { ParFmtBtnClick(); };
     TabsBtn.OnClick = [this](TButton&) { TabsBtnClick(); };
     ListBtn.OnClick = [this](TButton&) { ListBtnClick(); };
-    HotKey.OnExit = [this](THotKey&) { HotKeyExit(); };
+    HotKey.OnExit = [this](TWinControl&) { HotKeyExit(); };
     ShowStyle();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());

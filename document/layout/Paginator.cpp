@@ -640,6 +640,7 @@ bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
         rect.right = rect.left + w;
         rect.bottom = rect.top + h;
         shape->PageRect = rect;
+        shape->Frame = frame;
         shape->Box = inTable ? textBox : nullptr;
         // A shape of a header or footer stacks with theirs, whichever
         // reader made it.
@@ -788,8 +789,13 @@ Integer TPaginator::BalanceColumnsAroundShapes(Integer h) {
         page_->RestoreCheckpoint();
         page_->Flags &= static_cast<Word>(~bfKeepShapes);
     };
-    std::vector<std::pair<TShape*, RECT>> saved;
-    for (TShape* shape : page_->Shapes) saved.emplace_back(shape, shape->PageRect);
+    struct TPlace {
+        TShape* Shape;
+        RECT Rect;
+        TShapeFrame Frame;
+    };
+    std::vector<TPlace> saved;
+    for (TShape* shape : page_->Shapes) saved.push_back({shape, shape->PageRect, shape->Frame});
     restoreKeepingShapes();
     TResumePoint resume;
     FindResumePoint(resume);
@@ -831,8 +837,11 @@ Integer TPaginator::BalanceColumnsAroundShapes(Integer h) {
     // The shapes that stayed on the page keep their rectangles; those taken
     // off are placed by the last flow, beside their anchors in the balanced
     // columns.
-    for (auto& [shape, rect] : saved)
-        if (std::find(kept.begin(), kept.end(), shape) != kept.end()) shape->PageRect = rect;
+    for (const TPlace& place : saved) {
+        if (std::find(kept.begin(), kept.end(), place.Shape) == kept.end()) continue;
+        place.Shape->PageRect = place.Rect;
+        place.Shape->Frame = place.Frame;
+    }
     startTrial();
     Integer result = FlowSection(h);
     for (Integer i = 0; result == 2 && i < repeats; ++i) {

@@ -193,8 +193,10 @@ public:
     // The paragraph index noted when the shape joins a list of selected
     // shapes.
     Integer ListParIndex = 0;
-    // The rectangle on its page in twips (set by the layout).
+    // The rectangle on its page in twips, and the layout around the anchor
+    // it was placed in (both set by the layout).
     RECT PageRect;
+    TShapeFrame Frame;
     // A rectangle proposed by a mouse move or resize; all zero for none.
     RECT PendingRect;
     // The horizontal alignment (1 left, 2 centre, 3 right) in the draft

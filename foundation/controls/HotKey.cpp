@@ -108,7 +108,6 @@ void THotKey::KeyUp(Byte key) {
 void THotKey::FocusLost() {
     if (waiting_) SetHotKey(0);
     else if (code_ == 0) SetText(NoKeyText);
-    if (OnExit) OnExit(*this);
 }
 
 void THotKey::WndProc(TMessage& message) {
@@ -133,9 +132,9 @@ void THotKey::WndProc(TMessage& message) {
             message.Result = 0;
             return;
         case WM_KILLFOCUS:
-            TEdit::WndProc(message);
+            // The box shows what it holds before OnExit runs.
             FocusLost();
-            return;
+            break;
         default: break;
     }
     TEdit::WndProc(message);

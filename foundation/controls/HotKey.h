@@ -26,8 +26,6 @@ public:
     bool SupportsComplexHotKeys = true;
     // The code changed.
     std::function<void(THotKey& sender)> OnHotKeyChange;
-    // The box lost the focus.
-    std::function<void(THotKey& sender)> OnExit;
 
     // A key pressed in the box (its virtual key); the modifiers are the
     // keys held now.

@@ -71,8 +71,10 @@ bool TLabel::DialogChar(char key) {
         }
     }
     if (target == nullptr || !CanFocusControl(*target)) return false;
-    target->SetFocus();
+    // The label's own action comes first, so the control that takes the
+    // focus finds it done.
     if (OnClick) OnClick(*this);
+    target->SetFocus();
     return true;
 }
 

@@ -24,8 +24,9 @@ public:
     bool NoPrefix = false;
     bool Centered = false;
     std::function<void(TLabel& sender)> OnClick;
-    // The control that the label's access key focuses; without one the
-    // next tab stop after the label in its parent's tab order.
+    // The control that the label's access key focuses (after OnClick);
+    // without one the next tab stop after the label in its parent's tab
+    // order.
     TWinControl* FocusControl = nullptr;
 
     bool DialogChar(char key) override;

@@ -231,6 +231,10 @@ void TListBox::WndProc(TMessage& message) {
                 ToggleCheck(itemIndex_);
                 return;
             }
+            if (!CheckBoxes && !MultiSelect && message.WParam == VK_SPACE && Count() > 0) {
+                ChooseRow(std::max(itemIndex_, 0), false, false);
+                return;
+            }
             if (MultiSelect && message.WParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
                 for (TItem& item : items_) item.Selected = true;
                 Invalidate();

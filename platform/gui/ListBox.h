@@ -5,7 +5,9 @@
 // row, Page Up and Page Down a page of rows; the wheel scrolls three rows. With
 // OnDrawItem set the owner draws each row (a font in its own face, a
 // colour swatch, an underline sample) on the background the box filled.
-// A double click selects as a click does, then runs OnDblClick.
+// A double click selects as a click does, then runs OnDblClick; Space
+// chooses the selected row again (the first when none is), as a click on
+// it would.
 // With MultiSelect a click selects one row alone, a click with Ctrl held
 // adds or removes a row, a click with Shift held selects the rows from the
 // current one, and Ctrl+A selects every row; ItemIndex is the row clicked

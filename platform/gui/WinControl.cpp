@@ -291,6 +291,13 @@ void TWinControl::WndProc(TMessage& message) {
             // A click puts the focus on a control that Tab would stop at.
             if (TabStop && enabled_ && !Focused()) SetFocus();
             break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            TControl::WndProc(message);
+            const auto& handler = message.Msg == WM_SETFOCUS ? OnEnter : OnExit;
+            if (handler) handler(*this);
+            return;
+        }
         default: break;
     }
     TControl::WndProc(message);

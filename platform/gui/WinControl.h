@@ -48,6 +48,10 @@ public:
     void Invalidate() override;
     bool Focused() const;
     void SetFocus();
+    // The window took the focus (OnEnter) or gave it up (OnExit), after
+    // the control's own handling of the change.
+    std::function<void(TWinControl& sender)> OnEnter;
+    std::function<void(TWinControl& sender)> OnExit;
 
     // Tab stops at the control (when visible and enabled). The tab order
     // is the order in which the windowed children joined their parent

@@ -4,7 +4,8 @@
 // with the chosen format as the language's last one. Edit... makes a
 // format the language's own and Restore... gives the built-in ones back;
 // the Edit Date/Time Format dialog previews its picture and refuses an
-// empty one.
+// empty one. The samples show in the language's letters, the default's
+// letter and the regional settings' picture tell what they stand for.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 
 #include "dialogs/fields/DtTmForm.h"
 #include "dialogs/fields/EditDateFmt.h"
+#include "dialogs/fields/LanguageSampleFont.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/TestHooks.h"
@@ -65,10 +68,73 @@ TEST(DateTimeForm, TheListOpensOnTheLastFormatAndMarksTheDefaults) {
         const TLangDateTimeFormatInfo formats(kEnglish, AnsiString(), c.Last, c.DefTime, c.DefDate);
         const int dateRow = RowOf(form, formats.DefaultDateFormat);
         ASSERT_GE(dateRow, 0);
-        EXPECT_EQ(form.FmtLstBx.Item(dateRow).substr(0, 3), "D  ");
+        EXPECT_EQ(form.MarkOf(formats.DefaultDateFormat), 'D');
         const int timeRow = RowOf(form, formats.DefaultTimeFormat);
         ASSERT_GE(timeRow, 0);
-        EXPECT_EQ(form.FmtLstBx.Item(timeRow).substr(0, 3), "T  ");
+        EXPECT_EQ(form.MarkOf(formats.DefaultTimeFormat), 'T');
+        EXPECT_EQ(form.MarkOf(formats.DateFormatCount() - 1), '\0') << "nor default date nor time";
+    }
+}
+
+// French month names keep their accents (the samples are the language's
+// text, drawn in a font of its character set), and the French set ends
+// on "hh 'h' mm".
+TEST(DateTimeForm, ALanguagesSamplesShowInItsOwnLetters) {
+    constexpr Integer french = 1036;
+    const TDateTime moment = EncodeDate(2024, 2, 1) + EncodeTime(9, 5, 0, 0);
+    TDateTimeForm form(TDateTimeOptions(), french, moment);
+    form.SetBounds(0, 0, form.Width(), form.Height());
+    const TLangDateTimeFormatInfo formats(french, AnsiString(), -1, -1, -1);
+    ASSERT_EQ(form.FmtLstBx.Count(), 29) << "31 formats, without the regional settings' two";
+    const int longDate = RowOf(form, 9);
+    ASSERT_GE(longDate, 0);
+    EXPECT_EQ(formats.Format(9), "dddd d MMMM yyyy");
+    EXPECT_EQ(form.FmtLstBx.Item(longDate), "jeudi 1 f\xc3\xa9vrier 2024");
+    EXPECT_EQ(form.FmtLstBx.Item(form.FmtLstBx.Count() - 1), "09 h 05");
+    form.FmtLstBx.Perform(WM_PAINT, 0, 0);
+}
+
+// The samples' font is in the character set of the language's code page,
+// made again only when another language needs another set.
+TEST(LanguageSampleFont, TakesTheLanguagesCharacterSet) {
+    TLanguageSampleFont font;
+    const HFONT english = font.ForLanguage(1033);
+    EXPECT_EQ(font.Charset(), GetLangCharset(1033, true));
+    EXPECT_EQ(font.ForLanguage(1036), english) << "French shares the Western set";
+    EXPECT_NE(font.ForLanguage(1032), HFONT{});
+    EXPECT_EQ(font.Charset(), GREEK_CHARSET);
+    font.ForLanguage(1049);
+    EXPECT_EQ(font.Charset(), RUSSIAN_CHARSET);
+}
+
+// The hints of a row's left part: the default's letter, and the regional
+// settings' picture before the first two formats.
+TEST(DateTimeForm, TheLettersAndPicturesTellWhatTheyStandFor) {
+    TDateTimeForm form(Stored(-1, -1, -1), kEnglish, EncodeDate(2024, 3, 5));
+    const TLangDateTimeFormatInfo formats(kEnglish, AnsiString(), -1, -1, -1);
+    ASSERT_EQ(formats.DefaultDateFormat, 0);
+    struct Case {
+        const char* What;
+        Integer Index;
+        int X;
+        const char* Hint;
+    };
+    const Case cases[] = {
+        {"the default date's letter", 0, 3, "Default date format for the selected language"},
+        {"the default time's letter", formats.DefaultTimeFormat, 3, "Default time format for the selected language"},
+        {"the short date's picture", 0, 16, "\"Short Date\" format from the Windows Regional Settings"},
+        {"the long date's picture", 1, 16, "\"Long Date\" format from the Windows Regional Settings"},
+        {"the sample's text", 0, 60, ""},
+        {"no letter", 2, 3, ""},
+        {"no picture past the first two", 2, 16, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const int row = RowOf(form, c.Index);
+        ASSERT_GE(row, 0);
+        form.FmtLstBx.SetTopIndex(row);
+        const RECT r = form.FmtLstBx.ItemRect(row);
+        EXPECT_EQ(form.FormatHint(POINT{r.left + static_cast<int>(ScaleDesign(c.X)), r.top + 2}), c.Hint);
     }
 }
 
@@ -96,7 +162,7 @@ TEST(DateTimeForm, TheDefaultButtonsFollowTheChosenFormatsKind) {
     form.FmtLstBx.OnClick(form.FmtLstBx);
     form.DefDateFmtBtn.Click();
     EXPECT_EQ(English(form.Data).DefDateFmt, 2);
-    EXPECT_EQ(form.FmtLstBx.Item(RowOf(form, 2)).substr(0, 3), "D  ");
+    EXPECT_EQ(form.MarkOf(2), 'D');
     EXPECT_EQ(form.FormatIndex(), 2) << "the chosen format stays chosen";
 }
 
@@ -114,7 +180,7 @@ TEST(DateTimeForm, TheCaseChoiceRecasesTheSamples) {
         form.CaseLstBx.SetItemIndex(c.CaseFormat);
         form.CaseLstBx.OnClick(form.CaseLstBx);
         EXPECT_EQ(form.Data.LastUsedCaseFormat, c.Expected);
-        EXPECT_EQ(form.FmtLstBx.Item(RowOf(form, 2)).substr(4),
+        EXPECT_EQ(form.FmtLstBx.Item(RowOf(form, 2)),
                   WideToUtf8(ApplyDateTimeCase(Utf8ToWide(plain), c.Expected, kEnglish)));
     }
 }
@@ -204,7 +270,7 @@ TEST(DateTimeForm, EditMakesAFormatTheLanguagesOwnAndRestoreGivesTheBuiltInOneBa
     form.EditBtn.Click();
     EXPECT_EQ(TLangDateTimeFormatInfo(kEnglish, English(form.Data).Overrides, -1, -1, -1).Format(shortYear),
               "M/dd/yyyy");
-    EXPECT_EQ(form.FmtLstBx.Item(RowOf(form, shortYear)).substr(4), "3/05/2024");
+    EXPECT_EQ(form.FmtLstBx.Item(RowOf(form, shortYear)), "3/05/2024");
     EXPECT_EQ(form.FormatIndex(), shortYear);
     EXPECT_TRUE(form.RestoreBtn.Enabled());
 
@@ -222,7 +288,7 @@ TEST(DateTimeForm, EditMakesAFormatTheLanguagesOwnAndRestoreGivesTheBuiltInOneBa
         SCOPED_TRACE(a.What);
         QueueModalAnswer(a.Result);
         form.RestoreBtn.Click();
-        EXPECT_EQ(form.FmtLstBx.Item(RowOf(form, shortYear)).substr(4), a.Sample);
+        EXPECT_EQ(form.FmtLstBx.Item(RowOf(form, shortYear)), a.Sample);
     }
     EXPECT_FALSE(form.RestoreBtn.Enabled());
     EXPECT_EQ(English(form.Data).DefDateFmt, 2) << "the default date stays";

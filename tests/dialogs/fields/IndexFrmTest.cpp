@@ -1,7 +1,7 @@
 // The Index dialog: the instruction it builds from each choice, the
 // enabling of the right alignment and the leader, the columns ("Auto" for
 // 0, none in a table), the language an instruction without one opens on,
-// and OK refused on an invalid columns value.
+// OK refused on an invalid columns value, and the preview's scrolling.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "platform/text/CharSets.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/text/CodePages.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "platform/text/Locale.h"
@@ -204,7 +205,8 @@ TEST(IndexForm, ThePreviewShowsTheIndexOfItsSample) {
 }
 
 // "Auto" columns preview as those of the caret's section, while OK still
-// writes no columns; chosen columns and a table's lack of them stand.
+// writes no columns; chosen columns and a table's lack of them stand. The
+// preview's columns are equal, 144 twips apart.
 TEST(IndexForm, AutoColumnsPreviewAsTheSectionsColumns) {
     struct Case {
         const char* What;
@@ -235,9 +237,47 @@ TEST(IndexForm, AutoColumnsPreviewAsTheSectionsColumns) {
     FontManager = &fonts;
     TDoc doc(true);
     MakeIndexPreview(doc, u"INDEX \\c \"3\" \\z \"1033\"", 5000);
-    Integer most = 0;
-    for (Integer i = 0; i < doc.Sections.Count(); ++i) most = std::max(most, doc.Sections[i]->Format.ColumnCount);
-    EXPECT_EQ(most, 3) << "the preview's index stands in three columns";
+    const TSection* columns = nullptr;
+    for (Integer i = 0; i < doc.Sections.Count(); ++i)
+        if (doc.Sections[i]->Format.ColumnCount > 1) columns = doc.Sections[i];
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->Format.ColumnCount, 3) << "the preview's index stands in three columns";
+    EXPECT_EQ(columns->Format.EqualColumns, 1);
+    EXPECT_EQ(columns->Format.ColumnSpacing, 144) << "equal columns 144 twips apart, not the section's 720";
+    FontManager = previous;
+}
+
+// The preview is the sample's whole page, taller than its box: the bar
+// scrolls it (what shows changes), and every change of a choice brings
+// it back to the top.
+TEST(IndexForm, ThePreviewScrollsAndAChoiceBringsItBackToTheTop) {
+    TFontManager fonts{ANSI_CHARSET};
+    TFontManager* previous = FontManager;
+    FontManager = &fonts;
+    TIndexOptions options;
+    options.Language = 1033;
+    TIndexForm form(options, true, 1);
+    const int width = form.PreviewBox.Picture.Width(), height = form.PreviewBox.Picture.Height();
+    ASSERT_GT(form.PreviewBox.ContentHeight(), 3 * height) << "the page is far taller than the box";
+    EXPECT_TRUE(form.PreviewBox.Bar.Enabled());
+    const auto shown = [&](int top) {
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf24bit);
+        picture.SetSize(width, height);
+        form.PaintPreview(picture.Canvas().Handle(), RECT{0, 0, width, height}, top);
+        std::vector<Byte> bytes;
+        for (int y = 0; y < height; ++y) {
+            const Byte* row = static_cast<const Byte*>(picture.ScanLine(y));
+            bytes.insert(bytes.end(), row, row + width * 3);
+        }
+        return bytes;
+    };
+    EXPECT_NE(shown(0), shown(height / 2)) << "scrolled half a box down, other lines show";
+
+    form.PreviewBox.Bar.SetPosition(height);
+    EXPECT_EQ(form.PreviewBox.Top(), height);
+    form.HChkBx.SetChecked(true);
+    EXPECT_EQ(form.PreviewBox.Top(), 0);
     FontManager = previous;
 }
 

@@ -1,6 +1,7 @@
 // The Mark Index Entry dialog: the instruction it builds, what it opens
-// on, the checks of Mark and Mark All in their order (each reported) and
-// the buttons of its two modes.
+// on, the checks of Mark and Mark All in their order (each reported), the
+// focus passing from a reference button to its edit, and the buttons of
+// its two modes.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,48 @@ TEST(XEForm, OpensOnTheInstructionAndBuildsItBack) {
         EXPECT_EQ(WideToUtf8(form.CrossRefEdt.GetWideText()), c.CrossReference);
         EXPECT_EQ(Built(form), c.Built);
     }
+}
+
+// Entering a reference button goes on to its edit or list; entering the
+// edit or the list sets its button; Shift+Tab stops at the button.
+TEST(XEForm, TheFocusGoesFromAReferenceButtonToItsEditAndSetsIt) {
+    auto doc = EntryDocument();
+    TXEForm form(*doc, u"XE \"bears\"", 0);
+    form.SetBounds(0, 0, form.Width(), form.Height());
+    form.Show();
+    ProcessQueuedMessages();
+    form.Ref1Btn.SetFocus();
+    InjectKey(VK_DOWN, 0, form.Ref1Btn.Handle());
+    ProcessQueuedMessages();
+    EXPECT_TRUE(form.Ref2Btn.Checked());
+    EXPECT_TRUE(form.CrossRefEdt.Focused()) << "the cross-reference button hands the focus to its edit";
+
+    InjectKeyDown(VK_SHIFT);
+    InjectKey(VK_TAB, 0, form.CrossRefEdt.Handle());
+    InjectKeyUp(VK_SHIFT);
+    ProcessQueuedMessages();
+    EXPECT_TRUE(form.Ref2Btn.Focused()) << "going back stops at the button";
+
+    struct Case {
+        const char* What;
+        TWinControl& Entered;
+        const TRadioButton& Set;
+    };
+    const Case cases[] = {
+        {"the bookmark list", form.BookmarkCmbBx, form.Ref3Btn},
+        {"the cross-reference edit", form.CrossRefEdt, form.Ref2Btn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Entered.SetFocus();
+        ProcessQueuedMessages();
+        EXPECT_TRUE(c.Set.Checked());
+    }
+    form.Ref1Btn.Select();
+    form.Ref3Btn.SetFocus();
+    ProcessQueuedMessages();
+    EXPECT_TRUE(form.BookmarkCmbBx.Focused());
+    EXPECT_TRUE(form.Ref3Btn.Checked());
 }
 
 TEST(XEForm, MarkAndMarkAllCheckTheEntryInOrder) {

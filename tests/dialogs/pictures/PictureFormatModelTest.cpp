@@ -180,15 +180,48 @@ TEST(PictureFormatModel, WrappingDistancesAndPositions) {
     model.SetAlignH(3);
     EXPECT_EQ(copy.GetProp(spPosRelH), 5) << "changing the alignment keeps the frame";
 
-    // Absolute: the picture stays where the layout put it on the page.
+    // Absolute: relative to the column and the paragraph, the picture
+    // staying where the layout put it on the page (the column at the 1800
+    // twips margin, the paragraph 600 twips below the 1440 twips top);
+    // another frame chosen keeps it there too.
     shape.PageRect = RECT{3000, 4000, 4440, 4720};
+    shape.Frame.PageWidth = 12240;
+    shape.Frame.PageHeight = 15840;
+    shape.Frame.MarginLeft = shape.Frame.MarginRight = 1800;
+    shape.Frame.MarginTop = shape.Frame.MarginBottom = 1440;
+    shape.Frame.SectionMarginTop = shape.Frame.SectionMarginBottom = 1440;
+    shape.Frame.BoxOffsetX = 1800;
+    shape.Frame.BoxOffsetY = 1440;
+    shape.Frame.ParagraphTop = 600;
     model.SetAbsoluteH();
     model.SetAbsoluteV();
     EXPECT_EQ(copy.GetProp(spPosH), 0);
     EXPECT_EQ(copy.GetProp(spPosV), 0);
-    EXPECT_EQ(copy.GetProp(spPosRelH), 1);
-    EXPECT_EQ(copy.GetProp(spPosRelV), 1);
-    EXPECT_EQ(pictures.Describe(0), "scale 100/100 frame 3000,4000,4440,4720");
+    EXPECT_EQ(copy.GetProp(spPosRelH), 2);
+    EXPECT_EQ(copy.GetProp(spPosRelV), 2);
+    EXPECT_EQ(pictures.Describe(0), "scale 100/100 frame 1200,1960,2640,2680");
+    struct Frame {
+        const char* What;
+        bool Horizontal;
+        Integer Rel;
+        const char* After;
+    };
+    const Frame frames[] = {
+        {"to the right of the page", true, 1, "scale 100/100 frame 3000,1960,4440,2680"},
+        {"below the margin", false, 0, "scale 100/100 frame 3000,2560,4440,3280"},
+        {"to the right of the right margin", true, 5, "scale 100/100 frame -7440,2560,-6000,3280"},
+        {"below the page", false, 1, "scale 100/100 frame -7440,4000,-6000,4720"},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.What);
+        if (f.Horizontal) model.SetRelH(f.Rel);
+        else model.SetRelV(f.Rel);
+        EXPECT_EQ(pictures.Describe(0), f.After);
+    }
+    // Not laid out, the picture keeps its frame.
+    shape.Frame = TShapeFrame();
+    model.SetRelH(2);
+    EXPECT_EQ(pictures.Describe(0), "scale 100/100 frame -7440,4000,-6000,4720");
     model.SetLeft(500);
     model.SetTop(-200);
     EXPECT_EQ(pictures.Describe(0), "scale 100/100 frame 500,-200,1940,520");

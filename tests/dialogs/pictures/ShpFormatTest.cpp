@@ -3,8 +3,8 @@
 // changing the percents, the controls a style does not use disabled, the
 // position controls of floating pictures only, the caption and the
 // information text, OK checking only the edits the user changed, a
-// wrapping style chosen by its thumbnail (a click, the arrow keys or a
-// caption's access key), and a double click on a wrapping style or side
+// wrapping style chosen by its thumbnail (a click, the arrow keys, a
+// caption's access key or the focus), and a double click on a wrapping style or side
 // accepting.
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "tests/document/model/PictureTestSupport.h"
 
 using namespace qrv::test;
@@ -223,6 +224,78 @@ TEST(ShpFormat, AWrappingStyleIsChosenByItsThumbnail) {
     InjectMouseUp(form.WrapLbl[wbInline].Handle(), 0, 5, 5);
     ProcessQueuedMessages();
     EXPECT_EQ(pictures.copies[0]->WrapType, wtInline);
+}
+
+// Pictures wrapped differently choose no style; the focus arriving at the
+// thumbnails chooses the one it lands on (the first from Tab, the last
+// from Shift+Tab), and a caption's access key chooses its own style
+// straight away, never passing through the one the focus would choose
+// (going in line first would drop the floating pictures' frames).
+TEST(ShpFormat, TheFocusChoosesAWrappingStyleWhenNoneIsChosen) {
+    TPoints points;
+    struct Case {
+        const char* What;
+        bool Backwards;  // Shift+Tab from the wrap side, else Tab from the pages
+        char AccessKey;  // 0: Tab or Shift+Tab
+        int Style;
+    };
+    const Case cases[] = {
+        {"Tab from the pages", false, 0, wbInline},
+        {"Shift+Tab from the wrap side", true, 0, wbInFront},
+        {"the access key of \"S&quare\"", false, 'Q', wbSquare},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPngPictures pictures({true, true});
+        pictures.copies[1]->WrapType = wtTopBottom;
+        TShpFormatForm form(pictures.shapes, pictures.copies);
+        form.SetBounds(0, 0, form.Width(), form.Height());
+        form.Show();
+        ProcessQueuedMessages();
+        ASSERT_EQ(form.WrapLstBx.ItemIndex(), -1) << "showing the dialog chooses nothing";
+        if (c.AccessKey != 0) {
+            InjectKeyDown(VK_MENU);
+            InjectKey(c.AccessKey, 0);
+            InjectKeyUp(VK_MENU);
+        } else if (c.Backwards) {
+            form.BothRadBtn.SetFocus();
+            InjectKeyDown(VK_SHIFT);
+            InjectKey(VK_TAB, 0, form.BothRadBtn.Handle());
+            InjectKeyUp(VK_SHIFT);
+        } else {
+            form.Pages.SetFocus();
+            InjectKey(VK_TAB, 0, form.Pages.Handle());
+        }
+        ProcessQueuedMessages();
+        EXPECT_TRUE(form.WrapLstBx.Focused());
+        EXPECT_EQ(form.WrapLstBx.ItemIndex(), c.Style);
+        for (const auto& copy : pictures.copies) {
+            EXPECT_EQ(copy->WrapType, c.Style == wbInline ? wtInline : c.Style == wbSquare ? wtSquare : wtNone);
+            if (c.Style != wbInline) {
+                EXPECT_EQ(copy->GetProp(spPosH), 2) << "the floating picture keeps its position";
+                EXPECT_EQ(copy->PositionRect.right, 600);
+            }
+        }
+        // Space chooses the framed style again; nothing else changes.
+        InjectKey(VK_SPACE, ' ', form.WrapLstBx.Handle());
+        ProcessQueuedMessages();
+        EXPECT_EQ(form.WrapLstBx.ItemIndex(), c.Style);
+    }
+
+    // Opened as the command opens it, where the dialog puts the focus
+    // first, no style is chosen either.
+    TPngPictures pictures({true, true});
+    pictures.copies[1]->WrapType = wtTopBottom;
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TShpFormatForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->WrapLstBx.ItemIndex(), -1);
+    });
+    QueueModalAnswer(2);
+    EXPECT_FALSE(ExecutePictureFormatDialog(pictures.shapes, pictures.copies));
+    EXPECT_EQ(pictures.copies[0]->WrapType, wtSquare);
+    EXPECT_EQ(pictures.copies[1]->WrapType, wtTopBottom);
+    ClearModalAnswers();
 }
 
 }  // namespace

@@ -86,12 +86,16 @@ TEST_F(HotKeyTest, AChordPrefixWaitsForItsSecondKey) {
     EXPECT_EQ(changes, 2) << "the prefix and the chord";
 }
 
+// Leaving halfway clears the key before the box's OnExit looks at it.
 TEST_F(HotKeyTest, LeavingTheBoxBeforeTheSecondKeyClearsIt) {
+    Integer seen = -1;
+    box.OnExit = [&seen](TWinControl& sender) { seen = static_cast<THotKey&>(sender).HotKey(); };
     Press({VK_CONTROL, 'K'});
     other.SetFocus();
     ProcessQueuedMessages();
     EXPECT_EQ(box.HotKey(), 0);
     EXPECT_EQ(box.Text(), "(None)");
+    EXPECT_EQ(seen, 0);
 }
 
 TEST_F(HotKeyTest, WithoutChordsAPrefixGivesNoKey) {

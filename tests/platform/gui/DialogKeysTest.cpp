@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
@@ -149,6 +150,29 @@ TEST(DialogKeysTest, FocusMovesAsAPersonExpects) {
         Press(c.Keys);
         EXPECT_EQ(d.FocusName(), c.Focus);
     }
+}
+
+// Each move of the focus tells the control it leaves, then the one it
+// reaches; a label's access key runs the label's action before its control
+// takes the focus.
+TEST(DialogKeysTest, TheFocusTellsTheControlsItLeavesAndReaches) {
+    TTestDialog d;
+    std::vector<std::string> told;
+    const auto watch = [&told](TWinControl& control, const std::string& name) {
+        control.OnEnter = [&told, name](TWinControl&) { told.push_back("enter " + name); };
+        control.OnExit = [&told, name](TWinControl&) { told.push_back("exit " + name); };
+    };
+    watch(d.name, "name");
+    watch(d.bold, "bold");
+    d.nameLabel.OnClick = [&told](TLabel&) { told.push_back("label"); };
+    Press({Tab});
+    EXPECT_EQ(told, (std::vector<std::string>{"exit name", "enter bold"}));
+    told.clear();
+    Press({Alt('N')});
+    EXPECT_EQ(told, (std::vector<std::string>{"label", "exit bold", "enter name"}));
+    told.clear();
+    d.name.SetFocus();
+    EXPECT_TRUE(told.empty()) << "a control that has the focus is not told again";
 }
 
 TEST(DialogKeysTest, ArrowsChooseInsideARadioGroupAndTabThenStopsAtTheChoice) {

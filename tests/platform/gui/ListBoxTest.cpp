@@ -1,6 +1,7 @@
 // The list box in columns: the rows laid out top to bottom, then column by
 // column, a click choosing the row under it, Left and Right a column over,
-// scrolling a whole column into view and drawing each row in its place.
+// scrolling a whole column into view and drawing each row in its place;
+// Space choosing a row.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,18 @@ TEST(ListBoxTest, RowsInColumnsAreWhereTheyShowAndTheClickGoes) {
     }
     Click(c.box, 250, 60);
     EXPECT_EQ(c.box.ItemIndex(), 5);
+}
+
+// Space chooses the selected row again, or the first when none is, as a
+// click on it would.
+TEST(ListBoxTest, SpaceChoosesTheSelectedRowOrTheFirst) {
+    TColumnBox c;
+    std::vector<int> clicked;
+    c.box.OnClick = [&clicked](TListBox& box) { clicked.push_back(box.ItemIndex()); };
+    Key(c.box, VK_SPACE);
+    c.box.SetItemIndex(5);
+    Key(c.box, VK_SPACE);
+    EXPECT_EQ(clicked, (std::vector<int>{0, 5}));
 }
 
 TEST(ListBoxTest, ColumnsScrollAWholeColumnAtATime) {
