@@ -188,7 +188,7 @@ TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
     PlaceDesigned(CoverLbl, *this, 10, 321, 120, 16);
     CoverLbl.SetCaption("Co&ver image:");
     // The box is as tall as an entry's preview.
-    PlaceDesigned(CoverCmbBx, *this, 135, 318, 120, 72);
+    PlaceDesigned(CoverCmbBx, *this, 135, 318, 170, 72);
     CoverCmbBx.Style = TComboBoxStyle::csDropDownList;
     CoverCmbBx.ItemHeight = CoverEntrySide();
     CoverCmbBx.OnDrawItem = [this](TComboBox&, HDC dc, int index, const RECT& rect, bool selected) {
