@@ -357,6 +357,13 @@ bool MarkEbookCover(TDoc& doc, TShape* cover) {
 TShape* InsertEbookCoverPicture(TDoc& doc, const AnsiString& file) {
     TShape* shape = doc.CreateShapeFromFile(file, pkDetect, cfSilent);
     if (shape == nullptr) return nullptr;
+    // A large picture shrinks to the first page's text area, as the
+    // document shows it.
+    if (doc.Sections.Count() > 0) {
+        const TPageParams& page = doc.Sections[0]->PageParams;
+        FitShapeToSize(&doc, shape, page.PageWidth - page.LeftMargin - page.RightMargin,
+                       page.PageHeight - page.TopMargin - page.BottomMargin);
+    }
     TDocRange main;
     doc.GetMainTextRange(main);
     const Integer first = main.Start.Par;

@@ -108,8 +108,9 @@ TShape* FindAutomaticEbookCover(TDoc& doc);
 bool MarkEbookCover(TDoc& doc, TShape* cover);
 
 // Puts the picture file into the document as its marked cover: a new,
-// centred first paragraph of the main text holding it, in one undoable
-// step. nullptr (the document unchanged) when the file holds no picture.
+// centred first paragraph of the main text holding it (shrunk to fit the
+// first page's text area), in one undoable step. nullptr (the document
+// unchanged) when the file holds no picture.
 TShape* InsertEbookCoverPicture(TDoc& doc, const AnsiString& file);
 
 // Writes the book into epubFile (replaced only by a whole archive). 0 on

@@ -804,3 +804,31 @@ TEST(EpubWriter, ListsAReaderDrawsAlikeAreHtmlListsAndARuleIsARuleElement) {
     ASSERT_NE(plain.find("1."), std::string::npos) << plain;
     EXPECT_LT(plain.find("1."), plain.find("First step")) << plain;
 }
+
+// A picture file made the cover becomes the document's centred first
+// paragraph, shrunk to the text area, marked as the cover the book then
+// takes; a file that is no picture changes nothing.
+TEST(EpubWriter, APictureFileMadeTheCoverIsTheDocumentsFirstParagraph) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("Chapter text").End();
+    const Integer pars = d.doc->ParCount();
+    EXPECT_EQ(InsertEbookCoverPicture(*d.doc, WriteSandboxFile("no.png", std::vector<Byte>{'n', 'o', 't'})), nullptr);
+    EXPECT_EQ(d.doc->ParCount(), pars);
+    const std::string file = WriteSandboxFile("wide.png", PngBytes(3000, 1000, [](int x, int) { return x < 1500 ? 0xFFu : 0xFF00u; }));
+    TShape* cover = InsertEbookCoverPicture(*d.doc, file);
+    ASSERT_NE(cover, nullptr);
+    ASSERT_EQ(d.doc->ParCount(), pars + 1);
+    EXPECT_EQ(d.doc->Par(0)->Format[psAlignment], 1);
+    Integer scaleX = 100, scaleY = 100;
+    cover->GetScalePercent(scaleX, scaleY);
+    const TPageParams& page = d.doc->Sections[0]->PageParams;
+    EXPECT_LE(cover->Props->Width * scaleX / 100, page.PageWidth - page.LeftMargin - page.RightMargin);
+    EXPECT_EQ(scaleX, scaleY) << "in proportion";
+    EXPECT_EQ(FindAutomaticEbookCover(*d.doc), cover);
+    const std::string epub = SandboxFile("filecover.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(*d.doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+    const std::string opf = ReadZipEntry(epub, "/Ops/content.opf", SandboxFile("filecover"));
+    EXPECT_NE(opf.find("<meta name=\"cover\" content=\"cover\"/>"), std::string::npos) << opf;
+}
