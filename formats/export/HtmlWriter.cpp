@@ -172,7 +172,7 @@ AnsiString ReaderMarkerType(const TAutoList& list, Integer level, const TPar& la
         switch (text[0]) {
             case 0x2022: case 0x25CF: case 0x00B7: case 0x2219: return "disc";
             case u'o': case 0x25CB: case 0x25E6: return "circle";
-            case 0x25AA: case 0x25A0: case 0x25FC: case 0x25FE: case 0x00A7: return "square";
+            case 0x25AA: case 0x25A0: case 0x25FC: case 0x25FE: return "square";
             default: return AnsiString();
         }
     }
