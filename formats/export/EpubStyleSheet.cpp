@@ -252,16 +252,26 @@ Integer TEpubStyleSheet::CellShading(const TDoc& doc, Integer par) {
     return record.BackColor;
 }
 
-AnsiString TEpubStyleSheet::CellClass(const AnsiString& css) {
-    const auto known = std::find(cellStyles_.begin(), cellStyles_.end(), css);
-    if (known == cellStyles_.end()) cellStyles_.push_back(css);
-    return "td" + std::to_string(known == cellStyles_.end() ? cellStyles_.size() - 1 : std::size_t(known - cellStyles_.begin()));
+namespace {
+
+// The index of css in the list, added at its end when new.
+std::size_t ClassIndex(std::vector<AnsiString>& styles, const AnsiString& css) {
+    const auto known = std::find(styles.begin(), styles.end(), css);
+    if (known != styles.end()) return std::size_t(known - styles.begin());
+    styles.push_back(css);
+    return styles.size() - 1;
 }
 
-AnsiString TEpubStyleSheet::RuleClass(const AnsiString& css) {
-    const auto known = std::find(ruleStyles_.begin(), ruleStyles_.end(), css);
-    if (known == ruleStyles_.end()) ruleStyles_.push_back(css);
-    return "hr" + std::to_string(known == ruleStyles_.end() ? ruleStyles_.size() - 1 : std::size_t(known - ruleStyles_.begin()));
+}  // namespace
+
+AnsiString TEpubStyleSheet::CellClass(const AnsiString& css) { return "td" + std::to_string(ClassIndex(cellStyles_, css)); }
+
+AnsiString TEpubStyleSheet::RuleClass(const AnsiString& css) { return "hr" + std::to_string(ClassIndex(ruleStyles_, css)); }
+
+AnsiString TEpubStyleSheet::ListItemClass(const AnsiString& markerType, const TParFormat& counted) {
+    TParFormat format = counted;
+    format[psFirstIndent] = UndefinedAttr;
+    return "li" + std::to_string(ClassIndex(listStyles_, "list-style-type:" + markerType + ";" + ParClassCss(0, format)));
 }
 
 void TEpubStyleSheet::ChooseBases() {
@@ -337,7 +347,12 @@ AnsiString TEpubStyleSheet::Rules() const {
             std::memcpy(&format, kind.Pars.Record(i), sizeof format);
             css += "." + element(k) + std::to_string(i) + "{" + ParClassCss(k, format) + "}\r\n";
         }
+        // List items are body text; their indents place the text, the
+        // marker hangs before it.
+        if (k == 0 && !listStyles_.empty())
+            css += "ol,ul{margin:0;padding:0}\r\nli{" + ElementRule(0) + "}\r\n.linone{list-style-type:none}\r\n";
     }
+    for (std::size_t i = 0; i < listStyles_.size(); ++i) css += ".li" + std::to_string(i) + "{" + Closed(listStyles_[i]) + "}\r\n";
     for (Integer k = 0; k < Integer(kinds_.size()); ++k) {
         const TKindRecord& kind = kinds_[std::size_t(k)];
         for (Integer i = 0; i < kind.Chars.Count(); ++i) {

@@ -65,6 +65,10 @@ public:
     // made when first asked for.
     AnsiString CellClass(const AnsiString& css);
     AnsiString RuleClass(const AnsiString& css);
+    // The class of a list item ("li1"): the marker's list-style-type and
+    // the item's counted format without its first-line indent (the
+    // reader hangs the marker before the text).
+    AnsiString ListItemClass(const AnsiString& markerType, const TParFormat& counted);
 
     // The kind of a paragraph: 0 body text, 1 to 9 a heading level.
     static Integer KindOf(const TDoc& doc, Integer par);
@@ -109,4 +113,5 @@ private:
     mutable std::map<Integer, Integer> familyFonts_;
     std::vector<AnsiString> cellStyles_;
     std::vector<AnsiString> ruleStyles_;
+    std::vector<AnsiString> listStyles_;
 };

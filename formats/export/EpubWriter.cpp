@@ -16,6 +16,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
+#include "foundation/styles/FormatUtils.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
@@ -23,6 +24,8 @@
 #include "document/model/ShapeProps.h"
 #include "document/model/Field.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/operations/InsDelOperation.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/EpubStyleSheet.h"
 #include "formats/export/HTML.h"
@@ -311,6 +314,29 @@ TShape* FindAutomaticEbookCover(TDoc& doc) {
     return shape && IsEbookCoverCandidate(*shape) ? shape : nullptr;
 }
 
+namespace {
+
+// The cover bookmark, if the document has one.
+TField* FindCoverBookmark(TDoc& doc) {
+    doc.UpdateFieldIndex();
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        TField* field = doc.Fields.Get(i);
+        if (field->Kind == fkBookmark && field->Instruction == CoverBookmarkName) return field;
+    }
+    return nullptr;
+}
+
+// Inside an open operation: the cover bookmark from start to end, in
+// place of the one marked before.
+void PlaceCoverBookmark(TDoc& doc, TField* marked, const TDocPosition& start, const TDocPosition& end) {
+    if (marked != nullptr) doc.RemoveField(marked);
+    auto bookmark = std::make_unique<TField>(fkBookmark, 0);
+    bookmark->Instruction = CoverBookmarkName;
+    doc.InsertFieldObject(doc.AddField(std::move(bookmark)), start, end);
+}
+
+}  // namespace
+
 bool MarkEbookCover(TDoc& doc, TShape* cover) {
     TDocRange main;
     doc.GetMainTextRange(main);
@@ -321,21 +347,45 @@ bool MarkEbookCover(TDoc& doc, TShape* cover) {
         MakeDocPosition(par, cover->AnchorOffset, start);
         MakeDocPosition(par, cover->AnchorOffset + 1, end);
     }
-    doc.UpdateFieldIndex();
-    TField* marked = nullptr;
-    for (Integer i = 0; i < doc.Fields.Count() && marked == nullptr; ++i) {
-        TField* field = doc.Fields.Get(i);
-        if (field->Kind == fkBookmark && field->Instruction == CoverBookmarkName) marked = field;
-    }
+    TField* marked = FindCoverBookmark(doc);
     if (marked != nullptr && CompareDocPositions(marked->Range.Start, start) == 0 &&
         CompareDocPositions(marked->Range.End, end) == 0)
         return false;
-    return doc.RunOperation(otAddBookmark, false, [&] {
-        if (marked != nullptr) doc.RemoveField(marked);
-        auto bookmark = std::make_unique<TField>(fkBookmark, 0);
-        bookmark->Instruction = CoverBookmarkName;
-        doc.InsertFieldObject(doc.AddField(std::move(bookmark)), start, end);
+    return doc.RunOperation(otAddBookmark, false, [&] { PlaceCoverBookmark(doc, marked, start, end); });
+}
+
+TShape* InsertEbookCoverPicture(TDoc& doc, const AnsiString& file) {
+    TShape* shape = doc.CreateShapeFromFile(file, pkDetect, cfSilent);
+    if (shape == nullptr) return nullptr;
+    // A large picture shrinks to the first page's text area, as the
+    // document shows it.
+    if (doc.Sections.Count() > 0) {
+        const TPageParams& page = doc.Sections[0]->PageParams;
+        FitShapeToSize(&doc, shape, page.PageWidth - page.LeftMargin - page.RightMargin,
+                       page.PageHeight - page.TopMargin - page.BottomMargin);
+    }
+    TDocRange main;
+    doc.GetMainTextRange(main);
+    const Integer first = main.Start.Par;
+    TParFormat format = DefaultParFormat;
+    format[psAlignment] = 1;  // centred
+    TMemory stream;
+    AppendContentTag(stream, tcShape, shape->Handle());
+    AppendContentTag(stream, tcSpecialChar, ccParEnd);
+    stream.AppendByte(StreamParEnd);
+    stream.AppendByte(StreamParFormat);
+    stream.AppendData(&format, sizeof format);
+    TField* marked = FindCoverBookmark(doc);
+    doc.RunOperation(otInsertTypedContent, false, [&] {
+        TDocPosition at;
+        MakeDocPosition(first, 0, at);
+        doc.InsertContent(stream, at, 1, static_cast<Byte>(doc.GetStoryOfPar(first)),
+                          TDoc::icHasFormat | TDoc::icObjectsRegistered);
+        TDocPosition end;
+        MakeDocPosition(first, 1, end);
+        PlaceCoverBookmark(doc, marked, at, end);
     });
+    return shape;
 }
 
 namespace {

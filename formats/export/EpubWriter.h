@@ -107,6 +107,12 @@ TShape* FindAutomaticEbookCover(TDoc& doc);
 // choice was marked already.
 bool MarkEbookCover(TDoc& doc, TShape* cover);
 
+// Puts the picture file into the document as its marked cover: a new,
+// centred first paragraph of the main text holding it (shrunk to fit the
+// first page's text area), in one undoable step. nullptr (the document
+// unchanged) when the file holds no picture.
+TShape* InsertEbookCoverPicture(TDoc& doc, const AnsiString& file);
+
 // Writes the book into epubFile (replaced only by a whole archive). 0 on
 // success, 2 on failure (the reason was shown). Without options: the
 // document's own texts, the automatic cover and the size limit.

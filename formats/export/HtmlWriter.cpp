@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -103,6 +104,95 @@ AnsiString RelativePath(const AnsiString& folder, const AnsiString& path) {
     return out + path.substr(common);
 }
 
+// eBook: a paragraph written as an item of an HTML list, the reader
+// drawing its marker.
+struct TEbookListItem {
+    const TAutoList* List = nullptr;
+    std::size_t Depth = 0;
+    Integer NumberFormat = lnfDecimal;
+    bool Bullet = false;
+    Integer Number = 0;
+    AnsiString MarkerType;  // its list-style-type
+};
+
+// eBook: one level of the lists open at the paragraph being written.
+struct TOpenListLevel {
+    const TAutoList* List = nullptr;
+    Integer NumberFormat = lnfDecimal;
+    bool Bullet = false;
+    Integer Number = 0;  // of its latest item
+};
+
+// A symbol font's codes become the characters they show where the font
+// layer knows them; other codes stay as they are, in the font.
+WideChar SymbolCharacter(const AnsiString& face, Byte code) {
+    const WideChar ch = SymbolFontCodeToUnicode(face, code);
+    return ch != 0 ? ch : static_cast<WideChar>(code);
+}
+
+// The characters a label shows, symbol fonts' codes as the characters
+// they draw, without the follower.
+WideString ShownLabelText(const TPar& label) {
+    WideString text;
+    Integer font = DefaultCharFormat[csFont];
+    const auto face = [&] {
+        return FontManager != nullptr ? FontManager->Entry(font).GetName(FontManager->Families()) : AnsiString("Symbol");
+    };
+    const TContentStream stream(label.Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) {
+            const AnsiString bytes(reinterpret_cast<const char*>(stream.Data() + at), static_cast<std::size_t>(item.Length));
+            if (IsSymbolFont(font)) {
+                for (const char byte : bytes) text += SymbolCharacter(face(), static_cast<Byte>(byte));
+            } else {
+                text += AnsiToWideCP(bytes, CodePageOfFont(font));
+            }
+        } else if (item.Code == csFont) {
+            font = static_cast<Integer>(item.Value);
+        } else if (item.Code == tcWideChar) {
+            const auto ch = static_cast<WideChar>(item.Value);
+            text += IsSymbolFont(font) && ch >= 0xF020 && ch <= 0xF0FF ? SymbolCharacter(face(), static_cast<Byte>(ch - 0xF000)) : ch;
+        }
+    }
+    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t' || text.back() == 0x00A0)) text.pop_back();
+    return text;
+}
+
+// The list-style-type whose marker looks like the label of the level, or
+// empty when no reader's marker does: a bullet drawn as a disc, a circle
+// or a square; a number in one of the counters CSS knows followed by a
+// full stop and nothing else.
+AnsiString ReaderMarkerType(const TAutoList& list, Integer level, const TPar& label) {
+    const TListLevel& shown = list.UsedLevel(level);
+    if (list.IsLevelBullet(level)) {
+        if (shown.PictureBullet != nullptr) return AnsiString();
+        const WideString text = ShownLabelText(label);
+        if (text.size() != 1) return AnsiString();
+        switch (text[0]) {
+            case 0x2022: case 0x25CF: case 0x00B7: case 0x2219: return "disc";
+            case u'o': case 0x25CB: case 0x25E6: return "circle";
+            case 0x25AA: case 0x25A0: case 0x25FC: case 0x25FE: return "square";
+            default: return AnsiString();
+        }
+    }
+    const WideString pattern{static_cast<WideChar>(list.SingleLevel ? 0 : level), u'.'};
+    if (shown.LevelText != pattern || !shown.TextBefore.empty() || !shown.TextAfter.empty()) return AnsiString();
+    switch (shown.NumberFormat) {
+        case lnfDecimal: return "decimal";
+        case lnfUpperRoman: return "upper-roman";
+        case lnfLowerRoman: return "lower-roman";
+        case lnfUpperLetter: return "upper-alpha";
+        case lnfLowerLetter: return "lower-alpha";
+        case lnfDecimalLeadingZero: return "decimal-leading-zero";
+        default: return AnsiString();
+    }
+}
+
+// The marker hangs in the item's left indent: a smaller indent would put
+// it off the page.
+constexpr Integer kMarkerRoom = 240;
+
 class THtmlWriter {
 public:
     THtmlWriter(TWritingContext& context, const TWebPageExport& web)
@@ -135,6 +225,9 @@ private:
     void WriteStory(Integer first, Integer last);
     void WriteParagraphs(Integer last);
     void WriteParagraph(Integer index);
+    std::optional<TEbookListItem> EbookListItem(const TPar& par, Integer index) const;
+    void OpenListItem(const TEbookListItem& item, Integer index);
+    void CloseLists(std::size_t depth);
     void WriteStream(const TPar& par, bool label);
     void WriteSpecial(const TContentStream& stream, Integer at, Cardinal code, const TPar& par, Integer charIndex,
                       bool label);
@@ -166,6 +259,11 @@ private:
     // --- Pictures ---
     void WriteShape(const TShape& shape, bool inCell);
     void WriteHorizontalRule(const TShape& shape);
+    static AnsiString RuleDeclarations(const TShape& shape);
+    // eBook: the horizontal rule that is all the paragraph shows, else
+    // nullptr; such a paragraph is written as the rule element alone.
+    const TShape* SoleRuleOf(const TPar& par) const;
+    void WriteRuleParagraph(const TPar& par, Integer index, const TShape& rule);
     bool WritePictureFile(const TShape& shape, AnsiString& name);
     AnsiString PictureSource(const AnsiString& name) const;
 
@@ -203,6 +301,9 @@ private:
     // span of that face), else empty.
     AnsiString symbolFieldFace_;
     Integer paragraphIndex_ = 0;
+    // eBook: the lists open around the paragraph being written, outermost
+    // first.
+    std::vector<TOpenListLevel> openLists_;
 
     // The table being written: its grid, whether its widths are
     // percentages, and the shading of the cell being written.
@@ -410,6 +511,57 @@ void THtmlWriter::WriteParagraphs(Integer last) {
         WriteParagraph(paragraphIndex_);
         ++paragraphIndex_;
     }
+    CloseLists(0);
+}
+
+// A body paragraph of a list whose marker a reader draws alike, and whose
+// number (a reader counts from 1 in each list element) is the one it
+// shows: the first of its list element or the next after the item before.
+std::optional<TEbookListItem> THtmlWriter::EbookListItem(const TPar& par, Integer index) const {
+    const TAutoList* list = par.GetList();
+    if ((par.Flags & pfLabelPar) != 0 || list == nullptr || par.LabelPar == nullptr) return std::nullopt;
+    if (TEpubStyleSheet::KindOf(doc_, index) != 0 || par.Format[psLeftIndent] < kMarkerRoom) return std::nullopt;
+    TEbookListItem item;
+    item.List = list;
+    item.Depth = static_cast<std::size_t>(std::clamp<Integer>(list->SingleLevel ? 0 : par.ListLevelInUse, 0, ListLevelCount - 1));
+    const Integer level = static_cast<Integer>(item.Depth);
+    item.MarkerType = ReaderMarkerType(*list, level, *par.LabelPar);
+    if (item.MarkerType.empty()) return std::nullopt;
+    item.NumberFormat = list->UsedLevel(level).NumberFormat;
+    item.Bullet = list->IsLevelBullet(level);
+    item.Number = par.ListNumber;
+    if (!item.Bullet && item.Number != 1) {
+        const bool continues = item.Depth < openLists_.size() && openLists_[item.Depth].List == list &&
+                               openLists_[item.Depth].NumberFormat == item.NumberFormat &&
+                               item.Number == openLists_[item.Depth].Number + 1;
+        if (!continues) return std::nullopt;
+    }
+    return item;
+}
+
+void THtmlWriter::OpenListItem(const TEbookListItem& item, Integer index) {
+    if (item.Depth < openLists_.size()) {
+        const TOpenListLevel& open = openLists_[item.Depth];
+        const bool continues = open.List == item.List && open.NumberFormat == item.NumberFormat &&
+                               (item.Bullet || item.Number == open.Number + 1);
+        CloseLists(continues ? item.Depth + 1 : 0);
+    }
+    while (openLists_.size() <= item.Depth) {
+        // A deeper list stands in an item of its own that shows no marker.
+        if (!openLists_.empty()) Put("<li class=\"linone\">");
+        Put(item.Bullet ? "<ul>\r\n" : "<ol>\r\n");
+        openLists_.push_back({item.List, item.NumberFormat, item.Bullet, 0});
+    }
+    openLists_[item.Depth].Number = item.Number;
+    Put("<li class=\"" + web_.StyleSheet->ListItemClass(item.MarkerType, TEpubStyleSheet::CountedParFormat(doc_, index)) + "\">");
+}
+
+void THtmlWriter::CloseLists(std::size_t depth) {
+    while (openLists_.size() > depth) {
+        Put(openLists_.back().Bullet ? "</ul>" : "</ol>");
+        openLists_.pop_back();
+        Put(openLists_.empty() ? "\r\n" : "</li>\r\n");
+    }
 }
 
 void THtmlWriter::WriteParagraph(Integer index) {
@@ -419,10 +571,25 @@ void THtmlWriter::WriteParagraph(Integer index) {
     // An eBook's headings are heading elements: readers build their
     // navigation and styles from them.
     const Integer outline = par->Format[psOutlineLevel];
-    const AnsiString element = web_.Ebook && par->Format[psTableLevel] == 0 && outline >= 0 && outline < 9
+    const AnsiString heading = web_.Ebook && par->Format[psTableLevel] == 0 && outline >= 0 && outline < 9
                                    ? "h" + Number(outline + 1) : AnsiString("p");
     const TEpubStyleSheet* sheet = web_.Ebook ? web_.StyleSheet : nullptr;
+    std::optional<TEbookListItem> listItem;
+    if (sheet != nullptr && !Options.LoadSave.EbookForceManualLists) listItem = EbookListItem(*par, index);
+    if (!listItem) CloseLists(0);
     if (sheet != nullptr) {
+        if (const TShape* rule = SoleRuleOf(*par)) {
+            WriteRuleParagraph(*par, index, *rule);
+            c_.StepProgress();
+            return;
+        }
+    }
+    const AnsiString element = listItem ? AnsiString("li") : heading;
+    if (listItem) {
+        sheetKind_ = 0;
+        sheetPar_ = par->Format;
+        OpenListItem(*listItem, index);
+    } else if (sheet != nullptr) {
         // The book's style sheet names the paragraph's format.
         sheetKind_ = TEpubStyleSheet::KindOf(doc_, index);
         sheetPar_ = par->Format;
@@ -446,7 +613,8 @@ void THtmlWriter::WriteParagraph(Integer index) {
     if (par->AnchoredObjects) {
         for (Integer i = 0; i < par->AnchoredObjects->Count(); ++i) WriteShape(*par->AnchoredObjects->Get(i), false);
     }
-    const bool list = (par->Flags & pfLabelPar) == 0 && par->GetList() != nullptr && par->LabelPar != nullptr;
+    // An HTML list item's marker is the reader's: its label is not written.
+    const bool list = !listItem && (par->Flags & pfLabelPar) == 0 && par->GetList() != nullptr && par->LabelPar != nullptr;
     if (list) {
         // The label takes the formatting of the paragraph's first character.
         cur_ = DefaultCharFormat;
@@ -569,13 +737,6 @@ void THtmlWriter::WriteTab(const TPar& par, Integer charIndex, bool label) {
     AnsiString spaces;
     for (Integer i = 0; i < count; ++i) spaces += "&nbsp;";
     AppendMarkup(spaces);
-}
-
-// A symbol font's codes become the characters they show where the font
-// layer knows them; other codes stay as they are, in the font.
-WideChar SymbolCharacter(const AnsiString& face, Byte code) {
-    const WideChar ch = SymbolFontCodeToUnicode(face, code);
-    return ch != 0 ? ch : static_cast<WideChar>(code);
 }
 
 void THtmlWriter::AppendBytes(const Byte* bytes, Integer length) {
@@ -1042,12 +1203,12 @@ bool THtmlWriter::WritePictureFile(const TShape& shape, AnsiString& name) {
     return true;
 }
 
-void THtmlWriter::WriteHorizontalRule(const TShape& shape) {
+AnsiString THtmlWriter::RuleDeclarations(const TShape& shape) {
     const TShapeProps& props = *shape.Props;
     const Integer pct = props.GetProp(spPctHR);
     AnsiString width;
     if (pct != UndefinedAttr && pct >= 10 && pct <= 1000) {
-        const Integer margin = (100 - pct / 10) / 2;
+        const Integer margin = std::max<Integer>(0, (100 - pct / 10) / 2);
         width = Number(pct / 10) + "%;margin-left:" + Number(margin) + "%;margin-right:" + Number(margin) + "%";
     } else {
         const Integer dx = props.GetProp(spWidthHR);
@@ -1063,16 +1224,51 @@ void THtmlWriter::WriteHorizontalRule(const TShape& shape) {
     Integer height = props.GetProp(spHeightHR);
     if (height == UndefinedAttr || height < 2 || height > 31680) height = 30;
     const Integer fill = props.GetProp(spFillColor);
+    return "width:" + width + ";height:" + TwipsToCssPoints(height) + ";background:" +
+           ColorToHtml(fill == UndefinedAttr ? 0x808080 : fill) + ";border:0" + align;
+}
+
+void THtmlWriter::WriteHorizontalRule(const TShape& shape) {
     // XHTML 1.1 allows no rule inside a paragraph: an eBook draws a block.
     if (web_.Ebook) {
-        const AnsiString css = "display:block;width:" + width + ";height:" + TwipsToCssPoints(height) +
-                               ";background:" + ColorToHtml(fill == UndefinedAttr ? 0x808080 : fill) + align;
+        const AnsiString css = "display:block;" + RuleDeclarations(shape);
         AppendMarkup(web_.StyleSheet ? "<span class=\"" + web_.StyleSheet->RuleClass(css) + "\"></span>"
                                      : "<span style=\"" + HtmlAttributeText(css) + "\"></span>");
         return;
     }
-    AppendMarkup("<hr style=\"width:" + width + ";height:" + TwipsToCssPoints(height) + ";background:" +
-                 ColorToHtml(fill == UndefinedAttr ? 0x808080 : fill) + ";border:0" + align + "\">");
+    AppendMarkup("<hr style=\"" + RuleDeclarations(shape) + "\">");
+}
+
+const TShape* THtmlWriter::SoleRuleOf(const TPar& par) const {
+    const TShape* rule = nullptr;
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) return nullptr;
+        if (item.Code <= tcLastAttribute || item.Code == tcOpenObject || item.Code == tcCloseObject) continue;
+        if (item.Code == tcSpecialChar && item.Value == ccParEnd) continue;
+        const auto* shape = item.Code == tcShape ? doc_.Objects.FindAs<TShape>(item.Value) : nullptr;
+        if (rule != nullptr || shape == nullptr || !shape->Props || !shape->IsHorizontalRule()) return nullptr;
+        rule = shape;
+    }
+    return rule;
+}
+
+void THtmlWriter::WriteRuleParagraph(const TPar& par, Integer index, const TShape& rule) {
+    // The rule has no content to hold anchors: they stand before it.
+    if (web_.NavTargets.count(index) != 0) Put("<div id=\"ncx" + Number(index) + "\"></div>");
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag || item.Code != tcOpenObject) continue;
+        const auto* field = doc_.Objects.FindAs<TField>(item.Value);
+        if (field != nullptr && field->IsVisibleBookmark()) Put("<div id=\"a" + Number(field->AnchorNumber) + "\"></div>");
+    }
+    AnsiString css = RuleDeclarations(rule);
+    const TParFormat counted = TEpubStyleSheet::CountedParFormat(doc_, index);
+    if (counted[psSpaceBefore] > 0) css += ";margin-top:" + TwipsToCssPoints(counted[psSpaceBefore]);
+    if (counted[psSpaceAfter] > 0) css += ";margin-bottom:" + TwipsToCssPoints(counted[psSpaceAfter]);
+    Put("<hr class=\"" + web_.StyleSheet->RuleClass(css) + "\"/>\r\n");
 }
 
 void THtmlWriter::WriteShape(const TShape& shape, bool inCell) {

@@ -31,6 +31,9 @@ bool IsMouseOverControl(const TControl& control);
 // The foreground adjusted to stay visible on the background.
 COLORREF AdaptColorToBackground(COLORREF foreground, COLORREF background);
 void FillRectColor(HDC dc, const RECT& rect, COLORREF color);
+// A picture's rectangle in an area: shrunk by the larger of its two
+// overflows, centred; as it is when it fits.
+RECT FittedPictureRect(Integer pictureWidth, Integer pictureHeight, Integer width, Integer height);
 // Colour 1 on the left and top edges, colour 2 on the right and bottom.
 void DrawBevelFrame(TCanvas& canvas, const RECT& rect, COLORREF color1, COLORREF color2);
 // A button-shadow line at y and a button-highlight line at y + 1.

@@ -14,6 +14,8 @@
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/User.h"
+#include "foundation/forms/MessageDlg.h"
+#include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocHitInfo.h"
@@ -221,4 +223,66 @@ Cardinal TFileDropTarget::Drop(const TDragData& data) {
         dispatcher.OpenFile(file);
     }
     return DROPEFFECT_COPY;
+}
+
+TDocBarDropTarget::TDocBarDropTarget(TDocBar& bar) : bar_(bar) {
+    timer_.SetEnabled(false);
+    timer_.SetInterval(ActivationDelayMs);
+    timer_.SetOnTimer([this](TTimer&) { ActivateHoverDocument(); });
+    RegisterDropTarget(bar_.Handle(), this);
+}
+
+TDocBarDropTarget::~TDocBarDropTarget() {
+    if (bar_.HandleAllocated()) RevokeDropTarget(bar_.Handle());
+}
+
+Cardinal TDocBarDropTarget::Effect(const TDragData& data) const {
+    if ((Options.Edit.Flags & DropEditDragAndDrop) == 0) return DROPEFFECT_NONE;
+    if ((data.Allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE)) == 0) return DROPEFFECT_NONE;
+    const bool ctrlOnly = (data.Keys & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL;
+    return !ctrlOnly && (data.Allowed & DROPEFFECT_MOVE) != 0 ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+}
+
+void TDocBarDropTarget::StopTimer() { timer_.SetEnabled(false); }
+
+Cardinal TDocBarDropTarget::DragEnter(const TDragData& data) { return Effect(data); }
+
+Cardinal TDocBarDropTarget::DragOver(const TDragData& data) {
+    if ((Options.Edit.Flags & DropEditDragAndDrop) == 0) return DROPEFFECT_NONE;
+    const Integer index = bar_.ButtonAt(data.Point);
+    TDoc* doc = index >= 0 ? bar_.Buttons()[static_cast<std::size_t>(index)].Document : nullptr;
+    if (doc != hover_) {
+        StopTimer();
+        hover_ = doc;
+        if (doc != nullptr && doc != GetDocDispatcher().ActiveDoc) timer_.SetEnabled(true);
+    }
+    return doc != nullptr ? Effect(data) : DROPEFFECT_NONE;
+}
+
+void TDocBarDropTarget::DragLeave() {
+    StopTimer();
+    hover_ = nullptr;
+}
+
+void TDocBarDropTarget::ActivateHoverDocument() {
+    StopTimer();
+    TDoc* doc = hover_;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (doc == nullptr || dispatcher.Docs.IndexOf(doc) < 0) return;
+    TSoundManager* sounds = GetSoundManager();
+    if (sounds != nullptr) sounds->Mute();
+    dispatcher.Activate(doc);
+    if (sounds != nullptr) sounds->Unmute();
+    if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
+}
+
+Cardinal TDocBarDropTarget::Drop(const TDragData& data) {
+    StopTimer();
+    hover_ = nullptr;
+    if (TFileDropTarget::DroppedFiles(data).empty())
+        QueueMessageDlg("Sorry, but you cannot drop an item onto a document button.\r\rBut if you drag the item over a "
+                        "document button without releasing the mouse button for about a second, the corresponding "
+                        "document window will be activated and you can then drag the item into the document window.",
+                        mtInformation, mbOK, 255);
+    return DROPEFFECT_NONE;
 }

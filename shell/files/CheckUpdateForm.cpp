@@ -2,11 +2,14 @@
 
 #include "shell/files/CheckUpdateForm.h"
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <initializer_list>
 #include <thread>
 
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
@@ -16,10 +19,12 @@
 #include "foundation/system/VersionNumber.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
 #include "platform/text/Locale.h"
 #include "shell/Main.h"
@@ -60,6 +65,25 @@ AnsiString ReleaseList(const std::vector<TUpdateRelease>& releases) {
     return text;
 }
 
+// The picture resource "CHK4UPDATES" resampled to the height, its width
+// in proportion; nullptr when the resource is missing or unreadable.
+std::unique_ptr<TBitmap> ResampledLogo(int height) {
+    TBitmap picture;
+    try {
+        LoadPngResource("CHK4UPDATES", picture);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (picture.Width() <= 0 || picture.Height() <= 0 || height <= 0) return nullptr;
+    auto logo = std::make_unique<TBitmap>();
+    logo->SetSize(std::max(1, MulDiv(picture.Width(), height, picture.Height())), height);
+    HDC dc = logo->Canvas().Handle();
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, 0, 0, logo->Width(), logo->Height(), picture.Canvas().Handle(), 0, 0, picture.Width(),
+               picture.Height(), SRCCOPY);
+    return logo;
+}
+
 void SetShown(std::initializer_list<TControl*> controls, bool visible) {
     for (TControl* c : controls) c->SetVisible(visible);
 }
@@ -69,6 +93,15 @@ void SetShown(std::initializer_list<TControl*> controls, bool visible) {
 TCheckUpdateForm::TCheckUpdateForm(const AnsiString& updateHost) : host_(updateHost) {
     ReadState(477, 280);
     SetCaption("Check for Updates");
+    PlaceDesigned(LogoImg, *this, 10, 10, 90, 260);
+    logo_ = ResampledLogo(LogoImg.Height());
+    if (logo_ != nullptr) LogoImg.SetBounds(LogoImg.Left(), LogoImg.Top(), logo_->Width(), LogoImg.Height());
+    LogoImg.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) {
+        FillSysColor(dc, client, COLOR_BTNFACE);
+        if (logo_ == nullptr) return;
+        BitBlt(dc, (client.right - logo_->Width()) / 2, (client.bottom - logo_->Height()) / 2, logo_->Width(),
+               logo_->Height(), logo_->Canvas().Handle(), 0, 0, SRCCOPY);
+    };
     PlaceDesigned(Frame, *this, 110, 10, 360, 228);
     PlaceDesigned(IntroLbl, *this, 120, 20, 340, 170);
     IntroLbl.SetCaption(

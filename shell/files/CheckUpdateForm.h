@@ -9,6 +9,7 @@
 // asks first; stopping deletes what came.
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "foundation/forms/FormEx.h"
@@ -20,6 +21,8 @@
 #include "platform/gui/PaintBox.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/SysTypes.h"
+
+class TBitmap;
 
 class TCheckUpdateForm : public TFormEx {
 public:
@@ -45,6 +48,9 @@ public:
     // Where the setup is downloaded to (its signature beside it, ".sig").
     const AnsiString& SetupFile() const { return setupFile_; }
 
+    // The program's update picture, resampled to the control's height
+    // (the control as wide as the picture then is).
+    TPaintBox LogoImg;
     TBevel Frame;
     TLabel IntroLbl, NewVerFoundLbl, UpdtPromptLbl, PreparingLbl;
     TCheckBox AutoCheckChkBx;
@@ -58,6 +64,7 @@ private:
     void StopDownload();
     void DownloadFinished();
 
+    std::unique_ptr<TBitmap> logo_;
     const AnsiString host_;
     AnsiString setupPath_;  // on the update host
     AnsiString setupFile_;  // the local copy

@@ -2,25 +2,32 @@
 
 #include "shell/files/EbookForm.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include "shell/files/EbookEmbedForm.h"
 #include "shell/files/EbookPgMarg.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -79,6 +86,27 @@ const char* const EbookFieldHints[EbookFieldCount] = {
     "Date as YYYY, YYYY-MM, or YYYY-MM-DD.\r\rExamples:\r1995\r2002-05\r2012-07-31"};
 
 constexpr const char* LoadCoverItem = "Load from file...";
+
+// The side of a cover preview in the combo: its entries are this tall.
+int CoverEntrySide() { return ScaleByDpi(66); }
+
+// A picture shrunk into a square of the entry's side less 4 pixels, on the
+// window colour; nullptr when it cannot be drawn.
+std::unique_ptr<TBitmap> CoverPreview(TShape& shape) {
+    if (shape.Graphic == nullptr) return nullptr;
+    const std::unique_ptr<TBitmap> picture = shape.Graphic->GetBitmap();
+    if (picture == nullptr || picture->Width() <= 0 || picture->Height() <= 0) return nullptr;
+    const int side = CoverEntrySide() - 4;
+    auto preview = std::make_unique<TBitmap>();
+    preview->SetSize(side, side);
+    HDC dc = preview->Canvas().Handle();
+    FillRectColor(dc, RECT{0, 0, side, side}, GetSysColor(COLOR_WINDOW));
+    const RECT r = FittedPictureRect(picture->Width(), picture->Height(), side, side);
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, picture->Canvas().Handle(), 0, 0,
+               picture->Width(), picture->Height(), SRCCOPY);
+    return preview;
+}
 
 }  // namespace
 
@@ -139,7 +167,7 @@ bool IsValidEbookDate(const WideString& date) {
 AnsiString EbookDocumentKey(const TDoc& doc) { return doc.FileName; }
 
 TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
-    : TStdDlgForm(470, 520), doc_(doc), epubFile_(epubFile) {
+    : TStdDlgForm(470, 570), doc_(doc), epubFile_(epubFile) {
     SetCaption("Save As eBook");
     SetHelpTopic(37610);
     PlaceDesigned(NoteLbl, *this, 10, 8, 450, 32);
@@ -159,24 +187,29 @@ TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
     }
     PlaceDesigned(CoverLbl, *this, 10, 321, 120, 16);
     CoverLbl.SetCaption("Co&ver image:");
-    PlaceDesigned(CoverCmbBx, *this, 135, 318, 325, 21);
+    // The box is as tall as an entry's preview.
+    PlaceDesigned(CoverCmbBx, *this, 135, 318, 170, 72);
     CoverCmbBx.Style = TComboBoxStyle::csDropDownList;
-    PlaceDesigned(MargChkBx, *this, 10, 350, 200, 18);
+    CoverCmbBx.ItemHeight = CoverEntrySide();
+    CoverCmbBx.OnDrawItem = [this](TComboBox&, HDC dc, int index, const RECT& rect, bool selected) {
+        CoverCmbBxDrawItem(dc, index, rect, selected);
+    };
+    PlaceDesigned(MargChkBx, *this, 10, 400, 200, 18);
     MargChkBx.SetCaption("Save page mar&gins");
-    PlaceDesigned(MargSetupBtn, *this, 220, 347, 90, 23);
+    PlaceDesigned(MargSetupBtn, *this, 220, 397, 90, 23);
     MargSetupBtn.SetCaption("Set&up...");
-    PlaceDesigned(FntLbl, *this, 10, 381, 120, 16);
+    PlaceDesigned(FntLbl, *this, 10, 431, 120, 16);
     FntLbl.SetCaption("&Fonts:");
-    PlaceDesigned(FntCmbBx, *this, 135, 378, 175, 21);
+    PlaceDesigned(FntCmbBx, *this, 135, 428, 175, 21);
     FntCmbBx.Style = TComboBoxStyle::csDropDownList;
     for (const char* item : {"Don't save", "Save, but don't embed", "Save and embed"}) FntCmbBx.AddItem(item);
-    PlaceDesigned(EmbedExBtn, *this, 320, 377, 90, 23);
+    PlaceDesigned(EmbedExBtn, *this, 320, 427, 90, 23);
     EmbedExBtn.SetCaption("E&xceptions...");
-    PlaceDesigned(NoteContNumChkBx, *this, 10, 410, 450, 18);
+    PlaceDesigned(NoteContNumChkBx, *this, 10, 460, 450, 18);
     NoteContNumChkBx.SetCaption("Nu&mber notes continuously");
-    PlaceDesigned(EncloseNoteRefChkBx, *this, 10, 433, 450, 18);
+    PlaceDesigned(EncloseNoteRefChkBx, *this, 10, 483, 450, 18);
     EncloseNoteRefChkBx.SetCaption("Enclose note references in curly &brackets");
-    PlaceDesigned(PreviewBtn, *this, 10, 460, 200, 23);
+    PlaceDesigned(PreviewBtn, *this, 10, 510, 200, 23);
     PreviewBtn.SetCaption("Previe&w in eBook Reader...");
     if (TDlgButton* save = Buttons->Buttons[0]) save->SetCaption("Save");
 
@@ -225,11 +258,51 @@ TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
     PreviewBtn.OnClick = [this](TButton&) { PreviewBtnClick(); };
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
+    // At least three entries, as many as fit below the box.
+    const int below = GetSystemMetrics(SM_CYSCREEN) - (Top() + CoverCmbBx.Top() + CoverCmbBx.Height());
+    CoverCmbBx.DropDownCount = std::max(3, below / CoverCmbBx.ItemHeight);
     filled_ = true;
+}
+
+TEbookForm::~TEbookForm() = default;
+
+void TEbookForm::CoverCmbBxDrawItem(HDC dc, int index, const RECT& rect, bool selected) {
+    // A chosen preview stands in a frame of the highlight.
+    if (selected) FillRectColor(dc, rect, GetSysColor(COLOR_HIGHLIGHT));
+    TBitmap* preview = index >= 0 && index < static_cast<int>(previews_.size())
+                           ? previews_[static_cast<std::size_t>(index)].get() : nullptr;
+    if (preview != nullptr) {
+        const int x = (rect.left + rect.right - preview->Width()) / 2;
+        const int y = (rect.top + rect.bottom - preview->Height()) / 2;
+        BitBlt(dc, x, y, preview->Width(), preview->Height(), preview->Canvas().Handle(), 0, 0, SRCCOPY);
+        return;
+    }
+    // The words of "(None)" and "Load from file...", a line each, centred.
+    std::vector<AnsiString> lines;
+    if (index == 0) lines = {"(None)"};
+    else if (index == CoverCmbBx.Count() - 1) lines = {"Load", "from", "file..."};
+    else if (index > 0) lines = {"(no preview)"};
+    SIZE size{};
+    GetTextExtentPoint32(dc, "Ag", 2, size);
+    int y = (rect.top + rect.bottom - static_cast<int>(size.cy) * static_cast<int>(lines.size())) / 2;
+    for (const AnsiString& line : lines) {
+        GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(line.size()), size);
+        TextOut(dc, (rect.left + rect.right - static_cast<int>(size.cx)) / 2, y, line.c_str(), static_cast<int>(line.size()));
+        y += static_cast<int>(size.cy);
+    }
 }
 
 void TEbookForm::FillCovers() {
     CoverCmbBx.Clear();
+    previews_.clear();
+    previews_.push_back(nullptr);
+    for (TShape* candidate : candidates_) previews_.push_back(CoverPreview(*candidate));
+    for (const AnsiString& file : coverFiles_) {
+        // The file's picture is read for its preview alone.
+        TDoc scratch(true);
+        TShape* shape = scratch.CreateShapeFromFile(file, pkDetect, cfSilent);
+        previews_.push_back(shape != nullptr ? CoverPreview(*shape) : nullptr);
+    }
     CoverCmbBx.AddItem("(None)");
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
         const TShapeProps& props = *candidates_[i]->Props;
@@ -262,6 +335,12 @@ void TEbookForm::CoverCmbBxChange() {
     dialog.FileName = ownName;
     SetCurrentDirectory(folder);
     if (!chosen || picked.empty()) return;
+    {
+        // Only a file that reads as a picture becomes an entry (the
+        // reader says why another does not).
+        TDoc scratch(true);
+        if (scratch.CreateShapeFromFile(picked, pkDetect, 0) == nullptr) return;
+    }
     coverFiles_.push_back(picked);
     FillCovers();
     lastCover_ = CoverCmbBx.Count() - 2;
@@ -323,6 +402,9 @@ TEbookOptions TEbookForm::EbookOptions() const {
     } else if (index < files) {
         options.Cover = TEbookCover::Picture;
         options.CoverShape = candidates_[static_cast<std::size_t>(index - 1)];
+    } else if (index == insertedEntry_ && insertedCover_ != nullptr) {
+        options.Cover = TEbookCover::Picture;
+        options.CoverShape = insertedCover_;
     } else if (index - files < static_cast<int>(coverFiles_.size())) {
         options.Cover = TEbookCover::File;
         options.CoverFile = coverFiles_[static_cast<std::size_t>(index - files)];
@@ -346,7 +428,15 @@ TEbookOptions TEbookForm::EbookOptions() const {
 
 bool TEbookForm::MarkCoverChoice() {
     const int index = CoverCmbBx.ItemIndex();
-    if (index < 0 || index == markedCover_ || index > static_cast<int>(candidates_.size())) return false;
+    const int files = static_cast<int>(candidates_.size()) + 1;
+    if (index < 0 || index == markedCover_ || index == insertedEntry_) return false;
+    if (index >= files) {
+        if (index - files >= static_cast<int>(coverFiles_.size())) return false;
+        insertedCover_ = InsertEbookCoverPicture(doc_, coverFiles_[static_cast<std::size_t>(index - files)]);
+        if (insertedCover_ == nullptr) return false;
+        insertedEntry_ = index;
+        return true;
+    }
     return MarkEbookCover(doc_, index == 0 ? nullptr : candidates_[static_cast<std::size_t>(index - 1)]);
 }
 
@@ -483,8 +573,8 @@ void SaveDocumentAsEbook(TDoc& doc) {
         Options.LoadSave = saved;
         return;
     }
-    const TEbookOptions options = form->EbookOptions();
     form->MarkCoverChoice();
+    const TEbookOptions options = form->EbookOptions();
     form.reset();
     doc.PaginateAll();
     if (SaveDocumentAsEpubTo(doc, epubFile, options) != 0) return;

@@ -8,6 +8,7 @@
 // eBook command and the per-document metadata record it remembers.
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "formats/export/EpubWriter.h"
@@ -61,7 +62,8 @@ public:
     TEbookOptions EbookOptions() const;
     // Marks the chosen cover, or no cover, in the document (one undoable
     // step) when it is not the one marked at the start; a picture file
-    // goes into the book only. True when the document changed.
+    // becomes the document's centred first paragraph, the cover from then
+    // on. True when the document changed.
     bool MarkCoverChoice();
     TEbookFields Fields() const;
 
@@ -72,8 +74,10 @@ public:
     std::array<TEditW, EbookFieldCount> FieldEdts;
     TLabel CoverLbl;
     // "(None)", the candidates, the picture files loaded, "Load from
-    // file...".
+    // file...": the pictures drawn as square previews, the other two as
+    // their words.
     TComboBox CoverCmbBx;
+    ~TEbookForm() override;
     TCheckBox MargChkBx;
     TButton MargSetupBtn;
     TLabel FntLbl;
@@ -89,11 +93,17 @@ private:
     // empty, the date malformed or a cover file gone.
     bool Validate();
     void FillCovers();
+    void CoverCmbBxDrawItem(HDC dc, int index, const RECT& rect, bool selected);
 
     TDoc& doc_;
     AnsiString epubFile_;
     std::vector<TShape*> candidates_;
     std::vector<AnsiString> coverFiles_;
+    // The combo's previews by entry (none for "(None)" and the last).
+    std::vector<std::unique_ptr<TBitmap>> previews_;
+    // The picture file put into the document as its cover, and its entry.
+    TShape* insertedCover_ = nullptr;
+    int insertedEntry_ = -1;
     // The cover entry chosen before "Load from file..." was picked, and
     // the one the document marked when the dialog opened.
     int lastCover_ = 0;

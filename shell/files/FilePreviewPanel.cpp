@@ -14,6 +14,7 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "foundation/forms/ImagePreviewForm.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
@@ -133,20 +134,6 @@ Integer ShownPageHeight(TDoc& doc, const TPage& page, bool wholePage) {
     while (last->Children.Count() > 0) last = last->Children.Last();
     if (last == &page) return whole;
     return std::min(whole, doc.TwipsToPixelsY(last->Rect.bottom) + PageGapPixels);
-}
-
-// The picture shrunk by the larger of its two overflows to fit the area,
-// centred; as it is when it fits.
-RECT FittedPictureRect(Integer pictureWidth, Integer pictureHeight, Integer width, Integer height) {
-    Integer w = pictureWidth, h = pictureHeight;
-    if (w > width || h > height) {
-        const double factor =
-            std::max(w > width ? static_cast<double>(w) / width : 0.0, h > height ? static_cast<double>(h) / height : 0.0);
-        w = std::max<Integer>(2, static_cast<Integer>(pictureWidth / factor + 0.5));
-        h = std::max<Integer>(2, static_cast<Integer>(pictureHeight / factor + 0.5));
-    }
-    const Integer x = (width - w) / 2, y = (height - h) / 2;
-    return RECT{x, y, x + w, y + h};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "tests/shell/TestHttpServer.h"
@@ -139,6 +141,32 @@ bool ContactingWindowShown() {
 
 // While the description comes, a small window names the host; it is gone
 // once the answer is in.
+// The update picture stands at the window's left, as tall as its place
+// and as wide as its proportions make it, drawn in its own colours.
+TEST_F(TCheckUpdateFormTest, TheLogoStandsAtTheLeftInItsProportions) {
+    TCheckUpdateForm form("http://127.0.0.1:9/");
+    const int width = form.LogoImg.Width(), height = form.LogoImg.Height();
+    ASSERT_GT(height, 0);
+    EXPECT_NEAR(width, height * 90 / 260, 1);
+    EXPECT_LT(form.LogoImg.Left() + width, form.Frame.Left()) << "beside the frame, not under it";
+    TBitmap shown;
+    shown.SetSize(width, height);
+    ASSERT_TRUE(form.LogoImg.OnPaint);
+    form.LogoImg.OnPaint(form.LogoImg, shown.Canvas().Handle(), RECT{0, 0, width, height});
+    // The panel is blue at its top and bottom; the arrow in its middle
+    // white.
+    const auto pixel = [&](int x, int y) {
+        const Byte* p = static_cast<const Byte*>(shown.ScanLine(y)) + 4 * x;
+        return std::array<int, 3>{p[2], p[1], p[0]};
+    };
+    for (const int y : {height / 20, height * 19 / 20}) {
+        const std::array<int, 3> panel = pixel(width / 2, y);
+        EXPECT_GT(panel[2], panel[0] + 40) << "y " << y;
+    }
+    const std::array<int, 3> arrow = pixel(width / 2, height * 60 / 100);
+    EXPECT_GT(arrow[0] + arrow[1] + arrow[2], 3 * 230);
+}
+
 TEST_F(TCheckUpdateFormTest, AWindowNamesTheHostWhileItIsContacted) {
     std::atomic<bool> shownWhileWaiting{false};
     const TTestHttpServer::THandler serving = Serving(Description({"4.0.3.0"}));

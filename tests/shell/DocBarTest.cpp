@@ -11,6 +11,8 @@
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocHitInfo.h"
+#include "shell/dragdrop/DocDropTarget.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/tables/MenuResources.h"
 #include "tests/common/Sandbox.h"
 
@@ -291,6 +293,50 @@ TEST_F(TDocBarFixture, ADraggedButtonShowsWhereItGoesAndWhatTheDropWouldDo) {
     const TDocBar::TDropFeedback sorted = bar.DropFeedbackAt(1, POINT{first.left + 2, y});
     EXPECT_FALSE(sorted.MarkShown);
     EXPECT_EQ(sorted.Cursor, dcNo);
+}
+
+// A drag over a document's button arms the activation of that document
+// (not of the active one); nothing drops on the bar itself, and a drop
+// there that carries no files says how to go on.
+TEST_F(TDocBarFixture, ADragOverAButtonActivatesItsDocumentAndADropThereIsExplained) {
+    Open(3);
+    bar.RebuildButtons();
+    bar.Layout(800, TDocBar::Thickness(), false);
+    const Integer savedEdit = Options.Edit.Flags;
+    Options.Edit.Flags |= 0x1;
+    TDocBarDropTarget target(bar);
+    TDragData drag;
+    drag.Entries = {{"text/plain", "words"}};
+    drag.Keys = MK_LBUTTON;
+    drag.Allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    drag.Point = Centre(2);
+    EXPECT_EQ(target.DragEnter(drag), DROPEFFECT_MOVE);
+    EXPECT_EQ(target.DragOver(drag), DROPEFFECT_MOVE);
+    EXPECT_EQ(target.HoverDocument(), d.ActiveDoc) << "the active document's button";
+    drag.Point = Centre(0);
+    drag.Keys = MK_LBUTTON | MK_CONTROL;
+    EXPECT_EQ(target.DragOver(drag), DROPEFFECT_COPY) << "Ctrl alone copies";
+    ASSERT_EQ(target.HoverDocument(), d.Docs[0]);
+    target.ActivateHoverDocument();
+    EXPECT_EQ(d.ActiveDoc, d.Docs[0]) << "the second over its button is up";
+    drag.Point = POINT{790, Centre(0).y};
+    EXPECT_EQ(target.DragOver(drag), DROPEFFECT_NONE) << "off the buttons";
+    EXPECT_EQ(target.HoverDocument(), nullptr);
+
+    ClearQueuedMessageDlgs();
+    drag.Point = Centre(1);
+    EXPECT_EQ(target.Drop(drag), DROPEFFECT_NONE);
+    EXPECT_EQ(QueuedMessageDlgCount(), 1) << "text dropped on a button is explained";
+    ClearQueuedMessageDlgs();
+    TDragData files = drag;
+    files.Entries = {{"text/uri-list", "file://" + SandboxFile("doc10.txt") + "\r\n"}};
+    EXPECT_EQ(target.Drop(files), DROPEFFECT_NONE);
+    EXPECT_EQ(QueuedMessageDlgCount(), 0) << "a file list is ignored silently";
+
+    Options.Edit.Flags &= ~0x1;
+    EXPECT_EQ(target.DragEnter(drag), DROPEFFECT_NONE) << "with Drag & Drop off";
+    EXPECT_EQ(target.DragOver(drag), DROPEFFECT_NONE);
+    Options.Edit.Flags = savedEdit;
 }
 
 TEST_F(TDocBarFixture, TheBarTakesItsPlaceFromTheArea) {

@@ -2,7 +2,8 @@
 // date and margin checks, the fields a new document proposes and the
 // publisher and rights the next book takes over, the checks that keep the
 // dialog open, Cancel putting the settings back, a cover picture loaded
-// from a file, and the font choice with its embedding exceptions.
+// from a file (put into the document), the cover previews, and the font
+// choice with its embedding exceptions.
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,19 @@
 #include <unistd.h>
 
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "foundation/fonts/FontManager.h"
 #include "formats/export/EpubWriter.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/text/CodePages.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
@@ -509,6 +513,65 @@ TEST(MobiConversion, AMissingConverterIsOfferedForDownloadAndRunsOnceFetched) {
     DeleteFile(converter);
     Options.LoadSave.KindlegenCmdLine = saved;
     Options.Internal.PublisherKey = savedKey;
+}
+
+
+// A picture file chosen as the cover goes into the document as its
+// centred first paragraph, in one undoable step, and is the book's cover;
+// the combo shows each picture entry as its preview.
+TEST_F(EbookCommand, ACoverFromAFileBecomesTheDocumentsFirstParagraphAndTheComboShowsPreviews) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("Words").End();
+    d.doc->SetFlag(sfHeadless, false);
+    const Integer pars = d.doc->ParCount();
+    const std::string epub = SandboxFile("covered.epub");
+    const std::string picture = WriteSandboxFile("front.png", PngBytes(300, 200, [](int, int) { return 0xFF00u; }));
+    QueueFileDialogAnswer(epub);
+    OnNextModalForm([&](HWND wnd) {
+        TEbookForm* form = FormOf(wnd);
+        ASSERT_NE(form, nullptr);
+        QueueFileDialogAnswer(picture);
+        form->CoverCmbBx.SetItemIndex(1);
+        form->CoverCmbBxChange();
+        ASSERT_EQ(form->CoverCmbBx.Count(), 3);
+        EXPECT_EQ(form->CoverCmbBx.ItemIndex(), 1);
+        // Each entry drawn as the combo draws it: the picture's preview
+        // in the middle, the words elsewhere.
+        const int side = form->CoverCmbBx.ItemHeight;
+        EXPECT_GE(side, 66);
+        for (int entry = 0; entry < 3; ++entry) {
+            TBitmap shown;
+            shown.SetSize(3 * side, side);
+            FillRectColor(shown.Canvas().Handle(), RECT{0, 0, 3 * side, side}, RGB(255, 255, 255));
+            ASSERT_TRUE(form->CoverCmbBx.OnDrawItem);
+            form->CoverCmbBx.OnDrawItem(form->CoverCmbBx, shown.Canvas().Handle(), entry, RECT{0, 0, 3 * side, side},
+                                        false);
+            const Byte* middle = static_cast<const Byte*>(shown.ScanLine(side / 2)) + 4 * (3 * side / 2);
+            const bool green = middle[1] == 255 && middle[0] == 0 && middle[2] == 0;
+            EXPECT_EQ(green, entry == 1) << "entry " << entry;
+        }
+        InjectKey(VK_RETURN, '\r', form->Handle());
+    });
+    QueueModalAnswer(0);
+    SaveDocumentAsEbook(*d.doc);
+
+    ASSERT_EQ(d.doc->ParCount(), pars + 1);
+    const TPar* first = d.doc->Par(0);
+    ASSERT_GT(first->Codes.Size(), 0);
+    EXPECT_EQ(first->Codes.Data()[0], ccShape);
+    EXPECT_EQ(first->Format[psAlignment], 1) << "centred";
+    EXPECT_TRUE(d.doc->BookmarkExists("_ebook_cover"));
+    ASSERT_NE(FindAutomaticEbookCover(*d.doc), nullptr) << "the cover from now on";
+    ASSERT_TRUE(FileExists(epub));
+    const std::string opf = ReadZipEntry(epub, "/Ops/content.opf", SandboxFile("unpacked"));
+    EXPECT_NE(opf.find("<meta name=\"cover\" content=\"cover\"/>"), std::string::npos) << opf;
+    EXPECT_NE(opf.find("type=\"cover\""), std::string::npos) << opf;
+
+    d.doc->Undo(true);
+    EXPECT_EQ(d.doc->ParCount(), pars) << "one undo takes the picture out";
+    EXPECT_NE(d.doc->Par(0)->Codes.Data()[0], ccShape);
+    EXPECT_FALSE(d.doc->BookmarkExists("_ebook_cover"));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // guide and page margins the eBook dialog asks for; the automatic cover;
 // chapters cut to fit the size limit; the cover candidates and the cover
 // page in its place; the style sheet measured from the
-// formats the text uses, its em lengths, its classes of cells and capitals.
+// formats the text uses, its em lengths, its classes of cells and capitals;
+// lists as HTML lists and rules as rule elements.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "formats/export/EpubStyleSheet.h"
 #include "formats/export/EpubWriter.h"
 #include "formats/export/UnpackedZip.h"
+#include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/PngDecode.h"
 #include "platform/rtl/FileStream.h"
@@ -109,6 +111,15 @@ void ExpectEpubCheckAccepts(const std::string& epub) {
     const std::string report = Run(std::string("java -jar ") + EpubCheckJar + " '" + epub + "'", status);
     EXPECT_EQ(status, 0) << report;
     EXPECT_NE(report.find("No errors or warnings detected"), std::string::npos) << report;
+}
+
+// Every class a chapter names has its rule in the style sheet.
+void ExpectClassesDefined(const std::string& chapter, const std::string& css) {
+    for (std::size_t at = chapter.find("class=\""); at != std::string::npos; at = chapter.find("class=\"", at + 1)) {
+        const std::size_t start = at + 7;
+        const std::string name = chapter.substr(start, chapter.find('"', start) - start);
+        EXPECT_NE(css.find("." + name + "{"), std::string::npos) << name << " is not in the style sheet:\n" << css;
+    }
 }
 
 TEST(EpubWriter, CorpusDocumentWithHeadingsAndPicturesIsASoundBook) {
@@ -628,6 +639,7 @@ TEST(EpubWriter, CellsCapitalsAndShadedTextTakeClassesOfTheStyleSheet) {
     EXPECT_NE(chapter.find("\">MALL</span> C<span class=\"t", small), std::string::npos) << chapter;
     EXPECT_NE(chapter.find("\">APS</span>", small), std::string::npos) << chapter;
     EXPECT_NE(css.find("{font-size:.7917em}"), std::string::npos) << css;  // 80% of 12 points, in half-points
+    ExpectClassesDefined(chapter, css);
 }
 
 // The picture at the cover bookmark, alone in a paragraph amid the text, is
@@ -699,4 +711,124 @@ TEST(EpubWriter, CoverCandidatesAreAtLeast200PixelsEachWay) {
         shape->Props->ScaleX = shape->Props->ScaleY = c.Scale;
         EXPECT_EQ(IsEbookCoverCandidate(*shape), c.Candidate) << c.Width << " x " << c.Height << " at " << c.Scale;
     }
+}
+
+// Lists whose markers a reader draws alike become HTML lists (a deeper
+// item nested in marker-less items, a restarted numbering a new list);
+// labels no reader draws stay text in their paragraphs, as every label
+// does when manual lists are asked for. A rule alone in its paragraph is
+// a rule element.
+TEST(EpubWriter, ListsAReaderDrawsAlikeAreHtmlListsAndARuleIsARuleElement) {
+    TSaveDoc managers;
+    const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                          "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"";
+    const auto level = [](int ilvl, const std::string& format, const std::string& text, int left,
+                          const std::string& extra = std::string()) {
+        return "<w:lvl w:ilvl=\"" + std::to_string(ilvl) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" + format +
+               "\"/><w:lvlText w:val=\"" + text + "\"/>" + extra + "<w:pPr><w:ind w:left=\"" + std::to_string(left) +
+               "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+    };
+    const std::string symbol = "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\"/></w:rPr>";
+    const std::string numbering =
+        "<w:abstractNum w:abstractNumId=\"0\">" + level(0, "bullet", "\xEF\x82\xB7", 720, symbol) +
+        level(1, "bullet", "o", 1440) + level(2, "bullet", "\xE2\x96\xAA", 2160) + "</w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.", 720) + "</w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"2\">" + level(0, "lowerLetter", "(%1)", 720) + "</w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"5\"/><w:numFmt w:val=\"decimal\"/>"
+        "<w:lvlText w:val=\"%1.\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+        "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"
+        "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/>"
+        "</w:lvlOverride></w:num>"
+        "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"2\"/></w:num>"
+        "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"3\"/></w:num>";
+    const auto item = [](int num, int ilvl, const std::string& text) {
+        return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(ilvl) + "\"/><w:numId w:val=\"" +
+               std::to_string(num) + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    const std::string body =
+        "<w:p><w:r><w:t>Shopping and steps</w:t></w:r></w:p>" + item(1, 0, "Apples") + item(1, 2, "Deep pears") +
+        item(1, 0, "Cherries") + item(2, 0, "First step") + item(2, 0, "Second step") + item(3, 0, "Restarted step") +
+        item(4, 0, "Lettered item") + item(5, 0, "Fifth item") +
+        "<w:p><w:r><w:pict><v:rect style=\"width:100pt;height:1.5pt\" o:hralign=\"center\" o:hrpct=\"500\" "
+        "o:hr=\"t\" fillcolor=\"#A0B0C0\" stroked=\"f\"/></w:pict></w:r></w:p>"
+        "<w:p><w:r><w:t>After the rule</w:t></w:r></w:p>";
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/numbering.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/></Types>";
+    const std::string path = MakePackage(
+        "lists.docx", {{"[Content_Types].xml", types},
+                       {"word/document.xml", "<w:document " + w + "><w:body>" + body + "</w:body></w:document>"},
+                       {"word/numbering.xml", "<w:numbering " + w + ">" + numbering + "</w:numbering>"}});
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, path, prompts));
+
+    const std::string epub = SandboxFile("lists.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+    const TBook book = Unpack(epub);
+    const std::string chapter = book.Read("Ops/001.html");
+    const std::string css = book.Read("Ops/style.css");
+    for (const char* expected :
+         {"<ul>\r\n<li class=\"li0\">Apples</li>\r\n<li class=\"linone\"><ul>\r\n<li class=\"linone\"><ul>\r\n"
+          "<li class=\"li1\">Deep pears</li>\r\n</ul></li>\r\n</ul></li>\r\n<li class=\"li0\">Cherries</li>\r\n</ul>\r\n",
+          "<ol>\r\n<li class=\"li2\">First step</li>\r\n<li class=\"li2\">Second step</li>\r\n</ol>\r\n"
+          "<ol>\r\n<li class=\"li2\">Restarted step</li>\r\n</ol>\r\n",
+          "(a)", "5.", "<hr class=\"hr0\" />"})
+        EXPECT_NE(chapter.find(expected), std::string::npos) << expected << "\n" << chapter;
+    EXPECT_EQ(chapter.find("\xE2\x80\xA2"), std::string::npos) << "a reader's list shows no label text:\n" << chapter;
+    EXPECT_LT(chapter.find("(a)"), chapter.find("Lettered item"));
+    EXPECT_EQ(chapter.find("<span class=\"hr"), std::string::npos) << chapter;
+    for (const char* expected :
+         {"ol,ul{margin:0;padding:0}", ".linone{list-style-type:none}", ".li0{list-style-type:disc;margin-left:",
+          ".li1{list-style-type:square;margin-left:", ".li2{list-style-type:decimal;margin-left:",
+          ".hr0{width:50%;margin-left:25%;margin-right:25%;height:1.5pt;background:#a0b0c0;border:0}"})
+        EXPECT_NE(css.find(expected), std::string::npos) << expected << "\n" << css;
+    EXPECT_EQ(css.find("text-indent", css.find(".li0")), std::string::npos) << "the marker hangs, the text does not:\n" << css;
+    ExpectClassesDefined(chapter, css);
+
+    Options.LoadSave.EbookForceManualLists = true;
+    const std::string manual = SandboxFile("manual.epub");
+    const Integer written = SaveDocumentAsEpubTo(doc, manual);
+    Options.LoadSave.EbookForceManualLists = false;
+    ASSERT_EQ(written, 0);
+    ExpectEpubCheckAccepts(manual);
+    const std::string plain = ReadZipEntry(manual, "/Ops/001.html", SandboxFile("manual"));
+    EXPECT_EQ(plain.find("<li "), std::string::npos) << plain;
+    ASSERT_NE(plain.find("1."), std::string::npos) << plain;
+    EXPECT_LT(plain.find("1."), plain.find("First step")) << plain;
+}
+
+// A picture file made the cover becomes the document's centred first
+// paragraph, shrunk to the text area, marked as the cover the book then
+// takes; a file that is no picture changes nothing.
+TEST(EpubWriter, APictureFileMadeTheCoverIsTheDocumentsFirstParagraph) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("Chapter text").End();
+    const Integer pars = d.doc->ParCount();
+    EXPECT_EQ(InsertEbookCoverPicture(*d.doc, WriteSandboxFile("no.png", std::vector<Byte>{'n', 'o', 't'})), nullptr);
+    EXPECT_EQ(d.doc->ParCount(), pars);
+    const std::string file = WriteSandboxFile("wide.png", PngBytes(3000, 1000, [](int x, int) { return x < 1500 ? 0xFFu : 0xFF00u; }));
+    TShape* cover = InsertEbookCoverPicture(*d.doc, file);
+    ASSERT_NE(cover, nullptr);
+    ASSERT_EQ(d.doc->ParCount(), pars + 1);
+    EXPECT_EQ(d.doc->Par(0)->Format[psAlignment], 1);
+    Integer scaleX = 100, scaleY = 100;
+    cover->GetScalePercent(scaleX, scaleY);
+    const TPageParams& page = d.doc->Sections[0]->PageParams;
+    EXPECT_LE(cover->Props->Width * scaleX / 100, page.PageWidth - page.LeftMargin - page.RightMargin);
+    EXPECT_EQ(scaleX, scaleY) << "in proportion";
+    EXPECT_EQ(FindAutomaticEbookCover(*d.doc), cover);
+    const std::string epub = SandboxFile("filecover.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(*d.doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+    const std::string opf = ReadZipEntry(epub, "/Ops/content.opf", SandboxFile("filecover"));
+    EXPECT_NE(opf.find("<meta name=\"cover\" content=\"cover\"/>"), std::string::npos) << opf;
 }
