@@ -189,7 +189,9 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             ShowEnvelopesDialog(context);
             return true;
         }
-        case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmOptions:
+            if (RunOptionsEditor(LastOptionsPage).FontListsChanged) RebuildToolbars();
+            return true;
         case cmSpellcheck:
         case cmSpellcheckWordDialog: {
             if (!doc) return true;
@@ -244,7 +246,9 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         }
         case cmCustomizeToolbars:
         case cmCustomizeToolbarsFromDocBar: ExecuteCustomizeToolbarsDialog(); return true;
-        case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
+        case cmSpellcheckOptions:
+            if (RunOptionsEditor(SpellcheckPage).FontListsChanged) RebuildToolbars();
+            return true;
         case cmOverusedWords: ShowOverusedWordsForm(); return true;
         case cmFactorySettings: RunFactorySettings(); return true;
         case cmSoundSettings: RunSoundSettings(); return true;
