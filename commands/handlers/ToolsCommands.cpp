@@ -256,7 +256,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;
         case cmCustomizeHotKeys: CustomizeHotKeys(); return true;
         case cmFileAssociations: RunFileAssociations(); return true;
-        case cmInstallTo: RunInstallToRemovableDrive(); return true;
+        case cmInstallTo: RunInstallTo(); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;
             RepaintAllWindows();
