@@ -72,6 +72,32 @@ TEST(InstallToFormTest, TheTypedFolderIsMadeWholeOnTheChosenKindOfDrive) {
     unsetenv("QRV_REMOVABLE_DRIVE");
 }
 
+// The destination page follows the drives: the stick plugged in is chosen
+// with its "Quorvane" folder; pulled out, the page asks for a drive and
+// Install waits; plugged in again, it is chosen again.
+TEST(InstallToFormTest, TheDestinationPageFollowsTheStickPluggedInAndOut) {
+    const std::string stick = fs::canonical(fs::path(qrv::test::SandboxFile(""))).string() + "/plugged";
+    fs::create_directories(stick);
+    setenv("QRV_REMOVABLE_DRIVE", stick.c_str(), 1);
+    TInstallToForm form(0);
+    form.NextBtnClick();
+    ASSERT_EQ(form.DestDirCmbBx.Count(), 1);
+    EXPECT_EQ(form.DestDirCmbBx.Item(form.DestDirCmbBx.ItemIndex()), stick);
+    EXPECT_EQ(form.DestDirEdt.Text(), stick + "/Quorvane");
+    EXPECT_TRUE(form.InstallBtn.Enabled());
+    unsetenv("QRV_REMOVABLE_DRIVE");
+    form.RefreshDrives();
+    EXPECT_EQ(form.DestLbl.Caption(), "\r\rPlease connect a removable drive to your computer.");
+    EXPECT_FALSE(form.DestDirEdt.Visible());
+    EXPECT_FALSE(form.InstallBtn.Enabled());
+    setenv("QRV_REMOVABLE_DRIVE", stick.c_str(), 1);
+    form.RefreshDrives();
+    EXPECT_EQ(form.DestDirCmbBx.ItemIndex(), 0);
+    EXPECT_TRUE(form.DestDirEdt.Visible());
+    EXPECT_TRUE(form.InstallBtn.Enabled());
+    unsetenv("QRV_REMOVABLE_DRIVE");
+}
+
 // A portable copy onto the PC: its folders into the user's data folder, its
 // loose files there too but what stays on the stick, the program and its
 // hyphenation data into the destination; the finished copy is listed in
