@@ -8,12 +8,14 @@
 class TDoc;
 struct TLoadSaveOptions;
 
-// What the Options dialog changed: whether OK closed it, and whether the
+// What the Options dialog changed: whether OK closed it, whether the
 // toolbars' font lists need building again (the favourite fonts, their
-// only-mode or the font sizes changed).
+// only-mode or the font sizes changed), and whether the elements full-screen
+// mode hides changed.
 struct TOptionsEditorResult {
     bool Accepted = false;
     bool FontListsChanged = false;
+    bool FullScreenChanged = false;
 };
 // The Options dialog on a page (0 General .. 5 Spellcheck; -1 the page
 // shown last).

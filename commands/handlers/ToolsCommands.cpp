@@ -189,9 +189,16 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             ShowEnvelopesDialog(context);
             return true;
         }
-        case cmOptions:
-            if (RunOptionsEditor(LastOptionsPage).FontListsChanged) RebuildToolbars();
+        case cmOptions: {
+            const TOptionsEditorResult result = RunOptionsEditor(LastOptionsPage);
+            if (result.FontListsChanged) RebuildToolbars();
+            // Full-screen mode shows the new set of elements at once.
+            if (result.FullScreenChanged && IsFullScreen()) {
+                manager.Execute(cmFullScreen);
+                manager.Execute(cmFullScreen);
+            }
             return true;
+        }
         case cmSpellcheck:
         case cmSpellcheckWordDialog: {
             if (!doc) return true;

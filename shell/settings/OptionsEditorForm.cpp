@@ -659,6 +659,7 @@ TOptionsEditorResult RunOptionsEditor(Integer page) {
         holder.SetFavouriteFonts(form->FavouriteFonts);
         // The overused-word data is the program's own, not the dialog's.
         const TOverusedWordsOptions overused = Options.OverusedWords;
+        result.FullScreenChanged = Options.View.FullScreenGui != form->Data.View.FullScreenGui;
         Options = form->Data;
         result.FontListsChanged =
             fonts != holder.FontHistory || fontsOnly != FavouriteFontsOnly() || fontSizes != holder.FontSizes;
