@@ -213,9 +213,10 @@ TInstallToForm::TInstallToForm(int mode) : Mode(mode) {
               "Quorvane files from the removable drive.");
     place(ProgressLbl, 128, 140, 365, 20);
     ProgressLbl.SetCaption("Installing. Please wait...");
+    place(ProgressBar, 128, 164, 365, 18);
     for (TControl* page : {static_cast<TControl*>(&DestLbl), static_cast<TControl*>(&DestDirCmbBx),
                            static_cast<TControl*>(&DestDirEdt), static_cast<TControl*>(&PSLbl),
-                           static_cast<TControl*>(&ProgressLbl)})
+                           static_cast<TControl*>(&ProgressLbl), static_cast<TControl*>(&ProgressBar)})
         page->SetVisible(false);
     place(NextBtn, 332, 306, 80, 25);
     NextBtn.SetCaption("Next >");
@@ -326,6 +327,7 @@ void TInstallToForm::InstallBtnClick() {
                               static_cast<TControl*>(&DestDirEdt), static_cast<TControl*>(&PSLbl)})
         control->SetVisible(false);
     ProgressLbl.SetVisible(true);
+    ProgressBar.SetVisible(true);
     InstallBtn.SetEnabled(false);
     destination_ = folder + PathDelim;
 
@@ -337,6 +339,10 @@ void TInstallToForm::InstallBtnClick() {
         list_ = BuildPcCopyList(destination_, AppExeFolder(),
                                 GetShellFolderPath(CSIDL_PERSONAL) + PathDelim + PortableFolderName + PathDelim);
     }
+    // A tenth more than the entries: the bar is full only once the copy is
+    // done.
+    ProgressBar.SetMax(Int64(list_.Sources.size()) * 110 / 100);
+    ProgressBar.SetPosition(0);
     ResetInstallStatus();
     InstallStatus().State = 1;
     worker_ = std::make_unique<TInstallToThread>(list_.Sources, list_.Targets);
@@ -346,6 +352,7 @@ void TInstallToForm::InstallBtnClick() {
 void TInstallToForm::TimerTick() {
     TInstallThreadStatus& s = InstallStatus();
     switch (s.State) {
+        case 1: ProgressBar.SetPosition(s.Position); break;
         case 5: ServeWorkerMessage(); break;
         case 4:
             timer_.SetEnabled(false);
@@ -359,6 +366,7 @@ void TInstallToForm::TimerTick() {
 void TInstallToForm::Finish() {
     timer_.SetEnabled(false);
     worker_.reset();
+    ProgressBar.SetPosition(ProgressBar.Max());
     InstallStatus().State = 0;
     if (Mode == 0) {
         ShowMessageDlg(Format("A portable copy of your Quorvane has been successfully installed to drive \"%s\".\r\r"

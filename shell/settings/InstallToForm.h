@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/controls/ProgressBar.h"
 #include "foundation/forms/FormEx.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
@@ -68,6 +69,7 @@ public:
     const int Mode;
     TLabel IntroLbl, DestLbl, PSLbl, ProgressLbl;
     TComboBox DestDirCmbBx;
+    TProgressBar ProgressBar;
     TEdit DestDirEdt;
     TButton NextBtn, InstallBtn, CancelBtn;
 

@@ -95,6 +95,7 @@ TEST(InstallToFormTest, TheDestinationPageFollowsTheStickPluggedInAndOut) {
     EXPECT_EQ(form.DestDirCmbBx.ItemIndex(), 0);
     EXPECT_TRUE(form.DestDirEdt.Visible());
     EXPECT_TRUE(form.InstallBtn.Enabled());
+    EXPECT_FALSE(form.ProgressBar.Visible()) << "the progress shows only while copying";
     unsetenv("QRV_REMOVABLE_DRIVE");
 }
 
