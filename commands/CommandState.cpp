@@ -21,7 +21,6 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
-#include "foundation/system/FilesAndSystem.h"
 #include "language/SpellcheckManager.h"
 #include "language/ThesaurusBinding.h"
 #include "panels/ClipboardManager.h"
@@ -309,10 +308,8 @@ bool TEnabledTest::Value(Integer id) {
 
 bool TEnabledTest::File(Integer id) {
     static constexpr Integer Always[] = {100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 620,
-                                         640, 641, 642, 643, 644, 645, 646, 647, 650, 1200, 1245, 1250, 1270};
+                                         640, 641, 642, 643, 644, 645, 646, 647, 650, 660, 1200, 1245, 1250, 1270};
     if (OneOf(id, Always) || In(id, 1000, 1099) || In(id, 1310, 1312)) return true;
-    // A portable copy would install to the PC, which is not offered yet.
-    if (id == 660) return !IsPortableMode();
     TDocDispatcher& dispatcher = GetDocDispatcher();
     switch (id) {
         case cmSaveAll:

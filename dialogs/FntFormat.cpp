@@ -164,7 +164,7 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
 
     if (FontManager) {
         TStringList names;
-        FontManager->FillFontNames(names, false);
+        FontManager->FillFontNames(names, FavouriteFontsOnly());
         for (Integer n = 0; n < names.Count(); ++n) FontLstBx.AddItem(names[n]);
     }
     const std::vector<Integer>& sizes = GetOptionsHolder().FontSizes;

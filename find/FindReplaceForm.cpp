@@ -14,6 +14,8 @@
 #include "find/FindFormat.h"
 #include "find/FindReplaceSupport.h"
 #include "find/SearchPattern.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/app/App.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -391,6 +393,7 @@ void TFindReplaceForm::SelectFound(TDoc& doc, const TMatchResult& result) {
     doc.SetCaretAt(result.End.Par, result.End.Offset, -1, 0);
     if (!doc.Flag(sfHeadless)) doc.ScrollCaretIntoView(Visible ? 1 : 4);
     SetSelectionFromSearch(doc, true);
+    PlayEventSound(seTextFound);
 }
 
 void TFindReplaceForm::ReturnToAnchor(TDoc& doc) {

@@ -1,7 +1,5 @@
 #include "installer/InstallPlan.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -20,38 +18,6 @@
 #include "platform/sys/SpecialFolders.h"
 
 namespace {
-
-constexpr const char* ShortcutComment = "Compact, fast-loading, but still powerful and efficient word processor.";
-
-// The media types the program opens, for the desktop entry's MimeType key.
-constexpr const char* OpenedExtensions[] = {".rtf", ".cod", ".doc", ".docx", ".dot", ".odt", ".txt", ".wri", ".qdpr"};
-
-// An argument of a desktop entry's Exec key: in double quotes, with the
-// characters that are special there escaped.
-AnsiString QuotedExecArgument(const AnsiString& arg) {
-    AnsiString quoted = "\"";
-    for (char c : arg) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        if (c == '%') quoted += '%';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-// A value of a desktop entry's string key, escaped.
-AnsiString EntryValue(const AnsiString& text) {
-    AnsiString out;
-    for (char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 AnsiString StampLine(TDateTime stamp) {
     unsigned char bytes[8];
@@ -175,28 +141,14 @@ void TInstallPlan::RemoveOldClipLibraryFiles() {
 }
 
 AnsiString TInstallPlan::DesktopEntryText() const {
-    AnsiString text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
-    text.append("Name=").append(ProgramTitle).append("\n");
-    text += "GenericName=Word Processor\n";
-    text.append("Comment=").append(ShortcutComment).append("\n");
-    text += "Exec=" + EntryValue(QuotedExecArgument(GetDestPath(ProgramFileName))) + " %F\n";
-    text += "Path=" + EntryValue(choices_.DestDir) + "\n";
-    text += "Terminal=false\nCategories=Office;WordProcessor;\n";
-    text += "MimeType=";
-    for (const char* ext : OpenedExtensions) text += MediaTypeOfExtension(ext) + ";";
-    text += "\n";
-    return text;
+    return ProgramDesktopEntry(GetDestPath(ProgramFileName), choices_.DestDir);
 }
 
 void TInstallPlan::WriteDesktopEntry(const AnsiString& folder) {
-    const AnsiString path = AddBackslash(folder) + DesktopEntryId;
     try {
         if (!ForceDirectoriesLogged(AddBackslash(folder))) return;
-        const AnsiString text = DesktopEntryText();
-        TSafeFileStream::WriteFile(path, text.data(), text.size());
-        // Desktops start only launchers on the desktop that may be run.
-        ::chmod(path.c_str(), 0755);
-        InstallLog::AddLine("File Copy: " + path);
+        const AnsiString path = WriteProgramDesktopEntry(folder, GetDestPath(ProgramFileName), choices_.DestDir);
+        if (!path.empty()) InstallLog::AddLine("File Copy: " + path);
     } catch (const Exception&) {
     }
 }

@@ -14,6 +14,7 @@
 
 #include <array>
 
+#include "foundation/system/FileAssoc.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -32,8 +33,7 @@ struct TInstallChoices {
 
 // The registry key of the installer's own values.
 inline constexpr const char* InstallKey = "\\Software\\Quorvane Word Processor\\Install";
-inline constexpr const char* UninstallKey =
-    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvane Word Processor";
+inline constexpr const char* UninstallKey = UninstallRegistryKey;
 inline constexpr const char* ProgramTitle = "Quorvane Word Processor";
 inline constexpr const char* ProgramVersion = "4.0.2.2";
 

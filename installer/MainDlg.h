@@ -17,7 +17,7 @@
 #include "platform/gui/Memo.h"
 #include "platform/gui/Timer.h"
 #include "installer/InstallPlan.h"
-#include "installer/InstallProgressBar.h"
+#include "foundation/controls/ProgressBar.h"
 
 class TAttachedFiles;
 class TInstallThread;
@@ -61,7 +61,7 @@ public:
     TLabel StartLbl;
     TCheckBox InstallToAllChkBx, DesktopChkBx;
     TLabel InstallingLbl, InstallingLbl2, InstallingWaitLbl;
-    TInstallProgressBar InstallingProgressBar;
+    TProgressBar InstallingProgressBar;
     TLabel AssocLbl;
     std::array<TCheckBox, 4> AssocChkBx;
     TLabel FinishLbl;

@@ -554,6 +554,10 @@ private:
     bool LineAtGoal(bool down, TDocPosition& target);
     void PageMove(bool down, bool shift);
     void InsertTypedUnit(WideChar unit);
+    // Before a character is typed: the warning that Caps Lock or Num Lock
+    // was pressed just before, else the one that the caret nears the right
+    // end of its line (each only when the sound scheme has it).
+    void PlayTypingWarning(WideChar typed);
     void MarkTypingStep(WideChar unit);
     // Word completion: the popup follows the word being typed; with it
     // shown, Enter takes the selected word, Escape closes it and the arrow

@@ -315,11 +315,15 @@ bool TDocForm::NavigationKey(Integer vk, bool shift, bool ctrl, bool alt) {
     const bool extend = (State & dsShiftExtend) != 0;
     switch (vk) {
         case VK_CAPITAL:
-            State |= dsCapsLockPressed;
+        case VK_NUMLOCK: {
+            // The lock keys click (not while they repeat), and the next
+            // character typed may warn that one of them was pressed.
+            TSoundManager* sounds = GetSoundManager();
+            if (KeyDownCount <= 1 && sounds != nullptr && sounds->KeySoundsEnabled())
+                PlayEventSound(vk == VK_CAPITAL ? seCapsLockKey : seNumLockKey);
+            State |= vk == VK_CAPITAL ? dsCapsLockPressed : dsNumLockPressed;
             return false;
-        case VK_NUMLOCK:
-            State |= dsNumLockPressed;
-            return false;
+        }
         default: break;
     }
     if (!IsNavigationKey(vk)) return false;
@@ -611,6 +615,10 @@ void TDocForm::WMImeChar(WideChar unit) {
 
 namespace {
 
+// The room left on the line after the caret (layout units) at which a
+// typed character warns of the line's end.
+constexpr Integer EndOfLineWarningRoom = 400;
+
 // The click of a key by its virtual-key code (or the character typed):
 // the space, the digits and the letters have sounds of their own when the
 // scheme holds them.
@@ -623,6 +631,30 @@ Integer KeyClickEvent(Integer key) {
 }
 
 }  // namespace
+
+void TDocForm::PlayTypingWarning(WideChar typed) {
+    TSoundManager* sounds = GetSoundManager();
+    if (sounds == nullptr) return;
+    const bool lockPressed = ((State & dsCapsLockPressed) != 0 && typed > 31) ||
+                             ((State & dsNumLockPressed) != 0 && typed >= '0' && typed <= '9');
+    if (lockPressed && sounds->HasSound(seLockKeyWarning)) {
+        PlayEventSound(seLockKeyWarning);
+        return;
+    }
+    if (Doc->HasSelection() || !sounds->HasSound(seEndOfLineWarning)) return;
+    // Near the right end of a left-aligned or justified line.
+    const TPar* par = Doc->Par(Doc->Caret.Par);
+    if (par == nullptr || par->GetLineCount() == 0) return;
+    const Integer alignment = par->Format[psAlignment];
+    if (alignment != 0 && alignment != 3) return;
+    const Integer lineIndex = par->FindLineOfChar(Doc->Caret.Offset, 0, true);
+    if (lineIndex < 0 || lineIndex >= par->GetLineCount()) return;
+    const TLine* line = par->Lines->Get(lineIndex);
+    const Integer at = Doc->Caret.Offset - line->FirstChar;
+    if (at < 0 || at > line->CharCount) return;
+    const Integer left = qrv::TwipsToLayout(line->Width, Doc) - line->Positions[static_cast<std::size_t>(at)];
+    if (left <= EndOfLineWarningRoom) PlayEventSound(seEndOfLineWarning);
+}
 
 void TDocForm::InsertTypedUnit(WideChar unit) {
     // The two halves of a character beyond the first plane are one typing
@@ -640,6 +672,7 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         count = 2;
     }
     pendingHighSurrogate_ = 0;
+    PlayTypingWarning(units[0]);
     State &= ~(dsCapsLockPressed | dsNumLockPressed);
     TMemory text;
     Word flags = 0;
@@ -732,6 +765,7 @@ void TDocForm::UpdateCompletion(WideChar typed) {
     POINT caret;
     POINT below;
     CaretPopupPlace(caret, below);
+    if (!completionPopup_->Shown()) PlayEventSound(seZarizAraz);
     completionPopup_->ShowAt(POINT{below.x - completionPopup_->TextWidth(typedText) - 5, below.y}, caret.y, words);
 }
 

@@ -208,6 +208,9 @@ void TMainForm::WndProc(TMessage& message) {
             keys.ClearPendingCode();
             keys.UnregisterGlobalHotKeys();
         }
+        // The instances report shows only while the program is active (the
+        // application object takes the new state from the same message).
+        StatusRefreshPending = true;
     }
     if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_KEYMENU && menu_) {
         menu_->Bar().KeyMenu(static_cast<char>(message.LParam & 0xFF));

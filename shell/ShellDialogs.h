@@ -8,9 +8,18 @@
 class TDoc;
 struct TLoadSaveOptions;
 
+// What the Options dialog changed: whether OK closed it, whether the
+// toolbars' font lists need building again (the favourite fonts, their
+// only-mode or the font sizes changed), and whether the elements full-screen
+// mode hides changed.
+struct TOptionsEditorResult {
+    bool Accepted = false;
+    bool FontListsChanged = false;
+    bool FullScreenChanged = false;
+};
 // The Options dialog on a page (0 General .. 5 Spellcheck; -1 the page
-// shown last). True when the user accepted it.
-bool RunOptionsEditor(Integer page);
+// shown last).
+TOptionsEditorResult RunOptionsEditor(Integer page);
 // The "Backup Files" dialog on the record; true (and the record written
 // back) on OK.
 bool ShowBackupFilesDialog(TLoadSaveOptions& options);

@@ -701,7 +701,8 @@ void TStatusBar::ShowSectionMenu(Byte section, POINT screen) {
 }
 
 void TStatusBar::UpdateInstancesPanel(const TDoc* doc) {
-    const bool show = doc != nullptr && mode_ == 0 && doc->OccurrencesShown();
+    // While another program is the active one the report waits.
+    const bool show = doc != nullptr && mode_ == 0 && doc->OccurrencesShown() && (App == nullptr || App->Active);
     if (show && instancesPanel_ == nullptr) {
         instancesPanel_ = std::make_unique<TContextPanel>();
         instancesPanel_->SetParent(this);

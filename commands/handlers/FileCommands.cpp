@@ -571,12 +571,17 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id) {
             break;
         case cmSendByEmail:
         case cmSendByEmailZipped:
+            PlayEventSound(seEmailDoc);
             if (doc) MailDocuments({doc}, id == cmSendByEmailZipped);
             break;
         case cmSendAllByEmail:
-        case cmSendAllByEmailZipped: MailDocuments(OpenDocuments(), id == cmSendAllByEmailZipped); break;
+        case cmSendAllByEmailZipped:
+            PlayEventSound(seEmailDoc);
+            MailDocuments(OpenDocuments(), id == cmSendAllByEmailZipped);
+            break;
         case cmMailSelectedDocuments:
         case cmMailSelectedDocumentsZipped:
+            PlayEventSound(seEmailDoc);
             MailDocuments(SelectedDocuments(), id == cmMailSelectedDocumentsZipped);
             break;
         default:

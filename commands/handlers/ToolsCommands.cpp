@@ -190,7 +190,16 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             ShowEnvelopesDialog(context);
             return true;
         }
-        case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmOptions: {
+            const TOptionsEditorResult result = RunOptionsEditor(LastOptionsPage);
+            if (result.FontListsChanged) RebuildToolbars();
+            // Full-screen mode shows the new set of elements at once.
+            if (result.FullScreenChanged && IsFullScreen()) {
+                manager.Execute(cmFullScreen);
+                manager.Execute(cmFullScreen);
+            }
+            return true;
+        }
         case cmPersonalize: RunQuickPersonalization(false); return true;
         case cmSpellcheck:
         case cmSpellcheckWordDialog: {
@@ -246,7 +255,9 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         }
         case cmCustomizeToolbars:
         case cmCustomizeToolbarsFromDocBar: ExecuteCustomizeToolbarsDialog(); return true;
-        case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
+        case cmSpellcheckOptions:
+            if (RunOptionsEditor(SpellcheckPage).FontListsChanged) RebuildToolbars();
+            return true;
         case cmOverusedWords: ShowOverusedWordsForm(); return true;
         case cmFactorySettings: RunFactorySettings(); return true;
         case cmSoundSettings: RunSoundSettings(); return true;
@@ -254,7 +265,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;
         case cmCustomizeHotKeys: CustomizeHotKeys(); return true;
         case cmFileAssociations: RunFileAssociations(); return true;
-        case cmInstallTo: RunInstallToRemovableDrive(); return true;
+        case cmInstallTo: RunInstallTo(); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;
             RepaintAllWindows();

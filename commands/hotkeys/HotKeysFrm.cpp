@@ -18,6 +18,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
@@ -204,7 +205,7 @@ void THotKeysFrm::CategoryChosen() {
         for (const auto& [hint, id] : rows) CmdLstBx.AddItem(hint, id);
     } else if (kind == 0) {
         TStringList fonts;
-        if (FontManager) FontManager->FillFontNames(fonts, false);
+        if (FontManager) FontManager->FillFontNames(fonts, FavouriteFontsOnly());
         for (Integer i = 0; i < fonts.Count(); ++i) {
             CmdLstBx.AddItem(fonts[i]);
             values_.push_back(fonts[i]);

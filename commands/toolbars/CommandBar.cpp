@@ -11,6 +11,7 @@
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
@@ -205,7 +206,7 @@ void TCommandBar::FillBox(TCommandBarComboBox& box) {
         case cmFontNameValue:
             if (FontManager) {
                 TStringList names;
-                FontManager->FillFontNames(names, false);
+                FontManager->FillFontNames(names, FavouriteFontsOnly());
                 for (Integer i = 0; i < names.Count(); ++i) box.AddItem(names.Get(i));
             }
             break;

@@ -264,7 +264,7 @@ void TInsertSymbolForm::RefreshFontList() {
     FontCmbBx.Clear();
     if (FontManager) {
         TStringList names;
-        FontManager->FillFontNames(names, false);
+        FontManager->FillFontNames(names, FavouriteFontsOnly());
         for (Integer n = 0; n < names.Count(); ++n) FontCmbBx.AddItem(names[n]);
     }
     const AnsiString font = CharMap.FontName();

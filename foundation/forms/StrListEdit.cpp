@@ -150,6 +150,9 @@ void TStrLstEditForm::StrLstBxClick() {
 }
 
 void TStrLstEditForm::AddBtnClick() {
+    // A press that reaches the button after it was disabled (its item is
+    // listed) adds nothing twice.
+    if (!AddBtn.Enabled()) return;
     EventsEnabled = false;
     const AnsiString typed = TypedText();
     items_.Add(typed);

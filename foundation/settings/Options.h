@@ -136,6 +136,9 @@ struct TDefDocTemplates {
     AnsiString TemplateTxt;
 };
 
+// The bit of the general flags that lists only the favourite fonts.
+constexpr Byte gfFavouriteFontsOnly = 0x10;
+
 struct TGeneralOptions {
     Byte Flags = 0;
     Integer DocsToKeep = 0;
@@ -314,3 +317,6 @@ struct TOptions {
 
 // The options of the running program.
 extern TOptions Options;
+
+// Whether the font lists show the favourite fonts alone.
+inline bool FavouriteFontsOnly() { return (Options.General.Flags & gfFavouriteFontsOnly) != 0; }

@@ -19,6 +19,7 @@
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/app/SharedManagers.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/tables/FileFormats.h"
 #include "platform/gui/User.h"
@@ -616,6 +617,7 @@ void TOptionsHolder::LoadAll() {
     LoadDateTime(store);
     LoadOverusedWords(store);
     LoadPackedLists(store);
+    if (FontManager != nullptr) FontManager->FavouriteFonts = FavouriteFonts();
 }
 
 // --- saving -----------------------------------------------------------------
@@ -850,10 +852,24 @@ void TOptionsHolder::SaveToRegistry() {
 
 void TOptionsHolder::ApplyOptions() {
     if (ColorManager != nullptr) ColorManager->ApplyScheme();
+    if (FontManager != nullptr) FontManager->FavouriteFonts = FavouriteFonts();
     for (TFileList* list : {&RecentDocs, &OpenDocFolders, &SaveDocAsFolders, &InsertDocFiles, &InsertPictureFolders,
                             &InsertPictureFiles})
         list->TrimToCount(Opts.General.DocsToKeep);
     if (OnApplyOptions) OnApplyOptions();
+}
+
+std::vector<AnsiString> TOptionsHolder::FavouriteFonts() const {
+    return SplitAtLineBreaks(PipesToLineBreaks(FontHistory));
+}
+
+void TOptionsHolder::SetFavouriteFonts(const std::vector<AnsiString>& names) {
+    std::vector<AnsiString> kept;
+    for (const AnsiString& name : names)
+        if (!name.empty() && std::none_of(kept.begin(), kept.end(), [&](const AnsiString& k) { return SameText(k, name); }))
+            kept.push_back(name);
+    std::sort(kept.begin(), kept.end(), [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; });
+    FontHistory = LineBreaksToPipes(JoinLines(kept));
 }
 
 AnsiString TOptionsHolder::SaveToIniFile(const AnsiString& fileName) {

@@ -103,6 +103,13 @@ public:
     void ApplyOptions();
     std::function<void()> OnApplyOptions;
 
+    // The favourite fonts of "FontHistory", and the list made the stored one
+    // (sorted, duplicates and blanks left out). Loading and applying the
+    // options hand them to the font manager, whose font lists start with
+    // them.
+    std::vector<AnsiString> FavouriteFonts() const;
+    void SetFavouriteFonts(const std::vector<AnsiString>& names);
+
     // The ini file that "lsi", "ssi" and portable mode use.
     AnsiString SettingsFileName() const;
     // False when this run loaded nothing (no store, or a missing ini file).
@@ -114,7 +121,9 @@ public:
     Byte PreviewZoomKind = 4;
     TViewBars ViewBars;
     TViewBars PreviewBars;
-    AnsiString FontHistory;  // lines separated by CR LF
+    // The favourite fonts as stored: names sorted without regard to case,
+    // "||" between them.
+    AnsiString FontHistory;
     AnsiString FavSymbols;   // lines of font name, tab, character code
     TMemory OptionalAnswers;
     std::vector<Integer> FontSizes;

@@ -22,6 +22,7 @@ enum TSoundEventId : Integer {
     seAutoSave = 2065,
     sePrintDoc = 2080,
     sePrintPreview = 2100,
+    seEmailDoc = 2120,
     seStatistics = 2160,
     seMisspelledWord = 2180,
     seZarizAraz = 2190,
@@ -31,6 +32,7 @@ enum TSoundEventId : Integer {
     sePaste = 2340,
     seCut = 2360,
     seDateTime = 2460,
+    seTextFound = 2500,
     seOverwriteMode = 2520,
     seUndo = 2540,
     seRedo = 2560,
@@ -54,8 +56,11 @@ enum TSoundEventId : Integer {
     seDigitKey = 12200,   // 12200 + the digit
     seSpaceKey = 12300,
     seLineBreakKey = 12400,
+    seCapsLockKey = 12420,
+    seNumLockKey = 12430,
     seKeyGroupLast = 12450,  // the last id that shares the keystroke's file
     seOvertyping = 12460,
+    seLockKeyWarning = 12470,
     seEndOfLineWarning = 12500,
     seMouseClick = 13000,
     seMouseDoubleClick = 13100,

@@ -1,5 +1,7 @@
 #include "foundation/system/DesktopMime.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -11,6 +13,39 @@
 #include "platform/sys/SpecialFolders.h"
 
 namespace {
+
+constexpr const char* ShortcutComment = "Compact, fast-loading, but still powerful and efficient word processor.";
+
+// The media types the program opens, for the desktop entry's MimeType key.
+constexpr const char* OpenedExtensions[] = {".rtf", ".cod", ".doc", ".docx", ".dot", ".odt", ".txt", ".wri", ".qdpr"};
+
+// An argument of a desktop entry's Exec key: in double quotes, with the
+// characters that are special there escaped.
+AnsiString QuotedExecArgument(const AnsiString& arg) {
+    AnsiString quoted = "\"";
+    for (char c : arg) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A value of a desktop entry's string key, escaped.
+AnsiString EntryValue(const AnsiString& text) {
+    AnsiString out;
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 
 struct TExtensionType {
     const char* Extension;
@@ -137,4 +172,35 @@ void RemoveDesktopDefault(const AnsiString& mediaType, const AnsiString& previou
         TSafeFileStream::WriteFile(fileName, text.data(), text.size());
     } catch (const Exception&) {
     }
+}
+
+AnsiString ProgramDesktopEntry(const AnsiString& programPath, const AnsiString& workingFolder) {
+    AnsiString text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
+    text += "Name=Quorvane Word Processor\n";
+    text += "GenericName=Word Processor\n";
+    text.append("Comment=").append(ShortcutComment).append("\n");
+    text += "Exec=" + EntryValue(QuotedExecArgument(programPath)) + " %F\n";
+    text += "Path=" + EntryValue(workingFolder) + "\n";
+    text += "Terminal=false\nCategories=Office;WordProcessor;\n";
+    text += "MimeType=";
+    for (const char* ext : OpenedExtensions) text += MediaTypeOfExtension(ext) + ";";
+    text += "\n";
+    return text;
+}
+
+AnsiString WriteProgramDesktopEntry(const AnsiString& folder, const AnsiString& programPath,
+                                    const AnsiString& workingFolder) {
+    AnsiString path = folder;
+    if (!path.empty() && path.back() != PathDelim) path += PathDelim;
+    path += DesktopEntryId;
+    try {
+        ForceDirectories(folder);
+        const AnsiString text = ProgramDesktopEntry(programPath, workingFolder);
+        TSafeFileStream::WriteFile(path, text.data(), text.size());
+    } catch (const Exception&) {
+        return AnsiString();
+    }
+    // Desktops start only launchers on the desktop that may be run.
+    ::chmod(path.c_str(), 0755);
+    return path;
 }

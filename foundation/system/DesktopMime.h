@@ -28,3 +28,12 @@ bool SetDesktopDefault(const AnsiString& mediaType);
 // ReadDesktopDefault gave them before) back in its place; the line goes
 // when nothing is left on it.
 void RemoveDesktopDefault(const AnsiString& mediaType, const AnsiString& previous);
+
+// The program's desktop entry: its name, the program started on the files
+// opened with it from the working folder, and the media types it opens.
+AnsiString ProgramDesktopEntry(const AnsiString& programPath, const AnsiString& workingFolder);
+
+// Writes the entry into the folder (made when missing), runnable; its path,
+// empty when it could not be written.
+AnsiString WriteProgramDesktopEntry(const AnsiString& folder, const AnsiString& programPath,
+                                    const AnsiString& workingFolder);

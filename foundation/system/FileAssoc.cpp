@@ -34,7 +34,6 @@ constexpr const char* LastValue = "Quorvane_Last";
 // The desktop's default openers of the extension's media type before the
 // program became one.
 constexpr const char* SaveDesktopValue = "Quorvane_SaveDesktop";
-constexpr const char* FileCopyPrefix = "File Copy: ";
 constexpr const char* MadeDirPrefix = "Made Dir: ";
 
 AnsiString OpenCommand() { return Quoted(AppExePath()) + " " + Quoted("%1"); }
@@ -229,7 +228,7 @@ void UninstallProgram() {
     DeleteFolderTree(GetAppFolder(0));
     UnassociateAll();
     TRegistry(HKEY_CURRENT_USER).DeleteKey("\\Software\\Quorvane Word Processor");
-    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvane Word Processor");
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(UninstallRegistryKey);
     if (programDeleted) RemoveDirectory(programFolder.substr(0, programFolder.size() - 1));
 
     ShowInfoMessage("Uninstallation complete.\rYou might need to remove the following folder manually:\r\r" +

@@ -26,6 +26,12 @@ void AssociateFileTypes(const AnsiString& list);
 // took it meanwhile.
 void UnassociateExtension(const AnsiString& extension);
 void UnassociateAll();
+// The install log's line for a file copied ("File Copy: " and its path),
+// and the registry key of the uninstall entry.
+inline constexpr const char* FileCopyPrefix = "File Copy: ";
+inline constexpr const char* UninstallRegistryKey =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvane Word Processor";
+
 // Asks, then deletes what the install log lists, the shared data folder,
 // the associations and the program's registry keys.
 void UninstallProgram();

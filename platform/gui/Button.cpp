@@ -115,11 +115,13 @@ void TButton::WndProc(TMessage& message) {
             if (enabled_) Click();
             return;
         case WM_KEYDOWN:
+            // A button disabled while it had the focus (Add, once its item
+            // is listed) no longer presses: Return goes to the default one.
             if (static_cast<int>(message.WParam) == VK_SPACE) {
-                Click();
+                if (enabled_) Click();
                 return;
             }
-            if (static_cast<int>(message.WParam) == VK_RETURN && !Cancel) {
+            if (static_cast<int>(message.WParam) == VK_RETURN && !Cancel && enabled_) {
                 Click();
                 return;
             }

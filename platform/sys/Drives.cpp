@@ -3,7 +3,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -145,6 +147,28 @@ AnsiString GetDriveRoot(const AnsiString& path) {
     if (!forced.empty()) return forced;
     TMount mount;
     return FindMount(canonical, mount) ? mount.Root : AnsiString("/");
+}
+
+std::vector<AnsiString> ListDriveRoots() {
+    std::vector<AnsiString> roots{"/"};
+    std::ifstream table("/proc/self/mountinfo");
+    AnsiString line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        AnsiString id, parent, device, root, mountPoint;
+        if (!(fields >> id >> parent >> device >> root >> mountPoint)) continue;
+        unsigned major = 0, minor = 0;
+        // Memory and virtual file systems have no block device (major 0).
+        if (std::sscanf(device.c_str(), "%u:%u", &major, &minor) != 2 || major == 0) continue;
+        roots.push_back(qrv::UnescapeMountField(mountPoint));
+    }
+    if (const char* forced = std::getenv("QRV_REMOVABLE_DRIVE"); forced != nullptr && *forced != '\0') {
+        const AnsiString root = RealPath(forced);
+        if (!root.empty()) roots.push_back(root);
+    }
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    return roots;
 }
 
 Cardinal GetDriveType(const AnsiString& path) {

@@ -7,6 +7,8 @@
 // below that folder lie on a removable USB drive whose root is the folder
 // (read on every call). Portable mode follows from it.
 
+#include <vector>
+
 #include "platform/rtl/SysTypes.h"
 
 // Drive types (values as the Windows API numbers them).
@@ -26,6 +28,11 @@ constexpr Cardinal BusTypeUsb = 7;
 // The mount root of the drive that holds path (or would hold it, for a path
 // that does not exist yet); an empty path means the current folder.
 AnsiString GetDriveRoot(const AnsiString& path);
+
+// The roots of the drives a person can install to: "/" and every mount
+// point of a block device (and the forced removable drive's root), sorted,
+// each once.
+std::vector<AnsiString> ListDriveRoots();
 
 // The type of the drive that holds path.
 Cardinal GetDriveType(const AnsiString& path);

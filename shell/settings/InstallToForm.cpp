@@ -1,15 +1,27 @@
-// The "Install to Removable Drive" dialog and its copy list.
+// The portable installation dialogs and their copy lists.
 
 #include "shell/settings/InstallToForm.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
 
 #include "foundation/forms/InstallThreadStatus.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
+#include "foundation/system/DesktopMime.h"
+#include "foundation/system/FileAssoc.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/app/PathMacros.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/Processes.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextCompare.h"
 #include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
@@ -29,6 +41,25 @@ constexpr const char* SpellcheckFolderName = "Spellcheck";
 AnsiString WithoutFolderEnd(AnsiString path) {
     while (path.size() > 1 && path.back() == PathDelim) path.pop_back();
     return path;
+}
+
+// The files of a portable copy that stay on the drive when it installs to
+// the PC (besides temporary files).
+constexpr const char* StayingFiles[] = {"License.txt", "Hyphenation.dat", "Quorvane.ini", "zqv"};
+
+AnsiString ProgramsFolder() {
+    AnsiString folder = GetSpecialFolderPath(CSIDL_PROGRAM_FILES);
+    while (folder.size() > 1 && folder.back() == PathDelim) folder.pop_back();
+    return folder;
+}
+
+// The path with the root of its drive replaced by the drive given.
+AnsiString OnDrive(const AnsiString& path, const AnsiString& drive) {
+    AnsiString root = GetDriveRoot(path);
+    while (root.size() > 1 && root.back() == PathDelim) root.pop_back();
+    AnsiString rest = root == "/" ? path : path.substr(std::min(root.size(), path.size()));
+    if (rest.empty() || rest[0] != PathDelim) rest = PathDelim + rest;
+    return (drive == "/" ? AnsiString() : drive) + rest;
 }
 
 AnsiString WithoutEndBlanks(const AnsiString& text) {
@@ -65,38 +96,127 @@ TInstallCopyList BuildPortableCopyList(const AnsiString& folder, const AnsiStrin
     return list;
 }
 
-AnsiString NormalizeInstallFolder(const AnsiString& typed) {
+TInstallCopyList BuildPcCopyList(const AnsiString& destination, const AnsiString& portableFolder,
+                                 const AnsiString& dataFolder) {
+    TInstallCopyList list;
+    const auto add = [&list](const AnsiString& source, const AnsiString& target) {
+        list.Sources.push_back(source);
+        list.Targets.push_back(target);
+    };
+    std::vector<AnsiString> entries;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(portableFolder, error))
+        entries.push_back(item.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    for (const AnsiString& entry : entries) {
+        const AnsiString path = portableFolder + entry;
+        if (DirectoryExists(path)) {
+            TStringList files;
+            FindFilesInTree(path + PathDelim, "*", files, true);
+            for (Integer i = 0; i < files.Count(); ++i)
+                add(files[i], dataFolder + files[i].substr(portableFolder.size()));
+            continue;
+        }
+        const bool staying = std::any_of(std::begin(StayingFiles), std::end(StayingFiles),
+                                         [&entry](const char* name) { return SameText(entry, name); });
+        if (!staying && !SameText(std::filesystem::path(entry).extension().string(), ".tmp")) add(path, dataFolder + entry);
+    }
+    for (const char* name : {"zqv", "Hyphenation.dat"}) add(portableFolder + name, destination + name);
+    return list;
+}
+
+AnsiString NormalizeInstallFolder(const AnsiString& typed, const AnsiString& drive, int mode) {
     AnsiString folder = WithoutFolderEnd(WithoutEndBlanks(typed));
     if (folder.empty()) return folder;
-    if (WithoutFolderEnd(GetDriveRoot(folder)) == folder)
+    const AnsiString root = WithoutFolderEnd(drive);
+    if (folder[0] != PathDelim) {
+        folder = (root == "/" ? AnsiString() : root) + PathDelim + folder;
+    } else if (!root.empty() && IsRemovableDrive(folder) != (mode == 0)) {
+        folder = OnDrive(folder, root);
+    }
+    folder = WithoutFolderEnd(folder);
+    if (WithoutFolderEnd(GetDriveRoot(folder)) == folder || folder == ProgramsFolder())
         folder += (folder.back() == PathDelim ? "" : "/") + AnsiString(PortableFolderName);
     return folder;
 }
 
-TInstallToForm::TInstallToForm() {
-    SetCaption("Install to Removable Drive");
+std::vector<AnsiString> ListInstallDrives(int mode) {
+    std::vector<AnsiString> drives;
+    for (const AnsiString& root : ListDriveRoots()) {
+        const bool removable = IsRemovableDrive(root);
+        if (mode == 0 ? removable : !removable && (root == "/" || GetDriveType(root) == DRIVE_FIXED))
+            drives.push_back(root);
+    }
+    return drives;
+}
+
+void RecordPcInstall(const AnsiString& destination) {
+    const AnsiString logName = destination + "Install.log";
+    TStringList log;
+    if (FileExists(logName)) {
+        try {
+            log.LoadFromFile(logName);
+        } catch (const Exception&) {
+            log.Clear();
+        }
+    }
+    const auto listCopy = [&log](const AnsiString& path) {
+        const AnsiString line = FileCopyPrefix + path;
+        if (!path.empty() && log.IndexOf(line) < 0) log.Add(line);
+    };
+    const AnsiString program = destination + "zqv";
+    for (Integer folder : {CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY})
+        listCopy(WriteProgramDesktopEntry(GetSpecialFolderPath(folder), program, WithoutFolderEnd(destination)));
+    listCopy(program);
+    listCopy(destination + "Hyphenation.dat");
+    try {
+        log.SaveToFile(logName);
+    } catch (const Exception&) {
+    }
+    TRegistry machine(HKEY_LOCAL_MACHINE);
+    if (!machine.OpenKey(UninstallRegistryKey, true)) return;
+    machine.WriteString("DisplayName", "Quorvane Word Processor");
+    machine.WriteString("UninstallString", "\"" + program + "\" -ui");
+}
+
+TInstallToForm::TInstallToForm(int mode) : Mode(mode) {
+    SetCaption(Mode == 0 ? "Install to Removable Drive" : "Install to PC");
     ReadState(505, 341);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(IntroLbl, 128, 12, 365, 280);
     IntroLbl.SetCaption(
-        "Installed on a removable drive (memory flash drive, external hard disk, etc), Quorvane Word Processor "
-        "becomes portable and will travel with you.\r\r\rOnce created, such a portable copy of Quorvane can be run on "
-        "any computer directly from the removable drive. No further install is required. Simply plug the removable "
-        "drive into the host PC, then launch Quorvane from the removable drive itself: Quorvane will automatically "
-        "use the settings stored on the removable drive. Any change to these settings will automatically be saved "
-        "back to the removable drive. No traces will be left on the host PC.\r\r\rClick \"Next\" to proceed.");
+        Mode == 0
+            ? "Installed on a removable drive (memory flash drive, external hard disk, etc), Quorvane Word Processor "
+              "becomes portable and will travel with you.\r\r\rOnce created, such a portable copy of Quorvane can be "
+              "run on any computer directly from the removable drive. No further install is required. Simply plug "
+              "the removable drive into the host PC, then launch Quorvane from the removable drive itself: Quorvane "
+              "will automatically use the settings stored on the removable drive. Any change to these settings will "
+              "automatically be saved back to the removable drive. No traces will be left on the host "
+              "PC.\r\r\rClick \"Next\" to proceed."
+            : "This will install a non-portable copy of Quorvane Word Processor on the current host "
+              "computer.\r\rClick \"Next\" to proceed.");
     place(DestLbl, 128, 12, 365, 40);
-    DestLbl.SetCaption("Please choose the removable drive and the folder where you want to install Quorvane:");
-    place(DestDirEdt, 128, 60, 365, 21);
-    place(PSLbl, 128, 100, 365, 170);
-    PSLbl.SetCaption("All the settings and files of your standard copy of Quorvane will automatically be transferred "
-                     "to that removable drive.\rIn effect, a portable clone of your current Quorvane copy will be "
-                     "created on the removable drive.\r\rNote that Quorvane files already present on the removable "
-                     "drive (if any) will be overwritten with the corresponding Quorvane files from your PC.");
+    place(DestDirCmbBx, 128, 56, 365, 21);
+    DestDirCmbBx.Style = TComboBoxStyle::csDropDownList;
+    DestDirCmbBx.OnChange = [this](TComboBox&) { DriveChosen(); };
+    place(DestDirEdt, 128, 86, 365, 21);
+    place(PSLbl, 128, 120, 365, 170);
+    PSLbl.SetCaption(
+        Mode == 0
+            ? "All the settings and files of your standard copy of Quorvane will automatically be transferred to that "
+              "removable drive.\rIn effect, a portable clone of your current Quorvane copy will be created on the "
+              "removable drive.\r\rNote that Quorvane files already present on the removable drive (if any) will be "
+              "overwritten with the corresponding Quorvane files from your PC."
+            : "All the settings and files of your portable copy of Quorvane will automatically be transferred to your "
+              "PC. In effect, a non-portable clone of your portable Quorvane copy will be created on your PC.\r\rNote "
+              "that Quorvane files already present on your PC (if any) will be overwritten with the corresponding "
+              "Quorvane files from the removable drive.");
     place(ProgressLbl, 128, 140, 365, 20);
     ProgressLbl.SetCaption("Installing. Please wait...");
-    for (TControl* page : {static_cast<TControl*>(&DestLbl), static_cast<TControl*>(&DestDirEdt),
-                           static_cast<TControl*>(&PSLbl), static_cast<TControl*>(&ProgressLbl)})
+    place(ProgressBar, 128, 164, 365, 18);
+    for (TControl* page : {static_cast<TControl*>(&DestLbl), static_cast<TControl*>(&DestDirCmbBx),
+                           static_cast<TControl*>(&DestDirEdt), static_cast<TControl*>(&PSLbl),
+                           static_cast<TControl*>(&ProgressLbl), static_cast<TControl*>(&ProgressBar)})
         page->SetVisible(false);
     place(NextBtn, 332, 306, 80, 25);
     NextBtn.SetCaption("Next >");
@@ -113,6 +233,9 @@ TInstallToForm::TInstallToForm() {
     timer_.SetEnabled(false);
     timer_.SetInterval(50);
     timer_.SetOnTimer([this](TTimer&) { TimerTick(); });
+    driveTimer_.SetEnabled(false);
+    driveTimer_.SetInterval(1000);
+    driveTimer_.SetOnTimer([this](TTimer&) { RefreshDrives(); });
     ResetInstallStatus();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -120,44 +243,106 @@ TInstallToForm::TInstallToForm() {
 
 TInstallToForm::~TInstallToForm() {
     timer_.SetEnabled(false);
+    driveTimer_.SetEnabled(false);
     worker_.reset();
-    if (!settingsFile_.empty()) DeleteFile(settingsFile_);
+    // The copy on the PC reads its settings file after this dialog is gone.
+    if (!settingsFile_.empty() && Mode == 0) DeleteFile(settingsFile_);
 }
 
 void TInstallToForm::NextBtnClick() {
     IntroLbl.SetVisible(false);
     NextBtn.SetVisible(false);
     NextBtn.Default = false;
-    DestLbl.SetVisible(true);
-    DestDirEdt.SetVisible(true);
-    PSLbl.SetVisible(true);
     InstallBtn.SetVisible(true);
     InstallBtn.Default = true;
-    DestDirEdt.SetFocus();
+    RefreshDrives();
+    if (Mode == 0) driveTimer_.SetEnabled(true);
+    if (DestDirEdt.Visible()) DestDirEdt.SetFocus();
+}
+
+AnsiString TInstallToForm::SelectedDrive() const {
+    const int at = DestDirCmbBx.ItemIndex();
+    return at >= 0 && at < DestDirCmbBx.Count() ? DestDirCmbBx.Item(at) : AnsiString();
+}
+
+void TInstallToForm::RefreshDrives() {
+    const std::vector<AnsiString> fresh = ListInstallDrives(Mode);
+    if (drivesListed_ && fresh == drives_) return;
+    const AnsiString before = SelectedDrive();
+    AnsiString chosen;
+    if (drivesListed_) {
+        // A drive plugged in is chosen; after one went, the one chosen before.
+        for (const AnsiString& drive : fresh)
+            if (chosen.empty() && std::find(drives_.begin(), drives_.end(), drive) == drives_.end()) chosen = drive;
+    }
+    if (chosen.empty() && std::find(fresh.begin(), fresh.end(), before) != fresh.end()) chosen = before;
+    if (chosen.empty() && Mode == 1) {
+        const AnsiString programs = WithoutFolderEnd(GetDriveRoot(ProgramsFolder()));
+        if (std::find(fresh.begin(), fresh.end(), programs) != fresh.end()) chosen = programs;
+    }
+    if (chosen.empty() && !fresh.empty()) chosen = fresh.front();
+    drives_ = fresh;
+    drivesListed_ = true;
+    DestDirCmbBx.Clear();
+    for (const AnsiString& drive : drives_) DestDirCmbBx.AddItem(drive);
+    const auto at = std::find(drives_.begin(), drives_.end(), chosen);
+    DestDirCmbBx.SetItemIndex(at == drives_.end() ? -1 : static_cast<int>(at - drives_.begin()));
+    ShowDestinationPage();
+    if (chosen != before) DriveChosen();
+}
+
+void TInstallToForm::ShowDestinationPage() {
+    const bool none = Mode == 0 && drives_.empty();
+    DestLbl.CaptionFont = none ? GetBoldDialogFont() : 0;
+    DestLbl.SetCaption(none   ? "\r\rPlease connect a removable drive to your computer."
+                       : Mode == 0 ? "Please choose the removable drive and the folder where you want to install Quorvane:"
+                                   : "Please choose the fixed drive and the folder where you want to install Quorvane:");
+    DestLbl.SetVisible(true);
+    DestLbl.Invalidate();
+    for (TControl* control : {static_cast<TControl*>(&DestDirCmbBx), static_cast<TControl*>(&DestDirEdt),
+                              static_cast<TControl*>(&PSLbl)})
+        control->SetVisible(!none);
+    InstallBtn.SetEnabled(!none);
+}
+
+void TInstallToForm::DriveChosen() {
+    const AnsiString drive = SelectedDrive();
+    if (drive.empty()) return;
+    const AnsiString typed = WithoutEndBlanks(DestDirEdt.Text());
+    const bool onDrive = !typed.empty() && WithoutFolderEnd(GetDriveRoot(typed)) == WithoutFolderEnd(drive);
+    DestDirEdt.SetText(NormalizeInstallFolder(onDrive ? typed : drive, drive, Mode));
 }
 
 void TInstallToForm::InstallBtnClick() {
-    const AnsiString folder = NormalizeInstallFolder(DestDirEdt.Text());
+    driveTimer_.SetEnabled(false);
+    const AnsiString folder = NormalizeInstallFolder(DestDirEdt.Text(), SelectedDrive(), Mode);
     DestDirEdt.SetText(folder);
-    if (folder.empty() || !IsRemovableDrive(folder)) {
-        ShowErrorMessage("Please connect a removable drive to your computer.");
-        return;
-    }
-    ForceDirectories(folder);
-    if (!DirectoryExists(folder)) {
+    if (!folder.empty()) ForceDirectories(folder);
+    if (folder.empty() || !DirectoryExists(folder)) {
         ShowErrorMessage(Format("Cannot create folder \"%s\".", folder));
+        if (Mode == 0) driveTimer_.SetEnabled(true);
         return;
     }
-    DestLbl.SetVisible(false);
-    DestDirEdt.SetVisible(false);
-    PSLbl.SetVisible(false);
+    for (TControl* control : {static_cast<TControl*>(&DestLbl), static_cast<TControl*>(&DestDirCmbBx),
+                              static_cast<TControl*>(&DestDirEdt), static_cast<TControl*>(&PSLbl)})
+        control->SetVisible(false);
     ProgressLbl.SetVisible(true);
+    ProgressBar.SetVisible(true);
     InstallBtn.SetEnabled(false);
     destination_ = folder + PathDelim;
 
-    settingsFile_ = MakeTempFileName(".ini");
-    GetOptionsHolder().SaveToIniFile(settingsFile_);
-    list_ = BuildPortableCopyList(destination_, AppExeFolder(), GetAppFolder(4), settingsFile_);
+    if (Mode == 0) {
+        settingsFile_ = MakeTempFileName(".ini");
+        GetOptionsHolder().SaveToIniFile(settingsFile_);
+        list_ = BuildPortableCopyList(destination_, AppExeFolder(), GetAppFolder(4), settingsFile_);
+    } else {
+        list_ = BuildPcCopyList(destination_, AppExeFolder(),
+                                GetShellFolderPath(CSIDL_PERSONAL) + PathDelim + PortableFolderName + PathDelim);
+    }
+    // A tenth more than the entries: the bar is full only once the copy is
+    // done.
+    ProgressBar.SetMax(Int64(list_.Sources.size()) * 110 / 100);
+    ProgressBar.SetPosition(0);
     ResetInstallStatus();
     InstallStatus().State = 1;
     worker_ = std::make_unique<TInstallToThread>(list_.Sources, list_.Targets);
@@ -167,6 +352,7 @@ void TInstallToForm::InstallBtnClick() {
 void TInstallToForm::TimerTick() {
     TInstallThreadStatus& s = InstallStatus();
     switch (s.State) {
+        case 1: ProgressBar.SetPosition(s.Position); break;
         case 5: ServeWorkerMessage(); break;
         case 4:
             timer_.SetEnabled(false);
@@ -180,12 +366,27 @@ void TInstallToForm::TimerTick() {
 void TInstallToForm::Finish() {
     timer_.SetEnabled(false);
     worker_.reset();
+    ProgressBar.SetPosition(ProgressBar.Max());
     InstallStatus().State = 0;
-    ShowMessageDlg(Format("A portable copy of your Quorvane has been successfully installed to drive \"%s\".\r\r"
-                          "To launch it, run the following executable file:\r\r%s",
-                          WithoutFolderEnd(GetDriveRoot(destination_)), destination_ + "zqv"),
-                   mtInformation, mbOK);
-    ShellOpen(destination_);
+    if (Mode == 0) {
+        ShowMessageDlg(Format("A portable copy of your Quorvane has been successfully installed to drive \"%s\".\r\r"
+                              "To launch it, run the following executable file:\r\r%s",
+                              WithoutFolderEnd(GetDriveRoot(destination_)), destination_ + "zqv"),
+                       mtInformation, mbOK);
+        ShellOpen(destination_);
+    } else {
+        RecordPcInstall(destination_);
+        // The new copy takes this copy's settings into its own store and
+        // ends; paths on this drive are written out in full.
+        settingsFile_ = MakeTempFileName(".ini");
+        ExportingSettingsToFixedDrive = true;
+        GetOptionsHolder().SaveToIniFile(settingsFile_);
+        ExportingSettingsToFixedDrive = false;
+        StartProgram({destination_ + "zqv", "-lsi", "-sfn", settingsFile_, "-ssr", "-sd"}, destination_);
+        ShowMessageDlg("A non-portable copy of Quorvane has been successfully installed to your PC.\r\r"
+                       "To launch it, double-click the Quorvane shortcut on your Desktop.",
+                       mtInformation, mbOK);
+    }
     ModalResult = 1;
 }
 
@@ -202,8 +403,8 @@ bool TInstallToForm::CloseQuery() {
     return false;
 }
 
-void RunInstallToRemovableDrive() {
-    auto form = std::make_unique<TInstallToForm>();
+void RunInstallTo() {
+    auto form = std::make_unique<TInstallToForm>(IsPortableMode() ? 1 : 0);
     form->SetHelpTopic(232000);
     form->ShowModal();
 }

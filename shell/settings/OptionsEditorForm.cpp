@@ -8,6 +8,9 @@
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/StrEdit.h"
+#include "foundation/forms/StrListEdit.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/app/SharedManagers.h"
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -165,6 +168,10 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
     place(AdrBkBtn, Sheets[pgGeneral], 10, 284, 120, 25);
     AdrBkBtn.SetCaption("Address &Books...");
     AdrBkBtn.OnClick = [](TButton&) { ShowAddressBooksDialog(); };
+    FavouriteFonts = GetOptionsHolder().FavouriteFonts();
+    place(FavFntBtn, Sheets[pgGeneral], 140, 284, 140, 25);
+    FavFntBtn.SetCaption("My Fa&vorite Fonts...");
+    FavFntBtn.OnClick = [this](TButton&) { EditFavouriteFonts(); };
 
     // View.
     const char* symbols[] = {"&Tab characters", "&Spaces", "&Paragraph end marks", "Optional h&yphens",
@@ -485,6 +492,17 @@ void TOptionsEditorForm::LoadFromFile() {
     ModalResult = 2;
 }
 
+void TOptionsEditorForm::EditFavouriteFonts() {
+    TStringList installed;
+    if (FontManager != nullptr) FontManager->FillFontNames(installed, false);
+    TStringList list;
+    for (const AnsiString& name : FavouriteFonts) list.Add(name);
+    if (!ExecuteStrLstEditDialog(list, &installed, "Favorite Fonts", "&Favorite Fonts:", 0, 0, false, {}, {}, {}))
+        return;
+    FavouriteFonts.clear();
+    for (Integer i = 0; i < list.Count(); ++i) FavouriteFonts.push_back(list.Get(i));
+}
+
 void TOptionsEditorForm::FillSchemeList() {
     ColSchemeCmbBx.Clear();
     for (const TBuiltInColorScheme& scheme : BuiltInColorSchemes) ColSchemeCmbBx.AddItem(scheme.Name);
@@ -606,7 +624,7 @@ void ApplyOptionsToWindows() {
     }
 }
 
-bool RunOptionsEditor(Integer page) {
+TOptionsEditorResult RunOptionsEditor(Integer page) {
     TOptionsHolder& holder = GetOptionsHolder();
     const std::vector<Integer> fontSizes = holder.FontSizes;
     TMemory answers;
@@ -616,12 +634,19 @@ bool RunOptionsEditor(Integer page) {
     auto form = std::make_unique<TOptionsEditorForm>(Options);
     if (page < 0 || page >= TOptionsEditorForm::PageCount) page = lastOptionsPage;
     form->Pages.SetActivePageIndex(page);
-    const bool accepted = form->ShowModal() == 1;
+    TOptionsEditorResult result;
+    result.Accepted = form->ShowModal() == 1;
     lastOptionsPage = form->Pages.ActivePageIndex();
-    if (accepted) {
+    if (result.Accepted) {
+        const AnsiString fonts = holder.FontHistory;
+        const bool fontsOnly = FavouriteFontsOnly();
+        holder.SetFavouriteFonts(form->FavouriteFonts);
         // The overused-word data is the program's own, not the dialog's.
         const TOverusedWordsOptions overused = Options.OverusedWords;
+        result.FullScreenChanged = Options.View.FullScreenGui != form->Data.View.FullScreenGui;
         Options = form->Data;
+        result.FontListsChanged =
+            fonts != holder.FontHistory || fontsOnly != FavouriteFontsOnly() || fontSizes != holder.FontSizes;
         Options.OverusedWords = overused;
         holder.UserSchemes = form->UserSchemes;
         holder.ApplyOptions();
@@ -648,5 +673,5 @@ bool RunOptionsEditor(Integer page) {
         QueuedProgramParams = form->RestartSwitches;
         if (TMainForm* main = GetMainForm()) main->Close();
     }
-    return accepted;
+    return result;
 }

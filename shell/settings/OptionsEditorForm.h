@@ -82,7 +82,13 @@ public:
     // cancelled or refused.
     bool SaveColorScheme();
     void DeleteColorScheme();
-    TButton FntSizesBtn, OptMsgBtn, DocFmtBtn, AdrBkBtn, BrowseFldrBtn, BackupFilesBtn, SCSysBtn, SaveBtn, LoadBtn;
+    // The favourite fonts as the dialog leaves them (OK makes them the
+    // program's).
+    std::vector<AnsiString> FavouriteFonts;
+    // "My Favorite Fonts...": the word-list dialog on FavouriteFonts,
+    // offering every installed family.
+    void EditFavouriteFonts();
+    TButton FavFntBtn, FntSizesBtn, OptMsgBtn, DocFmtBtn, AdrBkBtn, BrowseFldrBtn, BackupFilesBtn, SCSysBtn, SaveBtn, LoadBtn;
 
     // Integer value of a flag word in the copy, and setting it (cut to the
     // field's width).

@@ -647,6 +647,57 @@ TEST_F(DocWindowTest, TypedKeysClickWithTheirOwnSoundElseTheKeystrokes) {
     FreeSoundManager();
 }
 
+// Caps Lock and Num Lock click; the character typed right after one warns
+// (any character after Caps Lock, a digit after Num Lock), and a character
+// typed at the right end of a line warns of the line's end, each only when
+// the scheme has the warning.
+TEST_F(DocWindowTest, LockKeysClickAndWarnAndTheLinesEndWarns) {
+    CreateSoundManager();
+    TSoundManager& sounds = *GetSoundManager();
+    const std::string scheme = SandboxFile("warnings.qsn");
+    const std::string click = qrv::test::SilentWave(1);
+    std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes({{"TYPE_DEFAULTKEY", click},
+                                                                           {"TYPE_CAPSLOCK", click},
+                                                                           {"TYPE_NUMLOCK", click},
+                                                                           {"TYPE_CAPS_NUM_LOCK_WARNING", click},
+                                                                           {"TYPE_ENDOFLINE_WARNING", click}});
+    sounds.Settings.SoundScheme = scheme;
+    sounds.LoadScheme();
+    std::string words;
+    for (int i = 0; i < 200; ++i) words += "i ";
+    TDoc* doc = Open(RtfOf({"xyz", words}));
+    PutCaret(doc, 0, 0);
+    auto heard = [&](int vk, char c) {
+        const std::size_t before = ReadShellLog().size();
+        InjectKey(vk, c);
+        Pump();
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::vector<AnsiString>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
+    };
+    using TLog = std::vector<AnsiString>;
+    EXPECT_EQ(heard(VK_CAPITAL, 0), TLog{"sound event 12420"});
+    EXPECT_EQ(heard('A', 'a'), (TLog{"sound event 12470", "sound event 12000"}));
+    EXPECT_EQ(heard('B', 'b'), TLog{"sound event 12000"}) << "the warning is for the first character only";
+    EXPECT_EQ(heard(VK_NUMLOCK, 0), TLog{"sound event 12430"});
+    EXPECT_EQ(heard('C', 'c'), TLog{"sound event 12000"}) << "Num Lock warns of digits only";
+    heard(VK_NUMLOCK, 0);
+    EXPECT_EQ(heard('4', '4'), (TLog{"sound event 12470", "sound event 12000"}));
+
+    // At the end of the long paragraph's first line.
+    const TPar* par = doc->Par(1);
+    ASSERT_GT(par->GetLineCount(), 1) << "the paragraph fills more than one line";
+    const TLine* first = par->Lines->Get(0);
+    PutCaret(doc, 1, first->FirstChar + first->CharCount);
+    EXPECT_EQ(heard('D', 'd'), (TLog{"sound event 12500", "sound event 12000"}));
+    PutCaret(doc, 1, 0);
+    EXPECT_EQ(heard('E', 'e'), TLog{"sound event 12000"}) << "the start of a line is far from its end";
+    // Over a selection nothing warns.
+    PutCaret(doc, 1, first->FirstChar + first->CharCount);
+    doc->Select(1, 0, 1, 2, 0);
+    EXPECT_EQ(heard('F', 'f'), TLog{"sound event 12000"});
+    FreeSoundManager();
+}
+
 TEST_F(DocWindowTest, AltWithKeypadDigitsTypesTheCode) {
     TDoc* doc = Open(RtfOf({"ab"}));
     PutCaret(doc, 0, 1);

@@ -7,14 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "foundation/forms/InstallThreadStatus.h"
+#include "foundation/system/FileAssoc.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/SpecialFolders.h"
 #include "shell/settings/InstallToForm.h"
 #include "shell/settings/InstallToThread.h"
 #include "tests/common/Sandbox.h"
@@ -28,21 +35,113 @@ void Touch(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-TEST(InstallToFormTest, TheTypedFolderIsMadeWhole) {
+TEST(InstallToFormTest, TheTypedFolderIsMadeWholeOnTheChosenKindOfDrive) {
     const std::string stick = qrv::test::SandboxFile("stick");
     fs::create_directories(stick);
     setenv("QRV_REMOVABLE_DRIVE", stick.c_str(), 1);
+    const std::string programs = GetSpecialFolderPath(CSIDL_PROGRAM_FILES);
     const struct {
-        std::string Typed, Folder;
+        std::string Typed, Drive;
+        int Mode;
+        std::string Folder;
     } cases[] = {
-        {"  " + stick + "/Mine  ", stick + "/Mine"},
-        {stick + "/Mine/", stick + "/Mine"},
-        {stick, stick + "/Quorvane"},
-        {stick + "/", stick + "/Quorvane"},
-        {"   ", ""},
+        {"  " + stick + "/Mine  ", stick, 0, stick + "/Mine"},
+        {stick + "/Mine/", stick, 0, stick + "/Mine"},
+        {stick, stick, 0, stick + "/Quorvane"},
+        {stick + "/", stick, 0, stick + "/Quorvane"},
+        {"   ", stick, 0, ""},
+        // A folder without a drive goes onto the chosen one.
+        {"Mine", stick, 0, stick + "/Mine"},
+        {"Mine", "/", 1, "/Mine"},
+        // On the wrong kind of drive: moved onto the chosen one.
+        {"/elsewhere/Mine", stick, 0, stick + "/elsewhere/Mine"},
+        {stick + "/Mine", "/", 1, "/Mine"},
+        {"/opt/Mine", "/", 1, "/opt/Mine"},
+        {"/", "/", 1, "/Quorvane"},
+        {programs, "/", 1, programs + "/Quorvane"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NormalizeInstallFolder(c.Typed), c.Folder) << c.Typed;
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizeInstallFolder(c.Typed, c.Drive, c.Mode), c.Folder) << c.Typed << " on " << c.Drive;
+    // The stick is the removable drive listed; the root is the PC's.
+    const std::vector<AnsiString> removable = ListInstallDrives(0);
+    EXPECT_NE(std::find(removable.begin(), removable.end(), fs::canonical(stick).string()), removable.end());
+    EXPECT_EQ(std::find(removable.begin(), removable.end(), "/"), removable.end());
+    const std::vector<AnsiString> fixed = ListInstallDrives(1);
+    EXPECT_NE(std::find(fixed.begin(), fixed.end(), "/"), fixed.end());
+    EXPECT_EQ(std::find(fixed.begin(), fixed.end(), fs::canonical(stick).string()), fixed.end());
     unsetenv("QRV_REMOVABLE_DRIVE");
+}
+
+// The destination page follows the drives: the stick plugged in is chosen
+// with its "Quorvane" folder; pulled out, the page asks for a drive and
+// Install waits; plugged in again, it is chosen again.
+TEST(InstallToFormTest, TheDestinationPageFollowsTheStickPluggedInAndOut) {
+    const std::string stick = fs::canonical(fs::path(qrv::test::SandboxFile(""))).string() + "/plugged";
+    fs::create_directories(stick);
+    setenv("QRV_REMOVABLE_DRIVE", stick.c_str(), 1);
+    TInstallToForm form(0);
+    form.NextBtnClick();
+    ASSERT_EQ(form.DestDirCmbBx.Count(), 1);
+    EXPECT_EQ(form.DestDirCmbBx.Item(form.DestDirCmbBx.ItemIndex()), stick);
+    EXPECT_EQ(form.DestDirEdt.Text(), stick + "/Quorvane");
+    EXPECT_TRUE(form.InstallBtn.Enabled());
+    unsetenv("QRV_REMOVABLE_DRIVE");
+    form.RefreshDrives();
+    EXPECT_EQ(form.DestLbl.Caption(), "\r\rPlease connect a removable drive to your computer.");
+    EXPECT_FALSE(form.DestDirEdt.Visible());
+    EXPECT_FALSE(form.InstallBtn.Enabled());
+    setenv("QRV_REMOVABLE_DRIVE", stick.c_str(), 1);
+    form.RefreshDrives();
+    EXPECT_EQ(form.DestDirCmbBx.ItemIndex(), 0);
+    EXPECT_TRUE(form.DestDirEdt.Visible());
+    EXPECT_TRUE(form.InstallBtn.Enabled());
+    EXPECT_FALSE(form.ProgressBar.Visible()) << "the progress shows only while copying";
+    unsetenv("QRV_REMOVABLE_DRIVE");
+}
+
+// A portable copy onto the PC: its folders into the user's data folder, its
+// loose files there too but what stays on the stick, the program and its
+// hyphenation data into the destination; the finished copy is listed in
+// its install log once and gets its desktop entries and uninstall entry.
+TEST(InstallToFormTest, APortableCopyGoesOntoThePcAndIsRecordedThere) {
+    const std::string root = qrv::test::SandboxFile("topc") + "/";
+    const std::string portable = root + "stick/Quorvane/", data = root + "Documents/Quorvane/",
+                      dest = root + "opt/Quorvane/";
+    for (const char* name : {"zqv", "Hyphenation.dat", "License.txt", "Quorvane.ini", "quorvane.TMP", "Notes.txt",
+                             "Templates/Letter.rtf", "Spellcheck/English.tlx"})
+        Touch(portable + name, name);
+    const TInstallCopyList list = BuildPcCopyList(dest, portable, data);
+    ASSERT_EQ(list.Sources.size(), list.Targets.size());
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i < list.Sources.size(); ++i) pairs.insert({list.Sources[i], list.Targets[i]});
+    const std::set<std::pair<std::string, std::string>> expected = {
+        {portable + "Notes.txt", data + "Notes.txt"},
+        {portable + "Templates/Letter.rtf", data + "Templates/Letter.rtf"},
+        {portable + "Spellcheck/English.tlx", data + "Spellcheck/English.tlx"},
+        {portable + "zqv", dest + "zqv"},
+        {portable + "Hyphenation.dat", dest + "Hyphenation.dat"},
+    };
+    EXPECT_EQ(pairs, expected);
+
+    Touch(dest + "Install.log", std::string("File Copy: ") + dest + "zqv\n");
+    RecordPcInstall(dest);
+    RecordPcInstall(dest);
+    std::ifstream in(dest + "Install.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    const std::string entry = GetSpecialFolderPath(CSIDL_PROGRAMS) + "/quorvane.desktop";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "File Copy: " + dest + "zqv"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "File Copy: " + dest + "Hyphenation.dat"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "File Copy: " + entry), 1);
+    std::ifstream launcher(entry);
+    const std::string text((std::istreambuf_iterator<char>(launcher)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Exec=\"" + dest + "zqv\" %F"), std::string::npos) << text;
+    TRegistry machine(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(UninstallRegistryKey, false));
+    EXPECT_EQ(machine.ReadString("UninstallString").value_or(""), "\"" + dest + "zqv\" -ui");
 }
 
 TEST(InstallToFormTest, TheCopyListCarriesTheProgramItsDataAndItsSettingsAndTheWorkerCopiesIt) {

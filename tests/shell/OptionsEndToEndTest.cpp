@@ -6,11 +6,15 @@
 // Yes: the program starts again on the defaults (inches, 3 minutes, no
 // ruler) and stores them in place of the user's. On the Colors page a
 // scheme chosen repaints the document at once and comes back after a
-// restart.
+// restart. My Favorite Fonts: the one favourite chosen, with "Use My
+// Favorite Fonts only", is all the Font Format dialog lists.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -176,6 +180,72 @@ TEST_F(TOptionsEndToEnd, AColourSchemeChosenOnTheColorsPageRepaintsAtOnceAndCome
     EXPECT_TRUE(WaitUntil([&] { return page() == deepBlue; })) << "the scheme did not come back";
     kill(running, SIGTERM);
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TOptionsEndToEnd, TheOneFavouriteFontIsAllTheFontDialogListsWhenOnlyFavouritesAreUsed) {
+    const std::string file = TextFile("favourites.rtf", "{\\rtf1\\ansi Some text\\par}");
+    pid_t running = -1;
+    const std::string main = Start(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show the document";
+
+    // Tools > Options, My Favorite Fonts: the list emptied, the first font
+    // of the drop-down added, OK.
+    const std::string options = KeysUntilWindow("alt+t o", "^Options$");
+    ASSERT_FALSE(options.empty()) << "Tools > Options showed no dialog";
+    const std::string favourites = KeysUntilWindow("alt+v", "^Favorite Fonts$");
+    ASSERT_FALSE(favourites.empty()) << "My Favorite Fonts showed no dialog";
+    const std::string question = KeysUntilWindow("alt+e", "^Confirm$");
+    ASSERT_FALSE(question.empty()) << "Delete All asked nothing";
+    Xdo("key --delay 100 y");
+    ASSERT_TRUE(WaitForWindowGone(question));
+    Xdo("windowfocus --sync " + favourites);
+    Xdo("key --delay 100 alt+f Home alt+a alt+f Return");
+    ASSERT_TRUE(WaitForWindowGone(favourites)) << "OK did not close the favourite fonts";
+    // "Use My Favorite Fonts only", OK.
+    Xdo("windowfocus --sync " + options);
+    Xdo("key --delay 100 alt+y Return");
+    ASSERT_TRUE(WaitForWindowGone(options)) << "OK did not close the dialog";
+
+    // All the text, Format > Font, the last font of the list, OK, saved.
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 ctrl+a");
+    const std::string font = KeysUntilWindow("alt+o f", "^Font Format$");
+    ASSERT_FALSE(font.empty()) << "Format > Font showed no dialog";
+    Xdo("key --delay 100 alt+f ctrl+End Return");
+    ASSERT_TRUE(WaitForWindowGone(font)) << "OK did not close the Font Format dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "Ctrl+S did not save";
+    kill(running, SIGTERM);
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+
+    EXPECT_EQ(StoredInteger("General", "Flags").value_or(0) & 0x10, 0x10) << "only favourites were not kept";
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\FontHistory", false));
+    const std::string favourite = reg.ReadString("0").value_or("");
+    ASSERT_FALSE(favourite.empty()) << "no favourite font was kept";
+    EXPECT_EQ(favourite.find("||"), std::string::npos) << "more than the one favourite: " << favourite;
+    // The last font the dialog listed was the favourite (all fonts listed,
+    // the last would be another): the text has it.
+    std::ifstream in(file, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t table = saved.find("{\\fonttbl");
+    ASSERT_NE(table, std::string::npos) << saved;
+    std::size_t tableEnd = table;
+    for (int depth = 0; tableEnd < saved.size(); ++tableEnd) {
+        if (saved[tableEnd] == '{') ++depth;
+        if (saved[tableEnd] == '}' && --depth == 0) break;
+    }
+    const std::size_t entry = saved.find(" " + favourite + ";", table);
+    ASSERT_LT(entry, tableEnd) << "the font table lacks " << favourite << ": " << saved;
+    std::size_t digit = saved.rfind("\\f", entry) + 2;
+    std::string reference = "\\f";
+    while (digit < saved.size() && std::isdigit(static_cast<unsigned char>(saved[digit]))) reference += saved[digit++];
+    const std::size_t text = saved.find("Some text", tableEnd);
+    ASSERT_NE(text, std::string::npos) << saved;
+    const std::string body = saved.substr(tableEnd, text - tableEnd);
+    bool referenced = false;
+    for (std::size_t at = body.find(reference); at != std::string::npos; at = body.find(reference, at + 1))
+        referenced = referenced || !std::isdigit(static_cast<unsigned char>(body[at + reference.size()]));
+    EXPECT_TRUE(referenced) << "the text is not in " << favourite << " (" << reference << "): " << saved;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // the stick's root typed, Install: the program, its data folder and its
 // settings land in a "Quorvane" folder on the stick. The copy started from
 // there is portable: a setting changed in it is kept in the "Quorvane.ini"
-// beside it and never reaches the user's settings store.
+// beside it; its Tools > Install to PC copies it back onto the PC, where
+// the settings changed on the stick reach the user's store.
 
 #include <gtest/gtest.h>
 
@@ -80,9 +81,8 @@ TEST_F(TPortableInstallEndToEnd, APortableCopyOnTheStickKeepsItsSettingsBesideIt
     const std::string dialog =
         KeysUntilWindow("alt+t Up Up Up Up Up Return", "^Install to Removable Drive$", std::string(), "Escape");
     ASSERT_FALSE(dialog.empty()) << "the Tools menu opened no Install to Removable Drive dialog";
-    // Next, then the stick's root: the copy goes into its "Quorvane" folder.
+    // Next: the stick is chosen with its "Quorvane" folder; Install.
     Xdo("key --delay 100 Return");
-    Xdo("type --delay 30 '" + stick_ + "'");
     const std::string done = KeysUntilWindow("Return", "^Information$");
     ASSERT_FALSE(done.empty()) << "Install did not end with its message";
     Xdo("key --delay 100 Return");
@@ -98,7 +98,7 @@ TEST_F(TPortableInstallEndToEnd, APortableCopyOnTheStickKeepsItsSettingsBesideIt
 
     kill(running, SIGTERM);
     ASSERT_EQ(WaitFor(running, 60s), 0);
-    const std::optional<Integer> installed = StoredInteger("General", "Measurements");
+    const std::optional<Integer> installedUnit = StoredInteger("General", "Measurements");
 
     // The copy on the stick: Tools > Options, the measurement system one up
     // (from inches to centimetres), OK, and the session ended.
@@ -108,11 +108,33 @@ TEST_F(TPortableInstallEndToEnd, APortableCopyOnTheStickKeepsItsSettingsBesideIt
     ASSERT_FALSE(options.empty()) << "Tools > Options showed no dialog";
     Xdo("key --delay 100 alt+m Up Return");
     ASSERT_TRUE(WaitForWindowGone(options)) << "OK did not close the dialog";
+
+    EXPECT_EQ(StoredInteger("General", "Measurements"), installedUnit) << "the portable copy wrote the user's store";
+
+    // From the stick back onto the PC (with a template made on the stick):
+    // Tools > Install to PC, Next, a folder of the PC typed, Install.
+    std::ofstream(copy + "Templates/Memo.rtf", std::ios::binary) << "{\\rtf1 Memo\\par}";
+    const std::string toPc = KeysUntilWindow("alt+t Up Up Up Up Up Return", "^Install to PC$", std::string(), "Escape");
+    ASSERT_FALSE(toPc.empty()) << "the portable copy's Tools menu opened no Install to PC dialog";
+    const std::string pc = SandboxFile("pc/Quorvane");
+    Xdo("key --delay 100 Return");
+    Xdo("key --delay 100 ctrl+a");
+    Xdo("type --delay 30 '" + pc + "'");
+    const std::string installed = KeysUntilWindow("Return", "^Information$");
+    ASSERT_FALSE(installed.empty()) << "Install to PC did not end with its message";
+    Xdo("key --delay 100 Return");
+    EXPECT_TRUE(WaitForWindowGone(toPc)) << "the dialog stayed after the copy";
+    EXPECT_EQ(BytesOf(pc + "/zqv"), BytesOf(ZqvPath())) << "the program was not copied onto the PC";
+    EXPECT_EQ(BytesOf(data + "Templates/Memo.rtf"), "{\\rtf1 Memo\\par}") << "the stick's data did not come";
+    EXPECT_NE(BytesOf(pc + "/Install.log").find("File Copy: " + pc + "/zqv"), std::string::npos);
     kill(running, SIGTERM);
     ASSERT_EQ(WaitFor(running, 60s), 0);
 
     EXPECT_EQ(IniInteger(copy + "Quorvane.ini", "General", "Measurements"), 0) << BytesOf(copy + "Quorvane.ini");
-    EXPECT_EQ(StoredInteger("General", "Measurements"), installed) << "the portable copy wrote the user's store";
+    // The copy on the PC took the portable copy's settings into the user's
+    // store (it started, stored them and ended on its own).
+    EXPECT_TRUE(WaitUntil([] { return StoredInteger("General", "Measurements") == 0; }, 60s))
+        << "the settings did not reach the PC's store (before: " << installedUnit.value_or(-1) << ")";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
+#include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundManager.h"
@@ -645,6 +646,16 @@ TEST_F(TStatusBarFixture, TheInstancesPanelCountsTheHighlightedInstancesAndItsLi
     Options.Edit.Flags = savedFlags;
     EXPECT_EQ(bar.InstancesLinkHint(2), "Options");
     EXPECT_EQ(bar.InstancesLinkHint(4), "Close");
+
+    // While another program is the active one the panel waits.
+    std::unique_ptr<TApp> app;
+    if (App == nullptr) app = std::make_unique<TApp>();
+    App->Active = false;
+    bar.UpdatePanels();
+    EXPECT_FALSE(bar.InstancesPanel()->Visible());
+    App->Active = true;
+    bar.UpdatePanels();
+    EXPECT_TRUE(bar.InstancesPanel()->Visible());
 
     // A message on the bar hides the panel until the sections come back.
     bar.SetMessage(1, "Saving...");

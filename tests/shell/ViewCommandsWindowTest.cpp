@@ -21,6 +21,8 @@
 #include "foundation/controls/ScrollBarEx.h"
 #include "shell/DocBar.h"
 #include "shell/StatusBar.h"
+#include "shell/settings/OptionsEditorForm.h"
+#include "platform/gui/TestHooks.h"
 #include "shell/ruler/Ruler.h"
 #include "tests/shell/DocWindowFixture.h"
 
@@ -283,6 +285,28 @@ TEST_F(MainWindowViewTest, FullScreenHidesTheBarsItsSettingsDoNotKeep) {
         EXPECT_EQ(shown(), all) << "every bar comes back";
         EXPECT_EQ(enabled(), std::vector<bool>(5, true));
     }
+}
+
+// Options changing what full-screen mode keeps, while it is on: the new
+// set shows at once (OK leaves full-screen mode and enters it again).
+TEST_F(MainWindowViewTest, FullScreenOptionsChangedInFullScreenShowAtOnce) {
+    GetOptionsHolder().ViewBars.StatusBar = true;
+    Options.View.FullScreenGui = 0x80;
+    GetCommandManager().Execute(7000);
+    ASSERT_TRUE(IsFullScreen());
+    ASSERT_FALSE(main_.StatusBar()->Visible());
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TOptionsEditorForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->Data.View.FullScreenGui = 0x80 | fsStatusBar;
+    });
+    QueueModalAnswer(1);
+    GetCommandManager().Execute(640);
+    EXPECT_TRUE(IsFullScreen());
+    EXPECT_TRUE(main_.StatusBar()->Visible()) << "the status bar kept in full-screen mode shows";
+    GetCommandManager().Execute(7000);
+    EXPECT_FALSE(IsFullScreen());
+    Options.View.FullScreenGui = 0x80;
 }
 
 TEST_F(MainWindowViewTest, DocumentsSideBySideStaySideBySide) {

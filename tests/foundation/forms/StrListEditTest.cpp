@@ -75,6 +75,9 @@ TEST_F(StrListEditTest, TypedWordInTheListSwitchesAddToDelete) {
     EXPECT_EQ(ItemsOf(form->Items()), (std::vector<AnsiString>{"apple", "kiwi", "pear"}));
     EXPECT_EQ(form->StrLstBx.ItemIndex(), 1);
     EXPECT_FALSE(form->AddBtn.Enabled());
+    // A second press on the disabled button adds nothing.
+    form->AddBtn.Click();
+    EXPECT_EQ(ItemsOf(form->Items()), (std::vector<AnsiString>{"apple", "kiwi", "pear"}));
     // Only exact case counts as the same word.
     form->StrEdt.SetText("Kiwi");
     EXPECT_TRUE(form->AddBtn.Enabled());

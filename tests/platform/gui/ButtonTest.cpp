@@ -1,5 +1,7 @@
 // A button's caption drawn on the button: one line centred, or the lines of
-// a caption with line breaks one under another.
+// a caption with line breaks one under another. Keys on a focused button:
+// Space and Return press it while it is enabled; disabled, Return presses
+// the form's default button instead.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,9 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/Form.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/WinTypes.h"
 
 namespace {
 
@@ -59,6 +63,26 @@ TEST(ButtonTest, ACaptionWithALineBreakIsDrawnAsTwoCentredLines) {
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_LT(bands[0].first, 24);
     EXPECT_GT(bands[0].second, 24) << "one line across the middle";
+}
+
+TEST(ButtonTest, KeysPressAFocusedButtonOnlyWhileItIsEnabled) {
+    TForm form;
+    TButton add, ok;
+    add.SetParent(&form);
+    ok.SetParent(&form);
+    ok.Default = true;
+    int adds = 0, oks = 0;
+    add.OnClick = [&adds](TButton&) { ++adds; };
+    ok.OnClick = [&oks](TButton&) { ++oks; };
+    add.Perform(WM_KEYDOWN, VK_RETURN, 0);
+    add.Perform(WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(adds, 2);
+    EXPECT_EQ(oks, 0);
+    add.SetEnabled(false);
+    add.Perform(WM_KEYDOWN, VK_SPACE, 0);
+    add.Perform(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(adds, 2) << "a disabled button does not press";
+    EXPECT_EQ(oks, 1) << "Return went to the default button";
 }
 
 }  // namespace

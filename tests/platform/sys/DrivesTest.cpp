@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -83,6 +86,19 @@ TEST(Drives, ForcedRemovableFolderIsAUsbDriveOfItsOwn) {
             EXPECT_NE(GetDriveRoot(c.path), stick);
         }
     }
+}
+
+TEST(Drives, TheDriveListHoldsTheRootAndAPluggedStickOnce) {
+    const std::string stick = SandboxFile("listed");
+    ASSERT_TRUE(CreateDirectory(stick));
+    const std::vector<AnsiString> before = ListDriveRoots();
+    EXPECT_EQ(std::count(before.begin(), before.end(), "/"), 1);
+    EXPECT_EQ(std::count(before.begin(), before.end(), stick), 0);
+    EXPECT_TRUE(std::is_sorted(before.begin(), before.end()));
+    ForcedRemovable forced(stick);
+    const std::vector<AnsiString> plugged = ListDriveRoots();
+    EXPECT_EQ(std::count(plugged.begin(), plugged.end(), stick), 1);
+    EXPECT_EQ(plugged.size(), before.size() + 1);
 }
 
 TEST(Drives, FixedRootDeviceIsNotRemovable) {

@@ -4,7 +4,7 @@
 
 #include "platform/gui/WinControl.h"
 
-class TInstallProgressBar : public TWinControl {
+class TProgressBar : public TWinControl {
 public:
     Int64 Max() const { return max_; }
     Int64 Position() const { return position_; }

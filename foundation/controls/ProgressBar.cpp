@@ -1,23 +1,23 @@
-#include "installer/InstallProgressBar.h"
+#include "foundation/controls/ProgressBar.h"
 
 #include <algorithm>
 
 #include "platform/gui/Gdi.h"
 
-void TInstallProgressBar::SetMax(Int64 max) {
+void TProgressBar::SetMax(Int64 max) {
     max_ = std::max<Int64>(max, 0);
     position_ = std::min(position_, max_);
     Invalidate();
 }
 
-void TInstallProgressBar::SetPosition(Int64 position) {
+void TProgressBar::SetPosition(Int64 position) {
     position = std::clamp<Int64>(position, 0, max_);
     if (position == position_) return;
     position_ = position;
     Invalidate();
 }
 
-void TInstallProgressBar::WndProc(TMessage& message) {
+void TProgressBar::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT) {
         PaintMessage(message, [this](HDC dc) { Paint(dc); });
         return;
@@ -25,7 +25,7 @@ void TInstallProgressBar::WndProc(TMessage& message) {
     TWinControl::WndProc(message);
 }
 
-void TInstallProgressBar::Paint(HDC dc) {
+void TProgressBar::Paint(HDC dc) {
     const RECT r = ClientRect();
     FillSysColor(dc, r, COLOR_WINDOW);
     const int inner = r.right - r.left - 2;
