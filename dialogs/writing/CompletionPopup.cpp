@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/MulDiv.h"
@@ -80,6 +82,7 @@ void TCompletionPopup::ShowAt(POINT topLeft, int aboveY, const std::vector<WideS
     if (Showing() && above == shownAbove_ && x > shownX_) x = shownX_;
     shownX_ = x;
     shownAbove_ = above;
+    if (!Showing()) PlayEventSound(seZarizAraz);
     ActivateHint(RECT{x, y, x + w, y + h}, WideString());
 }
 
