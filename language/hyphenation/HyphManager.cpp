@@ -4,16 +4,39 @@
 #include <iterator>
 
 #include "document/layout/HyphenationService.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/text/CodePages.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+constexpr Byte NotInstalledMessage = 26;
+constexpr Byte LanguageMissingMessage = 27;
+
+// Told once the main window is idle; the optional ones can be switched off.
+void QueueOptionalMessage(Byte index, const AnsiString& text) {
+    QueueMessageDlg(text, mtInformation, OptionalMessageTable[index].Buttons, index);
+}
+
+}  // namespace
 
 THyphManager::THyphManager(const AnsiString& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    if (!in) {
+        QueueOptionalMessage(NotInstalledMessage, OptionalMessageTable[NotInstalledMessage].Text);
+        return;
+    }
     file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     usable_ = ReadHyphenationDirectory(file_, directory_);
-    if (!usable_) file_.clear();
+    if (usable_) return;
+    file_.clear();
+    QueueMessageDlg(Format("The current Quorvane hyphenation module (\"%s\") is of a wrong version, or is corrupted. "
+                           "Please use the setup of Quorvane to re-install the hyphenation module.",
+                           path.c_str()),
+                    mtError, mbOK, 255);
 }
 
 TLangHyphData& THyphManager::GetLangData(Integer language) {
@@ -27,6 +50,11 @@ TLangHyphData& THyphManager::GetLangData(Integer language) {
         if (ReadHyphenationSection(file_, entry, section) && entry.Length > 0) data->Assign(std::move(section));
         break;
     }
+    // A language the file holds no words of is told once a run.
+    if (usable_ && primary != 0 && !data->HasData)
+        QueueOptionalMessage(LanguageMissingMessage,
+                             Format(OptionalMessageTable[LanguageMissingMessage].Text,
+                                    GetLocaleLanguageName(static_cast<LANGID>(primary | 0x400)).c_str()));
     data->LoadFromStorage(GetOptionsHolder().GetStorage());
     languages_.push_back(std::move(data));
     return *languages_.back();

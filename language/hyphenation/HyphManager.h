@@ -2,7 +2,8 @@
 // THyphManager: the hyphenation data of the languages, read from
 // "Hyphenation.dat" beside the program on first use; one TLangHyphData per
 // primary language, kept for the run. Without the file (or with a damaged
-// one) every language divides only its user words.
+// one) every language divides only its user words. A missing or damaged
+// file, and a language the file lacks, are told by queued messages.
 
 #include <memory>
 #include <vector>
