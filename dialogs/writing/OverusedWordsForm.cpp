@@ -153,12 +153,13 @@ TOverusedWordsForm::TOverusedWordsForm() {
         int X, Y;
     } boxes[] = {
         {AlphabeticalChkBx, "A-Z", "Sort in alphabetical order (else by frequency)", owAlphabetical, 232, 130},
-        {UnwantedFirstChkBx, "Unwanted", "Bring unwanted words to top", owUnwantedFirst, 326, 130},
-        {GroupChkBx, "Group", "Group inflected forms", owGroupInflected, 232, 148},
-        {NumeralsChkBx, "123", "Report numerals", owNumerals, 326, 148},
+        {UnwantedFirstChkBx, "Unwanted", "Bring unwanted words to top", owUnwantedFirst, 294, 130},
+        {GroupChkBx, "Group", "Group inflected forms", owGroupInflected, 364, 130},
+        {NumeralsChkBx, "123", "Report numerals", owNumerals, 232, 148},
+        {PhrasesChkBx, "Phrases", "Report phrases", owPhrases, 294, 148},
     };
     for (const TOptionBox& b : boxes) {
-        PlaceDesigned(b.Box, freq, b.X, b.Y, 90, 18);
+        PlaceDesigned(b.Box, freq, b.X, b.Y, 62, 18);
         b.Box.SetCaption(b.Caption);
         b.Box.Hint = b.Hint;
         const Byte bit = b.Bit;
@@ -550,6 +551,7 @@ void TOverusedWordsForm::UpdateControls() {
     UnwantedFirstChkBx.SetChecked((flags & owUnwantedFirst) != 0);
     GroupChkBx.SetChecked((flags & owGroupInflected) != 0);
     NumeralsChkBx.SetChecked((flags & owNumerals) != 0);
+    PhrasesChkBx.SetChecked((flags & owPhrases) != 0);
     TDoc* doc = GetCommandTargetDoc();
     IgnoreBtn.SetEnabled(doc != nullptr && RepetitionSelected(*doc));
     const TFrequencyItem* item = SelectedItem();

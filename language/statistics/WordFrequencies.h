@@ -6,6 +6,12 @@
 // is kept until the document changes (the newest operation of the undo
 // history, or the one after the undo position, is another).
 //
+// It also holds the repeated phrases: runs of two to MaxPhraseWords words
+// parted only by spaces that occur more than once. A phrase is left out
+// when a longer listed phrase holds every one of its occurrences, and in
+// English when it starts or ends with "a", "and", "or", "that", "the" or
+// "to" (a phrase of three words or more may start with "to").
+//
 // The document's most used language: the language that starts the most
 // paragraphs of those stories; of languages starting equally many, the one
 // whose last paragraph comes first.
@@ -32,6 +38,7 @@ struct TWordOccurrence {
 struct TWordFrequency {
     WideString Text;  // as written at its first place in the sort
     bool Numeral = false;
+    bool Phrase = false;
     std::vector<TWordOccurrence> Occurrences;
 };
 
@@ -43,6 +50,8 @@ void ForEachParagraphWord(TDoc& doc, Integer par, const std::function<void(const
 
 class TWordFrequencyIndex {
 public:
+    static constexpr int MaxPhraseWords = 8;
+
     // Builds the index unless it is current for the document.
     void Build(TDoc& doc);
     bool IsCurrent(const TDoc& doc) const;
@@ -54,6 +63,11 @@ public:
     const TWordFrequency* Find(const WideString& word) const;
 
 private:
+    struct TPlacedWord;
+    // Adds the repeated phrases of the words (in document order, each with
+    // its entry in words_) to words_.
+    void AddRepeatedPhrases(TDoc& doc, const std::vector<TPlacedWord>& placed);
+
     std::vector<TWordFrequency> words_;
     std::vector<WideString> folded_;  // the entries' texts in lower case
     Word language_ = 0;
