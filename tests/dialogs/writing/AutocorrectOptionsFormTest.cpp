@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "foundation/forms/StrListEdit.h"
 #include "foundation/settings/Options.h"
@@ -189,6 +190,25 @@ TEST(AutocorrectOptionsForm, ALanguageWithoutShippedOrdinalsEditsItsOwn) {
     EXPECT_EQ(german.Ordinals(), std::vector<AnsiString>{"1te"});
     EXPECT_EQ(german.FindOrdinalSuffix("21te"), 2);
     EXPECT_TRUE(form.Switch(0x0040).Enabled());
+    ClearModalAnswers();
+}
+
+TEST(AutocorrectOptionsForm, TheCharacterMapButtonAddsASymbolToTheWithEdit) {
+    TAutocorrectLangOptions english(EnglishUS);
+    Word flags = 0x0021;
+    TAutocorrectOptionsForm form(english, flags);
+    form.RplcEdt.SetWideText(u"tm.");
+    form.WithEdt.SetWideText(u"x");
+    ClearModalAnswers();
+    OnNextModalForm([](HWND wnd) {
+        auto* chooser = dynamic_cast<TInsertSymbolForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(chooser, nullptr);
+        chooser->SelectFontAndChar("DejaVu Sans", 0x2122);
+    });
+    QueueModalAnswer(1);
+    form.CharMapBtn.Click();
+    EXPECT_EQ(form.WithEdt.GetWideText(), u"x\u2122");
+    EXPECT_TRUE(form.AddBtn.Enabled());
     ClearModalAnswers();
 }
 

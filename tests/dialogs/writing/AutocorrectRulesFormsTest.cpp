@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/AutocorrectAdditionalOptionsForm.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/Bevel.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -124,6 +126,38 @@ TEST(SmartSpaceRulesForm, OnlyOkChangesTheLanguage) {
     EXPECT_TRUE(ShowAutocorrectAdditionalOptions("x", TAutocorrectLangOptions(12).LanguageOptionTexts(), flags,
                                             [](TAutocorrectAdditionalOptionsForm& form) { form.Boxes[1]->SetChecked(true); }));
     EXPECT_EQ(flags, 0x7FFFFFFF);
+    ClearModalAnswers();
+}
+
+// A mark from the character map goes to the end of its edit, after a
+// space, unless the edit holds it already; either way it is selected.
+TEST(SmartSpaceRulesForm, ACharacterMapMarkIsAddedOnceAndSelected) {
+    TAutocorrectLangOptions english(1033);
+    TAutocorrectRulesForm form(english);
+    const struct {
+        const char16_t* Before;
+        WideChar Mark;
+        const char16_t* After;
+        int SelStart;
+    } cases[] = {{u"( [", u'%', u"( [ %", 4}, {u"( [", u'[', u"( [", 2}, {u"", u'%', u"%", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qrv::FromWide(c.After, CP_UTF8));
+        form.LeftAdjEdt.SetWideText(c.Before);
+        TAutocorrectRulesForm::AddMark(form.LeftAdjEdt, c.Mark);
+        EXPECT_EQ(form.LeftAdjEdt.GetWideText(), c.After);
+        EXPECT_EQ(form.LeftAdjEdt.SelStart(), c.SelStart);
+    }
+    // The button offers the separators and adds the one chosen.
+    form.RightAdjEdt.SetWideText(u"(");
+    ClearModalAnswers();
+    OnNextModalForm([](HWND wnd) {
+        auto* chooser = dynamic_cast<TInsertSymbolForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(chooser, nullptr);
+        chooser->SelectFontAndChar("Times New Roman", u'%');
+    });
+    QueueModalAnswer(1);
+    form.RightCharMapBtn.Click();
+    EXPECT_EQ(form.RightAdjEdt.GetWideText(), u"( %");
     ClearModalAnswers();
 }
 
