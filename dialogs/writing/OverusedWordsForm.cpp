@@ -455,11 +455,18 @@ void TOverusedWordsForm::RefreshFrequencies(bool force) {
     const WideString form = item ? TOverusedFrequencyList::Forms(*item).front() : WideString();
     const int keepRow = WordLstBx.ItemIndex() - WordLstBx.TopIndex();
     if (doc->SerialNumber != listSerial_) index_.MarkStale();
-    const bool fresh = !index_.IsCurrent(*doc);
-    index_.Build(*doc);
-    const Word language = index_.Language();
-    TOverusedWords_LangData& data =
-        GetOverusedWordLists().Get(language != 0 && language != 1024 ? language : OverusedFallbackLanguage);
+    // The unwanted phrases are listed however often they occur.
+    const Word language = GetMostUsedLanguage(*doc);
+    const Integer listLanguage = language != 0 && language != 1024 ? language : OverusedFallbackLanguage;
+    TOverusedWords_LangData& data = GetOverusedWordLists().Get(listLanguage);
+    const int codePage = GetLangAnsiCodePage(static_cast<LANGID>(listLanguage));
+    std::vector<WideString> unwantedPhrases;
+    for (Integer i = 0; i < data.UnwantedWords.Count(); ++i) {
+        const AnsiString& line = data.UnwantedWords.Strings(i);
+        if (line.find(' ') != AnsiString::npos) unwantedPhrases.push_back(AnsiToWideCP(line, codePage));
+    }
+    const bool fresh = !index_.IsCurrent(*doc) || index_.ListedPhrases() != unwantedPhrases;
+    index_.Build(*doc, unwantedPhrases);
     if (force && !fresh && doc->SerialNumber == listSerial_ && bits == listBits_) list_.Remark(flags, data);
     else list_.Build(index_, flags, data);
     listSerial_ = doc->SerialNumber;

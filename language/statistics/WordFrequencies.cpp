@@ -92,9 +92,10 @@ bool TWordFrequencyIndex::IsCurrent(const TDoc& doc) const {
     return built_ && doc.GetLastOperationId() == lastOperation_ && doc.GetNextRedoOperationId() == nextRedoOperation_;
 }
 
-void TWordFrequencyIndex::Build(TDoc& doc) {
-    if (IsCurrent(doc)) return;
+void TWordFrequencyIndex::Build(TDoc& doc, const std::vector<WideString>& listedPhrases) {
+    if (IsCurrent(doc) && listedPhrases == listed_) return;
     built_ = false;
+    listed_ = listedPhrases;
     words_.clear();
     folded_.clear();
     language_ = GetMostUsedLanguage(doc);
@@ -195,6 +196,36 @@ void TWordFrequencyIndex::AddRepeatedPhrases(TDoc& doc, const std::vector<TPlace
         if (!any) break;
         levels.push_back(std::move(level));
     }
+    // The listed phrases, found once or more.
+    const LCID locale = LocaleOf(language_);
+    std::vector<bool> listed(words_.size(), false);
+    // Compared in lower case with single spaces between the words.
+    const auto spaced = [&](const WideString& text) {
+        WideString out;
+        for (const WideChar c : qrv::LocaleLowerCase(locale, text)) {
+            if (c != u' ' && c != u'\u00A0') out += c;
+            else if (!out.empty() && out.back() != u' ') out += u' ';
+        }
+        if (!out.empty() && out.back() == u' ') out.pop_back();
+        return out;
+    };
+    std::vector<WideString> listedFolded;
+    for (const WideString& phrase : listed_) listedFolded.push_back(spaced(phrase));
+    for (const TPhrase& phrase : phrases) {
+        const WideString text = spaced(words_[phrase.Entry].Text);
+        if (std::find(listedFolded.begin(), listedFolded.end(), text) != listedFolded.end()) listed[phrase.Entry] = true;
+    }
+    for (const WideString& folded : listedFolded) {
+        if (folded.find(u' ') == WideString::npos) continue;
+        std::vector<TWordOccurrence> places = FindPhrase(folded, placed);
+        if (places.size() != 1) continue;
+        TWordFrequency entry;
+        entry.Phrase = true;
+        entry.Text = doc.GetTextW(TTextPart{places[0].Par, places[0].Start, places[0].End - places[0].Start}, 0);
+        entry.Occurrences = std::move(places);
+        words_.push_back(std::move(entry));
+        listed.push_back(true);
+    }
     // From the longest phrases down: a phrase that stays covers the
     // phrases one word shorter at its start and end when they occur only
     // inside it.
@@ -204,6 +235,10 @@ void TWordFrequencyIndex::AddRepeatedPhrases(TDoc& doc, const std::vector<TPlace
     std::vector<bool> dropped(words_.size(), false);
     std::sort(phrases.begin(), phrases.end(), [](const TPhrase& a, const TPhrase& b) { return a.Words > b.Words; });
     for (const TPhrase& phrase : phrases) {
+        if (listed[phrase.Entry]) {
+            dropped[phrase.Entry] = false;
+            continue;
+        }
         const std::size_t start = phrase.Positions.front();
         const WideString& firstWord = folded_[placed[start].Entry];
         const WideString& lastWord = folded_[placed[start + phrase.Words - 1].Entry];
@@ -219,9 +254,8 @@ void TWordFrequencyIndex::AddRepeatedPhrases(TDoc& doc, const std::vector<TPlace
                 dropped[part] = true;
         }
     }
-    if (phrases.empty()) return;
+    if (words_.size() == wordCount) return;
     // Words and kept phrases in one order again.
-    const LCID locale = LocaleOf(language_);
     std::vector<std::pair<WideString, std::size_t>> order;
     for (std::size_t e = 0; e < words_.size(); ++e) {
         if (dropped[e]) continue;
@@ -237,6 +271,31 @@ void TWordFrequencyIndex::AddRepeatedPhrases(TDoc& doc, const std::vector<TPlace
     }
     words_ = std::move(sorted);
     folded_ = std::move(folded);
+}
+
+std::vector<TWordOccurrence> TWordFrequencyIndex::FindPhrase(const WideString& folded,
+                                                            const std::vector<TPlacedWord>& placed) const {
+    std::vector<std::size_t> entries;
+    for (std::size_t from = 0; from <= folded.size();) {
+        std::size_t end = folded.find(u' ', from);
+        if (end == WideString::npos) end = folded.size();
+        if (end > from) {
+            const WideString word = folded.substr(from, end - from);
+            const auto at = std::lower_bound(folded_.begin(), folded_.end(), word);
+            if (at == folded_.end() || *at != word) return {};
+            entries.push_back(static_cast<std::size_t>(at - folded_.begin()));
+        }
+        from = end + 1;
+    }
+    std::vector<TWordOccurrence> places;
+    if (entries.size() < 2) return places;
+    for (std::size_t pos = 0; pos + entries.size() <= placed.size(); ++pos) {
+        std::size_t k = 0;
+        while (k < entries.size() && placed[pos + k].Entry == entries[k] && (k == 0 || placed[pos + k - 1].JoinsNext)) ++k;
+        if (k == entries.size())
+            places.push_back({placed[pos].Place.Par, placed[pos].Place.Start, placed[pos + k - 1].Place.End});
+    }
+    return places;
 }
 
 const TWordFrequency* TWordFrequencyIndex::Find(const WideString& word) const {

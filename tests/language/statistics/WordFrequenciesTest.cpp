@@ -98,6 +98,33 @@ TEST_F(WordFrequencies, RepeatedPhrasesAreListedButNotThoseInsideALongerOne) {
     }
 }
 
+// A listed (unwanted) phrase is in the index however often it occurs and
+// whatever the rules, in any case; taken off the list, it goes again.
+TEST_F(WordFrequencies, AListedPhraseStaysEvenWhenItOccursOnce) {
+    TDoc& doc = Load("\\pard\\lang1033 The end came. The end of it all, at the very last.\\par");
+    TWordFrequencyIndex index;
+    index.Build(doc, {u"at the  very last", u"THE END", u"not there at all"});
+    const struct {
+        const char16_t* Phrase;
+        std::size_t Count;
+    } cases[] = {{u"at the very last", 1}, {u"the end", 2}, {u"not there at all", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qrv::FromWide(c.Phrase, CP_UTF8));
+        const TWordFrequency* entry = index.Find(c.Phrase);
+        if (c.Count == 0) {
+            EXPECT_EQ(entry, nullptr);
+            continue;
+        }
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->Phrase);
+        EXPECT_EQ(entry->Occurrences.size(), c.Count);
+    }
+    EXPECT_EQ(index.Find(u"at the very last")->Occurrences, (std::vector<TWordOccurrence>{{0, 33, 49}}));
+    index.Build(doc);
+    EXPECT_EQ(index.Find(u"at the very last"), nullptr);
+    EXPECT_EQ(index.Find(u"the end"), nullptr);
+}
+
 TEST(WordFrequencyIndex, AnOperationOrItsUndoMakesTheIndexStale) {
     TDoc doc(false);
     TWordFrequencyIndex index;
