@@ -207,6 +207,23 @@ TEST_F(OverusedWords, IrregularEnglishFormsAreFormsOfTheirWord) {
     EXPECT_NE(list.IndexOfForm(u"went"), list.IndexOfForm(u"child"));
 }
 
+// English words spoken alike come from the built-in homophones: with the
+// homophones bit they match, without it they do not.
+TEST_F(OverusedWords, EnglishWordsSpokenAlikeAreHomophones) {
+    const TOverusedWords_LangData& data = lists_.Get(1033);
+    const struct {
+        const char* A;
+        const char* B;
+        bool Alike;
+    } cases[] = {{"their", "there", true}, {"write", "right", true}, {"Two", "too", true},
+                 {"weather", "whether", true}, {"right", "night", false}, {"there", "here", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.A) + " " + c.B);
+        EXPECT_EQ(MatchOverusedWords(c.A, c.B, owHomophones, data), c.Alike);
+        EXPECT_FALSE(MatchOverusedWords(c.A, c.B, 0, data));
+    }
+}
+
 TEST_F(OverusedWords, OverlongSentencesForwardAndBackward) {
     Load("Short one. This sentence has exactly seven words here. Tiny.\nAnother long sentence of seven words too.");
     struct TCase {
