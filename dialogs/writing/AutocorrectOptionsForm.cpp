@@ -45,9 +45,7 @@ constexpr Word AcOrdinalsBit = 0x0040;
 constexpr int QuoteRowHeight = 26;
 // The row of the ordinals and file extensions buttons under the list.
 constexpr int ListButtonsRowHeight = 28;
-// The picture of the character-map button: the Symbols & Characters
-// command's.
-constexpr Integer CharMapPicture = 3580;
+
 constexpr Integer AcMaxWrongLength = 32;
 
 struct TAcSwitchText {
@@ -180,7 +178,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
     RplcEdt.MaxLength = AcMaxWrongLength;
     PlaceDesigned(WithEdt, *this, 160, 178 + QuoteRowHeight, 244, 21);
     PlaceDesigned(CharMapBtn, *this, 406, 178 + QuoteRowHeight, 24, 21);
-    if (!SetButtonToolbarImage(CharMapBtn, CharMapPicture, ScaleDesign(16))) CharMapBtn.SetCaption("...");
+    if (!SetButtonToolbarImage(CharMapBtn, CharMapButtonPicture, ScaleDesign(16))) CharMapBtn.SetCaption("...");
     CharMapBtn.Hint = "Character map";
     CharMapBtn.OnClick = [this](TButton&) { CharMapBtnClick(); };
     PlaceDesigned(RplcLstBx, *this, 10, 203 + QuoteRowHeight, 420, 165);

@@ -23,10 +23,6 @@ std::vector<int> ShownPunctuationIndexes() {
     return indexes;
 }
 
-// The picture of the character-map buttons: the Symbols & Characters
-// command's.
-constexpr Integer CharMapPicture = 3580;
-
 }  // namespace
 
 TAutocorrectRulesForm::TAutocorrectRulesForm(const TAutocorrectLangOptions& options) : TStdDlgForm(380, 180) {
@@ -45,7 +41,7 @@ TAutocorrectRulesForm::TAutocorrectRulesForm(const TAutocorrectLangOptions& opti
     for (const auto& [button, edit, top] : {std::tuple{&RightCharMapBtn, &RightAdjEdt, 24},
                                             std::tuple{&LeftCharMapBtn, &LeftAdjEdt, 68}}) {
         PlaceDesigned(*button, *this, 346, top, 24, 21);
-        if (!SetButtonToolbarImage(*button, CharMapPicture, ScaleDesign(16))) button->SetCaption("...");
+        if (!SetButtonToolbarImage(*button, CharMapButtonPicture, ScaleDesign(16))) button->SetCaption("...");
         button->Hint = "Character map";
         TEditW* target = edit;
         button->OnClick = [this, target](TButton&) { ChooseMark(*target); };
