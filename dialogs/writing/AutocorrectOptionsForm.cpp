@@ -205,7 +205,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
         b.Button.SetCaption(b.Caption);
     }
     RplcEdt.OnChange = [this](TEdit&) { ReplaceEditChange(); };
-    WithEdt.OnChange = [this](TEdit&) { ControlChange(); };
+    WithEdt.OnChange = [this](TEdit&) { WithEditChange(); };
     RplcLstBx.OnClick = [this](TListBox&) { ListClick(); };
     AddBtn.OnClick = [this](TButton&) { AddBtnClick(); };
     RplcBtn.OnClick = [this](TButton&) { RplcBtnClick(); };
@@ -304,6 +304,32 @@ void TAutocorrectOptionsForm::ReplaceEditChange() {
         }
     }
     FillControls();
+}
+
+void TAutocorrectOptionsForm::WithEditChange() {
+    if (filling_) return;
+    // With nothing to replace typed, the pair whose right side starts most
+    // like the typed one is selected.
+    const WideString with = WithEdt.GetWideText();
+    if (RplcEdt.GetWideText().empty() && !with.empty()) {
+        Integer best = -1;
+        std::size_t bestLength = 0;
+        for (Integer i = 0; i < options_.ReplacementCount(); ++i) {
+            const WideString right = options_.GetPair(i).Right;
+            std::size_t k = 0;
+            while (k < right.size() && k < with.size() && right[k] == with[k]) ++k;
+            if (k > bestLength) {
+                best = i;
+                bestLength = k;
+            }
+        }
+        if (best >= 0) {
+            RplcLstBx.SetItemIndex(static_cast<int>(best));
+            if (best < RplcLstBx.TopIndex() || best >= RplcLstBx.TopIndex() + RplcLstBx.Rows())
+                RplcLstBx.SetTopIndex(static_cast<int>(best));
+        }
+    }
+    ControlChange();
 }
 
 void TAutocorrectOptionsForm::ListClick() {

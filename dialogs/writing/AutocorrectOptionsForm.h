@@ -65,6 +65,7 @@ public:
     void FillControls();
     void ControlChange();
     void ReplaceEditChange();
+    void WithEditChange();
     void ListClick();
     void AddBtnClick();
     void RplcBtnClick();

@@ -91,6 +91,28 @@ TEST(AutocorrectOptionsForm, PairsAreAddedReplacedAndDeleted) {
     EXPECT_FALSE(form.AddBtn.Enabled());
 }
 
+// With the Replace edit empty, typing a right side selects the pair whose
+// right side starts most like it; with a wrong text typed it does not.
+TEST(AutocorrectOptionsForm, TypingARightSideAloneSelectsThePairItStartsLike) {
+    TAutocorrectLangOptions english(EnglishUS);
+    english.LoadReplacementsFromText("abt\tabout\nbcak\tback\nteh\tthe\nthsi\tthis\n");
+    Word flags = 0x0021;
+    TAutocorrectOptionsForm form(english, flags);
+    const struct {
+        const char16_t* Typed;
+        const char* Selected;
+    } cases[] = {{u"thi", "thsi\tthis"}, {u"thx", "teh\tthe"}, {u"bac", "bcak\tback"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Selected);
+        form.WithEdt.SetWideText(c.Typed);
+        ASSERT_GE(form.RplcLstBx.ItemIndex(), 0);
+        EXPECT_EQ(form.RplcLstBx.Item(form.RplcLstBx.ItemIndex()), c.Selected);
+    }
+    form.RplcEdt.SetWideText(u"abt");
+    form.WithEdt.SetWideText(u"thi");
+    EXPECT_EQ(form.RplcLstBx.Item(form.RplcLstBx.ItemIndex()), "abt\tabout");
+}
+
 TEST(AutocorrectOptionsForm, CancelPutsBackTheListAndTheSwitchesAndOkKeepsThem) {
     TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(EnglishUS);
     const Integer count = options.ReplacementCount();
