@@ -26,20 +26,35 @@ void QueueOptionalMessage(Byte index, const AnsiString& text) {
 THyphManager::THyphManager(const AnsiString& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        QueueOptionalMessage(NotInstalledMessage, OptionalMessageTable[NotInstalledMessage].Text);
+        fileProblem_ = FileMissing;
         return;
     }
     file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     usable_ = ReadHyphenationDirectory(file_, directory_);
     if (usable_) return;
     file_.clear();
-    QueueMessageDlg(Format("The current Quorvane hyphenation module (\"%s\") is of a wrong version, or is corrupted. "
-                           "Please use the setup of Quorvane to re-install the hyphenation module.",
-                           path.c_str()),
-                    mtError, mbOK, 255);
+    fileProblem_ = FileDamaged;
+    path_ = path;
 }
 
-TLangHyphData& THyphManager::GetLangData(Integer language) {
+TLangHyphData& THyphManager::GetLangData(Integer language) { return LangData(language, true); }
+
+void THyphManager::TellFileProblem() {
+    if (fileProblem_ == FileMissing) {
+        QueueOptionalMessage(NotInstalledMessage, OptionalMessageTable[NotInstalledMessage].Text);
+    } else if (fileProblem_ == FileDamaged) {
+        QueueMessageDlg(Format("The current Quorvane hyphenation module (\"%s\") is of a wrong version, or is "
+                               "corrupted. Please use the setup of Quorvane to re-install the hyphenation module.",
+                               path_.c_str()),
+                        mtError, mbOK, 255);
+    }
+    fileProblem_ = FileTold;
+}
+
+TLangHyphData& THyphManager::LangData(Integer language, bool tell) {
+    // The file's problem is told when hyphenation first asks for a
+    // language, not when the settings are saved.
+    if (tell) TellFileProblem();
     const Integer primary = language & 0x3FF;
     for (const auto& data : languages_)
         if (data->Language == primary) return *data;
@@ -51,7 +66,7 @@ TLangHyphData& THyphManager::GetLangData(Integer language) {
         break;
     }
     // A language the file holds no words of is told once a run.
-    if (usable_ && primary != 0 && !data->HasData)
+    if (tell && usable_ && primary != 0 && !data->HasData)
         QueueOptionalMessage(LanguageMissingMessage,
                              Format(OptionalMessageTable[LanguageMissingMessage].Text,
                                     GetLocaleLanguageName(static_cast<LANGID>(primary | 0x400)).c_str()));
@@ -67,7 +82,7 @@ void THyphManager::SaveAll(TSettingsStorage& store) {
         // The highest primary language id a settings key can name is 146.
         for (Integer id = 0; id <= 146; ++id) {
             TSettingsStorage& source = holder.GetStorage();
-            if (source.KeyExists("Hyphenation\\" + std::to_string(id))) GetLangData(id);
+            if (source.KeyExists("Hyphenation\\" + std::to_string(id))) LangData(id, false);
         }
     }
     const AnsiString prefix = store.Prefix;

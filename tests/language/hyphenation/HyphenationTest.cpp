@@ -171,9 +171,15 @@ TEST(HyphManager, AMissingOrDamagedFileAndAMissingLanguageAreTold) {
     MessageBoxesSuppressed = false;
     ClearQueuedMessageDlgs();
     THyphManager missing(qrv::test::SandboxFile("no hyphenation.dat"));
-    EXPECT_EQ(QueuedMessageDlgCount(), 1);
-    // Without a usable file no language is reported missing.
+    // Saving the settings tells nothing; hyphenating does, once, and
+    // without a usable file no language is reported missing.
+    {
+        TIniFile out(qrv::test::SandboxFile("quiet.ini"), TIniFile::ModeWrite);
+        missing.SaveAll(out);
+    }
+    EXPECT_EQ(QueuedMessageDlgCount(), 0);
     missing.GetLangData(1031);
+    missing.GetLangData(1033);
     EXPECT_EQ(QueuedMessageDlgCount(), 1);
 
     ClearQueuedMessageDlgs();
@@ -183,6 +189,7 @@ TEST(HyphManager, AMissingOrDamagedFileAndAMissingLanguageAreTold) {
     TSafeFileStream::WriteFile(damagedPath, file.data(), file.size());
     THyphManager damaged(damagedPath);
     EXPECT_FALSE(damaged.FileUsable());
+    damaged.GetLangData(1033);
     EXPECT_EQ(QueuedMessageDlgCount(), 1);
 
     ClearQueuedMessageDlgs();
