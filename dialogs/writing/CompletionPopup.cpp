@@ -86,6 +86,35 @@ void TCompletionPopup::ShowAt(POINT topLeft, int aboveY, const std::vector<WideS
     ActivateHint(RECT{x, y, x + w, y + h}, WideString());
 }
 
+void TCompletionPopup::CreateParams(TCreateParams& params) {
+    THintWindow::CreateParams(params);
+    // A click leaves the focus in the document.
+    params.ExStyle |= WS_EX_NOACTIVATE;
+}
+
+int TCompletionPopup::RowAt(int y) const {
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, Font());
+    const int row = RowHeight(dc);
+    DeleteDC(dc);
+    const int index = (y - PopupMargin) / row;
+    return y >= PopupMargin && index < static_cast<int>(words_.size()) ? index : -1;
+}
+
+void TCompletionPopup::WndProc(TMessage& message) {
+    if (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) {
+        const int index = RowAt(GET_Y_LPARAM(message.LParam));
+        if (index >= 0) {
+            selected_ = index;
+            if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
+            if (message.Msg == WM_LBUTTONDBLCLK && OnAccept) OnAccept();
+        }
+        message.Result = 0;
+        return;
+    }
+    THintWindow::WndProc(message);
+}
+
 void TCompletionPopup::Hide() {
     HideHint();
     words_.clear();
