@@ -2,6 +2,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/toolbars/DialogPictureBar.h"
 #include "commands/toolbars/PersonalizeForm.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "dialogs/CommandServices.h"
@@ -32,6 +33,9 @@ void InstallProgramServices() {
     };
     commands.UnregisterListPreviewSource = [](TWinControl* control) {
         if (TMainForm* main = GetMainForm()) main->UnregisterListPreviewSource(control);
+    };
+    commands.MakePictureBar = [](const std::vector<TPictureButtonBar::TItem>& items) {
+        return std::unique_ptr<TPictureButtonBar>(std::make_unique<TDialogPictureBar>(items));
     };
     commands.Personalize = [](bool afterFirstStart) { RunQuickPersonalization(afterFirstStart); };
     commands.InactiveCaret = [](bool draw) {

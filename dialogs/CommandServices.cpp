@@ -39,3 +39,8 @@ void UnregisterListPreviewSource(TWinControl* control) {
     const TCommandServices& services = CommandServices();
     if (services.UnregisterListPreviewSource) services.UnregisterListPreviewSource(control);
 }
+
+std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButtonBar::TItem>& items) {
+    const TCommandServices& services = CommandServices();
+    return services.MakePictureBar ? services.MakePictureBar(items) : nullptr;
+}

@@ -1,11 +1,16 @@
 #pragma once
 // What the dialogs ask of the command layer above them: the document the
 // commands act on, running a command against it, the text of a command's
-// hot key, and the main window's inactive caret. The program sets these at start-up
-// (InstallProgramServices); unset, a dialog sees no document, runs nothing
-// and shows no keys, and its previews get no full-preview button.
+// hot key, the main window's inactive caret and bars of picture buttons.
+// The program sets these at start-up (InstallProgramServices); unset, a
+// dialog sees no document, runs nothing and shows no keys, its previews get
+// no full-preview button and it gets no picture buttons.
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "dialogs/PictureButtonBar.h"
 
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
@@ -31,6 +36,9 @@ struct TCommandServices {
     // Runs the personalization wizard (after the first start: with its
     // closing message).
     std::function<void(bool afterFirstStart)> Personalize;
+    // A row of picture buttons, one for each item, left to right.
+    std::function<std::unique_ptr<TPictureButtonBar>(const std::vector<TPictureButtonBar::TItem>& items)>
+        MakePictureBar;
 };
 
 TCommandServices& CommandServices();
@@ -44,3 +52,4 @@ void DrawInactiveCaret();
 void EraseInactiveCaret();
 void RegisterListPreviewSource(const TListPreviewSource& source);
 void UnregisterListPreviewSource(TWinControl* control);
+std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButtonBar::TItem>& items);

@@ -561,9 +561,11 @@ private:
     void MarkTypingStep(WideChar unit);
     // Word completion: the popup follows the word being typed; with it
     // shown, Enter takes the selected word, Escape closes it and the arrow
-    // keys move in it. True when the key was the popup's.
+    // keys move in it. True when the key was the popup's. AcceptCompletion
+    // takes the selected word (Enter, or a double click in the popup).
     void UpdateCompletion(WideChar typed);
     bool CompletionKey(Integer vk);
+    void AcceptCompletion();
     void HideCompletion();
     // The clip-name popup (DocFormClipNames.cpp): with "Replace clip names
     // As-You-Type" on, asterisks and a name typed before the caret list

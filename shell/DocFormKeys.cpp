@@ -753,7 +753,10 @@ void TDocForm::UpdateCompletion(WideChar typed) {
     }
     // In the font of the text typed, under the caret's line from where the
     // typed part starts.
-    if (!completionPopup_) completionPopup_ = std::make_unique<TCompletionPopup>();
+    if (!completionPopup_) {
+        completionPopup_ = std::make_unique<TCompletionPopup>();
+        completionPopup_->OnAccept = [this] { AcceptCompletion(); };
+    }
     const TDocRange& range = completion.TypedRange();
     TCharFormat format;
     Doc->GetCharFormatAtPos(range.Start.Par, range.Start.Offset, format);
@@ -773,15 +776,20 @@ void TDocForm::HideCompletion() {
     if (completionPopup_ && completionPopup_->Shown()) completionPopup_->Hide();
 }
 
+void TDocForm::AcceptCompletion() {
+    if (!completionPopup_ || !completionPopup_->Shown()) return;
+    const WideString chosen = completionPopup_->Selected();
+    HideCompletion();
+    GetWordCompletion().Accept(*Doc, chosen, CollectsTypedWords(*Doc));
+    Doc->ScrollCaretIntoView(4);
+}
+
 bool TDocForm::CompletionKey(Integer vk) {
     if (!completionPopup_ || !completionPopup_->Shown()) return false;
     const TKeyShiftState shift = CurrentShiftState();
     const bool plain = !shift.Shift && !shift.Ctrl && !shift.Alt;
     if (plain && vk == VK_RETURN) {
-        const WideString chosen = completionPopup_->Selected();
-        HideCompletion();
-        GetWordCompletion().Accept(*Doc, chosen, CollectsTypedWords(*Doc));
-        Doc->ScrollCaretIntoView(4);
+        AcceptCompletion();
         return true;
     }
     if (plain && (vk == VK_UP || vk == VK_DOWN)) {

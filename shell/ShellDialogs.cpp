@@ -12,6 +12,7 @@
 #include "dialogs/windows/DocListFrm.h"
 #include "document/model/Document.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/sound/SoundEvents.h"
 #include "foundation/text/StringHelpers.h"
 #include "language/statistics/DocStatistics.h"
 #include "platform/rtl/Format.h"
@@ -26,6 +27,7 @@ void ShowDocumentStatistics(TDoc& doc) {
     AnsiString caption;
     const AnsiString text = DocStatisticsReport(doc, stats, caption);
     MessageDlgInfo.Caption = caption;
+    MessageDlgInfo.Sound = seStatistics;
     ShowMessageDlg(text, mtInformation, mbOK);
 }
 

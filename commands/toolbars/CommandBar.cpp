@@ -391,6 +391,7 @@ void TCommandBar::SetHot(TCommandBarButton* button) {
     if (hot_) {
         hot_->Hot = true;
         Hint = hot_->IsRowBreak ? AnsiString()
+               : HintOf         ? HintOf(hot_->Tag)
                                 : GetCommandManager().GetCommandHint(hot_->Tag, true, false, false);
     } else {
         Hint.clear();
@@ -564,6 +565,10 @@ void TCommandBar::MouseUp(POINT p) {
     if (GetCapture() == Handle()) ReleaseCapture();
     Invalidate();
     if (ButtonAt(p) != button) return;
+    if (OnButtonClick) {
+        OnButtonClick(button->Tag);
+        return;
+    }
     TCommandManager& manager = GetCommandManager();
     if (!manager.CustomizingToolbars && (button->IsDropDownPart || IsDropDownMenuCommand(button->Tag))) {
         OpenDropDown(*button);
@@ -596,8 +601,8 @@ void TCommandBar::Paint(HDC dc) {
     }
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
     TButtonLook look;
-    look.Background = BandBackgroundRgb(settings.BackgroundColor);
-    look.DarkBackground = IsDarkColor(settings.BackgroundColor);
+    look.Background = FaceColor >= 0 ? static_cast<std::uint32_t>(FaceColor) : BandBackgroundRgb(settings.BackgroundColor);
+    look.DarkBackground = IsDarkColor(FaceColor >= 0 ? static_cast<Cardinal>(FaceColor) : settings.BackgroundColor);
     look.Brightness = settings.IconBrightness;
     look.Customizing = look.AllEnabled = GetCommandManager().CustomizingToolbars;
     const std::uint32_t edge = look.DarkBackground ? 0xC0C0C0 : 0x808080;

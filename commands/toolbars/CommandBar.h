@@ -8,6 +8,7 @@
 // its overflow (Overflow()).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,14 @@ public:
     void PointerMoved() { StartTimer(); }
     // The bar that shows this overflow bar, nullptr for other bars.
     TCommandBar* OwnerBar = nullptr;
+    // A bar of buttons of its own (not commands): a click calls this with
+    // the button's Tag instead of running a command, and HintOf gives the
+    // hints.
+    std::function<void(Integer tag)> OnButtonClick;
+    std::function<AnsiString(Integer tag)> HintOf;
+    // The colour (0x00RRGGBB) the bar is painted in; -1 the toolbars'
+    // background.
+    Integer FaceColor = -1;
 
     // A band bar (but the help bar) with the record's advanced tooltips
     // shows a command's extended hint once the pointer has rested on it

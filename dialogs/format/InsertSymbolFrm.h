@@ -182,6 +182,10 @@ TInsertSymbolForm& GetInsertSymbolForm();
 // The window once it was made, else nullptr.
 TInsertSymbolForm* ExistingInsertSymbolForm();
 
+// The picture of the dialogs' character-map buttons that open the chooser:
+// the Symbols & Characters command's.
+constexpr Integer CharMapButtonPicture = 3580;
+
 // Runs the window modally as a chooser (mode smChooser or
 // smRestrictedChooser) on the font and code (0: the first character),
 // showing only the preset characters when given: the chosen code, with

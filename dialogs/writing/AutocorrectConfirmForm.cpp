@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/CommandServices.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "foundation/app/App.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
-#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
@@ -26,9 +26,6 @@ constexpr int FirstAnswerResult = 100;
 // seven.
 constexpr UINT BlinkInterval = 200;
 constexpr int BlinkSteps = 7;
-// The toolbar strip's pictures of the two small buttons.
-constexpr Integer ExceptionPicture = 1000000020;
-constexpr Integer OptionsPicture = 1000000021;
 
 // The status bar among the main window's children: shown, along the whole
 // bottom edge of the client area and low.
@@ -92,20 +89,25 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideStri
         left += 92;
     }
     AcceptBtn.Default = true;
-    // The small buttons at the right of the correction.
-    PlaceDesigned(ExceptionBtn, *this, 440, 22, 24, 21);
-    if (!SetButtonToolbarImage(ExceptionBtn, ExceptionPicture, ScaleDesign(16))) ExceptionBtn.SetCaption("+");
-    ExceptionBtn.Hint = Format("Add \"%s\" to the exceptions", qrv::FromWide(word, CP_UI).c_str());
-    ExceptionBtn.SetVisible(!word.empty());
-    ExceptionBtn.OnClick = [this](TButton&) {
-        TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(language_);
-        if (!options.IsOtherException(word_)) options.OtherExceptions().push_back(word_);
-        RejectBtn.Click();
-    };
-    PlaceDesigned(OptionsBtn, *this, 440, 45, 24, 21);
-    if (!SetButtonToolbarImage(OptionsBtn, OptionsPicture, ScaleDesign(16))) OptionsBtn.SetCaption("...");
-    OptionsBtn.Hint = "AutoCorrect options";
-    OptionsBtn.OnClick = [this](TButton&) { ShowAutocorrectOptions(language_); };
+    // The small buttons at the right end of the correction.
+    SmallButtons = MakePictureBar(
+        {{ExceptionPicture, Format("Add \"%s\" to the exceptions", qrv::FromWide(word, CP_UI).c_str()),
+          [this] {
+              TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(language_);
+              if (!options.IsOtherException(word_)) options.OtherExceptions().push_back(word_);
+              RejectBtn.Click();
+          }},
+         {OptionsPicture, "AutoCorrect options", [this] { ShowAutocorrectOptions(language_); }}});
+    if (SmallButtons) {
+        TWinControl& bar = SmallButtons->Control();
+        bar.SetParent(this);
+        bar.SetBounds(ScaleDesign(464) - bar.Width(), ScaleDesign(22), bar.Width(), bar.Height());
+        // The correction ends where the buttons start.
+        Correct2Lbl.SetBounds(Correct2Lbl.Left(), Correct2Lbl.Top(),
+                              std::min(Correct2Lbl.Width(), bar.Left() - ScaleDesign(4) - Correct2Lbl.Left()),
+                              Correct2Lbl.Height());
+        SmallButtons->SetButtonVisible(ExceptionPicture, !word.empty());
+    }
     BlinkTimer.SetEnabled(false);
     BlinkTimer.SetInterval(BlinkInterval);
     BlinkTimer.SetOnTimer([this](TTimer&) { BlinkStep(); });

@@ -2,12 +2,14 @@
 // The "AutoCorrect: <language>" form of the AutoCorrect command: the
 // suggested correction (already made in the document, which shows it,
 // blinking) and the answers Accept, Accept All, AutoCorrect All, Reject,
-// Reject All and Cancel; two small buttons add the changed word to the
-// language's exceptions (and reject the change) or open the language's
-// AutoCorrect options.
+// Reject All and Cancel; two small picture buttons (toolbar buttons) add
+// the changed word to the language's exceptions (and reject the change) or
+// open the language's AutoCorrect options.
 
 #include <functional>
+#include <memory>
 
+#include "dialogs/PictureButtonBar.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Label.h"
@@ -26,8 +28,12 @@ public:
     TButton AutoCorrAllBtn;
     TButton RejectBtn;
     TButton RejectAllBtn;
-    TButton ExceptionBtn;
-    TButton OptionsBtn;
+    // The small buttons at the right end of the correction, by their
+    // pictures; the exception button shows only for a change with a word.
+    // None when the program makes no picture bars.
+    static constexpr Integer ExceptionPicture = 1000000020;
+    static constexpr Integer OptionsPicture = 1000000021;
+    std::unique_ptr<TPictureButtonBar> SmallButtons;
 
     // Hides (false) or shows again (true) the change in the document: the
     // caller undoes and redoes it.

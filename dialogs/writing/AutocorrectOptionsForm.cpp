@@ -14,13 +14,17 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/StrListEdit.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/writing/AutocorrectAdditionalOptionsForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "language/autocorrect/AutocorrectManager.h"
+#include "platform/fonts/Fonts.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/Format.h"
@@ -36,8 +40,12 @@ constexpr Word UnshownOptionBits = 0x0800 | 0x2000 | 0x4000 | 0x8000;
 constexpr Word AcCapSentBit = 0x0004;
 constexpr Word AcReplaceBit = 0x0020;
 constexpr Word AcSmartSpacesBit = 0x0010;
+constexpr Word AcOrdinalsBit = 0x0040;
 // Controls below the switches sit this much lower for the quotes' row.
 constexpr int QuoteRowHeight = 26;
+// The row of the ordinals and file extensions buttons under the list.
+constexpr int ListButtonsRowHeight = 28;
+
 constexpr Integer AcMaxWrongLength = 32;
 
 struct TAcSwitchText {
@@ -46,16 +54,14 @@ struct TAcSwitchText {
     int Left, Top, Width;
 };
 
-// The right side as the list shows it: "^s^" as a degree sign, the
-// superscript marker left out.
+// The right side as the list shows it: "^s^" as a degree sign; the
+// superscript marker stays for the drawing.
 AnsiString ShownRightSide(const WideString& right) {
     WideString shown;
     for (std::size_t i = 0; i < right.size(); ++i) {
         if (right.compare(i, 3, u"^s^") == 0) {
             shown += u'\u00B0';
             i += 2;
-        } else if (right.compare(i, 2, u"^^") == 0) {
-            ++i;
         } else {
             shown += right[i];
         }
@@ -63,10 +69,35 @@ AnsiString ShownRightSide(const WideString& right) {
     return qrv::FromWide(shown, CP_UI);
 }
 
+// Draws a right side at the point: what follows "^^" one point smaller and
+// two pixels higher, right after the part before it.
+void DrawRightSide(HDC dc, int x, int y, const WideString& right) {
+    const std::size_t marker = right.find(u"^^");
+    const WideString normal = right.substr(0, marker);
+    TextOutW(dc, x, y, normal.data(), static_cast<int>(normal.size()));
+    if (marker == WideString::npos) return;
+    const WideString raised = right.substr(marker + 2);
+    HFONT font = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+    if (font == 0) font = GetDialogFont();
+    LOGFONT lf;
+    if (!GetFontLogFont(font, lf)) return;
+    const int onePoint = std::max(1, static_cast<int>(MulDiv(1, ScreenPixelsPerInch(), 72)));
+    lf.lfHeight = lf.lfHeight < 0 ? std::min(-1, lf.lfHeight + onePoint) : std::max(1, lf.lfHeight - onePoint);
+    const HFONT smaller = CreateFontIndirect(lf);
+    const int after = x + TextWidthW(dc, normal);
+    SelectObject(dc, smaller);
+    TextOutW(dc, after, y - 2, raised.data(), static_cast<int>(raised.size()));
+    SelectObject(dc, font);
+    DeleteObject(smaller);
+}
+
+// A file extension of the list is given without its dot.
+bool IsValidFileExtension(const AnsiString& text) { return !text.empty() && text[0] != '.'; }
+
 }  // namespace
 
 TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& options, Word& flags)
-    : TStdDlgForm(560, 440 + QuoteRowHeight),
+    : TStdDlgForm(560, 440 + QuoteRowHeight + ListButtonsRowHeight),
       OpenDlg(TFileDialogKind::fdOpen),
       SaveDlg(TFileDialogKind::fdSave),
       options_(options),
@@ -91,7 +122,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
         {0x1000, "Replace h&yphens with horizontal line", 270, 68, 285},
         {0x0020, "R&eplace text", 10, 140 + QuoteRowHeight, 200},
         {0x0400, "Spellchec&ker's \"Change All\" automatically adds associated words to this list", 10,
-         376 + QuoteRowHeight, 540},
+         376 + QuoteRowHeight + ListButtonsRowHeight, 540},
     };
     for (int i = 0; i < SwitchCount; ++i) {
         Switches[i].Bit = texts[i].Bit;
@@ -105,6 +136,13 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
     PlaceDesigned(OtherExceptBtn, *this, 410, 100, 140, 22);
     OtherExceptBtn.SetCaption("Other E&xceptions...");
     OtherExceptBtn.OnClick = [this](TButton&) { EditExceptions(false); };
+    PlaceDesigned(OrdinalBtn, *this, 10, 374 + QuoteRowHeight, 110, 22);
+    OrdinalBtn.SetCaption("Ordi&nals...");
+    OrdinalBtn.SetVisible(options_.OrdinalsUserDefined());
+    OrdinalBtn.OnClick = [this](TButton&) { EditOrdinals(); };
+    PlaceDesigned(FileExtBtn, *this, 250, 374 + QuoteRowHeight, 180, 22);
+    FileExtBtn.SetCaption("Supp&orted File Extensions...");
+    FileExtBtn.OnClick = [this](TButton&) { EditFileExtensions(); };
 
     PlaceDesigned(RulesBtn, *this, 180, 86, 75, 22);
     RulesBtn.SetCaption("Rules...");
@@ -138,7 +176,11 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
     WithLbl.FocusControl = &WithEdt;
     PlaceDesigned(RplcEdt, *this, 10, 178 + QuoteRowHeight, 145, 21);
     RplcEdt.MaxLength = AcMaxWrongLength;
-    PlaceDesigned(WithEdt, *this, 160, 178 + QuoteRowHeight, 270, 21);
+    PlaceDesigned(WithEdt, *this, 160, 178 + QuoteRowHeight, 244, 21);
+    PlaceDesigned(CharMapBtn, *this, 406, 178 + QuoteRowHeight, 24, 21);
+    if (!SetButtonToolbarImage(CharMapBtn, CharMapButtonPicture, ScaleDesign(16))) CharMapBtn.SetCaption("...");
+    CharMapBtn.Hint = "Character map";
+    CharMapBtn.OnClick = [this](TButton&) { CharMapBtnClick(); };
     PlaceDesigned(RplcLstBx, *this, 10, 203 + QuoteRowHeight, 420, 165);
     RplcLstBx.OnDrawItem = [](TListBox& sender, HDC dc, int index, const RECT& rect, bool) {
         const AnsiString& text = sender.Item(index);
@@ -149,7 +191,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
         const WideString wideWrong = qrv::ToWide(wrong, CP_UI);
         const WideString wideRight = qrv::ToWide(right, CP_UI);
         TextOutW(dc, rect.left + 2, rect.top + 1, wideWrong.data(), static_cast<int>(wideWrong.size()));
-        TextOutW(dc, (rect.left + rect.right) / 2, rect.top + 1, wideRight.data(), static_cast<int>(wideRight.size()));
+        DrawRightSide(dc, (rect.left + rect.right) / 2, rect.top + 1, wideRight);
     };
     struct {
         TButton& Button;
@@ -163,7 +205,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
         b.Button.SetCaption(b.Caption);
     }
     RplcEdt.OnChange = [this](TEdit&) { ReplaceEditChange(); };
-    WithEdt.OnChange = [this](TEdit&) { ControlChange(); };
+    WithEdt.OnChange = [this](TEdit&) { WithEditChange(); };
     RplcLstBx.OnClick = [this](TListBox&) { ListClick(); };
     AddBtn.OnClick = [this](TButton&) { AddBtnClick(); };
     RplcBtn.OnClick = [this](TButton&) { RplcBtnClick(); };
@@ -211,6 +253,7 @@ void TAutocorrectOptionsForm::FillControls() {
     filling_ = true;
     for (TSwitch& s : Switches) s.Box.SetChecked((flags_ & s.Bit) != 0);
     CapSentExceptBtn.SetEnabled((flags_ & AcCapSentBit) != 0);
+    Switch(AcOrdinalsBit).SetEnabled(!options_.Ordinals().empty());
     RulesBtn.SetEnabled((flags_ & AcSmartSpacesBit) != 0);
     RplcQuotesChkBx.SetChecked(options_.ReplaceQuotes);
     for (int i = 0; i < 4; ++i) {
@@ -261,6 +304,32 @@ void TAutocorrectOptionsForm::ReplaceEditChange() {
         }
     }
     FillControls();
+}
+
+void TAutocorrectOptionsForm::WithEditChange() {
+    if (filling_) return;
+    // With nothing to replace typed, the pair whose right side starts most
+    // like the typed one is selected.
+    const WideString with = WithEdt.GetWideText();
+    if (RplcEdt.GetWideText().empty() && !with.empty()) {
+        Integer best = -1;
+        std::size_t bestLength = 0;
+        for (Integer i = 0; i < options_.ReplacementCount(); ++i) {
+            const WideString right = options_.GetPair(i).Right;
+            std::size_t k = 0;
+            while (k < right.size() && k < with.size() && right[k] == with[k]) ++k;
+            if (k > bestLength) {
+                best = i;
+                bestLength = k;
+            }
+        }
+        if (best >= 0) {
+            RplcLstBx.SetItemIndex(static_cast<int>(best));
+            if (best < RplcLstBx.TopIndex() || best >= RplcLstBx.TopIndex() + RplcLstBx.Rows())
+                RplcLstBx.SetTopIndex(static_cast<int>(best));
+        }
+    }
+    ControlChange();
 }
 
 void TAutocorrectOptionsForm::ListClick() {
@@ -352,6 +421,54 @@ void TAutocorrectOptionsForm::EditExceptions(bool capitals) {
     for (Integer i = 0; i < list.Count(); ++i) words.push_back(qrv::ToWide(list.Get(i), options_.CodePage));
 }
 
+void TAutocorrectOptionsForm::EditOrdinals() {
+    TStringList list;
+    for (const AnsiString& ordinal : options_.Ordinals()) list.Add(ordinal);
+    if (!ExecuteStrLstEditDialog(list, nullptr, "AutoCorrect Ordinals", "&Superscript ordinals terminated with:",
+                                 options_.Language | 0x400, 20200, true, {}, {}, {}))
+        return;
+    std::vector<AnsiString>& ordinals = options_.Ordinals();
+    ordinals.clear();
+    for (Integer i = 0; i < list.Count(); ++i) ordinals.push_back(list.Get(i));
+    options_.SortOrdinals();
+    FillControls();
+}
+
+void TAutocorrectOptionsForm::EditFileExtensions() {
+    std::vector<AnsiString>& extensions = GetOptionsHolder().FileExts;
+    TStringList list;
+    for (const AnsiString& extension : extensions) list.Add(extension);
+    if (!ExecuteStrLstEditDialog(list, nullptr, "Supported File Extensions", "File e&xtensions:",
+                                 options_.Language | 0x400, 0, true, {}, {}, IsValidFileExtension))
+        return;
+    // Kept in lower case and sorted, as a typed name's extension is looked up.
+    extensions.clear();
+    for (Integer i = 0; i < list.Count(); ++i) {
+        AnsiString extension = list.Get(i);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        extensions.push_back(extension);
+    }
+    std::sort(extensions.begin(), extensions.end());
+    extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
+}
+
+void TAutocorrectOptionsForm::CharMapBtnClick() {
+    AnsiString font = "Arial";
+    const Integer code = ChooseSymbol(font, 0, nullptr, smChooser);
+    if (code == 0) return;
+    WideString character;
+    if (code > 0xFFFF) {
+        character += static_cast<WideChar>(0xD800 + ((code - 0x10000) >> 10));
+        character += static_cast<WideChar>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+        character += static_cast<WideChar>(code);
+    }
+    WithEdt.SetWideText(WithEdt.GetWideText() + character);
+    ControlChange();
+    if (HandleAllocated() && WithEdt.HandleAllocated()) WithEdt.SetFocus();
+}
+
 void TAutocorrectOptionsForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
     auto* button = dynamic_cast<TDlgButton*>(&sender);
@@ -368,6 +485,7 @@ bool ShowAutocorrectOptions(Integer language, const WideString& wrong,
     TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(language);
     const TAutocorrectLangOptions savedOptions = options;
     const Word savedFlags = Options.AutocorrectFlags;
+    const std::vector<AnsiString> savedExtensions = GetOptionsHolder().FileExts;
     auto form = std::make_unique<TAutocorrectOptionsForm>(options, Options.AutocorrectFlags);
     if (!wrong.empty()) {
         form->RplcEdt.SetWideText(wrong);
@@ -377,5 +495,6 @@ bool ShowAutocorrectOptions(Integer language, const WideString& wrong,
     if (form->ShowModal() == 1) return true;
     options = savedOptions;
     Options.AutocorrectFlags = savedFlags;
+    GetOptionsHolder().FileExts = savedExtensions;
     return false;
 }

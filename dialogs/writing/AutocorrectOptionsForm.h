@@ -2,8 +2,8 @@
 // The "AutoCorrect Options: <language>" dialog: the program-wide
 // autocorrect switches (the "Autocorrect" option word) and one language's
 // replacement list, edited in place in the cached language data, with the
-// exception lists behind two buttons. Cancel puts back the data and the
-// option word as they were when the dialog opened.
+// exception lists behind two buttons. Cancel puts back the data, the
+// option word and the file extensions as they were when the dialog opened.
 
 #include <functional>
 
@@ -32,6 +32,10 @@ public:
 
     TButton CapSentExceptBtn;
     TButton OtherExceptBtn;
+    // The language's own ordinals (shown only when it ships none) and the
+    // program-wide extensions that make a typed word a file name.
+    TButton OrdinalBtn;
+    TButton FileExtBtn;
     // "Smart Space Management" (enabled with smart spaces) and the
     // language's own options (shown only when it has some).
     TButton RulesBtn;
@@ -44,6 +48,8 @@ public:
     TLabel WithLbl;
     TEditW RplcEdt;
     TEditW WithEdt;
+    // Puts a character chosen among the symbols into the With edit.
+    TButton CharMapBtn;
     TListBox RplcLstBx;
     TButton AddBtn;
     TButton RplcBtn;
@@ -59,6 +65,7 @@ public:
     void FillControls();
     void ControlChange();
     void ReplaceEditChange();
+    void WithEditChange();
     void ListClick();
     void AddBtnClick();
     void RplcBtnClick();
@@ -68,6 +75,9 @@ public:
     void LoadBtnClick();
     void SaveBtnClick();
     void EditExceptions(bool capitals);
+    void EditOrdinals();
+    void EditFileExtensions();
+    void CharMapBtnClick();
     // OK while Add could still add the typed pair asks first (optional
     // message 42); No keeps the dialog open.
     void DlgButtonClick(TControl& sender) override;
@@ -84,7 +94,7 @@ private:
 
 // Opens the dialog for the language (with a wrong text: in the Replace
 // edit, the focus in the With edit). OK keeps the changes; otherwise the
-// language's data and the option word are put back. The callback, when
+// language's data, the option word and the file extensions are put back. The callback, when
 // given, runs on the form before it is shown.
 bool ShowAutocorrectOptions(Integer language, const WideString& wrong = WideString(),
                             const std::function<void(TAutocorrectOptionsForm&)>& beforeShowing = {});

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/MulDiv.h"
@@ -80,7 +82,37 @@ void TCompletionPopup::ShowAt(POINT topLeft, int aboveY, const std::vector<WideS
     if (Showing() && above == shownAbove_ && x > shownX_) x = shownX_;
     shownX_ = x;
     shownAbove_ = above;
+    if (!Showing()) PlayEventSound(seZarizAraz);
     ActivateHint(RECT{x, y, x + w, y + h}, WideString());
+}
+
+void TCompletionPopup::CreateParams(TCreateParams& params) {
+    THintWindow::CreateParams(params);
+    // A click leaves the focus in the document.
+    params.ExStyle |= WS_EX_NOACTIVATE;
+}
+
+int TCompletionPopup::RowAt(int y) const {
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, Font());
+    const int row = RowHeight(dc);
+    DeleteDC(dc);
+    const int index = (y - PopupMargin) / row;
+    return y >= PopupMargin && index < static_cast<int>(words_.size()) ? index : -1;
+}
+
+void TCompletionPopup::WndProc(TMessage& message) {
+    if (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) {
+        const int index = RowAt(GET_Y_LPARAM(message.LParam));
+        if (index >= 0) {
+            selected_ = index;
+            if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
+            if (message.Msg == WM_LBUTTONDBLCLK && OnAccept) OnAccept();
+        }
+        message.Result = 0;
+        return;
+    }
+    THintWindow::WndProc(message);
 }
 
 void TCompletionPopup::Hide() {

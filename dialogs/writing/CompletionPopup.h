@@ -3,7 +3,10 @@
 // the caret (above it near the bottom of the screen), in the tooltip
 // colours and the font of the text typed, without taking the focus: the
 // document window keeps the keys and moves the selection, takes the
-// selected word with Enter and closes the list with Escape.
+// selected word with Enter and closes the list with Escape. A click
+// selects a word; a double click takes it through OnAccept.
+
+#include <functional>
 
 #include <vector>
 
@@ -35,12 +38,18 @@ public:
     const WideString& Selected() const;
     int SelectedIndex() const { return selected_; }
     const std::vector<WideString>& Words() const { return words_; }
+    // The document window takes the selected word.
+    std::function<void()> OnAccept;
 
 protected:
+    void CreateParams(TCreateParams& params) override;
+    void WndProc(TMessage& message) override;
     void Paint(HDC dc) override;
 
 private:
     int RowHeight(HDC dc) const;
+    // The row under the client point, -1 when none.
+    int RowAt(int y) const;
     HFONT Font() const;
     std::vector<WideString> words_;
     int selected_ = 0;

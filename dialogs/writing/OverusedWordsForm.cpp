@@ -153,12 +153,13 @@ TOverusedWordsForm::TOverusedWordsForm() {
         int X, Y;
     } boxes[] = {
         {AlphabeticalChkBx, "A-Z", "Sort in alphabetical order (else by frequency)", owAlphabetical, 232, 130},
-        {UnwantedFirstChkBx, "Unwanted", "Bring unwanted words to top", owUnwantedFirst, 326, 130},
-        {GroupChkBx, "Group", "Group inflected forms", owGroupInflected, 232, 148},
-        {NumeralsChkBx, "123", "Report numerals", owNumerals, 326, 148},
+        {UnwantedFirstChkBx, "Unwanted", "Bring unwanted words to top", owUnwantedFirst, 294, 130},
+        {GroupChkBx, "Group", "Group inflected forms", owGroupInflected, 364, 130},
+        {NumeralsChkBx, "123", "Report numerals", owNumerals, 232, 148},
+        {PhrasesChkBx, "Phrases", "Report phrases", owPhrases, 294, 148},
     };
     for (const TOptionBox& b : boxes) {
-        PlaceDesigned(b.Box, freq, b.X, b.Y, 90, 18);
+        PlaceDesigned(b.Box, freq, b.X, b.Y, 62, 18);
         b.Box.SetCaption(b.Caption);
         b.Box.Hint = b.Hint;
         const Byte bit = b.Bit;
@@ -454,11 +455,18 @@ void TOverusedWordsForm::RefreshFrequencies(bool force) {
     const WideString form = item ? TOverusedFrequencyList::Forms(*item).front() : WideString();
     const int keepRow = WordLstBx.ItemIndex() - WordLstBx.TopIndex();
     if (doc->SerialNumber != listSerial_) index_.MarkStale();
-    const bool fresh = !index_.IsCurrent(*doc);
-    index_.Build(*doc);
-    const Word language = index_.Language();
-    TOverusedWords_LangData& data =
-        GetOverusedWordLists().Get(language != 0 && language != 1024 ? language : OverusedFallbackLanguage);
+    // The unwanted phrases are listed however often they occur.
+    const Word language = GetMostUsedLanguage(*doc);
+    const Integer listLanguage = language != 0 && language != 1024 ? language : OverusedFallbackLanguage;
+    TOverusedWords_LangData& data = GetOverusedWordLists().Get(listLanguage);
+    const int codePage = GetLangAnsiCodePage(static_cast<LANGID>(listLanguage));
+    std::vector<WideString> unwantedPhrases;
+    for (Integer i = 0; i < data.UnwantedWords.Count(); ++i) {
+        const AnsiString& line = data.UnwantedWords.Strings(i);
+        if (line.find(' ') != AnsiString::npos) unwantedPhrases.push_back(AnsiToWideCP(line, codePage));
+    }
+    const bool fresh = !index_.IsCurrent(*doc) || index_.ListedPhrases() != unwantedPhrases;
+    index_.Build(*doc, unwantedPhrases);
     if (force && !fresh && doc->SerialNumber == listSerial_ && bits == listBits_) list_.Remark(flags, data);
     else list_.Build(index_, flags, data);
     listSerial_ = doc->SerialNumber;
@@ -550,6 +558,7 @@ void TOverusedWordsForm::UpdateControls() {
     UnwantedFirstChkBx.SetChecked((flags & owUnwantedFirst) != 0);
     GroupChkBx.SetChecked((flags & owGroupInflected) != 0);
     NumeralsChkBx.SetChecked((flags & owNumerals) != 0);
+    PhrasesChkBx.SetChecked((flags & owPhrases) != 0);
     TDoc* doc = GetCommandTargetDoc();
     IgnoreBtn.SetEnabled(doc != nullptr && RepetitionSelected(*doc));
     const TFrequencyItem* item = SelectedItem();

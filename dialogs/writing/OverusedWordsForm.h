@@ -80,7 +80,7 @@ public:
     TLabel WordLstLbl;
     TOverusedWordsListBox WordLstBx;
     TButton PrevOccurBtn, NextOccurBtn, SelAllBtn, UnwantedBtn, AddToUnwantedBtn, RmvFromUnwantedBtn;
-    TCheckBox AlphabeticalChkBx, UnwantedFirstChkBx, GroupChkBx, NumeralsChkBx;
+    TCheckBox AlphabeticalChkBx, UnwantedFirstChkBx, GroupChkBx, NumeralsChkBx, PhrasesChkBx;
     // Overlong sentences.
     TLabel SentSizeLbl, SentSizeLbl2;
     TValidationEdit SentSizeEdt;

@@ -3,9 +3,12 @@
 #include "dialogs/writing/SmartSpaceRulesForm.h"
 
 #include <memory>
+#include <tuple>
 
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/gui/User.h"
 
@@ -30,11 +33,21 @@ TAutocorrectRulesForm::TAutocorrectRulesForm(const TAutocorrectLangOptions& opti
     PlaceDesigned(RightAdjLbl, *this, 10, 8, 360, 15);
     RightAdjLbl.SetCaption("Space &BEFORE the following punctuation signs:");
     RightAdjLbl.FocusControl = &RightAdjEdt;
-    PlaceDesigned(RightAdjEdt, *this, 10, 24, 360, 21);
+    PlaceDesigned(RightAdjEdt, *this, 10, 24, 334, 21);
     PlaceDesigned(LeftAdjLbl, *this, 10, 52, 360, 15);
     LeftAdjLbl.SetCaption("Space &AFTER the following punctuation signs:");
     LeftAdjLbl.FocusControl = &LeftAdjEdt;
-    PlaceDesigned(LeftAdjEdt, *this, 10, 68, 360, 21);
+    PlaceDesigned(LeftAdjEdt, *this, 10, 68, 334, 21);
+    for (const auto& [button, edit, top] : {std::tuple{&RightCharMapBtn, &RightAdjEdt, 24},
+                                            std::tuple{&LeftCharMapBtn, &LeftAdjEdt, 68}}) {
+        PlaceDesigned(*button, *this, 346, top, 24, 21);
+        if (!SetButtonToolbarImage(*button, CharMapButtonPicture, ScaleDesign(16))) button->SetCaption("...");
+        button->Hint = "Character map";
+        TEditW* target = edit;
+        button->OnClick = [this, target](TButton&) { ChooseMark(*target); };
+    }
+    for (const int index : ShownPunctuationIndexes())
+        if (const WideChar mark = options.PunctuationChar(index); mark != 0) marks_.push_back(mark);
     PlaceDesigned(TwoSpacesChkBx, *this, 10, 98, 360, 18);
     TwoSpacesChkBx.SetCaption("Allow double &space between sentences");
     PlaceDesigned(NonbrSpcsChkBx, *this, 10, 120, 360, 18);
@@ -56,6 +69,26 @@ WideString TAutocorrectRulesForm::SpacedMarks(const TAutocorrectLangOptions& opt
         text += mark;
     }
     return text;
+}
+
+void TAutocorrectRulesForm::AddMark(TEditW& edit, WideChar mark) {
+    WideString text = edit.GetWideText();
+    std::size_t at = text.find(mark);
+    if (at == WideString::npos) {
+        if (!text.empty() && mark != u' ') text += u' ';
+        at = text.size();
+        text += mark;
+        edit.SetWideText(text);
+    }
+    edit.SetSelection(static_cast<int>(at), 1);
+}
+
+void TAutocorrectRulesForm::ChooseMark(TEditW& edit) {
+    AnsiString font = "Times New Roman";
+    const Integer code = ChooseSymbol(font, 0, &marks_, smRestrictedChooser);
+    if (code <= 0 || code > 0xFFFF) return;
+    AddMark(edit, static_cast<WideChar>(code));
+    if (HandleAllocated() && edit.HandleAllocated()) edit.SetFocus();
 }
 
 void TAutocorrectRulesForm::Apply(TAutocorrectLangOptions& options) const {

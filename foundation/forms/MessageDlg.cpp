@@ -141,11 +141,18 @@ int SuppressedButton() {
 }  // namespace
 
 Word ExecuteMessageDlgForm() {
+    const Integer sound = MessageDlgInfo.Sound;
+    MessageDlgInfo.Sound = 0;
     if (const int button = SuppressedButton(); button >= 0) return static_cast<Word>(MessageDlgButtonResult(button));
     const Word buttons = MessageDlgInfo.Buttons;
     int result;
-    // Warnings, errors, information and questions each have their sound.
-    if (MessageDlgInfo.Kind < mtCustom) PlayEventSound(seWarningMsg + MessageDlgInfo.Kind);
+    // Warnings, errors, information and questions each have their sound
+    // unless the caller asked for another.
+    if (sound != 0) {
+        PlayEventSound(sound);
+    } else if (MessageDlgInfo.Kind < mtCustom) {
+        PlayEventSound(seWarningMsg + MessageDlgInfo.Kind);
+    }
     {
         TMessageDlgForm form;
         result = form.ShowModal();
@@ -155,7 +162,10 @@ Word ExecuteMessageDlgForm() {
 }
 
 Word ShowMessageDlg(const AnsiString& text, Byte kind, Word buttons) {
-    if (MessageBoxesSuppressed) return 2;
+    if (MessageBoxesSuppressed) {
+        MessageDlgInfo.Sound = 0;
+        return 2;
+    }
     // Spell-checking as you type is off while the dialog is up.
     const Word spellFlags = Options.SpellFlags;
     Options.SpellFlags = static_cast<Word>(spellFlags & ~kSpellAsYouType);

@@ -33,8 +33,8 @@ constexpr Byte mtConfirmation = 3;
 constexpr Byte mtCustom = 4;
 
 // The request carried into the dialog. Callers may set DefaultButton,
-// LastButton and Caption just before ShowMessageDlg; the dialog puts them
-// back (255, 255, empty) once it has used them.
+// LastButton, Caption and Sound just before ShowMessageDlg; the dialog puts
+// them back (255, 255, empty, 0) once it has used them.
 struct TMessageDlgInfo {
     AnsiString Text;
     Byte Kind = 0;
@@ -43,6 +43,7 @@ struct TMessageDlgInfo {
     Byte LastButton = 255;     // button index placed after the others; 255 none
     AnsiString Caption;        // empty: the kind's caption
     Byte OptionalIndex = 255;  // optional message shown; 255 none
+    Integer Sound = 0;         // the sound event played; 0 the kind's
 };
 
 extern TMessageDlgInfo MessageDlgInfo;

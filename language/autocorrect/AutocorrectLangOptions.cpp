@@ -102,6 +102,11 @@ TAutocorrectLangOptions::TAutocorrectLangOptions(Integer language) : Language(la
     ExpandFrontCodedPairs(ordinals);
     for (const AnsiString& line : ordinals)
         if (!line.empty()) ordinals_.push_back(line);
+    ordinalsUserDefined_ = ordinals_.empty();
+    SortOrdinals();
+}
+
+void TAutocorrectLangOptions::SortOrdinals() {
     // Longer numbers first, so that 11th is tried before 1st.
     std::stable_sort(ordinals_.begin(), ordinals_.end(), [](const AnsiString& a, const AnsiString& b) {
         TOrdinalParts pa, pb;

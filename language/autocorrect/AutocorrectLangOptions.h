@@ -118,6 +118,12 @@ public:
     // 0 when it is none (11st is no ordinal: the entry 11th is the closer
     // one).
     Integer FindOrdinalSuffix(const AnsiString& word) const;
+    // A language that ships no ordinals keeps the user's own list (the
+    // "Ordinals" setting, the whole list), which the options dialog edits.
+    bool OrdinalsUserDefined() const { return ordinalsUserDefined_; }
+    std::vector<AnsiString>& Ordinals() { return ordinals_; }
+    // Puts the list in matching order again after an edit.
+    void SortOrdinals();
 
 private:
     struct TEntry {
@@ -146,4 +152,5 @@ private:
     std::vector<WideString> capitalExceptions_;
     std::vector<WideString> otherExceptions_;
     std::vector<AnsiString> ordinals_;           // longest number part first
+    bool ordinalsUserDefined_ = false;
 };

@@ -121,6 +121,10 @@ void TAutocorrectLangOptions::LoadFromStorage(TSettingsStorage& store) {
     };
     mergeWords(capitalExceptions_, "CapSentEx", "CapSentEx_");
     mergeWords(otherExceptions_, "OtherEx", "OtherEx_");
+    if (ordinalsUserDefined_) {
+        ordinals_ = SplitStoredLines(store.ReadLongString(key + "Ordinals", JoinStoredLines(ordinals_)));
+        SortOrdinals();
+    }
 }
 
 void TAutocorrectLangOptions::SaveToStorage(TSettingsStorage& store) const {
@@ -142,4 +146,5 @@ void TAutocorrectLangOptions::SaveToStorage(TSettingsStorage& store) const {
     };
     WriteDifferences(store, key + "CapSentEx", narrow(capitalExceptions_), narrow(LoadWordList("CapSentEx_")));
     WriteDifferences(store, key + "OtherEx", narrow(otherExceptions_), narrow(LoadWordList("OtherEx_")));
+    if (ordinalsUserDefined_) store.WriteLongString(key + "Ordinals", JoinStoredLines(ordinals_));
 }

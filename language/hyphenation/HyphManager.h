@@ -2,7 +2,9 @@
 // THyphManager: the hyphenation data of the languages, read from
 // "Hyphenation.dat" beside the program on first use; one TLangHyphData per
 // primary language, kept for the run. Without the file (or with a damaged
-// one) every language divides only its user words.
+// one) every language divides only its user words. A missing or damaged
+// file, and a language the file lacks, are told by queued messages when
+// hyphenation first asks for the language.
 
 #include <memory>
 #include <vector>
@@ -25,6 +27,14 @@ public:
     void SaveAll(TSettingsStorage& store);
 
 private:
+    // The language's data; with tell the file's problem and a language
+    // the file lacks are told (once each).
+    TLangHyphData& LangData(Integer language, bool tell);
+    void TellFileProblem();
+
+    enum TFileProblem { FileFine, FileMissing, FileDamaged, FileTold };
+    TFileProblem fileProblem_ = FileFine;
+    AnsiString path_;
     AnsiString file_;
     bool usable_ = false;
     std::vector<THyphenationEntry> directory_;

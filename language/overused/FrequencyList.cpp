@@ -30,7 +30,8 @@ void TOverusedFrequencyList::Build(const TWordFrequencyIndex& index, Byte flags,
     items_.clear();
     for (const TWordFrequency& word : index.Words()) {
         if (word.Numeral && (flags & owNumerals) == 0) continue;
-        items_.push_back({word.Text, word.Occurrences, word.Numeral, false});
+        if (word.Phrase && (flags & owPhrases) == 0) continue;
+        items_.push_back({word.Text, word.Occurrences, word.Numeral, false, word.Phrase});
     }
     if ((flags & owGroupInflected) != 0) GroupInflectedForms(data);
     Remark(flags, data);
@@ -61,6 +62,8 @@ void TOverusedFrequencyList::GroupInflectedForms(const TOverusedWords_LangData& 
     std::iota(parent.begin(), parent.end(), 0);
     auto join = [&](Integer a, Integer b) { parent[RootOf(parent, a)] = RootOf(parent, b); };
     for (Integer i = 0; i < count; ++i) {
+        // Phrases have no inflected forms.
+        if (items_[i].Phrase) continue;
         // The forms of the word's inflected-form lines join it whatever
         // their case; forms the rules make only with the word's case.
         TStringList lines;

@@ -1,6 +1,7 @@
 #pragma once
 // The frequency list of the overused-words tool: the document's
-// word-frequency index as list items, numbers left out unless asked for,
+// word-frequency index as list items, numbers and phrases left out unless
+// asked for (owNumerals, owPhrases),
 // with owGroupInflected the inflected forms of a word one item (its
 // occurrences all members' in document order, its text the forms joined
 // by " / "), each item marked unwanted when one of its forms is in the
@@ -21,6 +22,7 @@ struct TFrequencyItem {
     std::vector<TWordOccurrence> Occurrences;
     bool Numeral = false;
     bool Unwanted = false;
+    bool Phrase = false;
 };
 
 class TOverusedFrequencyList {

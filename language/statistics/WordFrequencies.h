@@ -6,6 +6,13 @@
 // is kept until the document changes (the newest operation of the undo
 // history, or the one after the undo position, is another).
 //
+// It also holds the repeated phrases: runs of two to MaxPhraseWords words
+// parted only by spaces that occur more than once. A phrase is left out
+// when a longer listed phrase holds every one of its occurrences, and in
+// English when it starts or ends with "a", "and", "or", "that", "the" or
+// "to" (a phrase of three words or more may start with "to"); a listed
+// phrase always stays.
+//
 // The document's most used language: the language that starts the most
 // paragraphs of those stories; of languages starting equally many, the one
 // whose last paragraph comes first.
@@ -32,6 +39,7 @@ struct TWordOccurrence {
 struct TWordFrequency {
     WideString Text;  // as written at its first place in the sort
     bool Numeral = false;
+    bool Phrase = false;
     std::vector<TWordOccurrence> Occurrences;
 };
 
@@ -43,9 +51,14 @@ void ForEachParagraphWord(TDoc& doc, Integer par, const std::function<void(const
 
 class TWordFrequencyIndex {
 public:
-    // Builds the index unless it is current for the document.
-    void Build(TDoc& doc);
+    static constexpr int MaxPhraseWords = 8;
+
+    // Builds the index unless it is current for the document and was built
+    // with the same listed phrases: phrases that are listed whenever they
+    // occur, once or more (the unwanted ones), in any case.
+    void Build(TDoc& doc, const std::vector<WideString>& listedPhrases = {});
     bool IsCurrent(const TDoc& doc) const;
+    const std::vector<WideString>& ListedPhrases() const { return listed_; }
     void MarkStale() { built_ = false; }
     const std::vector<TWordFrequency>& Words() const { return words_; }
     // The language the index was sorted for.
@@ -54,9 +67,18 @@ public:
     const TWordFrequency* Find(const WideString& word) const;
 
 private:
+    struct TPlacedWord;
+    // Adds the repeated phrases of the words (in document order, each with
+    // its entry in words_) to words_.
+    void AddRepeatedPhrases(TDoc& doc, const std::vector<TPlacedWord>& placed);
+    // The places of the listed phrase (lower case, words parted by single
+    // spaces) among the words.
+    std::vector<TWordOccurrence> FindPhrase(const WideString& folded, const std::vector<TPlacedWord>& placed) const;
+
     std::vector<TWordFrequency> words_;
     std::vector<WideString> folded_;  // the entries' texts in lower case
     Word language_ = 0;
+    std::vector<WideString> listed_;
     bool built_ = false;
     Cardinal lastOperation_ = 0;
     Cardinal nextRedoOperation_ = 0;

@@ -341,13 +341,15 @@ TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingS
                                                       "\\pard\\plain\\f0\\fs24\\lang1033 A teh,teh and teh\\par}");
     const TAutoCorrectRun run = StartAutoCorrectOn(file);
     ASSERT_FALSE(run.Form.empty());
-    // The small "+" button at the right of the correction: "teh" becomes
-    // an exception, so no other "teh" is asked.
-    // The form is laid out for 474 pixels wide and scaled to the screen.
+    // The first of the two small toolbar buttons at the right end of the
+    // correction, "+": "teh" becomes an exception, so no other "teh" is
+    // asked. The form is laid out for 474 pixels wide and scaled to the
+    // screen; the buttons' bar (two 30-pixel buttons with their spacing,
+    // 70 pixels) ends at 464, 22 from the top.
     const TWindowGeometry place = WindowGeometry(run.Form);
     ASSERT_GT(place.Width, 0);
-    const int plusX = 452 * place.Width / 474;
-    const int plusY = 32 * place.Width / 474;
+    const int plusX = 412 * place.Width / 474;
+    const int plusY = 40 * place.Width / 474;
     Xdo("mousemove --window " + run.Form + " " + std::to_string(plusX) + " " + std::to_string(plusY) + " click 1");
     ASSERT_TRUE(WaitForWindowGone(run.Form)) << "the exception button did not answer";
     // Next the space missing after the comma.

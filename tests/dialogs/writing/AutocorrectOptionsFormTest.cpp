@@ -4,10 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
+#include "foundation/forms/StrListEdit.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "language/autocorrect/AutocorrectManager.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -78,6 +91,28 @@ TEST(AutocorrectOptionsForm, PairsAreAddedReplacedAndDeleted) {
     EXPECT_FALSE(form.AddBtn.Enabled());
 }
 
+// With the Replace edit empty, typing a right side selects the pair whose
+// right side starts most like it; with a wrong text typed it does not.
+TEST(AutocorrectOptionsForm, TypingARightSideAloneSelectsThePairItStartsLike) {
+    TAutocorrectLangOptions english(EnglishUS);
+    english.LoadReplacementsFromText("abt\tabout\nbcak\tback\nteh\tthe\nthsi\tthis\n");
+    Word flags = 0x0021;
+    TAutocorrectOptionsForm form(english, flags);
+    const struct {
+        const char16_t* Typed;
+        const char* Selected;
+    } cases[] = {{u"thi", "thsi\tthis"}, {u"thx", "teh\tthe"}, {u"bac", "bcak\tback"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Selected);
+        form.WithEdt.SetWideText(c.Typed);
+        ASSERT_GE(form.RplcLstBx.ItemIndex(), 0);
+        EXPECT_EQ(form.RplcLstBx.Item(form.RplcLstBx.ItemIndex()), c.Selected);
+    }
+    form.RplcEdt.SetWideText(u"abt");
+    form.WithEdt.SetWideText(u"thi");
+    EXPECT_EQ(form.RplcLstBx.Item(form.RplcLstBx.ItemIndex()), "abt\tabout");
+}
+
 TEST(AutocorrectOptionsForm, CancelPutsBackTheListAndTheSwitchesAndOkKeepsThem) {
     TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(EnglishUS);
     const Integer count = options.ReplacementCount();
@@ -119,6 +154,112 @@ TEST(AutocorrectOptionsForm, AWrongTextGivenGoesIntoTheReplaceEdit) {
     });
     EXPECT_EQ(shown, u"recieve");
     ClearModalAnswers();
+}
+
+// Adds the entry in the next list editor, after checking that the bad one
+// is refused, and presses OK.
+void AddInNextListEditor(const char* good, const char* bad, std::string& caption) {
+    OnNextModalForm([=, &caption](HWND wnd) {
+        auto* editor = dynamic_cast<TStrLstEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(editor, nullptr);
+        caption = editor->Caption();
+        if (bad != nullptr) {
+            editor->StrEdt.SetWideText(qrv::ToWide(bad, CP_UTF8));
+            EXPECT_FALSE(editor->ItemValidator(editor->TypedText()));
+        }
+        editor->StrEdt.SetWideText(qrv::ToWide(good, CP_UTF8));
+        editor->AddBtnClick();
+    });
+    QueueModalAnswer(1);
+}
+
+TEST(AutocorrectOptionsForm, TheFileExtensionsAreEditedWithoutDotsAndCancelPutsThemBack) {
+    std::vector<AnsiString>& extensions = GetOptionsHolder().FileExts;
+    const std::vector<AnsiString> saved = extensions;
+    for (const int answer : {2, 1}) {
+        SCOPED_TRACE(answer);
+        ClearModalAnswers();
+        std::string caption;
+        AddInNextListEditor("QRVX", ".qrvy", caption);
+        QueueModalAnswer(answer);
+        ShowAutocorrectOptions(EnglishUS, WideString(), [](TAutocorrectOptionsForm& form) { form.FileExtBtn.Click(); });
+        EXPECT_EQ(caption, "Supported File Extensions");
+        const bool kept = std::binary_search(extensions.begin(), extensions.end(), AnsiString("qrvx"));
+        EXPECT_EQ(kept, answer == 1);
+        EXPECT_TRUE(std::is_sorted(extensions.begin(), extensions.end()));
+    }
+    extensions = saved;
+    ClearModalAnswers();
+}
+
+// German ships no ordinals: its dialog edits the user's own, and the
+// ordinals switch can be set once there are some.
+TEST(AutocorrectOptionsForm, ALanguageWithoutShippedOrdinalsEditsItsOwn) {
+    TAutocorrectLangOptions english(EnglishUS);
+    Word flags = 0x0040;
+    EXPECT_FALSE(TAutocorrectOptionsForm(english, flags).OrdinalBtn.Visible());
+    EXPECT_TRUE(TAutocorrectOptionsForm(english, flags).Switch(0x0040).Enabled());
+
+    TAutocorrectLangOptions german(1031);
+    TAutocorrectOptionsForm form(german, flags);
+    EXPECT_TRUE(form.OrdinalBtn.Visible());
+    EXPECT_FALSE(form.Switch(0x0040).Enabled());
+    ClearModalAnswers();
+    std::string caption;
+    AddInNextListEditor("1te", nullptr, caption);
+    form.OrdinalBtn.Click();
+    EXPECT_EQ(caption, "AutoCorrect Ordinals");
+    EXPECT_EQ(german.Ordinals(), std::vector<AnsiString>{"1te"});
+    EXPECT_EQ(german.FindOrdinalSuffix("21te"), 2);
+    EXPECT_TRUE(form.Switch(0x0040).Enabled());
+    ClearModalAnswers();
+}
+
+TEST(AutocorrectOptionsForm, TheCharacterMapButtonAddsASymbolToTheWithEdit) {
+    TAutocorrectLangOptions english(EnglishUS);
+    Word flags = 0x0021;
+    TAutocorrectOptionsForm form(english, flags);
+    form.RplcEdt.SetWideText(u"tm.");
+    form.WithEdt.SetWideText(u"x");
+    ClearModalAnswers();
+    OnNextModalForm([](HWND wnd) {
+        auto* chooser = dynamic_cast<TInsertSymbolForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(chooser, nullptr);
+        chooser->SelectFontAndChar("DejaVu Sans", 0x2122);
+    });
+    QueueModalAnswer(1);
+    form.CharMapBtn.Click();
+    EXPECT_EQ(form.WithEdt.GetWideText(), u"x\u2122");
+    EXPECT_TRUE(form.AddBtn.Enabled());
+    ClearModalAnswers();
+}
+
+// The list draws a right side's superscript part raised: the pixels of
+// "m" followed by a raised "3" reach higher than those of "m3".
+TEST(AutocorrectOptionsForm, TheListDrawsTheSuperscriptPartRaised) {
+    TAutocorrectLangOptions english(EnglishUS);
+    english.LoadReplacementsFromText("mq\tm^^3\nmr\tm3\n");
+    Word flags = 0x0021;
+    TAutocorrectOptionsForm form(english, flags);
+    ASSERT_EQ(form.RplcLstBx.Count(), 2);
+    EXPECT_EQ(form.RplcLstBx.Item(0), "mq\tm^^3");
+    const RECT rect{0, 0, 420, 20};
+    auto topInk = [&](int index) {
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(rect.right, rect.bottom);
+        HDC dc = picture.Canvas().Handle();
+        FillRect(dc, rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SelectObject(dc, GetDialogFont());
+        form.RplcLstBx.OnDrawItem(form.RplcLstBx, dc, index, rect, false);
+        for (int y = 0; y < rect.bottom; ++y) {
+            const auto* row = static_cast<const std::uint32_t*>(picture.ScanLine(y));
+            for (int x = rect.right / 2; x < rect.right; ++x)
+                if ((row[x] & 0xFFFFFF) != 0xFFFFFF) return y;
+        }
+        return rect.bottom;
+    };
+    EXPECT_LT(topInk(0), topInk(1));
 }
 
 }  // namespace

@@ -7,21 +7,20 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/AutocorrectAdditionalOptionsForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "foundation/app/App.h"
-#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectManager.h"
 #include "platform/gui/Bevel.h"
-#include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
-#include "tests/common/GoldenPicture.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -130,6 +129,38 @@ TEST(SmartSpaceRulesForm, OnlyOkChangesTheLanguage) {
     ClearModalAnswers();
 }
 
+// A mark from the character map goes to the end of its edit, after a
+// space, unless the edit holds it already; either way it is selected.
+TEST(SmartSpaceRulesForm, ACharacterMapMarkIsAddedOnceAndSelected) {
+    TAutocorrectLangOptions english(1033);
+    TAutocorrectRulesForm form(english);
+    const struct {
+        const char16_t* Before;
+        WideChar Mark;
+        const char16_t* After;
+        int SelStart;
+    } cases[] = {{u"( [", u'%', u"( [ %", 4}, {u"( [", u'[', u"( [", 2}, {u"", u'%', u"%", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qrv::FromWide(c.After, CP_UTF8));
+        form.LeftAdjEdt.SetWideText(c.Before);
+        TAutocorrectRulesForm::AddMark(form.LeftAdjEdt, c.Mark);
+        EXPECT_EQ(form.LeftAdjEdt.GetWideText(), c.After);
+        EXPECT_EQ(form.LeftAdjEdt.SelStart(), c.SelStart);
+    }
+    // The button offers the separators and adds the one chosen.
+    form.RightAdjEdt.SetWideText(u"(");
+    ClearModalAnswers();
+    OnNextModalForm([](HWND wnd) {
+        auto* chooser = dynamic_cast<TInsertSymbolForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(chooser, nullptr);
+        chooser->SelectFontAndChar("Times New Roman", u'%');
+    });
+    QueueModalAnswer(1);
+    form.RightCharMapBtn.Click();
+    EXPECT_EQ(form.RightAdjEdt.GetWideText(), u"( %");
+    ClearModalAnswers();
+}
+
 TEST(AutocorrectForm, EachButtonGivesItsAnswerAndClosingCancels) {
     TAutocorrectForm form(u"Replace\r\"teh\" with\r\"the\"", u"teh", 1033);
     EXPECT_EQ(form.Caption(), "AutoCorrect: " + GetLocaleLanguageName(1033));
@@ -173,39 +204,58 @@ TEST(AutocorrectForm, TheChangeBlinksAndIsShownAgainWhenTheFormCloses) {
     EXPECT_EQ(shown.size(), 4u);
 }
 
+// Presses the picture's button of the bar with the mouse.
+void ClickSmallButton(TPictureButtonBar& bar, Integer picture) {
+    const RECT r = bar.ButtonRect(picture);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    bar.Control().Perform(WM_MOUSEMOVE, 0, at);
+    bar.Control().Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    bar.Control().Perform(WM_LBUTTONUP, 0, at);
+}
+
 TEST(AutocorrectForm, TheExceptionButtonAddsTheWordAndRejectsTheChange) {
     TAutocorrectLangOptions& english = GetAutocorrectManager().GetLangOptions(1033);
     ASSERT_FALSE(english.IsOtherException(u"qwzt"));
+    RECT optionsPlace{};
     {
         TAutocorrectForm form(u"Replace\r\"qwzt\" with\r\"quiz\"", u"qwzt", 1033);
-        EXPECT_EQ(form.ExceptionBtn.Hint, "Add \"qwzt\" to the exceptions");
-        form.ExceptionBtn.OnClick(form.ExceptionBtn);
+        ASSERT_NE(form.SmallButtons, nullptr);
+        TPictureButtonBar& bar = *form.SmallButtons;
+        EXPECT_EQ(bar.ButtonHint(TAutocorrectForm::ExceptionPicture), "Add \"qwzt\" to the exceptions");
+        EXPECT_EQ(bar.ButtonHint(TAutocorrectForm::OptionsPicture), "AutoCorrect options");
+        ClickSmallButton(bar, TAutocorrectForm::ExceptionPicture);
+        EXPECT_EQ(bar.Control().Hint, "Add \"qwzt\" to the exceptions");
         EXPECT_EQ(TAutocorrectForm::AnswerOf(form.ModalResult), acfReject);
+        optionsPlace = bar.ButtonRect(TAutocorrectForm::OptionsPicture);
     }
     EXPECT_TRUE(english.IsOtherException(u"qwzt"));
     std::erase(english.OtherExceptions(), WideString(u"qwzt"));
-    // A change without a word has no such button.
+    // A change without a word has no such button; the other keeps its place.
     TAutocorrectForm spaces(u"Add missing space(s)", u"", 1033);
-    EXPECT_FALSE(spaces.ExceptionBtn.Visible());
+    ASSERT_NE(spaces.SmallButtons, nullptr);
+    EXPECT_FALSE(spaces.SmallButtons->ButtonVisible(TAutocorrectForm::ExceptionPicture));
+    EXPECT_TRUE(spaces.SmallButtons->ButtonVisible(TAutocorrectForm::OptionsPicture));
+    const RECT place = spaces.SmallButtons->ButtonRect(TAutocorrectForm::OptionsPicture);
+    EXPECT_EQ(place.left, optionsPlace.left);
+    EXPECT_EQ(place.top, optionsPlace.top);
 }
 
-TEST(AutocorrectForm, TheSmallButtonsShowTheStripsPictures) {
+// The two buttons stand side by side at the right end of the correction,
+// inside the form and above the answer buttons.
+TEST(AutocorrectForm, TheSmallButtonsStandAtTheRightEndOfTheCorrection) {
     TAutocorrectForm form(u"Replace\r\"teh\" with\r\"the\"", u"teh", 1033);
-    const struct {
-        TButton& Button;
-        Integer Picture;
-    } cases[] = {{form.ExceptionBtn, 1000000020}, {form.OptionsBtn, 1000000021}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Picture);
-        EXPECT_TRUE(c.Button.Caption().empty());
-        TBitmap* shown = c.Button.Picture();
-        ASSERT_NE(shown, nullptr);
-        EXPECT_LT(shown->Width(), c.Button.Width());
-        TBitmap strip;
-        ASSERT_TRUE(GetToolbarImage(c.Picture, shown->Width(), strip));
-        EXPECT_EQ(qrv::test::CountPictureDifferences(*shown, strip), 0);
-    }
-    EXPECT_EQ(form.OptionsBtn.Hint, "AutoCorrect options");
+    ASSERT_NE(form.SmallButtons, nullptr);
+    const TWinControl& bar = form.SmallButtons->Control();
+    EXPECT_EQ(bar.Parent(), &form);
+    EXPECT_GE(bar.Left(), form.Correct2Lbl.Left() + form.Correct2Lbl.Width());
+    EXPECT_LE(bar.Left() + bar.Width(), form.ClientRect().right);
+    EXPECT_EQ(bar.Top(), form.Correct2Lbl.Top());
+    EXPECT_LE(bar.Top() + bar.Height(), form.AcceptBtn.Top());
+    const RECT first = form.SmallButtons->ButtonRect(TAutocorrectForm::ExceptionPicture);
+    const RECT second = form.SmallButtons->ButtonRect(TAutocorrectForm::OptionsPicture);
+    EXPECT_GT(first.right, first.left);
+    EXPECT_GE(second.left, first.right);
+    EXPECT_EQ(second.top, first.top);
 }
 
 // Centred on the main window with its bottom edge on the top of the status

@@ -9,6 +9,7 @@
 #include "dialogs/writing/CompletionPopup.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/User.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {
@@ -55,6 +56,32 @@ TEST(CompletionPopup, TypingOnKeepsTheListInPlaceUnlessItStartsFurtherLeft) {
     popup.ShowAt(POINT{260, 100}, 80, words);
     EXPECT_EQ(popup.Left(), 260) << "hidden, it goes where it is asked";
     EXPECT_EQ(popup.Selected(), u"extraordinary");
+}
+
+// A click selects the word under the pointer; a double click takes it.
+TEST(CompletionPopup, AClickSelectsAWordAndADoubleClickTakesIt) {
+    TCompletionPopup popup;
+    popup.SetFont("Liberation Serif", 24, 100, false, false);
+    std::vector<WideString> taken;
+    popup.OnAccept = [&] { taken.push_back(popup.Selected()); };
+    popup.ShowAt(POINT{200, 100}, 80, {u"extraordinary", u"extraordinarily", u"extraordinaire"});
+    const int row = popup.FontPixelHeight();
+    ASSERT_GT(row, 0);
+    const struct {
+        UINT Message;
+        int Row;
+        int Selected;
+        std::size_t Taken;
+    } cases[] = {{WM_LBUTTONDOWN, 1, 1, 0}, {WM_LBUTTONDOWN, 9, 1, 0}, {WM_LBUTTONDBLCLK, 2, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Row);
+        // The row's middle, measured in the popup's line height.
+        const int y = 2 + c.Row * (popup.ClientRect().bottom - 4) / 3 + 2;
+        popup.Perform(c.Message, MK_LBUTTON, MAKELPARAM(5, y));
+        EXPECT_EQ(popup.SelectedIndex(), c.Selected);
+        EXPECT_EQ(taken.size(), c.Taken);
+    }
+    EXPECT_EQ(taken, std::vector<WideString>{u"extraordinaire"});
 }
 
 }  // namespace

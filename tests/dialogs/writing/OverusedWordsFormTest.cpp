@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,24 @@ TEST(OverusedWordsForm, TheFrequencyListStepsThroughAndSelectsAWordsPlaces) {
     EXPECT_EQ(f.form.WordLstBx.Item(0), "bird");
     EXPECT_EQ(f.form.WordLstBx.Item(f.form.WordLstBx.ItemIndex()), chosen);
     EXPECT_NE(Options.OverusedWords.Flags & owAlphabetical, 0);
+}
+
+// A repeated phrase is listed with its count while "Phrases" is ticked;
+// its places are selected as the word's are.
+TEST(OverusedWordsForm, ThePhrasesBoxListsTheRepeatedPhrases) {
+    TOverusedFixture f({"black cat sat", "a black cat"});
+    Options.OverusedWords.Flags = owPhrases;
+    f.form.Open(TOverusedWordsForm::pgFrequencies);
+    EXPECT_TRUE(f.form.PhrasesChkBx.Checked());
+    std::vector<std::string> items;
+    for (int i = 0; i < f.form.WordLstBx.Count(); ++i) items.push_back(f.form.WordLstBx.Item(i));
+    ASSERT_NE(std::find(items.begin(), items.end(), "black cat"), items.end());
+    f.form.WordLstBx.SetItemIndex(static_cast<int>(std::find(items.begin(), items.end(), "black cat") - items.begin()));
+    f.form.SelAllBtn.Click();
+    EXPECT_EQ(f.Selected(), "0:0-9 1:2-11");
+    f.form.PhrasesChkBx.SetChecked(false);
+    EXPECT_EQ(Options.OverusedWords.Flags & owPhrases, 0);
+    for (int i = 0; i < f.form.WordLstBx.Count(); ++i) EXPECT_NE(f.form.WordLstBx.Item(i), "black cat");
 }
 
 TEST(OverusedWordsForm, TheListEditorShowsItsNoteAndKeepsCleanedLines) {

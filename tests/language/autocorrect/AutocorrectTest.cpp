@@ -169,6 +169,39 @@ TEST(AutocorrectLangOptions, TheUsersChangesLastInTheSettingsAsTheirDifferencesF
     EXPECT_EQ(fresh.QuoteStyle, 0);
 }
 
+// A language that ships no ordinals (German) keeps the user's whole list
+// in the settings; one that ships them (English) stores none.
+TEST(AutocorrectLangOptions, TheUsersOwnOrdinalsAreKeptInTheSettingsAndRaiseTheirSuffix) {
+    EXPECT_FALSE(TAutocorrectLangOptions(9).OrdinalsUserDefined());
+    const AnsiString path = qrv::test::SandboxFile("ordinals.ini");
+    {
+        TAutocorrectLangOptions german(7);
+        ASSERT_TRUE(german.OrdinalsUserDefined());
+        EXPECT_TRUE(german.Ordinals().empty());
+        EXPECT_EQ(german.FindOrdinalSuffix("1te"), 0);
+        german.Ordinals() = {"1te", "11te", "2te"};
+        german.SortOrdinals();
+        TAutocorrectLangOptions english(9);
+        TIniFile ini(path, TIniFile::ModeWrite);
+        german.SaveToStorage(ini);
+        english.SaveToStorage(ini);
+        ASSERT_EQ(ini.Save(), AnsiString());
+    }
+    TIniFile ini(path, TIniFile::ModeRead);
+    EXPECT_EQ(ini.ReadLongString("Autocorrect\\9\\Ordinals", "none"), "none");
+    TAutocorrectLangOptions back(7);
+    back.LoadFromStorage(ini);
+    ASSERT_EQ(back.Ordinals().size(), 3u);
+    const struct {
+        const char* Word;
+        Integer Suffix;
+    } cases[] = {{"1te", 2}, {"21te", 2}, {"11te", 2}, {"2te", 2}, {"3te", 0}, {"1st", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Word);
+        EXPECT_EQ(back.FindOrdinalSuffix(c.Word), c.Suffix);
+    }
+}
+
 TEST(AutocorrectLangOptions, AFileWithAByteOrderMarkReplacesTheListAndLinesWithoutATabAreDropped) {
     TAutocorrectLangOptions english(9);
     english.LoadReplacementsFromText("\xEF\xBB\xBF" "abt\tabout\r\nno tab here\r\n(e)\t\xE2\x82\xAC\ncafe\tcaf\xC3\xA9\r\n");

@@ -278,15 +278,24 @@ TEST(WordCompletion, APhraseTheDocumentHoldsRanksAboveTheWordItStartsWith) {
 }
 
 TEST(WordCompletion, InflectedFormsFollowTheirWord) {
-    InstallWithCache({"walking", "walkway", "walked"}, {{"walking", 9}, {"walkway", 8}, {"walked", 7}});
+    // English has built-in lists, so the rules' forms follow their word.
+    {
+        InstallWithCache({"walking", "walkway", "walked"}, {{"walking", 9}, {"walkway", 8}, {"walked", 7}});
+        TDoc doc(false);
+        SetEnglishText(doc, "They were walk");
+        EXPECT_EQ(TWordCompletion().FindCandidates(doc), (std::vector<WideString>{u"walking", u"walked", u"walkway"}));
+    }
+    // An irregular form no rule and no built-in list knows follows its
+    // word once a list of the user's groups them.
+    InstallWithCache({"glooping", "gloopway", "glopt"}, {{"glooping", 9}, {"gloopway", 8}, {"glopt", 7}});
     TOverusedWords_LangData& data = GetOverusedWordLists().Get(9);
     TDoc doc(false);
-    SetEnglishText(doc, "They were walk");
+    SetEnglishText(doc, "They were glo");
     TWordCompletion completion;
-    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"walking", u"walkway", u"walked"}));
-    data.CustomInflectedGroups.Add("walk,walked,walking,walks");
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"glooping", u"gloopway", u"glopt"}));
+    data.CustomInflectedGroups.Add("gloop,glopt,glooping");
     data.BuildGroupIndex();
-    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"walking", u"walked", u"walkway"}));
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"glooping", u"glopt", u"gloopway"}));
     data.CustomInflectedGroups.Clear();
     data.BuildGroupIndex();
 }

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/IniFile.h"
 #include "language/hyphenation/HyphManager.h"
 #include "language/hyphenation/HyphenationData.h"
 #include "language/hyphenation/LangHyphData.h"
+#include "platform/rtl/SafeFileStream.h"
 #include "tests/common/Sandbox.h"
 #include "tests/language/hyphenation/HyphenationTestSupport.h"
 
@@ -160,6 +162,49 @@ TEST(HyphManager, TheUsersWordsLastInTheSettingsAndOnlyChangedLanguagesAreWritte
     TIniFile out(qrv::test::SandboxFile("saved.ini"), TIniFile::ModeRead);
     EXPECT_EQ(out.ReadLongString("Hyphenation\\9", ""), "qu-orv-ane");
     EXPECT_EQ(out.ReadLongString("Hyphenation\\12", "not written"), "not written");
+}
+
+// A missing file, a file of another kind and a language the file lacks
+// are each told by one queued message; a language the file holds is not.
+TEST(HyphManager, AMissingOrDamagedFileAndAMissingLanguageAreTold) {
+    const bool suppressed = MessageBoxesSuppressed;
+    MessageBoxesSuppressed = false;
+    ClearQueuedMessageDlgs();
+    THyphManager missing(qrv::test::SandboxFile("no hyphenation.dat"));
+    // Saving the settings tells nothing; hyphenating does, once, and
+    // without a usable file no language is reported missing.
+    {
+        TIniFile out(qrv::test::SandboxFile("quiet.ini"), TIniFile::ModeWrite);
+        missing.SaveAll(out);
+    }
+    EXPECT_EQ(QueuedMessageDlgCount(), 0);
+    missing.GetLangData(1031);
+    missing.GetLangData(1033);
+    EXPECT_EQ(QueuedMessageDlgCount(), 1);
+
+    ClearQueuedMessageDlgs();
+    AnsiString file = BuildHyphenationFile({SmallSection()});
+    file[0] = static_cast<char>(file[0] ^ 0x55);
+    const AnsiString damagedPath = qrv::test::SandboxFile("damaged.dat");
+    TSafeFileStream::WriteFile(damagedPath, file.data(), file.size());
+    THyphManager damaged(damagedPath);
+    EXPECT_FALSE(damaged.FileUsable());
+    damaged.GetLangData(1033);
+    EXPECT_EQ(QueuedMessageDlgCount(), 1);
+
+    ClearQueuedMessageDlgs();
+    const AnsiString goodPath = qrv::test::SandboxFile("english.dat");
+    const AnsiString good = BuildHyphenationFile({SmallSection()});
+    TSafeFileStream::WriteFile(goodPath, good.data(), good.size());
+    THyphManager english(goodPath);
+    ASSERT_TRUE(english.FileUsable());
+    EXPECT_TRUE(english.GetLangData(1033).HasData);
+    EXPECT_EQ(QueuedMessageDlgCount(), 0);
+    EXPECT_FALSE(english.GetLangData(1031).HasData);
+    english.GetLangData(2055);
+    EXPECT_EQ(QueuedMessageDlgCount(), 1);
+    ClearQueuedMessageDlgs();
+    MessageBoxesSuppressed = suppressed;
 }
 
 TEST(HyphManager, TheBuiltDataBreaksWordsWhereTheSystemsPatternsDo) {

@@ -183,6 +183,47 @@ TEST_F(OverusedWords, FrequencyListOrdersGroupsAndUnwantedWords) {
     EXPECT_EQ(list.ClipboardText(), u"walk / walks / walked\t4\r\nthe\t2\r\ncat\t1\r\ndog\t1");
 }
 
+// English irregular forms come from the built-in inflected forms: they are
+// repetitions of their word and one item of the grouped frequency list.
+TEST_F(OverusedWords, IrregularEnglishFormsAreFormsOfTheirWord) {
+    const TOverusedWords_LangData& data = lists_.Get(1033);
+    const struct {
+        const char* A;
+        const char* B;
+        bool Related;
+    } cases[] = {{"went", "go", true},   {"gone", "went", true}, {"children", "child", true},
+                 {"mice", "mouse", true}, {"better", "good", true}, {"went", "dog", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.A) + " " + c.B);
+        EXPECT_EQ(AreRelatedForms(c.A, c.B, data), c.Related);
+    }
+    Load("We go there and went home.\nThe child met the children.");
+    TWordFrequencyIndex index;
+    index.Build(*docHolder_);
+    TOverusedFrequencyList list;
+    list.Build(index, owGroupInflected, data);
+    EXPECT_EQ(list.IndexOfForm(u"went"), list.IndexOfForm(u"go"));
+    EXPECT_EQ(list.IndexOfForm(u"children"), list.IndexOfForm(u"child"));
+    EXPECT_NE(list.IndexOfForm(u"went"), list.IndexOfForm(u"child"));
+}
+
+// English words spoken alike come from the built-in homophones: with the
+// homophones bit they match, without it they do not.
+TEST_F(OverusedWords, EnglishWordsSpokenAlikeAreHomophones) {
+    const TOverusedWords_LangData& data = lists_.Get(1033);
+    const struct {
+        const char* A;
+        const char* B;
+        bool Alike;
+    } cases[] = {{"their", "there", true}, {"write", "right", true}, {"Two", "too", true},
+                 {"weather", "whether", true}, {"right", "night", false}, {"there", "here", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.A) + " " + c.B);
+        EXPECT_EQ(MatchOverusedWords(c.A, c.B, owHomophones, data), c.Alike);
+        EXPECT_FALSE(MatchOverusedWords(c.A, c.B, 0, data));
+    }
+}
+
 TEST_F(OverusedWords, OverlongSentencesForwardAndBackward) {
     Load("Short one. This sentence has exactly seven words here. Tiny.\nAnother long sentence of seven words too.");
     struct TCase {

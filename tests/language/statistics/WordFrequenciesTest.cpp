@@ -14,6 +14,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "language/statistics/WordFrequencies.h"
+#include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
@@ -50,6 +51,78 @@ TEST_F(WordFrequencies, WordsDifferingInCaseAreOneEntryWithTheirPlacesInDocument
     std::vector<std::u16string> texts;
     for (const TWordFrequency& w : index.Words()) texts.push_back(w.Text);
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"42", u"and", u"cat", u"cats", u"dog", u"The"}));
+}
+
+// Repeated runs of words parted by spaces are phrases; a phrase that
+// occurs only inside a longer one is left out, and in English so is one
+// starting or ending with "a", "and", "or", "that", "the" or "to" (one of
+// three words or more may start with "to").
+TEST_F(WordFrequencies, RepeatedPhrasesAreListedButNotThoseInsideALongerOne) {
+    const struct {
+        const char* Body;
+        std::vector<const char16_t*> Listed;
+        std::vector<const char16_t*> Left;
+    } cases[] = {
+        {"\\pard\\lang1033 In order to win we play. In order to win, they fight.\\par"
+         "\\pard\\lang1033 The end of the day. The end of the road. To go to bed; to go to bed.\\par",
+         {u"in order to win", u"end of", u"to go to bed"},
+         {u"in order to", u"order to win", u"in order", u"to win", u"the end", u"the end of", u"end of the",
+          u"win we", u"go to bed", u"go to"}},
+        {"\\pard\\lang1036 la fin de la nuit. la fin de la route.\\par",
+         {u"la fin de la"},
+         {u"fin de la", u"la fin", u"de la"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        const std::string file = SandboxFile("phrases.rtf");
+        std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" << c.Body << "}";
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        TWordFrequencyIndex index;
+        index.Build(doc);
+        for (const char16_t* phrase : c.Listed) {
+            SCOPED_TRACE(qrv::FromWide(phrase, CP_UTF8));
+            const TWordFrequency* entry = index.Find(phrase);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entry->Phrase);
+            EXPECT_EQ(entry->Occurrences.size(), 2u);
+        }
+        for (const char16_t* phrase : c.Left) EXPECT_EQ(index.Find(phrase), nullptr) << qrv::FromWide(phrase, CP_UTF8);
+        // The words stay listed.
+        EXPECT_NE(index.Find(u"fin") != nullptr ? index.Find(u"fin") : index.Find(u"order"), nullptr);
+        if (&c == &cases[0]) {
+            EXPECT_EQ(index.Find(u"IN ORDER TO WIN")->Occurrences,
+                      (std::vector<TWordOccurrence>{{0, 0, 15}, {0, 25, 40}}));
+        }
+    }
+}
+
+// A listed (unwanted) phrase is in the index however often it occurs and
+// whatever the rules, in any case; taken off the list, it goes again.
+TEST_F(WordFrequencies, AListedPhraseStaysEvenWhenItOccursOnce) {
+    TDoc& doc = Load("\\pard\\lang1033 The end came. The end of it all, at the very last.\\par");
+    TWordFrequencyIndex index;
+    index.Build(doc, {u"at the  very last", u"THE END", u"not there at all"});
+    const struct {
+        const char16_t* Phrase;
+        std::size_t Count;
+    } cases[] = {{u"at the very last", 1}, {u"the end", 2}, {u"not there at all", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qrv::FromWide(c.Phrase, CP_UTF8));
+        const TWordFrequency* entry = index.Find(c.Phrase);
+        if (c.Count == 0) {
+            EXPECT_EQ(entry, nullptr);
+            continue;
+        }
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->Phrase);
+        EXPECT_EQ(entry->Occurrences.size(), c.Count);
+    }
+    EXPECT_EQ(index.Find(u"at the very last")->Occurrences, (std::vector<TWordOccurrence>{{0, 33, 49}}));
+    index.Build(doc);
+    EXPECT_EQ(index.Find(u"at the very last"), nullptr);
+    EXPECT_EQ(index.Find(u"the end"), nullptr);
 }
 
 TEST(WordFrequencyIndex, AnOperationOrItsUndoMakesTheIndexStale) {

@@ -1,0 +1,55 @@
+#include "commands/toolbars/DialogPictureBar.h"
+
+#include "commands/toolbars/ToolbarImages.h"
+#include "commands/toolbars/ToolbarManager.h"
+#include "platform/gui/User.h"
+
+TDialogPictureBar::TDialogPictureBar(const std::vector<TItem>& items) : items_(items) {
+    // With the toolbars hidden no band has taken the pictures and sizes of
+    // the toolbar settings yet.
+    if (ToolbarMetrics().ButtonSize <= 0) LoadToolbarImages(GetToolbarManager().ActiveSettings());
+    std::vector<Integer> pictures;
+    for (const TItem& item : items_) pictures.push_back(item.Picture);
+    const TToolbarMetrics& m = ToolbarMetrics();
+    BuildFromCommands(pictures, 1, static_cast<int>(pictures.size()) * (m.ButtonSize + 2 * m.Spacing) + 2);
+    // The buttons stand on the dialog's face.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    FaceColor = static_cast<Integer>((face & 0xFF) << 16 | (face & 0xFF00) | ((face >> 16) & 0xFF));
+    HintOf = [this](Integer picture) { return ButtonHint(picture); };
+    OnButtonClick = [this](Integer picture) {
+        // The click may close the dialog and free the bar: run a copy.
+        const TItem* item = Item(picture);
+        if (item == nullptr || !item->OnClick) return;
+        const std::function<void()> click = item->OnClick;
+        click();
+    };
+}
+
+const TPictureButtonBar::TItem* TDialogPictureBar::Item(Integer picture) const {
+    for (const TItem& item : items_)
+        if (item.Picture == picture) return &item;
+    return nullptr;
+}
+
+void TDialogPictureBar::SetButtonVisible(Integer picture, bool visible) {
+    TCommandBarButton* button = FindButton(picture);
+    if (button == nullptr || button->Visible() == visible) return;
+    button->SetVisible(visible);
+    Invalidate();
+}
+
+bool TDialogPictureBar::ButtonVisible(Integer picture) const {
+    const TCommandBarButton* button = FindButton(picture);
+    return button != nullptr && button->Visible();
+}
+
+AnsiString TDialogPictureBar::ButtonHint(Integer picture) const {
+    const TItem* item = Item(picture);
+    return item != nullptr ? item->Hint : AnsiString();
+}
+
+RECT TDialogPictureBar::ButtonRect(Integer picture) const {
+    const TCommandBarButton* button = FindButton(picture);
+    if (button == nullptr) return RECT{0, 0, 0, 0};
+    return RECT{button->Left(), button->Top(), button->Left() + button->Width(), button->Top() + button->Height()};
+}
