@@ -95,6 +95,7 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             TSpellWord w = *next;
             pos = w.End;
             if (!CutWordAtObject(doc_, p, w)) continue;
+            if ((manager_.Options & IgnoreAddressesFlag) != 0 && IsInAddress(doc_, p, w)) continue;
             ++WordsSeen;
             const auto lang = static_cast<LANGID>(doc_.GetLanguageAt(p, w.Start));
             if (lang == 0 || lang == LANG_NO_PROOFING) {

@@ -146,9 +146,17 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
             words.push_back(parts.size() == 1 ? parts[0] : TSpellWord{a, b});
             continue;
         }
-        Integer misspelt = 0;
-        for (const TSpellWord& p : parts) misspelt += correct(p.Start, p.End) ? 0 : 1;
-        if (misspelt >= 2) words.push_back({a, b});
+        bool hyphenated = false;
+        for (Integer k = a; k < b; ++k) hyphenated = hyphenated || codes[k] == '-' || codes[k] == 12;
+        bool whole = false;
+        if (hyphenated) {
+            whole = checker->IsAcceptableCompound(text(a, b), lang);
+        } else {
+            Integer misspelt = 0;
+            for (const TSpellWord& p : parts) misspelt += correct(p.Start, p.End) ? 0 : 1;
+            whole = misspelt >= 2;
+        }
+        if (whole) words.push_back({a, b});
         else words.insert(words.end(), parts.begin(), parts.end());
     }
     return JoinOverPunctuation(codes, to, lang, words);
@@ -342,10 +350,17 @@ bool CutWordAtObject(TDoc& doc, Integer par, TSpellWord& w) {
     return true;
 }
 
+bool IsInAddress(const TDoc& doc, Integer par, const TSpellWord& w) {
+    for (const TTextPart& part : {doc.GetUrlAt(TDocPosition{par, w.Start}), doc.GetFilePathAt(TDocPosition{par, w.Start})})
+        if (part.Length > 0 && part.Start <= w.Start && part.Start + part.Length >= w.End) return true;
+    return false;
+}
+
 bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord& whole, bool useCache,
                                    bool suggestions, TSpellFinding& finding) {
     TSpellWord w = whole;
     if (!CutWordAtObject(doc, parIndex, w)) return false;
+    if ((Options & IgnoreAddressesFlag) != 0 && IsInAddress(doc, parIndex, w)) return false;
     const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
     if (lang == LANG_NO_PROOFING) return false;
     const Byte* codes = doc.Par(parIndex)->Codes.Data();

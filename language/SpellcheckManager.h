@@ -47,8 +47,10 @@ std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer
 // The words to judge between from and to, by the spellchecker of lang:
 // runs that also hold hyphens and full stops are kept whole when the
 // checker accepts them (a listed compound, an abbreviation with its full
-// stop) or when two or more of their parts are misspelt (one error, not
-// several); otherwise their parts are the words. Leading hyphens, full
+// stop), when a hyphenated run is an acceptable compound
+// (TSpellchecker::IsAcceptableCompound) or when two or more parts of one
+// with full stops are misspelt (one error, not several); otherwise their
+// parts are the words. Leading hyphens, full
 // stops and quotes and trailing hyphens and quotes are never part of a
 // word; a trailing full stop only of an accepted abbreviation. Without a
 // checker the plain split decides.
@@ -74,6 +76,13 @@ struct TDownloadableSpellchecker {
 // primary language; Norwegian by the whole language), or -1.
 Integer FindDownloadableSpellchecker(LANGID lang);
 const TDownloadableSpellchecker& DownloadableSpellchecker(Integer row);
+
+// The spell-check option "Ignore Internet and file addresses".
+constexpr Word IgnoreAddressesFlag = 0x10;
+
+// Whether the word lies inside a web address or a file path of the
+// paragraph (as the document finds them).
+bool IsInAddress(const TDoc& doc, Integer par, const TSpellWord& w);
 
 // A word that ends inside a field's result or a note's mark is cut where
 // the object starts; false (nothing to check) when the object holds its
