@@ -48,7 +48,6 @@ const struct {
     const char* Caption;
     int Width;
 } kFormatBar[4] = {{"Font", 34}, {"Paragraph", 60}, {"Style", 36}, {"Language", 58}};
-constexpr Integer LanguageHelpTopic = 16000;
 constexpr int HelpTopicId = 6000;
 
 AnsiString Ui(const WideString& text) { return qrv::FromWide(text, CP_UI); }

@@ -138,6 +138,10 @@ public:
     // program then closes (InstallerQueued).
     std::function<bool()> OfferDownloads;
     bool InstallerQueued = false;
+    // Asks for a language and gives it to the document's selection (the
+    // shell gives it); false when the user cancelled. A spell-check run
+    // that met only text without a language asks it, then runs again.
+    std::function<bool(TDoc&)> GiveLanguage;
     bool HasDownloadsToOffer() const { return DownloadsOffered < DownloadQueue.size(); }
 
     // Creates a spellchecker for every descriptor in Folders that names a
