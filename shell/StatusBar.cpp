@@ -146,14 +146,6 @@ TStatusBar::TStatusBar() {
         blinkPhase_ = !blinkPhase_;
         Invalidate();
     });
-    // A running spelling check animates its section (the main window's
-    // timer 10).
-    spellTimer_.SetEnabled(false);
-    spellTimer_.SetInterval(300);
-    spellTimer_.SetOnTimer([this](TTimer&) {
-        spellPhase_ = static_cast<Byte>((spellPhase_ + 1) % 6);
-        Invalidate();
-    });
 }
 
 const char* TStatusBar::SectionName(int section) {
@@ -410,15 +402,10 @@ void TStatusBar::UpdatePanels() {
         if (GetDocDispatcher().IsRestoredCopy(doc)) icons |= siRestored;
         if (doc->FormatIndex == 4) icons |= siEncrypted;
         spellState_ = SpellingSectionState(*doc);
-        const bool animate = spellState_ == ssRunning && Visible() && !doc->PrintPreview;
-        if (animate != spellTimer_.Enabled()) spellTimer_.SetEnabled(animate);
-        if (!animate) spellPhase_ = 0;
         zoom_ = doc->ZoomPercent;
     } else {
         for (TPanel& panel : panels_) panel.Text.clear();
         blinkTimer_.SetEnabled(false);
-        spellTimer_.SetEnabled(false);
-        spellPhase_ = 0;
     }
     icons_ = icons;
     UpdateInstancesPanel(doc);
@@ -806,9 +793,8 @@ namespace {
 // page with lines of text, and under them the state: nothing while
 // checking is off (the page greyed), a green tick when all is well, the
 // red wavy line of misspellings, a blue one for text no spellchecker
-// serves, dots while the check runs, a pen moving along them by the
-// animation's phase (0 .. 5).
-void PaintSpellingState(HDC dc, const RECT& s, Byte state, Byte phase) {
+// serves, dots while the check runs.
+void PaintSpellingState(HDC dc, const RECT& s, Byte state) {
     const int height = ScaleByDpi(13);
     const int width = ScaleByDpi(11);
     const int left = s.left + (s.right - s.left - width) / 2;
@@ -845,11 +831,6 @@ void PaintSpellingState(HDC dc, const RECT& s, Byte state, Byte phase) {
             HBRUSH grey = CreateSolidBrush(0x606060);
             for (int x = page.left + 2; x < page.right - 2; x += 3) FillRect(dc, RECT{x, base - 1, x + 1, base}, grey);
             DeleteObject(grey);
-            const int span = std::max(1, width - 5);
-            const int x = page.left + 2 + span * phase / 6;
-            HBRUSH pen = CreateSolidBrush(0x000000);
-            FillRect(dc, RECT{x, base - 2, x + 2, base}, pen);
-            DeleteObject(pen);
             break;
         }
         default: break;
@@ -975,7 +956,7 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     break;
                 }
                 case sbSpelling:
-                    if (!doc->PrintPreview) PaintSpellingState(dc, s, spellState_, spellPhase_);
+                    if (!doc->PrintPreview) PaintSpellingState(dc, s, spellState_);
                     break;
                 case sbStatusIcons: {
                     // Three cells, each icon in its own, the block centred.

@@ -145,10 +145,6 @@ public:
     // The spelling section's state as last filled: 0 checking as you type
     // off, else the document's spell state (ssOff .. ssRunning).
     Byte SpellState() const { return spellState_; }
-    // While the check runs and the bar shows, its picture moves: six
-    // phases of 300 ms.
-    bool SpellAnimating() const { return spellTimer_.Enabled(); }
-    Byte SpellPhase() const { return spellPhase_; }
 
     // Paints the bar as it stands into a device context of that size.
     void PaintTo(HDC dc, const RECT& rect);
@@ -190,8 +186,6 @@ private:
     // The blink of a reached target: 500 ms phases while it shows.
     TTimer blinkTimer_;
     bool blinkPhase_ = false;
-    TTimer spellTimer_;
-    Byte spellPhase_ = 0;
     std::unique_ptr<TContextPanel> instancesPanel_;
     bool instancesShown_ = false;
     int instancesWidth_ = 0;

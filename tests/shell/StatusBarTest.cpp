@@ -8,7 +8,6 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
-#include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundManager.h"
@@ -469,42 +468,6 @@ TEST_F(TStatusBarFixture, TheWritingTargetCountsFromWhenItWasSetAndItsSectionSho
     bar.RefreshCounts(*doc, ++input);
     EXPECT_EQ(bar.SectionHint(TStatusBar::sbWritingTarget, POINT{0, 0}).find(note), AnsiString::npos);
     doc->WritingTarget = TWritingTarget();
-}
-
-// A running check moves the spelling section's picture through its
-// phases while the bar shows; a finished one stands still at the first.
-TEST_F(TStatusBarFixture, ARunningSpellingCheckAnimatesItsSection) {
-    const Word savedSpellFlags = Options.SpellFlags;
-    Options.SpellFlags = 0x1F0;
-    std::unique_ptr<TApp> app;
-    if (App == nullptr) app = std::make_unique<TApp>();
-    bar.SetVisible(true);
-    doc->SpellCheckState = ssRunning;
-    bar.UpdatePanels();
-    bar.Layout(3000);
-    EXPECT_TRUE(bar.SpellAnimating());
-    const RECT& s = bar.Panel(TStatusBar::sbSpelling).Rect;
-    const auto section = [&] {
-        TBitmap picture;
-        picture.SetPixelFormat(TPixelFormat::pf24bit);
-        picture.SetSize(3000, 40);
-        bar.PaintTo(picture.Canvas().Handle(), RECT{0, 0, 3000, 40});
-        std::vector<COLORREF> pixels;
-        for (int y = s.top; y < s.bottom; ++y)
-            for (int x = s.left; x < s.right; ++x) pixels.push_back(picture.Canvas().Pixel(x, y));
-        return pixels;
-    };
-    const std::vector<COLORREF> first = section();
-    const auto end = GetTickCount() + 5000;
-    while (bar.SpellPhase() == 0 && GetTickCount() < end) App->ProcessMessages();
-    EXPECT_NE(bar.SpellPhase(), 0) << "the phase did not move on";
-    EXPECT_NE(section(), first) << "the picture did not move";
-    doc->SpellCheckState = ssClean;
-    bar.UpdatePanels();
-    EXPECT_FALSE(bar.SpellAnimating());
-    EXPECT_EQ(bar.SpellPhase(), 0);
-    bar.SetVisible(false);
-    Options.SpellFlags = savedSpellFlags;
 }
 
 TEST_F(TStatusBarFixture, EachSectionExplainsItselfAndRightClicksOpenItsMenu) {
