@@ -204,6 +204,24 @@ TSpellchecker* TSpellcheckManager::FindExact(LANGID lang, bool load) {
     return nullptr;
 }
 
+bool TSpellcheckManager::HasSpellchecker(LANGID lang) const {
+    const unsigned primary = lang & 0x3FF;
+    const unsigned sub = lang >> 10;
+    for (const auto& checker : Spellcheckers) {
+        const LANGID other = checker->Language;
+        if (primary == 20) {
+            if (other == lang) return true;
+        } else if (primary == 26) {
+            if ((other == 1050 && (sub == 1 || sub == 2 || (sub >= 4 && sub <= 6))) ||
+                (other == 3098 && (sub == 3 || sub == 7 || sub == 8)))
+                return true;
+        } else if ((other & 0x3FF) == primary) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TSpellchecker* TSpellcheckManager::GetSpellchecker(LANGID lang, bool load) {
     LANGID tried = lang;
     for (;;) {

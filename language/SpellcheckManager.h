@@ -153,6 +153,12 @@ public:
     // is dropped for the run. A language without one of its own (English:
     // without its variant's or the fallback's) joins the DownloadQueue.
     TSpellchecker* GetSpellchecker(LANGID lang, bool load);
+    // Whether an installed spellchecker serves the language, without
+    // loading it or queueing a download: the same primary language
+    // (Norwegian: the same language; Serbo-Croatian: the Latin one, 1050,
+    // for sublanguages 1, 2, 4, 5 and 6, the Cyrillic one, 3098, for 3, 7
+    // and 8).
+    bool HasSpellchecker(LANGID lang) const;
     // Gives the spellchecker the ignore rules of Options.
     void ApplyOptions(TSpellchecker& checker) const;
     // Makes every verdict stale and empties the caches.

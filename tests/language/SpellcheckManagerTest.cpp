@@ -66,6 +66,23 @@ TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
         TSpellchecker* checker = manager.GetSpellchecker(c.Lang, false);
         EXPECT_EQ(checker == nullptr ? 0 : checker->Language, c.Served);
     }
+    // Whether one serves a language, as the language lists mark it: asking
+    // queues no download.
+    manager.DownloadQueue.clear();
+    WriteText(SandboxFile("nb.zlx"), BuildPackedLexicon({"farge"}, 1044, false));
+    WriteText(SandboxFile("nb.qsc"), "[General]\r\nLanguage=1044\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=nb.zlx\r\n");
+    WriteText(SandboxFile("sr.zlx"), BuildPackedLexicon({"boja"}, 1050, false));
+    WriteText(SandboxFile("sr.qsc"), "[General]\r\nLanguage=1050\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=sr.zlx\r\n");
+    {
+        TSpellcheckManager more;
+        more.Folders = {SandboxPath() + "/"};
+        more.LoadSpellcheckers();
+        const std::pair<LANGID, bool> served[] = {{1033, true},  {4105, true},  {2055, true},  {1034, false},
+                                                  {1044, true},  {2068, false}, {1050, true},  {2074, true},
+                                                  {3098, false}, {7194, false}, {1040, false}};
+        for (const auto& [lang, has] : served) EXPECT_EQ(more.HasSpellchecker(lang), has) << lang;
+        EXPECT_TRUE(more.DownloadQueue.empty());
+    }
     // The French one names a lexicon that is not there: it opens with the
     // error reported and no lexicon, so every word is misspelt.
     TSpellchecker* french = manager.GetSpellchecker(1036, true);
