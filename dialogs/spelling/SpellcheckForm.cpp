@@ -6,6 +6,7 @@
 
 #include "dialogs/spelling/AdjustWordCaseForm.h"
 #include "dialogs/spelling/UserDictionaries.h"
+#include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "document/model/Document.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/DlgButton.h"
@@ -41,6 +42,8 @@ TSpellcheckForm::TSpellcheckForm(TSpellcheckManager& manager, TDoc& doc, TSpellc
       codePage_(GetLangAnsiCodePage(finding.Language)) {
     SetHelpTopic(SpellcheckHelpTopic);
     SetCaption(Format("Spellcheck - %s", GetLangManager().GetLanguageName(finding.Language)));
+    // Below the word, which the run scrolled into view.
+    PlaceOnMainWindow(*this);
     Buttons->ButtonIndexes = "1";
     Buttons->CreateButtons();
     // The replacement edit is the first stop: typing goes there at once.

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/spelling/AdjustWordCaseForm.h"
 #include "dialogs/spelling/SpellcheckForm.h"
 #include "document/model/Document.h"
+#include "foundation/app/App.h"
 #include "foundation/text/CodePages.h"
 #include "language/SpellLexicon.h"
 #include "language/Spellchecker.h"
@@ -59,6 +62,24 @@ struct TSpellFormFixture : ::testing::Test {
     TSpellchecker* checker = nullptr;
     TDoc doc{true};
 };
+
+// The dialog stands centred on the main window, on its bottom edge: the
+// word it asks about, scrolled into view, stays visible above it.
+TEST_F(TSpellFormFixture, StandsOnTheMainWindowsBottomEdge) {
+    std::unique_ptr<TApp> app;
+    if (App == nullptr) app = std::make_unique<TApp>();
+    TForm main;
+    main.SetBounds(120, 60, 900, 640);
+    main.Show();
+    App->MainForm = &main;
+    RECT frame{};
+    GetWindowRect(main.Handle(), frame);
+    const POINT bottom = main.ClientToScreen(POINT{0, main.ClientRect().bottom});
+    TSpellcheckForm form(manager, doc, *checker, Finding("tset"));
+    EXPECT_EQ(form.Top() + form.Height(), bottom.y);
+    EXPECT_LE(std::abs(form.Left() + form.Width() / 2 - (frame.left + frame.right) / 2), 1);
+    App->MainForm = nullptr;
+}
 
 TEST_F(TSpellFormFixture, ShowsTheWordItsSuggestionsAndTheHints) {
     TSpellcheckForm form(manager, doc, *checker, Finding("tset"));
