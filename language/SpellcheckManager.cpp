@@ -369,6 +369,16 @@ bool CutWordAtObject(TDoc& doc, Integer par, TSpellWord& w) {
 }
 
 bool IsInAddress(const TDoc& doc, Integer par, const TSpellWord& w) {
+    // Only a word holding or beside an address's punctuation can be part
+    // of one.
+    const TPar& p = *doc.Par(par);
+    const auto joins = [&](Integer k) {
+        return k >= 0 && k < p.Codes.Size() && std::string_view("./\\:@").find(static_cast<char>(p.Codes.Data()[k])) !=
+                                                  std::string_view::npos;
+    };
+    bool near = joins(w.Start - 1) || joins(w.End);
+    for (Integer k = w.Start; k < w.End && !near; ++k) near = joins(k);
+    if (!near) return false;
     for (const TTextPart& part : {doc.GetUrlAt(TDocPosition{par, w.Start}), doc.GetFilePathAt(TDocPosition{par, w.Start})})
         if (part.Length > 0 && part.Start <= w.Start && part.Start + part.Length >= w.End) return true;
     return false;

@@ -302,13 +302,18 @@ void TSpellchecker::ClearCaches() {
 bool TSpellchecker::IsAcceptableCompound(const AnsiString& text, LANGID lang) {
     if (text.size() < 3) return CheckWord(text, true, nullptr, lang) == svCorrect;
     if (const auto known = compounds_.find(text); known != compounds_.end()) return known->second;
-    // The whole text, judged without the options that let words pass.
+    // The whole text, judged without the options that let words pass; its
+    // suggestions (slow to make) only when they decide.
     std::vector<AnsiString> suggestions;
     const Word saved = Options;
-    Options &= static_cast<Word>(~(soIgnoreCapitalised | soIgnoreAllCapitals | soIgnoreWithDigits |
-                                   soIgnoreMixedCase | soCheckCapitalisation));
-    const Byte whole = CheckWord(text, false, &suggestions, lang);
-    Options = saved;
+    const auto judgeWhole = [&](std::vector<AnsiString>* out) {
+        Options &= static_cast<Word>(~(soIgnoreCapitalised | soIgnoreAllCapitals | soIgnoreWithDigits |
+                                       soIgnoreMixedCase | soCheckCapitalisation));
+        const Byte verdict = CheckWord(text, false, out, lang);
+        Options = saved;
+        return verdict;
+    };
+    const Byte whole = judgeWhole(nullptr);
     const auto isHyphen = [](char c) { return c == '-' || c == 12; };
     std::vector<AnsiString> parts(1);
     for (const char c : text) {
@@ -325,6 +330,7 @@ bool TSpellchecker::IsAcceptableCompound(const AnsiString& text, LANGID lang) {
         for (const char c : text) upper += static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(c)));
         const bool likeWord = primary == 9 && upper.size() >= 6 && upper.ends_with("-LIKE");
         if (!likeWord && primary != 12) {
+            judgeWhole(&suggestions);
             // The compound's own spelling is no correction of it.
             AnsiString solid;
             for (const char c : text)
