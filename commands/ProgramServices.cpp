@@ -12,7 +12,10 @@
 #include "document/model/Document.h"
 #include "document/model/SelectionCopy.h"
 #include "formats/export/Encrypt.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/text/LangManager.h"
 #include "foundation/graphics/ToolbarImage.h"
+#include "language/SpellcheckManager.h"
 #include "panels/ClippyBank.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
@@ -24,6 +27,10 @@ void InstallProgramServices() {
     ManualHyphenationDialog = &ExecuteManualHyphenationDialog;
     SelectionCopyService = &TClippyBank::CopyOfSelection;
     ToolbarImageService = &CopyToolbarImage;
+    // The language lists mark the languages a spellchecker serves.
+    GetLangManager().HasSpellchecker = [](Cardinal lang) {
+        return lang <= 0xFFFF && GetSpellcheckManager().HasSpellchecker(static_cast<LANGID>(lang));
+    };
     TCommandServices& commands = CommandServices();
     commands.TargetDoc = [] { return GetCommandTargetDoc(); };
     commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };

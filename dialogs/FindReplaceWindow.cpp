@@ -43,7 +43,6 @@ constexpr int BoxWidth = 196;
 
 // The design widths of the format bars' buttons.
 constexpr int kFormatBarWidths[FormatPatternPartCount] = {34, 60, 36, 58};
-constexpr Integer LanguageHelpTopic = 16000;
 constexpr int HelpTopicId = 6000;
 
 AnsiString Ui(const WideString& text) { return qrv::FromWide(text, CP_UI); }

@@ -95,6 +95,7 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             TSpellWord w = *next;
             pos = w.End;
             if (!CutWordAtObject(doc_, p, w)) continue;
+            if ((manager_.Options & IgnoreAddressesFlag) != 0 && IsInAddress(doc_, p, w)) continue;
             ++WordsSeen;
             const auto lang = static_cast<LANGID>(doc_.GetLanguageAt(p, w.Start));
             if (lang == 0 || lang == LANG_NO_PROOFING) {
@@ -178,12 +179,14 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
         CheckRange(storyStart, begin, ask);
     };
 
+    checked_ = TDocRange{storyStart, storyEnd};
     if (doc_.HasSelection()) {
         TPooledFragment ranges;
         ranges->Assign(*doc_.Selection);
         doc_.NormalizeFragment(*ranges);
         std::vector<TDocRange> list;
         for (Integer i = 0; i < ranges->GetCount(); ++i) list.push_back(*ranges->GetItem(i));
+        if (!list.empty()) checked_ = TDocRange{list.front().Start, list.back().End};
         // Later ranges of a paragraph move with the changes made before them.
         for (std::size_t i = 0; i < list.size() && !Stopped; ++i) {
             const Integer parLength = doc_.GetParLength(list[i].End.Par);
@@ -218,7 +221,7 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
     doc_.Deselect(slNoUIUpdate);
     if (caret_.Par >= storyStart.Par && caret_.Par <= lastPar)
         doc_.SetCaretAt(caret_.Par, std::min(caret_.Offset, doc_.GetParLength(caret_.Par) - 1), -1, 0);
-    if (!Stopped && !SingleWord) ShowClosingMessage();
+    if (!Stopped && !SingleWord && ShowClosingMessage()) return Run(ask);
     return !Stopped;
 }
 
@@ -259,12 +262,21 @@ void TDialogSpellcheck::CheckHeadersAndFooters(const TAskMisspeltWord& ask, TFie
     else if (doc_.EditedHeaderFooter != nullptr) doc_.ToggleHeaderFooterEditing(nullptr, 0, &caret_);
 }
 
-void TDialogSpellcheck::ShowClosingMessage() {
+bool TDialogSpellcheck::ShowClosingMessage() {
     if (WordsSeen > 0 && WordsWithoutLanguage == WordsSeen) {
         ShowInfoMessage(NoLanguageCodingText);
-        return;
+        if (!manager_.GiveLanguage) return false;
+        // The text checked takes the language chosen, and is checked again
+        // with the caret where it was.
+        const TDocPosition caret = doc_.Caret;
+        doc_.Select(checked_.Start.Par, checked_.Start.Offset, checked_.End.Par, checked_.End.Offset, 0);
+        const bool given = manager_.GiveLanguage(doc_);
+        doc_.Deselect(slNoUIUpdate);
+        doc_.SetCaretAt(caret.Par, caret.Offset, -1, 0);
+        return given;
     }
     const AnsiString text = Format(OptionalMessageTable[SpellcheckCompleteMessage].Text, Changes,
                                    WordsWithoutLanguage > 0 ? SkippedUncodedText : "");
     ShowOptionalMessageDlg(text, mtInformation, SpellcheckCompleteMessage);
+    return false;
 }

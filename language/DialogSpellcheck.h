@@ -61,13 +61,17 @@ private:
     // on Yes to the question, each other header and footer that holds text,
     // edited in turn; then the body again (or the one edited before).
     void CheckHeadersAndFooters(const TAskMisspeltWord& ask, TField* edited);
-    void ShowClosingMessage();
+    // The closing message; true when the run met only text without a
+    // language and the user gave the checked text one (then checked again).
+    bool ShowClosingMessage();
 
     TSpellcheckManager& manager_;
     TDoc& doc_;
     Integer story_ = 0;
     // The caret when the run began; moved along with changes before it.
     TDocPosition caret_;
+    // What the run checked: the selection's span, or the whole story.
+    TDocRange checked_;
     // A change of this run is in the undo history.
     bool recorded_ = false;
     // Languages already reported as having no spellchecker.

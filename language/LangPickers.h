@@ -16,6 +16,9 @@ enum : Byte {
     clAlwaysChanged = 0x02,  // OK counts as a change even with the same language
 };
 
+// The help topic of the Choose Language dialog.
+constexpr Integer LanguageHelpTopic = 16000;
+
 // Runs the Choose Language dialog with the caption and help topic on the
 // language (LANGID, 1024 or 0x80000000 for none); true on OK when the
 // chosen language differs from the one given or clAlwaysChanged is set,

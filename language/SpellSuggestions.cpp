@@ -112,6 +112,19 @@ std::string_view FrenchAccents(char vowel) {
     }
 }
 
+// A capital vowel without its accent, as French Canadian writes capitals
+// (code page 1252); other bytes as they are.
+char PlainCapital(char c) {
+    switch (static_cast<Byte>(c)) {
+        case 0xC0: case 0xC1: case 0xC2: return 'A';
+        case 0xC8: case 0xC9: case 0xCA: return 'E';
+        case 0xCC: case 0xCD: case 0xCE: return 'I';
+        case 0xD2: case 0xD3: case 0xD4: return 'O';
+        case 0xD9: case 0xDA: case 0xDB: return 'U';
+        default: return c;
+    }
+}
+
 // Punctuation between two words typed without the space after (or before)
 // it.
 bool IsSplittingPunctuation(Byte c) {
@@ -429,6 +442,18 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     for (AnsiString& s : out) {
         if (typedUpper && word.size() > 1) s = Mapped(lang, s, true);
         else if (firstUpper && AllLowerIn(lang, s) && !s.empty()) s[0] = ToUpperIn(lang, s[0]);
+    }
+    // French Canadian capitals may go without their accents: each entry is
+    // followed by its copy written so.
+    if (lang == 3084) {
+        std::vector<AnsiString> withCopies;
+        for (const AnsiString& s : out) {
+            withCopies.push_back(s);
+            AnsiString plain = s;
+            std::transform(plain.begin(), plain.end(), plain.begin(), PlainCapital);
+            if (plain != s && std::find(out.begin(), out.end(), plain) == out.end()) withCopies.push_back(plain);
+        }
+        out = std::move(withCopies);
     }
     std::vector<AnsiString> unique;
     for (AnsiString& s : out) {

@@ -146,9 +146,17 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
             words.push_back(parts.size() == 1 ? parts[0] : TSpellWord{a, b});
             continue;
         }
-        Integer misspelt = 0;
-        for (const TSpellWord& p : parts) misspelt += correct(p.Start, p.End) ? 0 : 1;
-        if (misspelt >= 2) words.push_back({a, b});
+        bool hyphenated = false;
+        for (Integer k = a; k < b; ++k) hyphenated = hyphenated || codes[k] == '-' || codes[k] == 12;
+        bool whole = false;
+        if (hyphenated) {
+            whole = checker->IsAcceptableCompound(text(a, b), lang);
+        } else {
+            Integer misspelt = 0;
+            for (const TSpellWord& p : parts) misspelt += correct(p.Start, p.End) ? 0 : 1;
+            whole = misspelt >= 2;
+        }
+        if (whole) words.push_back({a, b});
         else words.insert(words.end(), parts.begin(), parts.end());
     }
     return JoinOverPunctuation(codes, to, lang, words);
@@ -194,6 +202,24 @@ TSpellchecker* TSpellcheckManager::FindExact(LANGID lang, bool load) {
         Spellcheckers.erase(Spellcheckers.begin() + static_cast<std::ptrdiff_t>(k));
     }
     return nullptr;
+}
+
+bool TSpellcheckManager::HasSpellchecker(LANGID lang) const {
+    const unsigned primary = lang & 0x3FF;
+    const unsigned sub = lang >> 10;
+    for (const auto& checker : Spellcheckers) {
+        const LANGID other = checker->Language;
+        if (primary == 20) {
+            if (other == lang) return true;
+        } else if (primary == 26) {
+            if ((other == 1050 && (sub == 1 || sub == 2 || (sub >= 4 && sub <= 6))) ||
+                (other == 3098 && (sub == 3 || sub == 7 || sub == 8)))
+                return true;
+        } else if ((other & 0x3FF) == primary) {
+            return true;
+        }
+    }
+    return false;
 }
 
 TSpellchecker* TSpellcheckManager::GetSpellchecker(LANGID lang, bool load) {
@@ -342,10 +368,27 @@ bool CutWordAtObject(TDoc& doc, Integer par, TSpellWord& w) {
     return true;
 }
 
+bool IsInAddress(const TDoc& doc, Integer par, const TSpellWord& w) {
+    // Only a word holding or beside an address's punctuation can be part
+    // of one.
+    const TPar& p = *doc.Par(par);
+    const auto joins = [&](Integer k) {
+        return k >= 0 && k < p.Codes.Size() && std::string_view("./\\:@").find(static_cast<char>(p.Codes.Data()[k])) !=
+                                                  std::string_view::npos;
+    };
+    bool near = joins(w.Start - 1) || joins(w.End);
+    for (Integer k = w.Start; k < w.End && !near; ++k) near = joins(k);
+    if (!near) return false;
+    for (const TTextPart& part : {doc.GetUrlAt(TDocPosition{par, w.Start}), doc.GetFilePathAt(TDocPosition{par, w.Start})})
+        if (part.Length > 0 && part.Start <= w.Start && part.Start + part.Length >= w.End) return true;
+    return false;
+}
+
 bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord& whole, bool useCache,
                                    bool suggestions, TSpellFinding& finding) {
     TSpellWord w = whole;
     if (!CutWordAtObject(doc, parIndex, w)) return false;
+    if ((Options & IgnoreAddressesFlag) != 0 && IsInAddress(doc, parIndex, w)) return false;
     const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
     if (lang == LANG_NO_PROOFING) return false;
     const Byte* codes = doc.Par(parIndex)->Codes.Data();

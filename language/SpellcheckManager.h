@@ -47,8 +47,10 @@ std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer
 // The words to judge between from and to, by the spellchecker of lang:
 // runs that also hold hyphens and full stops are kept whole when the
 // checker accepts them (a listed compound, an abbreviation with its full
-// stop) or when two or more of their parts are misspelt (one error, not
-// several); otherwise their parts are the words. Leading hyphens, full
+// stop), when a hyphenated run is an acceptable compound
+// (TSpellchecker::IsAcceptableCompound) or when two or more parts of one
+// with full stops are misspelt (one error, not several); otherwise their
+// parts are the words. Leading hyphens, full
 // stops and quotes and trailing hyphens and quotes are never part of a
 // word; a trailing full stop only of an accepted abbreviation. Without a
 // checker the plain split decides.
@@ -74,6 +76,13 @@ struct TDownloadableSpellchecker {
 // primary language; Norwegian by the whole language), or -1.
 Integer FindDownloadableSpellchecker(LANGID lang);
 const TDownloadableSpellchecker& DownloadableSpellchecker(Integer row);
+
+// The spell-check option "Ignore Internet and file addresses".
+constexpr Word IgnoreAddressesFlag = 0x10;
+
+// Whether the word lies inside a web address or a file path of the
+// paragraph (as the document finds them).
+bool IsInAddress(const TDoc& doc, Integer par, const TSpellWord& w);
 
 // A word that ends inside a field's result or a note's mark is cut where
 // the object starts; false (nothing to check) when the object holds its
@@ -129,6 +138,10 @@ public:
     // program then closes (InstallerQueued).
     std::function<bool()> OfferDownloads;
     bool InstallerQueued = false;
+    // Asks for a language and gives it to the document's selection (the
+    // shell gives it); false when the user cancelled. A spell-check run
+    // that met only text without a language asks it, then runs again.
+    std::function<bool(TDoc&)> GiveLanguage;
     bool HasDownloadsToOffer() const { return DownloadsOffered < DownloadQueue.size(); }
 
     // Creates a spellchecker for every descriptor in Folders that names a
@@ -140,6 +153,12 @@ public:
     // is dropped for the run. A language without one of its own (English:
     // without its variant's or the fallback's) joins the DownloadQueue.
     TSpellchecker* GetSpellchecker(LANGID lang, bool load);
+    // Whether an installed spellchecker serves the language, without
+    // loading it or queueing a download: the same primary language
+    // (Norwegian: the same language; Serbo-Croatian: the Latin one, 1050,
+    // for sublanguages 1, 2, 4, 5 and 6, the Cyrillic one, 3098, for 3, 7
+    // and 8).
+    bool HasSpellchecker(LANGID lang) const;
     // Gives the spellchecker the ignore rules of Options.
     void ApplyOptions(TSpellchecker& checker) const;
     // Makes every verdict stale and empties the caches.

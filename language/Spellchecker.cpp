@@ -296,6 +296,64 @@ void TSpellchecker::UnloadLexicons() {
 
 void TSpellchecker::ClearCaches() {
     for (auto& list : cache_) list.clear();
+    compounds_.clear();
+}
+
+bool TSpellchecker::IsAcceptableCompound(const AnsiString& text, LANGID lang) {
+    if (text.size() < 3) return CheckWord(text, true, nullptr, lang) == svCorrect;
+    if (const auto known = compounds_.find(text); known != compounds_.end()) return known->second;
+    // The whole text, judged without the options that let words pass; its
+    // suggestions (slow to make) only when they decide.
+    std::vector<AnsiString> suggestions;
+    const Word saved = Options;
+    const auto judgeWhole = [&](std::vector<AnsiString>* out) {
+        Options &= static_cast<Word>(~(soIgnoreCapitalised | soIgnoreAllCapitals | soIgnoreWithDigits |
+                                       soIgnoreMixedCase | soCheckCapitalisation));
+        const Byte verdict = CheckWord(text, false, out, lang);
+        Options = saved;
+        return verdict;
+    };
+    const Byte whole = judgeWhole(nullptr);
+    const auto isHyphen = [](char c) { return c == '-' || c == 12; };
+    std::vector<AnsiString> parts(1);
+    for (const char c : text) {
+        if (isHyphen(c)) parts.emplace_back();
+        else parts.back() += c;
+    }
+    Integer misspelt = 0;
+    for (const AnsiString& part : parts)
+        if (!part.empty() && CheckWord(part, true, nullptr, lang) != svCorrect) ++misspelt;
+    const unsigned primary = lang & 0x3FF;
+    bool acceptable = whole == svCorrect;
+    if (!acceptable && misspelt == 0) {
+        AnsiString upper;
+        for (const char c : text) upper += static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(c)));
+        const bool likeWord = primary == 9 && upper.size() >= 6 && upper.ends_with("-LIKE");
+        if (!likeWord && primary != 12) {
+            judgeWhole(&suggestions);
+            // The compound's own spelling is no correction of it.
+            AnsiString solid;
+            for (const char c : text)
+                if (!isHyphen(c)) solid += c;
+            const auto own = std::find(suggestions.begin(), suggestions.end(), solid);
+            if (primary == 9 && own != suggestions.end()) {
+                suggestions.erase(own);
+            } else {
+                std::erase_if(suggestions, [&](const AnsiString& s) {
+                    if (s.size() != text.size()) return false;
+                    for (std::size_t k = 0; k < s.size(); ++k) {
+                        const char c = isHyphen(text[k]) ? text[k] : s[k];
+                        if (LexiconUpperByte(lang, static_cast<Byte>(c)) != static_cast<Byte>(upper[k])) return false;
+                    }
+                    return true;
+                });
+            }
+            acceptable = !suggestions.empty();
+        }
+    }
+    if (!acceptable && text.back() != '.') acceptable = misspelt >= 2;
+    compounds_[text] = acceptable;
+    return acceptable;
 }
 
 bool TSpellchecker::InCache(const AnsiString& word) const {

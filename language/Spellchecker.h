@@ -7,6 +7,7 @@
 // 2 misspelt. Words are 8-bit text in the ANSI code page of the language.
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,14 @@ public:
     // right ending as its one suggestion.
     Byte CheckWordInContext(const Byte* codes, Integer length, Integer start, Integer end, LANGID lang,
                             std::vector<AnsiString>* suggestions);
+
+    // Whether a hyphenated text is one word to check rather than its parts:
+    // a correct text is; one whose parts are all correct is when it has
+    // suggestions besides its own spelling (written solid or with
+    // something else for its hyphens), never an English "-like" word nor
+    // French; one with two or more misspelt parts is (one error instead
+    // of several). Verdicts are kept until ClearCaches.
+    bool IsAcceptableCompound(const AnsiString& text, LANGID lang);
 
     // Working lists and user dictionaries.
     void IgnoreAll(const AnsiString& word);
@@ -168,4 +177,5 @@ private:
     std::unique_ptr<TSpellcheckLexicon> ignoreAll_;
     std::vector<std::pair<AnsiString, AnsiString>> changeAll_;
     std::array<std::vector<AnsiString>, 256> cache_;
+    std::map<AnsiString, bool> compounds_;
 };

@@ -431,15 +431,24 @@ public:
     // fields of the type (AnyFieldType: none asked), hyperlinks, tables of
     // contents, notes, indexes and headings.
     Cardinal CollectMenuSet(Byte fieldType);
+    // The list group of the selection's first paragraph (bulleted or
+    // numbered), 0 outside a list.
+    Cardinal ListMenuSet();
     // Composes the popup of the groups in bit order, separated by lines
     // (fields, hyperlinks and tables of contents as one group), shows it
     // and runs the chosen item's command.
     void ShowContextMenu(POINT screen, Cardinal set);
+    // Appends the menus of the groups in bit order to the level, each
+    // group after a line when the level holds items already.
+    static void AppendContextMenus(TMenuItem& root, Cardinal set);
     // The misspelt word the right click at pos lies on, when the words are
     // checked and marked as they are typed.
     bool MisspeltWordAt(const TDocPosition& pos, TSpellFinding& finding);
     // The suggestions and spelling items for the word, below it ("DBLDWRD"
-    // for a doubled word): a chosen suggestion replaces the word as one
+    // for a doubled word), then the clipboard commands when text is
+    // selected and the menus of the fields, hyperlinks, tables of
+    // contents, indexes, notes, headings and lists the word lies in: a
+    // chosen suggestion replaces the word as one
     // undoable step, a language is given to the word, a user dictionary
     // item adds the word to it or edits it; the other items run their
     // commands.

@@ -157,12 +157,7 @@ void TDocForm::WMRButtonDown(POINT client, UINT keys) {
         }
         if (set != 0) {
             doc.SelectionChanged();
-            const Integer start = doc.GetSelectionStartPar();
-            const TPar* par = doc.Par(std::clamp<Integer>(start, 0, doc.ParCount() - 1));
-            if (par->Format[psList] != 0) {
-                const TAutoList* list = doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(par->Format[psList]));
-                set |= list != nullptr && list->IsLevelBullet(par->Format[psListLevel]) ? cmsBulletList : cmsNumberedList;
-            }
+            set |= ListMenuSet();
             if (doc.IsSelectionInOneTable()) set |= cmsTable;
         }
         doc.UpdateUI();
@@ -173,9 +168,16 @@ void TDocForm::WMRButtonDown(POINT client, UINT keys) {
     }
 }
 
-void TDocForm::ShowContextMenu(POINT screen, Cardinal set) {
-    ContextMenu = std::make_unique<TPopupMenu>();
-    TMenuItem& root = ContextMenu->Items();
+Cardinal TDocForm::ListMenuSet() {
+    TDoc& doc = *Doc;
+    const Integer start = doc.GetSelectionStartPar();
+    const TPar* par = doc.Par(std::clamp<Integer>(start, 0, doc.ParCount() - 1));
+    if (par->Format[psList] == 0) return 0;
+    const TAutoList* list = doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(par->Format[psList]));
+    return list != nullptr && list->IsLevelBullet(par->Format[psListLevel]) ? cmsBulletList : cmsNumberedList;
+}
+
+void TDocForm::AppendContextMenus(TMenuItem& root, Cardinal set) {
     Integer previous = -1;
     for (Integer bit = 0; bit < ContextMenuCount; ++bit) {
         if ((set & (1u << bit)) == 0) continue;
@@ -184,7 +186,7 @@ void TDocForm::ShowContextMenu(POINT screen, Cardinal set) {
         if (!FindProgramResource(name, "_MENU", data)) continue;
         // Fields, hyperlinks and tables of contents run on as one group.
         const bool joined = (previous == 4 && bit == 5) || ((previous == 4 || previous == 5) && bit == 6);
-        if (previous >= 0 && !joined && root.Count() > 0) {
+        if (!joined && root.Count() > 0) {
             auto line = std::make_unique<TMenuItem>();
             line->Caption = "-";
             root.Add(std::move(line));
@@ -192,6 +194,11 @@ void TDocForm::ShowContextMenu(POINT screen, Cardinal set) {
         AppendMenuFromResource(root, name);
         previous = bit;
     }
+}
+
+void TDocForm::ShowContextMenu(POINT screen, Cardinal set) {
+    ContextMenu = std::make_unique<TPopupMenu>();
+    AppendContextMenus(ContextMenu->Items(), set);
     // The items show their commands' state and hot keys, with access keys
     // for every item.
     GetCommandManager().BindMenu(*ContextMenu);
@@ -396,6 +403,20 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     const std::vector<AnsiString> dictionaries = checker ? checker->EditableLexicons : std::vector<AnsiString>();
     ContextMenu = std::make_unique<TPopupMenu>();
     BuildMisspeltWordMenu(*ContextMenu, finding, dictionaries, GetLangManager().History());
+    // A selected word can go through the clipboard.
+    TMenuItem& root = ContextMenu->Items();
+    if (doc.HasSelection()) {
+        root.Add(NewMenuItem("-", 0));
+        for (const Integer id : {cmCut, cmCopy, cmPaste, cmClear})
+            root.Add(NewMenuItem(TCommandManager::GetClipboardCommandCaption(id), id));
+    }
+    // The menus of what the word lies in.
+    const TField* field = doc.FindInnermostField(TDocPosition{finding.Par, finding.Word.Start}, nullptr, nullptr,
+                                                 AnyFieldType, fkField);
+    const Byte fieldType = field != nullptr && field->FieldType != ftSYMBOL ? field->FieldType : AnyFieldType;
+    constexpr Cardinal objectGroups =
+        cmsField | cmsHyperlink | cmsTOC | cmsFootnote | cmsEndnote | cmsFootEndnote | cmsIndex | cmsHeading;
+    AppendContextMenus(root, (CollectMenuSet(fieldType) & objectGroups) | ListMenuSet());
     GetCommandManager().BindMenu(*ContextMenu);
     GetCommandManager().UpdateMenu(*ContextMenu, false);
     // The word's own items are this menu's: they always apply, but for

@@ -27,6 +27,7 @@
 #include "panels/board/ControlBoard.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GlobalHotKeys.h"
+#include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
@@ -42,6 +43,7 @@
 #include "shell/FullListPreviewForm.h"
 #include "shell/StatusBar.h"
 #include "shell/files/CheckUpdateForm.h"
+#include "shell/files/SpellcheckDownload.h"
 
 namespace {
 
@@ -638,6 +640,14 @@ void TMainForm::StartSpellingTimer() {
         }
     });
     spellingTimer_->SetInterval(10);
+}
+
+void TMainForm::OfferSpellcheckersWhenIdle(Cardinal idleMs) {
+    if (idleMs < IdleBeforeDownloadOffer || Terminating || InEmergency || StartupPending) return;
+    if (!IsWindowEnabled(Handle()) || GetCapture() != 0 || TrackedPopupWindow() != 0) return;
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    if (!manager.HasDownloadsToOffer()) return;
+    if (OfferSpellcheckerDownloads(manager, DownloadHost)) Close();
 }
 
 void TMainForm::SaveSafeCopies() {

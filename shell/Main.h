@@ -44,6 +44,13 @@ public:
     // type is on, a short check step for the active document, then a step
     // of the wrong-language detection.
     void StartSpellingTimer();
+    // After a pause of the user's (idleMs since the last input), while the
+    // window takes input and no menu or drag is under way: the languages
+    // the spelling checks met without a spellchecker are offered for
+    // download, each once a run; a setup queued to install closes the
+    // window (it runs after the program ends).
+    void OfferSpellcheckersWhenIdle(Cardinal idleMs);
+    static constexpr Cardinal IdleBeforeDownloadOffer = 5000;
     // The tick of the user's last key or mouse input (the message loop
     // keeps it).
     Cardinal LastInputTick = 0;

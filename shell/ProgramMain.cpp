@@ -160,12 +160,15 @@ int ProgramMain(int argc, char** argv) {
         fontUsageTimer.SetOnTimer([&](TTimer&) {
             if (FontManager != nullptr && !mainForm.StartupPending) FontManager->SortByUsage();
         });
-        // Housekeeping: the timed backups.
+        // Housekeeping: the timed backups and the spellchecker download
+        // offers.
         TTimer backupTimer;
         backupTimer.SetInterval(1000);
         backupTimer.SetOnTimer([&](TTimer&) {
             if (mainForm.Terminating || mainForm.InEmergency || mainForm.StartupPending) return;
-            RunTimedBackups(dispatcher, GetTickCount() - backgroundPagination.LastInput(), Now());
+            const Cardinal idle = GetTickCount() - backgroundPagination.LastInput();
+            RunTimedBackups(dispatcher, idle, Now());
+            mainForm.OfferSpellcheckersWhenIdle(idle);
         });
         app.OnIdle = [&] {
             mainForm.Idle();

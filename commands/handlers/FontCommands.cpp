@@ -35,10 +35,9 @@ constexpr Integer SizeStep = 2;
 constexpr Integer NextStandardSize = 2000;
 constexpr Integer SpacingStep = 2;
 constexpr Integer OffsetStep = 1;
-// Help topics of the font dialog and of the language picker.
+// Help topics of the font dialog and the Format Brush.
 constexpr Integer FontHelpTopic = 9000;
 constexpr Integer FormatBrushHelpTopic = 9100;
-constexpr Integer LanguageHelpTopic = 16000;
 
 bool IsUnderlineCommand(Integer id) {
     return id >= cmUnderline && id <= 12169;

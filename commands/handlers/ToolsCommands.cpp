@@ -26,9 +26,11 @@
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
 #include "foundation/styles/FormatUtils.h"
+#include "language/LangPickers.h"
 #include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "platform/rtl/Format.h"
+#include "platform/text/Locale.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
@@ -208,6 +210,13 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             spelling.Options = Options.SpellFlags;
             // A language met without a spellchecker is offered for download.
             spelling.OfferDownloads = [] { return OfferSpellcheckerDownloads(GetSpellcheckManager(), DownloadHost); };
+            // Text without any language gets the one the user chooses.
+            spelling.GiveLanguage = [](TDoc& checked) {
+                Integer language = GetUserDefaultLangID();
+                if (!ExecuteChooseLangDialog(language, clAlwaysChanged, "Language", LanguageHelpTopic)) return false;
+                SetSelectionLanguage(checked, static_cast<LANGID>(language));
+                return true;
+            };
             if (id == cmSpellcheck) SpellcheckWithDialog(*doc);
             else SpellcheckWordWithDialog(*doc);
             // The setup of a downloaded spellchecker runs once the program has closed.

@@ -3,10 +3,13 @@
 #include "dialogs/spelling/SpellcheckForm.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dialogs/spelling/AdjustWordCaseForm.h"
 #include "dialogs/spelling/UserDictionaries.h"
+#include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "document/model/Document.h"
+#include "foundation/app/App.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
@@ -41,6 +44,8 @@ TSpellcheckForm::TSpellcheckForm(TSpellcheckManager& manager, TDoc& doc, TSpellc
       codePage_(GetLangAnsiCodePage(finding.Language)) {
     SetHelpTopic(SpellcheckHelpTopic);
     SetCaption(Format("Spellcheck - %s", GetLangManager().GetLanguageName(finding.Language)));
+    // Below the word, which the run scrolled into view.
+    PlaceOnMainWindow(*this);
     Buttons->ButtonIndexes = "1";
     Buttons->CreateButtons();
     // The replacement edit is the first stop: typing goes there at once.
@@ -215,7 +220,22 @@ bool RunWithDialog(TDoc& doc, bool* wholeDocument) {
         doc.InvalidateWindow();
         auto form = std::make_unique<TSpellcheckForm>(manager, doc, checker, finding);
         form->SingleWord = wholeDocument != nullptr;
+        // The buttons' long hints come three times slower and stay four
+        // times longer while it shows.
+        const std::array<int, 3> hints = App != nullptr ? std::array<int, 3>{App->HintPause, App->HintShortPause,
+                                                                             App->HintHidePause}
+                                                        : std::array<int, 3>{};
+        if (App != nullptr) {
+            App->HintPause = hints[0] * 3;
+            App->HintShortPause = hints[1] * 3;
+            App->HintHidePause = hints[2] * 4;
+        }
         const int result = form->ShowModal();
+        if (App != nullptr) {
+            App->HintPause = hints[0];
+            App->HintShortPause = hints[1];
+            App->HintHidePause = hints[2];
+        }
         if (wholeDocument != nullptr) *wholeDocument = form->WholeDocumentRequested;
         if (result != 1) return TSpellAnswer::Stop;
         if (!form->ChangeWord) return TSpellAnswer::Ignore;

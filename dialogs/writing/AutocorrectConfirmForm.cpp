@@ -38,8 +38,8 @@ int StatusBarHeight(const TForm& main) {
     return 0;
 }
 
-// Centred on the main window, its bottom on the main window's bottom edge
-// above the status bar; centred on the screen without a main window.
+}  // namespace
+
 void PlaceOnMainWindow(TForm& form) {
     if (App == nullptr || App->MainForm == nullptr || !App->MainForm->Visible()) {
         form.SetBounds((GetSystemMetrics(SM_CXSCREEN) - form.Width()) / 2,
@@ -53,8 +53,6 @@ void PlaceOnMainWindow(TForm& form) {
     form.SetBounds(frame.left + (frame.right - frame.left - form.Width()) / 2, clientBottom.y - form.Height(),
                    form.Width(), form.Height());
 }
-
-}  // namespace
 
 TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideString& word, Integer language)
     : TStdDlgForm(474, 130), language_(language), word_(word) {

@@ -16,6 +16,12 @@
 #include "platform/gui/Timer.h"
 #include "platform/rtl/SysTypes.h"
 
+// Centred on the main window, its bottom on the main window's bottom edge
+// above the status bar, so that the text the form is about stays in view;
+// centred on the screen without a main window. The spell-check dialog
+// stands there too.
+void PlaceOnMainWindow(TForm& form);
+
 class TAutocorrectForm : public TStdDlgForm {
 public:
     // The word is the text the change replaced (none: no exception button).

@@ -83,10 +83,24 @@ void TLangManager::AddToHistory(LANGID lang) {
 
 void TLangManager::DrawLanguageItem(Cardinal lang, TCanvas& canvas, bool separator, const RECT& rect) const {
     canvas.FillRect(rect);
-    const int x = rect.left + 3;
     const AnsiString name = GetLanguageName(lang);
     const int height = canvas.TextHeight(name);
-    canvas.TextOut(x, rect.top + (rect.bottom - rect.top - height) / 2, name);
+    const int top = rect.top + (rect.bottom - rect.top - height) / 2;
+    // The tick: down to the foot, then up to the right, as wide as tall.
+    const int tick = std::max(6, height / 2);
+    const int left = rect.left + 3;
+    if (HasSpellchecker && HasSpellchecker(lang)) {
+        canvas.Pen.Color = canvas.Font.Color;
+        canvas.Pen.Width = 1;
+        canvas.Pen.Style = PS_SOLID;
+        const int foot = top + height / 2 + tick / 2;
+        for (int thick = 0; thick < 2; ++thick) {
+            canvas.MoveTo(left, foot - tick / 2 + thick);
+            canvas.LineTo(left + tick / 3, foot + thick);
+            canvas.LineTo(left + tick, foot - tick + thick);
+        }
+    }
+    canvas.TextOut(left + tick + 4, top, name);
     if (separator) {
         canvas.Pen.Color = canvas.Font.Color;
         canvas.Pen.Width = 1;

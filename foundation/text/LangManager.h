@@ -5,6 +5,7 @@
 // pickers. The program's one manager comes from GetLangManager
 // (foundation/SharedManagers.h), which makes it on first use.
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -48,9 +49,14 @@ public:
     // Forgets every recent language.
     void ClearHistory() { history_.clear(); }
     // Fills the rectangle with the canvas brush and draws the language's
-    // name vertically centred; with `separator`, two lines in the font
-    // colour at its bottom mark the end of the recent languages.
+    // name vertically centred after the place of a tick in the font colour,
+    // drawn for a language HasSpellchecker serves; with `separator`, two
+    // lines in the font colour at its bottom mark the end of the recent
+    // languages.
     void DrawLanguageItem(Cardinal lang, TCanvas& canvas, bool separator, const RECT& rect) const;
+    // Whether a spellchecker serves the language (the spelling tools give
+    // it at start-up); none is marked without it.
+    std::function<bool(Cardinal lang)> HasSpellchecker;
 
     // The first row of the language with a count above 0; -1 when none.
     static Integer FindLanguageInCounts(std::span<const TLangCount> counts, Cardinal lang);

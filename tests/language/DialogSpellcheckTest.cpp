@@ -11,7 +11,9 @@
 
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "foundation/styles/FormatRecords.h"
 #include "language/DialogSpellcheck.h"
 #include "language/SpellLexicon.h"
 #include "language/Spellchecker.h"
@@ -184,6 +186,54 @@ TEST(DialogSpellcheck, TheWordUnderTheContextMenuIsCheckedAlone) {
     // No question about the rest and no closing message.
     EXPECT_EQ(asked, std::vector<std::string>{"tset"});
     EXPECT_EQ(ParText(doc, 0), "Thsi is a test of speling");
+}
+
+// A document whose text has no language: the run says so and asks for
+// one; the language given, the text is checked again in it. Cancelled,
+// nothing changes.
+TEST(DialogSpellcheck, TextWithoutALanguageIsCheckedAgainInTheOneTheUserGives) {
+    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon({"this", "is", "a", "test"}, 1033, false));
+    WriteText(SandboxFile("en.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    WriteText(SandboxFile("none.rtf"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\lang1024 Thsi is a tset\\par}");
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given ? "a language given" : "cancelled");
+        TSpellcheckManager manager;
+        manager.Folders = {SandboxPath() + "/"};
+        manager.LoadSpellcheckers();
+        TDoc doc(true);
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(doc, SandboxFile("none.rtf"), prompts));
+        doc.SetCaretAt(0, 5, -1, 0);
+        std::string selected;
+        manager.GiveLanguage = [&](TDoc& d) {
+            selected = ParText(d, 0).substr(static_cast<std::size_t>(d.Selection->GetItem(0)->Start.Offset),
+                                            static_cast<std::size_t>(d.Selection->GetItem(0)->End.Offset -
+                                                                     d.Selection->GetItem(0)->Start.Offset));
+            if (!given) return false;
+            TCharFormat change = UndefinedCharFormat;
+            change[csLanguage] = 1033;
+            Byte flags = 0;
+            d.PerformOperation(otFormatFont, {d.Selection, nullptr, &change, &flags});
+            return true;
+        };
+        ClearModalAnswers();
+        QueueModalAnswer(1);                // "No specific language coding ..."
+        if (given) QueueModalAnswer(1);     // "Spellchecking complete."
+        std::vector<std::string> asked;
+        TDialogSpellcheck run(manager, doc);
+        EXPECT_TRUE(run.Run([&](TSpellchecker&, const TSpellFinding& f, AnsiString&) {
+            asked.push_back(f.Text);
+            return TSpellAnswer::Ignore;
+        }));
+        EXPECT_EQ(selected, "Thsi is a tset") << "the whole story takes the language";
+        const std::vector<std::string> expected =
+            given ? std::vector<std::string>{"tset", "Thsi"} : std::vector<std::string>{};
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(doc.GetLanguageAt(0, 0), given ? 1033 : 1024);
+        EXPECT_EQ(doc.Caret.Offset, 5) << "the caret back where it was";
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+    }
 }
 
 TEST(DialogSpellcheck, AfterTheBodyTheHeadersAndFootersAreCheckedOnYes) {

@@ -17,6 +17,7 @@
 #include "document/model/Par.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "language/Spellchecker.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
@@ -65,6 +66,23 @@ TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
         TSpellchecker* checker = manager.GetSpellchecker(c.Lang, false);
         EXPECT_EQ(checker == nullptr ? 0 : checker->Language, c.Served);
     }
+    // Whether one serves a language, as the language lists mark it: asking
+    // queues no download.
+    manager.DownloadQueue.clear();
+    WriteText(SandboxFile("nb.zlx"), BuildPackedLexicon({"farge"}, 1044, false));
+    WriteText(SandboxFile("nb.qsc"), "[General]\r\nLanguage=1044\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=nb.zlx\r\n");
+    WriteText(SandboxFile("sr.zlx"), BuildPackedLexicon({"boja"}, 1050, false));
+    WriteText(SandboxFile("sr.qsc"), "[General]\r\nLanguage=1050\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=sr.zlx\r\n");
+    {
+        TSpellcheckManager more;
+        more.Folders = {SandboxPath() + "/"};
+        more.LoadSpellcheckers();
+        const std::pair<LANGID, bool> served[] = {{1033, true},  {4105, true},  {2055, true},  {1034, false},
+                                                  {1044, true},  {2068, false}, {1050, true},  {2074, true},
+                                                  {3098, false}, {7194, false}, {1040, false}};
+        for (const auto& [lang, has] : served) EXPECT_EQ(more.HasSpellchecker(lang), has) << lang;
+        EXPECT_TRUE(more.DownloadQueue.empty());
+    }
     // The French one names a lexicon that is not there: it opens with the
     // error reported and no lexicon, so every word is misspelt.
     TSpellchecker* french = manager.GetSpellchecker(1036, true);
@@ -103,7 +121,9 @@ TEST(SpellcheckManager, WordsAreRunsOfLettersWithApostrophesInside) {
 }
 
 TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
-    InstallOwn("en", 1033, {"well", "known", "e.g.", "mother-in-law", "test", "the", "end", "quoted"});
+    InstallOwn("en", 1033,
+               {"well", "known", "wellknown", "e.g.", "mother-in-law", "test", "the", "end", "the end", "quoted",
+                "test-ends", "like", "test-likes"});
     TSpellchecker checker(SandboxFile("en.qsc"));
     ASSERT_TRUE(checker.LoadLexicons());
     struct TCase {
@@ -111,7 +131,11 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
         const char* Text;
         std::vector<std::string> Words;
     } cases[] = {
-        {"a compound of two correct words is split", "well-known", {"well", "known"}},
+        {"a compound whose one suggestion is itself written solid is split", "well-known", {"well", "known"}},
+        {"so is one whose suggestion has a space for its hyphen", "the-end", {"the", "end"}},
+        {"one with another suggestion is one word", "test-end", {"test-end"}},
+        {"an English -like word is split all the same", "test-like", {"test", "like"}},
+        {"in capitals too", "TEST-LIKE", {"TEST", "LIKE"}},
         {"a listed compound stays whole", "mother-in-law", {"mother-in-law"}},
         {"one misspelt part is the word", "well-wrod", {"well", "wrod"}},
         {"two misspelt parts are one word", "tset-wrod", {"tset-wrod"}},
@@ -135,6 +159,17 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
             got.push_back(text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.End - w.Start)));
         EXPECT_EQ(got, c.Words);
     }
+
+    // A French compound of correct words is never one misspelt word.
+    InstallOwn("fr", 1036, {"porte", "clef", "porte-clefs"});
+    TSpellchecker french(SandboxFile("fr.qsc"));
+    ASSERT_TRUE(french.LoadLexicons());
+    const std::string text = "porte-clef";
+    std::vector<std::string> got;
+    for (const TSpellWord& w : FindCheckWords(reinterpret_cast<const Byte*>(text.data()), 0,
+                                              static_cast<Integer>(text.size()), 1036, &french))
+        got.push_back(text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.End - w.Start)));
+    EXPECT_EQ(got, (std::vector<std::string>{"porte", "clef"}));
 }
 
 TEST(SpellcheckManager, BackgroundStepsMarkTheMisspeltWordsAndFinish) {
@@ -469,6 +504,38 @@ TEST(SpellcheckManager, FieldResultsAreNotChecked) {
     EXPECT_EQ(MarksOf(*doc.Par(2)), (TMarks{{0, 3}, {4, 8}})) << "the same words outside a field";
     TSpellFinding finding;
     EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 6}, finding));
+}
+
+// With "Ignore Internet and file addresses" on (as it is at first), web
+// addresses and file paths are not checked; off, their words are.
+TEST(SpellcheckManager, AddressesAreNotCheckedUnlessAsked) {
+    InstallOwn("en", 1033, {"see", "and", "the", "file"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    // A file name is one with an extension the program knows.
+    const std::vector<AnsiString> savedExts = GetOptionsHolder().FileExts;
+    GetOptionsHolder().FileExts = {"txt"};
+    for (const bool ignore : {true, false}) {
+        SCOPED_TRACE(ignore);
+        manager.Options = ignore ? 0x1F0 : 0x1E0;
+        TDoc doc(true);
+        qrv::test::SetStoryText(doc, {"see www.exampel.com and tset", "the file lettre.txt",
+                                      "see http://exampel.org/pagina"});
+        manager.BackgroundStep(doc, 0);
+        RunToEnd(manager, doc);
+        if (ignore) {
+            EXPECT_EQ(MarksOf(*doc.Par(0)), (TMarks{{24, 28}}));
+            EXPECT_EQ(MarksOf(*doc.Par(1)), (TMarks{}));
+            EXPECT_EQ(MarksOf(*doc.Par(2)), (TMarks{}));
+        } else {
+            EXPECT_GT(MarksOf(*doc.Par(0)).size(), 1u);
+            EXPECT_FALSE(MarksOf(*doc.Par(1)).empty());
+            EXPECT_FALSE(MarksOf(*doc.Par(2)).empty());
+        }
+    }
+    GetOptionsHolder().FileExts = savedExts;
 }
 
 TEST(SpellcheckManager, TheNextMisspellingIsSelectedGoingRoundTheStory) {

@@ -228,6 +228,19 @@ TEST(Spellchecker, SuggestionStepsOfPrefixesEndingsSoundsAndPunctuation) {
         ASSERT_FALSE(suggestions.empty());
         EXPECT_EQ(suggestions[0], expected);
     }
+
+    // French Canadian capitals may drop their accents: each suggestion is
+    // followed by its copy without them, unless the list holds it already.
+    french.reset();
+    for (const LANGID lang : {LANGID(1036), LANGID(3084)}) {
+        SCOPED_TRACE(lang);
+        auto checker = OwnSpellchecker({"\xE9l\xE8ve"}, "", lang);
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(checker->CheckWord("Eleve", false, &suggestions, lang), svMisspelt);
+        const std::vector<AnsiString> expected =
+            lang == 3084 ? std::vector<AnsiString>{"\xC9l\xE8ve", "El\xE8ve"} : std::vector<AnsiString>{"\xC9l\xE8ve"};
+        EXPECT_EQ(suggestions, expected);
+    }
 }
 
 // Suggestions the user writes often (word completion's counts) rank before

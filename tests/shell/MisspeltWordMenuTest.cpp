@@ -397,6 +397,42 @@ TEST_F(MisspeltWordWindowTest, EditDictionaryOpensTheUserDictionaryWithTheWordIn
     EXPECT_EQ(ReadText(SandboxPath() + "/user/Menu English.tlx"), "speling\r\n");
 }
 
+// A misspelt word that is selected gets the clipboard commands after its
+// spelling items; the heading items are there only in a heading.
+TEST_F(MisspeltWordWindowTest, ASelectedMisspeltWordsMenuEndsWithTheClipboardCommands) {
+    ASSERT_FALSE(Marks().empty());
+    RightClick(12, 0);
+    ASSERT_NE(form_->ContextMenu, nullptr);
+    EXPECT_EQ(FindMenuItemByTag(*form_->ContextMenu, 3420), nullptr) << "nothing selected: no Cut";
+    EXPECT_EQ(FindMenuItemByTag(*form_->ContextMenu, 5810), nullptr) << "not a heading";
+    doc_->Select(0, 10, 0, 14, 0);
+    RightClick(12, 0);
+    ASSERT_NE(form_->ContextMenu, nullptr);
+    const TMenuItem& root = form_->ContextMenu->Items();
+    ASSERT_GE(root.Count(), 5);
+    std::vector<std::pair<std::string, Integer>> last;
+    for (Integer i = root.Count() - 5; i < root.Count(); ++i) last.emplace_back(Shown(*root.Item(i)), root.Item(i)->Tag);
+    EXPECT_EQ(last, (std::vector<std::pair<std::string, Integer>>{
+                        {"-", 0}, {"Cut\tCtrl+X", 3420}, {"Copy\tCtrl+C", 3340}, {"Paste\tCtrl+V", 3360}, {"Delete\tDel", 3200}}))
+        << "with their hot keys";
+    EXPECT_EQ(Shown(*root.Item(0)), "test") << "the suggestions still first";
+    RightClick(12, 3340);
+    EXPECT_EQ(Text(), "Thsi is a tset of speling") << "Copy leaves the text";
+}
+
+class HeadingMisspeltWordWindowTest : public MisspeltWordWindowTest {
+protected:
+    const char* Sentence() const override { return "\\outlinelevel0 Thsi is a tset of speling"; }
+};
+
+TEST_F(HeadingMisspeltWordWindowTest, AMisspeltWordInAHeadingHasTheHeadingItemsToo) {
+    ASSERT_FALSE(Marks().empty());
+    RightClick(12, 0);
+    ASSERT_NE(form_->ContextMenu, nullptr);
+    EXPECT_EQ(Shown(*form_->ContextMenu->Items().Item(0)), "test");
+    EXPECT_NE(FindMenuItemByTag(*form_->ContextMenu, 5810), nullptr) << "no Collapse of the heading";
+}
+
 class DoubledWordWindowTest : public MisspeltWordWindowTest {
 protected:
     const char* Sentence() const override { return "this is is a test"; }

@@ -178,11 +178,8 @@ void TypeIntoTheProgram(const std::string& text) {
 // remembered: Yes) and, closing, saves them (Yes, too) under the names of
 // the files they were made for; it ends once its window is written out.
 void RestoreTheSafeCopiesAndSave() {
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
-        reg.WriteString("OptMsgs", "00000000800080");
-    }
+    SetStoredOptionalAnswer(4, 0x80);
+    SetStoredOptionalAnswer(6, 0x80);
     const std::string shot = SandboxFile("restored.png");
     setenv("QRV_DUMP_WINDOW", shot.c_str(), 1);
     const int status = WaitFor(Spawn({ZqvPath()}), 60s);

@@ -382,6 +382,23 @@ inline void SetMonthlyUpdateCheck(bool on, std::optional<Integer> lastCheck = st
     if (lastCheck) registry.WriteInteger("LastChkForUpd", *lastCheck);
 }
 
+// The kept answer of an optional message for the program's next start (the
+// settings' "Internal" "OptMsgs", two hex digits a message): 0x80 with the
+// index of the button it stands for, or 0 to ask.
+inline void SetStoredOptionalAnswer(int index, Byte answer) {
+    TRegistry registry;
+    if (!registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true)) return;
+    std::string answers = registry.ReadString("OptMsgs").value_or("");
+    while (answers.size() < static_cast<std::size_t>(index + 1) * 2) answers += "00";
+    const char digits[] = "0123456789abcdef";
+    answers[static_cast<std::size_t>(index) * 2] = digits[answer >> 4];
+    answers[static_cast<std::size_t>(index) * 2 + 1] = digits[answer & 15];
+    registry.WriteString("OptMsgs", answers);
+}
+
+// The optional question that offers to download a missing spellchecker.
+constexpr int SpellcheckerDownloadQuestion = 49;
+
 // A virtual display of its own for the test; the program's runs see it
 // through DISPLAY. The program starts without the Control Board, so that
 // its document window lies where the tests look for it; the board's own
@@ -453,6 +470,9 @@ struct TProgramFixture : ::testing::Test {
         SetControlBoardShown(false);
         SetMonthlyUpdateCheck(false);
         SetRunBefore();
+        // A language without a spellchecker is not offered for download
+        // after a pause (answered No for good); the offer's own test asks.
+        SetStoredOptionalAnswer(SpellcheckerDownloadQuestion, 0x81);
     }
     void TearDown() override {
         if (!cwd_.empty() && chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;

@@ -233,4 +233,35 @@ TEST_F(TProgramFixture, ShiftF7LooksTheWordUpInTheThesaurusAndTheChosenSynonymRe
     EXPECT_EQ(MainText(doc), "I am Blissful today.\n") << "the synonym takes the replaced word's capital";
 }
 
+// Text in a language without a spellchecker: once the user pauses for five
+// seconds the program offers to download one, not while they type, and
+// only once a run (the other window tests keep the offer answered No).
+TEST_F(TProgramFixture, ALanguageWithoutASpellcheckerIsOfferedForDownloadOnceTheUserPauses) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TurnOffTypingAids();
+    SetStoredOptionalAnswer(SpellcheckerDownloadQuestion, 0);
+    const std::string file =
+        TextFile("italiano.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1040 Questo testo "
+                                 "\\'e8 scritto in italiano.\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty());
+    // Six seconds of typing, a key every 400 ms: no pause long enough.
+    Xdo("type --delay 400 'ancora parole'");
+    EXPECT_TRUE(VisibleWindows("^Confirm$").empty()) << "offered while the user typed";
+    const auto typed = std::chrono::steady_clock::now();
+    const std::string offer = WaitForWindow("^Confirm$", 60s);
+    ASSERT_FALSE(offer.empty()) << "no download offered after the pause; " << StartFailure(running);
+    EXPECT_GE(std::chrono::steady_clock::now() - typed, 4s) << "offered before five seconds without input";
+    Xdo("windowfocus --sync " + offer);
+    Xdo("key --delay 120 alt+n");
+    ASSERT_TRUE(WaitForWindowGone(offer)) << "No did not close the offer";
+    // Another pause asks nothing more.
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 100 ' fine'");
+    EXPECT_FALSE(WaitUntil([] { return !VisibleWindows("^Confirm$").empty(); }, 8s)) << "offered a second time";
+    kill(running, SIGKILL);
+    WaitFor(running, 30s);
+}
+
 }  // namespace

@@ -5,19 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/spelling/AdjustWordCaseForm.h"
 #include "dialogs/spelling/SpellcheckForm.h"
 #include "document/model/Document.h"
+#include "foundation/app/App.h"
 #include "foundation/text/CodePages.h"
 #include "language/SpellLexicon.h"
+#include "language/SpellcheckManager.h"
 #include "language/Spellchecker.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "tests/common/Sandbox.h"
+#include "tests/document/model/TextTestSupport.h"
 #include "tests/language/SpellTestSupport.h"
 
 namespace {
@@ -59,6 +65,45 @@ struct TSpellFormFixture : ::testing::Test {
     TSpellchecker* checker = nullptr;
     TDoc doc{true};
 };
+
+// The dialog stands centred on the main window, on its bottom edge: the
+// word it asks about, scrolled into view, stays visible above it.
+TEST_F(TSpellFormFixture, StandsOnTheMainWindowsBottomEdge) {
+    std::unique_ptr<TApp> app;
+    if (App == nullptr) app = std::make_unique<TApp>();
+    TForm main;
+    main.SetBounds(120, 60, 900, 640);
+    main.Show();
+    App->MainForm = &main;
+    RECT frame{};
+    GetWindowRect(main.Handle(), frame);
+    const POINT bottom = main.ClientToScreen(POINT{0, main.ClientRect().bottom});
+    TSpellcheckForm form(manager, doc, *checker, Finding("tset"));
+    EXPECT_EQ(form.Top() + form.Height(), bottom.y);
+    EXPECT_LE(std::abs(form.Left() + form.Width() / 2 - (frame.left + frame.right) / 2), 1);
+    App->MainForm = nullptr;
+}
+
+// While the dialog asks, hints come three times slower and stay four
+// times longer; afterwards they are as before.
+TEST_F(TSpellFormFixture, HintsComeSlowerWhileTheDialogAsks) {
+    std::unique_ptr<TApp> app;
+    if (App == nullptr) app = std::make_unique<TApp>();
+    const std::array<int, 3> before{App->HintPause, App->HintShortPause, App->HintHidePause};
+    TSpellcheckManager& global = GetSpellcheckManager();
+    const std::vector<AnsiString> savedFolders = global.Folders;
+    global.Folders = manager.Folders;
+    global.LoadSpellcheckers();
+    qrv::test::SetStoryText(doc, {"a tset"});
+    std::array<int, 3> asking{};
+    OnNextModalForm([&](HWND) { asking = {App->HintPause, App->HintShortPause, App->HintHidePause}; });
+    QueueModalAnswer(2);  // Cancel: the run stops
+    SpellcheckWithDialog(doc);
+    EXPECT_EQ(asking, (std::array<int, 3>{before[0] * 3, before[1] * 3, before[2] * 4}));
+    EXPECT_EQ((std::array<int, 3>{App->HintPause, App->HintShortPause, App->HintHidePause}), before);
+    global.Folders = savedFolders;
+    global.LoadSpellcheckers();
+}
 
 TEST_F(TSpellFormFixture, ShowsTheWordItsSuggestionsAndTheHints) {
     TSpellcheckForm form(manager, doc, *checker, Finding("tset"));

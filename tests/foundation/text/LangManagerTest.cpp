@@ -148,7 +148,7 @@ TEST(LangManagerTest, SavedWithTheOptionsAndMadeOnce) {
 }
 
 TEST(LangManagerTest, DrawsLanguageItems) {
-    const TLangManager& m = Initialised();
+    TLangManager& m = Initialised();
     TBitmap bitmap;
     bitmap.SetSize(200, 24);
     TCanvas& c = bitmap.Canvas();
@@ -175,6 +175,20 @@ TEST(LangManagerTest, DrawsLanguageItems) {
 
     m.DrawLanguageItem(1033, c, false, item);
     EXPECT_EQ(c.Pixel(100, 21), RGB(0, 0, 255)) << "no separator";
+
+    // A language a spellchecker serves gets its tick before the name, in
+    // the font colour; the name stands in the same place either way.
+    const auto tickPixels = [&](bool served) {
+        m.HasSpellchecker = [served](Cardinal lang) { return served && lang == 1033; };
+        m.DrawLanguageItem(1033, c, false, item);
+        int pixels = 0;
+        for (int x = 13; x < 19; ++x)
+            for (int y = 3; y < 21; ++y) pixels += c.Pixel(x, y) == RGB(255, 255, 0) ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_GT(tickPixels(true), 4);
+    EXPECT_EQ(tickPixels(false), 0);
+    m.HasSpellchecker = nullptr;
 }
 
 TEST(LangManagerTest, FindsLanguagesWithWords) {
