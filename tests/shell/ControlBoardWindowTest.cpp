@@ -16,6 +16,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "dialogs/FindReplaceWindow.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
 #include "find/FindReplaceForm.h"
@@ -1097,6 +1098,42 @@ TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
     EXPECT_EQ(info.HintStr, u"Page 1\r\rClick to select item in the document");
     info.CursorPos = POINT{5, 10 * list.ItemHeight};
     EXPECT_NE(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0) << "a hint below the rows";
+}
+
+TEST_F(TFindPageFixture, WithTheBoardOptionOnFindOpensThisPageOnTheWordAtTheCaret) {
+    constexpr Integer findOnBoard = 0x200000;  // command 3675's option
+    TFindReplaceWindow& window = GetFindReplaceWindow();
+    ShowPage(board::pgHeadings);
+    Options.Edit.Flags |= findOnBoard;
+    doc->SetCaretAt(0, 5, -1, 0);  // in "cat"
+    Refresh();
+    GetCommandManager().Execute(3640);
+    Settle();
+    EXPECT_FALSE(window.Visible()) << "the window showed instead of the page";
+    EXPECT_EQ(TControlBoard::CurrentPage(), board::pgFind);
+    EXPECT_EQ(WideToUtf8(Page().FindBox().WideText()), "cat");
+    EXPECT_TRUE(Page().FindBox().Focused());
+    EXPECT_EQ(Page().ResultsCaption(), "Results (3):");
+
+    // Replace asks for the more state, where the page's Replace box
+    // belongs.
+    GetFindReplaceForm().MoreState = false;
+    GetCommandManager().Execute(3641);
+    Settle();
+    EXPECT_FALSE(window.Visible());
+    EXPECT_TRUE(GetFindReplaceForm().MoreState);
+
+    // 3676 opens the window all the same; without the option Find opens it.
+    GetCommandManager().Execute(3676);
+    Refresh();
+    EXPECT_TRUE(window.Visible());
+    window.SetVisible(false);
+    Options.Edit.Flags &= ~findOnBoard;
+    GetCommandManager().Execute(3640);
+    Refresh();
+    EXPECT_TRUE(window.Visible());
+    window.SetVisible(false);
+    Refresh();
 }
 
 TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
