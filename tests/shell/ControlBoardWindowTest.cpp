@@ -1115,6 +1115,15 @@ TEST_F(TFindPageFixture, WithTheBoardOptionOnFindOpensThisPageOnTheWordAtTheCare
     EXPECT_TRUE(Page().FindBox().Focused());
     EXPECT_EQ(Page().ResultsCaption(), "Results (3):");
 
+    // While the page shows, Find Next (F3) finds without an earlier find
+    // from the window.
+    GetFindReplaceForm().FindUsed = false;
+    GetCommandManager().Execute(3645);
+    Settle();
+    EXPECT_FALSE(window.Visible()) << "Find Next opened the window";
+    ASSERT_TRUE(doc->HasSelection()) << "Find Next found nothing";
+    EXPECT_EQ(doc->Selection->GetItem(0)->End.Offset - doc->Selection->GetItem(0)->Start.Offset, 3);
+
     // Replace asks for the more state, where the page's Replace box
     // belongs.
     GetFindReplaceForm().MoreState = false;
