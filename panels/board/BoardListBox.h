@@ -44,6 +44,10 @@ public:
     void TypeChar(WideChar c);
 
     std::function<void(TBoardListBox&)> OnActivate;
+    // The left button pressed on a row, before the list selects it; true
+    // when the owner took the press (a tree's folding mark), which then
+    // selects nothing.
+    std::function<bool(TBoardListBox&, int index, POINT at)> OnPress;
     // The left button, pressed on a row, moved the mouse by up to 5 pixels
     // either way before it went up: the owner may start a drag of the row.
     std::function<void(TBoardListBox&)> OnDragStart;

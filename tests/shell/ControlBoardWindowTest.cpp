@@ -23,6 +23,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
@@ -445,9 +446,17 @@ TEST_F(TControlBoardFixture, TheFormatPalettePageMovesFormatsLoadsTheBrushAndDes
 
 // The Clip Library page: an "Images" folder's thumbnails stand in columns
 // of their width, the chosen clip shows in the preview pane under the list
-// (a picture shrunk into it), a letter as a name; "Show preview" off
+// (a picture shrunk into it), a letter as a name with its first page in the
+// pane; "Show preview" off
 // keeps only the pane's line, and a folder without clips has no pane.
 TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheChosenClipInItsPreviewPane) {
+    // The letter's page is drawn in its fonts.
+    struct TFontsInUse {
+        TFontManager Fonts{ANSI_CHARSET};
+        TFontManager* Previous = FontManager;
+        TFontsInUse() { FontManager = &Fonts; }
+        ~TFontsInUse() { FontManager = Previous; }
+    } fontsInUse;
     Options.ClipLib.Folder = SandboxFile("Clip Library");
     Options.ClipLib.Flags = 3;
     const AnsiString root = TClipLibrary::RootPath();
@@ -465,6 +474,12 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->CurrentFolder(), nullptr);
     ASSERT_TRUE(page->CurrentFolder()->IsInImagesFolder());
+    // The chosen clip's preview is drawn at the main window's idle step.
+    const auto idle = [&] {
+        main.Idle();
+        Pump();
+    };
+    idle();
 
     TBoardListBox& clips = page->Clips();
     EXPECT_TRUE(page->ThumbnailMode());
@@ -492,17 +507,35 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     page->Thumbnails().SetChecked(true);
     EXPECT_TRUE(page->ThumbnailMode());
 
-    // A letter: names in one column.
+    // A letter: names in one column, the pane showing the letter's first
+    // page: its words dark on the page.
     page->ShowFolder(GetClipLibrary().Root()->FindFolder(root + "Letters"));
     Refresh();
     EXPECT_FALSE(page->ThumbnailMode());
     EXPECT_FALSE(page->Thumbnails().Visible());
     EXPECT_EQ(Options.ClipLib.RecentClip, root + "Letters/Note.rtf");
     EXPECT_TRUE(page->PreviewPaneShown());
+    EXPECT_TRUE(page->PreviewRequested()) << "the preview was drawn before the idle step";
+    idle();
+    EXPECT_FALSE(page->PreviewRequested());
+    ASSERT_TRUE(page->PreviewShown()) << "the letter's page is not in the pane";
+    {
+        TBitmap& letter = const_cast<TBitmap&>(page->PreviewImage());
+        int dark = 0;
+        for (int y = 0; y < letter.Height(); ++y)
+            for (int x = 0; x < letter.Width(); ++x) {
+                const COLORREF c = letter.Canvas().Pixel(x, y);
+                dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+            }
+        EXPECT_GT(dark, 50) << "the pane shows no words";
+        EXPECT_EQ(letter.Canvas().Pixel(letter.Width() - 1, letter.Height() - 1) & 0xFFFFFF, 0xFFFFFFu)
+            << "not on the page colour";
+    }
 
     // "Show preview" off: the pane keeps its line, without the image.
     page->ShowFolder(GetClipLibrary().Root()->FindFolder(root + "Images"));
     Refresh();
+    idle();
     ASSERT_TRUE(page->PreviewShown());
     const int tall = clips.Height();
     page->ShowPreview().SetChecked(false);
@@ -520,6 +553,80 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     EXPECT_FALSE(page->PreviewPaneShown());
     EXPECT_FALSE(page->ShowPreview().Visible());
     EXPECT_EQ(Options.ClipLib.RecentClip, "");
+}
+
+// The Clip Library page's folders stand as a tree: the root unfolded, the
+// others folded except the parents of the chosen clip's folder. Left on a
+// folded folder goes to its parent and folds an unfolded one, Right
+// unfolds; a press on the folding mark folds or unfolds without choosing
+// the folder; Enter folds; folding away the shown folder shows the folded
+// one.
+TEST_F(TControlBoardFixture, TheClipLibrarysFoldersFoldAndUnfoldAsATree) {
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    const AnsiString root = TClipLibrary::RootPath();
+    for (const char* folder : {"Images/Bullets", "Letters/Old"}) CreateFolderPath(root + folder);
+    ASSERT_TRUE(SaveStringToFile(root + "Letters/Old/Note.rtf", "{\\rtf1\\ansi An old note\\par}"));
+    const std::string longName = "A note whose name runs on far beyond what the width of the board can show at once";
+    ASSERT_TRUE(SaveStringToFile(root + "Letters/Old/" + longName + ".rtf", "{\\rtf1\\ansi Long\\par}"));
+    Options.ClipLib.RecentClip = root + "Letters/Old/Note.rtf";
+    GetClipLibrary().Rescan();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    TBoardListBox& folders = page->Folders();
+    using TNames = std::vector<std::string>;
+    const AnsiString rootName = GetClipLibrary().Root()->Name;
+    const auto key = [&](WPARAM k) {
+        folders.Perform(WM_KEYDOWN, k, 0);
+        Refresh();
+    };
+    const auto pressMark = [&](int row, int depth) {
+        const LPARAM at = At(ScaleByDpi(12) * depth + 3, (row - folders.TopIndex()) * folders.ItemHeight + folders.ItemHeight / 2);
+        folders.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        folders.Perform(WM_LBUTTONUP, 0, at);
+        Refresh();
+    };
+    const auto shown = [&] { return page->CurrentFolder() ? page->CurrentFolder()->Name : AnsiString(); };
+
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Letters", "Old"}));
+    EXPECT_EQ(shown(), "Old");
+    EXPECT_EQ(folders.ItemIndex(), 3);
+    // In the list of names a name cut off shows whole in a hint.
+    TBoardListBox& clips = page->Clips();
+    const auto hintOfClip = [&](int row) {
+        THintInfo info;
+        info.CursorPos = POINT{5, (row - clips.TopIndex()) * clips.ItemHeight + 2};
+        return clips.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0 ? WideToUtf8(info.HintStr)
+                                                                                    : AnsiString();
+    };
+    ASSERT_EQ(Texts(clips), (TNames{longName, "Note"}));
+    EXPECT_EQ(hintOfClip(0), longName);
+    EXPECT_EQ(hintOfClip(1), "") << "a name that fits has a hint";
+    key(VK_LEFT);
+    EXPECT_EQ(shown(), "Letters") << "Left did not go up";
+    EXPECT_EQ(folders.ItemIndex(), 2);
+    key(VK_LEFT);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Letters"}));
+    key(VK_RIGHT);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Letters", "Old"}));
+
+    pressMark(1, 1);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Bullets", "Letters", "Old"}));
+    EXPECT_EQ(shown(), "Letters") << "the press on the mark chose the folder";
+    EXPECT_EQ(folders.ItemIndex(), 3);
+    key(VK_RETURN);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Bullets", "Letters"}));
+
+    // "Bullets" chosen, its parent folded away: "Images" shows.
+    folders.SelectRow(2);
+    folders.OnClick(folders);
+    Refresh();
+    ASSERT_EQ(shown(), "Bullets");
+    pressMark(1, 1);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Letters"}));
+    EXPECT_EQ(shown(), "Images");
+    EXPECT_EQ(folders.ItemIndex(), 1);
+    EXPECT_FALSE(page->FolderUnfolded(*page->CurrentFolder()));
 }
 
 // The move buttons show the toolbar strip's up and down arrows, each with
