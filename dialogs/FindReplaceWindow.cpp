@@ -295,10 +295,9 @@ bool TFindReplaceWindow::ShowOnControlBoard() {
         !TControlBoard::PageAvailable(board::pgFind))
         return false;
     if (Visible()) SetVisible(false);
-    if (!Options.View.ControlBoard) commands.Execute(cmShowControlBoard);
-    TControlBoard* board = TControlBoard::Instance();
-    if (board == nullptr) return false;
-    board->ShowPage(board::pgFind);
+    // The board turned on is laid out at once, so that its page can take
+    // the keys.
+    if (ShowControlBoardOnPage(commands, board::pgFind) == nullptr) return false;
     TFindPanel* page = BoardPageObject<TFindPanel>(board::pgFind);
     if (page == nullptr) return false;
     if (Page == 1 && !state_.MoreState) {
