@@ -214,7 +214,18 @@ TClipLibPanel::TClipLibPanel()
                              rect.top + (rect.bottom - rect.top - icon) / 2, icon);
             RECT name = rect;
             name.left = x + icon;
-            return plainRow(box, dc, index, name, selected);
+            // A name too wide for the row loses characters from its end
+            // until it fits with "..." after it.
+            WideString text = Utf8ToWide(clips_->Item(index));
+            const int room = name.right - name.left - 2 * ScaleByDpi(ClipIconLeft);
+            if (TextWidthW(dc, text) <= room) return plainRow(box, dc, index, name, selected);
+            while (!text.empty() && TextWidthW(dc, text + u"...") > room) text.pop_back();
+            text += u"...";
+            TEXTMETRIC tm;
+            GetTextMetrics(dc, tm);
+            ExtTextOutW(dc, name.left + 3, rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2, ETO_CLIPPED, &name,
+                        text.data(), static_cast<int>(text.size()), nullptr);
+            return;
         }
         // The preview square centred in the cell, clipped to it less 2
         // pixels each side; the chosen one framed in black.
