@@ -340,6 +340,8 @@ void TClipLibPanel::Refresh() {
         shownStructure_ = library.StructureChanges;
     }
     if (library.Changes != shownChanges_) {
+        // The previewed clip may be among the changed files: drawn again.
+        previewedFile_.clear();
         SelectRecentClip();
         shownChanges_ = library.Changes;
     }

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -499,6 +501,24 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     EXPECT_LT(GetGValue(middle), 60) << std::hex << middle;
     EXPECT_LT(page->PreviewImageRect().bottom, page->Height()) << "the pane lies on the page";
     EXPECT_GE(page->PreviewImageRect().top, clips.Top() + clips.Height()) << "under the list";
+
+    // The previewed picture changed on disk: after the rescan the pane
+    // shows it anew.
+    {
+        const std::string path = root + "Images/Red.png";
+        const std::vector<Byte> blue = qrv::test::PngBytes(300, 200, [](int, int) { return 0x0000FFu; });
+        const auto before = std::filesystem::last_write_time(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(blue.data()), std::streamsize(blue.size()));
+        std::filesystem::last_write_time(path, before + std::chrono::minutes(1));
+        GetClipLibrary().MaybeChanged = true;
+        Refresh();
+        idle();
+        TBitmap& changed = const_cast<TBitmap&>(page->PreviewImage());
+        const COLORREF now = changed.Canvas().Pixel(changed.Width() / 2, changed.Height() / 2);
+        EXPECT_GT(GetBValue(now), 200) << std::hex << now;
+        EXPECT_LT(GetRValue(now), 60) << std::hex << now;
+    }
 
     // The thumbnails off: names in one column.
     page->Thumbnails().SetChecked(false);
