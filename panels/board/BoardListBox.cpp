@@ -155,7 +155,16 @@ void TBoardListBox::WndProc(TMessage& message) {
             pressedAt_ = at;
             break;
         }
-        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDOWN: {
+            EndTypeAhead();
+            const int index = ItemAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+            if (RightButtonSelects && !empty_ && index >= 0 && index < static_cast<int>(rows_.size()) &&
+                index != ItemIndex()) {
+                SelectRow(index);
+                if (OnClick) OnClick(*this);
+            }
+            break;
+        }
         case WM_KILLFOCUS: EndTypeAhead(); break;
         case CM_MOUSELEAVE:
             if (OnHover) OnHover(*this, 0);

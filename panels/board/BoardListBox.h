@@ -37,6 +37,8 @@ public:
 
     // Gathers typed characters into a search over the rows.
     bool TypeAhead = false;
+    // The right button selects the row under the mouse (OnClick told).
+    bool RightButtonSelects = false;
     // The text typed so far (empty: no search runs).
     const WideString& TypedText() const { return typed_; }
     // One typed character: the row that matches the search is selected

@@ -308,6 +308,7 @@ TClipLibPanel::TClipLibPanel()
         return Utf8ToWide(GetInlinePreviewCache().GetPreviewHint(folder_->FilePath(file)));
     };
     clips_->TypeAhead = true;
+    clips_->RightButtonSelects = true;
     clips_->OnClick = [this](TListBox&) { SelectionChanged(); };
     clips_->OnActivate = [](TBoardListBox&) { BoardExecute(cmInsertClip); };
     clips_->OnDragStart = [this](TBoardListBox&) { DragClip(); };

@@ -622,6 +622,13 @@ TEST_F(TControlBoardFixture, TheClipLibrarysFoldersFoldAndUnfoldAsATree) {
     ASSERT_EQ(Texts(clips), (TNames{longName, "Note"}));
     EXPECT_EQ(hintOfClip(0), longName);
     EXPECT_EQ(hintOfClip(1), "") << "a name that fits has a hint";
+    // The right button chooses the clip under the mouse.
+    ASSERT_EQ(clips.ItemIndex(), 1);
+    clips.Perform(WM_RBUTTONDOWN, MK_RBUTTON, At(5, (0 - clips.TopIndex()) * clips.ItemHeight + 2));
+    clips.Perform(WM_RBUTTONUP, 0, At(5, 2));
+    Refresh();
+    EXPECT_EQ(clips.ItemIndex(), 0);
+    EXPECT_EQ(Options.ClipLib.RecentClip, root + "Letters/Old/" + longName + ".rtf");
     key(VK_LEFT);
     EXPECT_EQ(shown(), "Letters") << "Left did not go up";
     EXPECT_EQ(folders.ItemIndex(), 2);
