@@ -601,7 +601,18 @@ void TClipLibPanel::Paint(HDC dc) {
     }
 }
 
+void TClipLibPanel::CreateParams(TCreateParams& params) {
+    TBoardPage::CreateParams(params);
+    params.ClassStyle |= CS_DBLCLKS;
+}
+
 void TClipLibPanel::WndProc(TMessage& message) {
+    if (message.Msg == WM_LBUTTONDBLCLK &&
+        PtInRect(imageRect_, POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)})) {
+        ShowLargePreview();
+        message.Result = 0;
+        return;
+    }
     if (message.Msg == WM_SIZE) {
         TBoardPage::WndProc(message);
         Layout();

@@ -12,8 +12,8 @@
 // picture shrunk to fit, a document clip of "Images" or "Symbols" its
 // preview square, another document clip its first page's content at
 // 100 %, an unreadable clip "(None)"), drawn at the main window's idle
-// step after the choice, and the Preview button shows it large (a
-// document's first page). The chosen clip is the program's recent clip
+// step after the choice, and the Preview button (or a double click on the
+// preview) shows it large (a document's first page). The chosen clip is the program's recent clip
 // ("ClipLib" "RecentClip"), on which the clip commands act: a double click
 // or Enter inserts it (5200), Delete deletes it (5205), and dragged into a
 // document window it goes in there. Each refresh rescans the library when
@@ -78,6 +78,10 @@ public:
     bool PreviewRequested() const { return previewRequested_; }
 
     void WndProc(TMessage& message) override;
+
+protected:
+    // Double clicks reach the page: one on the preview shows the clip large.
+    void CreateParams(TCreateParams& params) override;
 
 private:
     void RebuildTree();

@@ -37,6 +37,7 @@
 #include "panels/bookmarks/BookmarkDialog.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/DlgButtons.h"
+#include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/StrEdit.h"
 #include "dialogs/fields/XEForm.h"
@@ -550,6 +551,18 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
         EXPECT_GT(dark, 50) << "the pane shows no words";
         EXPECT_EQ(letter.Canvas().Pixel(letter.Width() - 1, letter.Height() - 1) & 0xFFFFFF, 0xFFFFFFu)
             << "not on the page colour";
+    }
+    // A double click on the preview shows the letter large.
+    {
+        bool large = false;
+        OnNextModalForm([&](HWND form) {
+            large = dynamic_cast<TImagePreviewForm*>(TWinControl::FromHandle(form)) != nullptr;
+        });
+        QueueModalAnswer(2);
+        const RECT r = page->PreviewImageRect();
+        page->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, At((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Refresh();
+        EXPECT_TRUE(large) << "no large preview";
     }
 
     // "Show preview" off: the pane keeps its line, without the image.
