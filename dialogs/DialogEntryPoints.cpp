@@ -11,13 +11,27 @@
 #include "dialogs/writing/ManualHyphenationForm.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
+#include "foundation/settings/Options.h"
+#include "panels/board/BoardPageTable.h"
+#include "panels/board/ControlBoard.h"
+
+namespace {
+
+// Whether the Control Board shows its Find/Replace page.
+bool FindPageShown() {
+    const TControlBoard* board = TControlBoard::Instance();
+    return board != nullptr && Options.View.ControlBoard && board->Visible() &&
+           TControlBoard::CurrentPage() == board::pgFind;
+}
+
+}  // namespace
 
 void ShowFindReplaceDialog(Byte page) { GetFindReplaceWindow().Open(page); }
 
 bool RunFindCommand(Byte command) {
     TFindReplaceForm& form = GetFindReplaceForm();
     if (form.FindText.empty() && !form.FormatTicked) return false;
-    form.RunCommand(command);
+    form.RunCommand(command, FindPageShown());
     return true;
 }
 

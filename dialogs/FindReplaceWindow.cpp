@@ -23,7 +23,10 @@
 #include "foundation/styles/FormatDescription.h"
 #include "foundation/text/LangManager.h"
 #include "language/LangPickers.h"
+#include "panels/board/ControlBoard.h"
+#include "panels/board/FindPage.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/Edit.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Format.h"
@@ -32,9 +35,11 @@
 
 namespace {
 
-
 // The longest selected text that goes into the Find box on opening.
 constexpr Integer MaxTakenSelection = 64;
+// "Edit" "Flags": Find/Replace goes to the Control Board's page (3675).
+constexpr Integer FindOnBoardFlag = 0x200000;
+constexpr Integer cmShowControlBoard = 6500;
 // The extra height of the more state, in design pixels.
 constexpr int MoreHeight = 80;
 // The width of the Find and Replace boxes, which leaves room for their
@@ -268,6 +273,7 @@ void TFindReplaceWindow::Open(Byte page) {
         }
     }
     RefreshLayout(ShowCount == 0);
+    if (ShowOnControlBoard()) return;
     ShowFloating(true);
     UpdateScopeCaption();
     // Typing replaces the whole pattern, whether just taken or left from
@@ -275,6 +281,29 @@ void TFindReplaceWindow::Open(Byte page) {
     FindCmbBx.SetFocus();
     FindCmbBx.SelectAll();
     SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+bool TFindReplaceWindow::ShowOnControlBoard() {
+    TCommandManager& commands = GetCommandManager();
+    if ((Options.Edit.Flags & FindOnBoardFlag) == 0 || !commands.IsEnabled(cmShowControlBoard) ||
+        !TControlBoard::PageAvailable(board::pgFind))
+        return false;
+    if (Visible()) SetVisible(false);
+    // The board turned on is laid out at once, so that its page can take
+    // the keys.
+    if (ShowControlBoardOnPage(commands, board::pgFind) == nullptr) return false;
+    TFindPanel* page = BoardPageObject<TFindPanel>(board::pgFind);
+    if (page == nullptr) return false;
+    if (Page == 1 && !state_.MoreState) {
+        state_.MoreState = true;
+        RefreshLayout(false);
+    }
+    TEdit& box = page->FindBox();
+    box.SetWideText(state_.FindText);
+    if (box.HandleAllocated() && box.Enabled()) box.SetFocus();
+    box.SelectAll();
+    RequestCommandUIUpdate();
+    return true;
 }
 
 void TFindReplaceWindow::RefreshLayout(bool resize) {

@@ -28,8 +28,15 @@ public:
 
     // Opens the Find (0) or Replace (1) page, the Find box filled from the
     // active document's selection (or the word at the caret), and shows the
-    // window in front with the Find box focused and its text selected.
+    // window in front with the Find box focused and its text selected; or,
+    // when the Edit option sends Find/Replace to the Control Board, shows
+    // the board's Find/Replace page instead (ShowOnControlBoard).
     void Open(Byte page);
+    // With the option on, the board's command enabled and its Find/Replace
+    // page offered: the window hides, the board shows on that page with its
+    // Find box focused and its text selected (the Replace page asks for the
+    // more state, the page's Replace box belonging to it); true then.
+    bool ShowOnControlBoard();
     // Lays the window out for the page and the more state and shows every
     // control from the find state; resize also sets the window's height.
     void RefreshLayout(bool resize);

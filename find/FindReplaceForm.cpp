@@ -475,14 +475,15 @@ bool TFindReplaceForm::FindInDirection(bool backwards) {
     return true;
 }
 
-void TFindReplaceForm::RunCommand(Byte kind) {
+void TFindReplaceForm::RunCommand(Byte kind, bool pageShown) {
+    const bool replaceOnPage = pageShown && MoreState;
     switch (kind) {
         case 0:
-            if (FindUsed) FindNext();
+            if (FindUsed || pageShown) FindNext();
             else ShowFindReplaceDialog(0);
             return;
         case 1:
-            if (ReplaceUsed) Replace(false);
+            if (ReplaceUsed || replaceOnPage) Replace(false);
             else ShowFindReplaceDialog(1);
             return;
         case 2:
@@ -491,7 +492,7 @@ void TFindReplaceForm::RunCommand(Byte kind) {
             else FindNext();
             return;
         case 3:
-            if (ReplaceUsed) ReplaceOrSelectAll(true, false);
+            if (ReplaceUsed || replaceOnPage) ReplaceOrSelectAll(true, false);
             else ShowFindReplaceDialog(1);
             return;
         default: return;

@@ -41,8 +41,11 @@ public:
     // wrap question. False when Esc stopped it.
     bool ReplaceOrSelectAll(bool replace, bool quiet);
     // Commands 3645 to 3649: 0 find next, 1 replace, 2 repeat the last
-    // action, 3 replace all, 4 nothing.
-    void RunCommand(Byte kind);
+    // action, 3 replace all, 4 nothing. While the Control Board shows the
+    // Find/Replace page (pageShown) find next runs without an earlier find,
+    // and replace without an earlier replace in the more state, where the
+    // page has its Replace box; otherwise the dialog opens.
+    void RunCommand(Byte kind, bool pageShown);
     // One find next in a direction, the option byte put back afterwards,
     // for the browse-object commands; false when the Find box holds no
     // valid pattern (nothing is shown then).

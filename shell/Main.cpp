@@ -24,6 +24,8 @@
 #include "language/SpellcheckManager.h"
 #include "language/WrongLanguageDetector.h"
 #include "panels/ClipboardManager.h"
+#include "panels/board/BoardPageTable.h"
+#include "panels/board/ClipLibPage.h"
 #include "panels/board/ControlBoard.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GlobalHotKeys.h"
@@ -376,6 +378,8 @@ void TMainForm::Idle() {
     if (docBar_) docBar_->CheckHover();
     if (band_ && bandOnDemand_) UpdateBandOnDemand();
     PlaceListPreviewButton();
+    if (TClipLibPanel* clips = BoardPageObject<TClipLibPanel>(board::pgClips); clips && clips->PreviewRequested())
+        clips->RefreshPreview();
     if (instanceServer_) instanceServer_->ServeRequests(0);
     // A modal dialog disables the main window: the Rizuda Zida collects nothing then.
     GetClipboardManager().CaptureClipboardChange(IsWindowEnabled(Handle()));

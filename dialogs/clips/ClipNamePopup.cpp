@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "panels/clips/ClipLibFolder.h"
@@ -22,6 +23,10 @@ constexpr int ClipTextIndent = 3;
 // The design height of a row.
 constexpr int ClipRowHeight = 16;
 
+// The program's glyph of a folder, and the room it takes before a folder's
+// name.
+constexpr int FolderGlyph = 0;
+constexpr int ClipGlyphWidth = 16;
 // The gap between a preview square and the clip's name.
 constexpr int ClipThumbnailGap = 5;
 
@@ -79,8 +84,9 @@ void TClipNamePopup::ShowAt(POINT topLeft, int aboveY, std::vector<AnsiString> e
     SelectObject(dc, GetDialogFont());
     const WideString caption = Utf8ToWide(ListsFolders() ? OpenFolderCaption : InsertClipCaption);
     int width = TextWidthW(dc, caption);
+    const int glyph = ListsFolders() ? ScaleByDpi(ClipGlyphWidth) + ClipTextIndent : 0;
     for (const AnsiString& entry : entries_)
-        width = std::max(width, TextWidthW(dc, ClipRowText(entry)) + ClipTextIndent + square);
+        width = std::max(width, TextWidthW(dc, ClipRowText(entry)) + ClipTextIndent + square + glyph);
     const int row = RowHeight(dc);
     DeleteDC(dc);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -161,7 +167,19 @@ void TClipNamePopup::Paint(HDC dc) {
         }
         SetTextColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_INFOTEXT));
         const WideString text = ClipRowText(entries_[static_cast<std::size_t>(index)]);
-        ExtTextOutW(dc, ClipPopupMargin + ClipTextIndent, y, 0, nullptr, text.data(), static_cast<int>(text.size()),
+        int x = ClipPopupMargin + ClipTextIndent;
+        if (ListsFolders()) {
+            // The folder glyph before a folder's name.
+            TBitmap glyph;
+            DrawStripGlyph(FolderGlyph, glyph, lit ? GetSysColor(COLOR_HIGHLIGHT) : Color);
+            if (glyph.Width() > 0)
+                BitBlt(dc, x, y + (row - glyph.Height()) / 2, glyph.Width(), glyph.Height(), glyph.Canvas().Handle(), 0,
+                       0, SRCCOPY);
+            x += ScaleByDpi(ClipGlyphWidth) + ClipTextIndent;
+        }
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, tm);
+        ExtTextOutW(dc, x, y + (row - tm.tmHeight) / 2, 0, nullptr, text.data(), static_cast<int>(text.size()),
                     nullptr);
     }
 }

@@ -206,12 +206,29 @@ void TBoardListBox::WndProc(TMessage& message) {
             break;
         }
         case WM_LBUTTONUP: pressed_ = false; break;
-        case WM_LBUTTONDOWN:
-            pressed_ = !empty_;
-            pressedAt_ = POINT{static_cast<short>(message.LParam & 0xFFFF), static_cast<short>((message.LParam >> 16) & 0xFFFF)};
+        case WM_LBUTTONDOWN: {
+            const POINT at{static_cast<short>(message.LParam & 0xFFFF), static_cast<short>((message.LParam >> 16) & 0xFFFF)};
             EndTypeAhead();
+            const int index = ItemAt(at.x, at.y);
+            if (!empty_ && OnPress && index >= 0 && index < static_cast<int>(rows_.size()) && OnPress(*this, index, at)) {
+                pressed_ = false;
+                message.Result = 0;
+                return;
+            }
+            pressed_ = !empty_;
+            pressedAt_ = at;
             break;
-        case WM_RBUTTONDOWN:
+        }
+        case WM_RBUTTONDOWN: {
+            EndTypeAhead();
+            const int index = ItemAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+            if (RightButtonSelects && !empty_ && index >= 0 && index < static_cast<int>(rows_.size()) &&
+                index != ItemIndex()) {
+                SelectRow(index);
+                if (OnClick) OnClick(*this);
+            }
+            break;
+        }
         case WM_KILLFOCUS: EndTypeAhead(); break;
         case CM_MOUSELEAVE:
             if (OnHover) OnHover(*this, 0);

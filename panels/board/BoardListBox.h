@@ -38,6 +38,8 @@ public:
 
     // Gathers typed characters into a search over the rows.
     bool TypeAhead = false;
+    // The right button selects the row under the mouse (OnClick told).
+    bool RightButtonSelects = false;
     // The text typed so far (empty: no search runs).
     const WideString& TypedText() const { return typed_; }
     // One typed character: the row that matches the search is selected
@@ -45,6 +47,10 @@ public:
     void TypeChar(WideChar c);
 
     std::function<void(TBoardListBox&)> OnActivate;
+    // The left button pressed on a row, before the list selects it; true
+    // when the owner took the press (a tree's folding mark), which then
+    // selects nothing.
+    std::function<bool(TBoardListBox&, int index, POINT at)> OnPress;
     // The left button, pressed on a row, moved the mouse by up to 5 pixels
     // either way before it went up: the owner may start a drag of the row.
     std::function<void(TBoardListBox&)> OnDragStart;

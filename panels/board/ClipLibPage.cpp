@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "document/layout/DocPreview.h"
+#include "document/layout/PaintSupport.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "foundation/forms/ImagePreviewForm.h"
+#include "foundation/graphics/BitmapContent.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
@@ -25,6 +27,7 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/DragDrop.h"
+#include "platform/gui/FileIcon.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -53,6 +56,9 @@ constexpr int PreviewButtonSide = 22;
 constexpr int PreviewButtonPictureInset = 5;
 constexpr int ShowPreviewBoxWidth = 100;
 constexpr Integer PreviewButtonPicture = 1000000024;
+// The file type's picture in the list of names, and its left edge.
+constexpr int ClipIconSide = 16;
+constexpr int ClipIconLeft = 3;
 // "Edit" "Flags": "Drag & Drop".
 constexpr Integer EditDragAndDropFlag = 0x1;
 
@@ -98,6 +104,46 @@ std::unique_ptr<TBitmap> RenderFirstPage(const AnsiString& file) {
     return page;
 }
 
+// A document clip's first page in the image, on the page colour: its
+// content (the page less its blank margins, 5 pixels kept) at 100 %, placed
+// as on the page (centred when its left and right margins differ by at
+// most 3 pixels, at the right when the right one is smaller, else at the
+// left), its top part where it is taller. A clip of "Tables" is laid out
+// at the image's width instead and keeps that whole width.
+bool DrawDocumentClip(const AnsiString& file, bool table, TBitmap& image) {
+    const int w = image.Width(), h = image.Height();
+    std::unique_ptr<TBitmap> page;
+    if (table) {
+        TDocPreviewer previewer;
+        if (!previewer.LoadDocument(file, 7) || !previewer.Loaded()) return false;
+        page = std::make_unique<TBitmap>();
+        page->SetPixelFormat(TPixelFormat::pf24bit);
+        page->SetSize(w, std::max(h, GetSystemMetrics(SM_CYSCREEN)));
+        previewer.PaintToBitmap(*page, true);
+    } else {
+        page = RenderFirstPage(file);
+    }
+    if (!page) return false;
+    RECT content = FindBitmapContentRect(*page);
+    if (table) {
+        content.left = 0;
+        content.right = page->Width();
+    }
+    const int cw = content.right - content.left, ch = content.bottom - content.top;
+    if (cw <= 0 || ch <= 0) return false;
+    FillClipImage(image, qrv::PaletteColor(3));
+    int x = 0;
+    if (cw < w) {
+        const int left = content.left, right = page->Width() - content.right;
+        if (std::abs(left - right) <= 3) x = (w - cw) / 2;
+        else if (right < left) x = w - cw;
+    }
+    const int shownW = std::min(cw, w - x), shownH = std::min(ch, h);
+    image.Canvas().CopyRect(RECT{x, 0, x + shownW, shownH}, page->Canvas(),
+                            RECT{content.left, content.top, content.left + shownW, content.top + shownH});
+    return true;
+}
+
 // A picture clip centred in the image, shrunk to fit inside it less a
 // pixel each side.
 bool DrawPictureClip(const AnsiString& file, TBitmap& image) {
@@ -119,9 +165,16 @@ bool DrawPictureClip(const AnsiString& file, TBitmap& image) {
     return true;
 }
 
-void AddFolderRows(TClipLibFolder& folder, int depth, std::vector<TBoardListBox::TRow>& rows) {
-    rows.push_back({AnsiString(std::size_t(depth) * 4, ' ') + folder.Name, reinterpret_cast<std::intptr_t>(&folder)});
-    for (const auto& sub : folder.Subfolders) AddFolderRows(*sub, depth + 1, rows);
+// The tree's indent a level, and the room of the folding mark.
+constexpr int TreeIndent = 12;
+
+// The folder's row and, when it is unfolded, its subfolders' rows.
+void AddFolderRows(TClipLibFolder& folder, int depth, const std::set<AnsiString>& unfolded,
+                   std::vector<TBoardListBox::TRow>& rows, std::vector<int>& depths) {
+    rows.push_back({folder.Name, reinterpret_cast<std::intptr_t>(&folder)});
+    depths.push_back(depth);
+    if (unfolded.count(folder.Path) == 0) return;
+    for (const auto& sub : folder.Subfolders) AddFolderRows(*sub, depth + 1, unfolded, rows, depths);
 }
 
 }  // namespace
@@ -151,7 +204,29 @@ TClipLibPanel::TClipLibPanel()
         const std::intptr_t object = index >= 0 && index < static_cast<int>(clips_->RowData().size())
                                          ? clips_->RowData()[std::size_t(index)].Object
                                          : 0;
-        if (!thumbnailMode_ || !folder_ || object <= 0) return plainRow(box, dc, index, rect, selected);
+        if (!folder_ || object <= 0 || std::size_t(object) > folder_->Files.size())
+            return plainRow(box, dc, index, rect, selected);
+        if (!thumbnailMode_) {
+            // The picture of the file's type before its name.
+            const int icon = ScaleByDpi(ClipIconSide);
+            const int x = rect.left + ScaleByDpi(ClipIconLeft);
+            DrawFileTypeIcon(dc, folder_->Files[std::size_t(object - 1)].Name, x,
+                             rect.top + (rect.bottom - rect.top - icon) / 2, icon);
+            RECT name = rect;
+            name.left = x + icon;
+            // A name too wide for the row loses characters from its end
+            // until it fits with "..." after it.
+            WideString text = Utf8ToWide(clips_->Item(index));
+            const int room = name.right - name.left - 2 * ScaleByDpi(ClipIconLeft);
+            if (TextWidthW(dc, text) <= room) return plainRow(box, dc, index, name, selected);
+            while (!text.empty() && TextWidthW(dc, text + u"...") > room) text.pop_back();
+            text += u"...";
+            TEXTMETRIC tm;
+            GetTextMetrics(dc, tm);
+            ExtTextOutW(dc, name.left + 3, rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2, ETO_CLIPPED, &name,
+                        text.data(), static_cast<int>(text.size()), nullptr);
+            return;
+        }
         // The preview square centred in the cell, clipped to it less 2
         // pixels each side; the chosen one framed in black.
         TBitmap preview;
@@ -177,6 +252,28 @@ TClipLibPanel::TClipLibPanel()
         auto* folder = reinterpret_cast<TClipLibFolder*>(folders_->SelectedObject());
         if (folder && folder != folder_) ShowFolder(folder);
     };
+    folders_->OnActivate = [this](TBoardListBox&) { ToggleFolder(folders_->ItemIndex()); };
+    folders_->OnKey = [this](TBoardListBox&, WPARAM key) { return FolderKey(key); };
+    folders_->OnPress = [this](TBoardListBox&, int row, POINT at) {
+        const int left = MarkLeft(row);
+        return at.x >= left && at.x < left + ScaleByDpi(TreeIndent) && ToggleFolder(row);
+    };
+    auto plainFolder = folders_->OnDrawItem;
+    folders_->OnDrawItem = [this, plainFolder](TListBox& box, HDC dc, int index, const RECT& rect, bool selected) {
+        if (index < 0 || index >= static_cast<int>(rowDepths_.size())) return plainFolder(box, dc, index, rect, selected);
+        const auto* folder = reinterpret_cast<const TClipLibFolder*>(folders_->RowData()[std::size_t(index)].Object);
+        const int left = rect.left + MarkLeft(index);
+        if (folder && !folder->Subfolders.empty()) {
+            const char* mark = FolderUnfolded(*folder) ? "-" : "+";
+            TEXTMETRIC tm;
+            GetTextMetrics(dc, tm);
+            ExtTextOut(dc, left + ScaleByDpi(2), rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2, ETO_CLIPPED,
+                       &rect, mark, 1, nullptr);
+        }
+        RECT name = rect;
+        name.left = left + ScaleByDpi(TreeIndent);
+        plainFolder(box, dc, index, name, selected);
+    };
     showPreview_->SetParent(this);
     showPreview_->SetCaption("Show preview");
     showPreview_->SetChecked((Options.ClipLib.Flags & ClipPreviewFlag) != 0);
@@ -192,14 +289,26 @@ TClipLibPanel::TClipLibPanel()
         previewButton_->SetCaption("...");
     previewButton_->OnClick = [this](TButton&) { ShowLargePreview(); };
     clips_->Hint = " ";
-    clips_->OnHint = [this](TBoardListBox&, std::intptr_t object) {
-        if (!thumbnailMode_ || !folder_ || object <= 0 || std::size_t(object) > folder_->Files.size())
-            return WideString();
+    clips_->OnHint = [this](TBoardListBox& list, std::intptr_t object) {
+        if (!folder_ || object <= 0 || std::size_t(object) > folder_->Files.size()) return WideString();
         const TClipFile& file = folder_->Files[std::size_t(object - 1)];
+        if (!thumbnailMode_) {
+            // A name the list cuts off shows whole.
+            const WideString name = Utf8ToWide(ClipDisplayName(file.Name));
+            HDC dc = CreateCompatibleDC(0);
+            SelectObject(dc, GetDialogFont());
+            SIZE size{0, 0};
+            GetTextExtentPoint32W(dc, name.data(), static_cast<int>(name.size()), size);
+            DeleteDC(dc);
+            const RECT client = list.ClientRect();
+            const int room = client.right - client.left - ScaleByDpi(4);
+            return size.cx + 2 * ScaleByDpi(ClipIconLeft) + ScaleByDpi(ClipIconSide) >= room ? name : WideString();
+        }
         if (!IsPictureClip(file.Name)) return Utf8ToWide(ClipDisplayName(file.Name));
         return Utf8ToWide(GetInlinePreviewCache().GetPreviewHint(folder_->FilePath(file)));
     };
     clips_->TypeAhead = true;
+    clips_->RightButtonSelects = true;
     clips_->OnClick = [this](TListBox&) { SelectionChanged(); };
     clips_->OnActivate = [](TBoardListBox&) { BoardExecute(cmInsertClip); };
     clips_->OnDragStart = [this](TBoardListBox&) { DragClip(); };
@@ -232,15 +341,86 @@ void TClipLibPanel::Refresh() {
         shownStructure_ = library.StructureChanges;
     }
     if (library.Changes != shownChanges_) {
+        // The previewed clip may be among the changed files: drawn again.
+        previewedFile_.clear();
         SelectRecentClip();
         shownChanges_ = library.Changes;
     }
 }
 
 void TClipLibPanel::RebuildTree() {
+    if (unfolded_.empty()) unfolded_.insert(GetClipLibrary().Root()->Path);
+    FillTree();
+}
+
+void TClipLibPanel::FillTree() {
+    TClipLibFolder* root = GetClipLibrary().Root();
+    if (!root) return;
+    for (const TClipLibFolder* up = folder_ ? folder_->Parent : nullptr; up; up = up->Parent) unfolded_.insert(up->Path);
     std::vector<TBoardListBox::TRow> rows;
-    AddFolderRows(*GetClipLibrary().Root(), 0, rows);
+    std::vector<int> depths;
+    AddFolderRows(*root, 0, unfolded_, rows, depths);
+    rowDepths_ = std::move(depths);
     folders_->SetRows(rows, AnsiString());
+    folders_->Invalidate();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (folder_ && rows[i].Object == reinterpret_cast<std::intptr_t>(folder_)) {
+            if (folders_->ItemIndex() != static_cast<int>(i)) folders_->SelectRow(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+bool TClipLibPanel::FolderUnfolded(const TClipLibFolder& folder) const { return unfolded_.count(folder.Path) != 0; }
+
+int TClipLibPanel::MarkLeft(int row) const {
+    const int depth = row >= 0 && row < static_cast<int>(rowDepths_.size()) ? rowDepths_[std::size_t(row)] : 0;
+    return ScaleByDpi(TreeIndent) * depth;
+}
+
+bool TClipLibPanel::ToggleFolder(int row) {
+    const std::vector<TBoardListBox::TRow>& rows = folders_->RowData();
+    if (row < 0 || row >= static_cast<int>(rows.size())) return false;
+    auto* folder = reinterpret_cast<TClipLibFolder*>(rows[std::size_t(row)].Object);
+    if (!folder || folder->Subfolders.empty()) return false;
+    if (FolderUnfolded(*folder)) {
+        unfolded_.erase(folder->Path);
+        // Folding away the shown folder shows the folded one.
+        for (const TClipLibFolder* up = folder_ ? folder_->Parent : nullptr; up; up = up->Parent) {
+            if (up == folder) {
+                ShowFolder(folder);
+                break;
+            }
+        }
+    } else {
+        unfolded_.insert(folder->Path);
+    }
+    FillTree();
+    return true;
+}
+
+bool TClipLibPanel::FolderKey(WPARAM key) {
+    const int row = folders_->ItemIndex();
+    const auto* folder = row >= 0 && row < static_cast<int>(folders_->RowData().size())
+                             ? reinterpret_cast<const TClipLibFolder*>(folders_->RowData()[std::size_t(row)].Object)
+                             : nullptr;
+    if (!folder) return false;
+    const bool unfolded = FolderUnfolded(*folder) && !folder->Subfolders.empty();
+    switch (key) {
+        case VK_RIGHT:
+        case VK_ADD:
+            if (!unfolded) ToggleFolder(row);
+            return true;
+        case VK_SUBTRACT: if (unfolded) ToggleFolder(row); return true;
+        case VK_LEFT:
+            if (unfolded) {
+                ToggleFolder(row);
+            } else if (folder->Parent) {
+                ShowFolder(folder->Parent);
+            }
+            return true;
+        default: return false;
+    }
 }
 
 void TClipLibPanel::SelectRecentClip() {
@@ -249,10 +429,7 @@ void TClipLibPanel::SelectRecentClip() {
     TClipLibFolder* folder = library.FolderOfClip(recent);
     if (!folder) folder = folder_ ? folder_ : library.Root();
     folder_ = folder;
-    const std::vector<TBoardListBox::TRow>& rows = folders_->RowData();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].Object == reinterpret_cast<std::intptr_t>(folder)) folders_->SelectRow(static_cast<int>(i));
-    }
+    FillTree();
     FillList();
     int row = recent.size() > folder->Path.size() ? folder->IndexOfFile(recent.substr(folder->Path.size())) : -1;
     if (row < 0 && !folder->Files.empty()) row = 0;
@@ -264,6 +441,7 @@ void TClipLibPanel::SelectRecentClip() {
 void TClipLibPanel::ShowFolder(TClipLibFolder* folder) {
     if (!folder) return;
     folder_ = folder;
+    FillTree();
     FillList();
     clips_->SelectRow(folder->Files.empty() ? -1 : 0);
     SelectionChanged();
@@ -304,7 +482,7 @@ void TClipLibPanel::SelectionChanged() {
         BoardRequestUIUpdate();
     }
     Layout();
-    if (Options.ClipLib.RecentClip != previewedFile_) RefreshPreview();
+    if (Options.ClipLib.RecentClip != previewedFile_) previewRequested_ = true;
 }
 
 void TClipLibPanel::RefreshPreview() {
@@ -312,6 +490,7 @@ void TClipLibPanel::RefreshPreview() {
     // again: that layout must not start another load.
     if (refreshingPreview_) return;
     refreshingPreview_ = true;
+    previewRequested_ = false;
     RefreshPreviewImage();
     refreshingPreview_ = false;
     Invalidate();
@@ -337,6 +516,8 @@ void TClipLibPanel::RefreshPreviewImage() {
             FillClipImage(*preview_, GetSysColor(COLOR_WINDOW));
             preview_->Canvas().Draw((w - square.Width()) / 2, (h - square.Height()) / 2, square);
             previewShown_ = true;
+        } else {
+            previewShown_ = DrawDocumentClip(file, folder_->IsInRootSubfolder("Tables"), *preview_);
         }
     }
     if (!previewShown_) {
@@ -420,7 +601,18 @@ void TClipLibPanel::Paint(HDC dc) {
     }
 }
 
+void TClipLibPanel::CreateParams(TCreateParams& params) {
+    TBoardPage::CreateParams(params);
+    params.ClassStyle |= CS_DBLCLKS;
+}
+
 void TClipLibPanel::WndProc(TMessage& message) {
+    if (message.Msg == WM_LBUTTONDBLCLK &&
+        PtInRect(imageRect_, POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)})) {
+        ShowLargePreview();
+        message.Result = 0;
+        return;
+    }
     if (message.Msg == WM_SIZE) {
         TBoardPage::WndProc(message);
         Layout();

@@ -1,19 +1,28 @@
 #pragma once
-// The Clip Library page of the Control Board: the library's folders (one
-// row per folder, indented by depth, the root first) over the clips of the
-// chosen folder (their names without extension; in "Images" and "Symbols",
-// with "Thumbnails" ticked ("ClipLib" "Flags" bit 0), their preview squares
-// in a grid of columns), and, while the page is tall enough, a preview pane
-// under the list: "Show preview" ("Flags" bit 1) shows the chosen clip
-// there (a picture shrunk to fit, a document clip of "Images" or "Symbols"
-// its preview square; other clips "(None)"), and the Preview button shows
-// it large (a document's first page). The chosen clip is the
-// program's recent clip ("ClipLib" "RecentClip"), on which the clip
-// commands act: a double click or Enter inserts it (5200), Delete deletes
-// it (5205), and dragged into a document window it goes in there. Each refresh rescans the library when it may have changed and
-// then chooses the recent clip's folder and row again.
+// The Clip Library page of the Control Board: the library's folders as a
+// tree (the root unfolded at first, the others folded; a folder with
+// subfolders shows "+" or "-" before its name: a click on it, a double
+// click, Enter, Right and Left fold and unfold, Left on a folded folder
+// goes to its parent) over the clips of the chosen folder (their names
+// without extension after the picture of their file type, a name cut off
+// shown whole in a hint; in "Images" and "Symbols", with "Thumbnails"
+// ticked ("ClipLib" "Flags" bit 0), their preview squares in a grid of
+// columns), and, while the page is tall enough, a preview pane under the
+// list: "Show preview" ("Flags" bit 1) shows the chosen clip there (a
+// picture shrunk to fit, a document clip of "Images" or "Symbols" its
+// preview square, another document clip its first page's content at
+// 100 %, an unreadable clip "(None)"), drawn at the main window's idle
+// step after the choice, and the Preview button (or a double click on the
+// preview) shows it large (a document's first page). The chosen clip is the program's recent clip
+// ("ClipLib" "RecentClip"), on which the clip commands act: a double click
+// or Enter inserts it (5200), Delete deletes it (5205), and dragged into a
+// document window it goes in there. Each refresh rescans the library when
+// it may have changed and then chooses the recent clip's folder and row
+// again.
 
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "panels/board/BoardPage.h"
 #include "platform/rtl/Strings.h"
@@ -45,6 +54,8 @@ public:
     AnsiString NeighbourClip() const;
 
     TBoardListBox& Folders() { return *folders_; }
+    // Whether the folder's subfolders show in the tree.
+    bool FolderUnfolded(const TClipLibFolder& folder) const;
     TBoardListBox& Clips() { return *clips_; }
     TCheckBox& Thumbnails() { return *thumbnails_; }
     TCheckBox& ShowPreview() { return *showPreview_; }
@@ -61,11 +72,28 @@ public:
     bool PreviewShown() const { return previewShown_; }
     // Draws the recent clip into the preview pane's image.
     void RefreshPreview();
+    // Whether another clip was chosen since the preview was drawn: the main
+    // window's idle step draws it then, so that moving through the clips
+    // loads only the one the choice rests on.
+    bool PreviewRequested() const { return previewRequested_; }
 
     void WndProc(TMessage& message) override;
 
+protected:
+    // Double clicks reach the page: one on the preview shows the clip large.
+    void CreateParams(TCreateParams& params) override;
+
 private:
     void RebuildTree();
+    // The tree's rows again, the shown folder's ancestors unfolded and its
+    // row selected.
+    void FillTree();
+    // Folds or unfolds the folder of the row; false when it has no
+    // subfolders.
+    bool ToggleFolder(int row);
+    bool FolderKey(WPARAM key);
+    // Where a row's folding mark lies across the tree.
+    int MarkLeft(int row) const;
     void FillList();
     // RecentClip follows the list's selection.
     void SelectionChanged();
@@ -91,9 +119,13 @@ private:
     bool paneShown_ = false;
     bool previewShown_ = false;
     bool refreshingPreview_ = false;
+    bool previewRequested_ = false;
     AnsiString previewedFile_;
     RECT imageRect_{0, 0, 0, 0};
     TClipLibFolder* folder_ = nullptr;
+    // The depth of each tree row's folder; the unfolded folders' paths.
+    std::vector<int> rowDepths_;
+    std::set<AnsiString> unfolded_;
     int listTop_ = 0;
     // The library's change counts the page shows.
     Integer shownStructure_ = -1;

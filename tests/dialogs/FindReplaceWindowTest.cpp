@@ -50,9 +50,13 @@ struct TFindWindowFixture : TCommandDocFixture {
     TFindReplaceWindow& window = GetFindReplaceWindow();
     // The histories keep the setting's default of ten entries.
     const Integer savedDocsToKeep = Options.General.DocsToKeep;
+    const Integer savedEditFlags = Options.Edit.Flags;
 
     explicit TFindWindowFixture(const std::vector<std::string>& pars) : TCommandDocFixture(pars) {
         Options.General.DocsToKeep = 10;
+        // Find and Replace open this window, not the Control Board's page.
+        constexpr Integer findOnBoard = 0x200000;
+        Options.Edit.Flags &= ~findOnBoard;
         window.Hide();
         GetFindReplaceForm() = TFindReplaceForm{};
         FindTextFlags = 0;
@@ -66,6 +70,7 @@ struct TFindWindowFixture : TCommandDocFixture {
     ~TFindWindowFixture() {
         window.Hide();
         Options.General.DocsToKeep = savedDocsToKeep;
+        Options.Edit.Flags = savedEditFlags;
     }
 
     void Type(TComboBox& box, const std::string& text) {

@@ -419,6 +419,46 @@ TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllRepl
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
+// With the settings a new user has (Find/Replace sent to the Control Board),
+// Ctrl+F shows the board on its Find/Replace page instead of the
+// Find/Replace window: the typed word replaces the one at the caret in the
+// page's Find box, Enter selects its first match in the document, Esc
+// gives the keys back to the document and "X" replaces the found word.
+TEST_F(TProgramFixture, CtrlFWithTheDefaultSettingsSearchesFromTheBoardsFindPage) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TurnOffTypingAids();
+    const std::string file = TextFile("pets.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard one cat two dog three dog\\par}");
+    SetControlBoardShown(false);
+    SetToolbarsShown(false);
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400); }))
+        << "no document";
+    // Ctrl+F is pressed until the document has taken the keys and the
+    // board shows.
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("windowfocus --sync " + main);
+        Xdo("mousemove --window " + main + " 400 300 click 1");
+        Xdo("key --delay 80 ctrl+Home ctrl+f");
+        return WaitUntil([&] { return BoardShows(GrabScreen(), g); }, 3s);
+    })) << "Ctrl+F did not show the board";
+    EXPECT_TRUE(VisibleWindows("Find/Replace").empty()) << "the Find/Replace window opened";
+    Xdo("type --delay 80 dog");
+    Xdo("key --delay 80 Return Escape");
+    Xdo("type --delay 80 X");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    EXPECT_TRUE(Has(saved, "one cat two X three dog")) << saved;
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");

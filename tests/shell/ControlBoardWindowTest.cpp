@@ -9,19 +9,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "dialogs/FindReplaceWindow.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
 #include "find/FindReplaceForm.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
@@ -34,6 +38,7 @@
 #include "panels/bookmarks/BookmarkDialog.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/DlgButtons.h"
+#include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/StrEdit.h"
 #include "dialogs/fields/XEForm.h"
@@ -449,9 +454,17 @@ TEST_F(TControlBoardFixture, TheFormatPalettePageMovesFormatsLoadsTheBrushAndDes
 
 // The Clip Library page: an "Images" folder's thumbnails stand in columns
 // of their width, the chosen clip shows in the preview pane under the list
-// (a picture shrunk into it), a letter as a name; "Show preview" off
+// (a picture shrunk into it), a letter as a name with its first page in the
+// pane; "Show preview" off
 // keeps only the pane's line, and a folder without clips has no pane.
 TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheChosenClipInItsPreviewPane) {
+    // The letter's page is drawn in its fonts.
+    struct TFontsInUse {
+        TFontManager Fonts{ANSI_CHARSET};
+        TFontManager* Previous = FontManager;
+        TFontsInUse() { FontManager = &Fonts; }
+        ~TFontsInUse() { FontManager = Previous; }
+    } fontsInUse;
     Options.ClipLib.Folder = SandboxFile("Clip Library");
     Options.ClipLib.Flags = 3;
     const AnsiString root = TClipLibrary::RootPath();
@@ -469,6 +482,12 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->CurrentFolder(), nullptr);
     ASSERT_TRUE(page->CurrentFolder()->IsInImagesFolder());
+    // The chosen clip's preview is drawn at the main window's idle step.
+    const auto idle = [&] {
+        main.Idle();
+        Pump();
+    };
+    idle();
 
     TBoardListBox& clips = page->Clips();
     EXPECT_TRUE(page->ThumbnailMode());
@@ -489,6 +508,24 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     EXPECT_LT(page->PreviewImageRect().bottom, page->Height()) << "the pane lies on the page";
     EXPECT_GE(page->PreviewImageRect().top, clips.Top() + clips.Height()) << "under the list";
 
+    // The previewed picture changed on disk: after the rescan the pane
+    // shows it anew.
+    {
+        const std::string path = root + "Images/Red.png";
+        const std::vector<Byte> blue = qrv::test::PngBytes(300, 200, [](int, int) { return 0x0000FFu; });
+        const auto before = std::filesystem::last_write_time(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(blue.data()), std::streamsize(blue.size()));
+        std::filesystem::last_write_time(path, before + std::chrono::minutes(1));
+        GetClipLibrary().MaybeChanged = true;
+        Refresh();
+        idle();
+        TBitmap& changed = const_cast<TBitmap&>(page->PreviewImage());
+        const COLORREF now = changed.Canvas().Pixel(changed.Width() / 2, changed.Height() / 2);
+        EXPECT_GT(GetBValue(now), 200) << std::hex << now;
+        EXPECT_LT(GetRValue(now), 60) << std::hex << now;
+    }
+
     // The thumbnails off: names in one column.
     page->Thumbnails().SetChecked(false);
     EXPECT_FALSE(page->ThumbnailMode());
@@ -496,17 +533,47 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     page->Thumbnails().SetChecked(true);
     EXPECT_TRUE(page->ThumbnailMode());
 
-    // A letter: names in one column.
+    // A letter: names in one column, the pane showing the letter's first
+    // page: its words dark on the page.
     page->ShowFolder(GetClipLibrary().Root()->FindFolder(root + "Letters"));
     Refresh();
     EXPECT_FALSE(page->ThumbnailMode());
     EXPECT_FALSE(page->Thumbnails().Visible());
     EXPECT_EQ(Options.ClipLib.RecentClip, root + "Letters/Note.rtf");
     EXPECT_TRUE(page->PreviewPaneShown());
+    EXPECT_TRUE(page->PreviewRequested()) << "the preview was drawn before the idle step";
+    idle();
+    EXPECT_FALSE(page->PreviewRequested());
+    ASSERT_TRUE(page->PreviewShown()) << "the letter's page is not in the pane";
+    {
+        TBitmap& letter = const_cast<TBitmap&>(page->PreviewImage());
+        int dark = 0;
+        for (int y = 0; y < letter.Height(); ++y)
+            for (int x = 0; x < letter.Width(); ++x) {
+                const COLORREF c = letter.Canvas().Pixel(x, y);
+                dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+            }
+        EXPECT_GT(dark, 50) << "the pane shows no words";
+        EXPECT_EQ(letter.Canvas().Pixel(letter.Width() - 1, letter.Height() - 1) & 0xFFFFFF, 0xFFFFFFu)
+            << "not on the page colour";
+    }
+    // A double click on the preview shows the letter large.
+    {
+        bool large = false;
+        OnNextModalForm([&](HWND form) {
+            large = dynamic_cast<TImagePreviewForm*>(TWinControl::FromHandle(form)) != nullptr;
+        });
+        QueueModalAnswer(2);
+        const RECT r = page->PreviewImageRect();
+        page->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, At((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Refresh();
+        EXPECT_TRUE(large) << "no large preview";
+    }
 
     // "Show preview" off: the pane keeps its line, without the image.
     page->ShowFolder(GetClipLibrary().Root()->FindFolder(root + "Images"));
     Refresh();
+    idle();
     ASSERT_TRUE(page->PreviewShown());
     const int tall = clips.Height();
     page->ShowPreview().SetChecked(false);
@@ -524,6 +591,87 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     EXPECT_FALSE(page->PreviewPaneShown());
     EXPECT_FALSE(page->ShowPreview().Visible());
     EXPECT_EQ(Options.ClipLib.RecentClip, "");
+}
+
+// The Clip Library page's folders stand as a tree: the root unfolded, the
+// others folded except the parents of the chosen clip's folder. Left on a
+// folded folder goes to its parent and folds an unfolded one, Right
+// unfolds; a press on the folding mark folds or unfolds without choosing
+// the folder; Enter folds; folding away the shown folder shows the folded
+// one.
+TEST_F(TControlBoardFixture, TheClipLibrarysFoldersFoldAndUnfoldAsATree) {
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    const AnsiString root = TClipLibrary::RootPath();
+    for (const char* folder : {"Images/Bullets", "Letters/Old"}) CreateFolderPath(root + folder);
+    ASSERT_TRUE(SaveStringToFile(root + "Letters/Old/Note.rtf", "{\\rtf1\\ansi An old note\\par}"));
+    const std::string longName = "A note whose name runs on far beyond what the width of the board can show at once";
+    ASSERT_TRUE(SaveStringToFile(root + "Letters/Old/" + longName + ".rtf", "{\\rtf1\\ansi Long\\par}"));
+    Options.ClipLib.RecentClip = root + "Letters/Old/Note.rtf";
+    GetClipLibrary().Rescan();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    TBoardListBox& folders = page->Folders();
+    using TNames = std::vector<std::string>;
+    const AnsiString rootName = GetClipLibrary().Root()->Name;
+    const auto key = [&](WPARAM k) {
+        folders.Perform(WM_KEYDOWN, k, 0);
+        Refresh();
+    };
+    const auto pressMark = [&](int row, int depth) {
+        const LPARAM at = At(ScaleByDpi(12) * depth + 3, (row - folders.TopIndex()) * folders.ItemHeight + folders.ItemHeight / 2);
+        folders.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        folders.Perform(WM_LBUTTONUP, 0, at);
+        Refresh();
+    };
+    const auto shown = [&] { return page->CurrentFolder() ? page->CurrentFolder()->Name : AnsiString(); };
+
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Letters", "Old"}));
+    EXPECT_EQ(shown(), "Old");
+    EXPECT_EQ(folders.ItemIndex(), 3);
+    // In the list of names a name cut off shows whole in a hint.
+    TBoardListBox& clips = page->Clips();
+    const auto hintOfClip = [&](int row) {
+        THintInfo info;
+        info.CursorPos = POINT{5, (row - clips.TopIndex()) * clips.ItemHeight + 2};
+        return clips.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0 ? WideToUtf8(info.HintStr)
+                                                                                    : AnsiString();
+    };
+    ASSERT_EQ(Texts(clips), (TNames{longName, "Note"}));
+    EXPECT_EQ(hintOfClip(0), longName);
+    EXPECT_EQ(hintOfClip(1), "") << "a name that fits has a hint";
+    // The right button chooses the clip under the mouse.
+    ASSERT_EQ(clips.ItemIndex(), 1);
+    clips.Perform(WM_RBUTTONDOWN, MK_RBUTTON, At(5, (0 - clips.TopIndex()) * clips.ItemHeight + 2));
+    clips.Perform(WM_RBUTTONUP, 0, At(5, 2));
+    Refresh();
+    EXPECT_EQ(clips.ItemIndex(), 0);
+    EXPECT_EQ(Options.ClipLib.RecentClip, root + "Letters/Old/" + longName + ".rtf");
+    key(VK_LEFT);
+    EXPECT_EQ(shown(), "Letters") << "Left did not go up";
+    EXPECT_EQ(folders.ItemIndex(), 2);
+    key(VK_LEFT);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Letters"}));
+    key(VK_RIGHT);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Letters", "Old"}));
+
+    pressMark(1, 1);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Bullets", "Letters", "Old"}));
+    EXPECT_EQ(shown(), "Letters") << "the press on the mark chose the folder";
+    EXPECT_EQ(folders.ItemIndex(), 3);
+    key(VK_RETURN);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Bullets", "Letters"}));
+
+    // "Bullets" chosen, its parent folded away: "Images" shows.
+    folders.SelectRow(2);
+    folders.OnClick(folders);
+    Refresh();
+    ASSERT_EQ(shown(), "Bullets");
+    pressMark(1, 1);
+    EXPECT_EQ(Texts(folders), (TNames{rootName, "Images", "Letters"}));
+    EXPECT_EQ(shown(), "Images");
+    EXPECT_EQ(folders.ItemIndex(), 1);
+    EXPECT_FALSE(page->FolderUnfolded(*page->CurrentFolder()));
 }
 
 // The move buttons show the toolbar strip's up and down arrows, each with
@@ -1200,6 +1348,51 @@ TEST_F(TFindPageFixture, AnInvalidPatternSaysWhyInTheList) {
     EXPECT_FALSE(Page().List().Enabled());
     EXPECT_FALSE(Page().SelectAllButton().Enabled());
     FindTextFlags = flags;
+}
+
+TEST_F(TFindPageFixture, WithTheBoardOptionOnFindOpensThisPageOnTheWordAtTheCaret) {
+    constexpr Integer findOnBoard = 0x200000;  // command 3675's option
+    TFindReplaceWindow& window = GetFindReplaceWindow();
+    ShowPage(board::pgHeadings);
+    Options.Edit.Flags |= findOnBoard;
+    doc->SetCaretAt(0, 5, -1, 0);  // in "cat"
+    Refresh();
+    GetCommandManager().Execute(3640);
+    Settle();
+    EXPECT_FALSE(window.Visible()) << "the window showed instead of the page";
+    EXPECT_EQ(TControlBoard::CurrentPage(), board::pgFind);
+    EXPECT_EQ(WideToUtf8(Page().FindBox().WideText()), "cat");
+    EXPECT_TRUE(Page().FindBox().Focused());
+    EXPECT_EQ(Page().ResultsCaption(), "Results (3):");
+
+    // While the page shows, Find Next (F3) finds without an earlier find
+    // from the window.
+    GetFindReplaceForm().FindUsed = false;
+    GetCommandManager().Execute(3645);
+    Settle();
+    EXPECT_FALSE(window.Visible()) << "Find Next opened the window";
+    ASSERT_TRUE(doc->HasSelection()) << "Find Next found nothing";
+    EXPECT_EQ(doc->Selection->GetItem(0)->End.Offset - doc->Selection->GetItem(0)->Start.Offset, 3);
+
+    // Replace asks for the more state, where the page's Replace box
+    // belongs.
+    GetFindReplaceForm().MoreState = false;
+    GetCommandManager().Execute(3641);
+    Settle();
+    EXPECT_FALSE(window.Visible());
+    EXPECT_TRUE(GetFindReplaceForm().MoreState);
+
+    // 3676 opens the window all the same; without the option Find opens it.
+    GetCommandManager().Execute(3676);
+    Refresh();
+    EXPECT_TRUE(window.Visible());
+    window.SetVisible(false);
+    Options.Edit.Flags &= ~findOnBoard;
+    GetCommandManager().Execute(3640);
+    Refresh();
+    EXPECT_TRUE(window.Visible());
+    window.SetVisible(false);
+    Refresh();
 }
 
 TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {

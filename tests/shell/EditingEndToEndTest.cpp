@@ -339,6 +339,7 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
 
 TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord) {
     TurnOffTypingAids();
+    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("found.rtf", "{\\rtf1\\ansi\\par}");
     pid_t running = -1;
@@ -369,6 +370,7 @@ TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord)
 
 TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
     TurnOffTypingAids();
+    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("script.rtf", "{\\rtf1\\ansi\\par}");
     pid_t running = -1;
@@ -395,6 +397,7 @@ TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
 
 TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsText) {
     TurnOffTypingAids();
+    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("edited.rtf", "{\\rtf1\\ansi\\par}");
     pid_t running = -1;
@@ -425,6 +428,7 @@ TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsT
 
 TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
     TurnOffTypingAids();
+    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("hotkeys.rtf", "{\\rtf1\\ansi\\par}");
     pid_t running = -1;
@@ -451,6 +455,7 @@ const char* const kFindReplaceKey = "\\Software\\Quorvane Word Processor\\Intern
 
 TEST_F(TProgramFixture, TheFindHistoryAndOptionsAreKeptFromOneRunToTheNext) {
     TurnOffTypingAids();
+    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     // An earlier run left one text to find and the exact-match option.
     {
@@ -508,6 +513,7 @@ bool ProgressBarShown(const QImage& statusBar) {
 
 TEST_F(TProgramFixture, EscStopsALongSearchOfTheBook) {
     TurnOffTypingAids();
+    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string book = SourcePath("../shared/bench-docs/book.docx");
     if (!std::filesystem::exists(book)) GTEST_SKIP() << "no bench book";

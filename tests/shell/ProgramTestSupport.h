@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "foundation/settings/OptionCatalogue.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 
@@ -293,6 +294,20 @@ inline void TurnOffTypingAids() {
     reg.WriteInteger("Flags", 0x1BFE);
     ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Edit", true));
     reg.WriteInteger("Flags", 0x2085BF);
+}
+
+// Ctrl+F and Ctrl+H open the Find/Replace window, not the Control Board's
+// Find/Replace page: the Edit option that sends them there (on by default,
+// and put on again for the settings of an older version) is written off,
+// with this version as the last run. Called after TurnOffTypingAids, which
+// writes the same flags.
+inline void KeepFindInItsWindow() {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Edit", true));
+    constexpr Integer findOnBoard = 0x200000;
+    reg.WriteInteger("Flags", reg.ReadInteger("Flags").value_or(0x2095BF) & ~findOnBoard);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
+    reg.WriteInteger("LastRunVer", TOptionsHolder::RunningVersion);
 }
 
 inline bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }

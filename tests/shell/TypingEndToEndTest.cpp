@@ -200,6 +200,7 @@ TEST_F(TProgramFixture, ALetterTypedAfterAClickOnAListNumberGoesBeforeTheItemsTe
 TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("pets.rtf", "{\\rtf1\\ansi cat and dog and cat\\par a cat\\par}");
+    KeepFindInItsWindow();
 
     // Replace All reports its count in a message box the user answers: the
     // program runs as a user runs it, not in the test mode that answers

@@ -1,6 +1,7 @@
 // The clip-name popup's rows: a list of clips of which one lies in
 // "Images" or "Symbols" shows every clip as its preview square, with rows
-// of the square's height; other clip lists and folder lists show names.
+// of the square's height; other clip lists and folder lists show names, a
+// folder's after the folder glyph.
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,25 @@
 #include <vector>
 
 #include "dialogs/clips/ClipNamePopup.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "panels/clips/ClipLibrary.h"
 #include "panels/clips/InlinePreviewCache.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Gdi.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
 
 namespace {
+
+// The popup's painting, reachable to draw it into a bitmap.
+struct TPaintedPopup : TClipNamePopup {
+    using TClipNamePopup::Paint;
+};
 
 TEST(ClipNamePopup, ClipsBesideAPictureClipShowAsPreviewSquares) {
     const AnsiString savedFolder = Options.ClipLib.Folder;
@@ -49,6 +60,54 @@ TEST(ClipNamePopup, ClipsBesideAPictureClipShowAsPreviewSquares) {
         else EXPECT_LT(popup.Height(), rows * TInlinePreviewCache::PreviewSize()) << c.Why;
     }
     popup.Hide();
+    Options.ClipLib.Folder = savedFolder;
+}
+
+TEST(ClipNamePopup, AFolderListShowsTheFolderGlyphBeforeEachName) {
+    const AnsiString savedFolder = Options.ClipLib.Folder;
+    Options.ClipLib.Folder = qrv::test::SandboxFile("Clip Library");
+    const AnsiString root = TClipLibrary::RootPath();
+    for (const char* folder : {"Images", "Letters"}) CreateFolderPath(root + folder);
+    const AnsiString letter = root + "Letters/Greeting.rtf";
+    ASSERT_TRUE(SaveStringToFile(letter, "{\\rtf1 G}"));
+    GetClipLibrary().Rescan();
+    // A strip whose folder glyph (the first) is red.
+    TBitmap strip;
+    strip.SetPixelFormat(TPixelFormat::pf24bit);
+    strip.SetSize(16 * 22, 16);
+    strip.Canvas().Brush.Color = RGB(128, 128, 0);
+    strip.Canvas().FillRect(RECT{0, 0, strip.Width(), 16});
+    strip.Canvas().Brush.Color = RGB(255, 0, 0);
+    strip.Canvas().FillRect(RECT{2, 2, 14, 14});
+    SharedGlyphStrip = &strip;
+
+    const struct {
+        const char* Why;
+        std::vector<AnsiString> Entries;
+        bool Glyph;
+    } cases[] = {{"folders", {root + "Images/", root + "Letters/"}, true}, {"a letter", {letter}, false}};
+    for (const auto& c : cases) {
+        TPaintedPopup popup;
+        popup.ShowAt(POINT{50, 50}, 40, c.Entries);
+        ASSERT_TRUE(popup.Shown()) << c.Why;
+        TBitmap painted;
+        painted.SetPixelFormat(TPixelFormat::pf24bit);
+        painted.SetSize(popup.Width(), popup.Height());
+        popup.Paint(painted.Canvas().Handle());
+        int red = 0, firstRedX = -1;
+        for (int x = 0; x < painted.Width(); ++x)
+            for (int y = 0; y < painted.Height(); ++y)
+                if ((painted.Canvas().Pixel(x, y) & 0xFFFFFF) == RGB(255, 0, 0)) {
+                    ++red;
+                    if (firstRedX < 0) firstRedX = x;
+                }
+        EXPECT_EQ(red > 0, c.Glyph) << c.Why;
+        if (c.Glyph) {
+            EXPECT_LT(firstRedX, ScaleByDpi(12)) << "the glyph stands at the row's start";
+        }
+        popup.Hide();
+    }
+    SharedGlyphStrip = nullptr;
     Options.ClipLib.Folder = savedFolder;
 }
 
