@@ -322,6 +322,20 @@ void TCommandBarBand::Refresh(TDoc* doc) {
         Layout();
     }
     UpdateButtons();
+    RefreshBanner();
+}
+
+void TCommandBarBand::RefreshBanner() {
+    if (!banner_ || banner_->ShownFor() == nullptr) return;
+    const TCommandBar& shown = *banner_->ShownFor();
+    if (TCommandBarCatHintWindow::GetBannerText(shown) == banner_->Text()) return;
+    for (int i = 0; i < ToolbarBarCount; ++i) {
+        TCommandBar* bar = bars_[static_cast<std::size_t>(i)].get();
+        if (bar != &shown || !bar->Expanded()) continue;
+        bar->Collapse();
+        bar->Expand();
+        banner_->Invalidate();
+    }
 }
 
 bool TCommandBarBand::ClickCommand(Integer command) {
