@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,10 +42,19 @@
 #include "foundation/app/SharedManagers.h"
 #include "foundation/text/LangManager.h"
 #include "panels/ClipboardManager.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menus.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/ShellOpen.h"
+#include "foundation/system/AppDataFolders.h"
+#include "panels/clips/ClipLibrary.h"
+#include "panels/palette/FormatPalette.h"
+#include "foundation/text/LayoutManager.h"
+#include "platform/text/KeyboardLayouts.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "formats/import/LoadPrompts.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/common/Sandbox.h"
 #include "tests/common/SoundSamples.h"
@@ -492,6 +503,241 @@ TEST(ToolbarManagerTest, TheDateAndTimeDropDownsListTheLanguagesFormatsAndInsert
         unescaped += shown[i];
     }
     EXPECT_EQ(text.find(unescaped), 0u) << text << " / " << unescaped;
+}
+
+TEST(ToolbarManagerTest, TheFormatPaletteGalleryAppliesAFormatOrLoadsItIntoTheBrush) {
+    TCommandDocFixture f({"alpha beta"});
+    const TFormatPalette& palette = GetFormatPalette();
+    ASSERT_GE(palette.Count(), 2);
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(702, menu);
+    ASSERT_EQ(menu.Items().Count(), palette.Count()) << "one sample per format";
+    for (Integer i = 0; i < menu.Items().Count(); ++i) {
+        const TMenuItem& item = *menu.Items().Item(i);
+        EXPECT_EQ(item.Tag, -(i + 1));
+        EXPECT_TRUE(item.OnDrawItem);
+        EXPECT_GE(item.DrawWidth, 50);
+        EXPECT_LE(item.DrawWidth, 300);
+    }
+    // With a selection the format goes on it: every attribute it sets.
+    const TFormatBrush format = palette.BrushOf(2);
+    f.Select(0, 0, 0, 5);
+    TMenuItem& second = *menu.Items().Item(1);
+    second.OnClick(second);
+    TCharFormat applied;
+    f.doc->GetCharFormatAtPos(0, 2, applied);
+    int set = 0;
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+        if (format.CharFormat[slot] == UndefinedAttr) continue;
+        ++set;
+        EXPECT_EQ(applied[slot], format.CharFormat[slot]) << "slot " << slot;
+    }
+    EXPECT_GT(set, 0) << "the format sets something";
+    EXPECT_FALSE(GetCommandManager().FormatBrushActive());
+    // Without one it is loaded into the Format Brush.
+    f.Caret(0, 8);
+    second.OnClick(second);
+    EXPECT_TRUE(GetCommandManager().FormatBrushActive());
+    EXPECT_TRUE(palette.IsLoadedInBrush(2, GetCommandManager().FormatBrush));
+}
+
+// Sets an environment variable for the scope.
+class TEnvScope {
+public:
+    TEnvScope(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~TEnvScope() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    TEnvScope(const TEnvScope&) = delete;
+    TEnvScope& operator=(const TEnvScope&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(ToolbarManagerTest, TheKeyboardLayoutDropDownOffersEveryPairAndRetypesTheSelection) {
+    ActivateKeyboardLayout(0);
+    {
+        const TEnvScope one("QRV_KEYBOARD_LAYOUTS", "1033");
+        TCommandDocFixture f({"ghbdtn"});
+        TPopupMenu menu;
+        GetToolbarManager().FillDropDownMenu(3960, menu);
+        ASSERT_EQ(menu.Items().Count(), 1);
+        EXPECT_EQ(menu.Items().Item(0)->Caption, "(Empty)");
+        EXPECT_FALSE(menu.Items().Item(0)->Enabled);
+    }
+    const TEnvScope three("QRV_KEYBOARD_LAYOUTS", "1033,1049,1031");
+    const TEnvScope current("QRV_KEYBOARD_LAYOUT", "1049");
+    TCommandDocFixture f({"ghbdtn"});
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(3960, menu);
+    std::vector<Integer> tags;
+    int lines = 0;
+    const TMenuItem* preferred = nullptr;
+    for (Integer i = 0; i < menu.Items().Count(); ++i) {
+        const TMenuItem& item = *menu.Items().Item(i);
+        if (item.IsLine()) {
+            ++lines;
+            continue;
+        }
+        tags.push_back(item.Tag);
+        if (item.Default) preferred = &item;
+    }
+    EXPECT_EQ(tags, (std::vector<Integer>{1, 2, 256, 258, 512, 513})) << "to + 256 x from, grouped by source";
+    EXPECT_EQ(lines, 2) << "a line between the groups";
+    ASSERT_NE(preferred, nullptr);
+    EXPECT_EQ(preferred->Tag, 256) << "from the current layout to the one before it";
+    TLayoutManager layouts;
+    layouts.Refresh();
+    EXPECT_EQ(menu.Items().Item(0)->Caption,
+              EscapeMenuCaption(Format("%s >>> %s", layouts.Layout(0).LanguageName, layouts.Layout(1).LanguageName)));
+    // English typed where Russian was meant.
+    f.Select(0, 0, 0, 6);
+    TMenuItem& englishToRussian = *menu.Items().Item(0);
+    englishToRussian.OnClick(englishToRussian);
+    EXPECT_EQ(CodesOf(*f.doc, 0).substr(0, 6), "\xEF\xF0\xE8\xE2\xE5\xF2");
+    ActivateKeyboardLayout(0);
+}
+
+TEST(ToolbarManagerTest, TheQuickTablesGalleryShowsTheTablesFolderAndInsertsATable) {
+    const AnsiString savedFolder = Options.ClipLib.Folder;
+    const AnsiString savedClip = Options.ClipLib.RecentClip;
+    Options.ClipLib.Folder = SandboxFile("Quick Tables Library");
+    const AnsiString tables = TClipLibrary::RootPath() + "Tables/";
+    CreateFolderPath(tables);
+    TCommandDocFixture f({"end"});
+    {
+        TPopupMenu menu;
+        GetToolbarManager().FillDropDownMenu(15900, menu);
+        ASSERT_EQ(menu.Items().Count(), 1);
+        EXPECT_EQ(menu.Items().Item(0)->Caption, "(Empty)") << "no tables yet";
+    }
+    const char* table = "{\\rtf1\\ansi {\\trowd\\cellx1000\\cellx2000 \\intbl North\\cell\\intbl South\\cell\\row}}";
+    ASSERT_TRUE(SaveStringToFile(tables + "Two cells.rtf", table));
+    ASSERT_TRUE(SaveStringToFile(tables + "A & B.rtf", table));
+    ASSERT_TRUE(SaveStringToFile(tables + "notes.txt", "not a table"));
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(15900, menu);
+    ASSERT_EQ(menu.Items().Count(), 3) << "two tables, then the command that edits them";
+    EXPECT_EQ(menu.Items().Item(0)->Caption, "A && B") << "by name, without the extension";
+    EXPECT_EQ(menu.Items().Item(1)->Caption, "Two cells");
+    for (Integer i = 0; i < 2; ++i) {
+        EXPECT_TRUE(menu.Items().Item(i)->OnDrawItem);
+        EXPECT_GT(menu.Items().Item(i)->DrawWidth, 250);
+    }
+    const TMenuItem& edit = *menu.Items().Item(2);
+    EXPECT_EQ(edit.Caption, "Edit Quick Tables...");
+    EXPECT_TRUE(edit.Default);
+    TMenuItem& chosen = *menu.Items().Item(1);
+    chosen.OnClick(chosen);
+    std::string text;
+    for (const std::string& codes : AllCodesOf(*f.doc)) text += codes + "|";
+    EXPECT_NE(text.find("North"), std::string::npos) << text;
+    EXPECT_NE(text.find("South"), std::string::npos) << "the table went in at the caret: " << text;
+    Options.ClipLib.Folder = savedFolder;
+    Options.ClipLib.RecentClip = savedClip;
+}
+
+TEST(CommandBarCatHintWindowTest, BannersCountWhatTheSelectionHolds) {
+    const std::string path = SandboxFile("banners.rtf");
+    std::ofstream(path, std::ios::binary)
+        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\pard "
+           "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt one}} and "
+           "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt two}} A"
+           "{\\super\\chftn{\\footnote\\pard\\plain\\fs20{\\super\\chftn} first}} B"
+           "{\\super\\chftn{\\footnote\\pard\\plain\\fs20{\\super\\chftn} second}} C"
+           "{\\super\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20{\\super\\chftn} an endnote}}\\par}";
+    TDoc doc(false);
+    TDocOpeningOptions opening;
+    opening.FileName = path;
+    AnsiString message;
+    ASSERT_TRUE(doc.Load(opening, SilentLoadPrompts(message))) << message;
+    doc.CloseFile();
+    const auto banner = [&doc](int bar) { return std::string(TCommandBarCatHintWindow::BannerTextFor(bar, &doc)); };
+    doc.SetCaretAt(0, 0, -1, 0);
+    doc.SelectionChanged();
+    EXPECT_EQ(banner(11), "Hyperlink") << "nothing selected";
+    EXPECT_EQ(banner(24), "Footnotes (0) &\rEndnotes (0)") << "the notes bar always counts";
+    doc.SelectStory();
+    doc.SelectionChanged();
+    const struct {
+        int Bar;
+        const char* Text;
+    } cases[] = {
+        {11, "Hyperlinks (2)"},  {22, "Footnotes (2)"}, {23, "Endnote"} /* one is not counted */,
+        {24, "Footnotes (2) &\rEndnotes (1)"}, {20, "Picture"}, {0, "File"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(banner(c.Bar), c.Text) << "bar " << c.Bar;
+    EXPECT_EQ(std::string(TCommandBarCatHintWindow::BannerTextFor(11, nullptr)), "Hyperlink") << "no document";
+}
+
+// The item of the tag anywhere in the menu level, nullptr when none is.
+TMenuItem* FindMenuItem(TMenuItem& level, Integer tag) {
+    for (Integer i = 0; i < level.Count(); ++i) {
+        TMenuItem& item = *level.Item(i);
+        if (item.Tag == tag) return &item;
+        if (TMenuItem* inner = FindMenuItem(item, tag)) return inner;
+    }
+    return nullptr;
+}
+
+// The pixels an owner-drawn item paints.
+std::vector<std::uint32_t> PaintedItem(const TMenuItem& item) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+    bitmap.SetSize(item.DrawWidth, item.DrawHeight);
+    item.OnDrawItem(item, bitmap.Canvas().Handle(), RECT{0, 0, item.DrawWidth, item.DrawHeight}, false);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const auto* row = static_cast<const std::uint32_t*>(bitmap.ScanLine(y));
+        pixels.insert(pixels.end(), row, row + bitmap.Width());
+    }
+    return pixels;
+}
+
+TEST(ToolbarManagerTest, PictureMenusShowWrappingStylesPositionsAndCellAlignmentsAsPictures) {
+    TCommandDocFixture f({"alpha"});
+    TPopupMenu layout;
+    GetToolbarManager().FillDropDownMenu(15001, layout);
+    TPopupMenu cells;
+    GetToolbarManager().FillDropDownMenu(16170, cells);
+    const struct {
+        const char* What;
+        TMenuItem& Menu;
+        Integer First, Last;
+    } groups[] = {
+        {"wrapping styles", layout.Items(), 15081, 15087},
+        {"picture positions", layout.Items(), 15097, 15105},
+        {"cell alignments", cells.Items(), 16120, 16128},
+    };
+    for (const auto& g : groups) {
+        std::set<std::vector<std::uint32_t>> pictures;
+        for (Integer id = g.First; id <= g.Last; ++id) {
+            TMenuItem* item = FindMenuItem(g.Menu, id);
+            ASSERT_NE(item, nullptr) << g.What << " " << id;
+            ASSERT_TRUE(item->OnDrawItem) << g.What << " " << id;
+            ASSERT_GT(item->DrawWidth, 0);
+            ASSERT_GT(item->DrawHeight, 0);
+            item->Checked = false;
+            pictures.insert(PaintedItem(*item));
+        }
+        EXPECT_EQ(pictures.size(), static_cast<std::size_t>(g.Last - g.First + 1)) << g.What << ": each its own picture";
+        // The checked one is framed red.
+        TMenuItem& first = *FindMenuItem(g.Menu, g.First);
+        first.Checked = true;
+        const std::vector<std::uint32_t> checked = PaintedItem(first);
+        EXPECT_TRUE(std::any_of(checked.begin(), checked.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) == 0xFF0000; }))
+            << g.What;
+    }
+    TMenuItem* heading = FindMenuItem(layout.Items(), 150204);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->OnDrawItem) << "the \"Wrapping style\" heading";
+    EXPECT_GT(heading->DrawHeight, 10);
 }
 
 // The captions of a drop-down menu's items from the first separator on.
