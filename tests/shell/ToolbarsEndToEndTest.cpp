@@ -16,7 +16,8 @@
 // three seconds opens its extended hint beside the Font bar, which goes
 // when the pointer leaves. The browse button of the document's vertical
 // scroll bar opens the "Select object" bar; Heading clicked there makes
-// Ctrl+PgDn go to the next heading.
+// Ctrl+PgDn go to the next heading. The Format palette button's gallery
+// lays "Bold Italic" on the selected word.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,9 @@ constexpr TBarSpot StyleBoxSpot{ParagraphBarLeft + 3 + 40, 3 + 13};
 // an 11-pixel drop-down part.
 constexpr TBarSpot FontColorArrowSpot{FontBarLeft + 3 + 26 + 11 + 2 + 26 + 5, 3 + 2 * 28 + 13};
 constexpr int SmallButtonSize = 26;
+// The Format palette button follows Font color; its drop-down part's
+// middle lies 34 pixels further.
+constexpr TBarSpot PaletteArrowSpot{FontColorArrowSpot.X + 34, FontColorArrowSpot.Y};
 // The Edit bar's second row holds Cut, Copy and Paste with its drop-down
 // part, whose middle lies 206 pixels from the band's left.
 constexpr TBarSpot PasteArrowSpot{206, 3 + 28 + 13};
@@ -445,6 +449,43 @@ TEST_F(TProgramFixture, TheBrowseButtonsBarChoosesHeadingsForCtrlPageDown) {
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
     ASSERT_EQ(MainParagraphs(doc).size(), 4u);
     EXPECT_EQ(MainParagraphs(doc)[2], u"New Chapter") << "Ctrl+PgDn did not go to the heading";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheFormatPaletteGalleryLaysAFormatOnTheSelectedWord) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("palette.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
+    const auto shown = [] { return VisibleWindows(""); };
+    const std::string before = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("mousemove --window " + main + " " + std::to_string(PaletteArrowSpot.X) + " " +
+            std::to_string(top + PaletteArrowSpot.Y) + " click 1");
+        return WaitUntil([&] { return shown() != before; }, 3s);
+    })) << "the Format palette button dropped no gallery";
+    // The built-in palette: No formatting, Bold, Italic, Bold Italic, ...
+    Xdo("key --delay 80 Down Down Down Down Return");
+    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the gallery did not close on Enter";
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadSavedBytes(file)), prompts));
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csBold], 1) << "the word is bold";
+    EXPECT_EQ(f[csItalic], 1) << "and italic";
+    doc.GetCharFormatAtPos(0, 8, f);
+    EXPECT_NE(f[csBold], 1) << "the rest is not";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
