@@ -39,7 +39,10 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/app/HelpManager.h"
 #include "foundation/app/SharedManagers.h"
+#include "foundation/system/Memory.h"
+#include "commands/HotKeyManager.h"
 #include "foundation/text/LangManager.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Bitmap.h"
@@ -999,6 +1002,34 @@ TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {
     EXPECT_EQ(hint.Viewer.Height(), 2 * 7 + static_cast<int>(lines) * hint.Viewer.LineHeight);
     hint.Viewer.SetBounds(0, 0, width - 5, 1000);
     EXPECT_GT(hint.Viewer.Lines.size(), lines) << "5 pixels narrower would take another line";
+}
+
+TEST(CommandBarTest, F1OpensTheHelpTopicOfTheExtendedHintOnShow) {
+    constexpr Integer topic = 204000;
+    // A page table that knows that topic alone.
+    TMemory table;
+    table.AppendInteger(1);
+    table.AppendInteger(static_cast<Cardinal>(topic));
+    table.AppendInteger((12u << 10) | 9);
+    table.AppendString("topic.htm");
+    SetHelpManager(std::make_unique<THelpManager>(TResourceData{table.Data(), std::size_t(table.Size())}));
+    THotKeyManager& keys = GetHotKeyManager();
+    constexpr Byte F1 = 0x70;
+    const std::vector<AnsiString> before = ReadShellLog();
+    // What the extended hint of a command with that topic leaves while it
+    // shows.
+    keys.HelpTopic = topic;
+    EXPECT_TRUE(keys.ProcessKey(TKeyShiftState{}, F1));
+    const std::vector<AnsiString> after = ReadShellLog();
+    EXPECT_EQ(std::vector<AnsiString>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+              (std::vector<AnsiString>{"open https://www.quorvane.com/en/help/topic.htm"}));
+    TCommandBarExtHintWindow hint;
+    hint.ShowFor(nullptr, 12120, RECT{0, 0, 100, 30}, POINT{10, 10}, false);
+    EXPECT_EQ(keys.HelpTopic, 0) << "Bold's hint names no topic";
+    keys.HelpTopic = topic;
+    hint.HideHint();
+    EXPECT_EQ(keys.HelpTopic, 0) << "the hint gone, F1 is the help key again";
+    FreeHelpManager();
 }
 
 // The bars that show, in band order, and whether they lie one after
