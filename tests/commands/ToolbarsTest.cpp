@@ -29,6 +29,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/sound/SoundManager.h"
@@ -981,6 +982,27 @@ TEST(CommandBarBandTest, TheMaskShowsTheMainBarsAndLeavesOutDisabledOnes) {
     EXPECT_NE(TCommandBarBand::ComputeMask(bands, nullptr, true) & (Cardinal(1) << 20), 0u);
 }
 
+TEST(CommandBarBandTest, ASelectedHorizontalLineBringsTheHorizontalLineBar) {
+    TCommandDocFixture f({"some text"});
+    const Integer savedFlags = Options.Internal.Flags;
+    // Without its dialog the line goes in on a paragraph of its own.
+    Options.Internal.Flags |= 0x08;
+    f.Caret(0, 4);
+    GetCommandManager().Execute(3590);
+    Options.Internal.Flags = savedFlags;
+    ASSERT_EQ(f.doc->Shapes.Count(), 1);
+    ASSERT_TRUE(f.doc->Shapes[0]->IsHorizontalRule());
+    const TToolbarSettings bands(0);
+    constexpr Cardinal lineBar = Cardinal(1) << 21, pictureBar = Cardinal(1) << 20;
+    f.Caret(0, 0);
+    EXPECT_EQ(TCommandBarBand::ComputeMask(bands, f.doc.get(), false) & lineBar, 0u) << "nothing selected";
+    f.doc->SelectStory();
+    f.doc->SelectionChanged();
+    const Cardinal mask = TCommandBarBand::ComputeMask(bands, f.doc.get(), false);
+    EXPECT_NE(mask & lineBar, 0u) << "the line lies in the selection";
+    EXPECT_EQ(mask & pictureBar, 0u) << "a line is no picture";
+}
+
 TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {
     TCommandBarExtHintWindow hint;
     const int least = ScaleToolbarPixels(100), widest = ScaleToolbarPixels(300);
@@ -1160,6 +1182,15 @@ TEST(CommandBarBandTest, BarsThatDoNotFitAreSteppedThroughABarAtATime) {
     EXPECT_TRUE(band.ClickCommand(3740)) << "Select All, on the Edit bar";
     EXPECT_EQ(band.FirstShown(), 1);
     EXPECT_TRUE(band.Bar(1)->Visible());
+
+    // A context bar that comes scrolls the band to its far end, where it is.
+    while (band.StepButton(0).Enabled()) band.Step(-1);
+    f.doc->PrintPreview = true;
+    band.Refresh(f.doc.get());
+    EXPECT_TRUE(band.Bar(28)->Visible()) << "the Print Preview bar shows at once";
+    EXPECT_FALSE(forward.Enabled()) << "the band is at its far end";
+    f.doc->PrintPreview = false;
+    band.Refresh(f.doc.get());
 
     // Wide again: no stepping, the first bar back in its place.
     band.SetBounds(0, 0, 2000, 100);
