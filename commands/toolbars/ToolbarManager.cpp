@@ -1059,7 +1059,17 @@ int MenuTextWidth(const AnsiString& text) {
     return width;
 }
 
-AnsiString CaptionWithoutKey(const AnsiString& caption) { return caption.substr(0, caption.find('\t')); }
+// The caption as shown: without its hot key, "&" marks dropped ("&&" is
+// one "&").
+AnsiString CaptionWithoutKey(const AnsiString& caption) {
+    const AnsiString label = caption.substr(0, caption.find('\t'));
+    AnsiString shown;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&' && i + 1 < label.size()) ++i;
+        shown += label[i];
+    }
+    return shown;
+}
 
 void AttachWrapStyle(TMenuItem& item) {
     const int side = ScaleToolbarPixels(MenuPictureSide);
@@ -1135,13 +1145,19 @@ void AttachMenuItemPainters(TMenuItem& level) {
     const int side = ScaleToolbarPixels(MenuPictureSide);
     for (Integer i = 0; i < level.Count(); ++i) {
         TMenuItem& item = *level.Item(i);
-        if (IsItemOf(item.Tag, FirstWrapItem, LastWrapItem)) AttachWrapStyle(item);
-        else if (item.Tag == WrapHeadingItem) AttachWrapHeading(item);
-        else if (wrapping && item.IsLine()) AttachEtchedLine(item);
-        else if (IsItemOf(item.Tag, FirstPositionItem, LastPositionItem))
+        if (IsItemOf(item.Tag, FirstWrapItem, LastWrapItem)) {
+            AttachWrapStyle(item);
+        } else if (item.Tag == WrapHeadingItem) {
+            AttachWrapHeading(item);
+        } else if (wrapping && item.IsLine()) {
+            AttachEtchedLine(item);
+        } else if (IsItemOf(item.Tag, FirstPositionItem, LastPositionItem)) {
             AttachPicture(item, SIZE{side, side * 4 / 3}, PaintPositionPicture);
-        else if (IsItemOf(item.Tag, FirstCellAlignItem, LastCellAlignItem))
+        } else if (IsItemOf(item.Tag, FirstCellAlignItem, LastCellAlignItem)) {
             AttachPicture(item, SIZE{ScaleToolbarPixels(17), ScaleToolbarPixels(27)}, PaintCellAlignPicture);
+        }
+        // The positions and alignments stand in a grid of three columns.
+        if (item.Tag == 15100 || item.Tag == 15103 || item.Tag == 16121 || item.Tag == 16122) item.BreakBefore = true;
     }
 }
 

@@ -84,7 +84,7 @@ TToolbarManager& GetToolbarManager();
 // wrapping styles (15081 to 15087) as pictures of text round a picture
 // beside their captions, under the "Wrapping style" heading (150204), the
 // level's other lines etched; the picture positions (15097 to 15105) and
-// the cell alignments (16120 to 16128) as pictures alone.
+// the cell alignments (16120 to 16128) as pictures alone, in three columns.
 void AttachMenuItemPainters(TMenuItem& level);
 // What a command is called on the toolbars and in their customisation:
 // its short hint; the value boxes, separator and row break by their names.

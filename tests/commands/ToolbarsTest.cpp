@@ -731,6 +731,12 @@ TEST(ToolbarManagerTest, PictureMenusShowWrappingStylesPositionsAndCellAlignment
             pictures.insert(PaintedItem(*item));
         }
         EXPECT_EQ(pictures.size(), static_cast<std::size_t>(g.Last - g.First + 1)) << g.What << ": each its own picture";
+        if (g.First != 15081) {
+            // Nine pictures in three columns.
+            int breaks = 0;
+            for (Integer id = g.First; id <= g.Last; ++id) breaks += FindMenuItem(g.Menu, id)->BreakBefore ? 1 : 0;
+            EXPECT_EQ(breaks, 2) << g.What;
+        }
         // The checked one is framed red.
         TMenuItem& first = *FindMenuItem(g.Menu, g.First);
         first.Checked = true;
