@@ -71,6 +71,7 @@ constexpr Integer cmDateButton = 3540;
 constexpr Integer cmTimeButton = 3560;
 constexpr Integer cmFirstDateFormatItem = 4260;
 constexpr Integer cmUnderlineColorButton = 12150;
+constexpr Integer cmCellShadingButton = 16180;
 constexpr Integer cmUnderlineButton = 12160;
 constexpr Integer cmLanguageButton = 12440;
 constexpr Integer cmColumnsButton = 15600;
@@ -836,7 +837,8 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
 }
 
 void TToolbarManager::DropDown(Integer command, POINT screen, const RECT& exclude) {
-    if (command == cmHighlightColorButton || command == cmFontColorColorButton || command == cmUnderlineColorButton) {
+    if (command == cmHighlightColorButton || command == cmFontColorColorButton || command == cmUnderlineColorButton ||
+        command == cmCellShadingButton) {
         DropColorPalette(command, exclude);
         return;
     }
@@ -854,7 +856,7 @@ void TToolbarManager::DropColorPalette(Integer command, const RECT& exclude) {
     const auto popup = std::make_unique<TColorPalForm>(nullptr);
     TColorPalForm& form = *popup;
     TColorPal& pal = form.Palette;
-    const bool highlight = command == cmHighlightColorButton;
+    const bool highlight = command == cmHighlightColorButton || command == cmCellShadingButton;
     // "(None)" shows the page colour, "Auto" the text colour.
     pal.ShowSpecial1 = true;
     pal.ShowSpecial2 = false;
@@ -878,6 +880,10 @@ void TToolbarManager::DropColorPalette(Integer command, const RECT& exclude) {
 
 void TToolbarManager::PickToolColor(Integer command, Integer color) {
     TCommandManager& manager = GetCommandManager();
+    if (command == cmCellShadingButton) {
+        manager.ExecuteWithData(cmCellShadingValue, &color);
+        return;
+    }
     if (command == cmUnderlineColorButton) {
         PickUnderlineColor(color);
         return;
@@ -918,6 +924,10 @@ void TToolbarManager::PickUnderlineColor(Integer color) {
 
 Integer TToolbarManager::ToolColor(Integer command) const {
     const TCommandManager& manager = GetCommandManager();
+    if (command == cmCellShadingButton) {
+        TDoc* doc = GetCommandTargetDoc();
+        return doc != nullptr ? SelectedCellsShading(*doc) : kNoCellShading;
+    }
     if (command == cmUnderlineColorButton) {
         const TDoc* doc = GetCommandTargetDoc();
         if (manager.FormatBrushActive()) return manager.FormatBrush.CharFormat[csUnderlineColor];

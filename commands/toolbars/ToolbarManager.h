@@ -59,16 +59,18 @@ public:
     void DropDown(Integer command, POINT screen, const RECT& exclude);
     // The colour the highlight (704) and font colour (705) buttons apply
     // now (the Format Brush's in its mode), as a colour reference; for the
-    // underline colour button (12150) the selection's underline colour.
+    // underline colour button (12150) the selection's underline colour;
+    // for the cell shading button (16180) the selected cells' common
+    // shading (kMixedCellShading when they differ).
     Integer ToolColor(Integer command) const;
-    // The highlight, font colour and underline colour buttons' drop-down:
-    // the colour palette
-    // below the button (above it when it does not fit), kept until it
-    // hides; a colour picked there becomes the button's colour and is
-    // applied (in the Format Brush's mode it goes into the brush).
+    // The highlight, font colour, underline colour and cell shading
+    // buttons' drop-down: the colour palette below the button (above it
+    // when it does not fit), kept until it hides; a colour picked there
+    // becomes the button's colour and is applied (in the Format Brush's
+    // mode it goes into the brush).
     void DropColorPalette(Integer command, const RECT& exclude);
-    // A colour picked for the highlight (704), font colour (705) or
-    // underline colour (12150) button.
+    // A colour picked for the highlight (704), font colour (705),
+    // underline colour (12150) or cell shading (16180) button.
     void PickToolColor(Integer command, Integer color);
     // The underline colour for the selection (or the Format Brush); text
     // without an underline gets a single one, so the colour shows.

@@ -332,6 +332,34 @@ TEST(ToolbarManagerTest, AColourPickedForTheColourButtonsIsKeptAndApplied) {
     hiliteCol = savedHilite;
 }
 
+TEST(ToolbarManagerTest, TheCellShadingButtonShadesTheCaretsCellAndKnowsTheCommonShading) {
+    const std::string path = SandboxFile("shading.rtf");
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24"
+                                             "\\trowd\\cellx2000\\cellx4000\\pard\\intbl north\\cell south\\cell\\row"
+                                             "\\pard after\\par}";
+    TDoc doc(false);
+    TDocOpeningOptions opening;
+    opening.FileName = path;
+    AnsiString message;
+    ASSERT_TRUE(doc.Load(opening, SilentLoadPrompts(message))) << message;
+    doc.CloseFile();
+    const TCommandTargetScope target(&doc);
+    TToolbarManager& toolbars = GetToolbarManager();
+    doc.SetCaretAt(0, 1, -1, 0);
+    doc.SelectionChanged();
+    const Integer before = toolbars.ToolColor(16180);
+    constexpr Integer red = 0x0000FF;
+    toolbars.PickToolColor(16180, red);
+    EXPECT_EQ(toolbars.ToolColor(16180), red) << "the caret's cell is shaded";
+    EXPECT_EQ(doc.UndoHistory.Count(), 1) << "as one step";
+    doc.SetCaretAt(1, 1, -1, 0);
+    doc.SelectionChanged();
+    EXPECT_EQ(toolbars.ToolColor(16180), before) << "the other cell is not";
+    doc.Select(0, 0, 1, 3, slNoUIUpdate);
+    doc.SelectionChanged();
+    EXPECT_EQ(toolbars.ToolColor(16180), kMixedCellShading) << "both cells selected, shaded differently";
+}
+
 TEST(ToolbarManagerTest, TheUnderlineGalleryAndColourUnderlineTheSelection) {
     TCommandDocFixture f({"alpha beta"});
     f.Select(0, 0, 0, 5);
