@@ -22,6 +22,8 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/SectionFormatChange.h"
 #include "foundation/app/App.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/controls/ComboBoxHint.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -1169,6 +1171,39 @@ void AttachMenuItemPainters(TMenuItem& level) {
         // The positions and alignments stand in a grid of three columns.
         if (item.Tag == 15100 || item.Tag == 15103 || item.Tag == 16121 || item.Tag == 16122) item.BreakBefore = true;
     }
+}
+
+void PaintValueBoxHint(Integer command, TComboBoxHint& hint, HDC dc) {
+    const RECT r{0, 0, hint.Width(), hint.Height()};
+    FillSolid(dc, r, PaletteColor(SchemePage));
+    const int index = hint.Combo.CurSel();
+    if (index < 0 || index >= hint.Combo.Count()) return;
+    const TCommandManager& manager = GetCommandManager();
+    const TDoc* doc = GetCommandTargetDoc();
+    const TCharFormat& format = manager.FormatBrushActive() ? manager.FormatBrush.CharFormat
+                                : doc != nullptr        ? doc->CommonCharFormat
+                                                        : UndefinedCharFormat;
+    constexpr Integer LeastFontPreview = 32, LargestSizePreview = 144;
+    TCanvas canvas(dc);
+    const AnsiString item = hint.Combo.Item(index);
+    AnsiString text = item;
+    Integer size = format[csSize];
+    if (command == cmFontNameValue) {
+        canvas.Font.Name = item;
+        if (size == UndefinedAttr || size < LeastFontPreview + 2) size = LeastFontPreview;
+    } else {
+        if (FontManager != nullptr && format[csFont] != UndefinedAttr)
+            canvas.Font.Name = FontManager->Entry(format[csFont]).GetName(FontManager->Families());
+        size = std::min<Integer>(static_cast<Integer>(hint.Combo.Object(index)), LargestSizePreview);
+    }
+    canvas.Font.Height = HalfPointsToFontHeight(size);
+    canvas.Font.Weight = format[csBold] == 1 ? FW_BOLD : FW_NORMAL;
+    canvas.Font.Italic = format[csItalic] == 1;
+    canvas.Font.Underline = format[csUnderline] != UndefinedAttr && format[csUnderline] > 0;
+    canvas.Font.Color = PaletteColor(SchemeText);
+    canvas.Brush.Style = BS_NULL;
+    const SIZE extent = canvas.TextExtent(text);
+    canvas.TextOut((r.right - extent.cx) / 2, (r.bottom - extent.cy) / 2, text);
 }
 
 TToolbarManager& GetToolbarManager() {

@@ -11,6 +11,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TComboBoxHint;
 class TCommandBarComboBox;
 class TMenuItem;
 class TPopupMenu;
@@ -82,6 +83,13 @@ private:
 };
 
 TToolbarManager& GetToolbarManager();
+// The preview beside the open list of the font (212100) or size (212200)
+// box: the item under the pointer as its name (the font) or its size in
+// points (the size), drawn in that font or at that size with the current
+// font, size, bold, italic and underline (the Format Brush's in its mode;
+// a font name at 16 points when the size is smaller or mixed, a size at
+// most 72 points), centred on the page colour.
+void PaintValueBoxHint(Integer command, TComboBoxHint& hint, HDC dc);
 // Gives the items of a menu level that show pictures their painters: the
 // wrapping styles (15081 to 15087) as pictures of text round a picture
 // beside their captions, under the "Wrapping style" heading (150204), the

@@ -41,6 +41,8 @@
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/app/HelpManager.h"
+#include "foundation/controls/AdvComboBox.h"
+#include "foundation/controls/ComboBoxHint.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/system/Memory.h"
 #include "commands/HotKeyManager.h"
@@ -1035,6 +1037,48 @@ TEST(CommandBarBandTest, ASelectedHorizontalLineBringsTheHorizontalLineBar) {
     const Cardinal mask = TCommandBarBand::ComputeMask(bands, f.doc.get(), false);
     EXPECT_NE(mask & lineBar, 0u) << "the line lies in the selection";
     EXPECT_EQ(mask & pictureBar, 0u) << "a line is no picture";
+}
+
+// The pixels of the preview painted for an item of the box, and how many
+// of them are inked (not the page colour).
+std::pair<std::vector<std::uint32_t>, int> PaintedPreview(Integer command, TComboBoxHint& hint, int item) {
+    hint.Combo.SetItemIndex(item);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+    bitmap.SetSize(hint.Width(), hint.Height());
+    PaintValueBoxHint(command, hint, bitmap.Canvas().Handle());
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const auto* row = static_cast<const std::uint32_t*>(bitmap.ScanLine(y));
+        pixels.insert(pixels.end(), row, row + bitmap.Width());
+    }
+    const std::uint32_t page = pixels.empty() ? 0 : pixels.front();
+    const int inked = static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [page](std::uint32_t p) { return p != page; }));
+    return {pixels, inked};
+}
+
+TEST(CommandBarTest, TheFontAndSizeBoxesPreviewTheItemUnderThePointer) {
+    TCommandDocFixture f({"alpha"});
+    TAdvComboBox sizes;
+    sizes.AddItem("8", 16);
+    sizes.AddItem("72", 144);
+    sizes.AddItem("72", 800);  // a larger size under the same text
+    TComboBoxHint sizeHint(sizes, nullptr, 150, 200);
+    sizeHint.SetBounds(0, 0, 200, 150);
+    const int small = PaintedPreview(212200, sizeHint, 0).second;
+    const int large = PaintedPreview(212200, sizeHint, 1).second;
+    EXPECT_GT(small, 0) << "the size is written";
+    EXPECT_GT(large, 4 * small) << "72 points show far larger than 8";
+    EXPECT_EQ(PaintedPreview(212200, sizeHint, 2).first, PaintedPreview(212200, sizeHint, 1).first)
+        << "at most 72 points, whatever the size";
+    TAdvComboBox fonts;
+    fonts.AddItem("DejaVu Serif");
+    fonts.AddItem("DejaVu Sans Mono");
+    TComboBoxHint fontHint(fonts, nullptr, 50, 320);
+    fontHint.SetBounds(0, 0, 320, 50);
+    const auto serif = PaintedPreview(212100, fontHint, 0);
+    EXPECT_GT(serif.second, 0) << "the font's name is written";
+    EXPECT_NE(serif.first, PaintedPreview(212100, fontHint, 1).first) << "each in its own font";
 }
 
 TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {

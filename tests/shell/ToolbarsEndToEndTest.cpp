@@ -17,10 +17,13 @@
 // when the pointer leaves. The browse button of the document's vertical
 // scroll bar opens the "Select object" bar; Heading clicked there makes
 // Ctrl+PgDn go to the next heading. The Format palette button's gallery
-// lays "Bold Italic" on the selected word.
+// lays "Bold Italic" on the selected word. The size box's open list shows
+// the highlighted size beside it, drawn at that size.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +57,8 @@ struct TBarSpot {
 };
 constexpr TBarSpot BoldButtonSpot{FontBarLeft + 3 + 13, 3 + 28 + 13};
 constexpr TBarSpot SizeBoxSpot{FontBarLeft + 80 + 14, 3 + 13};
+// The size box's drop-down arrow at its right end.
+constexpr TBarSpot SizeArrowSpot{FontBarLeft + 80 + 36, 3 + 13};
 constexpr TBarSpot StyleBoxSpot{ParagraphBarLeft + 3 + 40, 3 + 13};
 // The third row starts with Highlight and Font color, each a button and
 // an 11-pixel drop-down part.
@@ -486,6 +491,47 @@ TEST_F(TProgramFixture, TheFormatPaletteGalleryLaysAFormatOnTheSelectedWord) {
     EXPECT_EQ(f[csItalic], 1) << "and italic";
     doc.GetCharFormatAtPos(0, 8, f);
     EXPECT_NE(f[csBold], 1) << "the rest is not";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointer) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("sizes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto shown = [] { return VisibleWindows(""); };
+    const std::string before = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("mousemove --window " + main + " " + std::to_string(SizeArrowSpot.X) + " " +
+            std::to_string(top + SizeArrowSpot.Y) + " click 1");
+        return WaitUntil([&] { return shown() != before; }, 3s);
+    })) << "the size box dropped no list";
+    // Right of the open list the preview shows the highlighted size; the
+    // next size highlighted, it shows that one.
+    const auto preview = [&] {
+        const QImage screen = GrabScreen();
+        std::vector<std::uint32_t> pixels;
+        for (int y = top + 30; y < top + 140; ++y)
+            for (int x = FontBarLeft + 130; x < FontBarLeft + 290; ++x) pixels.push_back(ColorAt(screen, g, x, y));
+        return pixels;
+    };
+    const auto inked = [](const std::vector<std::uint32_t>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0xFFFFFF; });
+    };
+    std::vector<std::uint32_t> first;
+    ASSERT_TRUE(WaitUntil([&] {
+        first = preview();
+        return inked(first) > 10;
+    })) << "no preview beside the list";
+    Xdo("key --delay 80 Down");
+    EXPECT_TRUE(WaitUntil([&] { return preview() != first; })) << "the preview did not follow the highlight";
+    Xdo("key --delay 80 Escape");
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
