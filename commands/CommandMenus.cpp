@@ -11,6 +11,7 @@
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/toolbars/ToolbarManager.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
@@ -276,6 +277,7 @@ void AssignMenuAccelerators(TMenuItem& top) {
 }
 
 void TCommandManager::BindItems(TMenuItem& level, bool popup) {
+    AttachMenuItemPainters(level);
     for (Integer i = 0; i < level.Count(); ++i) {
         TMenuItem& item = *level.Item(i);
         BindItems(item, popup);

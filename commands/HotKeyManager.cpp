@@ -6,6 +6,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "foundation/app/HelpManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "platform/gui/GlobalHotKeys.h"
 #include "platform/gui/User.h"
@@ -526,6 +527,11 @@ bool THotKeyManager::ProcessKey(const TKeyShiftState& shift, Byte key) {
     if (key == vkEscape && !shift.Shift && !shift.Alt && !shift.Ctrl && pending_ == 0 && IsFullScreen()) {
         State |= hsKeyConsumed;
         GetCommandManager().Execute(cmFullScreen);
+        return true;
+    }
+    if (key == vkF1 && HelpTopic != 0 && !shift.Shift && !shift.Alt && !shift.Ctrl && pending_ == 0) {
+        State |= hsKeyConsumed;
+        GetHelpManager().ShowTopic(static_cast<Cardinal>(HelpTopic));
         return true;
     }
     const bool altOnly = shift.Alt && !shift.Ctrl && !shift.Shift;

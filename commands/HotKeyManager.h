@@ -138,6 +138,9 @@ public:
     bool Entering() const { return entering_; }
     const AnsiString& EntryText() const { return entry_; }
     Byte State = 0;
+    // The help topic of the extended hint on show (0 while none shows or
+    // its command has none): F1 opens that page instead of the contents.
+    Integer HelpTopic = 0;
     // The current Alt press is a keypad key: typing inserts nothing.
     bool NumericKeypad = false;
 

@@ -64,6 +64,11 @@ void InsertPicturesFromFiles(TDoc& doc, const AnsiString& folder);
 // Every selected table cell (the caret's without a selection) gets the
 // shading colour, as one step (TableCommands.cpp).
 void ShadeSelectedCells(TDoc& doc, Integer color);
+// The shading colour the selected cells share: kNoCellShading outside a
+// table, kMixedCellShading when they differ.
+constexpr Integer kNoCellShading = static_cast<Integer>(0xFF000000);
+constexpr Integer kMixedCellShading = static_cast<Integer>(0x80000000);
+Integer SelectedCellsShading(TDoc& doc);
 // The date and time formats of a language, with the user's own formats
 // and choices from the stored options; commands 4260 and on insert the
 // date or time in format id - 4260.

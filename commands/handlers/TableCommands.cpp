@@ -290,6 +290,21 @@ void TableProperties(TDoc& doc) {
 
 }  // namespace
 
+Integer SelectedCellsShading(TDoc& doc) {
+    TTouchedRows touched(doc);
+    Integer common = kNoCellShading;
+    bool first = true;
+    for (const TCellRef& cell : touched.Cells) {
+        const TRowRecord* record = touched.RecordOf(cell.Row);
+        if (!record || cell.Cell >= record->UsedCells()) continue;
+        const Integer color = record->Cells[cell.Cell].BackColor;
+        if (!first && color != common) return kMixedCellShading;
+        common = color;
+        first = false;
+    }
+    return common;
+}
+
 void ShadeSelectedCells(TDoc& doc, Integer color) {
     TTouchedRows touched(doc);
     if (touched.Rows.empty()) return;

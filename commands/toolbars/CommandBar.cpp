@@ -10,6 +10,7 @@
 #include "commands/toolbars/ToolbarSettings.h"
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
+#include "foundation/controls/ComboBoxHint.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -69,6 +70,7 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
     hot_ = pressed_ = nullptr;
     ShiftedBy = 0;
     buttons_.clear();
+    boxHints_.clear();
     boxes_.clear();
     overflow_.clear();
     const TToolbarMetrics& m = ToolbarMetrics();
@@ -191,6 +193,26 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
     box->OnCloseUp = [raw, &manager](TAdvComboBox& sender) {
         if (!sender.SelectionCancelled && sender.ItemIndex() >= 0) manager.ValueBoxClick(*raw);
     };
+    if (command == cmFontNameValue || command == cmFontSizeValue) {
+        // The font and size under the pointer previewed beside the open
+        // list, the box's own drop and close handlers kept.
+        const auto dropped = box->OnDropDown;
+        const auto closed = box->OnCloseUp;
+        auto hint = std::make_unique<TComboBoxHint>(
+            *raw, [command](TComboBoxHint& shown, HDC dc) { PaintValueBoxHint(command, shown, dc); },
+            ScaleToolbarPixels(command == cmFontNameValue ? 50 : 120), ScaleToolbarPixels(command == cmFontNameValue ? 320 : 170));
+        const auto show = raw->OnDropDown;
+        const auto hide = raw->OnCloseUp;
+        raw->OnDropDown = [dropped, show](TComboBox& sender) {
+            dropped(sender);
+            show(sender);
+        };
+        raw->OnCloseUp = [closed, hide](TAdvComboBox& sender) {
+            hide(sender);
+            closed(sender);
+        };
+        boxHints_.push_back(std::move(hint));
+    }
     FillBox(*raw);
     raw->SetVisible(true);
     boxes_.push_back(std::move(box));

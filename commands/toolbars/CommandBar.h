@@ -19,6 +19,7 @@
 
 class TBitmap;
 class TCommandBarBand;
+class TComboBoxHint;
 class TTimer;
 
 class TCommandBar : public TWinControl {
@@ -115,6 +116,9 @@ private:
 
     std::vector<std::unique_ptr<TCommandBarButton>> buttons_;
     std::vector<std::unique_ptr<TCommandBarComboBox>> boxes_;
+    // The previews beside the open lists of the font and size boxes; freed
+    // before the boxes they belong to.
+    std::vector<std::unique_ptr<TComboBoxHint>> boxHints_;
     std::vector<Integer> overflow_;
     int rowsUsed_ = 0;
     TCommandBarButton* hot_ = nullptr;

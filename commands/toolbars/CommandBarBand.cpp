@@ -8,6 +8,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/Shape.h"
 #include "document/model/Field.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -77,7 +78,12 @@ Cardinal TCommandBarBand::ComputeMask(const TToolbarSettings& settings, TDoc* do
         if (const int list = ListBarOf(*doc); list >= 0) mask |= Bit(list);
         if (GetDocDispatcher().IsSideBySide()) mask |= Bit(18);
         if (doc->IsSelectionInOneTable()) mask |= Bit(19);
-        if (doc->SelectedShapes.Count() > 0) mask |= Bit(20);
+        // Pictures selected as objects bring the Picture bar; horizontal
+        // lines, selected or in the selected text, the Horizontal Line bar.
+        for (Integer i = 0; i < doc->SelectedShapes.Count(); ++i)
+            if (!doc->SelectedShapes[i]->IsHorizontalRule()) mask |= Bit(20);
+        for (const TShape* shape : doc->CollectSelectedShapes())
+            if (shape->IsHorizontalRule()) mask |= Bit(21);
         if (doc->SelectionFieldListsCurrent) {
             const auto count = [&](int list) { return doc->SelectionFieldLists[list].Count(); };
             if (count(sflTOCs) > 0) mask |= Bit(12);
@@ -316,12 +322,30 @@ void TCommandBarBand::Refresh(TDoc* doc) {
         !built_ || builtAlign_ != Align() || builtStyle_ != settings.Style || builtOnDemand_ != ToolbarBandOnDemand();
     if (fresh) RebuildBars();
     if (doc != nullptr && !doc->SelectionFieldListsCurrent) doc->CollectSelectionFields(AnyFieldType);
-    const Cardinal mask = ComputeMask(settings, doc, GetCommandManager().CustomizingToolbars);
+    const bool customizing = GetCommandManager().CustomizingToolbars;
+    const Cardinal mask = ComputeMask(settings, doc, customizing);
     if (mask != mask_ || fresh) {
+        // A context bar that comes scrolls the band towards its far end,
+        // where the context bars are.
+        if (!customizing && !fresh && (mask & ~mask_ & ContextBars) != 0) firstShown_ = ToolbarBarCount - 1;
         mask_ = mask;
         Layout();
     }
     UpdateButtons();
+    RefreshBanner();
+}
+
+void TCommandBarBand::RefreshBanner() {
+    if (!banner_ || banner_->ShownFor() == nullptr) return;
+    const TCommandBar& shown = *banner_->ShownFor();
+    if (TCommandBarCatHintWindow::GetBannerText(shown) == banner_->Text()) return;
+    for (int i = 0; i < ToolbarBarCount; ++i) {
+        TCommandBar* bar = bars_[static_cast<std::size_t>(i)].get();
+        if (bar != &shown || !bar->Expanded()) continue;
+        bar->Collapse();
+        bar->Expand();
+        banner_->Invalidate();
+    }
 }
 
 bool TCommandBarBand::ClickCommand(Integer command) {

@@ -74,6 +74,9 @@ public:
     // the window their overflow bars drop out in.
     TCommandBarCatHintWindow& Banner(TWinControl& host);
     TCommandBarCatHintWindow* BannerMade() const { return banner_.get(); }
+    // When the banner's text for the bar it shows has changed (the
+    // selection changed), the bar drops out again with its new banner.
+    void RefreshBanner();
     // Runs the first control of the command in the shown bars as a click
     // would; false when the command is disabled or no bar shows it.
     bool ClickCommand(Integer command);

@@ -7,6 +7,11 @@
 #include "commands/CommandManager.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/ToolbarManager.h"
+#include "document/model/AutoList.h"
+#include "document/model/Document.h"
+#include "document/model/Shape.h"
+#include "platform/rtl/Format.h"
+#include "shell/DocDisp.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"
@@ -18,6 +23,16 @@ constexpr COLORREF Navy = 0x800000;
 constexpr COLORREF Border = 0x808080;
 constexpr Cardinal Silver = 0xC0C0C0;
 constexpr int TextTop = 4;
+constexpr int HyperlinkBar = 11;
+constexpr int BulletedListBar = 16;
+constexpr int NumberedListBar = 17;
+constexpr int PictureBar = 20;
+constexpr int HorizontalLineBar = 21;
+constexpr int FootnoteBar = 22;
+constexpr int EndnoteBar = 23;
+constexpr int NotesBar = 24;
+// TAutoList::GetListKind of a multi-level list.
+constexpr Integer OutlineListKind = 2;
 
 void UseBannerFont(TCanvas& canvas) {
     canvas.Font.Name = "Arial";
@@ -45,7 +60,39 @@ void TCommandBarCatHintWindow::CreateParams(TCreateParams& params) {
 }
 
 AnsiString TCommandBarCatHintWindow::GetBannerText(const TCommandBar& bar) {
-    return CommandCategoryName(static_cast<int>(bar.Tag));
+    return BannerTextFor(static_cast<int>(bar.Tag), GetCommandManager().CustomizingToolbars ? nullptr : GetActiveDoc());
+}
+
+AnsiString TCommandBarCatHintWindow::BannerTextFor(int bar, TDoc* doc) {
+    const AnsiString name = CommandCategoryName(bar);
+    if (doc == nullptr) return name;
+    const auto fields = [doc](int list) {
+        if (!doc->SelectionFieldListsCurrent) doc->CollectSelectionFields(AnyFieldType);
+        return static_cast<int>(doc->SelectionFieldLists[list].Count());
+    };
+    const auto shapes = [doc](bool rules) {
+        int count = 0;
+        for (const TShape* shape : doc->CollectSelectedShapes()) count += shape->IsHorizontalRule() == rules ? 1 : 0;
+        return count;
+    };
+    const auto counted = [&name](const char* pattern, int count) { return count >= 2 ? Format(pattern, count) : name; };
+    switch (bar) {
+        case HyperlinkBar: return counted("Hyperlinks (%d)", fields(sflHyperlinks));
+        case BulletedListBar:
+        case NumberedListBar: {
+            const Integer handle = doc->CommonParFormat[psList];
+            if (handle == 0 || handle == UndefinedAttr) return name;
+            const TAutoList* list = doc->Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+            if (list == nullptr || list->GetListKind() != OutlineListKind) return name;
+            return bar == BulletedListBar ? "Bulleted\rOutline List" : "Numbered\rOutline List";
+        }
+        case PictureBar: return counted("Pictures (%d)", shapes(false));
+        case HorizontalLineBar: return counted("Horizontal\rLines (%d)", shapes(true));
+        case FootnoteBar: return counted("Footnotes (%d)", fields(sflFootnotes));
+        case EndnoteBar: return counted("Endnotes (%d)", fields(sflEndnotes));
+        case NotesBar: return Format("Footnotes (%d) &\rEndnotes (%d)", fields(sflFootnotes), fields(sflEndnotes));
+        default: return name;
+    }
 }
 
 SIZE TCommandBarCatHintWindow::MeasureText(const AnsiString& text) {

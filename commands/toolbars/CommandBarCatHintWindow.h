@@ -10,13 +10,18 @@
 #include "platform/rtl/Strings.h"
 
 class TCommandBar;
+class TDoc;
 
 class TCommandBarCatHintWindow : public TWinControl {
 public:
     TCommandBarCatHintWindow();
 
-    // The bar's name, its line breaks kept.
+    // The bar's name, its line breaks kept; with an active document (not
+    // while the toolbars are customised) some bars tell what the selection
+    // holds: the hyperlinks, pictures, horizontal lines, footnotes and
+    // endnotes in it, an outline list.
     static AnsiString GetBannerText(const TCommandBar& bar);
+    static AnsiString BannerTextFor(int bar, TDoc* doc);
     // The text's size in pixels as the banner draws it.
     static SIZE MeasureText(const AnsiString& text);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "platform/gui/User.h"
 
@@ -57,6 +58,7 @@ void TCommandBarExtHintWindow::ShowFor(const TCommandBar* bar, Integer command, 
     bar_ = bar;
     Integer helpTopic = 0;
     FitText(GetCommandManager().GetExtendedHint(command, helpTopic));
+    GetHotKeyManager().HelpTopic = helpTopic;
     const int w = Width(), h = Height();
     const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
     int x = besideBar ? barRect.right + 2 : pointer.x;
@@ -72,6 +74,7 @@ void TCommandBarExtHintWindow::ShowFor(const TCommandBar* bar, Integer command, 
 }
 
 void TCommandBarExtHintWindow::HideHint() {
+    GetHotKeyManager().HelpTopic = 0;
     bar_ = nullptr;
     if (Visible()) SetVisible(false);
 }

@@ -1,6 +1,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "commands/CommandIds.h"
@@ -12,6 +13,8 @@
 #include "dialogs/format/ColorPalForm.h"
 #include "dialogs/styles/ListPreview.h"
 #include "dialogs/tables/ColumnPresets.h"
+#include "document/model/FormatBrush.h"
+#include "document/layout/DocPreview.h"
 #include "document/layout/PageParams.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/AutoList.h"
@@ -19,6 +22,8 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/SectionFormatChange.h"
 #include "foundation/app/App.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/controls/ComboBoxHint.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -28,9 +33,21 @@
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/text/LangManager.h"
+#include "foundation/text/LayoutManager.h"
+#include "foundation/styles/Style.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "panels/board/FormatSample.h"
+#include "panels/palette/FormatPalette.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
+#include "panels/clips/ClipLibrary.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/LocaleHook.h"
+#include "platform/sys/Files.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/User.h"
@@ -43,6 +60,10 @@
 
 namespace {
 
+using qrv::FillSolid;
+using qrv::FrameSolid;
+using qrv::PaletteColor;
+
 constexpr const char* InvalidNumber = "The specified number is invalid.";
 constexpr const char* OutOfRange = "The number must be between %s and %s.";
 constexpr Integer cmHighlightColorButton = 704;
@@ -52,9 +73,26 @@ constexpr Integer cmDateButton = 3540;
 constexpr Integer cmTimeButton = 3560;
 constexpr Integer cmFirstDateFormatItem = 4260;
 constexpr Integer cmUnderlineColorButton = 12150;
+constexpr Integer cmCellShadingButton = 16180;
 constexpr Integer cmUnderlineButton = 12160;
 constexpr Integer cmLanguageButton = 12440;
 constexpr Integer cmColumnsButton = 15600;
+constexpr Integer cmPaletteButton = 702;
+constexpr Integer cmKeyboardLayoutsButton = 3960;
+// A keyboard-layout column starts anew (at a pair into the first layout)
+// once it holds more than this many pairs.
+constexpr int LayoutColumnLength = 25;
+constexpr int PaletteItemNarrowest = 50;
+constexpr Integer cmInsertQuickTable = 5200;
+constexpr Integer cmQuickTablesButton = 15900;
+constexpr Integer cmEditQuickTables = 5260;
+constexpr int QuickTableWidth = 250;
+constexpr int QuickTableHeight = 100;
+constexpr int QuickTableCaptionBand = 30;
+constexpr int QuickTableFade = 40;
+// The colour scheme's entries the quick tables are drawn in.
+constexpr int SchemeText = 0, SchemeSelection = 1, SchemePage = 3, SchemeDesk = 5, SchemePageFrame = 6;
+constexpr int PaletteItemWidest = 300;
 constexpr Integer cmBulletsButton = 9320;
 constexpr Integer cmOutlineButton = 9322;
 // The command manager's state bit that makes the list commands apply the
@@ -294,6 +332,16 @@ void AppendColumnChoices(TMenuItem& root) {
     }
 }
 
+// The rows of each column of a tall gallery (the format palette, lists,
+// quick tables): as many items as fit in half the screen (the larger part
+// beside a button), at most 12, spread evenly over the columns needed.
+int TallGalleryRowsPerColumn(int count, int itemHeight) {
+    const int fitting = std::max(1, (GetSystemMetrics(SM_CYSCREEN) / 2 - 6) / std::max(itemHeight, 1));
+    const int perColumn = std::min(TallGalleryRows, fitting);
+    const int columns = std::max(1, (count + perColumn - 1) / perColumn);
+    return (count + columns - 1) / columns;
+}
+
 // The list of the selection when it has one (not mixed), else nullptr;
 // `none` tells whether it has no list at all.
 const TAutoList* SelectionList(const TDoc& doc, bool& none) {
@@ -336,9 +384,7 @@ void AppendListChoices(TMenuItem& root, Integer command) {
     const SIZE cell{ScaleToolbarPixels(cells[kind].cx), ScaleToolbarPixels(cells[kind].cy)};
     const std::vector<TAutoList*>& entries = gallery.EntriesOfKind(kind);
     const int count = static_cast<int>(entries.size()) + 1;
-    const int fitting = std::max(1, (GetSystemMetrics(SM_CYSCREEN) / 2 - 6) / static_cast<int>(cell.cy));
-    const int columns = (count + std::min(TallGalleryRows, fitting) - 1) / std::min(TallGalleryRows, fitting);
-    const int rows = (count + columns - 1) / columns;
+    const int rows = TallGalleryRowsPerColumn(count, static_cast<int>(cell.cy));
     bool none = false;
     SelectionList(*doc, none);
     const TAutoList* preferred = gallery.DefaultEntry(kind);
@@ -386,6 +432,248 @@ void AppendListChoices(TMenuItem& root, Integer command) {
         };
         root.Add(std::move(item));
     }
+}
+
+// The format palette's formats, each drawn as its sample (framed red while
+// the Format Brush carries it); tag minus the format. A click lays the
+// format on the selection, or without one (or with the brush on) loads it
+// into the Format Brush.
+void AppendPaletteFormats(TMenuItem& root) {
+    const TFormatPalette& palette = GetFormatPalette();
+    const int height = ScaleByDpi(FormatSampleRowHeight);
+    const int rows = TallGalleryRowsPerColumn(static_cast<int>(palette.Count()), height);
+    HDC screen = GetDC(0);
+    for (Integer n = 1; n <= palette.Count(); ++n) {
+        const TStyle& format = palette.Item(n);
+        auto item = NewMenuItem(AnsiString(), -n);
+        item->BreakBefore = n > 1 && (n - 1) % rows == 0;
+        item->DrawWidth = std::clamp(FormatSampleWidth(screen, format.CharFormat, format.DisplayName),
+                                     ScaleByDpi(PaletteItemNarrowest), ScaleByDpi(PaletteItemWidest));
+        item->DrawHeight = height;
+        item->OnDrawItem = [](const TMenuItem& sender, HDC dc, const RECT& r, bool hot) {
+            const TFormatPalette& shown = GetFormatPalette();
+            const Integer index = -sender.Tag;
+            if (index < 1 || index > shown.Count()) return;
+            TCanvas canvas(dc);
+            PaintGalleryItem(canvas, sender, r, hot);
+            const TStyle& entry = shown.Item(index);
+            DrawFormatSample(dc, r, entry.CharFormat, entry.DisplayName, hot);
+            const TCommandManager& manager = GetCommandManager();
+            if (manager.FormatBrushActive() && shown.IsLoadedInBrush(index, manager.FormatBrush))
+                FrameBrushFormat(dc, r);
+        };
+        item->OnClick = [](TMenuItem& sender) {
+            TDoc* doc = GetCommandTargetDoc();
+            if (doc != nullptr && -sender.Tag <= GetFormatPalette().Count()) UsePaletteFormatByKey(*doc, -sender.Tag);
+        };
+        root.Add(std::move(item));
+    }
+    ReleaseDC(0, screen);
+}
+
+// Every ordered pair of the installed keyboard layouts ("from >>> to", tag
+// to + 256 x from), grouped by the layout typed in; the pair from the
+// current layout to the one before it is the default. A click converts the
+// selection as if typed in the second layout rather than the first. Fewer
+// than two layouts give nothing.
+void AppendKeyboardLayoutPairs(TMenuItem& root) {
+    // The program's manager; a test without the shared managers reads
+    // the layouts itself.
+    TLayoutManager ownLayouts;
+    TLayoutManager& layouts = LayoutManager != nullptr ? *LayoutManager : ownLayouts;
+    layouts.Refresh();
+    const Integer count = layouts.Count();
+    if (count < 2) return;
+    const Integer active = layouts.ActiveIndex();
+    const Integer previous = active == 0 ? count - 1 : active - 1;
+    int inColumn = 0;
+    for (Integer from = 0; from < count; ++from) {
+        if (from > 0 && count > 2) {
+            root.Add(NewMenuItem("-", 0));
+            ++inColumn;
+        }
+        for (Integer to = 0; to < count; ++to) {
+            if (to == from) continue;
+            auto item = NewMenuItem(EscapeMenuCaption(Format("%s >>> %s", layouts.Layout(from).LanguageName,
+                                                             layouts.Layout(to).LanguageName)),
+                                    to + 256 * from);
+            item->Default = from == active && to == previous;
+            if (to == 0 && inColumn > LayoutColumnLength) {
+                item->BreakBefore = true;
+                inColumn = 0;
+            }
+            ++inColumn;
+            item->OnClick = [](TMenuItem& sender) {
+                TKeyboardLayoutCommandData data;
+                data.LayoutKind = 2;
+                data.SourceLayout = sender.Tag / 256;
+                data.TargetLayout = sender.Tag % 256;
+                GetCommandManager().ExecuteWithData(cmConvertLayoutValue, &data);
+            };
+            root.Add(std::move(item));
+        }
+    }
+}
+
+// The quick tables: the documents of the clip library's "Tables" folder
+// with their last-write times of day, and a preview of each (the top of its
+// content fading out at the bottom), made again when a name or time
+// changed.
+struct TQuickTable {
+    AnsiString Name;
+    Integer Time = 0;
+    bool operator==(const TQuickTable& other) const { return Name == other.Name && Time == other.Time; }
+};
+
+struct TQuickTableCache {
+    std::vector<TQuickTable> Tables;
+    std::vector<std::unique_ptr<TBitmap>> Previews;  // null for a table that did not render
+};
+
+TQuickTableCache& QuickTableCache() {
+    static TQuickTableCache cache;
+    return cache;
+}
+
+AnsiString QuickTablesFolder() { return TClipLibrary::RootPath() + "Tables" + PathDelim; }
+
+std::vector<TQuickTable> FindQuickTables() {
+    std::vector<TQuickTable> found;
+    for (const char* pattern : {"*.rtf", "*.doc", "*.docx"}) {
+        TSearchRec rec;
+        for (bool more = FindFirst(QuickTablesFolder() + pattern, 0, rec); more; more = FindNext(rec)) {
+            const TSystemTime& t = rec.Time;
+            const Integer time = ((Integer(t.Hour) * 60 + t.Minute) * 60 + t.Second) * 1000 + t.Milliseconds;
+            if (std::none_of(found.begin(), found.end(), [&](const TQuickTable& q) { return q.Name == rec.Name; }))
+                found.push_back({rec.Name, time});
+        }
+        FindClose(rec);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TQuickTable& a, const TQuickTable& b) { return LocaleCompare(a.Name, b.Name, false) < 0; });
+    return found;
+}
+
+COLORREF PixelAt(TBitmap& bitmap, int x, int y) {
+    const auto* row = static_cast<const Byte*>(bitmap.ScanLine(y));
+    return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+}
+
+// The table painted at the width of the preview; the top of what it shows
+// (5 pixels above its first inked row) copied 6 pixels down into a preview
+// on the page colour, whose lowest 40 rows fade into that colour. Null
+// when the file does not render.
+std::unique_ptr<TBitmap> MakeQuickTablePreview(const AnsiString& file) {
+    TDocPreviewer previewer;
+    if (!previewer.LoadDocument(file, 7)) return nullptr;
+    TBitmap page;
+    page.SetPixelFormat(TPixelFormat::pf32bit);
+    page.SetSize(QuickTableWidth, GetSystemMetrics(SM_CYSCREEN));
+    previewer.PaintToBitmap(page, true);
+    const COLORREF background = PaletteColor(SchemePage), desk = PaletteColor(SchemeDesk);
+    int top = -1;
+    for (int y = 0; y < page.Height() && top < 0; ++y)
+        for (int x = 0; x < page.Width(); ++x) {
+            const COLORREF c = PixelAt(page, x, y);
+            if (c != background && c != desk) {
+                top = y;
+                break;
+            }
+        }
+    auto preview = std::make_unique<TBitmap>();
+    preview->SetPixelFormat(TPixelFormat::pf32bit);
+    preview->SetSize(QuickTableWidth, QuickTableHeight);
+    HDC dc = preview->Canvas().Handle();
+    FillSolid(dc, RECT{0, 0, QuickTableWidth, QuickTableHeight}, background);
+    if (top < 0) return preview;
+    const int from = std::max(0, top - 5);
+    BitBlt(dc, 0, 6, QuickTableWidth, std::min(QuickTableHeight - 6, page.Height() - from), page.Canvas().Handle(), 0,
+           from, SRCCOPY);
+    const int br = GetRValue(background), bg = GetGValue(background), bb = GetBValue(background);
+    for (int k = 0; k < QuickTableFade; ++k) {
+        auto* row = static_cast<Byte*>(preview->ScanLine(QuickTableHeight - 1 - k));
+        for (int x = 0; x < QuickTableWidth; ++x) {
+            Byte* p = row + 4 * x;
+            p[0] = static_cast<Byte>((p[0] * k + bb * (QuickTableFade - k)) / QuickTableFade);
+            p[1] = static_cast<Byte>((p[1] * k + bg * (QuickTableFade - k)) / QuickTableFade);
+            p[2] = static_cast<Byte>((p[2] * k + br * (QuickTableFade - k)) / QuickTableFade);
+        }
+    }
+    return preview;
+}
+
+void PaintQuickTable(const TMenuItem& item, HDC dc, const RECT& r, bool hot, bool closed) {
+    const TQuickTableCache& cache = QuickTableCache();
+    const auto index = static_cast<std::size_t>(item.Tag);
+    const COLORREF background = PaletteColor(SchemePage);
+    FillSolid(dc, r, background);
+    if (index < cache.Previews.size() && cache.Previews[index])
+        BitBlt(dc, r.left + 2, r.top + 2, QuickTableWidth, QuickTableHeight, cache.Previews[index]->Canvas().Handle(),
+               0, 0, SRCCOPY);
+    TCanvas canvas(dc);
+    canvas.Font.Weight = FW_BOLD;
+    canvas.Font.Color = PaletteColor(SchemeText);
+    canvas.Brush.Style = BS_NULL;
+    const SIZE extent = canvas.TextExtent(item.Caption);
+    const int band = r.top + 2 + QuickTableHeight;
+    canvas.TextOut((r.left + r.right - extent.cx) / 2, band + (QuickTableCaptionBand - extent.cy) / 2, item.Caption);
+    const COLORREF frame = hot ? PaletteColor(SchemeSelection) : background;
+    FrameSolid(dc, r, frame);
+    FrameSolid(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, frame);
+    if (closed) FillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, PaletteColor(SchemePageFrame));
+}
+
+// The quick tables, each its preview with its name under it (a click
+// inserts it as a clip), then "Edit Quick Tables..." (the Clip Library on
+// their folder), laid out in columns; when the columns would not fit
+// across the screen, the last tables give way to "More...". Without any:
+// "(Empty)".
+void AppendQuickTables(TMenuItem& root) {
+    TQuickTableCache& cache = QuickTableCache();
+    const std::vector<TQuickTable> tables = FindQuickTables();
+    if (tables.empty()) {
+        cache = TQuickTableCache();
+        return;
+    }
+    if (tables != cache.Tables) {
+        cache.Tables = tables;
+        cache.Previews.clear();
+        for (const TQuickTable& table : tables) cache.Previews.push_back(MakeQuickTablePreview(QuickTablesFolder() + table.Name));
+    }
+    const int width = QuickTableWidth + 4, height = QuickTableHeight + QuickTableCaptionBand + 4;
+    int items = static_cast<int>(tables.size()) + 1;
+    int rows = TallGalleryRowsPerColumn(items, height);
+    const int fittingColumns = std::max(1, GetSystemMetrics(SM_CXSCREEN) / width);
+    const bool cut = (items + rows - 1) / rows > fittingColumns;
+    if (cut) {
+        items = fittingColumns * rows - 1;
+        rows = TallGalleryRowsPerColumn(items + 1, height);
+    }
+    const int shownTables = std::min(static_cast<int>(tables.size()), cut ? items : items - 1);
+    for (int i = 0; i < shownTables; ++i) {
+        const AnsiString& name = tables[static_cast<std::size_t>(i)].Name;
+        auto item = NewMenuItem(EscapeMenuCaption(ClipDisplayName(name)), i);
+        item->BreakBefore = i > 0 && i % rows == 0;
+        item->DrawWidth = width;
+        item->DrawHeight = height;
+        const bool closed = (i + 1) % rows != 0;
+        item->OnDrawItem = [closed](const TMenuItem& sender, HDC dc, const RECT& r, bool hot) {
+            PaintQuickTable(sender, dc, r, hot, closed);
+        };
+        item->OnClick = [](TMenuItem& sender) {
+            const TQuickTableCache& shown = QuickTableCache();
+            const auto index = static_cast<std::size_t>(sender.Tag);
+            if (index >= shown.Tables.size()) return;
+            Options.ClipLib.RecentClip = QuickTablesFolder() + shown.Tables[index].Name;
+            GetCommandManager().HandleClick(cmInsertQuickTable, true);
+        };
+        root.Add(std::move(item));
+    }
+    auto more = NewMenuItem(cut ? "More..." : "Edit Quick Tables...", cmEditQuickTables);
+    more->Default = true;
+    more->BreakBefore = shownTables > 0 && shownTables % rows == 0;
+    more->OnClick = [](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, true); };
+    root.Add(std::move(more));
 }
 
 void FocusDocument() {
@@ -539,6 +827,9 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
     if (command == cmUnderlineButton) AppendUnderlineStyles(menu.Items());
     if (command == cmLanguageButton) InsertRecentLanguages(menu.Items());
     if (command == cmColumnsButton) AppendColumnChoices(menu.Items());
+    if (command == cmPaletteButton) AppendPaletteFormats(menu.Items());
+    if (command == cmKeyboardLayoutsButton) AppendKeyboardLayoutPairs(menu.Items());
+    if (command == cmQuickTablesButton) AppendQuickTables(menu.Items());
     if (command >= cmBulletsButton && command <= cmOutlineButton) AppendListChoices(menu.Items(), command);
     if (menu.Items().Count() == 0) {
         auto empty = NewMenuItem(command == 3620 ? "(No history)" : "(Empty)", 0);
@@ -548,7 +839,8 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
 }
 
 void TToolbarManager::DropDown(Integer command, POINT screen, const RECT& exclude) {
-    if (command == cmHighlightColorButton || command == cmFontColorColorButton || command == cmUnderlineColorButton) {
+    if (command == cmHighlightColorButton || command == cmFontColorColorButton || command == cmUnderlineColorButton ||
+        command == cmCellShadingButton) {
         DropColorPalette(command, exclude);
         return;
     }
@@ -566,7 +858,7 @@ void TToolbarManager::DropColorPalette(Integer command, const RECT& exclude) {
     const auto popup = std::make_unique<TColorPalForm>(nullptr);
     TColorPalForm& form = *popup;
     TColorPal& pal = form.Palette;
-    const bool highlight = command == cmHighlightColorButton;
+    const bool highlight = command == cmHighlightColorButton || command == cmCellShadingButton;
     // "(None)" shows the page colour, "Auto" the text colour.
     pal.ShowSpecial1 = true;
     pal.ShowSpecial2 = false;
@@ -590,6 +882,10 @@ void TToolbarManager::DropColorPalette(Integer command, const RECT& exclude) {
 
 void TToolbarManager::PickToolColor(Integer command, Integer color) {
     TCommandManager& manager = GetCommandManager();
+    if (command == cmCellShadingButton) {
+        manager.ExecuteWithData(cmCellShadingValue, &color);
+        return;
+    }
     if (command == cmUnderlineColorButton) {
         PickUnderlineColor(color);
         return;
@@ -630,6 +926,10 @@ void TToolbarManager::PickUnderlineColor(Integer color) {
 
 Integer TToolbarManager::ToolColor(Integer command) const {
     const TCommandManager& manager = GetCommandManager();
+    if (command == cmCellShadingButton) {
+        TDoc* doc = GetCommandTargetDoc();
+        return doc != nullptr ? SelectedCellsShading(*doc) : kNoCellShading;
+    }
     if (command == cmUnderlineColorButton) {
         const TDoc* doc = GetCommandTargetDoc();
         if (manager.FormatBrushActive()) return manager.FormatBrush.CharFormat[csUnderlineColor];
@@ -639,6 +939,271 @@ Integer TToolbarManager::ToolColor(Integer command) const {
     if (manager.FormatBrushActive())
         return manager.FormatBrush.CharFormat[highlight ? csHighlight : csColor];
     return static_cast<Integer>(highlight ? Options.Internal.HiliteCol : Options.Internal.FontCol);
+}
+
+
+namespace {
+
+constexpr Integer FirstWrapItem = 15081, LastWrapItem = 15087;
+constexpr Integer WrapHeadingItem = 150204;
+constexpr Integer FirstPositionItem = 15097, LastPositionItem = 15105;
+constexpr Integer FirstCellAlignItem = 16120, LastCellAlignItem = 16128;
+constexpr int MenuPictureSide = 24;
+constexpr COLORREF PictureInk = RGB(64, 96, 192);
+constexpr COLORREF TextInk = RGB(128, 128, 128);
+constexpr COLORREF CheckedFrame = RGB(255, 0, 0);
+
+bool IsItemOf(Integer id, Integer first, Integer last) { return id >= first && id <= last; }
+
+void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
+    FillSolid(dc, RECT{left, top, right, bottom}, color);
+}
+
+// A wrapping style's picture: lines of text and a picture in the middle,
+// the text kept beside, above and below, under or over the picture as the
+// style lays it. Tight and through wrap round a diamond, through into its
+// corners.
+void PaintWrapPicture(HDC dc, const RECT& box, Integer id) {
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    const int line = std::max(1, h / 12);
+    const RECT picture{box.left + w / 3, box.top + h / 3, box.right - w / 3, box.bottom - h / 3};
+    const bool behind = id == 15084, front = id == 15085, inLine = id == 15081, topBottom = id == 15083;
+    const bool diamond = id == 15086 || id == 15087, through = id == 15087;
+    const int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+    const int half = (picture.right - picture.left) / 2, halfHeight = std::max(1, (picture.bottom - picture.top) / 2);
+    // The picture's extent across at a row.
+    const auto across = [&](int y, int& left, int& right) {
+        left = picture.left;
+        right = picture.right;
+        if (!diamond) return;
+        const int reach = std::max(1, half * (halfHeight - std::abs(y - cy)) / halfHeight);
+        left = cx - reach;
+        right = cx + reach;
+    };
+    const auto paintPicture = [&] {
+        for (int y = picture.top; y < picture.bottom; ++y) {
+            int left = 0, right = 0;
+            across(y, left, right);
+            FillBox(dc, left, y, right, y + 1, PictureInk);
+        }
+    };
+    if (!front) paintPicture();
+    for (int y = box.top + 3; y + line <= box.bottom - 2; y += 2 * line + 1) {
+        const bool beside = y + line > picture.top && y < picture.bottom;
+        if (!beside || behind || front) {
+            FillBox(dc, box.left + 3, y, box.right - 3, y + line, TextInk);
+        } else if (inLine) {
+            // The picture stands on the last line beside it, as a character.
+            if (y + 2 * line + 1 >= picture.bottom) FillBox(dc, box.left + 3, y, picture.left - 1, y + line, TextInk);
+        } else if (!topBottom) {
+            int left = picture.left, right = picture.right;
+            if (through) {
+                int l1 = 0, r1 = 0, l2 = 0, r2 = 0;
+                across(y, l1, r1);
+                across(y + line - 1, l2, r2);
+                left = std::min(l1, l2);
+                right = std::max(r1, r2);
+            }
+            const int gap = id == 15082 ? 2 : 1;
+            FillBox(dc, box.left + 3, y, left - gap, y + line, TextInk);
+            FillBox(dc, right + gap, y, box.right - 3, y + line, TextInk);
+        }
+    }
+    if (front) paintPicture();
+}
+
+// A picture position: a page with the picture at one of its nine places
+// (across first for 15097 on, the columns left, centre, right).
+void PaintPositionPicture(HDC dc, const RECT& box, Integer id) {
+    FillSolid(dc, box, RGB(255, 255, 255));
+    FrameSolid(dc, box, TextInk);
+    const int n = static_cast<int>(id - FirstPositionItem);
+    const int column = n / 3, row = n % 3;
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    const int pw = w / 3, ph = h / 3;
+    const int left = box.left + 2 + column * (w - 4 - pw) / 2, top = box.top + 2 + row * (h - 4 - ph) / 2;
+    for (int y = box.top + 3; y < box.bottom - 3; y += 3) FillBox(dc, box.left + 3, y, box.right - 3, y + 1, TextInk);
+    FillBox(dc, left, top, left + pw, top + ph, PictureInk);
+}
+
+// A cell alignment: a cell with three short lines of text at its top,
+// middle or bottom (rows of three ids) and left, centre or right.
+void PaintCellAlignPicture(HDC dc, const RECT& box, Integer id) {
+    FillSolid(dc, box, RGB(255, 255, 255));
+    FrameSolid(dc, box, TextInk);
+    const int n = static_cast<int>(id - FirstCellAlignItem);
+    const int vertical = n / 3, horizontal = n % 3;
+    const int w = box.right - box.left - 6, h = box.bottom - box.top - 6;
+    const int block = 3 * 3 - 1;
+    const int top = box.top + 3 + vertical * (h - block) / 2;
+    for (int k = 0; k < 3; ++k) {
+        const int length = k == 1 ? w / 2 : 2 * w / 3;
+        const int left = box.left + 3 + horizontal * (w - length) / 2;
+        FillBox(dc, left, top + 3 * k, left + length, top + 3 * k + 2, PictureInk);
+    }
+}
+
+// The checked item's picture framed red, else framed silver.
+void FramePicture(HDC dc, const RECT& box, bool checked) {
+    FrameSolid(dc, RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1}, checked ? CheckedFrame : RGB(192, 192, 192));
+    if (checked) FrameSolid(dc, RECT{box.left - 2, box.top - 2, box.right + 2, box.bottom + 2}, CheckedFrame);
+}
+
+void PaintMenuFace(HDC dc, const RECT& r, bool hot) { FillSolid(dc, r, GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_MENU)); }
+
+int MenuTextHeight() {
+    HDC dc = GetDC(0);
+    HGDIOBJ old = SelectObject(dc, GetDialogFont());
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    return static_cast<int>(tm.tmHeight);
+}
+
+int MenuTextWidth(const AnsiString& text) {
+    HDC dc = GetDC(0);
+    HGDIOBJ old = SelectObject(dc, GetDialogFont());
+    TCanvas canvas(dc);
+    const int width = static_cast<int>(canvas.TextExtent(text).cx);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    return width;
+}
+
+// The caption as shown: without its hot key, "&" marks dropped ("&&" is
+// one "&").
+AnsiString CaptionWithoutKey(const AnsiString& caption) {
+    const AnsiString label = caption.substr(0, caption.find('\t'));
+    AnsiString shown;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&' && i + 1 < label.size()) ++i;
+        shown += label[i];
+    }
+    return shown;
+}
+
+void AttachWrapStyle(TMenuItem& item) {
+    const int side = ScaleToolbarPixels(MenuPictureSide);
+    item.DrawHeight = std::max(side, MenuTextHeight()) + 6;
+    item.DrawWidth = MenuTextWidth(CaptionWithoutKey(item.Caption)) + item.DrawHeight + 10 + ScaleToolbarPixels(20);
+    item.OnDrawItem = [side](const TMenuItem& sender, HDC dc, const RECT& r, bool hot) {
+        PaintMenuFace(dc, r, hot);
+        const int top = (r.top + r.bottom - side) / 2;
+        const RECT box{r.left + 3, top, r.left + 3 + side, top + side};
+        if (sender.Checked) FillSolid(dc, RECT{r.left, top - 3, box.right + 3, top + side + 3}, CheckedFrame);
+        FillSolid(dc, box, RGB(255, 255, 255));
+        FrameSolid(dc, box, RGB(192, 192, 192));
+        PaintWrapPicture(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, sender.Tag);
+        HGDIOBJ old = SelectObject(dc, GetDialogFont());
+        TCanvas canvas(dc);
+        canvas.Brush.Style = BS_NULL;
+        canvas.Font.Color = GetSysColor(!sender.Enabled ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        const AnsiString caption = CaptionWithoutKey(sender.Caption);
+        const SIZE extent = canvas.TextExtent(caption);
+        canvas.TextOut(box.right + 5, (r.top + r.bottom - extent.cy) / 2, caption);
+        SelectObject(dc, old);
+    };
+}
+
+void AttachWrapHeading(TMenuItem& item) {
+    item.DrawHeight = 2 * MenuTextHeight();
+    item.DrawWidth = MenuTextWidth("Wrapping style") + 20;
+    item.OnDrawItem = [](const TMenuItem&, HDC dc, const RECT& r, bool) {
+        PaintMenuFace(dc, r, false);
+        FillSolid(dc, RECT{r.left, r.top, r.right, r.bottom - 3}, GetSysColor(COLOR_INACTIVECAPTION));
+        TCanvas canvas(dc);
+        canvas.Font.Weight = FW_BOLD;
+        canvas.Font.Color = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+        canvas.Brush.Style = BS_NULL;
+        const SIZE extent = canvas.TextExtent("Wrapping style");
+        canvas.TextOut(r.left + 10, (r.top + r.bottom - 3 - extent.cy) / 2, "Wrapping style");
+    };
+}
+
+void AttachEtchedLine(TMenuItem& item) {
+    item.DrawHeight = 10;
+    item.DrawWidth = 1;
+    item.OnDrawItem = [](const TMenuItem&, HDC dc, const RECT& r, bool) {
+        PaintMenuFace(dc, r, false);
+        TCanvas canvas(dc);
+        DrawEtchedLine(canvas, r.left + 2, r.right - 2, (r.top + r.bottom) / 2 - 1);
+    };
+}
+
+// A picture-only item: the picture with 3 pixels round it, framed red when
+// checked.
+void AttachPicture(TMenuItem& item, SIZE picture, void (*paint)(HDC, const RECT&, Integer)) {
+    item.DrawWidth = static_cast<int>(picture.cx) + 6;
+    item.DrawHeight = static_cast<int>(picture.cy) + 6;
+    item.OnDrawItem = [paint, picture](const TMenuItem& sender, HDC dc, const RECT& r, bool hot) {
+        PaintMenuFace(dc, r, hot);
+        const int left = (r.left + r.right - picture.cx) / 2, top = (r.top + r.bottom - picture.cy) / 2;
+        const RECT box{left, top, left + static_cast<int>(picture.cx), top + static_cast<int>(picture.cy)};
+        paint(dc, box, sender.Tag);
+        FramePicture(dc, box, sender.Checked);
+        if (!sender.Enabled) {
+            // A disabled item's picture is veiled in the menu's colour.
+            for (int y = box.top; y < box.bottom; y += 2) FillSolid(dc, RECT{box.left, y, box.right, y + 1}, GetSysColor(COLOR_MENU));
+        }
+    };
+}
+
+}  // namespace
+
+void AttachMenuItemPainters(TMenuItem& level) {
+    bool wrapping = false;
+    for (Integer i = 0; i < level.Count(); ++i) wrapping = wrapping || level.Item(i)->Tag == WrapHeadingItem;
+    const int side = ScaleToolbarPixels(MenuPictureSide);
+    for (Integer i = 0; i < level.Count(); ++i) {
+        TMenuItem& item = *level.Item(i);
+        if (IsItemOf(item.Tag, FirstWrapItem, LastWrapItem)) {
+            AttachWrapStyle(item);
+        } else if (item.Tag == WrapHeadingItem) {
+            AttachWrapHeading(item);
+        } else if (wrapping && item.IsLine()) {
+            AttachEtchedLine(item);
+        } else if (IsItemOf(item.Tag, FirstPositionItem, LastPositionItem)) {
+            AttachPicture(item, SIZE{side, side * 4 / 3}, PaintPositionPicture);
+        } else if (IsItemOf(item.Tag, FirstCellAlignItem, LastCellAlignItem)) {
+            AttachPicture(item, SIZE{ScaleToolbarPixels(17), ScaleToolbarPixels(27)}, PaintCellAlignPicture);
+        }
+        // The positions and alignments stand in a grid of three columns.
+        if (item.Tag == 15100 || item.Tag == 15103 || item.Tag == 16121 || item.Tag == 16122) item.BreakBefore = true;
+    }
+}
+
+void PaintValueBoxHint(Integer command, TComboBoxHint& hint, HDC dc) {
+    const RECT r{0, 0, hint.Width(), hint.Height()};
+    FillSolid(dc, r, PaletteColor(SchemePage));
+    const int index = hint.Combo.CurSel();
+    if (index < 0 || index >= hint.Combo.Count()) return;
+    const TCommandManager& manager = GetCommandManager();
+    const TDoc* doc = GetCommandTargetDoc();
+    const TCharFormat& format = manager.FormatBrushActive() ? manager.FormatBrush.CharFormat
+                                : doc != nullptr        ? doc->CommonCharFormat
+                                                        : UndefinedCharFormat;
+    constexpr Integer LeastFontPreview = 32, LargestSizePreview = 144;
+    TCanvas canvas(dc);
+    const AnsiString item = hint.Combo.Item(index);
+    AnsiString text = item;
+    Integer size = format[csSize];
+    if (command == cmFontNameValue) {
+        canvas.Font.Name = item;
+        if (size == UndefinedAttr || size < LeastFontPreview + 2) size = LeastFontPreview;
+    } else {
+        if (FontManager != nullptr && format[csFont] != UndefinedAttr)
+            canvas.Font.Name = FontManager->Entry(format[csFont]).GetName(FontManager->Families());
+        size = std::min<Integer>(static_cast<Integer>(hint.Combo.Object(index)), LargestSizePreview);
+    }
+    canvas.Font.Height = HalfPointsToFontHeight(size);
+    canvas.Font.Weight = format[csBold] == 1 ? FW_BOLD : FW_NORMAL;
+    canvas.Font.Italic = format[csItalic] == 1;
+    canvas.Font.Underline = format[csUnderline] != UndefinedAttr && format[csUnderline] > 0;
+    canvas.Font.Color = PaletteColor(SchemeText);
+    canvas.Brush.Style = BS_NULL;
+    const SIZE extent = canvas.TextExtent(text);
+    canvas.TextOut((r.right - extent.cx) / 2, (r.bottom - extent.cy) / 2, text);
 }
 
 TToolbarManager& GetToolbarManager() {

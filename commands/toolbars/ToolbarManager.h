@@ -11,7 +11,9 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TComboBoxHint;
 class TCommandBarComboBox;
+class TMenuItem;
 class TPopupMenu;
 
 class TToolbarManager {
@@ -58,16 +60,18 @@ public:
     void DropDown(Integer command, POINT screen, const RECT& exclude);
     // The colour the highlight (704) and font colour (705) buttons apply
     // now (the Format Brush's in its mode), as a colour reference; for the
-    // underline colour button (12150) the selection's underline colour.
+    // underline colour button (12150) the selection's underline colour;
+    // for the cell shading button (16180) the selected cells' common
+    // shading (kMixedCellShading when they differ).
     Integer ToolColor(Integer command) const;
-    // The highlight, font colour and underline colour buttons' drop-down:
-    // the colour palette
-    // below the button (above it when it does not fit), kept until it
-    // hides; a colour picked there becomes the button's colour and is
-    // applied (in the Format Brush's mode it goes into the brush).
+    // The highlight, font colour, underline colour and cell shading
+    // buttons' drop-down: the colour palette below the button (above it
+    // when it does not fit), kept until it hides; a colour picked there
+    // becomes the button's colour and is applied (in the Format Brush's
+    // mode it goes into the brush).
     void DropColorPalette(Integer command, const RECT& exclude);
-    // A colour picked for the highlight (704), font colour (705) or
-    // underline colour (12150) button.
+    // A colour picked for the highlight (704), font colour (705),
+    // underline colour (12150) or cell shading (16180) button.
     void PickToolColor(Integer command, Integer color);
     // The underline colour for the selection (or the Format Brush); text
     // without an underline gets a single one, so the colour shows.
@@ -79,6 +83,19 @@ private:
 };
 
 TToolbarManager& GetToolbarManager();
+// The preview beside the open list of the font (212100) or size (212200)
+// box: the item under the pointer as its name (the font) or its size in
+// points (the size), drawn in that font or at that size with the current
+// font, size, bold, italic and underline (the Format Brush's in its mode;
+// a font name at 16 points when the size is smaller or mixed, a size at
+// most 72 points), centred on the page colour.
+void PaintValueBoxHint(Integer command, TComboBoxHint& hint, HDC dc);
+// Gives the items of a menu level that show pictures their painters: the
+// wrapping styles (15081 to 15087) as pictures of text round a picture
+// beside their captions, under the "Wrapping style" heading (150204), the
+// level's other lines etched; the picture positions (15097 to 15105) and
+// the cell alignments (16120 to 16128) as pictures alone, in three columns.
+void AttachMenuItemPainters(TMenuItem& level);
 // What a command is called on the toolbars and in their customisation:
 // its short hint; the value boxes, separator and row break by their names.
 AnsiString ToolbarCommandText(Integer id);

@@ -34,18 +34,9 @@ constexpr int MoveButtonPictureInset = 5;
 constexpr Integer MoveUpPicture = 1000000028;
 constexpr Integer MoveDownPicture = 1000000029;
 constexpr int DescriptionsBoxHeight = 17;
-constexpr COLORREF PaletteBrushFrameColor = 0x0000FF;
 
 void FocusPaletteDocument() {
     if (TDoc* doc = BoardActiveDoc()) doc->ActivateWindow();
-}
-
-// Three red frames round the row of the format the brush carries.
-void FrameLoadedFormat(HDC dc, const RECT& rect) {
-    HBRUSH red = CreateSolidBrush(PaletteBrushFrameColor);
-    for (int inset = 0; inset < 3; ++inset)
-        FrameRect(dc, RECT{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset}, red);
-    DeleteObject(red);
 }
 
 }  // namespace
@@ -66,7 +57,7 @@ TFormatPalManager::TFormatPalManager()
         const TFormatBrush* brush = BoardFormatBrush();
         if (brush && selected) FillSysColor(dc, rect, COLOR_WINDOW);
         DrawFormatSample(dc, rect, item.CharFormat, item.DisplayName, selected && !brush);
-        if (brush && palette.IsLoadedInBrush(index + 1, *brush)) FrameLoadedFormat(dc, rect);
+        if (brush && palette.IsLoadedInBrush(index + 1, *brush)) FrameBrushFormat(dc, rect);
     };
     list_->OnClick = [this](TListBox&) { Clicked(); };
     list_->OnActivate = [this](TBoardListBox&) { Activated(); };

@@ -15,12 +15,12 @@ namespace {
 constexpr Integer SmallestSample = 8;
 constexpr Integer LargestSample = 28;
 constexpr Integer DefaultSample = 22;
+constexpr COLORREF BrushFrameColor = 0x0000FF;
 
-}  // namespace
 
-void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& f, const AnsiString& name, bool selected) {
-    TCanvas canvas(dc);
-    TCanvasFont& font = canvas.Font;
+// The sample's font: the format's face, size, weight, slant, underline and
+// strike-out.
+void SetSampleFont(TCanvasFont& font, const TCharFormat& f) {
     if (FontManager && f[csFont] != UndefinedAttr)
         font.Name = FontManager->Entry(f[csFont]).GetName(FontManager->Families());
     const Integer size = f[csSize] == UndefinedAttr ? DefaultSample : std::clamp(f[csSize], SmallestSample, LargestSample);
@@ -29,6 +29,14 @@ void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& f, const Ansi
     font.Italic = f[csItalic] == 1;
     font.Underline = f[csUnderline] != UndefinedAttr && f[csUnderline] > 0;
     font.StrikeOut = f[csStrike] == 1;
+}
+
+}  // namespace
+
+void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& f, const AnsiString& name, bool selected) {
+    TCanvas canvas(dc);
+    TCanvasFont& font = canvas.Font;
+    SetSampleFont(font, f);
     font.Color = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                  : f[csColor] == UndefinedAttr || f[csColor] == AutoColor ? GetSysColor(COLOR_WINDOWTEXT)
                                                                             : COLORREF(f[csColor]);
@@ -36,4 +44,17 @@ void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& f, const Ansi
     const WideString text = Utf8ToWide(name);
     const SIZE extent = canvas.TextExtentW(text);
     canvas.TextOutW(rect.left + ScaleByDpi(FormatSampleIndent), rect.top + (rect.bottom - rect.top - extent.cy) / 2, text);
+}
+
+int FormatSampleWidth(HDC dc, const TCharFormat& f, const AnsiString& name) {
+    TCanvas canvas(dc);
+    SetSampleFont(canvas.Font, f);
+    return static_cast<int>(canvas.TextExtentW(Utf8ToWide(name)).cx) + 2 * ScaleByDpi(FormatSampleIndent);
+}
+
+void FrameBrushFormat(HDC dc, const RECT& rect) {
+    HBRUSH red = CreateSolidBrush(BrushFrameColor);
+    for (int inset = 0; inset < 3; ++inset)
+        FrameRect(dc, RECT{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset}, red);
+    DeleteObject(red);
 }

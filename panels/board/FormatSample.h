@@ -15,3 +15,7 @@ constexpr int FormatSampleRowHeight = 28;
 constexpr int FormatSampleIndent = 10;
 
 void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& format, const AnsiString& name, bool selected);
+// The width a sample's name takes with its indent on both sides.
+int FormatSampleWidth(HDC dc, const TCharFormat& format, const AnsiString& name);
+// Three red frames round the sample of the format the Format Brush carries.
+void FrameBrushFormat(HDC dc, const RECT& rect);

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/sound/SoundManager.h"
@@ -37,13 +40,27 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/app/HelpManager.h"
+#include "foundation/controls/AdvComboBox.h"
+#include "foundation/controls/ComboBoxHint.h"
 #include "foundation/app/SharedManagers.h"
+#include "foundation/system/Memory.h"
+#include "commands/HotKeyManager.h"
 #include "foundation/text/LangManager.h"
 #include "panels/ClipboardManager.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menus.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/ShellOpen.h"
+#include "foundation/system/AppDataFolders.h"
+#include "panels/clips/ClipLibrary.h"
+#include "panels/palette/FormatPalette.h"
+#include "foundation/text/LayoutManager.h"
+#include "platform/text/KeyboardLayouts.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "formats/import/LoadPrompts.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/common/Sandbox.h"
 #include "tests/common/SoundSamples.h"
@@ -317,6 +334,34 @@ TEST(ToolbarManagerTest, AColourPickedForTheColourButtonsIsKeptAndApplied) {
     hiliteCol = savedHilite;
 }
 
+TEST(ToolbarManagerTest, TheCellShadingButtonShadesTheCaretsCellAndKnowsTheCommonShading) {
+    const std::string path = SandboxFile("shading.rtf");
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24"
+                                             "\\trowd\\cellx2000\\cellx4000\\pard\\intbl north\\cell south\\cell\\row"
+                                             "\\pard after\\par}";
+    TDoc doc(false);
+    TDocOpeningOptions opening;
+    opening.FileName = path;
+    AnsiString message;
+    ASSERT_TRUE(doc.Load(opening, SilentLoadPrompts(message))) << message;
+    doc.CloseFile();
+    const TCommandTargetScope target(&doc);
+    TToolbarManager& toolbars = GetToolbarManager();
+    doc.SetCaretAt(0, 1, -1, 0);
+    doc.SelectionChanged();
+    const Integer before = toolbars.ToolColor(16180);
+    constexpr Integer red = 0x0000FF;
+    toolbars.PickToolColor(16180, red);
+    EXPECT_EQ(toolbars.ToolColor(16180), red) << "the caret's cell is shaded";
+    EXPECT_EQ(doc.UndoHistory.Count(), 1) << "as one step";
+    doc.SetCaretAt(1, 1, -1, 0);
+    doc.SelectionChanged();
+    EXPECT_EQ(toolbars.ToolColor(16180), before) << "the other cell is not";
+    doc.Select(0, 0, 1, 3, slNoUIUpdate);
+    doc.SelectionChanged();
+    EXPECT_EQ(toolbars.ToolColor(16180), kMixedCellShading) << "both cells selected, shaded differently";
+}
+
 TEST(ToolbarManagerTest, TheUnderlineGalleryAndColourUnderlineTheSelection) {
     TCommandDocFixture f({"alpha beta"});
     f.Select(0, 0, 0, 5);
@@ -492,6 +537,247 @@ TEST(ToolbarManagerTest, TheDateAndTimeDropDownsListTheLanguagesFormatsAndInsert
         unescaped += shown[i];
     }
     EXPECT_EQ(text.find(unescaped), 0u) << text << " / " << unescaped;
+}
+
+TEST(ToolbarManagerTest, TheFormatPaletteGalleryAppliesAFormatOrLoadsItIntoTheBrush) {
+    TCommandDocFixture f({"alpha beta"});
+    const TFormatPalette& palette = GetFormatPalette();
+    ASSERT_GE(palette.Count(), 2);
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(702, menu);
+    ASSERT_EQ(menu.Items().Count(), palette.Count()) << "one sample per format";
+    for (Integer i = 0; i < menu.Items().Count(); ++i) {
+        const TMenuItem& item = *menu.Items().Item(i);
+        EXPECT_EQ(item.Tag, -(i + 1));
+        EXPECT_TRUE(item.OnDrawItem);
+        EXPECT_GE(item.DrawWidth, 50);
+        EXPECT_LE(item.DrawWidth, 300);
+    }
+    // With a selection the format goes on it: every attribute it sets.
+    const TFormatBrush format = palette.BrushOf(2);
+    f.Select(0, 0, 0, 5);
+    TMenuItem& second = *menu.Items().Item(1);
+    second.OnClick(second);
+    TCharFormat applied;
+    f.doc->GetCharFormatAtPos(0, 2, applied);
+    int set = 0;
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+        if (format.CharFormat[slot] == UndefinedAttr) continue;
+        ++set;
+        EXPECT_EQ(applied[slot], format.CharFormat[slot]) << "slot " << slot;
+    }
+    EXPECT_GT(set, 0) << "the format sets something";
+    EXPECT_FALSE(GetCommandManager().FormatBrushActive());
+    // Without one it is loaded into the Format Brush.
+    f.Caret(0, 8);
+    second.OnClick(second);
+    EXPECT_TRUE(GetCommandManager().FormatBrushActive());
+    EXPECT_TRUE(palette.IsLoadedInBrush(2, GetCommandManager().FormatBrush));
+}
+
+// Sets an environment variable for the scope.
+class TEnvScope {
+public:
+    TEnvScope(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~TEnvScope() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    TEnvScope(const TEnvScope&) = delete;
+    TEnvScope& operator=(const TEnvScope&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(ToolbarManagerTest, TheKeyboardLayoutDropDownOffersEveryPairAndRetypesTheSelection) {
+    ActivateKeyboardLayout(0);
+    {
+        const TEnvScope one("QRV_KEYBOARD_LAYOUTS", "1033");
+        TCommandDocFixture f({"ghbdtn"});
+        TPopupMenu menu;
+        GetToolbarManager().FillDropDownMenu(3960, menu);
+        ASSERT_EQ(menu.Items().Count(), 1);
+        EXPECT_EQ(menu.Items().Item(0)->Caption, "(Empty)");
+        EXPECT_FALSE(menu.Items().Item(0)->Enabled);
+    }
+    const TEnvScope three("QRV_KEYBOARD_LAYOUTS", "1033,1049,1031");
+    const TEnvScope current("QRV_KEYBOARD_LAYOUT", "1049");
+    TCommandDocFixture f({"ghbdtn"});
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(3960, menu);
+    std::vector<Integer> tags;
+    int lines = 0;
+    const TMenuItem* preferred = nullptr;
+    for (Integer i = 0; i < menu.Items().Count(); ++i) {
+        const TMenuItem& item = *menu.Items().Item(i);
+        if (item.IsLine()) {
+            ++lines;
+            continue;
+        }
+        tags.push_back(item.Tag);
+        if (item.Default) preferred = &item;
+    }
+    EXPECT_EQ(tags, (std::vector<Integer>{1, 2, 256, 258, 512, 513})) << "to + 256 x from, grouped by source";
+    EXPECT_EQ(lines, 2) << "a line between the groups";
+    ASSERT_NE(preferred, nullptr);
+    EXPECT_EQ(preferred->Tag, 256) << "from the current layout to the one before it";
+    TLayoutManager layouts;
+    layouts.Refresh();
+    EXPECT_EQ(menu.Items().Item(0)->Caption,
+              EscapeMenuCaption(Format("%s >>> %s", layouts.Layout(0).LanguageName, layouts.Layout(1).LanguageName)));
+    // English typed where Russian was meant.
+    f.Select(0, 0, 0, 6);
+    TMenuItem& englishToRussian = *menu.Items().Item(0);
+    englishToRussian.OnClick(englishToRussian);
+    EXPECT_EQ(CodesOf(*f.doc, 0).substr(0, 6), "\xEF\xF0\xE8\xE2\xE5\xF2");
+    ActivateKeyboardLayout(0);
+}
+
+TEST(ToolbarManagerTest, TheQuickTablesGalleryShowsTheTablesFolderAndInsertsATable) {
+    const AnsiString savedFolder = Options.ClipLib.Folder;
+    const AnsiString savedClip = Options.ClipLib.RecentClip;
+    Options.ClipLib.Folder = SandboxFile("Quick Tables Library");
+    const AnsiString tables = TClipLibrary::RootPath() + "Tables/";
+    CreateFolderPath(tables);
+    TCommandDocFixture f({"end"});
+    {
+        TPopupMenu menu;
+        GetToolbarManager().FillDropDownMenu(15900, menu);
+        ASSERT_EQ(menu.Items().Count(), 1);
+        EXPECT_EQ(menu.Items().Item(0)->Caption, "(Empty)") << "no tables yet";
+    }
+    const char* table = "{\\rtf1\\ansi {\\trowd\\cellx1000\\cellx2000 \\intbl North\\cell\\intbl South\\cell\\row}}";
+    ASSERT_TRUE(SaveStringToFile(tables + "Two cells.rtf", table));
+    ASSERT_TRUE(SaveStringToFile(tables + "A & B.rtf", table));
+    ASSERT_TRUE(SaveStringToFile(tables + "notes.txt", "not a table"));
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(15900, menu);
+    ASSERT_EQ(menu.Items().Count(), 3) << "two tables, then the command that edits them";
+    EXPECT_EQ(menu.Items().Item(0)->Caption, "A && B") << "by name, without the extension";
+    EXPECT_EQ(menu.Items().Item(1)->Caption, "Two cells");
+    for (Integer i = 0; i < 2; ++i) {
+        EXPECT_TRUE(menu.Items().Item(i)->OnDrawItem);
+        EXPECT_GT(menu.Items().Item(i)->DrawWidth, 250);
+    }
+    const TMenuItem& edit = *menu.Items().Item(2);
+    EXPECT_EQ(edit.Caption, "Edit Quick Tables...");
+    EXPECT_TRUE(edit.Default);
+    TMenuItem& chosen = *menu.Items().Item(1);
+    chosen.OnClick(chosen);
+    std::string text;
+    for (const std::string& codes : AllCodesOf(*f.doc)) text += codes + "|";
+    EXPECT_NE(text.find("North"), std::string::npos) << text;
+    EXPECT_NE(text.find("South"), std::string::npos) << "the table went in at the caret: " << text;
+    Options.ClipLib.Folder = savedFolder;
+    Options.ClipLib.RecentClip = savedClip;
+}
+
+TEST(CommandBarCatHintWindowTest, BannersCountWhatTheSelectionHolds) {
+    const std::string path = SandboxFile("banners.rtf");
+    std::ofstream(path, std::ios::binary)
+        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\pard "
+           "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt one}} and "
+           "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt two}} A"
+           "{\\super\\chftn{\\footnote\\pard\\plain\\fs20{\\super\\chftn} first}} B"
+           "{\\super\\chftn{\\footnote\\pard\\plain\\fs20{\\super\\chftn} second}} C"
+           "{\\super\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20{\\super\\chftn} an endnote}}\\par}";
+    TDoc doc(false);
+    TDocOpeningOptions opening;
+    opening.FileName = path;
+    AnsiString message;
+    ASSERT_TRUE(doc.Load(opening, SilentLoadPrompts(message))) << message;
+    doc.CloseFile();
+    const auto banner = [&doc](int bar) { return std::string(TCommandBarCatHintWindow::BannerTextFor(bar, &doc)); };
+    doc.SetCaretAt(0, 0, -1, 0);
+    doc.SelectionChanged();
+    EXPECT_EQ(banner(11), "Hyperlink") << "nothing selected";
+    EXPECT_EQ(banner(24), "Footnotes (0) &\rEndnotes (0)") << "the notes bar always counts";
+    doc.SelectStory();
+    doc.SelectionChanged();
+    const struct {
+        int Bar;
+        const char* Text;
+    } cases[] = {
+        {11, "Hyperlinks (2)"},  {22, "Footnotes (2)"}, {23, "Endnote"} /* one is not counted */,
+        {24, "Footnotes (2) &\rEndnotes (1)"}, {20, "Picture"}, {0, "File"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(banner(c.Bar), c.Text) << "bar " << c.Bar;
+    EXPECT_EQ(std::string(TCommandBarCatHintWindow::BannerTextFor(11, nullptr)), "Hyperlink") << "no document";
+}
+
+// The item of the tag anywhere in the menu level, nullptr when none is.
+TMenuItem* FindMenuItem(TMenuItem& level, Integer tag) {
+    for (Integer i = 0; i < level.Count(); ++i) {
+        TMenuItem& item = *level.Item(i);
+        if (item.Tag == tag) return &item;
+        if (TMenuItem* inner = FindMenuItem(item, tag)) return inner;
+    }
+    return nullptr;
+}
+
+// The pixels an owner-drawn item paints.
+std::vector<std::uint32_t> PaintedItem(const TMenuItem& item) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+    bitmap.SetSize(item.DrawWidth, item.DrawHeight);
+    item.OnDrawItem(item, bitmap.Canvas().Handle(), RECT{0, 0, item.DrawWidth, item.DrawHeight}, false);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const auto* row = static_cast<const std::uint32_t*>(bitmap.ScanLine(y));
+        pixels.insert(pixels.end(), row, row + bitmap.Width());
+    }
+    return pixels;
+}
+
+TEST(ToolbarManagerTest, PictureMenusShowWrappingStylesPositionsAndCellAlignmentsAsPictures) {
+    TCommandDocFixture f({"alpha"});
+    TPopupMenu layout;
+    GetToolbarManager().FillDropDownMenu(15001, layout);
+    TPopupMenu cells;
+    GetToolbarManager().FillDropDownMenu(16170, cells);
+    const struct {
+        const char* What;
+        TMenuItem& Menu;
+        Integer First, Last;
+    } groups[] = {
+        {"wrapping styles", layout.Items(), 15081, 15087},
+        {"picture positions", layout.Items(), 15097, 15105},
+        {"cell alignments", cells.Items(), 16120, 16128},
+    };
+    for (const auto& g : groups) {
+        std::set<std::vector<std::uint32_t>> pictures;
+        for (Integer id = g.First; id <= g.Last; ++id) {
+            TMenuItem* item = FindMenuItem(g.Menu, id);
+            ASSERT_NE(item, nullptr) << g.What << " " << id;
+            ASSERT_TRUE(item->OnDrawItem) << g.What << " " << id;
+            ASSERT_GT(item->DrawWidth, 0);
+            ASSERT_GT(item->DrawHeight, 0);
+            item->Checked = false;
+            pictures.insert(PaintedItem(*item));
+        }
+        EXPECT_EQ(pictures.size(), static_cast<std::size_t>(g.Last - g.First + 1)) << g.What << ": each its own picture";
+        if (g.First != 15081) {
+            // Nine pictures in three columns.
+            int breaks = 0;
+            for (Integer id = g.First; id <= g.Last; ++id) breaks += FindMenuItem(g.Menu, id)->BreakBefore ? 1 : 0;
+            EXPECT_EQ(breaks, 2) << g.What;
+        }
+        // The checked one is framed red.
+        TMenuItem& first = *FindMenuItem(g.Menu, g.First);
+        first.Checked = true;
+        const std::vector<std::uint32_t> checked = PaintedItem(first);
+        EXPECT_TRUE(std::any_of(checked.begin(), checked.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) == 0xFF0000; }))
+            << g.What;
+    }
+    TMenuItem* heading = FindMenuItem(layout.Items(), 150204);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->OnDrawItem) << "the \"Wrapping style\" heading";
+    EXPECT_GT(heading->DrawHeight, 10);
 }
 
 // The captions of a drop-down menu's items from the first separator on.
@@ -732,6 +1018,69 @@ TEST(CommandBarBandTest, TheMaskShowsTheMainBarsAndLeavesOutDisabledOnes) {
     EXPECT_NE(TCommandBarBand::ComputeMask(bands, nullptr, true) & (Cardinal(1) << 20), 0u);
 }
 
+TEST(CommandBarBandTest, ASelectedHorizontalLineBringsTheHorizontalLineBar) {
+    TCommandDocFixture f({"some text"});
+    const Integer savedFlags = Options.Internal.Flags;
+    // Without its dialog the line goes in on a paragraph of its own.
+    Options.Internal.Flags |= 0x08;
+    f.Caret(0, 4);
+    GetCommandManager().Execute(3590);
+    Options.Internal.Flags = savedFlags;
+    ASSERT_EQ(f.doc->Shapes.Count(), 1);
+    ASSERT_TRUE(f.doc->Shapes[0]->IsHorizontalRule());
+    const TToolbarSettings bands(0);
+    constexpr Cardinal lineBar = Cardinal(1) << 21, pictureBar = Cardinal(1) << 20;
+    f.Caret(0, 0);
+    EXPECT_EQ(TCommandBarBand::ComputeMask(bands, f.doc.get(), false) & lineBar, 0u) << "nothing selected";
+    f.doc->SelectStory();
+    f.doc->SelectionChanged();
+    const Cardinal mask = TCommandBarBand::ComputeMask(bands, f.doc.get(), false);
+    EXPECT_NE(mask & lineBar, 0u) << "the line lies in the selection";
+    EXPECT_EQ(mask & pictureBar, 0u) << "a line is no picture";
+}
+
+// The pixels of the preview painted for an item of the box, and how many
+// of them are inked (not the page colour).
+std::pair<std::vector<std::uint32_t>, int> PaintedPreview(Integer command, TComboBoxHint& hint, int item) {
+    hint.Combo.SetItemIndex(item);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+    bitmap.SetSize(hint.Width(), hint.Height());
+    PaintValueBoxHint(command, hint, bitmap.Canvas().Handle());
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const auto* row = static_cast<const std::uint32_t*>(bitmap.ScanLine(y));
+        pixels.insert(pixels.end(), row, row + bitmap.Width());
+    }
+    const std::uint32_t page = pixels.empty() ? 0 : pixels.front();
+    const int inked = static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [page](std::uint32_t p) { return p != page; }));
+    return {pixels, inked};
+}
+
+TEST(CommandBarTest, TheFontAndSizeBoxesPreviewTheItemUnderThePointer) {
+    TCommandDocFixture f({"alpha"});
+    TAdvComboBox sizes;
+    sizes.AddItem("8", 16);
+    sizes.AddItem("72", 144);
+    sizes.AddItem("72", 800);  // a larger size under the same text
+    TComboBoxHint sizeHint(sizes, nullptr, 150, 200);
+    sizeHint.SetBounds(0, 0, 200, 150);
+    const int small = PaintedPreview(212200, sizeHint, 0).second;
+    const int large = PaintedPreview(212200, sizeHint, 1).second;
+    EXPECT_GT(small, 0) << "the size is written";
+    EXPECT_GT(large, 4 * small) << "72 points show far larger than 8";
+    EXPECT_EQ(PaintedPreview(212200, sizeHint, 2).first, PaintedPreview(212200, sizeHint, 1).first)
+        << "at most 72 points, whatever the size";
+    TAdvComboBox fonts;
+    fonts.AddItem("DejaVu Serif");
+    fonts.AddItem("DejaVu Sans Mono");
+    TComboBoxHint fontHint(fonts, nullptr, 50, 320);
+    fontHint.SetBounds(0, 0, 320, 50);
+    const auto serif = PaintedPreview(212100, fontHint, 0);
+    EXPECT_GT(serif.second, 0) << "the font's name is written";
+    EXPECT_NE(serif.first, PaintedPreview(212100, fontHint, 1).first) << "each in its own font";
+}
+
 TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {
     TCommandBarExtHintWindow hint;
     const int least = ScaleToolbarPixels(100), widest = ScaleToolbarPixels(300);
@@ -753,6 +1102,34 @@ TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {
     EXPECT_EQ(hint.Viewer.Height(), 2 * 7 + static_cast<int>(lines) * hint.Viewer.LineHeight);
     hint.Viewer.SetBounds(0, 0, width - 5, 1000);
     EXPECT_GT(hint.Viewer.Lines.size(), lines) << "5 pixels narrower would take another line";
+}
+
+TEST(CommandBarTest, F1OpensTheHelpTopicOfTheExtendedHintOnShow) {
+    constexpr Integer topic = 204000;
+    // A page table that knows that topic alone.
+    TMemory table;
+    table.AppendInteger(1);
+    table.AppendInteger(static_cast<Cardinal>(topic));
+    table.AppendInteger((12u << 10) | 9);
+    table.AppendString("topic.htm");
+    SetHelpManager(std::make_unique<THelpManager>(TResourceData{table.Data(), std::size_t(table.Size())}));
+    THotKeyManager& keys = GetHotKeyManager();
+    constexpr Byte F1 = 0x70;
+    const std::vector<AnsiString> before = ReadShellLog();
+    // What the extended hint of a command with that topic leaves while it
+    // shows.
+    keys.HelpTopic = topic;
+    EXPECT_TRUE(keys.ProcessKey(TKeyShiftState{}, F1));
+    const std::vector<AnsiString> after = ReadShellLog();
+    EXPECT_EQ(std::vector<AnsiString>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+              (std::vector<AnsiString>{"open https://www.quorvane.com/en/help/topic.htm"}));
+    TCommandBarExtHintWindow hint;
+    hint.ShowFor(nullptr, 12120, RECT{0, 0, 100, 30}, POINT{10, 10}, false);
+    EXPECT_EQ(keys.HelpTopic, 0) << "Bold's hint names no topic";
+    keys.HelpTopic = topic;
+    hint.HideHint();
+    EXPECT_EQ(keys.HelpTopic, 0) << "the hint gone, F1 is the help key again";
+    FreeHelpManager();
 }
 
 // The bars that show, in band order, and whether they lie one after
@@ -883,6 +1260,15 @@ TEST(CommandBarBandTest, BarsThatDoNotFitAreSteppedThroughABarAtATime) {
     EXPECT_TRUE(band.ClickCommand(3740)) << "Select All, on the Edit bar";
     EXPECT_EQ(band.FirstShown(), 1);
     EXPECT_TRUE(band.Bar(1)->Visible());
+
+    // A context bar that comes scrolls the band to its far end, where it is.
+    while (band.StepButton(0).Enabled()) band.Step(-1);
+    f.doc->PrintPreview = true;
+    band.Refresh(f.doc.get());
+    EXPECT_TRUE(band.Bar(28)->Visible()) << "the Print Preview bar shows at once";
+    EXPECT_FALSE(forward.Enabled()) << "the band is at its far end";
+    f.doc->PrintPreview = false;
+    band.Refresh(f.doc.get());
 
     // Wide again: no stepping, the first bar back in its place.
     band.SetBounds(0, 0, 2000, 100);

@@ -16,10 +16,14 @@
 // three seconds opens its extended hint beside the Font bar, which goes
 // when the pointer leaves. The browse button of the document's vertical
 // scroll bar opens the "Select object" bar; Heading clicked there makes
-// Ctrl+PgDn go to the next heading.
+// Ctrl+PgDn go to the next heading. The Format palette button's gallery
+// lays "Bold Italic" on the selected word. The size box's open list shows
+// the highlighted size beside it, drawn at that size.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,11 +57,16 @@ struct TBarSpot {
 };
 constexpr TBarSpot BoldButtonSpot{FontBarLeft + 3 + 13, 3 + 28 + 13};
 constexpr TBarSpot SizeBoxSpot{FontBarLeft + 80 + 14, 3 + 13};
+// The size box's drop-down arrow at its right end.
+constexpr TBarSpot SizeArrowSpot{FontBarLeft + 80 + 36, 3 + 13};
 constexpr TBarSpot StyleBoxSpot{ParagraphBarLeft + 3 + 40, 3 + 13};
 // The third row starts with Highlight and Font color, each a button and
 // an 11-pixel drop-down part.
 constexpr TBarSpot FontColorArrowSpot{FontBarLeft + 3 + 26 + 11 + 2 + 26 + 5, 3 + 2 * 28 + 13};
 constexpr int SmallButtonSize = 26;
+// The Format palette button follows Font color; its drop-down part's
+// middle lies 34 pixels further.
+constexpr TBarSpot PaletteArrowSpot{FontColorArrowSpot.X + 34, FontColorArrowSpot.Y};
 // The Edit bar's second row holds Cut, Copy and Paste with its drop-down
 // part, whose middle lies 206 pixels from the band's left.
 constexpr TBarSpot PasteArrowSpot{206, 3 + 28 + 13};
@@ -445,6 +454,84 @@ TEST_F(TProgramFixture, TheBrowseButtonsBarChoosesHeadingsForCtrlPageDown) {
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
     ASSERT_EQ(MainParagraphs(doc).size(), 4u);
     EXPECT_EQ(MainParagraphs(doc)[2], u"New Chapter") << "Ctrl+PgDn did not go to the heading";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheFormatPaletteGalleryLaysAFormatOnTheSelectedWord) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("palette.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
+    const auto shown = [] { return VisibleWindows(""); };
+    const std::string before = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("mousemove --window " + main + " " + std::to_string(PaletteArrowSpot.X) + " " +
+            std::to_string(top + PaletteArrowSpot.Y) + " click 1");
+        return WaitUntil([&] { return shown() != before; }, 3s);
+    })) << "the Format palette button dropped no gallery";
+    // The built-in palette: No formatting, Bold, Italic, Bold Italic, ...
+    Xdo("key --delay 80 Down Down Down Down Return");
+    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the gallery did not close on Enter";
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadSavedBytes(file)), prompts));
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csBold], 1) << "the word is bold";
+    EXPECT_EQ(f[csItalic], 1) << "and italic";
+    doc.GetCharFormatAtPos(0, 8, f);
+    EXPECT_NE(f[csBold], 1) << "the rest is not";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointer) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("sizes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto shown = [] { return VisibleWindows(""); };
+    const std::string before = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("mousemove --window " + main + " " + std::to_string(SizeArrowSpot.X) + " " +
+            std::to_string(top + SizeArrowSpot.Y) + " click 1");
+        return WaitUntil([&] { return shown() != before; }, 3s);
+    })) << "the size box dropped no list";
+    // Right of the open list the preview shows the highlighted size; the
+    // next size highlighted, it shows that one.
+    const auto preview = [&] {
+        const QImage screen = GrabScreen();
+        std::vector<std::uint32_t> pixels;
+        for (int y = top + 30; y < top + 140; ++y)
+            for (int x = FontBarLeft + 130; x < FontBarLeft + 290; ++x) pixels.push_back(ColorAt(screen, g, x, y));
+        return pixels;
+    };
+    const auto inked = [](const std::vector<std::uint32_t>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0xFFFFFF; });
+    };
+    std::vector<std::uint32_t> first;
+    ASSERT_TRUE(WaitUntil([&] {
+        first = preview();
+        return inked(first) > 10;
+    })) << "no preview beside the list";
+    Xdo("key --delay 80 Down");
+    EXPECT_TRUE(WaitUntil([&] { return preview() != first; })) << "the preview did not follow the highlight";
+    Xdo("key --delay 80 Escape");
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
