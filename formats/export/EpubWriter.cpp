@@ -30,6 +30,7 @@
 #include "formats/export/EpubStyleSheet.h"
 #include "formats/export/HTML.h"
 #include "formats/export/PictureExport.h"
+#include "formats/export/SymbolGlyphs.h"
 #include "formats/export/TempFolder.h"
 #include "formats/export/WebPageExport.h"
 #include "formats/export/XML.h"
@@ -766,6 +767,8 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
 
     // Every chapter through the HTML writer, its pictures in one folder.
     page.Prepare(doc, ops + "images.html", true);
+    TSymbolGlyphs glyphs(page);
+    page.SymbolGlyphs = &glyphs;
     for (const TEpubChapter& chapter : chapters) {
         if (chapter.Cover) continue;
         page.CurrentFile = chapter.File;

@@ -27,6 +27,7 @@
 #include "formats/export/EpubStyleSheet.h"
 #include "formats/export/HTML.h"
 #include "formats/export/SaveBuffer.h"
+#include "formats/export/SymbolGlyphs.h"
 #include "formats/export/WebPageExport.h"
 #include "formats/export/WritingContext.h"
 #include "formats/export/Zip.h"
@@ -234,6 +235,7 @@ private:
     void WriteTab(const TPar& par, Integer charIndex, bool label);
     void AppendBytes(const Byte* bytes, Integer length);
     void AppendWide(WideChar ch);
+    bool AppendGlyph(WideChar code);
     void AppendMarkup(const AnsiString& markup);
     void FlushText();
     void FlushCapitals();
@@ -300,6 +302,11 @@ private:
     // The font a SYMBOL field being written names (its text goes into a
     // span of that face), else empty.
     AnsiString symbolFieldFace_;
+    // eBook: the font a SYMBOL field's text is written in, and the font
+    // the stream gives the text around it (taken back at the field's
+    // end); -1 outside such a field.
+    Integer symbolFieldFont_ = -1;
+    Integer fontOutsideSymbolField_ = -1;
     Integer paragraphIndex_ = 0;
     // eBook: the lists open around the paragraph being written, outermost
     // first.
@@ -610,6 +617,7 @@ void THtmlWriter::WriteParagraph(Integer index) {
     text_.clear();
     pending_.clear();
     symbolFieldFace_.clear();
+    symbolFieldFont_ = -1;
     if (par->AnchoredObjects) {
         for (Integer i = 0; i < par->AnchoredObjects->Count(); ++i) WriteShape(*par->AnchoredObjects->Get(i), false);
     }
@@ -662,6 +670,11 @@ void THtmlWriter::WriteStream(const TPar& par, bool label) {
         }
         const auto value = static_cast<Integer>(item.Value);
         if (item.Code <= tcLastAttribute) {
+            // The font a SYMBOL field names holds for all of its text.
+            if (item.Code == csFont && symbolFieldFont_ >= 0) {
+                fontOutsideSymbolField_ = value;
+                continue;
+            }
             if (cur_[item.Code] == (item.Code == csColor ? ResolveTextColor(value) : value)) continue;
             FlushRun();
             SetAttribute(item.Code, value);
@@ -740,6 +753,13 @@ void THtmlWriter::WriteTab(const TPar& par, Integer charIndex, bool label) {
 }
 
 void THtmlWriter::AppendBytes(const Byte* bytes, Integer length) {
+    // eBook: a symbol font's codes are pictures of what they show.
+    if (!symbolFont_.empty() && web_.Ebook && web_.SymbolGlyphs != nullptr) {
+        for (Integer i = 0; i < length; ++i)
+            if (!AppendGlyph(static_cast<WideChar>(0xF000 + bytes[i]))) text_ += SymbolCharacter(symbolFont_, bytes[i]);
+        keepBlanks_ = false;
+        return;
+    }
     WideString text;
     if (symbolFont_.empty()) {
         text = AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)), codePage_);
@@ -757,9 +777,27 @@ void THtmlWriter::AppendBytes(const Byte* bytes, Integer length) {
 }
 
 void THtmlWriter::AppendWide(WideChar ch) {
+    // eBook: a symbol font's character (its code, or the code plus 0xF000)
+    // is a picture of what it shows.
+    const bool symbolCode = (ch >= 0x20 && ch <= 0xFF) || (ch >= 0xF020 && ch <= 0xF0FF);
+    if (!symbolFont_.empty() && web_.Ebook && web_.SymbolGlyphs != nullptr && symbolCode &&
+        AppendGlyph(static_cast<WideChar>(0xF000 | (ch & 0xFF)))) {
+        keepBlanks_ = false;
+        return;
+    }
     if (!symbolFont_.empty() && ch >= 0xF020 && ch <= 0xF0FF) ch = SymbolCharacter(symbolFont_, static_cast<Byte>(ch - 0xF000));
     text_ += keepBlanks_ && ch == u' ' ? WideChar(0x00A0) : ch;
     if (ch != u' ') keepBlanks_ = false;
+}
+
+// eBook: the picture of a symbol font's character (code plus 0xF000) in the
+// current format, inside the run; false when the character has no extent.
+bool THtmlWriter::AppendGlyph(WideChar code) {
+    const AnsiString name = web_.SymbolGlyphs->GlyphFile(cur_, code);
+    if (name.empty()) return false;
+    AppendMarkup("<img src=\"" + HtmlAttributeText(HtmlPathForLink(PictureSource(name))) + "\" alt=\"" +
+                 HtmlAttributeText(name.substr(name.find_last_of('/') + 1)) + "\">");
+    return true;
 }
 
 void THtmlWriter::AppendMarkup(const AnsiString& markup) {
@@ -956,6 +994,17 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
                 else if (field.FieldType == ftSYMBOL) {
                     Integer code = 0;
                     ParseSymbolInstruction(WideToUtf8(field.Instruction), code, symbolFieldFace_);
+                    // An eBook writes the field's text in the font it names
+                    // (a symbol font's characters as their pictures).
+                    const Integer font = web_.Ebook && FontManager != nullptr && !symbolFieldFace_.empty() && symbolFieldFont_ < 0
+                                             ? FontManager->GetFontIndex(symbolFieldFace_, AnyCharset, false)
+                                             : -1;
+                    if (font >= 0) {
+                        FlushRun();
+                        fontOutsideSymbolField_ = cur_[csFont];
+                        symbolFieldFont_ = font;
+                        SetAttribute(csFont, font);
+                    }
                 } else if (field.FieldType == ftHYPERLINK || field.FieldType == ftPAGEREF || field.FieldType == ftNOTEREF) {
                     if (link_ == nullptr) OpenLink(field);
                 }
@@ -966,6 +1015,11 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
             } else if (field.FieldType == ftSYMBOL) {
                 FlushText();
                 symbolFieldFace_.clear();
+                if (symbolFieldFont_ >= 0) {
+                    FlushRun();
+                    symbolFieldFont_ = -1;
+                    SetAttribute(csFont, fontOutsideSymbolField_);
+                }
             }
             break;
         case fkBookmark:

@@ -74,6 +74,11 @@ AnsiString TWebPageExport::NextName(const AnsiString& extension) {
     }
 }
 
+AnsiString TWebPageExport::AddPictureName(const AnsiString& extension) {
+    names_.push_back(NextName(extension));
+    return names_.back();
+}
+
 void TWebPageExport::Register(const TShape* shape) {
     if (shape == nullptr || byShape_.count(shape) != 0 || shape->IsHorizontalRule()) return;
     const TDocGraphic* graphic = shape->Graphic.get();

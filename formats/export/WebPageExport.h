@@ -25,6 +25,7 @@
 class TDoc;
 class TEpubStyleSheet;
 class TShape;
+class TSymbolGlyphs;
 
 // The background colour value that means none.
 constexpr Integer NoWebBackColor = static_cast<Integer>(0x80000000u);
@@ -75,6 +76,9 @@ public:
     // book): a picture with the same bytes as one of them takes its name
     // instead of a file of its own.
     std::map<std::pair<std::size_t, LongWord>, std::vector<AnsiString>>* WrittenPictures = nullptr;
+    // eBook: the pictures of symbol-font characters (owned by the book);
+    // such characters are written as those pictures.
+    TSymbolGlyphs* SymbolGlyphs = nullptr;
 
     // The chapter file that holds a paragraph, empty when that is the
     // chapter being written (or no chapters are set).
@@ -86,6 +90,9 @@ public:
     // The names in registration order (entry 0 the background picture's
     // when there is one).
     const std::vector<AnsiString>& Names() const { return names_; }
+    // The next name of the series for a picture the writer makes itself
+    // (an eBook's glyph pictures), listed after the others.
+    AnsiString AddPictureName(const AnsiString& extension);
 
     // Clears the names, fills the folders for a page file, and with a
     // separate picture folder deletes an old one of that name. Then names

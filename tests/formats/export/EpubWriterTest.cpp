@@ -8,7 +8,8 @@
 // chapters cut to fit the size limit; the cover candidates and the cover
 // page in its place; the style sheet measured from the
 // formats the text uses, its em lengths, its classes of cells and capitals;
-// lists as HTML lists and rules as rule elements.
+// lists as HTML lists and rules as rule elements; symbol-font characters
+// as pictures of their glyphs.
 
 #include <gtest/gtest.h>
 
@@ -522,6 +523,70 @@ TEST(EpubWriter, MetafilePicturesAreDrawnIntoTheBook) {
         }
     EXPECT_GT(white, 0) << "drawn on white";
     EXPECT_GT(inked, drawn.Width() * drawn.Height() / 20);
+}
+
+// Symbol-font characters become pictures of their glyphs, numbered after
+// the document's pictures: one file per character and format, named again
+// by every later occurrence (a byte code and the same code as a UTF-16
+// character alike), a bold one drawn apart; each listed in the manifest.
+// A SYMBOL field's character is drawn in the font the field names.
+TEST(EpubWriter, SymbolFontCharactersArePicturesOfTheirGlyphs) {
+    TSaveDoc d;
+    const Integer symbol = d.Font("Symbol", SYMBOL_CHARSET);
+    const std::string file = WriteSandboxFile("dot.png", PngBytes(40, 30, [](int, int) { return 0xFF0000u; }));
+    TShape* shape = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    d.NewPar();
+    d.Text("Logo ").Char(tcShape, shape->Handle(), ccShape).End();
+    d.NewPar();
+    d.Text("Angle ").Attr(csFont, symbol).Text("a\xB7").Wide(0xF061).Attr(csBold, 1).Text("a");
+    d.Attr(csBold, 0).Attr(csFont, 0).Text(" end").End();
+    TField* field = d.Field(fkField, ftSYMBOL);
+    field->Instruction = u"SYMBOL 183 \\f \"Symbol\"";
+    d.NewPar();
+    d.Text("Field ").Open(field).Wide(0xF0B7).Close(field).Text(" after").End();
+    const std::string epub = SandboxFile("glyphs.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(*d.doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+    const TBook book = Unpack(epub);
+    const std::string chapter = book.Read("Ops/001.html");
+    std::vector<std::string> sources;
+    for (std::size_t at = chapter.find("<img src=\""); at != std::string::npos; at = chapter.find("<img src=\"", at + 1)) {
+        const std::size_t start = at + 10;
+        sources.push_back(chapter.substr(start, chapter.find('"', start) - start));
+    }
+    ASSERT_EQ(sources.size(), 6u) << chapter;
+    EXPECT_EQ(sources[0], "images_files/Img000001.png") << "the picture";
+    EXPECT_EQ(sources[1], "images_files/Img000002.png") << "alpha, numbered after the picture";
+    EXPECT_EQ(sources[2], "images_files/Img000003.png") << "the bullet";
+    EXPECT_EQ(sources[3], sources[1]) << "alpha again as a UTF-16 character";
+    EXPECT_EQ(sources[4], "images_files/Img000004.png") << "bold alpha";
+    EXPECT_NE(chapter.find("<img src=\"images_files/Img000002.png\" alt=\"Img000002.png\" />"), std::string::npos) << chapter;
+    EXPECT_EQ(sources[5], sources[2]) << "the field's bullet in the font the field names";
+    EXPECT_EQ(chapter.find("\xCE\xB1"), std::string::npos) << "no alpha as text";
+    EXPECT_EQ(chapter.find("\xEF\x82\xB7"), std::string::npos) << "no private-use character as text";
+    EXPECT_NE(chapter.find(" after"), std::string::npos) << chapter;
+    EXPECT_NE(chapter.find(" end"), std::string::npos) << chapter;
+    const std::string opf = book.Read("Ops/content.opf");
+    for (const char* name : {"Img000002.png", "Img000003.png", "Img000004.png"})
+        EXPECT_NE(opf.find(std::string("href=\"images_files/") + name + "\" media-type=\"image/png\""), std::string::npos)
+            << name << "\n" << opf;
+    for (const char* name : {"Img000002.png", "Img000004.png"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = book.Read(std::string("Ops/images_files/") + name);
+        TBitmap drawn;
+        ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), drawn));
+        EXPECT_GT(drawn.Width(), 2);
+        EXPECT_GT(drawn.Height(), drawn.Width()) << "a character's cell";
+        int white = 0, inked = 0;
+        for (int y = 0; y < drawn.Height(); ++y)
+            for (int x = 0; x < drawn.Width(); ++x) {
+                const Byte* p = static_cast<const Byte*>(drawn.ScanLine(y)) + x * 4;
+                (p[0] == 255 && p[1] == 255 && p[2] == 255 ? white : inked) += 1;
+            }
+        EXPECT_GT(white, 0) << "drawn on white";
+        EXPECT_GT(inked, 0) << "the glyph is drawn";
+    }
 }
 
 TEST(EpubWriter, AuthorsFiledBySurname) {
