@@ -110,6 +110,7 @@ pid_t StartZqv(const std::string& file, const std::string& sandbox) {
     std::filesystem::create_directories(sandbox);
     setenv("QRV_PLATFORM_ROOT", sandbox.c_str(), 1);
     SetControlBoardShown(false);
+    SetRunBefore();
     const pid_t pid = Spawn({ZqvPath(), file});
     setenv("QRV_PLATFORM_ROOT", saved.c_str(), 1);
     return pid;

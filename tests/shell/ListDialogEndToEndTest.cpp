@@ -136,7 +136,8 @@ TEST_F(TProgramFixture, ASymbolPickedInTheListDialogIsSavedAsTheBulletInItsFont)
     Xdo("key --delay 100 Return");
     ASSERT_TRUE(WaitForWindowGone(chooser)) << "Enter did not close the chooser";
     Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 80 alt+h Return");
+    // Out of the Symbol button into the indent box: Enter is OK's.
+    Xdo("key --delay 80 alt+x Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 ctrl+s");
