@@ -132,9 +132,11 @@ WideChar SymbolCharacter(const AnsiString& face, Byte code) {
 }
 
 // The characters a label shows, symbol fonts' codes as the characters
-// they draw, without the follower.
-WideString ShownLabelText(const TPar& label) {
+// they draw, without the follower; `symbol` tells whether a symbol font
+// drew any of them.
+WideString ShownLabelText(const TPar& label, bool& symbol) {
     WideString text;
+    symbol = false;
     Integer font = DefaultCharFormat[csFont];
     const auto face = [&] {
         return FontManager != nullptr ? FontManager->Entry(font).GetName(FontManager->Families()) : AnsiString("Symbol");
@@ -144,6 +146,7 @@ WideString ShownLabelText(const TPar& label) {
     for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
         if (!item.IsTag) {
             const AnsiString bytes(reinterpret_cast<const char*>(stream.Data() + at), static_cast<std::size_t>(item.Length));
+            symbol = symbol || IsSymbolFont(font);
             if (IsSymbolFont(font)) {
                 for (const char byte : bytes) text += SymbolCharacter(face(), static_cast<Byte>(byte));
             } else {
@@ -153,6 +156,7 @@ WideString ShownLabelText(const TPar& label) {
             font = static_cast<Integer>(item.Value);
         } else if (item.Code == tcWideChar) {
             const auto ch = static_cast<WideChar>(item.Value);
+            symbol = symbol || IsSymbolFont(font);
             text += IsSymbolFont(font) && ch >= 0xF020 && ch <= 0xF0FF ? SymbolCharacter(face(), static_cast<Byte>(ch - 0xF000)) : ch;
         }
     }
@@ -167,15 +171,22 @@ WideString ShownLabelText(const TPar& label) {
 AnsiString ReaderMarkerType(const TAutoList& list, Integer level, const TPar& label) {
     const TListLevel& shown = list.UsedLevel(level);
     if (list.IsLevelBullet(level)) {
-        if (shown.PictureBullet != nullptr) return AnsiString();
-        const WideString text = ShownLabelText(label);
+        // A picture bullet, or one character of a symbol font, is left to
+        // the reader's own marker: its glyph is not text a reader can show.
+        if (shown.PictureBullet != nullptr) return "disc";
+        bool symbol = false;
+        const WideString text = ShownLabelText(label, symbol);
         if (text.size() != 1) return AnsiString();
         switch (text[0]) {
             case 0x2022: case 0x25CF: case 0x00B7: case 0x2219: return "disc";
             case u'o': case 0x25CB: case 0x25E6: return "circle";
             case 0x25AA: case 0x25A0: case 0x25FC: case 0x25FE: return "square";
-            default: return AnsiString();
+            default: break;
         }
+        const Integer levelFont = shown.CharFormat[csFont];
+        const bool privateUse = text[0] >= 0xF020 && text[0] <= 0xF0FF;
+        if (symbol || privateUse || (levelFont != UndefinedAttr && IsSymbolFont(levelFont))) return "disc";
+        return AnsiString();
     }
     const WideString pattern{static_cast<WideChar>(list.SingleLevel ? 0 : level), u'.'};
     if (shown.LevelText != pattern || !shown.TextBefore.empty() || !shown.TextAfter.empty()) return AnsiString();

@@ -800,6 +800,9 @@ TEST(EpubWriter, ListsAReaderDrawsAlikeAreHtmlListsAndARuleIsARuleElement) {
         level(1, "bullet", "o", 1440) + level(2, "bullet", "\xE2\x96\xAA", 2160) + "</w:abstractNum>"
         "<w:abstractNum w:abstractNumId=\"1\">" + level(0, "decimal", "%1.", 720) + "</w:abstractNum>"
         "<w:abstractNum w:abstractNumId=\"2\">" + level(0, "lowerLetter", "(%1)", 720) + "</w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"4\">" +
+        level(0, "bullet", "\xEF\x81\xB6", 720, "<w:rPr><w:rFonts w:ascii=\"Wingdings\" w:hAnsi=\"Wingdings\"/></w:rPr>") +
+        "</w:abstractNum>"
         "<w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"5\"/><w:numFmt w:val=\"decimal\"/>"
         "<w:lvlText w:val=\"%1.\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl></w:abstractNum>"
         "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
@@ -807,7 +810,8 @@ TEST(EpubWriter, ListsAReaderDrawsAlikeAreHtmlListsAndARuleIsARuleElement) {
         "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/>"
         "</w:lvlOverride></w:num>"
         "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"2\"/></w:num>"
-        "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"3\"/></w:num>";
+        "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"3\"/></w:num>"
+        "<w:num w:numId=\"6\"><w:abstractNumId w:val=\"4\"/></w:num>";
     const auto item = [](int num, int ilvl, const std::string& text) {
         return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(ilvl) + "\"/><w:numId w:val=\"" +
                std::to_string(num) + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
@@ -815,7 +819,7 @@ TEST(EpubWriter, ListsAReaderDrawsAlikeAreHtmlListsAndARuleIsARuleElement) {
     const std::string body =
         "<w:p><w:r><w:t>Shopping and steps</w:t></w:r></w:p>" + item(1, 0, "Apples") + item(1, 2, "Deep pears") +
         item(1, 0, "Cherries") + item(2, 0, "First step") + item(2, 0, "Second step") + item(3, 0, "Restarted step") +
-        item(4, 0, "Lettered item") + item(5, 0, "Fifth item") +
+        item(4, 0, "Lettered item") + item(5, 0, "Fifth item") + item(6, 0, "Ornamented item") +
         "<w:p><w:r><w:pict><v:rect style=\"width:100pt;height:1.5pt\" o:hralign=\"center\" o:hrpct=\"500\" "
         "o:hr=\"t\" fillcolor=\"#A0B0C0\" stroked=\"f\"/></w:pict></w:r></w:p>"
         "<w:p><w:r><w:t>After the rule</w:t></w:r></w:p>";
@@ -849,6 +853,14 @@ TEST(EpubWriter, ListsAReaderDrawsAlikeAreHtmlListsAndARuleIsARuleElement) {
         EXPECT_NE(chapter.find(expected), std::string::npos) << expected << "\n" << chapter;
     EXPECT_EQ(chapter.find("\xE2\x80\xA2"), std::string::npos) << "a reader's list shows no label text:\n" << chapter;
     EXPECT_LT(chapter.find("(a)"), chapter.find("Lettered item"));
+    // A symbol font's bullet is the reader's marker, not a character lost
+    // in another font.
+    EXPECT_NE(chapter.find("<ul>\r\n<li class=\"li"), std::string::npos) << chapter;
+    const std::size_t ornamented = chapter.find("Ornamented item");
+    ASSERT_NE(ornamented, std::string::npos) << chapter;
+    EXPECT_EQ(chapter.rfind("<li class=\"li", ornamented) + std::string("<li class=\"li0\">").size(), ornamented)
+        << chapter;
+    EXPECT_EQ(chapter.find("\xEF\x81\xB6"), std::string::npos) << chapter;
     EXPECT_EQ(chapter.find("<span class=\"hr"), std::string::npos) << chapter;
     for (const char* expected :
          {"ol,ul{margin:0;padding:0}", ".linone{list-style-type:none}", ".li0{list-style-type:disc;margin-left:",
