@@ -67,9 +67,11 @@ AnsiString TWebPageExport::ChapterFileOf(Integer par) const {
 
 AnsiString TWebPageExport::NextName(const AnsiString& extension) {
     for (;;) {
+        // A book's images are "img" and their number; a page's are numbered
+        // with six digits.
         char digits[16];
-        std::snprintf(digits, sizeof digits, "%06d", counter_++);
-        const AnsiString name = PictureFolder + "Img" + digits + extension;
+        std::snprintf(digits, sizeof digits, Ebook ? "img%d" : "Img%06d", counter_++);
+        const AnsiString name = PictureFolder + digits + extension;
         if (!FileExists(BaseFolder + name)) return name;
     }
 }
@@ -94,7 +96,10 @@ void TWebPageExport::Prepare(TDoc& doc, const AnsiString& pageFile, bool separat
     byShape_.clear();
     BaseFolder = AbsoluteFolderOf(pageFile);
     PictureFolder.clear();
-    if (separateFolder) {
+    if (Ebook) {
+        // A book keeps its pictures in the package's "images" folder.
+        PictureFolder = "images/";
+    } else if (separateFolder) {
         const std::size_t slash = pageFile.find_last_of('/');
         const AnsiString base = StripFileExt(slash == AnsiString::npos ? pageFile : pageFile.substr(slash + 1));
         PictureFolder = base + "_files/";

@@ -154,7 +154,7 @@ TEST(EpubWriter, CorpusDocumentWithHeadingsAndPicturesIsASoundBook) {
     EXPECT_GT(headings, 1);
     Integer pictures = 0;
     for (const std::string& name : book.Names) {
-        if (name.rfind("Ops/images_files/", 0) != 0) continue;
+        if (name.rfind("Ops/images/", 0) != 0) continue;
         ++pictures;
         EXPECT_NE(opf.find("href=\"" + name.substr(4) + "\""), std::string::npos) << name;
     }
@@ -357,7 +357,7 @@ TEST(EpubWriter, IdenticalPicturesAreStoredOnce) {
     const TBook book = Unpack(epub);
     std::vector<std::string> images;
     for (const std::string& name : book.Names)
-        if (name.rfind("Ops/images_files/", 0) == 0) images.push_back(name.substr(4));
+        if (name.rfind("Ops/images/", 0) == 0) images.push_back(name.substr(4));
     ASSERT_EQ(images.size(), 1u);
     const std::string chapter = book.Read("Ops/001.html");
     const std::string src = "src=\"" + images.front() + "\"";
@@ -505,7 +505,7 @@ TEST(EpubWriter, MetafilePicturesAreDrawnIntoTheBook) {
     const TBook book = Unpack(epub);
     std::string picture;
     for (const std::string& name : book.Names)
-        if (name.rfind("Ops/images_files/", 0) == 0) picture = name;
+        if (name.rfind("Ops/images/", 0) == 0) picture = name;
     ASSERT_FALSE(picture.empty());
     EXPECT_EQ(picture.substr(picture.size() - 4), ".png");
     const std::string bytes = book.Read(picture);
@@ -556,24 +556,24 @@ TEST(EpubWriter, SymbolFontCharactersArePicturesOfTheirGlyphs) {
         sources.push_back(chapter.substr(start, chapter.find('"', start) - start));
     }
     ASSERT_EQ(sources.size(), 6u) << chapter;
-    EXPECT_EQ(sources[0], "images_files/Img000001.png") << "the picture";
-    EXPECT_EQ(sources[1], "images_files/Img000002.png") << "alpha, numbered after the picture";
-    EXPECT_EQ(sources[2], "images_files/Img000003.png") << "the bullet";
+    EXPECT_EQ(sources[0], "images/img1.png") << "the picture";
+    EXPECT_EQ(sources[1], "images/img2.png") << "alpha, numbered after the picture";
+    EXPECT_EQ(sources[2], "images/img3.png") << "the bullet";
     EXPECT_EQ(sources[3], sources[1]) << "alpha again as a UTF-16 character";
-    EXPECT_EQ(sources[4], "images_files/Img000004.png") << "bold alpha";
-    EXPECT_NE(chapter.find("<img src=\"images_files/Img000002.png\" alt=\"Img000002.png\" />"), std::string::npos) << chapter;
+    EXPECT_EQ(sources[4], "images/img4.png") << "bold alpha";
+    EXPECT_NE(chapter.find("<img src=\"images/img2.png\" alt=\"img2.png\" />"), std::string::npos) << chapter;
     EXPECT_EQ(sources[5], sources[2]) << "the field's bullet in the font the field names";
     EXPECT_EQ(chapter.find("\xCE\xB1"), std::string::npos) << "no alpha as text";
     EXPECT_EQ(chapter.find("\xEF\x82\xB7"), std::string::npos) << "no private-use character as text";
     EXPECT_NE(chapter.find(" after"), std::string::npos) << chapter;
     EXPECT_NE(chapter.find(" end"), std::string::npos) << chapter;
     const std::string opf = book.Read("Ops/content.opf");
-    for (const char* name : {"Img000002.png", "Img000003.png", "Img000004.png"})
-        EXPECT_NE(opf.find(std::string("href=\"images_files/") + name + "\" media-type=\"image/png\""), std::string::npos)
+    for (const char* name : {"img2.png", "img3.png", "img4.png"})
+        EXPECT_NE(opf.find(std::string("href=\"images/") + name + "\" media-type=\"image/png\""), std::string::npos)
             << name << "\n" << opf;
-    for (const char* name : {"Img000002.png", "Img000004.png"}) {
+    for (const char* name : {"img2.png", "img4.png"}) {
         SCOPED_TRACE(name);
-        const std::string bytes = book.Read(std::string("Ops/images_files/") + name);
+        const std::string bytes = book.Read(std::string("Ops/images/") + name);
         TBitmap drawn;
         ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), drawn));
         EXPECT_GT(drawn.Width(), 2);
