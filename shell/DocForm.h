@@ -508,6 +508,16 @@ public:
     // client area grown by the drag threshold).
     TDocDropTarget DropTarget{*this};
     bool HandOverDrag(POINT client);
+    // What a drop would do, in the status bar: "Insert to where?" for a
+    // clip, else "Copy to where?" or "Move to where? ...". The first call
+    // of the window's own drag plays the drag's start; a drag from another
+    // program comes in silently.
+    void ShowDragStatus();
+    // Clears the drag's message from the status bar once it was shown.
+    void EndDragStatus();
+    // The window's own text drag runs with its drop mark shown (Ctrl
+    // switches it between moving and copying).
+    bool DragsOwnSelection() const;
 
     void WndProc(TMessage& message) override;
 
@@ -533,7 +543,8 @@ private:
     void SelectListLabels(const TDocPosition& pos, Byte kind);
     void ToggleCollapsed(Integer par);
     bool FollowLink(TField* link);
-    void DropText(const TDocPosition& drop, bool copy);
+    // Moves or copies the selection to the drop point; false when refused.
+    bool DropText(const TDocPosition& drop, bool copy);
     RECT DocToClientRect(const RECT& rect) const;
     bool BeginPictureResize(const TDocHitInfo& hit, POINT client);
     void TrackPictureResize(POINT client, UINT keys);

@@ -290,6 +290,12 @@ bool TDocForm::ListKey(Integer vk, bool shift) {
 void TDocForm::WMKeyDown(WPARAM key) {
     if (GetCommandManager().CustomizingToolbars || !IsReady()) return;
     const Integer vk = static_cast<Integer>(key & 0xFF);
+    if (vk == VK_CONTROL && DragsOwnSelection()) {
+        // Ctrl during the window's own drag: the drop copies.
+        State |= dsDragCopy;
+        ApplyCursor(dcDupText);
+        ShowDragStatus();
+    }
     if (vk == VK_ESCAPE && !(State & dsMainWindowMark)) {
         if (Doc->IsMouseOperationActive()) {
             WMCancelMode();
@@ -304,9 +310,19 @@ void TDocForm::WMKeyDown(WPARAM key) {
     }
 }
 
-void TDocForm::WMKeyUp(WPARAM) {
+void TDocForm::WMKeyUp(WPARAM key) {
     KeyDownCount = 0;
     NudgeStart = 0;
+    if ((key & 0xFF) == VK_CONTROL && IsReady() && DragsOwnSelection()) {
+        // Ctrl let go during the window's own drag: the drop moves again.
+        State &= ~dsDragCopy;
+        ApplyCursor(dcDragText);
+        ShowDragStatus();
+    }
+}
+
+bool TDocForm::DragsOwnSelection() const {
+    return (State & (dsSelDrag | dsDropCaret)) == (dsSelDrag | dsDropCaret) && (State & dsOleDrag) == 0;
 }
 
 // --- Caret movement ----------------------------------------------------------

@@ -27,6 +27,8 @@
 #include "document/structure/TableMap.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/text/CodePages.h"
 #include "platform/text/CodePage.h"
 #include "platform/gui/User.h"
@@ -787,6 +789,7 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
         if (((Options.Edit.Flags & EditDragAndDrop) == 0 && doc.Selection->GetCount() < 2) || doc.IsOnlyRowEndsSelected())
             return;
         if (HandOverDrag(client)) return;
+        ShowDragStatus();
         const TDocPosition drop = onText ? hit.Pos : doc.Caret;
         if ((State & dsDropCaret) == 0 || CompareDocPositions(drop, DropPos) != 0) ShowDropCaret(drop);
         ApplyCursor((State & dsDragCopy) != 0 ? dcDupText : dcDragText);
@@ -908,7 +911,7 @@ void TDocForm::WMLButtonUp(POINT client, UINT keys) {
             doc.Deselect(0);
             SetCaretTo(at);
         } else if (dropShown) {
-            DropText(drop, copy);
+            if (DropText(drop, copy) && (state & dsDragStatusShown) != 0) PlayEventSound(seDragDrop);
         } else if (hit.InSelection && doc.Selection->GetCount() > 1) {
             const Integer i = doc.Selection->IndexOfContaining(TDocRange{hit.CharPos, hit.CharPos});
             if (i >= 0) {
@@ -935,9 +938,9 @@ void TDocForm::WMLButtonUp(POINT client, UINT keys) {
     }
 }
 
-void TDocForm::DropText(const TDocPosition& drop, bool copy) {
+bool TDocForm::DropText(const TDocPosition& drop, bool copy) {
     TDoc& doc = *Doc;
-    if (drop.Par < 0 || drop.Par >= doc.ParCount()) return;
+    if (drop.Par < 0 || drop.Par >= doc.ParCount()) return false;
     const Integer story = doc.GetStoryOfPar(drop.Par);
     TCompoundFragment* ranges = AcquireCompoundFragment();
     ranges->Assign(*doc.Selection);
@@ -973,6 +976,7 @@ void TDocForm::DropText(const TDocPosition& drop, bool copy) {
         doc.PerformOperation(otMoveOrCopyFragment, {ranges, &start, &end, &target, &flags});
     }
     ReleaseCompoundFragment(ranges);
+    return !refused;
 }
 
 void TDocForm::ApplyCursor(Byte cursor) {

@@ -141,6 +141,7 @@ void TDocForm::WMCancelMode() {
     for (TRuler* ruler : {ruler_.get(), verRuler_.get()})
         if (ruler) ruler->CancelMode();
     if (HandleAllocated() && (State & dsAutoScroll)) KillTimer(Handle(), AutoScrollTimer);
+    EndDragStatus();
     State &= ~dsCancelledByCancelMode;
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (mouseOperation) RecreateCaret();

@@ -10,10 +10,13 @@
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/Memory.h"
+#include "foundation/system/ShellUtils.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/User.h"
+#include "platform/sys/Files.h"
 #include "foundation/forms/MessageDlg.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
@@ -39,6 +42,23 @@ const AnsiString* DragEntry(const TDragData& data, const char* type) {
     for (const TClipboardEntry& e : data.Entries)
         if (e.Type == type) return &e.Data;
     return nullptr;
+}
+
+// A dropped desktop link stands for what it points to: a link to a file
+// for that file; a link to a web address, when the files' contents go in,
+// for a new file holding the address (a link is not what the person
+// meant to insert). A link that cannot be read is left out.
+AnsiString DroppedName(const AnsiString& name, TFileDropTarget::TMode mode) {
+    if (!IsShortcutFile(name)) return name;
+    if (!FileExists(name)) return AnsiString();
+    const AnsiString target = GetShortcutTarget(name);
+    if (target == name) return AnsiString();
+    const std::vector<AnsiString> local = ParseUriList(target + "\r\n");
+    if (!local.empty()) return local[0];
+    if (target.find("://") == AnsiString::npos) return target;
+    if (mode != TFileDropTarget::dmContents) return name;
+    const AnsiString address = MakeTempFileName(".URL");
+    return SaveStringToFile(address, target) ? address : AnsiString();
 }
 
 // Each file goes in as a hyperlink to it that shows its name, the links
@@ -101,7 +121,8 @@ Cardinal TDocDropTarget::DragEnter(const TDragData& data) {
     {
         TClipboardManager& clipboard = GetClipboardManager();
         const TDragSourceScope source(clipboard, data.Entries);
-        accepted_ = clipboard.CanPaste() || DragEntry(data, ClipLibraryDragType().c_str()) != nullptr;
+        clipItem_ = DragEntry(data, ClipLibraryDragType().c_str()) != nullptr;
+        accepted_ = clipboard.CanPaste() || clipItem_;
     }
     if (!accepted_) return DROPEFFECT_NONE;
     form_.State |= dsSelDrag | dsOleDrag;
@@ -110,20 +131,24 @@ Cardinal TDocDropTarget::DragEnter(const TDragData& data) {
     // follows a drag once the cursor has left its starting point.
     form_.MouseDownScreenPos = POINT{-0x10000, -0x10000};
     lastPoint_ = POINT{-1, -1};
+    lastEffect_ = Effect(data);
     TrackTo(data);
-    return Effect(data);
+    return lastEffect_;
 }
 
 Cardinal TDocDropTarget::DragOver(const TDragData& data) {
+    lastEffect_ = Effect(data);
     if (accepted_) TrackTo(data);
-    return Effect(data);
+    return lastEffect_;
 }
 
 void TDocDropTarget::DragLeave() {
     accepted_ = false;
+    clipItem_ = false;
     StopAutoScroll();
     form_.HideDragFeedback();
-    form_.State &= ~(dsSelDrag | dsOleDrag | dsDragStatusShown);
+    form_.EndDragStatus();
+    form_.State &= ~(dsSelDrag | dsOleDrag);
 }
 
 void TDocDropTarget::StopAutoScroll() {
@@ -136,14 +161,8 @@ void TDocDropTarget::TrackTo(const TDragData& data) {
     TDocHitInfo hit;
     form_.HitTest(point.x, point.y, hit, 0);
     const TDocPosition drop = hit.HasTextPos() && form_.IsActiveStoryPar(hit.Pos.Par) ? hit.Pos : form_.Doc->Caret;
+    form_.ShowDragStatus();
     if ((form_.State & dsDropCaret) == 0 || CompareDocPositions(drop, form_.DropPos) != 0) form_.ShowDropCaret(drop);
-    // Another program's drag moves or copies by the effect it gets.
-    if (TMainForm* main = GetMainForm())
-        main->ShowStatusMessage(Effect(data) == DROPEFFECT_COPY ? "Copy to where?"
-                                                                : "Move to where?   Hold the Ctrl key down to copy.");
-    // The drag's start is heard once, when its message first shows.
-    if ((form_.State & dsDragStatusShown) == 0) PlayEventSound(seStartDrag);
-    form_.State |= dsDragStatusShown;
     const Cardinal start = form_.AutoScrollStart;
     const bool still = point.x == lastPoint_.x && point.y == lastPoint_.y;
     form_.StartAutoScroll(WM_MOUSEMOVE, data.Keys, point);
@@ -156,8 +175,9 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
         DragLeave();
         return DROPEFFECT_NONE;
     }
+    lastEffect_ = Effect(data);
     TrackTo(data);
-    const Cardinal effect = Effect(data);
+    const Cardinal effect = lastEffect_;
     const TDocPosition drop = form_.DropPos;
     DragLeave();
     TDoc& doc = *form_.Doc;
@@ -168,9 +188,12 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
     const TCommandTargetScope target(&doc);
     // Dropped files go in with their contents, with Ctrl alone as links to
     // them.
-    const std::vector<AnsiString> files = TFileDropTarget::DroppedFiles(data);
-    if (!files.empty()) {
-        if ((data.Keys & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL) InsertFileLinks(doc, files);
+    const AnsiString* list = DragEntry(data, MimeUriList);
+    if (list != nullptr && !ParseUriList(*list).empty()) {
+        const bool links = (data.Keys & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL;
+        const std::vector<AnsiString> files =
+            TFileDropTarget::DroppedFiles(data, links ? TFileDropTarget::dmLinks : TFileDropTarget::dmContents);
+        if (links) InsertFileLinks(doc, files);
         else InsertFileContents(doc, files);
         PlayEventSound(seDragDrop);
         return DROPEFFECT_COPY;
@@ -201,9 +224,15 @@ TFileDropTarget::~TFileDropTarget() {
         if (w != nullptr && w->HandleAllocated()) RevokeDropTarget(w->Handle());
 }
 
-std::vector<AnsiString> TFileDropTarget::DroppedFiles(const TDragData& data) {
+std::vector<AnsiString> TFileDropTarget::DroppedFiles(const TDragData& data, TMode mode) {
     const AnsiString* list = DragEntry(data, MimeUriList);
-    return list == nullptr ? std::vector<AnsiString>() : ParseUriList(*list);
+    if (list == nullptr) return {};
+    std::vector<AnsiString> names;
+    for (const AnsiString& name : ParseUriList(*list)) {
+        AnsiString dropped = DroppedName(name, mode);
+        if (!dropped.empty()) names.push_back(std::move(dropped));
+    }
+    return names;
 }
 
 Cardinal TFileDropTarget::DragEnter(const TDragData& data) {
@@ -216,7 +245,7 @@ Cardinal TFileDropTarget::DragEnter(const TDragData& data) {
 
 Cardinal TFileDropTarget::Drop(const TDragData& data) {
     if (DragEnter(data) == DROPEFFECT_NONE) return DROPEFFECT_NONE;
-    const std::vector<AnsiString> files = DroppedFiles(data);
+    const std::vector<AnsiString> files = DroppedFiles(data, dmOpen);
     TDocDispatcher& dispatcher = GetDocDispatcher();
     for (const AnsiString& file : files) {
         if (!dispatcher.CanOpenMoreDocuments()) break;

@@ -37,6 +37,12 @@ public:
     void DragLeave() override;
     Cardinal Drop(const TDragData& data) override;
 
+    // The drag carries a clip of the Clip Library page (it goes in as a
+    // clip, whatever the keys).
+    bool ClipItem() const { return clipItem_; }
+    // The effect the drag got at its last move.
+    Cardinal LastEffect() const { return lastEffect_; }
+
 private:
     // The effect for the keys: copy with Ctrl alone or when the source does
     // not allow moving, else move; none when the drag is refused.
@@ -49,6 +55,8 @@ private:
 
     TDocForm& form_;  // observed: the window owns this target
     bool accepted_ = false;
+    bool clipItem_ = false;
+    Cardinal lastEffect_ = DROPEFFECT_NONE;
     // The point of the last move; a still cursor keeps the scroll delay
     // running instead of starting it again.
     POINT lastPoint_{-1, -1};
@@ -68,8 +76,13 @@ public:
     void DragLeave() override {}
     Cardinal Drop(const TDragData& data) override;
 
-    // The local files of a drag's "text/uri-list" (none for web addresses).
-    static std::vector<AnsiString> DroppedFiles(const TDragData& data);
+    // What the dropped files are for: to open, to have their contents
+    // inserted, to have links to them inserted.
+    enum TMode : Byte { dmOpen, dmContents, dmLinks };
+    // The local files of a drag's "text/uri-list" (none for web addresses),
+    // desktop links among them taken for what they point to (as the mode
+    // wants it); links that cannot be read are left out.
+    static std::vector<AnsiString> DroppedFiles(const TDragData& data, TMode mode = dmOpen);
 
 private:
     std::vector<TWinControl*> windows_;  // observed

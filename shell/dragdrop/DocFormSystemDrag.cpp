@@ -7,12 +7,32 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/DragDrop.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "platform/gui/User.h"
 #include "shell/DocForm.h"
+#include "shell/Main.h"
 
 void TDocForm::CreateWnd() {
     TWinControl::CreateWnd();
     RegisterDropTarget(Handle(), &DropTarget);
+}
+
+void TDocForm::ShowDragStatus() {
+    const bool ole = (State & dsOleDrag) != 0;
+    if ((State & dsDragStatusShown) == 0 && !ole) PlayEventSound(seStartDrag);
+    State |= dsDragStatusShown;
+    const bool insert = ole && DropTarget.ClipItem();
+    const bool copy = ole ? !insert && DropTarget.LastEffect() == DROPEFFECT_COPY : (State & dsDragCopy) != 0;
+    static const char* const messages[] = {"Move to where?   Hold the Ctrl key down to copy.", "Copy to where?",
+                                           "Insert to where?"};
+    if (TMainForm* main = GetMainForm()) main->ShowStatusMessage(messages[(copy ? 1 : 0) + (insert ? 2 : 0)]);
+}
+
+void TDocForm::EndDragStatus() {
+    if ((State & dsDragStatusShown) == 0) return;
+    State &= ~dsDragStatusShown;
+    if (TMainForm* main = GetMainForm()) main->SetStatusMessage(0, AnsiString());
 }
 
 bool TDocForm::HandOverDrag(POINT client) {

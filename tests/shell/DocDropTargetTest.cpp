@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/User.h"
 #include "platform/sys/ShellOpen.h"
+#include "shell/Main.h"
+#include "shell/StatusBar.h"
 #include "tests/common/Sandbox.h"
 #include "tests/common/SoundSamples.h"
 #include "tests/shell/DocWindowFixture.h"
@@ -40,6 +43,16 @@ protected:
         const Integer last = doc_->StoryCounts[stMain] - 1;
         MakeDocRange(0, 0, last, doc_->GetParLength(last) - 1, range);
         return WideToUtf8(doc_->GetRangeTextW(range, 0));
+    }
+    // The main story's paragraphs, "|" between them.
+    std::string Paragraphs() const {
+        std::string out;
+        for (Integer i = 0; i < doc_->StoryCounts[stMain]; ++i) {
+            TDocRange range;
+            MakeDocRange(i, 0, i, doc_->GetParLength(i) - 1, range);
+            out += (i > 0 ? "|" : "") + WideToUtf8(doc_->GetRangeTextW(range, 0));
+        }
+        return out;
     }
 };
 
@@ -119,6 +132,52 @@ TEST_F(DocDropTargetTest, FilesDroppedWithoutCtrlGoInWithTheirContents) {
     EXPECT_EQ(MainText(), "Alpha");
 }
 
+// Desktop links among the dropped files stand for what they point to: a
+// file link for its file, a web link (when contents go in) for a file of
+// its address; a link that says nothing is left out.
+TEST_F(DocDropTargetTest, DroppedDesktopLinksStandForWhatTheyPointTo) {
+    Open("{\\rtf1\\ansi Alpha\\par}");
+    Options.Edit.Flags |= 0x1;
+    const std::string doc = SandboxFile("linked.txt");
+    std::ofstream(doc, std::ios::binary) << "Linked content";
+    const auto link = [](const char* name, const std::string& body) {
+        const std::string path = SandboxFile(name);
+        std::ofstream(path, std::ios::binary) << "[Desktop Entry]\nType=Link\nName=Link\n" << body;
+        return path;
+    };
+    const std::string fileLink = link("file.desktop", "URL=file://" + doc + "\n");
+    const std::string webLink = link("web.desktop", "URL=https://example.org/page\n");
+    const std::string empty = link("empty.desktop", "");
+    const auto dropOf = [&](const std::vector<std::string>& files) {
+        std::string list;
+        for (const std::string& f : files) list += "file://" + f + "\r\n";
+        return Drag({{"text/uri-list", list}}, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    };
+    using TMode = TFileDropTarget::TMode;
+    const struct {
+        const char* Why;
+        std::string Dropped;
+        TMode Mode;
+        std::vector<AnsiString> Names;
+    } cases[] = {
+        {"a file link opens its file", fileLink, TFileDropTarget::dmOpen, {doc}},
+        {"a link to a file links to the file", fileLink, TFileDropTarget::dmLinks, {doc}},
+        {"a web link is opened as itself", webLink, TFileDropTarget::dmOpen, {webLink}},
+        {"a link to a web link links to it", webLink, TFileDropTarget::dmLinks, {webLink}},
+        {"a link that says nothing is left out", empty, TFileDropTarget::dmOpen, {}},
+        {"a plain file is itself", doc, TFileDropTarget::dmContents, {doc}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TFileDropTarget::DroppedFiles(dropOf({c.Dropped}), c.Mode), c.Names) << c.Why;
+    // The contents of both links go in: the file's text and the address.
+    const TDragData data = dropOf({fileLink, webLink});
+    ASSERT_NE(form_->DropTarget.DragEnter(data), DROPEFFECT_NONE);
+    EXPECT_EQ(form_->DropTarget.Drop(data), DROPEFFECT_COPY);
+    const std::string text = MainText();
+    EXPECT_NE(text.find("Linked content"), std::string::npos) << text;
+    EXPECT_NE(text.find("https://example.org/page"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[Desktop Entry]"), std::string::npos) << text;
+}
+
 // A clip dragged from the Clip Library page: taken as a copy, and the
 // drop puts the recent clip in at the drop point with its formats.
 TEST_F(DocDropTargetTest, AClipDraggedFromTheClipLibraryGoesInAtTheDrop) {
@@ -149,36 +208,141 @@ TEST_F(DocDropTargetTest, AClipDraggedFromTheClipLibraryGoesInAtTheDrop) {
 
 namespace {
 
-// Another program's drag over the window tells in the status bar what a
-// drop does, and held near the text area's bottom edge scrolls the
-// document after the delay, until it leaves.
-// A drag from another program sounds its start once and its drop when the
-// text is in.
-TEST_F(DocDropTargetTest, TheDragsStartAndItsDropAreHeard) {
+// A scheme that logs the drag's start and its drop, and how often each was
+// heard.
+class DragSoundsTest : public DocDropTargetTest {
+protected:
+    void SetUp() override {
+        DocDropTargetTest::SetUp();
+        CreateSoundManager();
+        const std::string scheme = qrv::test::SandboxFile("drag.qsn");
+        std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes(
+            {{"STARTDRAG", qrv::test::SilentWave(1)}, {"DRAGDROP", qrv::test::SilentWave(1)}});
+        GetSoundManager()->Settings.SoundScheme = scheme;
+        GetSoundManager()->LoadScheme();
+    }
+    void TearDown() override {
+        FreeSoundManager();
+        DocDropTargetTest::TearDown();
+    }
+    static long Sounded(const char* event) {
+        const std::vector<AnsiString> log = ReadShellLog();
+        return static_cast<long>(std::count(log.begin(), log.end(), AnsiString("sound event ") + event));
+    }
+};
+
+// A drag from another program comes in without the drag's start sound;
+// its drop is heard once the text is in.
+TEST_F(DragSoundsTest, AnotherProgramsDragStartsSilentlyAndItsDropIsHeard) {
     Open("{\\rtf1\\ansi Alpha\\par}");
     Options.Edit.Flags |= 0x1;
-    CreateSoundManager();
-    const std::string scheme = qrv::test::SandboxFile("drag.qsn");
-    std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes(
-        {{"STARTDRAG", qrv::test::SilentWave(1)}, {"DRAGDROP", qrv::test::SilentWave(1)}});
-    GetSoundManager()->Settings.SoundScheme = scheme;
-    GetSoundManager()->LoadScheme();
-    const auto sounded = [](const char* event) {
-        const std::vector<AnsiString> log = ReadShellLog();
-        return std::count(log.begin(), log.end(), AnsiString("sound event ") + event);
-    };
     TDragData data = Drag({{"text/plain", "words"}}, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE);
     const RECT text = form_->TextRect;
     data.Point = POINT{(text.left + text.right) / 2, (text.top + text.bottom) / 2};
     ASSERT_EQ(form_->DropTarget.DragEnter(data), DROPEFFECT_MOVE);
     form_->DropTarget.DragOver(data);
-    EXPECT_EQ(sounded("10000"), 1);
-    EXPECT_EQ(sounded("10020"), 0);
+    EXPECT_EQ(Sounded("10000"), 0);
     form_->DropTarget.Drop(data);
     EXPECT_NE(MainText().find("words"), std::string::npos);
-    EXPECT_EQ(sounded("10000"), 1);
-    EXPECT_EQ(sounded("10020"), 1);
-    FreeSoundManager();
+    EXPECT_EQ(Sounded("10000"), 0);
+    EXPECT_EQ(Sounded("10020"), 1);
+}
+
+// The window's own drag of its selection: its start is heard at the first
+// move that shows the drop mark, not at the later ones, and its drop when
+// the text has moved.
+TEST_F(DragSoundsTest, TheWindowsOwnDragSoundsItsStartOnceAndItsDrop) {
+    Open("{\\rtf1\\ansi Alpha beta\\par Gamma\\par}");
+    Options.Edit.Flags |= 0x1;
+    doc_->Select(0, 0, 0, 5, 0);
+    TLine* first = LineOf(0);
+    TLine* second = LineOf(1);
+    form_->WMLButtonDown(ToClient(POINT{EdgeX(first, 2), MidY(first)}), MK_LBUTTON);
+    EXPECT_EQ(Sounded("10000"), 0) << "a press alone is no drag";
+    for (Integer i = 1; i <= 4; ++i) form_->WMMouseMove(ToClient(POINT{EdgeX(second, i), MidY(second)}), MK_LBUTTON);
+    EXPECT_EQ(Sounded("10000"), 1);
+    form_->WMMouseMove(ToClient(POINT{EdgeX(second, 5), MidY(second)}), MK_LBUTTON);
+    form_->WMLButtonUp(ToClient(POINT{EdgeX(second, 5), MidY(second)}), 0);
+    EXPECT_EQ(Sounded("10000"), 1);
+    EXPECT_EQ(Sounded("10020"), 1);
+    EXPECT_EQ(Paragraphs(), " beta|GammaAlpha");
+}
+
+// The status bar tells what a drop would do while a drag is over the
+// window, and goes back to its panels when the drag ends.
+class DragStatusTest : public DocDropTargetTest {
+protected:
+    void SetUp() override {
+        DocDropTargetTest::SetUp();
+        main_ = std::make_unique<TMainForm>();
+        main_->SetBounds(0, 0, 800, 600);
+        main_->Show();
+        main_->ArrangeControls();
+        SetMainForm(main_.get());
+        GetDocDispatcher().WindowClient = &host_;
+    }
+    void TearDown() override {
+        DocDropTargetTest::TearDown();
+        SetMainForm(nullptr);
+        main_.reset();
+    }
+    AnsiString Shown() const {
+        const TStatusBar* bar = main_->StatusBar();
+        return bar->Mode() == 2 ? bar->Message() : AnsiString();
+    }
+    std::unique_ptr<TMainForm> main_;
+};
+
+TEST_F(DragStatusTest, AnotherProgramsDragSaysMoveCopyOrInsert) {
+    Open("{\\rtf1\\ansi Alpha\\par}");
+    Options.Edit.Flags |= 0x1;
+    constexpr Cardinal both = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    const TClipboardEntries text{{"text/plain", "words"}};
+    const TClipboardEntries clip{{ClipLibraryDragType(), SandboxFile("Clip.rtf")}};
+    const AnsiString move = "Move to where?   Hold the Ctrl key down to copy.";
+    struct TCase {
+        const char* Why;
+        TClipboardEntries Entries;
+        UINT Keys;
+        Cardinal Allowed;
+        AnsiString Message;
+    } cases[] = {
+        {"text moves by default", text, 0, both, move},
+        {"Ctrl alone copies", text, MK_CONTROL, both, "Copy to where?"},
+        {"a source that only copies", text, 0, DROPEFFECT_COPY, "Copy to where?"},
+        {"a clip goes in as a clip", clip, 0, DROPEFFECT_COPY, "Insert to where?"},
+        {"a clip with Ctrl too", clip, MK_CONTROL, both, "Insert to where?"},
+    };
+    for (const TCase& c : cases) {
+        TDragData data = Drag(c.Entries, 0, c.Allowed);
+        ASSERT_NE(form_->DropTarget.DragEnter(data), DROPEFFECT_NONE) << c.Why;
+        data.Keys |= c.Keys;
+        form_->DropTarget.DragOver(data);
+        EXPECT_EQ(Shown(), c.Message) << c.Why;
+        form_->DropTarget.DragLeave();
+        EXPECT_EQ(Shown(), AnsiString()) << c.Why << ": leaving clears the message";
+    }
+}
+
+TEST_F(DragStatusTest, CtrlSwitchesTheWindowsOwnDragBetweenMoveAndCopy) {
+    Open("{\\rtf1\\ansi Alpha beta\\par Gamma\\par}");
+    Options.Edit.Flags |= 0x1;
+    doc_->Select(0, 0, 0, 5, 0);
+    TLine* first = LineOf(0);
+    TLine* second = LineOf(1);
+    form_->WMLButtonDown(ToClient(POINT{EdgeX(first, 2), MidY(first)}), MK_LBUTTON);
+    EXPECT_EQ(Shown(), AnsiString());
+    const POINT drop = ToClient(POINT{EdgeX(second, 5), MidY(second)});
+    form_->WMMouseMove(drop, MK_LBUTTON);
+    EXPECT_EQ(Shown(), "Move to where?   Hold the Ctrl key down to copy.");
+    form_->WMKeyDown(VK_CONTROL);
+    EXPECT_EQ(Shown(), "Copy to where?");
+    form_->WMKeyUp(VK_CONTROL);
+    EXPECT_EQ(Shown(), "Move to where?   Hold the Ctrl key down to copy.");
+    form_->WMKeyDown(VK_CONTROL);
+    form_->WMLButtonUp(drop, MK_CONTROL);
+    EXPECT_EQ(Shown(), AnsiString()) << "the drop clears the message";
+    EXPECT_EQ(Paragraphs(), "Alpha beta|GammaAlpha") << "Ctrl held at the drop copies";
 }
 
 TEST_F(DocDropTargetTest, ADragNearTheBottomEdgeScrollsAndTheStatusBarSaysWhatADropDoes) {
