@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "panels/clips/ClipLibFolder.h"
@@ -21,6 +22,9 @@ constexpr int ClipPopupMargin = 3;
 constexpr int ClipTextIndent = 3;
 // The design height of a row.
 constexpr int ClipRowHeight = 16;
+
+// The width of the folder glyph before a folder's name.
+constexpr int ClipFolderGlyph = 16;
 
 // The gap between a preview square and the clip's name.
 constexpr int ClipThumbnailGap = 5;
@@ -74,7 +78,9 @@ void TClipNamePopup::ShowAt(POINT topLeft, int aboveY, std::vector<AnsiString> e
         const TClipLibFolder* folder = FolderOfClip(entry);
         return folder && (folder->IsInImagesFolder() || folder->IsInSymbolsFolder());
     });
-    const int square = thumbnails_ ? TInlinePreviewCache::PreviewSize() + 2 + ClipThumbnailGap : 0;
+    const int square = thumbnails_ ? TInlinePreviewCache::PreviewSize() + 2 + ClipThumbnailGap
+                       : ListsFolders() ? ScaleByDpi(ClipFolderGlyph) + ClipTextIndent
+                                        : 0;
     HDC dc = CreateCompatibleDC(0);
     SelectObject(dc, GetDialogFont());
     const WideString caption = Utf8ToWide(ListsFolders() ? OpenFolderCaption : InsertClipCaption);
@@ -159,10 +165,19 @@ void TClipNamePopup::Paint(HDC dc) {
             FillRect(dc, RECT{ClipPopupMargin, y, r.right - ClipPopupMargin, y + row}, mark);
             DeleteObject(mark);
         }
+        const AnsiString& entry = entries_[static_cast<std::size_t>(index)];
+        int x = ClipPopupMargin + ClipTextIndent;
+        if (!entry.empty() && entry.back() == PathDelim) {
+            // A folder: the strip's folder glyph, then its name.
+            TBitmap glyph;
+            DrawStripGlyph(0, glyph, lit ? GetSysColor(COLOR_HIGHLIGHT) : Color);
+            BitBlt(dc, x, y + (row - glyph.Height()) / 2, glyph.Width(), glyph.Height(), glyph.Canvas().Handle(), 0, 0,
+                   SRCCOPY);
+            x += ScaleByDpi(ClipFolderGlyph) + ClipTextIndent;
+        }
         SetTextColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_INFOTEXT));
-        const WideString text = ClipRowText(entries_[static_cast<std::size_t>(index)]);
-        ExtTextOutW(dc, ClipPopupMargin + ClipTextIndent, y, 0, nullptr, text.data(), static_cast<int>(text.size()),
-                    nullptr);
+        const WideString text = ClipRowText(entry);
+        ExtTextOutW(dc, x, y, 0, nullptr, text.data(), static_cast<int>(text.size()), nullptr);
     }
 }
 
