@@ -14,6 +14,7 @@
 #include "foundation/app/HelpManager.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/controls/HyperBox.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
@@ -21,6 +22,7 @@
 #include "foundation/text/LangManager.h"
 #include "foundation/text/StringHelpers.h"
 #include "language/SpellcheckManager.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -790,105 +792,41 @@ Byte SpellingSectionState(const TDoc& doc) {
 
 namespace {
 
-// The spelling section's picture, 13 pixels high at 96 DPI and centred: a
-// page with lines of text, and under them the state: nothing while
-// checking is off (the page greyed), a green tick when all is well, the
-// red wavy line of misspellings, a blue one for text no spellchecker
-// serves, dots while the check runs.
-void PaintSpellingState(HDC dc, const RECT& s, Byte state) {
+// Part of a glyph of the shared strip, drawn on the background and shrunk
+// or stretched into the rectangle.
+void PaintGlyphPart(HDC dc, int glyph, const RECT& part, COLORREF background, const RECT& target) {
+    TBitmap cell;
+    DrawStripGlyph(glyph, cell, background);
+    if (cell.Width() == 0) return;
+    // DrawStripGlyph scales the cell by the screen's resolution already.
+    const int scale = cell.Height();
+    const int oldMode = SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, cell.Canvas().Handle(),
+               part.left * scale / 16, part.top * scale / 16, (part.right - part.left) * scale / 16,
+               (part.bottom - part.top) * scale / 16, SRCCOPY);
+    SetStretchBltMode(dc, oldMode);
+}
+
+// The spelling section's picture: glyph 22 + the state of the strip,
+// scaled to 13 pixels high at 96 DPI and centred.
+void PaintSpellingState(HDC dc, const RECT& s, Byte state, COLORREF background) {
     const int height = ScaleByDpi(13);
-    const int width = ScaleByDpi(11);
+    const int width = ScaleByDpi(13) * 21 / 16;
     const int left = s.left + (s.right - s.left - width) / 2;
     const int top = s.top + (s.bottom - s.top - height) / 2;
-    const bool off = state == 0 || state == ssOff;
-    HBRUSH ink = CreateSolidBrush(off ? 0x909090 : 0x404040);
-    const RECT page{left, top, left + width, top + height};
-    FillRect(dc, page, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    FrameRect(dc, page, ink);
-    for (int y = page.top + 2; y < page.top + height / 2; y += 2)
-        FillRect(dc, RECT{page.left + 2, y, page.right - 2, y + 1}, ink);
-    DeleteObject(ink);
-    const int base = page.bottom - 3;
-    const auto wave = [&](COLORREF colour) {
-        HBRUSH brush = CreateSolidBrush(colour);
-        for (int x = page.left + 1; x < page.right - 1; ++x) {
-            const int y = base - ((x - page.left) / 2 % 2);
-            FillRect(dc, RECT{x, y, x + 1, y + 1}, brush);
-        }
-        DeleteObject(brush);
-    };
-    switch (state) {
-        case ssClean: {
-            HBRUSH green = CreateSolidBrush(0x00A000);
-            const int x = page.left + 2;
-            for (int k = 0; k < 3; ++k) FillRect(dc, RECT{x + k, base - 2 + k, x + k + 1, base + k - 1}, green);
-            for (int k = 0; k < 5; ++k) FillRect(dc, RECT{x + 3 + k, base - k, x + 4 + k, base - k + 1}, green);
-            DeleteObject(green);
-            break;
-        }
-        case ssNoSpellchecker: wave(0xC08000); break;
-        case ssMisspellings: wave(0x0000FF); break;
-        case ssRunning: {
-            HBRUSH grey = CreateSolidBrush(0x606060);
-            for (int x = page.left + 2; x < page.right - 2; x += 3) FillRect(dc, RECT{x, base - 1, x + 1, base}, grey);
-            DeleteObject(grey);
-            break;
-        }
-        default: break;
-    }
+    PaintGlyphPart(dc, 22 + std::min<int>(state, ssRunning), RECT{0, 0, 21, 16}, background,
+                   RECT{left, top, left + width, top + height});
 }
 
 }  // namespace
 
 namespace {
 
-// One status icon, drawn in a square of the side at left, top: a disk for
-// the safe copy, a green arrow turning back for the restored copy, a
-// padlock for the encrypted document.
-void PaintStatusIcon(HDC dc, Byte icon, int left, int top, int side) {
-    const auto at = [&](int x, int y, int w, int h) {
-        return RECT{left + x * side / 13, top + y * side / 13, left + (x + w) * side / 13, top + (y + h) * side / 13};
-    };
-    const auto fill = [&](const RECT& rect, COLORREF color) {
-        HBRUSH brush = CreateSolidBrush(color);
-        FillRect(dc, rect, brush);
-        DeleteObject(brush);
-    };
-    switch (icon) {
-        case TStatusBar::siSafeCopy:
-            fill(at(0, 0, 13, 13), 0x803000);
-            fill(at(3, 1, 7, 5), 0xFFFFFF);
-            fill(at(3, 8, 7, 5), 0xC0C0C0);
-            fill(at(7, 9, 2, 3), 0x803000);
-            break;
-        case TStatusBar::siRestored: {
-            // A hook: down the right side, back along the bottom to the
-            // arrowhead on the left.
-            fill(at(9, 1, 3, 8), 0x009000);
-            fill(at(4, 6, 8, 3), 0x009000);
-            const POINT head[] = {{left + 5 * side / 13, top + 2 * side / 13},
-                                  {left + 5 * side / 13, top + 13 * side / 13},
-                                  {left, top + 15 * side / 26}};
-            HBRUSH brush = CreateSolidBrush(0x009000);
-            HGDIOBJ oldBrush = SelectObject(dc, brush);
-            HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-            Polygon(dc, head, 3);
-            SelectObject(dc, oldPen);
-            SelectObject(dc, oldBrush);
-            DeleteObject(brush);
-            break;
-        }
-        case TStatusBar::siEncrypted: {
-            HBRUSH shackle = CreateSolidBrush(0x606060);
-            FrameRect(dc, at(3, 0, 7, 7), shackle);
-            FrameRect(dc, at(4, 1, 5, 6), shackle);
-            DeleteObject(shackle);
-            fill(at(1, 6, 11, 7), 0x00A0E0);
-            fill(at(6, 8, 1, 3), 0x303030);
-            break;
-        }
-        default: break;
-    }
+// One status icon, glyphs 10 to 12 of the strip (the safe copy, the
+// restored copy, the encrypted document), in a square of the side at left,
+// top: the 13 x 13 middle of the glyph's cell.
+void PaintStatusIcon(HDC dc, int glyph, int left, int top, int side, COLORREF background) {
+    PaintGlyphPart(dc, glyph, RECT{1, 1, 14, 14}, background, RECT{left, top, left + side, top + side});
 }
 
 }  // namespace
@@ -957,7 +895,7 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     break;
                 }
                 case sbSpelling:
-                    if (!doc->PrintPreview) PaintSpellingState(dc, s, spellState_);
+                    if (!doc->PrintPreview) PaintSpellingState(dc, s, spellState_, barColor);
                     break;
                 case sbStatusIcons: {
                     // Three cells, each icon in its own, the block centred.
@@ -967,7 +905,7 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     for (int n = 0; n < 3; ++n) {
                         const Byte icon = static_cast<Byte>(1u << n);
                         if ((icons_ & icon) != 0)
-                            PaintStatusIcon(dc, icon, left + n * cell + (cell - side) / 2, top, side);
+                            PaintStatusIcon(dc, 10 + n, left + n * cell + (cell - side) / 2, top, side, barColor);
                     }
                     break;
                 }

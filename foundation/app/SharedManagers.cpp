@@ -5,6 +5,7 @@
 #include "foundation/graphics/CaretBitmap.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/graphics/ColorManager.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/fonts/Kerning.h"
@@ -31,6 +32,7 @@ struct TSharedObjects {
     std::unique_ptr<TTabManager> TabManager;
     std::unique_ptr<TLayoutManager> LayoutManager;
     std::unique_ptr<TLangManager> LangManager;
+    std::unique_ptr<TBitmap> GlyphStrip;
 };
 
 TSharedObjects& Shared() {
@@ -68,6 +70,10 @@ void CreateSharedManagers() {
     TabManager = s.TabManager.get();
     s.LayoutManager = std::make_unique<TLayoutManager>();
     LayoutManager = s.LayoutManager.get();
+
+    s.GlyphStrip = std::make_unique<TBitmap>();
+    LoadPngResource("SHAREDGLYPHS", *s.GlyphStrip);
+    SharedGlyphStrip = s.GlyphStrip.get();
 }
 
 void FreeSharedManagers() {
@@ -91,6 +97,8 @@ void FreeSharedManagers() {
     FontManager = nullptr;
     s.FontManager.reset();
     s.LangManager.reset();
+    SharedGlyphStrip = nullptr;
+    s.GlyphStrip.reset();
 }
 
 TLangManager& GetLangManager() {

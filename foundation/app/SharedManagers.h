@@ -2,7 +2,8 @@
 // The program-wide shared objects of the layout, painting and formatting
 // code: the off-screen buffer, the caret bitmap, the locale's character set
 // and code page, and the font, colour, kerning, style, tab and keyboard-
-// layout managers; the language manager is made on first use.
+// layout managers, and the glyph strip the lists and the status bar draw
+// their small icons from; the language manager is made on first use.
 // They exist from CreateSharedManagers (start-up, before the main window is
 // made) until FreeSharedManagers (shutdown, after the main window is
 // freed); no document or window may use them outside that span. Main
@@ -19,7 +20,7 @@ extern Integer DefaultLangCodePage;
 
 // Makes the shared objects and points their globals (ServiceBitmap,
 // CaretBitmap, FontManager, ColorManager, KerningManager, StyleManager,
-// TabManager, LayoutManager) at them. Called once by the start-up.
+// TabManager, LayoutManager, SharedGlyphStrip) at them. Called once by the start-up.
 void CreateSharedManagers();
 // Frees them in reverse dependence (the font manager after the managers
 // that use its fonts) and clears the globals. Called once at shutdown.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
@@ -85,22 +86,16 @@ void TLangManager::DrawLanguageItem(Cardinal lang, TCanvas& canvas, bool separat
     canvas.FillRect(rect);
     const AnsiString name = GetLanguageName(lang);
     const int height = canvas.TextHeight(name);
-    const int top = rect.top + (rect.bottom - rect.top - height) / 2;
-    // The tick: down to the foot, then up to the right, as wide as tall.
-    const int tick = std::max(6, height / 2);
-    const int left = rect.left + 3;
+    int x = rect.left + 3;
     if (HasSpellchecker && HasSpellchecker(lang)) {
-        canvas.Pen.Color = canvas.Font.Color;
-        canvas.Pen.Width = 1;
-        canvas.Pen.Style = PS_SOLID;
-        const int foot = top + height / 2 + tick / 2;
-        for (int thick = 0; thick < 2; ++thick) {
-            canvas.MoveTo(left, foot - tick / 2 + thick);
-            canvas.LineTo(left + tick / 3, foot + thick);
-            canvas.LineTo(left + tick, foot - tick + thick);
-        }
+        // The spellchecker mark of the shared glyph strip.
+        TBitmap mark;
+        DrawStripGlyph(13, mark, canvas.Brush.Color);
+        BitBlt(canvas.Handle(), x, rect.top + (rect.bottom - rect.top - mark.Height()) / 2, mark.Width(), mark.Height(),
+               mark.Canvas().Handle(), 0, 0, SRCCOPY);
+        x += mark.Width() + 3;
     }
-    canvas.TextOut(left + tick + 4, top, name);
+    canvas.TextOut(x, rect.top + (rect.bottom - rect.top - height) / 2, name);
     if (separator) {
         canvas.Pen.Color = canvas.Font.Color;
         canvas.Pen.Width = 1;

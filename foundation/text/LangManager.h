@@ -49,8 +49,9 @@ public:
     // Forgets every recent language.
     void ClearHistory() { history_.clear(); }
     // Fills the rectangle with the canvas brush and draws the language's
-    // name vertically centred after the place of a tick in the font colour,
-    // drawn for a language HasSpellchecker serves; with `separator`, two
+    // name vertically centred 3 pixels in; a language HasSpellchecker
+    // serves gets the spellchecker mark (glyph 13 of the shared strip) there
+    // first, the name following 3 pixels after it; with `separator`, two
     // lines in the font colour at its bottom mark the end of the recent
     // languages.
     void DrawLanguageItem(Cardinal lang, TCanvas& canvas, bool separator, const RECT& rect) const;

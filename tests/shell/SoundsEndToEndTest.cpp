@@ -3,7 +3,8 @@
 // with Browse, a wave file of its own given to the first event ("Program
 // start") and played, OK. Saving then sounds the scheme's saving sound; the
 // program ended and started again sounds the start with the chosen file
-// and saves with the scheme's sound again. The sandbox's sound output
+// and saves with the scheme's sound again. The event list marks the
+// event with its own file by the icon for it. The sandbox's sound output
 // writes each sound to the shell log instead of a loudspeaker.
 
 #include <gtest/gtest.h>
@@ -73,6 +74,15 @@ TEST_F(TProgramFixture, ASchemeAndASoundChosenInTheSoundsDialogAreHeardAndKeptAc
     Xdo("key --delay 100 alt+o");
     ChooseFile("Choose Sound File", own);
     Xdo("windowfocus --sync " + dialog);
+    // The event shows the own-file icon (the strip's green note) before
+    // its name.
+    const auto noteShows = [](const QImage& shown) {
+        int green = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) green += (shown.pixel(x, y) & 0xFFFFFF) == 0x26A269 ? 1 : 0;
+        return green > 10;
+    };
+    EXPECT_FALSE(WaitForPixels(dialog, noteShows).isNull()) << "the event list shows no own-file icon";
     Xdo("key --delay 100 alt+p");
     EXPECT_TRUE(WaitUntil([&] { return SoundsLogged(own) == 1; })) << "Play sounded nothing";
     // Enter on the Play button plays again: Tab leaves it first.

@@ -12,6 +12,7 @@
 #include "foundation/controls/HyperBox.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundManager.h"
+#include "foundation/app/SharedManagers.h"
 #include "language/SpellcheckManager.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
@@ -38,6 +39,8 @@ constexpr LongWord AllSections = (1u << TStatusBar::SectionCount) - 1;
 
 struct TStatusBarFixture : ::testing::Test {
     void SetUp() override {
+        // The shared objects, the glyph strip of the icons among them.
+        CreateSharedManagers();
         ClearModalAnswers();
         Options.General.Flags = 0x24;
         Options.View.SBarPanels = static_cast<Integer>(AllSections);
@@ -52,6 +55,7 @@ struct TStatusBarFixture : ::testing::Test {
         d.CloseAll();
         EXPECT_FALSE(HasModalAnswer());
         ClearModalAnswers();
+        FreeSharedManagers();
     }
     // The sum of the widths of the sections in the mask.
     int Widths(LongWord mask) const {

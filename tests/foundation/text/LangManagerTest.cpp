@@ -15,6 +15,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "foundation/app/SharedManagers.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/LocaleHook.h"
 #include "tests/common/Sandbox.h"
@@ -176,18 +177,35 @@ TEST(LangManagerTest, DrawsLanguageItems) {
     m.DrawLanguageItem(1033, c, false, item);
     EXPECT_EQ(c.Pixel(100, 21), RGB(0, 0, 255)) << "no separator";
 
-    // A language a spellchecker serves gets its tick before the name, in
-    // the font colour; the name stands in the same place either way.
-    const auto tickPixels = [&](bool served) {
+    // A language a spellchecker serves gets the strip's spellchecker mark
+    // 3 pixels in, on the brush, and its name moves right past the mark.
+    CreateSharedManagers();
+    const auto draw = [&](bool served) {
         m.HasSpellchecker = [served](Cardinal lang) { return served && lang == 1033; };
         m.DrawLanguageItem(1033, c, false, item);
-        int pixels = 0;
-        for (int x = 13; x < 19; ++x)
-            for (int y = 3; y < 21; ++y) pixels += c.Pixel(x, y) == RGB(255, 255, 0) ? 1 : 0;
-        return pixels;
     };
-    EXPECT_GT(tickPixels(true), 4);
-    EXPECT_EQ(tickPixels(false), 0);
+    const auto firstInk = [&] {
+        for (int x = 11; x < 190; ++x)
+            for (int y = 3; y < 21; ++y)
+                if (c.Pixel(x, y) != RGB(0, 0, 255)) return x;
+        return -1;
+    };
+    draw(false);
+    const int plainName = firstInk();
+    EXPECT_GE(plainName, 13);
+    EXPECT_LT(plainName, 13 + 6) << "the name comes first";
+    draw(true);
+    TBitmap mark;
+    DrawStripGlyph(13, mark, RGB(0, 0, 255));
+    ASSERT_EQ(mark.Width(), 16);
+    const int top = item.top + (item.bottom - item.top - 16) / 2;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(c.Pixel(13 + x, top + y), mark.Canvas().Pixel(x, y)) << x << "," << y;
+    int nameInk = 0;
+    for (int x = 13 + 16 + 3; x < 190; ++x)
+        for (int y = 3; y < 21; ++y) nameInk += c.Pixel(x, y) != RGB(0, 0, 255) ? 1 : 0;
+    EXPECT_GT(nameInk, 20) << "the name follows the mark";
+    FreeSharedManagers();
     m.HasSpellchecker = nullptr;
 }
 
