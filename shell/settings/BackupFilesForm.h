@@ -14,6 +14,7 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/TrackBar.h"
 
 class TBackupFilesForm : public TStdDlgForm {
 public:
@@ -28,6 +29,8 @@ public:
     TCheckBox BackupChkBx, SubfolderChkBx;
     TComboBox IntervalCmbBx, MaxFilesCmbBx;
     TLabel MaxFilesLbl, QuotaLbl, FolderLbl, UsageLbl;
+    // The quota: the track bar and the number field keep each other in step.
+    TTrackBar QuotaTrkBr;
     TUpDownEdit QuotaEdt;
     TEdit FolderEdt;
     TButton BrowseBtn, ViewBtn, DeleteBtn;
@@ -42,6 +45,8 @@ public:
 
 private:
     void SetDataToControls();
+    // The quota's range from the size of the drive that holds the folder.
+    void SetQuotaRange(const AnsiString& folder);
     void RefreshFolder();
     void Browse();
     bool setting_ = false;
