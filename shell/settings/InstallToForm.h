@@ -17,6 +17,7 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -71,6 +72,11 @@ public:
     TComboBox DestDirCmbBx;
     TProgressBar ProgressBar;
     TEdit DestDirEdt;
+    // The folders of the chosen drive: the drive, the folders down to the
+    // one the edit names (its deepest part that exists), then that
+    // folder's subfolders; row i is ListedFolders[i].
+    TListBox DestDirLstBx;
+    std::vector<AnsiString> ListedFolders;
     TButton NextBtn, InstallBtn, CancelBtn;
 
     // From the introduction to the destination page.
@@ -81,6 +87,13 @@ public:
     void RefreshDrives();
     // The folder edit on the chosen drive.
     void DriveChosen();
+    // The folder list's row chosen (a click, the arrow keys): the edit
+    // takes its folder, normalised.
+    void DestDirLstBxChange();
+    // The row double-clicked: the list opens its folder.
+    void OpenListedFolder();
+    // The folder list filled for the folder.
+    void FillFolderList(const AnsiString& folder);
     // Makes the folder and starts copying into it; a folder that cannot be
     // made, or that is not on a removable drive, keeps the dialog open.
     void InstallBtnClick();

@@ -99,6 +99,50 @@ TEST(InstallToFormTest, TheDestinationPageFollowsTheStickPluggedInAndOut) {
     unsetenv("QRV_REMOVABLE_DRIVE");
 }
 
+// The folder list under the drive box: the stick, the folders down to the
+// one the edit names, then its subfolders; a row chosen is the edit's
+// folder (a root gets the "Quorvane" folder), a row double-clicked opens.
+TEST(InstallToFormTest, TheFolderListOpensTheFolderChosenAndTheEditTakesIt) {
+    const std::string stick = fs::canonical(fs::path(qrv::test::SandboxFile(""))).string() + "/listed";
+    fs::create_directories(stick + "/Work/Old");
+    fs::create_directories(stick + "/Apps");
+    setenv("QRV_REMOVABLE_DRIVE", stick.c_str(), 1);
+    TInstallToForm form(0);
+    form.NextBtnClick();
+    EXPECT_TRUE(form.DestDirLstBx.Visible());
+    // "Quorvane" does not exist yet: the stick's root is open.
+    EXPECT_EQ(form.ListedFolders, (std::vector<AnsiString>{stick, stick + "/Apps", stick + "/Work"}));
+    EXPECT_EQ(form.DestDirLstBx.Item(2), "   Work");
+    EXPECT_EQ(form.DestDirLstBx.ItemIndex(), 0);
+    const struct {
+        const char* Row;
+        int Index;
+        std::string Edit;
+        std::vector<AnsiString> Listed;
+    } steps[] = {
+        {"a subfolder", 2, stick + "/Work", {stick, stick + "/Work", stick + "/Work/Old"}},
+        {"a deeper one", 2, stick + "/Work/Old", {stick, stick + "/Work", stick + "/Work/Old"}},
+        {"the drive", 0, stick + "/Quorvane", {stick, stick + "/Apps", stick + "/Work"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Row);
+        form.DestDirLstBx.SetItemIndex(step.Index);
+        form.DestDirLstBxChange();
+        EXPECT_EQ(form.DestDirEdt.Text(), step.Edit);
+        form.OpenListedFolder();
+        EXPECT_EQ(form.ListedFolders, step.Listed);
+    }
+    // A row chosen alone leaves the list as it is.
+    form.DestDirLstBx.SetItemIndex(1);
+    form.DestDirLstBxChange();
+    EXPECT_EQ(form.DestDirEdt.Text(), stick + "/Apps");
+    EXPECT_EQ(form.ListedFolders.size(), 3u);
+    // Without a drive the list hides with the rest of the page.
+    unsetenv("QRV_REMOVABLE_DRIVE");
+    form.RefreshDrives();
+    EXPECT_FALSE(form.DestDirLstBx.Visible());
+}
+
 // A portable copy onto the PC: its folders into the user's data folder, its
 // loose files there too but what stays on the stick, the program and its
 // hyphenation data into the destination; the finished copy is listed in
