@@ -275,6 +275,11 @@ void TBackupFilesForm::DlgButtonClick(TControl& sender) {
     }
 }
 
+void TBackupFilesForm::WndProc(TMessage& message) {
+    TStdDlgForm::WndProc(message);
+    if (message.Msg == WM_ACTIVATEAPP && message.WParam != 0) RefreshFolder();
+}
+
 bool ShowBackupFilesDialog(TLoadSaveOptions& options) {
     auto form = std::make_unique<TBackupFilesForm>(options);
     const bool accepted = form->ShowModal() == 1 || form->FolderChanged;

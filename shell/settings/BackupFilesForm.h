@@ -25,6 +25,9 @@ public:
     bool FolderChanged = false;
 
     void DlgButtonClick(TControl& sender) override;
+    // The program active again: the folder's usage shown afresh (files may
+    // have come or gone meanwhile).
+    void WndProc(TMessage& message) override;
 
     TCheckBox BackupChkBx, SubfolderChkBx;
     TComboBox IntervalCmbBx, MaxFilesCmbBx;

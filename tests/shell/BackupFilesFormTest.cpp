@@ -225,6 +225,15 @@ TEST_F(TBackupFilesFormTest, DeleteBackupFilesListsEachDocumentOnceAndDeletesThe
     EXPECT_TRUE(DirectoryExists(folder));
     TBackupFilesForm dialog(options);
     EXPECT_FALSE(dialog.DeleteBtn.Enabled());
+    // A backup made while another program was active shows once the
+    // program is active again.
+    const AnsiString emptyUsage = dialog.UsageLbl.Caption();
+    MakeBackups(folder, 1);
+    dialog.Perform(WM_ACTIVATEAPP, 0, 0);
+    EXPECT_FALSE(dialog.DeleteBtn.Enabled());
+    dialog.Perform(WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(dialog.DeleteBtn.Enabled());
+    EXPECT_NE(dialog.UsageLbl.Caption(), emptyUsage);
 }
 
 }  // namespace
