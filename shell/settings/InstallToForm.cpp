@@ -3,17 +3,21 @@
 #include "shell/settings/InstallToForm.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <iterator>
 
 #include "foundation/forms/InstallThreadStatus.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/DesktopMime.h"
 #include "foundation/system/FileAssoc.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/app/PathMacros.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Processes.h"
@@ -179,10 +183,39 @@ void RecordPcInstall(const AnsiString& destination) {
     machine.WriteString("UninstallString", "\"" + program + "\" -ui");
 }
 
+void PaintDevices(HDC dc, const RECT& client, int mode) {
+    FillRectColor(dc, client, RGB(255, 255, 255));
+    // The PC on top when installing to the drive, the drive on top when
+    // installing from it.
+    const char* names[] = {mode == 0 ? "PC" : "FLASHDRIVE", "DOWNARROW", mode == 0 ? "FLASHDRIVE" : "PC"};
+    TBitmap pictures[3];
+    int total = 0;
+    for (int i = 0; i < 3; ++i) {
+        try {
+            LoadPngResource(names[i], pictures[i]);
+        } catch (const std::exception&) {
+            return;
+        }
+        total += ScaleByDpi(pictures[i].Height());
+    }
+    // The three stacked, centred, a gap between each.
+    const int gap = ScaleByDpi(16);
+    int y = client.top + std::max(0, (static_cast<int>(client.bottom - client.top) - total - 2 * gap) / 2);
+    SetStretchBltMode(dc, HALFTONE);
+    for (TBitmap& picture : pictures) {
+        const int w = ScaleByDpi(picture.Width()), h = ScaleByDpi(picture.Height());
+        const int x = client.left + (static_cast<int>(client.right - client.left) - w) / 2;
+        StretchBlt(dc, x, y, w, h, picture.Canvas().Handle(), 0, 0, picture.Width(), picture.Height(), SRCCOPY);
+        y += h + gap;
+    }
+}
+
 TInstallToForm::TInstallToForm(int mode) : Mode(mode) {
     SetCaption(Mode == 0 ? "Install to Removable Drive" : "Install to PC");
     ReadState(505, 341);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
+    place(Img, 2, 2, 116, 337);
+    Img.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) { PaintDevices(dc, client, Mode); };
     place(IntroLbl, 128, 12, 365, 280);
     IntroLbl.SetCaption(
         Mode == 0

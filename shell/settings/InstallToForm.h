@@ -18,6 +18,7 @@
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/PaintBox.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -62,12 +63,20 @@ std::vector<AnsiString> ListInstallDrives(int mode);
 // entry.
 void RecordPcInstall(const AnsiString& destination);
 
+// The left panel's picture for the mode (0 from the PC to a removable
+// drive, 1 back): white, the source device on top, an arrow down, the
+// target below, centred.
+void PaintDevices(HDC dc, const RECT& client, int mode);
+
 class TInstallToForm : public TFormEx {
 public:
     explicit TInstallToForm(int mode);
     ~TInstallToForm() override;
 
     const int Mode;
+    // The white panel at the left: the device copied from on top, an
+    // arrow down, the device copied to below.
+    TPaintBox Img;
     TLabel IntroLbl, DestLbl, PSLbl, ProgressLbl;
     TComboBox DestDirCmbBx;
     TProgressBar ProgressBar;
