@@ -606,6 +606,18 @@ void TStatusBar::WndProc(TMessage& message) {
         }
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            // The thumb dragged: the zoom under the cursor, shown at once.
+            if (pressed_ == sbZoomSlider && pressedPart_ == zpThumb && (message.WParam & MK_LBUTTON) != 0) {
+                if (const TDoc* doc = GetActiveDoc(); doc != nullptr) {
+                    const Integer zoom = ZoomAtTrackPoint(p.x);
+                    if (zoom != doc->ZoomPercent) {
+                        SetZoomByCommand(zoom);
+                        zoom_ = doc->ZoomPercent;
+                        Invalidate();
+                        if (HandleAllocated()) UpdateWindow(Handle());
+                    }
+                }
+            }
             const Byte section = SectionAt(p);
             const Byte part = section == sbZoomSlider ? SliderPartAt(p) : NoSection;
             if (section != hovered_ || part != hoveredPart_) {
@@ -913,15 +925,22 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     const RECT track = SliderTrack();
                     const int middle = (s.top + s.bottom) / 2;
                     const int side = (s.bottom - s.top) - 2 * PaddingY;
-                    FillRect(dc, RECT{track.left, middle, track.right, middle + 1}, black);
+                    // Each part in the highlight colour while hovered or pressed.
+                    const auto brushOf = [&](Byte part) {
+                        const bool lit = (hovered_ == sbZoomSlider && hoveredPart_ == part) ||
+                                         (pressed_ == sbZoomSlider && pressedPart_ == part);
+                        return lit ? highlight : black;
+                    };
+                    FillRect(dc, RECT{track.left, middle, track.right, middle + 1}, brushOf(zpTrack));
                     // The minus and plus signs, then the thumb.
-                    FillRect(dc, RECT{s.left + 3, middle, s.left + side - 3, middle + 1}, black);
-                    FillRect(dc, RECT{s.right - side + 3, middle, s.right - 3, middle + 1}, black);
+                    FillRect(dc, RECT{s.left + 3, middle, s.left + side - 3, middle + 1}, brushOf(zpMinus));
+                    FillRect(dc, RECT{s.right - side + 3, middle, s.right - 3, middle + 1}, brushOf(zpPlus));
                     const int plusX = s.right - side / 2 - 1;
-                    FillRect(dc, RECT{plusX, middle - side / 2 + 3, plusX + 1, middle + side / 2 - 2}, black);
+                    FillRect(dc, RECT{plusX, middle - side / 2 + 3, plusX + 1, middle + side / 2 - 2}, brushOf(zpPlus));
                     const int thumb = ThumbCentre(doc->ZoomPercent);
                     const int half = std::max(1, ScaleByDpi(4) / 2);
-                    FillRect(dc, RECT{thumb - half, s.top + PaddingY, thumb + half, s.bottom - PaddingY}, black);
+                    FillRect(dc, RECT{thumb - half, s.top + PaddingY, thumb + half, s.bottom - PaddingY},
+                             brushOf(zpThumb));
                     break;
                 }
                 case sbWritingTarget: {

@@ -137,7 +137,7 @@ void TLabel::WndProc(TMessage& message) {
 
 void TLabel::Paint(HDC dc) {
     RECT r = ClientRect();
-    FillSysColor(dc, r, COLOR_BTNFACE);
+    FillSysColor(dc, r, BackColor);
     SelectObject(dc, CaptionFontOrDefault());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

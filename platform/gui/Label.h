@@ -23,6 +23,8 @@ public:
 
     bool NoPrefix = false;
     bool Centered = false;
+    // The system colour (COLOR_...) the label's background is filled with.
+    int BackColor = COLOR_BTNFACE;
     std::function<void(TLabel& sender)> OnClick;
     // The control that the label's access key focuses (after OnClick);
     // without one the next tab stop after the label in its parent's tab

@@ -66,7 +66,7 @@ bool BackupFolderHoldsFiles() {
     return files.Count() > 0;
 }
 
-TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options) : TStdDlgForm(430, 250), Data(options) {
+TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options) : TStdDlgForm(430, 280), Data(options) {
     SetCaption("Backup Files");
     SetHelpTopic(31000);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
@@ -81,31 +81,32 @@ TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options) : TStdDlgFor
     IntervalCmbBx.DropDownCount = 17;
     place(MaxFilesLbl, 12, 46, 300, 16);
     MaxFilesLbl.SetCaption("Maximum &number of backup files for a document:");
+    MaxFilesLbl.FocusControl = &MaxFilesCmbBx;
     place(MaxFilesCmbBx, 316, 43, 100, 21);
     MaxFilesCmbBx.Style = TComboBoxStyle::csDropDownList;
     for (const char* s : {"1", "2", "3", "4", "6", "10", "20", "30", "50", "Max"}) MaxFilesCmbBx.AddItem(s);
     place(SubfolderChkBx, 12, 74, 400, 18);
     SubfolderChkBx.SetCaption("Each document has a &separate backup sub-folder");
-    place(QuotaLbl, 12, 106, 300, 16);
+    place(QuotaLbl, 12, 102, 400, 16);
     QuotaLbl.SetCaption("Maximum amount of disk space to use for backup files:");
-    place(QuotaEdt, 316, 103, 100, 21);
-    place(FolderLbl, 12, 138, 100, 16);
+    place(QuotaTrkBr, 8, 122, 300, 28);
+    place(QuotaEdt, 316, 124, 100, 21);
+    place(FolderLbl, 12, 166, 100, 16);
     FolderLbl.SetCaption("Backup &Folder:");
-    place(FolderEdt, 12, 156, 316, 21);
+    FolderLbl.FocusControl = &FolderEdt;
+    place(FolderEdt, 12, 184, 316, 21);
     FolderEdt.ReadOnly = true;
-    place(BrowseBtn, 336, 155, 80, 23);
+    place(BrowseBtn, 336, 183, 80, 23);
     BrowseBtn.SetCaption("Br&owse...");
-    place(UsageLbl, 12, 186, 320, 16);
-    place(ViewBtn, 12, 210, 110, 25);
+    place(UsageLbl, 12, 214, 400, 16);
+    place(ViewBtn, 12, 238, 110, 25);
     ViewBtn.SetCaption("&View Backups...");
-    place(DeleteBtn, 130, 210, 150, 25);
+    place(DeleteBtn, 130, 238, 150, 25);
     DeleteBtn.SetCaption("&Delete Backup Files...");
 
     QuotaEdt.SetNrOfDigitsAfterSeparator(0);
     QuotaEdt.SetTailString(" MB");
-    QuotaEdt.Min = 1;
-    QuotaEdt.Max = QuotaMaximum(BackupFolder());
-    QuotaEdt.Increment = std::max<Integer>(1, QuotaEdt.Max / 20);
+    SetQuotaRange(BackupFolder());
     QuotaEdt.Loaded();
 
     BackupChkBx.OnClick = [this](TCheckBox& box) {
@@ -123,7 +124,14 @@ TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options) : TStdDlgFor
         if (!setting_) SubfolderClicked();
     };
     QuotaEdt.OnValueChanged = [this](TValidationEdit& edit) {
-        if (!setting_ && !edit.Empty() && edit.IsValueValid()) Data.BackupMaxAmount = edit.Value();
+        if (setting_ || edit.Empty() || !edit.IsValueValid()) return;
+        Data.BackupMaxAmount = edit.Value();
+        SetDataToControls();
+    };
+    QuotaTrkBr.OnChange = [this](TTrackBar& bar) {
+        if (setting_) return;
+        Data.BackupMaxAmount = bar.Position();
+        SetDataToControls();
     };
     BrowseBtn.OnClick = [this](TButton&) { Browse(); };
     ViewBtn.OnClick = [](TButton&) { GetCommandManager().Execute(cmViewBackups); };
@@ -147,8 +155,23 @@ void TBackupFilesForm::SetDataToControls() {
     // One backup a document needs no folder of its own.
     SubfolderChkBx.SetChecked((Data.Flags & SubfoldersFlag) != 0 && maxFiles > 0);
     SubfolderChkBx.SetEnabled(maxFiles > 0);
-    QuotaEdt.SetValue(std::clamp<Integer>(Data.BackupMaxAmount, QuotaEdt.Min, QuotaEdt.Max));
+    const Integer quota = std::clamp<Integer>(Data.BackupMaxAmount, QuotaEdt.Min, QuotaEdt.Max);
+    QuotaTrkBr.SetPosition(static_cast<int>(quota));
+    // The field is left alone while it shows the quota, so that typing in
+    // it keeps its caret.
+    if (QuotaEdt.Empty() || !QuotaEdt.IsValueValid() || QuotaEdt.Value() != quota) QuotaEdt.SetValue(quota);
     setting_ = false;
+}
+
+void TBackupFilesForm::SetQuotaRange(const AnsiString& folder) {
+    const Integer max = QuotaMaximum(folder);
+    QuotaEdt.Min = 1;
+    QuotaEdt.Max = max;
+    QuotaEdt.Increment = std::max<Integer>(1, max / 20);
+    QuotaTrkBr.SetRange(1, static_cast<int>(max));
+    QuotaTrkBr.Frequency = std::max(1, static_cast<int>(max / 10));
+    QuotaTrkBr.LineSize = std::max(1, static_cast<int>(max / 20));
+    QuotaTrkBr.PageSize = std::max(1, static_cast<int>(max / 3));
 }
 
 void TBackupFilesForm::RefreshFolder() {
@@ -225,7 +248,7 @@ bool TBackupFilesForm::ChangeFolder(const AnsiString& chosen) {
     GetOptionsHolder().BackupFolder = folder;
     FolderChanged = true;
     if (TDlgButton* cancel = Buttons->Buttons[1]) cancel->SetCaption("Close");
-    QuotaEdt.Max = QuotaMaximum(folder);
+    SetQuotaRange(folder);
     SetDataToControls();
     RefreshFolder();
     return true;
@@ -250,6 +273,11 @@ void TBackupFilesForm::DlgButtonClick(TControl& sender) {
         QuotaEdt.ReportInvalidValue();
         ModalResult = 0;
     }
+}
+
+void TBackupFilesForm::WndProc(TMessage& message) {
+    TStdDlgForm::WndProc(message);
+    if (message.Msg == WM_ACTIVATEAPP && message.WParam != 0) RefreshFolder();
 }
 
 bool ShowBackupFilesDialog(TLoadSaveOptions& options) {

@@ -14,6 +14,7 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/TrackBar.h"
 
 class TBackupFilesForm : public TStdDlgForm {
 public:
@@ -24,10 +25,15 @@ public:
     bool FolderChanged = false;
 
     void DlgButtonClick(TControl& sender) override;
+    // The program active again: the folder's usage shown afresh (files may
+    // have come or gone meanwhile).
+    void WndProc(TMessage& message) override;
 
     TCheckBox BackupChkBx, SubfolderChkBx;
     TComboBox IntervalCmbBx, MaxFilesCmbBx;
     TLabel MaxFilesLbl, QuotaLbl, FolderLbl, UsageLbl;
+    // The quota: the track bar and the number field keep each other in step.
+    TTrackBar QuotaTrkBr;
     TUpDownEdit QuotaEdt;
     TEdit FolderEdt;
     TButton BrowseBtn, ViewBtn, DeleteBtn;
@@ -42,6 +48,8 @@ public:
 
 private:
     void SetDataToControls();
+    // The quota's range from the size of the drive that holds the folder.
+    void SetQuotaRange(const AnsiString& folder);
     void RefreshFolder();
     void Browse();
     bool setting_ = false;

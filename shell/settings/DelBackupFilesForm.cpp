@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
@@ -37,7 +38,8 @@ TDelBackupFilesForm::TDelBackupFilesForm() : TStdDlgForm(300, 250) {
     place(Lbl, 10, 8, 280, 16);
     Lbl.SetCaption("&Choose documents whose Backup Files you want to delete:");
     place(ChkLstBx, 10, 26, 280, 160);
-    ChkLstBx.OnClick = [this](TListBox& box) { Toggle(box.ItemIndex()); };
+    ChkLstBx.CheckBoxes = true;
+    Lbl.FocusControl = &ChkLstBx;
     place(SelectAllBtn, 10, 192, 90, 22);
     SelectAllBtn.SetCaption("Select &All");
     SelectAllBtn.OnClick = [this](TButton&) { SelectAll(); };
@@ -55,49 +57,42 @@ TDelBackupFilesForm::TDelBackupFilesForm() : TStdDlgForm(300, 250) {
               });
     for (const AnsiString& name : names)
         if (Documents.empty() || !SameTextNoCase(Documents.back(), name)) Documents.push_back(name);
-    Checked.assign(Documents.size(), false);
-    Refill(Documents.empty() ? -1 : 0);
+    for (const AnsiString& name : Documents) ChkLstBx.AddItem(name);
+    ChkLstBx.SetItemIndex(Documents.empty() ? -1 : 0);
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
 }
 
-void TDelBackupFilesForm::Refill(int selected) {
-    ChkLstBx.Clear();
-    for (std::size_t i = 0; i < Documents.size(); ++i)
-        ChkLstBx.AddItem((Checked[i] ? "[x] " : "[  ] ") + Documents[i]);
-    ChkLstBx.SetItemIndex(selected);
-}
-
-void TDelBackupFilesForm::Toggle(int row) {
-    if (row < 0 || row >= static_cast<int>(Documents.size())) return;
-    Checked[static_cast<std::size_t>(row)] = !Checked[static_cast<std::size_t>(row)];
-    Refill(row);
-}
-
 void TDelBackupFilesForm::SelectAll() {
-    Checked.assign(Documents.size(), true);
-    Refill(ChkLstBx.ItemIndex());
+    for (int i = 0; i < ChkLstBx.Count(); ++i) ChkLstBx.SetChecked(i, true);
 }
 
 bool TDelBackupFilesForm::DeleteChecked() {
-    if (std::find(Checked.begin(), Checked.end(), true) == Checked.end()) {
+    int checked = 0;
+    for (int i = 0; i < ChkLstBx.Count(); ++i) checked += ChkLstBx.Checked(i) ? 1 : 0;
+    if (checked == 0) {
         ShowInfoMessage("Please specify documents whose backup files you want to delete.");
         return false;
     }
     const AnsiString folder = TheBackupFolder();
-    if (std::find(Checked.begin(), Checked.end(), false) == Checked.end()) {
+    if (checked == ChkLstBx.Count()) {
         DeleteFolderTree(folder);
         ForceDirectories(folder);
         return true;
     }
     TStringList files;
     FindFilesInTree(folder, "*", files, false);
-    for (std::size_t i = 0; i < Documents.size(); ++i) {
-        if (!Checked[i]) continue;
+    IProgramStatus* status = GetProgramStatus();
+    if (status != nullptr) status->BeginProgress(ChkLstBx.Count(), "Deleting Backup Files...");
+    for (int i = 0; i < ChkLstBx.Count(); ++i) {
+        if (status != nullptr) status->SetProgressPosition(i + 1);
+        if (!ChkLstBx.Checked(i)) continue;
         // Files that cannot be deleted stay, without a message.
+        const AnsiString& document = Documents[static_cast<std::size_t>(i)];
         for (Integer f = 0; f < files.Count(); ++f)
-            if (SameTextNoCase(StripBackupStamp(files.Get(f)), Documents[i])) DeleteFile(files.Get(f));
+            if (SameTextNoCase(StripBackupStamp(files.Get(f)), document)) DeleteFile(files.Get(f));
     }
+    if (status != nullptr) status->EndProgress(false);
     RemoveEmptySubfolders(folder);
     return true;
 }

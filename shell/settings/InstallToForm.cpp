@@ -3,17 +3,21 @@
 #include "shell/settings/InstallToForm.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <iterator>
 
 #include "foundation/forms/InstallThreadStatus.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/DesktopMime.h"
 #include "foundation/system/FileAssoc.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/app/PathMacros.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Processes.h"
@@ -179,10 +183,39 @@ void RecordPcInstall(const AnsiString& destination) {
     machine.WriteString("UninstallString", "\"" + program + "\" -ui");
 }
 
+void PaintDevices(HDC dc, const RECT& client, int mode) {
+    FillRectColor(dc, client, RGB(255, 255, 255));
+    // The PC on top when installing to the drive, the drive on top when
+    // installing from it.
+    const char* names[] = {mode == 0 ? "PC" : "FLASHDRIVE", "DOWNARROW", mode == 0 ? "FLASHDRIVE" : "PC"};
+    TBitmap pictures[3];
+    int total = 0;
+    for (int i = 0; i < 3; ++i) {
+        try {
+            LoadPngResource(names[i], pictures[i]);
+        } catch (const std::exception&) {
+            return;
+        }
+        total += ScaleByDpi(pictures[i].Height());
+    }
+    // The three stacked, centred, a gap between each.
+    const int gap = ScaleByDpi(16);
+    int y = client.top + std::max(0, (static_cast<int>(client.bottom - client.top) - total - 2 * gap) / 2);
+    SetStretchBltMode(dc, HALFTONE);
+    for (TBitmap& picture : pictures) {
+        const int w = ScaleByDpi(picture.Width()), h = ScaleByDpi(picture.Height());
+        const int x = client.left + (static_cast<int>(client.right - client.left) - w) / 2;
+        StretchBlt(dc, x, y, w, h, picture.Canvas().Handle(), 0, 0, picture.Width(), picture.Height(), SRCCOPY);
+        y += h + gap;
+    }
+}
+
 TInstallToForm::TInstallToForm(int mode) : Mode(mode) {
     SetCaption(Mode == 0 ? "Install to Removable Drive" : "Install to PC");
     ReadState(505, 341);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
+    place(Img, 2, 2, 116, 337);
+    Img.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) { PaintDevices(dc, client, Mode); };
     place(IntroLbl, 128, 12, 365, 280);
     IntroLbl.SetCaption(
         Mode == 0
@@ -200,7 +233,10 @@ TInstallToForm::TInstallToForm(int mode) : Mode(mode) {
     DestDirCmbBx.Style = TComboBoxStyle::csDropDownList;
     DestDirCmbBx.OnChange = [this](TComboBox&) { DriveChosen(); };
     place(DestDirEdt, 128, 86, 365, 21);
-    place(PSLbl, 128, 120, 365, 170);
+    place(DestDirLstBx, 128, 112, 365, 96);
+    DestDirLstBx.OnClick = [this](TListBox&) { DestDirLstBxChange(); };
+    DestDirLstBx.OnDblClick = [this](TListBox&) { OpenListedFolder(); };
+    place(PSLbl, 128, 214, 365, 88);
     PSLbl.SetCaption(
         Mode == 0
             ? "All the settings and files of your standard copy of Quorvane will automatically be transferred to that "
@@ -215,7 +251,8 @@ TInstallToForm::TInstallToForm(int mode) : Mode(mode) {
     ProgressLbl.SetCaption("Installing. Please wait...");
     place(ProgressBar, 128, 164, 365, 18);
     for (TControl* page : {static_cast<TControl*>(&DestLbl), static_cast<TControl*>(&DestDirCmbBx),
-                           static_cast<TControl*>(&DestDirEdt), static_cast<TControl*>(&PSLbl),
+                           static_cast<TControl*>(&DestDirEdt), static_cast<TControl*>(&DestDirLstBx),
+                           static_cast<TControl*>(&PSLbl),
                            static_cast<TControl*>(&ProgressLbl), static_cast<TControl*>(&ProgressBar)})
         page->SetVisible(false);
     place(NextBtn, 332, 306, 80, 25);
@@ -300,7 +337,7 @@ void TInstallToForm::ShowDestinationPage() {
     DestLbl.SetVisible(true);
     DestLbl.Invalidate();
     for (TControl* control : {static_cast<TControl*>(&DestDirCmbBx), static_cast<TControl*>(&DestDirEdt),
-                              static_cast<TControl*>(&PSLbl)})
+                              static_cast<TControl*>(&DestDirLstBx), static_cast<TControl*>(&PSLbl)})
         control->SetVisible(!none);
     InstallBtn.SetEnabled(!none);
 }
@@ -311,6 +348,62 @@ void TInstallToForm::DriveChosen() {
     const AnsiString typed = WithoutEndBlanks(DestDirEdt.Text());
     const bool onDrive = !typed.empty() && WithoutFolderEnd(GetDriveRoot(typed)) == WithoutFolderEnd(drive);
     DestDirEdt.SetText(NormalizeInstallFolder(onDrive ? typed : drive, drive, Mode));
+    FillFolderList(DestDirEdt.Text());
+}
+
+void TInstallToForm::FillFolderList(const AnsiString& folder) {
+    const AnsiString root = WithoutFolderEnd(SelectedDrive());
+    ListedFolders.clear();
+    DestDirLstBx.Clear();
+    if (root.empty()) return;
+    // The deepest part of the folder that exists, on the drive.
+    AnsiString open = WithoutFolderEnd(folder);
+    const bool onDrive = open.size() >= root.size() && open.compare(0, root.size(), root) == 0 &&
+                         (open.size() == root.size() || root == "/" || open[root.size()] == PathDelim);
+    if (!onDrive) open = root;
+    while (open.size() > root.size() && !DirectoryExists(open)) open = WithoutFolderEnd(open.substr(0, open.find_last_of(PathDelim) + 1));
+    // The drive and each folder down to the open one, a step further in.
+    std::vector<AnsiString> path{root};
+    for (std::size_t at = root.size(); at < open.size();) {
+        if (open[at] == PathDelim) ++at;
+        const std::size_t end = std::min(open.find(PathDelim, at), open.size());
+        path.push_back(open.substr(0, end));
+        at = end;
+    }
+    int depth = 0;
+    for (const AnsiString& part : path) {
+        ListedFolders.push_back(part);
+        DestDirLstBx.AddItem(AnsiString(static_cast<std::size_t>(depth) * 3, ' ') +
+                             (depth == 0 ? part : part.substr(part.find_last_of(PathDelim) + 1)));
+        ++depth;
+    }
+    std::vector<AnsiString> subfolders;
+    TSearchRec rec;
+    const AnsiString base = open == "/" ? AnsiString() : open;
+    for (bool found = FindFirst(base + "/*", faDirectory, rec); found; found = FindNext(rec))
+        if ((rec.Attr & faDirectory) != 0) subfolders.push_back(rec.Name);
+    FindClose(rec);
+    std::sort(subfolders.begin(), subfolders.end(),
+              [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; });
+    for (const AnsiString& name : subfolders) {
+        ListedFolders.push_back(base + PathDelim + name);
+        DestDirLstBx.AddItem(AnsiString(static_cast<std::size_t>(depth) * 3, ' ') + name);
+    }
+    DestDirLstBx.SetItemIndex(static_cast<int>(path.size()) - 1);
+}
+
+void TInstallToForm::DestDirLstBxChange() {
+    const int row = DestDirLstBx.ItemIndex();
+    if (row < 0 || row >= static_cast<int>(ListedFolders.size())) return;
+    DestDirEdt.SetText(NormalizeInstallFolder(ListedFolders[static_cast<std::size_t>(row)], SelectedDrive(), Mode));
+}
+
+void TInstallToForm::OpenListedFolder() {
+    const int row = DestDirLstBx.ItemIndex();
+    if (row < 0 || row >= static_cast<int>(ListedFolders.size())) return;
+    // A copy: filling the list clears ListedFolders.
+    const AnsiString folder = ListedFolders[static_cast<std::size_t>(row)];
+    FillFolderList(folder);
 }
 
 void TInstallToForm::InstallBtnClick() {
@@ -324,7 +417,8 @@ void TInstallToForm::InstallBtnClick() {
         return;
     }
     for (TControl* control : {static_cast<TControl*>(&DestLbl), static_cast<TControl*>(&DestDirCmbBx),
-                              static_cast<TControl*>(&DestDirEdt), static_cast<TControl*>(&PSLbl)})
+                              static_cast<TControl*>(&DestDirEdt), static_cast<TControl*>(&DestDirLstBx),
+                              static_cast<TControl*>(&PSLbl)})
         control->SetVisible(false);
     ProgressLbl.SetVisible(true);
     ProgressBar.SetVisible(true);

@@ -17,6 +17,8 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/PaintBox.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -61,16 +63,29 @@ std::vector<AnsiString> ListInstallDrives(int mode);
 // entry.
 void RecordPcInstall(const AnsiString& destination);
 
+// The left panel's picture for the mode (0 from the PC to a removable
+// drive, 1 back): white, the source device on top, an arrow down, the
+// target below, centred.
+void PaintDevices(HDC dc, const RECT& client, int mode);
+
 class TInstallToForm : public TFormEx {
 public:
     explicit TInstallToForm(int mode);
     ~TInstallToForm() override;
 
     const int Mode;
+    // The white panel at the left: the device copied from on top, an
+    // arrow down, the device copied to below.
+    TPaintBox Img;
     TLabel IntroLbl, DestLbl, PSLbl, ProgressLbl;
     TComboBox DestDirCmbBx;
     TProgressBar ProgressBar;
     TEdit DestDirEdt;
+    // The folders of the chosen drive: the drive, the folders down to the
+    // one the edit names (its deepest part that exists), then that
+    // folder's subfolders; row i is ListedFolders[i].
+    TListBox DestDirLstBx;
+    std::vector<AnsiString> ListedFolders;
     TButton NextBtn, InstallBtn, CancelBtn;
 
     // From the introduction to the destination page.
@@ -81,6 +96,13 @@ public:
     void RefreshDrives();
     // The folder edit on the chosen drive.
     void DriveChosen();
+    // The folder list's row chosen (a click, the arrow keys): the edit
+    // takes its folder, normalised.
+    void DestDirLstBxChange();
+    // The row double-clicked: the list opens its folder.
+    void OpenListedFolder();
+    // The folder list filled for the folder.
+    void FillFolderList(const AnsiString& folder);
     // Makes the folder and starts copying into it; a folder that cannot be
     // made, or that is not on a removable drive, keeps the dialog open.
     void InstallBtnClick();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,30 @@ TEST_F(TBackupFilesFormTest, ANewFolderTakesTheFilesAsTheQuestionSays) {
     EXPECT_TRUE(form.FolderChanged);
 }
 
+TEST_F(TBackupFilesFormTest, TheQuotaTrackBarAndFieldKeepInStep) {
+    options.BackupMaxAmount = 3;
+    TBackupFilesForm form(options);
+    const int max = form.QuotaTrkBr.Max();
+    ASSERT_GT(max, 0);
+    EXPECT_EQ(form.QuotaTrkBr.Min(), 1);
+    EXPECT_EQ(form.QuotaEdt.Max, max);
+    EXPECT_EQ(form.QuotaTrkBr.Frequency, std::max(1, max / 10));
+    EXPECT_EQ(form.QuotaTrkBr.LineSize, std::max(1, max / 20));
+    EXPECT_EQ(form.QuotaTrkBr.PageSize, std::max(1, max / 3));
+    EXPECT_EQ(form.QuotaTrkBr.Position(), 3);
+    // The bar moves the field and the record.
+    form.QuotaTrkBr.SetPosition(max);
+    EXPECT_EQ(form.QuotaEdt.Value(), max);
+    EXPECT_EQ(form.Data.BackupMaxAmount, max);
+    // The field moves the bar; a value out of range is not taken.
+    form.QuotaEdt.SetText("2");
+    EXPECT_EQ(form.QuotaTrkBr.Position(), 2);
+    EXPECT_EQ(form.Data.BackupMaxAmount, 2);
+    form.QuotaEdt.SetText("0");
+    EXPECT_EQ(form.QuotaTrkBr.Position(), 2);
+    EXPECT_EQ(form.Data.BackupMaxAmount, 2);
+}
+
 TEST_F(TBackupFilesFormTest, TheRecordChangesOnlyOnOk) {
     for (int answer : {2, 1}) {
         SCOPED_TRACE(answer);
@@ -176,18 +201,17 @@ TEST_F(TBackupFilesFormTest, DeleteBackupFilesListsEachDocumentOnceAndDeletesThe
     }
     TDelBackupFilesForm form;
     EXPECT_EQ(form.Documents, (std::vector<AnsiString>{"Letter.rtf", "Notes.txt", "Report.doc"}));
-    EXPECT_EQ(form.ChkLstBx.Item(0), "[  ] Letter.rtf");
+    EXPECT_EQ(form.ChkLstBx.Item(0), "Letter.rtf");
+    EXPECT_TRUE(form.ChkLstBx.CheckBoxes);
+    EXPECT_FALSE(form.ChkLstBx.Checked(0));
     // Nothing checked: a message, and the dialog stays.
     QueueModalAnswer(1);
     EXPECT_FALSE(form.DeleteChecked());
     EXPECT_EQ(Files(folder).size(), 8u);
-    // A click switches a row; the checked documents lose all their backups
-    // (in any subfolder, names compared without regard to case).
-    form.Toggle(0);
-    form.Toggle(2);
-    form.Toggle(2);
-    form.Toggle(2);
-    EXPECT_EQ(form.ChkLstBx.Item(0), "[x] Letter.rtf");
+    // The checked documents lose all their backups (in any subfolder, names
+    // compared without regard to case).
+    form.ChkLstBx.SetChecked(0, true);
+    form.ChkLstBx.SetChecked(2, true);
     EXPECT_TRUE(form.DeleteChecked());
     EXPECT_EQ(Files(folder), (std::vector<std::string>{"Notes 26-12-14 2210.txt"}));
     EXPECT_FALSE(DirectoryExists(folder + "Report.doc"));
@@ -195,12 +219,21 @@ TEST_F(TBackupFilesFormTest, DeleteBackupFilesListsEachDocumentOnceAndDeletesThe
     TDelBackupFilesForm all;
     ASSERT_EQ(all.Documents.size(), 1u);
     all.SelectAll();
-    EXPECT_EQ(all.ChkLstBx.Item(0), "[x] Notes.txt");
+    EXPECT_TRUE(all.ChkLstBx.Checked(0));
     EXPECT_TRUE(all.DeleteChecked());
     EXPECT_TRUE(Files(folder).empty());
     EXPECT_TRUE(DirectoryExists(folder));
     TBackupFilesForm dialog(options);
     EXPECT_FALSE(dialog.DeleteBtn.Enabled());
+    // A backup made while another program was active shows once the
+    // program is active again.
+    const AnsiString emptyUsage = dialog.UsageLbl.Caption();
+    MakeBackups(folder, 1);
+    dialog.Perform(WM_ACTIVATEAPP, 0, 0);
+    EXPECT_FALSE(dialog.DeleteBtn.Enabled());
+    dialog.Perform(WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(dialog.DeleteBtn.Enabled());
+    EXPECT_NE(dialog.UsageLbl.Caption(), emptyUsage);
 }
 
 }  // namespace

@@ -18,7 +18,10 @@
 #include <string>
 
 #include "foundation/forms/InstallThreadStatus.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/system/FileAssoc.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/SpecialFolders.h"
@@ -97,6 +100,79 @@ TEST(InstallToFormTest, TheDestinationPageFollowsTheStickPluggedInAndOut) {
     EXPECT_TRUE(form.InstallBtn.Enabled());
     EXPECT_FALSE(form.ProgressBar.Visible()) << "the progress shows only while copying";
     unsetenv("QRV_REMOVABLE_DRIVE");
+}
+
+// The left panel: white, the device copied from on top (the PC's blue
+// screen, the stick's red body), the one copied to at the bottom.
+TEST(InstallToFormTest, ThePanelShowsTheSourceDeviceAboveTheTarget) {
+    const int width = ScaleByDpi(116), height = ScaleByDpi(337);
+    const auto count = [](TBitmap& picture, int top, int bottom, auto wanted) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                n += wanted(GetPixel(picture.Canvas().Handle(), x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto blue = [](COLORREF c) { return int(GetBValue(c)) > int(GetRValue(c)) + 60; };
+    const auto red = [](COLORREF c) { return int(GetRValue(c)) > int(GetBValue(c)) + 60; };
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(width, height);
+        PaintDevices(picture.Canvas().Handle(), RECT{0, 0, width, height}, mode);
+        EXPECT_EQ(GetPixel(picture.Canvas().Handle(), 1, 1), RGB(255, 255, 255));
+        const int third = height / 3;
+        const int topBlue = count(picture, 0, third, blue), topRed = count(picture, 0, third, red);
+        const int lowBlue = count(picture, 2 * third, height, blue), lowRed = count(picture, 2 * third, height, red);
+        EXPECT_GT(mode == 0 ? topBlue : topRed, 100);
+        EXPECT_GT(mode == 0 ? lowRed : lowBlue, 100);
+        EXPECT_LT(mode == 0 ? topRed : topBlue, 20);
+    }
+}
+
+// The folder list under the drive box: the stick, the folders down to the
+// one the edit names, then its subfolders; a row chosen is the edit's
+// folder (a root gets the "Quorvane" folder), a row double-clicked opens.
+TEST(InstallToFormTest, TheFolderListOpensTheFolderChosenAndTheEditTakesIt) {
+    const std::string stick = fs::canonical(fs::path(qrv::test::SandboxFile(""))).string() + "/listed";
+    fs::create_directories(stick + "/Work/Old");
+    fs::create_directories(stick + "/Apps");
+    setenv("QRV_REMOVABLE_DRIVE", stick.c_str(), 1);
+    TInstallToForm form(0);
+    form.NextBtnClick();
+    EXPECT_TRUE(form.DestDirLstBx.Visible());
+    // "Quorvane" does not exist yet: the stick's root is open.
+    EXPECT_EQ(form.ListedFolders, (std::vector<AnsiString>{stick, stick + "/Apps", stick + "/Work"}));
+    EXPECT_EQ(form.DestDirLstBx.Item(2), "   Work");
+    EXPECT_EQ(form.DestDirLstBx.ItemIndex(), 0);
+    const struct {
+        const char* Row;
+        int Index;
+        std::string Edit;
+        std::vector<AnsiString> Listed;
+    } steps[] = {
+        {"a subfolder", 2, stick + "/Work", {stick, stick + "/Work", stick + "/Work/Old"}},
+        {"a deeper one", 2, stick + "/Work/Old", {stick, stick + "/Work", stick + "/Work/Old"}},
+        {"the drive", 0, stick + "/Quorvane", {stick, stick + "/Apps", stick + "/Work"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Row);
+        form.DestDirLstBx.SetItemIndex(step.Index);
+        form.DestDirLstBxChange();
+        EXPECT_EQ(form.DestDirEdt.Text(), step.Edit);
+        form.OpenListedFolder();
+        EXPECT_EQ(form.ListedFolders, step.Listed);
+    }
+    // A row chosen alone leaves the list as it is.
+    form.DestDirLstBx.SetItemIndex(1);
+    form.DestDirLstBxChange();
+    EXPECT_EQ(form.DestDirEdt.Text(), stick + "/Apps");
+    EXPECT_EQ(form.ListedFolders.size(), 3u);
+    // Without a drive the list hides with the rest of the page.
+    unsetenv("QRV_REMOVABLE_DRIVE");
+    form.RefreshDrives();
+    EXPECT_FALSE(form.DestDirLstBx.Visible());
 }
 
 // A portable copy onto the PC: its folders into the user's data folder, its

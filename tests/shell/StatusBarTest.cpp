@@ -342,6 +342,45 @@ TEST_F(TStatusBarFixture, AHeldZoomButtonRepeatsAfter350MsThenEvery50Ms) {
     doc->SetZoom(100);
 }
 
+TEST_F(TStatusBarFixture, TheDraggedThumbZoomsAndTheSliderPartUnderTheMouseIsTinted) {
+    bar.UpdatePanels();
+    bar.Layout(2000);
+    doc->SetZoom(100);
+    const RECT& slider = bar.Panel(TStatusBar::sbZoomSlider).Rect;
+    const int y = (slider.top + slider.bottom) / 2;
+    const int width = 2000, height = bar.BarHeight();
+    const auto pixel = [&](int x, int atY) {
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(width, height);
+        bar.PaintTo(picture.Canvas().Handle(), RECT{0, 0, width, height});
+        return GetPixel(picture.Canvas().Handle(), x, atY);
+    };
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const int minusX = slider.left + 5;
+    EXPECT_NE(pixel(minusX, y), highlight);
+    // The minus button hovered: its sign in the highlight colour.
+    bar.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(minusX, y));
+    EXPECT_EQ(pixel(minusX, y), highlight);
+
+    // The thumb pressed and dragged to the right: the zoom follows the
+    // cursor, and the thumb, pressed, is tinted where it now is.
+    const int thumb = bar.ThumbCentre(100);
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(thumb, y));
+    const int to = bar.ThumbCentre(300);
+    bar.Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, y));
+    EXPECT_EQ(doc->ZoomPercent, bar.ZoomAtTrackPoint(to));
+    EXPECT_NEAR(doc->ZoomPercent, 300, 10);
+    EXPECT_EQ(pixel(bar.ThumbCentre(doc->ZoomPercent), y - 2), highlight);
+    const Integer dragged = doc->ZoomPercent;
+    bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(to, y));
+    EXPECT_EQ(doc->ZoomPercent, dragged);
+    // A move without the button held zooms nothing.
+    bar.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(bar.ThumbCentre(50), y));
+    EXPECT_EQ(doc->ZoomPercent, dragged);
+    doc->SetZoom(100);
+}
+
 TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
     bar.UpdatePanels();
     bar.Layout(3000);
