@@ -28,8 +28,6 @@ constexpr Cardinal StepBudgetMs = 10;
 // Paragraphs already checked that one step skips at most.
 constexpr Integer MaxSkippedPars = 1025;
 
-bool IsSpellApostrophe(Byte c) { return c == '\'' || c == 0x92; }
-
 }  // namespace
 
 bool IsSpellLetter(Byte c, LANGID lang) {
@@ -48,7 +46,7 @@ std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer
         }
         TSpellWord w{i, i};
         while (w.End < to && (IsSpellLetter(codes[w.End], lang) ||
-                              (IsSpellApostrophe(codes[w.End]) && w.End + 1 < to && IsSpellLetter(codes[w.End + 1], lang))))
+                              (IsApostropheChar(codes[w.End], lang) && w.End + 1 < to && IsSpellLetter(codes[w.End + 1], lang))))
             ++w.End;
         words.push_back(w);
         i = w.End;
@@ -59,8 +57,7 @@ std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer
 namespace {
 
 bool IsJoinChar(Byte c) { return c == '-' || c == 12 || c == '.'; }
-bool IsQuoteChar(Byte c) { return c == '\'' || c == '`' || c == 0x91 || c == 0x92; }
-bool IsTokenChar(Byte c, LANGID lang) { return IsSpellLetter(c, lang) || IsJoinChar(c) || IsSpellApostrophe(c); }
+bool IsTokenChar(Byte c, LANGID lang) { return IsSpellLetter(c, lang) || IsJoinChar(c) || IsApostropheChar(c, lang); }
 
 // Punctuation that words typed without a space beside it are joined over.
 bool IsJoiningPunctuation(Byte c) {
@@ -102,7 +99,7 @@ std::vector<TSpellWord> JoinOverPunctuation(const Byte* codes, Integer to, LANGI
             bool gap = w.Start > last.End;
             for (Integer k = last.End; k < w.Start && gap; ++k) gap = IsJoiningPunctuation(codes[k]);
             // In French and Italian an elided word is never joined to what follows.
-            const bool elided = ElidesAtApostrophes(lang) && IsSpellApostrophe(codes[last.End - 1]);
+            const bool elided = ElidesAtApostrophes(lang) && IsApostropheChar(codes[last.End - 1], lang);
             if (gap && !elided && !IsNumberWord(codes, last) && !IsNumberWord(codes, w) &&
                 !IsPluralInBrackets(codes, to, w, lang)) {
                 last.End = w.End;
@@ -146,14 +143,14 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
     // the languages that elide; otherwise it is one word.
     const auto add = [&](Integer a, Integer b) {
         bool apostrophe = false;
-        for (Integer k = a; k + 1 < b && elides && !apostrophe; ++k) apostrophe = IsSpellApostrophe(codes[k]);
+        for (Integer k = a; k + 1 < b && elides && !apostrophe; ++k) apostrophe = IsApostropheChar(codes[k], lang);
         if (!apostrophe || correct(a, b)) {
             words.push_back({a, b});
             return;
         }
         Integer start = a;
         for (Integer k = a; k < b; ++k) {
-            if (!IsSpellApostrophe(codes[k])) continue;
+            if (!IsApostropheChar(codes[k], lang)) continue;
             if (k > start) words.push_back({start, k + 1});
             start = k + 1;
         }
@@ -174,12 +171,12 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
         while (b < to && IsTokenChar(codes[b], lang)) ++b;
         i = b;
         // The English "O'" keeps its quote.
-        if ((lang & 0x3FF) == 9 && b - a == 2 && IsQuoteChar(codes[b - 1]) && LexiconUpperByte(lang, codes[a]) == 'O') {
+        if ((lang & 0x3FF) == 9 && b - a == 2 && IsApostropheChar(codes[b - 1], lang) && LexiconUpperByte(lang, codes[a]) == 'O') {
             words.push_back({a, b});
             continue;
         }
-        while (a < b && (IsJoinChar(codes[a]) || IsQuoteChar(codes[a]))) ++a;
-        while (b > a && (codes[b - 1] == '-' || codes[b - 1] == 12 || IsQuoteChar(codes[b - 1]))) --b;
+        while (a < b && (IsJoinChar(codes[a]) || IsApostropheChar(codes[a], lang))) ++a;
+        while (b > a && (codes[b - 1] == '-' || codes[b - 1] == 12 || IsApostropheChar(codes[b - 1], lang))) --b;
         if (a >= b) continue;
         bool joined = false;
         Integer stops = 0;
@@ -212,7 +209,7 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
             continue;
         }
         const Integer found = b;
-        while (b > a && (IsJoinChar(codes[b - 1]) || IsQuoteChar(codes[b - 1]))) --b;
+        while (b > a && (IsJoinChar(codes[b - 1]) || IsApostropheChar(codes[b - 1], lang))) --b;
         if (a >= b) continue;
         const std::vector<TSpellWord> parts = SplitSpellWords(codes, a, b, lang);
         if (parts.size() <= 1 || correct(a, b)) {
@@ -422,7 +419,7 @@ Integer FindDoubledWordStart(const Byte* codes, const TSpellWord& w, LANGID lang
     if (end == w.Start || end == 0) return -1;
     Integer start = end;
     while (start > 0 && (IsSpellLetter(codes[start - 1], lang) ||
-                         (IsSpellApostrophe(codes[start - 1]) && start > 1 && IsSpellLetter(codes[start - 2], lang))))
+                         (IsApostropheChar(codes[start - 1], lang) && start > 1 && IsSpellLetter(codes[start - 2], lang))))
         --start;
     if (end - start != w.End - w.Start) return -1;
     if (start > 0 && (codes[start - 1] == '-' || codes[start - 1] == 12)) return -1;
