@@ -82,11 +82,7 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             TPar* par = doc_.Par(p);
             const Integer length = par->Codes.Size();
             const Integer limit = p == to.Par ? std::min(to.Offset, length) : length;
-            const LANGID first = static_cast<LANGID>(doc_.GetLanguageAt(p, std::clamp<Integer>(pos, 0, length)));
-            TSpellchecker* splitter =
-                first == 0 || first == LANG_NO_PROOFING ? nullptr : manager_.GetSpellchecker(first, true);
-            const std::vector<TSpellWord> words =
-                FindCheckWords(par->Codes.Data(), 0, length, first == 0 ? 1033 : first, splitter);
+            const std::vector<TSpellWord> words = manager_.FindWords(doc_, p, 0, length);
             const auto next = std::find_if(words.begin(), words.end(), [&](const TSpellWord& w) {
                 return widen ? w.End > pos : w.Start >= pos;
             });
@@ -97,7 +93,7 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             if (!CutWordAtObject(doc_, p, w)) continue;
             if ((manager_.Options & IgnoreAddressesFlag) != 0 && IsInAddress(doc_, p, w)) continue;
             ++WordsSeen;
-            const auto lang = static_cast<LANGID>(doc_.GetLanguageAt(p, w.Start));
+            const auto lang = static_cast<LANGID>(doc_.GetLanguageAt(p, w.Start + 1));
             if (lang == 0 || lang == LANG_NO_PROOFING) {
                 ++WordsWithoutLanguage;
                 continue;

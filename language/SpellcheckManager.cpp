@@ -28,8 +28,6 @@ constexpr Cardinal StepBudgetMs = 10;
 // Paragraphs already checked that one step skips at most.
 constexpr Integer MaxSkippedPars = 1025;
 
-bool IsSpellApostrophe(Byte c) { return c == '\'' || c == 0x92; }
-
 }  // namespace
 
 bool IsSpellLetter(Byte c, LANGID lang) {
@@ -48,7 +46,7 @@ std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer
         }
         TSpellWord w{i, i};
         while (w.End < to && (IsSpellLetter(codes[w.End], lang) ||
-                              (IsSpellApostrophe(codes[w.End]) && w.End + 1 < to && IsSpellLetter(codes[w.End + 1], lang))))
+                              (IsApostropheChar(codes[w.End], lang) && w.End + 1 < to && IsSpellLetter(codes[w.End + 1], lang))))
             ++w.End;
         words.push_back(w);
         i = w.End;
@@ -59,8 +57,7 @@ std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer
 namespace {
 
 bool IsJoinChar(Byte c) { return c == '-' || c == 12 || c == '.'; }
-bool IsQuoteChar(Byte c) { return c == '\'' || c == '`' || c == 0x91 || c == 0x92; }
-bool IsTokenChar(Byte c, LANGID lang) { return IsSpellLetter(c, lang) || IsJoinChar(c) || IsSpellApostrophe(c); }
+bool IsTokenChar(Byte c, LANGID lang) { return IsSpellLetter(c, lang) || IsJoinChar(c) || IsApostropheChar(c, lang); }
 
 // Punctuation that words typed without a space beside it are joined over.
 bool IsJoiningPunctuation(Byte c) {
@@ -84,6 +81,12 @@ bool IsPluralInBrackets(const Byte* codes, Integer to, const TSpellWord& w, LANG
     return (primary == 9 && (text == "s" || text == "es")) || (primary == 12 && (text == "s" || text == "e"));
 }
 
+// French and Italian elide before an apostrophe ("l'homme", "dell'anno").
+bool ElidesAtApostrophes(LANGID lang) {
+    const unsigned primary = lang & 0x3FF;
+    return primary == 12 || primary == 16;
+}
+
 // Words parted only by punctuation ("Hello,world") are one word to check,
 // which the suggestions part at the punctuation; numbers and a "word(s)"
 // are left as they are.
@@ -95,7 +98,10 @@ std::vector<TSpellWord> JoinOverPunctuation(const Byte* codes, Integer to, LANGI
             TSpellWord& last = joined.back();
             bool gap = w.Start > last.End;
             for (Integer k = last.End; k < w.Start && gap; ++k) gap = IsJoiningPunctuation(codes[k]);
-            if (gap && !IsNumberWord(codes, last) && !IsNumberWord(codes, w) && !IsPluralInBrackets(codes, to, w, lang)) {
+            // In French and Italian an elided word is never joined to what follows.
+            const bool elided = ElidesAtApostrophes(lang) && IsApostropheChar(codes[last.End - 1], lang);
+            if (gap && !elided && !IsNumberWord(codes, last) && !IsNumberWord(codes, w) &&
+                !IsPluralInBrackets(codes, to, w, lang)) {
                 last.End = w.End;
                 continue;
             }
@@ -107,14 +113,53 @@ std::vector<TSpellWord> JoinOverPunctuation(const Byte* codes, Integer to, LANGI
 
 }  // namespace
 
+namespace {
+
+// A chain of single characters each followed by full stops or hyphens,
+// ending with a full stop ("X.Y.Z.", "A.-B.").
+bool IsInitialism(const Byte* codes, Integer a, Integer b, LANGID lang) {
+    if (a >= b || codes[b - 1] != '.') return false;
+    Integer k = a;
+    while (k < b) {
+        if (!IsSpellLetter(codes[k], lang)) return false;
+        if (++k >= b || !IsJoinChar(codes[k])) return false;
+        while (k < b && IsJoinChar(codes[k])) ++k;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
-                                       TSpellchecker* checker) {
+                                       TSpellchecker* checker, const TCheckWordsContext& context) {
     if (checker == nullptr) return SplitSpellWords(codes, from, to, lang);
     std::vector<TSpellWord> words;
     auto text = [&](Integer a, Integer b) {
         return AnsiString(reinterpret_cast<const char*>(codes + a), static_cast<std::size_t>(b - a));
     };
     auto correct = [&](Integer a, Integer b) { return checker->CheckWord(text(a, b), true, nullptr, lang) == svCorrect; };
+    const bool elides = ElidesAtApostrophes(lang);
+    // A word the checker does not accept is cut after its apostrophes in
+    // the languages that elide; otherwise it is one word.
+    const auto add = [&](Integer a, Integer b) {
+        bool apostrophe = false;
+        for (Integer k = a; k + 1 < b && elides && !apostrophe; ++k) apostrophe = IsApostropheChar(codes[k], lang);
+        if (!apostrophe || correct(a, b)) {
+            words.push_back({a, b});
+            return;
+        }
+        Integer start = a;
+        for (Integer k = a; k < b; ++k) {
+            if (!IsApostropheChar(codes[k], lang)) continue;
+            if (k > start) words.push_back({start, k + 1});
+            start = k + 1;
+        }
+        if (start < b) words.push_back({start, b});
+    };
+    const auto typed = [&](Integer a, Integer b) {
+        return (context.TypedStart >= 0 && a == context.TypedStart) ||
+               (context.Caret >= 0 && a <= context.Caret && context.Caret <= b);
+    };
     Integer i = from;
     while (i < to) {
         if (!IsTokenChar(codes[i], lang)) {
@@ -125,13 +170,37 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
         Integer b = i;
         while (b < to && IsTokenChar(codes[b], lang)) ++b;
         i = b;
-        while (a < b && (IsJoinChar(codes[a]) || IsQuoteChar(codes[a]))) ++a;
-        while (b > a && (codes[b - 1] == '-' || codes[b - 1] == 12 || IsQuoteChar(codes[b - 1]))) --b;
+        // The English "O'" keeps its quote.
+        if ((lang & 0x3FF) == 9 && b - a == 2 && IsApostropheChar(codes[b - 1], lang) && LexiconUpperByte(lang, codes[a]) == 'O') {
+            words.push_back({a, b});
+            continue;
+        }
+        while (a < b && (IsJoinChar(codes[a]) || IsApostropheChar(codes[a], lang))) ++a;
+        while (b > a && (codes[b - 1] == '-' || codes[b - 1] == 12 || IsApostropheChar(codes[b - 1], lang))) --b;
         if (a >= b) continue;
         bool joined = false;
-        for (Integer k = a; k < b; ++k) joined = joined || IsJoinChar(codes[k]);
+        Integer stops = 0;
+        bool ellipsis = false;
+        for (Integer k = a; k < b; ++k) {
+            joined = joined || IsJoinChar(codes[k]);
+            stops += codes[k] == '.' ? 1 : 0;
+            ellipsis = ellipsis || (k + 2 < b && codes[k] == '.' && codes[k + 1] == '.' && codes[k + 2] == '.');
+        }
         if (!joined) {
-            words.push_back({a, b});
+            add(a, b);
+            continue;
+        }
+        // Words run together over "..." are the words between the full stops.
+        if (ellipsis && !correct(a, b)) {
+            Integer start = a;
+            for (Integer k = a; k <= b; ++k) {
+                if (k < b && codes[k] != '.') continue;
+                if (k > start) {
+                    const std::vector<TSpellWord> piece = FindCheckWords(codes, start, k, lang, checker, context);
+                    words.insert(words.end(), piece.begin(), piece.end());
+                }
+                start = k + 1;
+            }
             continue;
         }
         // An abbreviation keeps its full stop; otherwise trailing ones go.
@@ -139,27 +208,62 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
             words.push_back({a, b});
             continue;
         }
-        while (b > a && (IsJoinChar(codes[b - 1]) || IsQuoteChar(codes[b - 1]))) --b;
+        const Integer found = b;
+        while (b > a && (IsJoinChar(codes[b - 1]) || IsApostropheChar(codes[b - 1], lang))) --b;
         if (a >= b) continue;
         const std::vector<TSpellWord> parts = SplitSpellWords(codes, a, b, lang);
         if (parts.size() <= 1 || correct(a, b)) {
-            words.push_back(parts.size() == 1 ? parts[0] : TSpellWord{a, b});
+            if (parts.size() == 1) add(parts[0].Start, parts[0].End);
+            else words.push_back({a, b});
             continue;
         }
         bool hyphenated = false;
         for (Integer k = a; k < b; ++k) hyphenated = hyphenated || codes[k] == '-' || codes[k] == 12;
+        // An initialism the checker does not know is one word with its full stops.
+        if (!hyphenated && stops >= 2 && IsInitialism(codes, a, found, lang)) {
+            words.push_back({a, found});
+            continue;
+        }
         bool whole = false;
         if (hyphenated) {
-            whole = checker->IsAcceptableCompound(text(a, b), lang);
+            whole = typed(a, b) || checker->IsAcceptableCompound(text(a, b), lang, context.Forced);
         } else {
             Integer misspelt = 0;
             for (const TSpellWord& p : parts) misspelt += correct(p.Start, p.End) ? 0 : 1;
             whole = misspelt >= 2;
         }
-        if (whole) words.push_back({a, b});
-        else words.insert(words.end(), parts.begin(), parts.end());
+        if (whole) {
+            words.push_back({a, b});
+        } else {
+            for (const TSpellWord& p : parts) add(p.Start, p.End);
+        }
     }
     return JoinOverPunctuation(codes, to, lang, words);
+}
+
+std::vector<TSpellWord> TSpellcheckManager::FindWords(TDoc& doc, Integer parIndex, Integer from, Integer to,
+                                                      const TCheckWordsContext& context) {
+    const Byte* codes = doc.Par(parIndex)->Codes.Data();
+    std::vector<TSpellWord> words;
+    Integer at = from;
+    // A character's language is the one a position just after it has.
+    const auto languageOf = [&](Integer offset) { return static_cast<LANGID>(doc.GetLanguageAt(parIndex, offset + 1)); };
+    LANGID lang = languageOf(from);
+    for (;;) {
+        TSpellchecker* checker = lang == 0 || lang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(lang, true);
+        bool again = false;
+        for (const TSpellWord& w : FindCheckWords(codes, at, to, lang == 0 ? 1033 : lang, checker, context)) {
+            const LANGID own = languageOf(w.Start);
+            if (own != lang && w.Start > at) {
+                lang = own;
+                at = w.Start;
+                again = true;
+                break;
+            }
+            words.push_back(w);
+        }
+        if (!again) return words;
+    }
 }
 
 TSpellcheckManager::TSpellcheckManager() = default;
@@ -293,12 +397,10 @@ void TSpellcheckManager::RecheckAll() {
 
 bool TSpellcheckManager::CheckParagraphSpan(TDoc& doc, Integer parIndex, Integer from, Integer to) {
     TPar* par = doc.Par(parIndex);
-    const Byte* codes = par->Codes.Data();
     bool marked = false;
-    const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, from));
-    const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
-    TSpellchecker* splitter = firstLang == 0 || firstLang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(firstLang, true);
-    for (const TSpellWord& w : FindCheckWords(codes, from, to, splitLang, splitter)) {
+    TCheckWordsContext context;
+    if (pending_ && parIndex == pendingPar_) context.TypedStart = pendingWord_.Start;
+    for (const TSpellWord& w : FindWords(doc, parIndex, from, to, context)) {
         if (pending_ && parIndex == pendingPar_ && w.Start < pendingWord_.End && w.End > pendingWord_.Start) continue;
         TSpellFinding finding;
         if (!JudgeWord(doc, parIndex, w, true, false, finding)) continue;
@@ -317,7 +419,7 @@ Integer FindDoubledWordStart(const Byte* codes, const TSpellWord& w, LANGID lang
     if (end == w.Start || end == 0) return -1;
     Integer start = end;
     while (start > 0 && (IsSpellLetter(codes[start - 1], lang) ||
-                         (IsSpellApostrophe(codes[start - 1]) && start > 1 && IsSpellLetter(codes[start - 2], lang))))
+                         (IsApostropheChar(codes[start - 1], lang) && start > 1 && IsSpellLetter(codes[start - 2], lang))))
         --start;
     if (end - start != w.End - w.Start) return -1;
     if (start > 0 && (codes[start - 1] == '-' || codes[start - 1] == 12)) return -1;
@@ -389,7 +491,8 @@ bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord
     TSpellWord w = whole;
     if (!CutWordAtObject(doc, parIndex, w)) return false;
     if ((Options & IgnoreAddressesFlag) != 0 && IsInAddress(doc, parIndex, w)) return false;
-    const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
+    // The language of the word's first character.
+    const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start + 1));
     if (lang == LANG_NO_PROOFING) return false;
     const Byte* codes = doc.Par(parIndex)->Codes.Data();
     finding = TSpellFinding{};
@@ -441,8 +544,9 @@ void TSpellcheckManager::UpdatePendingWord(TDoc& doc, Cardinal now) {
     // a document as it was opened has none.
     if (par->SpellGeneration == Generation || !doc.Modified) return;
     const Integer length = par->Codes.Size();
-    const LANGID lang = static_cast<LANGID>(doc.GetLanguageAt(caret.Par, std::max(caret.Offset - 1, 0)));
-    for (const TSpellWord& w : SplitSpellWords(par->Codes.Data(), 0, length, lang == 0 ? 1033 : lang)) {
+    TCheckWordsContext context;
+    context.Caret = caret.Offset;
+    for (const TSpellWord& w : FindWords(doc, caret.Par, 0, length, context)) {
         if (caret.Offset >= w.Start && caret.Offset <= w.End) {
             if (!pending_ || pendingPar_ != caret.Par || pendingWord_.Start != w.Start || pendingWord_.End != w.End)
                 pendingTick_ = now;
@@ -601,12 +705,11 @@ bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, 
     const Byte* codes = par->Codes.Data();
     const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(pos.Par, std::clamp<Integer>(pos.Offset, 0, length)));
     const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
-    TSpellchecker* splitter = firstLang == 0 || firstLang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(firstLang, true);
     bool held = false;
-    for (const TSpellWord& w : FindCheckWords(codes, 0, length, splitLang, splitter)) {
+    for (const TSpellWord& w : FindWords(doc, pos.Par, 0, length)) {
         if (pos.Offset < w.Start || pos.Offset > w.End) continue;
         held = true;
-        if (doc.GetLanguageAt(pos.Par, w.Start) == LANG_NO_PROOFING) return false;
+        if (doc.GetLanguageAt(pos.Par, w.Start + 1) == LANG_NO_PROOFING) return false;
         if (JudgeWord(doc, pos.Par, w, false, suggestions, finding)) return true;
         // A word ending where the next begins: the next one is asked too.
         if (pos.Offset < w.End) return false;
@@ -640,9 +743,7 @@ bool TSpellcheckManager::SelectNextProblem(TDoc& doc, bool withoutSpellchecker) 
         for (Integer p = fromPar; p <= toPar; ++p) {
             TPar* par = doc.Par(p);
             const Integer length = par->Codes.Size();
-            const LANGID lang = static_cast<LANGID>(doc.GetLanguageAt(p, 0));
-            TSpellchecker* splitter = lang == 0 || lang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(lang, true);
-            for (const TSpellWord& w : FindCheckWords(par->Codes.Data(), 0, length, lang == 0 ? 1033 : lang, splitter)) {
+            for (const TSpellWord& w : FindWords(doc, p, 0, length)) {
                 if (p == fromPar && w.End <= fromOffset) continue;
                 if (p == toPar && w.Start >= toOffset) return false;
                 TSpellFinding finding;

@@ -44,18 +44,35 @@ bool IsSpellLetter(Byte c, LANGID lang);
 // word); everything else separates.
 std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer to, LANGID lang);
 
+// What the word finder knows besides the text. The word being typed is
+// not judged yet: a hyphenated run that starts where it starts, or (while
+// the word holding the caret is looked for) one whose span holds the
+// caret, is kept whole as it stands. A forced spellchecker checks text
+// whatever its language marking; a Hunspell one then keeps no unlisted
+// compound whole.
+struct TCheckWordsContext {
+    Integer TypedStart = -1;
+    Integer Caret = -1;
+    bool Forced = false;
+};
+
 // The words to judge between from and to, by the spellchecker of lang:
 // runs that also hold hyphens and full stops are kept whole when the
 // checker accepts them (a listed compound, an abbreviation with its full
 // stop), when a hyphenated run is an acceptable compound
 // (TSpellchecker::IsAcceptableCompound) or when two or more parts of one
 // with full stops are misspelt (one error, not several); otherwise their
-// parts are the words. Leading hyphens, full
+// parts are the words. A run with "..." is parted at its full stops; an
+// initialism written with full stops ("X.Y.Z.") the checker does not know
+// is kept whole with its last full stop. Leading hyphens, full
 // stops and quotes and trailing hyphens and quotes are never part of a
-// word; a trailing full stop only of an accepted abbreviation. Without a
-// checker the plain split decides.
+// word; a trailing full stop only of an accepted abbreviation or an
+// initialism; in English an "O'" keeps its quote. In French and Italian a
+// word with apostrophes that the checker does not accept is cut after
+// each apostrophe ("l'" and "homme"). Without a checker the plain split
+// decides.
 std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
-                                       TSpellchecker* checker);
+                                       TSpellchecker* checker, const TCheckWordsContext& context = {});
 
 // The spell-check option "Report doubled words".
 constexpr Word ReportDoubledWordsFlag = 0x40;
@@ -238,6 +255,13 @@ public:
     // One background step for the document (about 10 ms of work at most):
     // returns true when marks changed and the view needs repainting.
     bool BackgroundStep(TDoc& doc, Cardinal now);
+
+    // The words to judge in chars [from, to) of the paragraph, each found
+    // by the spellchecker of its first character's language
+    // (FindCheckWords): where a word's language differs from the one it
+    // was found in, the rest is found again in the word's own language.
+    std::vector<TSpellWord> FindWords(TDoc& doc, Integer par, Integer from, Integer to,
+                                      const TCheckWordsContext& context = {});
 
 private:
     TSpellchecker* FindExact(LANGID lang, bool load);

@@ -299,9 +299,10 @@ void TSpellchecker::ClearCaches() {
     compounds_.clear();
 }
 
-bool TSpellchecker::IsAcceptableCompound(const AnsiString& text, LANGID lang) {
+bool TSpellchecker::IsAcceptableCompound(const AnsiString& text, LANGID lang, bool forced) {
     if (text.size() < 3) return CheckWord(text, true, nullptr, lang) == svCorrect;
     if (const auto known = compounds_.find(text); known != compounds_.end()) return known->second;
+    if (forced && UsesHunspell) return false;
     // The whole text, judged without the options that let words pass; its
     // suggestions (slow to make) only when they decide.
     std::vector<AnsiString> suggestions;

@@ -88,8 +88,9 @@ public:
     // suggestions besides its own spelling (written solid or with
     // something else for its hyphens), never an English "-like" word nor
     // French; one with two or more misspelt parts is (one error instead
-    // of several). Verdicts are kept until ClearCaches.
-    bool IsAcceptableCompound(const AnsiString& text, LANGID lang);
+    // of several). Verdicts are kept until ClearCaches. A Hunspell
+    // spellchecker forced on the text accepts none it has no verdict for.
+    bool IsAcceptableCompound(const AnsiString& text, LANGID lang, bool forced = false);
 
     // Working lists and user dictionaries.
     void IgnoreAll(const AnsiString& word);

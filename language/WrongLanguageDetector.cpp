@@ -155,6 +155,9 @@ void TWrongLanguageDetector::CountSlice(TDoc& doc, TSpellcheckManager& manager, 
     Integer last = -1;
     TextRange(doc, first, last);
     const Cardinal start = GetTickCount();
+    // Every spellchecker is forced on the text whatever its language.
+    TCheckWordsContext forced;
+    forced.Forced = true;
     while (analysis.Cursor >= first && analysis.Cursor <= last) {
         const TPar* par = doc.Par(analysis.Cursor);
         const Byte* codes = par->Codes.Data();
@@ -170,7 +173,7 @@ void TWrongLanguageDetector::CountSlice(TDoc& doc, TSpellcheckManager& manager, 
                                         codes[end] == 0x92 || codes[end] == '-'))
                     ++end;
                 if (checker.Ready() && LanguageOfChar(doc, analysis.Cursor, offset) != LANG_NO_PROOFING) {
-                    for (const TSpellWord& w : FindCheckWords(codes, offset, end, checker.Language, &checker)) {
+                    for (const TSpellWord& w : FindCheckWords(codes, offset, end, checker.Language, &checker, forced)) {
                         const AnsiString word(reinterpret_cast<const char*>(codes + w.Start),
                                               static_cast<std::size_t>(w.End - w.Start));
                         if (checker.CheckWord(word, true, nullptr, checker.Language) != svCorrect)

@@ -104,8 +104,9 @@ const char* ContextMenuName(Integer bit);
 // Shows the popup at the screen point (keeping `exclude`, in screen
 // coordinates, free when given) and returns the command id chosen, 0 when
 // it was dismissed. A test that queued a modal answer chooses that id
-// without a popup.
-Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude = nullptr);
+// without a popup. With highlightFirst the first item is highlighted as
+// the menu opens.
+Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude = nullptr, bool highlightFirst = false);
 
 // Items of the misspelt-word menu.
 constexpr Integer cmNoSuggestions = 810;

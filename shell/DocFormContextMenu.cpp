@@ -450,7 +450,8 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     }
     ContextMenuSet = 0;
     ContextMenuPoint = point;
-    const Integer chosen = TrackContextMenu(*ContextMenu, point, &exclude);
+    // The first suggestion is highlighted: Enter takes it.
+    const Integer chosen = TrackContextMenu(*ContextMenu, point, &exclude, !finding.Suggestions.empty());
     RunMisspeltWordChoice(finding, chosen);
 }
 
@@ -502,11 +503,11 @@ void TDocForm::RunMisspeltWordChoice(const TSpellFinding& finding, Integer chose
     }
 }
 
-Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude) {
+Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude, bool highlightFirst) {
     if (HasModalAnswer()) {
         const Integer id = TakeModalAnswer("context menu");
         return id != 0 && FindMenuItemByTag(menu, id) != nullptr ? id : 0;
     }
-    TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen, exclude);
+    TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen, exclude, highlightFirst);
     return chosen != nullptr ? chosen->Tag : 0;
 }

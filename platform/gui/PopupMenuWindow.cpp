@@ -262,9 +262,10 @@ public:
         levels_.push_back(std::make_unique<TMenuPopup>(root, owner_));
     }
 
-    TMenuItem* Run(POINT screen, const RECT* exclude) {
+    TMenuItem* Run(POINT screen, const RECT* exclude, bool highlightFirst) {
         if (levels_.front()->Items.empty()) return nullptr;
         levels_.front()->Open(screen, exclude, nullptr);
+        if (highlightFirst) MoveHot(1, -1);
         RunNextModalFormAction(levels_.front()->Handle());
         while (!done_) {
             MSG msg;
@@ -454,7 +455,7 @@ TMenuTracker* g_menuTracker = nullptr;
 
 }  // namespace
 
-TMenuItem* TrackPopupMenu(TMenuItem& root, POINT screen, const RECT* exclude) {
+TMenuItem* TrackPopupMenu(TMenuItem& root, POINT screen, const RECT* exclude, bool highlightFirst) {
     TMenuTracker tracker(root);
     TMenuTracker* const outer = g_menuTracker;
     g_menuTracker = &tracker;
@@ -462,7 +463,7 @@ TMenuItem* TrackPopupMenu(TMenuItem& root, POINT screen, const RECT* exclude) {
         TMenuTracker* outer;
         ~TRestore() { g_menuTracker = outer; }
     } restore{outer};
-    return tracker.Run(screen, exclude);
+    return tracker.Run(screen, exclude, highlightFirst);
 }
 
 HWND TrackedPopupWindow() { return g_menuTracker != nullptr ? g_menuTracker->Innermost() : 0; }

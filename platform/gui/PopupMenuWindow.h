@@ -20,8 +20,10 @@
 #include "platform/gui/WinTypes.h"
 
 // The chosen item (an enabled item without sub-items), or nullptr when the
-// menu was dismissed or had nothing to show.
-TMenuItem* TrackPopupMenu(TMenuItem& root, POINT screen, const RECT* exclude = nullptr);
+// menu was dismissed or had nothing to show. With highlightFirst the first
+// selectable item is highlighted as the menu opens, so that Enter chooses
+// it at once.
+TMenuItem* TrackPopupMenu(TMenuItem& root, POINT screen, const RECT* exclude = nullptr, bool highlightFirst = false);
 
 // The window of the innermost popup while a menu is tracked, else 0 (tests
 // and screenshots look at it).

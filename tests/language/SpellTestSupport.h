@@ -1,5 +1,6 @@
 #pragma once
-// Files for the spelling tests: whole files written and read back.
+// Files for the spelling tests: whole files written and read back, own
+// spellcheckers, and text given a language.
 
 #include <fstream>
 #include <sstream>
@@ -7,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/styles/FormatRecords.h"
 #include "language/SpellLexicon.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/rtl/SysTypes.h"
@@ -31,6 +36,16 @@ inline void InstallOwn(const AnsiString& name, LANGID lang, const std::vector<An
     WriteText(SandboxFile(name + ".zlx"), BuildPackedLexicon(words, lang, false));
     WriteText(SandboxFile(name + ".qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
                                               "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=" + name + ".zlx\r\n");
+}
+
+// Gives the range the language as an edit would.
+inline void MarkLanguage(TDoc& doc, Integer par, Integer start, Integer end, Integer lang) {
+    TCompoundFragment range;
+    range.SetSingleRange(par, start, par, end);
+    TCharFormat change = UndefinedCharFormat;
+    change[csLanguage] = lang;
+    Byte flags = 0;
+    doc.PerformOperation(otFormatFont, {&range, nullptr, &change, &flags});
 }
 
 }  // namespace qrv::test

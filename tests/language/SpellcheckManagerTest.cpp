@@ -172,6 +172,113 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
     EXPECT_EQ(got, (std::vector<std::string>{"porte", "clef"}));
 }
 
+// The texts of the words FindCheckWords finds in the whole text.
+std::vector<std::string> CheckWordTexts(const std::string& text, LANGID lang, TSpellchecker& checker,
+                                        const TCheckWordsContext& context = {}) {
+    std::vector<std::string> got;
+    for (const TSpellWord& w : FindCheckWords(reinterpret_cast<const Byte*>(text.data()), 0,
+                                              static_cast<Integer>(text.size()), lang, &checker, context))
+        got.push_back(text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.End - w.Start)));
+    return got;
+}
+
+TEST(SpellcheckManager, ElisionsInitialismsEllipsesAndTheEnglishO) {
+    InstallOwn("en", 1033, {"test", "the", "end", "x", "y", "z", "U.S.A.", "mother-in-law", "o'"});
+    InstallOwn("fr", 1036, {"l'", "d'", "homme", "eau", "porte", "aujourd'hui"});
+    InstallOwn("it", 1040, {"dell'", "anno"});
+    TSpellchecker english(SandboxFile("en.qsc"));
+    TSpellchecker french(SandboxFile("fr.qsc"));
+    TSpellchecker italian(SandboxFile("it.qsc"));
+    for (TSpellchecker* c : {&english, &french, &italian}) ASSERT_TRUE(c->LoadLexicons());
+    struct TCase {
+        const char* Name;
+        TSpellchecker* Checker;
+        LANGID Lang;
+        const char* Text;
+        std::vector<std::string> Words;
+    } cases[] = {
+        {"an unknown initialism is one word with its full stops", &english, 1033, "X.Y.Z. test", {"X.Y.Z.", "test"}},
+        {"a listed one too", &english, 1033, "U.S.A.", {"U.S.A."}},
+        {"words run together over ... are parted", &english, 1033, "tset...wrod", {"tset", "wrod"}},
+        {"and a compound between them stays whole", &english, 1033, "mother-in-law...end", {"mother-in-law", "end"}},
+        {"the English O' keeps its quote", &english, 1033, "O' test o\x92", {"O'", "test", "o\x92"}},
+        {"another word loses its trailing quote", &english, 1033, "test'", {"test"}},
+        {"an English word with an apostrophe is not cut", &english, 1033, "dell'anno", {"dell'anno"}},
+        {"an acute accent, a grave one and curly quotes are apostrophes", &english, 1033,
+         "isn\xB4t isn`t \x91test\x92 `end`", {"isn\xB4t", "isn`t", "test", "end"}},
+        {"a French elided article is cut off", &french, 1036, "l'homme d\x92" "eau", {"l'", "homme", "d\x92", "eau"}},
+        {"the cut keeps a misspelt rest apart", &french, 1036, "l'hommee", {"l'", "hommee"}},
+        {"an acute accent elides too", &french, 1036, "l\xB4homme", {"l\xB4", "homme"}},
+        {"a listed word with an apostrophe stays whole", &french, 1036, "aujourd'hui", {"aujourd'hui"}},
+        {"a part of a split compound is cut too", &french, 1036, "d'eau-porte", {"d'", "eau", "porte"}},
+        {"French words over ... are cut as well", &french, 1036, "l'homme...l'eau", {"l'", "homme", "l'", "eau"}},
+        {"an Italian elided article is cut off", &italian, 1040, "dell'anno", {"dell'", "anno"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CheckWordTexts(c.Text, c.Lang, *c.Checker), c.Words);
+    }
+}
+
+TEST(SpellcheckManager, ACompoundBeingTypedIsKeptWholeUnjudged) {
+    InstallOwn("en", 1033, {"well", "known", "wellknown", "the"});
+    TSpellchecker checker(SandboxFile("en.qsc"));
+    ASSERT_TRUE(checker.LoadLexicons());
+    const auto typedAt = [](Integer start, Integer caret) {
+        TCheckWordsContext context;
+        context.TypedStart = start;
+        context.Caret = caret;
+        return context;
+    };
+    struct TCase {
+        const char* Name;
+        TCheckWordsContext Context;
+        std::vector<std::string> Words;
+    } cases[] = {
+        {"not being typed: its parts", {}, {"the", "well", "wro"}},
+        {"it starts where the typed word starts", typedAt(4, -1), {"the", "well-wro"}},
+        {"the caret is at its end", typedAt(-1, 12), {"the", "well-wro"}},
+        {"the caret is at its start", typedAt(-1, 4), {"the", "well-wro"}},
+        {"the caret is in another word", typedAt(-1, 1), {"the", "well", "wro"}},
+        {"the typed word starts elsewhere", typedAt(5, -1), {"the", "well", "wro"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CheckWordTexts("the well-wro", 1033, checker, c.Context), c.Words);
+    }
+    // Nothing judged while it was typed is remembered: the finished
+    // compound is judged on its own merits.
+    EXPECT_EQ(CheckWordTexts("well-known", 1033, checker), (std::vector<std::string>{"well", "known"}));
+}
+
+TEST(SpellcheckManager, EachWordIsFoundInItsOwnLanguage) {
+    InstallOwn("en", 1033, {"the", "man", "is", "here"});
+    InstallOwn("fr", 1036, {"l'", "homme"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"the man l'homme is here"});
+    ASSERT_EQ(manager.GetSpellchecker(static_cast<LANGID>(doc.GetLanguageAt(0, 0)), true)->Language, 1033);
+    qrv::test::MarkLanguage(doc, 0, 8, 15, 1036);
+    // As opened: no word is being typed.
+    doc.Modified = false;
+    const std::string text = "the man l'homme is here";
+    std::vector<std::string> got;
+    for (const TSpellWord& w : manager.FindWords(doc, 0, 0, static_cast<Integer>(text.size())))
+        got.push_back(text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.End - w.Start)));
+    EXPECT_EQ(got, (std::vector<std::string>{"the", "man", "l'", "homme", "is", "here"}));
+
+    // The background check judges every word by its own language: nothing
+    // is marked.
+    manager.BackgroundStep(doc, 0);
+    RunToEnd(manager, doc);
+    EXPECT_EQ(doc.SpellCheckState, ssClean);
+    EXPECT_TRUE(MarksOf(*doc.Par(0)).empty());
+    TSpellFinding finding;
+    EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 12}, finding, false));
+}
+
 TEST(SpellcheckManager, BackgroundStepsMarkTheMisspeltWordsAndFinish) {
     InstallOwn("en", 1033, {"this", "is", "a", "test", "of", "spelling", "all", "good", "here"});
     TSpellcheckManager manager;

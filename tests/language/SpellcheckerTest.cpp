@@ -377,6 +377,22 @@ TEST(Spellchecker, HunspellChecksWithTheSystemDictionaries) {
     EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "Stra\xDF" "e"), suggestions.end());
 }
 
+TEST(Spellchecker, AForcedHunspellSpellcheckerKeepsNoCompoundWhole) {
+    ASSERT_TRUE(HunspellAvailable());
+    auto english = HunspellSpellchecker("en_US", 1033);
+    ASSERT_TRUE(english->LoadLexicons());
+    // Forced on text of another language its parts are judged one by one;
+    // nothing is remembered of it.
+    EXPECT_FALSE(english->IsAcceptableCompound("tset-wrod", 1033, true));
+    // In its own language two misspelt parts are one error.
+    EXPECT_TRUE(english->IsAcceptableCompound("tset-wrod", 1033));
+    // A verdict once made answers forced too.
+    EXPECT_TRUE(english->IsAcceptableCompound("tset-wrod", 1033, true));
+    // A spellchecker of the program's own kind judges as ever.
+    auto own = OwnSpellchecker({"well"}, "");
+    EXPECT_TRUE(own->IsAcceptableCompound("tset-wrod", 1033, true));
+}
+
 TEST(Spellchecker, WithoutTheHunspellLibraryItsSpellcheckersAreNotReady) {
     const std::vector<AnsiString> saved = HunspellLibraryNames;
     HunspellLibraryNames = {"libno-such-hunspell.so.0"};

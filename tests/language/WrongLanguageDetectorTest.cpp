@@ -25,17 +25,8 @@
 namespace {
 
 using qrv::test::InstallOwn;
+using qrv::test::MarkLanguage;
 using qrv::test::SandboxPath;
-
-// Gives the range the language as an edit would.
-void MarkLanguage(TDoc& doc, Integer par, Integer start, Integer end, Integer lang) {
-    TCompoundFragment range;
-    range.SetSingleRange(par, start, par, end);
-    TCharFormat change = UndefinedCharFormat;
-    change[csLanguage] = lang;
-    Byte flags = 0;
-    doc.PerformOperation(otFormatFont, {&range, nullptr, &change, &flags});
-}
 
 std::vector<Word> LanguagesOf(const TDoc& doc, Integer par) {
     std::vector<Word> langs;

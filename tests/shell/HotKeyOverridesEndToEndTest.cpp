@@ -329,7 +329,8 @@ TEST_F(TProgramFixture, AKeyGivenToShowNextMisspellingIsHeldOnTheDisplayAndOpens
             for (int x = 0; x < now.width(); ++x) changed += now.pixel(x, y) != before.pixel(x, y);
         return changed > 150;
     })) << "the key did not go to the misspelt word";
-    Xdo("key --delay 150 Down Return");
+    // The menu opens with the first suggestion highlighted.
+    Xdo("key --delay 150 Return");
     Xdo("key --delay 120 ctrl+s");
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
     const std::string copy = TextFile("saved.rtf", ReadBytes(file));

@@ -24,6 +24,7 @@
 #include "language/Spellchecker.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
 #include "shell/DocForm.h"
 #include "shell/StatusBar.h"
 #include "tests/language/SpellTestSupport.h"
@@ -253,6 +254,26 @@ TEST_F(MisspeltWordWindowTest, AChosenSuggestionCorrectsTheWordAsOneUndoableStep
     EXPECT_EQ(Marks(), (TMarks{{0, 4}, {18, 25}}));
     doc_->Undo(true);
     EXPECT_EQ(Text(), "Thsi is a tset of speling");
+}
+
+// The menu opens with its first suggestion highlighted: Enter takes it.
+TEST_F(MisspeltWordWindowTest, EnterInTheOpenedMenuTakesTheFirstSuggestion) {
+    ASSERT_FALSE(Marks().empty());
+    TLine* line = LineOf(0);
+    const POINT p = ToClient(POINT{EdgeX(line, 12) + 1, MidY(line)});
+    bool opened = false;
+    OnNextModalForm([&](HWND menu) {
+        opened = true;
+        PostMessage(menu, WM_KEYDOWN, VK_RETURN, 0);
+        // Closes a menu that Enter left open.
+        PostMessage(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    InjectMouseMove(wnd_, p.x, p.y);
+    InjectMouseDown(wnd_, 1, p.x, p.y);
+    InjectMouseUp(wnd_, 1, p.x, p.y);
+    Pump();
+    EXPECT_TRUE(opened) << "the menu did not open";
+    EXPECT_EQ(Text(), "Thsi is a test of speling");
 }
 
 TEST_F(MisspeltWordWindowTest, IgnoreAllAndAddToDictionaryTakeTheMarkAway) {

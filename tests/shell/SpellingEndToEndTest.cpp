@@ -139,7 +139,8 @@ TEST_F(TProgramFixture, TheContextMenuCorrectsAMisspeltWordAndAddedWordsStayAcro
             std::to_string(top - 6) + " click 3");
     };
     rightClick(spans[1]);
-    Xdo("key --delay 150 Down Return");
+    // The menu opens with the first suggestion highlighted.
+    Xdo("key --delay 150 Return");
     ASSERT_TRUE(WaitForRedSpans(window, 2, spans, top)) << "red stretches seen: " << spans.size();
     // "speling" goes into the user's dictionary: its mark goes away.
     rightClick(spans[1]);
