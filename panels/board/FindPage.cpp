@@ -16,6 +16,7 @@
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogFont.h"
@@ -27,6 +28,33 @@
 #include "platform/sys/Ticks.h"
 
 namespace {
+
+// The more/less button's face: two grey chevrons on white, pointing up in
+// the more state (the page can fold) and down in the less state.
+std::unique_ptr<TBitmap> ChevronsPicture(bool up, int side) {
+    auto picture = std::make_unique<TBitmap>();
+    picture->SetPixelFormat(TPixelFormat::pf32bit);
+    const int size = std::max(8, side - ScaleByDpi(6));
+    picture->SetSize(size, size);
+    TCanvas& canvas = picture->Canvas();
+    canvas.Brush.Color = RGB(255, 255, 255);
+    canvas.FillRect(RECT{0, 0, size, size});
+    HDC dc = canvas.Handle();
+    HPEN pen = CreatePen(PS_SOLID, std::max<int>(1, ScaleByDpi(1)), RGB(128, 128, 128));
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int half = size / 2, depth = std::max(2, size / 4);
+    for (int k = 0; k < 2; ++k) {
+        const int tip = up ? size / 4 + k * depth : size - size / 4 - k * depth;
+        const int wing = up ? tip + depth : tip - depth;
+        MoveToEx(dc, half - depth - 1, wing, nullptr);
+        LineTo(dc, half, tip);
+        LineTo(dc, half + depth + 1, wing + (up ? 1 : -1));
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    return picture;
+}
+
 
 // Design sizes at 96 dots per inch.
 constexpr int FindPageMargin = 2;
@@ -196,7 +224,7 @@ void TFindPanel::Layout() {
     findBox_->SetBounds(m, y, boxWidth, box);
     findSymbol_->SetBounds(2 * m + boxWidth, y + (box - symbol) / 2, symbol, symbol);
     moreLess_->SetBounds(2 * m + boxWidth + symbol, y + (box - symbol) / 2, symbol, symbol);
-    moreLess_->SetCaption(more ? "\xE2\x96\xB2" : "\xE2\x96\xBC");
+    moreLess_->SetPicture(ChevronsPicture(more, symbol));
     moreLess_->Hint = more ? "Less" : "More";
     y += box;
     for (TControl* c : {static_cast<TControl*>(replaceBox_.get()), static_cast<TControl*>(replaceSymbol_.get()),
