@@ -70,8 +70,10 @@ TEST_F(TProgramFixture, MisspeltWordsTypedIntoANewDocumentGetTheWavyUnderline) {
     ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
     Xdo("windowfocus --sync " + main);
     Xdo("type --delay 60 \"Thsi is a tset of speling\"");
-    // The caret leaves the word being typed.
-    Xdo("key --delay 60 Home");
+    // The caret leaves the line: a word the caret stands in counts as being
+    // typed and waits (Home would put it into the first word when the
+    // check has not yet reached the line).
+    Xdo("key --delay 60 Return");
     const TWindowGeometry window = WindowGeometry(main);
     std::vector<TSpan> spans;
     int top = 0;
