@@ -69,6 +69,18 @@ using namespace qrv::test;
 
 namespace {
 
+// Writes the RTF text into the sandbox under the name and opens it in the
+// document (its file closed again, as a test document needs no lock).
+void LoadRtfFile(TDoc& doc, const std::string& name, const std::string& rtf) {
+    const std::string path = SandboxFile(name);
+    std::ofstream(path, std::ios::binary) << rtf;
+    TDocOpeningOptions opening;
+    opening.FileName = path;
+    AnsiString message;
+    ASSERT_TRUE(doc.Load(opening, SilentLoadPrompts(message))) << message;
+    doc.CloseFile();
+}
+
 // A stored block made of records {tag, payload words}.
 std::vector<Byte> Block(const std::vector<std::pair<Word, std::vector<Cardinal>>>& records) {
     std::vector<Byte> out;
@@ -335,16 +347,11 @@ TEST(ToolbarManagerTest, AColourPickedForTheColourButtonsIsKeptAndApplied) {
 }
 
 TEST(ToolbarManagerTest, TheCellShadingButtonShadesTheCaretsCellAndKnowsTheCommonShading) {
-    const std::string path = SandboxFile("shading.rtf");
-    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24"
-                                             "\\trowd\\cellx2000\\cellx4000\\pard\\intbl north\\cell south\\cell\\row"
-                                             "\\pard after\\par}";
     TDoc doc(false);
-    TDocOpeningOptions opening;
-    opening.FileName = path;
-    AnsiString message;
-    ASSERT_TRUE(doc.Load(opening, SilentLoadPrompts(message))) << message;
-    doc.CloseFile();
+    ASSERT_NO_FATAL_FAILURE(LoadRtfFile(doc, "shading.rtf",
+                                        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24"
+                                        "\\trowd\\cellx2000\\cellx4000\\pard\\intbl north\\cell south\\cell\\row"
+                                        "\\pard after\\par}"));
     const TCommandTargetScope target(&doc);
     TToolbarManager& toolbars = GetToolbarManager();
     doc.SetCaretAt(0, 1, -1, 0);
@@ -678,20 +685,14 @@ TEST(ToolbarManagerTest, TheQuickTablesGalleryShowsTheTablesFolderAndInsertsATab
 }
 
 TEST(CommandBarCatHintWindowTest, BannersCountWhatTheSelectionHolds) {
-    const std::string path = SandboxFile("banners.rtf");
-    std::ofstream(path, std::ios::binary)
-        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\pard "
-           "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt one}} and "
-           "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt two}} A"
-           "{\\super\\chftn{\\footnote\\pard\\plain\\fs20{\\super\\chftn} first}} B"
-           "{\\super\\chftn{\\footnote\\pard\\plain\\fs20{\\super\\chftn} second}} C"
-           "{\\super\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20{\\super\\chftn} an endnote}}\\par}";
     TDoc doc(false);
-    TDocOpeningOptions opening;
-    opening.FileName = path;
-    AnsiString message;
-    ASSERT_TRUE(doc.Load(opening, SilentLoadPrompts(message))) << message;
-    doc.CloseFile();
+    ASSERT_NO_FATAL_FAILURE(LoadRtfFile(doc, "banners.rtf",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\pard "
+        "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt one}} and "
+        "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt two}} A"
+        "{\\super\\chftn{\\footnote\\pard\\plain\\fs20{\\super\\chftn} first}} B"
+        "{\\super\\chftn{\\footnote\\pard\\plain\\fs20{\\super\\chftn} second}} C"
+        "{\\super\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20{\\super\\chftn} an endnote}}\\par}"));
     const auto banner = [&doc](int bar) { return std::string(TCommandBarCatHintWindow::BannerTextFor(bar, &doc)); };
     doc.SetCaretAt(0, 0, -1, 0);
     doc.SelectionChanged();
