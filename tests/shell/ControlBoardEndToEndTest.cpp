@@ -95,6 +95,9 @@ TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
     if (!HaveBook()) GTEST_SKIP() << "the book is missing";
     SetControlBoardShown(true);
     SetToolbarsShown(false);
+    // The document before the fold and after it are compared: no spelling
+    // marks may come in between.
+    SetSpellingAsYouType(false);
     const pid_t running = Spawn({ZqvPath(), Book()});
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";

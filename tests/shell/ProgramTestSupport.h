@@ -376,6 +376,17 @@ inline void SetToolbarsShown(bool shown) {
         registry.WriteInteger("Toolbars", shown ? 1 : 0);
 }
 
+// Whether the program's next start checks spelling as the person types
+// (the settings' "Spellcheck" "Flags2" bit 0x80). A test that compares the
+// document's pictures before and after a step turns it off: the marks of
+// a long document keep coming in while the checker goes through it.
+inline void SetSpellingAsYouType(bool on) {
+    TRegistry registry;
+    if (!registry.OpenKey("\\Software\\Quorvane Word Processor\\Spellcheck", true)) return;
+    const Integer flags = registry.ReadInteger("Flags2").value_or(FindOptionKey("Spellcheck", "Flags2")->Default);
+    registry.WriteInteger("Flags2", on ? flags | SpellAsYouTypeFlag : flags & ~SpellAsYouTypeFlag);
+}
+
 // Whether the program checks for updates on the way out once a month (the
 // settings' "Internal" "Flags" bit 0x10) and the day index of the last
 // check. Window tests start with the check off, so that no check waits at
