@@ -130,7 +130,8 @@ TEST_F(TProgramFixture, TheContextMenuCorrectsAMisspeltWordAndAddedWordsStayAcro
     std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the document did not show";
     Xdo("type --delay 60 \"Thsi is a tset of speling\"");
-    Xdo("key --delay 60 Home");
+    // Enter, not Home, takes the caret off the typed words (see above).
+    Xdo("key --delay 60 Return");
     TWindowGeometry window = WindowGeometry(main);
     std::vector<TSpan> spans;
     int top = 0;
@@ -160,7 +161,7 @@ TEST_F(TProgramFixture, TheContextMenuCorrectsAMisspeltWordAndAddedWordsStayAcro
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, file, prompts));
-    EXPECT_EQ(MainText(doc), "Thsi is a test of speling\n");
+    EXPECT_EQ(MainText(doc), "Thsi is a test of speling\n\n");
 
     // The next run knows the added word: only "Thsi" is marked.
     running = Spawn({ZqvPath(), file});
