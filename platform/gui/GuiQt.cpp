@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/DisplayLoss.h"
@@ -269,6 +270,22 @@ void SyncNativeTopMost(WindowObj& w) {
     // Changing a window flag unmaps the window; it is mapped again as it was.
     widget->setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
     SyncNativeVisibility(w);
+}
+
+void SyncNativeStacking(HWND child) {
+    WindowObj* w = FindWindowObj(child);
+    if (w == nullptr || w->parent == 0 || WidgetOf(*w) == nullptr) return;
+    WindowObj* p = FindWindowObj(w->parent);
+    if (p == nullptr) return;
+    const auto& c = p->children;
+    const auto it = std::find(c.begin(), c.end(), child);
+    if (it == c.end()) return;
+    if (it == c.begin()) {
+        WidgetOf(*w)->raise();
+        return;
+    }
+    if (WindowObj* above = FindWindowObj(*(it - 1)); above != nullptr && WidgetOf(*above) != nullptr)
+        WidgetOf(*w)->stackUnder(WidgetOf(*above));
 }
 
 void ActivateNative(WindowObj& w) {

@@ -211,6 +211,8 @@ void SyncNativeGeometry(WindowObj& w);
 void SyncNativeVisibility(WindowObj& w);
 void SyncNativeTitle(WindowObj& w);
 void SyncNativeTopMost(WindowObj& w);
+// Stacks a child window's widget as it stands among its parent's children.
+void SyncNativeStacking(HWND child);
 // Asks the desktop to give the keyboard to a shown top-level window.
 void ActivateNative(WindowObj& w);
 void RefreshNative(WindowObj& w);

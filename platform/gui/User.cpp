@@ -744,6 +744,22 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int width, int heigh
             }
         }
     }
+    if (!(flags & SWP_NOZORDER) && w->parent != 0) {
+        // A child moves among its parent's children (kept topmost first); a
+        // child has no topmost state, so those two place it on top.
+        if (WindowObj* p = FindWindowObj(w->parent)) {
+            std::lock_guard<std::recursive_mutex> l(TableLock());
+            auto& c = p->children;
+            c.erase(std::remove(c.begin(), c.end(), wnd), c.end());
+            auto at = c.begin();
+            if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
+                auto it = std::find(c.begin(), c.end(), insertAfter);
+                if (it != c.end()) at = it + 1;
+            }
+            c.insert(at, wnd);
+        }
+        SyncNativeStacking(wnd);
+    }
     if (wasTopMost != ((w->exStyle & WS_EX_TOPMOST) != 0)) SyncNativeTopMost(*w);
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
         RECT r = w->rect;

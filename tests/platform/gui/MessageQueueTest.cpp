@@ -226,5 +226,30 @@ TEST_F(MessageQueueTest, WindowTreeGeometryAndProperties) {
     EXPECT_EQ(top.Log().front().lParam, MAKELPARAM(320, 200));
 }
 
+// Overlapping children: the one made last is on top until another is
+// brought to the top; what the pointer finds follows the order.
+TEST_F(MessageQueueTest, ChildWindowsStackAsTheyAreBroughtToTheTop) {
+    TestWindow top(300, 200);
+    RegisterClass("QrvTestChild", 0, nullptr);
+    HWND first = CreateWindowEx(0, "QrvTestChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top.Handle());
+    HWND second = CreateWindowEx(0, "QrvTestChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top.Handle());
+    HWND third = CreateWindowEx(0, "QrvTestChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top.Handle());
+    ShowWindow(top.Handle(), SW_SHOW);
+    POINT inside{50, 50};
+    ClientToScreen(top.Handle(), inside);
+    EXPECT_EQ(WindowFromPoint(inside), third);
+    BringWindowToTop(first);
+    EXPECT_EQ(WindowFromPoint(inside), first);
+    EXPECT_EQ(GetWindow(top.Handle(), GW_CHILD), first);
+    EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), third);
+    // Placed after another, a child goes just below it; SWP_NOZORDER keeps
+    // the order.
+    SetWindowPos(second, first, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), second);
+    EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), third);
+    SetWindowPos(third, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(WindowFromPoint(inside), first);
+}
+
 }  // namespace
 }  // namespace qrv::test
