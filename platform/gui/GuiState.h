@@ -224,6 +224,10 @@ POINT NativeCursorPos();
 POINT ClientOriginOnScreen(HWND wnd);
 
 // Input (Input.cpp): called by the Qt widgets and by the test hooks.
+// Keys posted for no window in particular go to the window that has the
+// focus when they are taken from the queue, as typed-ahead keys do: the
+// bit marks them in a queued message's lPrivate (above any character).
+constexpr DWORD InputFollowsFocus = 0x80000000u;
 void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bool autoRepeat, int scanCode);
 // Clears the toggle of a lock key in the key state the program keeps.
 void ClearKeyToggle(int virtualKey);

@@ -83,6 +83,7 @@ void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bo
     bool wasDown = (g_asyncKeys[vk] & 0x80) != 0;
     if (vk == VK_ESCAPE && down && !wasDown) ++g_escapePresses;
     SetKey(g_asyncKeys, vk, down, right);
+    const DWORD follows = target == 0 ? InputFollowsFocus : 0;
     target = KeyTarget(target);
     if (!IsWindow(target)) return;
     bool alt = (g_asyncKeys[VK_MENU] & 0x80) != 0;
@@ -97,11 +98,12 @@ void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bo
     if (!down) lp |= static_cast<LPARAM>(0x80000000u);
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     PostMessage(target, msg, static_cast<WPARAM>(vk), lp);
-    if (down && character != 0) {
-        // The produced character rides on the key-down for TranslateMessage.
+    // The produced character rides on the key-down for TranslateMessage.
+    const DWORD character32 = down ? static_cast<DWORD>(character) : 0;
+    if (character32 != 0 || follows != 0) {
         Queue& q = *FindWindowObj(target)->queue;
         std::lock_guard<std::mutex> l(q.lock);
-        q.messages.back().lPrivate = static_cast<DWORD>(character);
+        q.messages.back().lPrivate = character32 | follows;
     }
 }
 
@@ -207,9 +209,16 @@ void PostWheelInput(HWND target, int delta, POINT screenPoint) {
 }
 
 void PostImeInput(HWND target, const WideString& committed) {
+    const DWORD follows = target == 0 ? InputFollowsFocus : 0;
     target = KeyTarget(target);
     if (!IsWindow(target)) return;
-    for (char16_t unit : committed) PostMessage(target, WM_IME_CHAR, unit, 1);
+    for (char16_t unit : committed) {
+        PostMessage(target, WM_IME_CHAR, unit, 1);
+        if (follows == 0) continue;
+        Queue& q = *FindWindowObj(target)->queue;
+        std::lock_guard<std::mutex> l(q.lock);
+        q.messages.back().lPrivate = follows;
+    }
 }
 
 void ClearKeyToggle(int virtualKey) {

@@ -206,14 +206,27 @@ bool HasWork(Queue& q) {
     return FindPaintWindow(q, 0) != 0 || FindDueTimer(q, 0) != nullptr;
 }
 
+// The window of this queue that typed-ahead keys go to now: the focus, or
+// the active window when nothing has it; 0 keeps the window they were
+// posted to.
+HWND TypedKeysTarget(const Queue& q) {
+    HWND target = GetFocus();
+    if (target == 0) target = GetActiveWindow();
+    const WindowObj* w = FindWindowObj(target);
+    return w != nullptr && w->queue == &q ? target : 0;
+}
+
 bool Peek(MSG& out, HWND wnd, UINT lo, UINT hi, UINT remove) {
     PumpNative();
     Queue& q = CurrentQueue();
+    const HWND typedKeysTarget = TypedKeysTarget(q);
     {
         std::lock_guard<std::mutex> l(q.lock);
         for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
+            if ((it->lPrivate & InputFollowsFocus) != 0 && typedKeysTarget != 0) it->hwnd = typedKeysTarget;
             if (!MatchesFilter(*it, wnd, lo, hi)) continue;
             out = *it;
+            out.lPrivate &= ~InputFollowsFocus;
             if (remove & PM_REMOVE) q.messages.erase(it);
             G().lastMessageTime = out.time;
             G().lastMessagePos = out.pt;

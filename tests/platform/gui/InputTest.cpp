@@ -102,6 +102,28 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before);
 }
 
+// Keys typed ahead go to the window that has the focus when they are taken
+// from the queue (a menu or dialog that a key opens gets the keys typed
+// after it); keys posted to a window stay with it.
+TEST_F(InputTest, TypedAheadKeysGoToTheFocusOfTheMomentTheyAreTaken) {
+    TestWindow before, after;
+    SetFocus(before.Handle());
+    InjectKey('P', U'p');
+    InjectKey('Q', U'q', before.Handle());
+    SetFocus(after.Handle());
+    std::vector<std::pair<UINT, HWND>> seen;
+    MSG msg;
+    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR) seen.emplace_back(msg.message, msg.hwnd);
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, HWND>>{{WM_KEYDOWN, after.Handle()},
+                                                       {WM_CHAR, after.Handle()},
+                                                       {WM_KEYDOWN, before.Handle()},
+                                                       {WM_CHAR, before.Handle()}}));
+}
+
 TEST_F(InputTest, RightAltIsTheRightHandKeyOfAlt) {
     TestWindow w;
     SetFocus(w.Handle());
