@@ -300,9 +300,16 @@ TSpellchecker* TSpellcheckManager::FindExact(LANGID lang, bool load) {
         TSpellchecker* checker = Spellcheckers[k].get();
         if (checker->Language != lang) continue;
         if (!load || checker->Ready() || checker->LoadLexicons()) return checker;
-        // One that cannot be made ready is reported once and dropped for the run.
+        // One that cannot be made ready is reported and dropped. The user's
+        // own descriptor is renamed out of the way, so that later runs do not
+        // find it either; one installed with the program is never changed.
         for (const AnsiString& e : checker->LoadErrors) Problems.push_back(e);
         Problems.push_back("Error initializing the \"" + checker->DescriptorPath + "\" spellchecker.");
+        if (InUserFolder(checker->DescriptorPath)) {
+            const AnsiString aside = StripFileExt(checker->DescriptorPath) + "._sc";
+            if (FileExists(aside)) DeleteFile(aside);
+            RenameFile(checker->DescriptorPath, aside);
+        }
         Spellcheckers.erase(Spellcheckers.begin() + static_cast<std::ptrdiff_t>(k));
     }
     return nullptr;

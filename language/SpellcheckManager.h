@@ -167,7 +167,8 @@ public:
     // The spellchecker serving lang (same language, then the fallbacks
     // between English variants, then any of the same primary language);
     // with load, its lexicons are loaded and one that cannot be made ready
-    // is dropped for the run. A language without one of its own (English:
+    // is dropped, its descriptor renamed to "._sc" when it is in UserFolder
+    // (so that no later run finds it). A language without one of its own (English:
     // without its variant's or the fallback's) joins the DownloadQueue.
     TSpellchecker* GetSpellchecker(LANGID lang, bool load);
     // Whether an installed spellchecker serves the language, without

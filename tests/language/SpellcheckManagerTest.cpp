@@ -1,7 +1,7 @@
 // The spell-check manager: the spellchecker chosen for a language (with
 // the fallbacks between English variants), a spellchecker that cannot
-// load dropped for the run, the word splitting of the background check,
-// background steps over a document that mark exactly the misspelt words,
+// load dropped and its descriptor put aside, the word splitting of the
+// background check, background steps over a document that mark exactly the misspelt words,
 // finish, and start again after a change, and the misspelt word at a
 // position ignored or added to a user dictionary that the next run knows;
 // an installed spellchecker's user dictionaries listed in its user part.
@@ -96,6 +96,30 @@ TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
     EXPECT_EQ(manager.GetSpellchecker(1040, true), nullptr) << "no Italian dictionary: not ready";
     EXPECT_FALSE(manager.Problems.empty());
     EXPECT_EQ(manager.GetSpellchecker(1040, false), nullptr) << "dropped for the run";
+    EXPECT_TRUE(FileExists(SandboxFile("hun.qsc"))) << "installed with the program: left as it is";
+    // The user's own descriptor is put aside (over an older one put aside),
+    // so the next start neither finds it nor reports it again.
+    manager.UserFolder = SandboxPath();
+    manager.LoadSpellcheckers();
+    EXPECT_EQ(manager.GetSpellchecker(1040, true), nullptr);
+    EXPECT_FALSE(FileExists(SandboxFile("hun.qsc")));
+    EXPECT_NE(ReadText(SandboxFile("hun._sc")).find("Engine=hunspell"), AnsiString::npos);
+    WriteText(SandboxFile("hun.qsc"), "[General]\r\nLanguage=1040\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\n"
+                                      "Count=1\r\nLexicon1=it_IT2.dic\r\n");
+    {
+        TSpellcheckManager again;
+        again.Folders = {SandboxPath() + "/"};
+        again.UserFolder = SandboxPath();
+        again.LoadSpellcheckers();
+        EXPECT_EQ(again.GetSpellchecker(1040, true), nullptr);
+        EXPECT_NE(ReadText(SandboxFile("hun._sc")).find("it_IT2.dic"), AnsiString::npos);
+    }
+    TSpellcheckManager next;
+    next.Folders = {SandboxPath() + "/"};
+    next.UserFolder = SandboxPath();
+    next.LoadSpellcheckers();
+    EXPECT_EQ(next.GetSpellchecker(1040, true), nullptr);
+    EXPECT_TRUE(next.Problems.empty());
 }
 
 TEST(SpellcheckManager, WordsAreRunsOfLettersWithApostrophesInside) {
