@@ -208,6 +208,12 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
             words.push_back({a, b});
             continue;
         }
+        // One typed without its last full stop ("e.g") is one word, which
+        // the check then finds misspelt.
+        if (codes[b - 1] != '.' && checker->CheckWord(text(a, b) + ".", true, nullptr, lang) == svCorrect) {
+            words.push_back({a, b});
+            continue;
+        }
         const Integer found = b;
         while (b > a && (IsJoinChar(codes[b - 1]) || IsApostropheChar(codes[b - 1], lang))) --b;
         if (a >= b) continue;

@@ -146,8 +146,8 @@ TEST(SpellcheckManager, WordsAreRunsOfLettersWithApostrophesInside) {
 
 TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
     InstallOwn("en", 1033,
-               {"well", "known", "wellknown", "e.g.", "mother-in-law", "test", "the", "end", "the end", "quoted",
-                "test-ends", "like", "test-likes"});
+               {"well", "known", "wellknown", "e.g.", "e", "g", "mother-in-law", "test", "the", "end", "the end",
+                "quoted", "test-ends", "like", "test-likes"});
     TSpellchecker checker(SandboxFile("en.qsc"));
     ASSERT_TRUE(checker.LoadLexicons());
     struct TCase {
@@ -165,6 +165,7 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
         {"two misspelt parts are one word", "tset-wrod", {"tset-wrod"}},
         {"a listed abbreviation keeps its full stop", "e.g. the end.", {"e.g.", "the", "end"}},
         {"an unlisted one loses it", "tset.", {"tset"}},
+        {"a listed one typed without its last full stop is one word", "e.g the", {"e.g", "the"}},
         {"quotes and hyphens around a word", "'quoted' --test-- -end", {"quoted", "test", "end"}},
         {"only punctuation", "-- ... '", {}},
         {"a non-breaking hyphen joins like a hyphen", "well\x0Cknown", {"well", "known"}},
@@ -183,6 +184,12 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
             got.push_back(text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.End - w.Start)));
         EXPECT_EQ(got, c.Words);
     }
+    // The abbreviation without its full stop is misspelt, the full stop's
+    // spelling suggested first.
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(checker.CheckWord("e.g", false, &suggestions, 1033), svMisspelt);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], "e.g.");
 
     // A French compound of correct words is never one misspelt word.
     InstallOwn("fr", 1036, {"porte", "clef", "porte-clefs"});
