@@ -53,9 +53,9 @@ private:
     // Checks chars [from, to) of the paragraphs from `from` to `to`; to is
     // moved along as changes shift its paragraph's text.
     void CheckRange(TDocPosition from, TDocPosition& to, const TAskMisspeltWord& ask);
-    // Replaces the word with the text as part of the run's undo step; the
-    // difference in length.
-    Integer Replace(Integer par, const TSpellWord& word, const AnsiString& text);
+    // Replaces the word with the text (in the language's code page) as part
+    // of the run's undo step; the difference in length.
+    Integer Replace(Integer par, const TSpellWord& word, const AnsiString& text, LANGID lang);
     void SelectWord(Integer par, const TSpellWord& word);
     // After a run in the body (or in the edited header or footer, given):
     // on Yes to the question, each other header and footer that holds text,

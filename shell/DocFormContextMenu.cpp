@@ -487,14 +487,9 @@ void TDocForm::RunMisspeltWordChoice(const TSpellFinding& finding, Integer chose
         ShowAutocorrectOptions(finding.Language, AnsiToWideCP(finding.Text, GetLangAnsiCodePage(finding.Language)));
     } else if (chosen < 0) {
         // One undoable step; the caret after the corrected word.
-        TDocPosition start{finding.Par, finding.Word.Start};
-        TDocPosition end{finding.Par, finding.Word.End};
-        const AnsiString& replacement = finding.Suggestions[suggestion];
-        TMemory text;
-        text.AppendData(replacement.data(), static_cast<Integer>(replacement.size()));
-        Word flags = 0;
-        doc.PerformOperation(otReplaceRangeWithText, {&start, &end, &text, &flags});
-        doc.SetCaretAt(finding.Par, finding.Word.Start + static_cast<Integer>(replacement.size()), -1, 0);
+        const Integer put =
+            ReplaceWordText(doc, finding.Par, finding.Word, finding.Suggestions[suggestion], finding.Language);
+        doc.SetCaretAt(finding.Par, finding.Word.Start + put, -1, 0);
         // The paragraph is checked again: its other marks come back at once.
         if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
     } else if (chosen != 0) {
