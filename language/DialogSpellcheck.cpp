@@ -9,7 +9,6 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
-#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "foundation/forms/MessageDlg.h"

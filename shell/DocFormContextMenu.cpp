@@ -15,7 +15,6 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/OperationTypes.h"
 #include "document/model/Shape.h"
 #include "document/model/Field.h"
 #include "foundation/settings/Options.h"
