@@ -30,6 +30,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
+#include "platform/text/CodePage.h"
 #include "platform/res/Resources.h"
 #include "shell/DocForm.h"
 
@@ -324,8 +325,11 @@ void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding, const
     if (finding.Doubled) return;
     std::vector<std::unique_ptr<TMenuItem>> suggestions;
     std::vector<std::unique_ptr<TMenuItem>> autocorrect;
+    // Suggestions are in the language's code page, captions in the menus'.
+    const int codePage = GetLangAnsiCodePage(finding.Language);
     for (std::size_t i = 0; i < finding.Suggestions.size(); ++i) {
-        const AnsiString caption = EscapeMenuCaption(finding.Suggestions[i]);
+        const AnsiString caption =
+            EscapeMenuCaption(qrv::FromWide(AnsiToWideCP(finding.Suggestions[i], codePage), CP_UI));
         suggestions.push_back(NewMenuItem(caption, -static_cast<Integer>(i + 1)));
         autocorrect.push_back(NewMenuItem(caption, AutocorrectSuggestionTag - static_cast<Integer>(i)));
     }
