@@ -11,6 +11,7 @@
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/app/SharedManagers.h"
@@ -65,6 +66,7 @@ void TDialogSpellcheck::SelectWord(Integer par, const TSpellWord& word) {
 
 void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TAskMisspeltWord& ask) {
     for (Integer p = from.Par; p <= to.Par && p < doc_.ParCount() && !Stopped; ++p) {
+        if (IProgramStatus* status = GetProgramStatus()) status->SetProgressPosition(p);
         Integer pos = p == from.Par ? from.Offset : 0;
         // A word that holds the range's start is checked whole.
         bool widen = true;
@@ -150,6 +152,8 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
     Stopped = recorded_ = false;
     reported_.clear();
     caret_ = doc_.Caret;
+    // The status bar follows the run paragraph by paragraph.
+    if (IProgramStatus* status = GetProgramStatus()) status->BeginProgress(doc_.ParCount(), "Spellchecking ...");
     story_ = doc_.GetStoryOfPar(std::clamp<Integer>(caret_.Par, 0, doc_.ParCount() - 1));
     TDocPosition storyStart{doc_.GetStoryFirstPar(story_), 0};
     Integer lastPar = doc_.GetStoryLastPar(story_);
@@ -205,6 +209,7 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
 
     if (!Stopped && !SingleWord && (story_ == stMain || edited != nullptr)) CheckHeadersAndFooters(ask, edited);
 
+    if (IProgramStatus* status = GetProgramStatus()) status->EndProgress(false);
     for (auto& checker : manager_.Spellcheckers) checker->ClearChangeAll();
     doc_.Deselect(slNoUIUpdate);
     if (caret_.Par >= storyStart.Par && caret_.Par <= lastPar)

@@ -7,7 +7,8 @@
 // after spaces is asked about as the pair. Words on a change-all list are replaced without a
 // question. All the changes of one run are one undo step; the change-all
 // lists are emptied when the run ends, and a closing message tells how many
-// changes were made. A run in the body offers the headers and footers
+// changes were made. The status bar's progress ("Spellchecking ...")
+// follows the paragraphs until the closing message. A run in the body offers the headers and footers
 // next; one in the header or footer being edited checks that one, then
 // offers the others.
 
