@@ -4,7 +4,11 @@
 #include "language/SpellcheckManager.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "document/model/ContentStream.h"
@@ -34,6 +38,27 @@ constexpr Cardinal StepBudgetMs = 10;
 // Paragraphs already checked that one step skips at most.
 constexpr Integer MaxSkippedPars = 1025;
 
+// The code page's byte for each UTF-16 unit, ccWideChar where it has none;
+// made once per code page, so that converting a paragraph is a lookup per
+// character.
+using TUnitBytes = std::array<Byte, 0x10000>;
+const TUnitBytes& UnitBytes(unsigned codePage) {
+    static std::mutex lock;
+    static std::map<unsigned, std::unique_ptr<TUnitBytes>> tables;
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<TUnitBytes>& table = tables[codePage];
+    if (!table) {
+        table = std::make_unique<TUnitBytes>();
+        for (unsigned unit = 0; unit < table->size(); ++unit) {
+            const auto c = static_cast<char16_t>(unit);
+            const AnsiString byte = qrv::FromWide(std::u16string_view(&c, 1), codePage);
+            const bool held = byte.size() == 1 && (byte[0] != '?' || c == u'?');
+            (*table)[unit] = held ? static_cast<Byte>(byte[0]) : static_cast<Byte>(ccWideChar);
+        }
+    }
+    return *table;
+}
+
 }  // namespace
 
 const Byte* LanguageCodes(TDoc& doc, Integer parIndex, LANGID lang, std::vector<Byte>& converted) {
@@ -43,13 +68,10 @@ const Byte* LanguageCodes(TDoc& doc, Integer parIndex, LANGID lang, std::vector<
     const Integer length = par.Codes.Size();
     par.BuildUnicodeText();
     const auto* units = reinterpret_cast<const WideChar*>(par.UnicodeText->Data());
-    const unsigned codePage = static_cast<unsigned>(GetLangAnsiCodePage(lang));
+    const TUnitBytes& bytes = UnitBytes(static_cast<unsigned>(GetLangAnsiCodePage(lang)));
     converted.assign(par.Codes.Data(), par.Codes.Data() + length);
     for (Integer k = 0; k < length; ++k) {
-        if (converted[k] < 0x20 && converted[k] != ccWideChar) continue;
-        const AnsiString byte = qrv::FromWide(std::u16string_view(units + k, 1), codePage);
-        const bool held = byte.size() == 1 && (byte[0] != '?' || units[k] == u'?');
-        converted[k] = held ? static_cast<Byte>(byte[0]) : static_cast<Byte>(ccWideChar);
+        if (converted[k] >= 0x20 || converted[k] == ccWideChar) converted[k] = bytes[units[k]];
     }
     return converted.data();
 }
