@@ -48,6 +48,9 @@ constexpr int ComponentCount = 6;
 
 // The payload's program file: written executable.
 inline constexpr const char* ProgramFileName = "zqv";
+// The thesaurus library the program loads from its own folder; in the
+// payload when the build made it.
+inline constexpr const char* ThesaurusFileName = "wweb32.so";
 
 struct TComponent {
     const char* Caption;

@@ -9,9 +9,9 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
-#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/app/SharedManagers.h"
@@ -36,23 +36,14 @@ const char* const NoLanguageCodingText =
     "No specific language coding could be found for any fragment of this document.\rPlease specify which "
     "language you wish Quorvane to use.";
 
-AnsiString WordText(const TPar& par, const TSpellWord& w) {
-    return AnsiString(reinterpret_cast<const char*>(par.Codes.Data() + w.Start), static_cast<std::size_t>(w.End - w.Start));
-}
-
 }  // namespace
 
 TDialogSpellcheck::TDialogSpellcheck(TSpellcheckManager& manager, TDoc& doc) : manager_(manager), doc_(doc) {}
 
-Integer TDialogSpellcheck::Replace(Integer par, const TSpellWord& word, const AnsiString& text) {
-    TDocPosition start{par, word.Start};
-    TDocPosition end{par, word.End};
-    TMemory codes;
-    codes.AppendData(text.data(), static_cast<Integer>(text.size()));
-    Word flags = 0;
+Integer TDialogSpellcheck::Replace(Integer par, const TSpellWord& word, const AnsiString& text, LANGID lang) {
     const Integer length = doc_.GetParLength(par);
     const Cardinal before = doc_.GetLastOperationId();
-    doc_.PerformOperation(otReplaceRangeWithText, {&start, &end, &codes, &flags});
+    ReplaceWordText(doc_, par, word, text, lang);
     if (doc_.GetLastOperationId() != before) {
         // The run's changes are undone together.
         if (recorded_ && doc_.UndoIndex >= 0) doc_.UndoHistory[doc_.UndoIndex]->Chained = 1;
@@ -75,6 +66,7 @@ void TDialogSpellcheck::SelectWord(Integer par, const TSpellWord& word) {
 
 void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TAskMisspeltWord& ask) {
     for (Integer p = from.Par; p <= to.Par && p < doc_.ParCount() && !Stopped; ++p) {
+        if (IProgramStatus* status = GetProgramStatus()) status->SetProgressPosition(p);
         Integer pos = p == from.Par ? from.Offset : 0;
         // A word that holds the range's start is checked whole.
         bool widen = true;
@@ -121,17 +113,19 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             finding.Par = p;
             finding.Word = w;
             finding.Language = lang;
-            finding.Text = WordText(*par, w);
+            std::vector<Byte> converted;
+            const Byte* codes = LanguageCodes(doc_, p, lang, converted);
+            finding.Text.assign(reinterpret_cast<const char*>(codes + w.Start), static_cast<std::size_t>(w.End - w.Start));
             Byte verdict = checker->CheckWord(finding.Text, false, &finding.Suggestions, lang);
             if (verdict == svMisspelt &&
-                checker->CheckWordInContext(par->Codes.Data(), par->Codes.Size(), w.Start, w.End, lang,
-                                            &finding.Suggestions) == svCorrect) {
+                checker->CheckWordInContext(codes, par->Codes.Size(), w.Start, w.End, lang, &finding.Suggestions) ==
+                    svCorrect) {
                 verdict = svCorrect;
                 finding.Suggestions.clear();
             }
             // A correct word may repeat the one before it: the pair is asked about.
             if (verdict == svCorrect)
-                verdict = manager_.CheckDoubledWord(par->Codes.Data(), par->Codes.Size(), p, w, lang, *checker, finding);
+                verdict = manager_.CheckDoubledWord(codes, par->Codes.Size(), p, w, lang, *checker, finding);
             if (verdict == svCorrect) continue;
             const TSpellWord span = finding.Word;
             AnsiString replacement;
@@ -146,7 +140,7 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
                 }
                 if (answer == TSpellAnswer::Ignore || replacement == finding.Text) continue;
             }
-            const Integer delta = Replace(p, span, replacement);
+            const Integer delta = Replace(p, span, replacement, lang);
             pos = span.End + delta;
             if (p == to.Par) to.Offset += delta;
         }
@@ -158,6 +152,8 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
     Stopped = recorded_ = false;
     reported_.clear();
     caret_ = doc_.Caret;
+    // The status bar follows the run paragraph by paragraph.
+    if (IProgramStatus* status = GetProgramStatus()) status->BeginProgress(doc_.ParCount(), "Spellchecking ...");
     story_ = doc_.GetStoryOfPar(std::clamp<Integer>(caret_.Par, 0, doc_.ParCount() - 1));
     TDocPosition storyStart{doc_.GetStoryFirstPar(story_), 0};
     Integer lastPar = doc_.GetStoryLastPar(story_);
@@ -213,6 +209,7 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
 
     if (!Stopped && !SingleWord && (story_ == stMain || edited != nullptr)) CheckHeadersAndFooters(ask, edited);
 
+    if (IProgramStatus* status = GetProgramStatus()) status->EndProgress(false);
     for (auto& checker : manager_.Spellcheckers) checker->ClearChangeAll();
     doc_.Deselect(slNoUIUpdate);
     if (caret_.Par >= storyStart.Par && caret_.Par <= lastPar)

@@ -7,7 +7,8 @@
 // after spaces is asked about as the pair. Words on a change-all list are replaced without a
 // question. All the changes of one run are one undo step; the change-all
 // lists are emptied when the run ends, and a closing message tells how many
-// changes were made. A run in the body offers the headers and footers
+// changes were made. The status bar's progress ("Spellchecking ...")
+// follows the paragraphs until the closing message. A run in the body offers the headers and footers
 // next; one in the header or footer being edited checks that one, then
 // offers the others.
 
@@ -53,9 +54,9 @@ private:
     // Checks chars [from, to) of the paragraphs from `from` to `to`; to is
     // moved along as changes shift its paragraph's text.
     void CheckRange(TDocPosition from, TDocPosition& to, const TAskMisspeltWord& ask);
-    // Replaces the word with the text as part of the run's undo step; the
-    // difference in length.
-    Integer Replace(Integer par, const TSpellWord& word, const AnsiString& text);
+    // Replaces the word with the text (in the language's code page) as part
+    // of the run's undo step; the difference in length.
+    Integer Replace(Integer par, const TSpellWord& word, const AnsiString& text, LANGID lang);
     void SelectWord(Integer par, const TSpellWord& word);
     // After a run in the body (or in the edited header or footer, given):
     // on Yes to the question, each other header and footer that holds text,

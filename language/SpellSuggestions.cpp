@@ -268,8 +268,9 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
             tryWord(withTail(c), true);
         }
     }
-    // Insertions and replacements with the letters of the language.
-    AnsiString alphabet = "abcdefghijklmnopqrstuvwxyz'";
+    // Insertions and replacements with the letters of the language and the
+    // punctuation words hold ("e.g" gives "e.g.", "wellknown" "well-known").
+    AnsiString alphabet = "abcdefghijklmnopqrstuvwxyz'-.";
     for (char c : WordChars) {
         if (static_cast<Byte>(c) >= 0xC0 && IsLowerIn(lang, c)) alphabet += c;
     }

@@ -4,13 +4,21 @@
 #include "language/SpellcheckManager.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Field.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/system/AppDataFolders.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "language/SpellLexicon.h"
 #include "language/Spellchecker.h"
@@ -18,6 +26,8 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/sys/Ticks.h"
+#include "platform/text/CharSets.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
 namespace {
@@ -28,7 +38,65 @@ constexpr Cardinal StepBudgetMs = 10;
 // Paragraphs already checked that one step skips at most.
 constexpr Integer MaxSkippedPars = 1025;
 
+// The code page's byte for each UTF-16 unit, ccWideChar where it has none;
+// made once per code page, so that converting a paragraph is a lookup per
+// character.
+using TUnitBytes = std::array<Byte, 0x10000>;
+const TUnitBytes& UnitBytes(unsigned codePage) {
+    static std::mutex lock;
+    static std::map<unsigned, std::unique_ptr<TUnitBytes>> tables;
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<TUnitBytes>& table = tables[codePage];
+    if (!table) {
+        table = std::make_unique<TUnitBytes>();
+        for (unsigned unit = 0; unit < table->size(); ++unit) {
+            const auto c = static_cast<char16_t>(unit);
+            const AnsiString byte = qrv::FromWide(std::u16string_view(&c, 1), codePage);
+            const bool held = byte.size() == 1 && (byte[0] != '?' || c == u'?');
+            (*table)[unit] = held ? static_cast<Byte>(byte[0]) : static_cast<Byte>(ccWideChar);
+        }
+    }
+    return *table;
+}
+
 }  // namespace
+
+const Byte* LanguageCodes(TDoc& doc, Integer parIndex, LANGID lang, std::vector<Byte>& converted) {
+    TPar& par = *doc.Par(parIndex);
+    const unsigned primary = lang & 0x3FF;
+    if (primary != 31 && primary != 38 && primary != 39) return par.Codes.Data();
+    const Integer length = par.Codes.Size();
+    par.BuildUnicodeText();
+    const auto* units = reinterpret_cast<const WideChar*>(par.UnicodeText->Data());
+    const TUnitBytes& bytes = UnitBytes(static_cast<unsigned>(GetLangAnsiCodePage(lang)));
+    converted.assign(par.Codes.Data(), par.Codes.Data() + length);
+    for (Integer k = 0; k < length; ++k) {
+        if (converted[k] >= 0x20 || converted[k] == ccWideChar) converted[k] = bytes[units[k]];
+    }
+    return converted.data();
+}
+
+Integer ReplaceWordText(TDoc& doc, Integer par, const TSpellWord& word, const AnsiString& text, LANGID lang) {
+    TDocPosition start{par, word.Start};
+    TDocPosition end{par, word.End};
+    TCharFormat format;
+    doc.GetCharFormatAtPos(par, word.Start, format);
+    const int charset = static_cast<int>(qrv::FontCharsetOfIndex(format[csFont]));
+    const int fontPage = charset == SYMBOL_CHARSET ? 1252 : CharsetToCodePage(charset);
+    const WideString wide = AnsiToWideCP(text, GetLangAnsiCodePage(lang));
+    TMemory codes;
+    Word flags = 0;
+    if (AnsiToWideCP(text, fontPage) == wide) {
+        codes.AppendData(text.data(), static_cast<Integer>(text.size()));
+    } else {
+        codes.AppendData(reinterpret_cast<const char*>(wide.data()), static_cast<Integer>(wide.size() * sizeof(WideChar)));
+        flags = TDoc::iptWideText;
+    }
+    // The word keeps its language and font whatever the keyboard's.
+    const TStateFlagScope programTyping(doc, TDoc::sfProgramTyping);
+    doc.PerformOperation(otReplaceRangeWithText, {&start, &end, &codes, &flags});
+    return static_cast<Integer>(wide.size());
+}
 
 bool IsSpellLetter(Byte c, LANGID lang) {
     if (c >= '0' && c <= '9') return true;
@@ -208,6 +276,12 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
             words.push_back({a, b});
             continue;
         }
+        // One typed without its last full stop ("e.g") is one word, which
+        // the check then finds misspelt.
+        if (codes[b - 1] != '.' && checker->CheckWord(text(a, b) + ".", true, nullptr, lang) == svCorrect) {
+            words.push_back({a, b});
+            continue;
+        }
         const Integer found = b;
         while (b > a && (IsJoinChar(codes[b - 1]) || IsApostropheChar(codes[b - 1], lang))) --b;
         if (a >= b) continue;
@@ -243,7 +317,7 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
 
 std::vector<TSpellWord> TSpellcheckManager::FindWords(TDoc& doc, Integer parIndex, Integer from, Integer to,
                                                       const TCheckWordsContext& context) {
-    const Byte* codes = doc.Par(parIndex)->Codes.Data();
+    std::vector<Byte> converted;
     std::vector<TSpellWord> words;
     Integer at = from;
     // A character's language is the one a position just after it has.
@@ -251,6 +325,7 @@ std::vector<TSpellWord> TSpellcheckManager::FindWords(TDoc& doc, Integer parInde
     LANGID lang = languageOf(from);
     for (;;) {
         TSpellchecker* checker = lang == 0 || lang == LANG_NO_PROOFING ? nullptr : GetSpellchecker(lang, true);
+        const Byte* codes = LanguageCodes(doc, parIndex, lang, converted);
         bool again = false;
         for (const TSpellWord& w : FindCheckWords(codes, at, to, lang == 0 ? 1033 : lang, checker, context)) {
             const LANGID own = languageOf(w.Start);
@@ -300,9 +375,16 @@ TSpellchecker* TSpellcheckManager::FindExact(LANGID lang, bool load) {
         TSpellchecker* checker = Spellcheckers[k].get();
         if (checker->Language != lang) continue;
         if (!load || checker->Ready() || checker->LoadLexicons()) return checker;
-        // One that cannot be made ready is reported once and dropped for the run.
+        // One that cannot be made ready is reported and dropped. The user's
+        // own descriptor is renamed out of the way, so that later runs do not
+        // find it either; one installed with the program is never changed.
         for (const AnsiString& e : checker->LoadErrors) Problems.push_back(e);
         Problems.push_back("Error initializing the \"" + checker->DescriptorPath + "\" spellchecker.");
+        if (InUserFolder(checker->DescriptorPath)) {
+            const AnsiString aside = StripFileExt(checker->DescriptorPath) + "._sc";
+            if (FileExists(aside)) DeleteFile(aside);
+            RenameFile(checker->DescriptorPath, aside);
+        }
         Spellcheckers.erase(Spellcheckers.begin() + static_cast<std::ptrdiff_t>(k));
     }
     return nullptr;
@@ -494,7 +576,8 @@ bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord
     // The language of the word's first character.
     const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start + 1));
     if (lang == LANG_NO_PROOFING) return false;
-    const Byte* codes = doc.Par(parIndex)->Codes.Data();
+    std::vector<Byte> converted;
+    const Byte* codes = LanguageCodes(doc, parIndex, lang, converted);
     finding = TSpellFinding{};
     finding.Par = parIndex;
     finding.Word = w;
@@ -591,7 +674,9 @@ bool TSpellcheckManager::BackgroundStep(TDoc& doc, Cardinal now) {
         }
         Integer end = std::min(length, position_.Offset + ChunkChars);
         const LANGID lang = static_cast<LANGID>(doc.GetLanguageAt(position_.Par, position_.Offset));
-        while (end < length && IsTokenChar(par->Codes.Data()[end], lang == 0 ? 1033 : lang)) ++end;
+        std::vector<Byte> converted;
+        const Byte* codes = LanguageCodes(doc, position_.Par, lang, converted);
+        while (end < length && IsTokenChar(codes[end], lang == 0 ? 1033 : lang)) ++end;
         changed = CheckParagraphSpan(doc, position_.Par, position_.Offset, end) || changed;
         par->AddCheckedSpan(Generation, position_.Offset, end);
         sweepDirty_ = true;
@@ -702,9 +787,10 @@ bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, 
     if (pos.Par < 0 || pos.Par >= doc.ParCount()) return false;
     TPar* par = doc.Par(pos.Par);
     const Integer length = par->Codes.Size();
-    const Byte* codes = par->Codes.Data();
     const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(pos.Par, std::clamp<Integer>(pos.Offset, 0, length)));
     const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
+    std::vector<Byte> converted;
+    const Byte* codes = LanguageCodes(doc, pos.Par, firstLang, converted);
     bool held = false;
     for (const TSpellWord& w : FindWords(doc, pos.Par, 0, length)) {
         if (pos.Offset < w.Start || pos.Offset > w.End) continue;

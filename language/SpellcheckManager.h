@@ -39,6 +39,22 @@ struct TSpellWord {
 // A letter or digit of the language's code page: what words are made of.
 bool IsSpellLetter(Byte c, LANGID lang);
 
+// The codes a paragraph's words are found and read in for the language:
+// the paragraph's code bytes, except for Turkish, Latvian and Lithuanian,
+// whose letters the document keeps in runs of other code pages ("ş" among
+// the Central European ones, "š" among the Western ones): their
+// characters are converted to the language's code page, one byte each, in
+// converted. Breaks and other special codes stay; a character the code
+// page lacks reads as a UTF-16 character (ccWideChar), which no word holds.
+const Byte* LanguageCodes(TDoc& doc, Integer par, LANGID lang, std::vector<Byte>& converted);
+
+// Replaces the word with text of the language's code page as one
+// operation and returns the characters put in. Where the word's font would
+// read the bytes as other letters (a Turkish "ş" in a Central European
+// run), the text goes in as its characters, each in a run of a code page
+// that holds it.
+Integer ReplaceWordText(TDoc& doc, Integer par, const TSpellWord& word, const AnsiString& text, LANGID lang);
+
 // The words of a paragraph's 8-bit character codes between from and to:
 // runs of letters, digits and apostrophes (an apostrophe only inside a
 // word); everything else separates.
@@ -167,7 +183,8 @@ public:
     // The spellchecker serving lang (same language, then the fallbacks
     // between English variants, then any of the same primary language);
     // with load, its lexicons are loaded and one that cannot be made ready
-    // is dropped for the run. A language without one of its own (English:
+    // is dropped, its descriptor renamed to "._sc" when it is in UserFolder
+    // (so that no later run finds it). A language without one of its own (English:
     // without its variant's or the fallback's) joins the DownloadQueue.
     TSpellchecker* GetSpellchecker(LANGID lang, bool load);
     // Whether an installed spellchecker serves the language, without

@@ -15,7 +15,6 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/OperationTypes.h"
 #include "document/model/Shape.h"
 #include "document/model/Field.h"
 #include "foundation/settings/Options.h"
@@ -31,6 +30,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
+#include "platform/text/CodePage.h"
 #include "platform/res/Resources.h"
 #include "shell/DocForm.h"
 
@@ -325,8 +325,11 @@ void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding, const
     if (finding.Doubled) return;
     std::vector<std::unique_ptr<TMenuItem>> suggestions;
     std::vector<std::unique_ptr<TMenuItem>> autocorrect;
+    // Suggestions are in the language's code page, captions in the menus'.
+    const int codePage = GetLangAnsiCodePage(finding.Language);
     for (std::size_t i = 0; i < finding.Suggestions.size(); ++i) {
-        const AnsiString caption = EscapeMenuCaption(finding.Suggestions[i]);
+        const AnsiString caption =
+            EscapeMenuCaption(qrv::FromWide(AnsiToWideCP(finding.Suggestions[i], codePage), CP_UI));
         suggestions.push_back(NewMenuItem(caption, -static_cast<Integer>(i + 1)));
         autocorrect.push_back(NewMenuItem(caption, AutocorrectSuggestionTag - static_cast<Integer>(i)));
     }
@@ -487,14 +490,9 @@ void TDocForm::RunMisspeltWordChoice(const TSpellFinding& finding, Integer chose
         ShowAutocorrectOptions(finding.Language, AnsiToWideCP(finding.Text, GetLangAnsiCodePage(finding.Language)));
     } else if (chosen < 0) {
         // One undoable step; the caret after the corrected word.
-        TDocPosition start{finding.Par, finding.Word.Start};
-        TDocPosition end{finding.Par, finding.Word.End};
-        const AnsiString& replacement = finding.Suggestions[suggestion];
-        TMemory text;
-        text.AppendData(replacement.data(), static_cast<Integer>(replacement.size()));
-        Word flags = 0;
-        doc.PerformOperation(otReplaceRangeWithText, {&start, &end, &text, &flags});
-        doc.SetCaretAt(finding.Par, finding.Word.Start + static_cast<Integer>(replacement.size()), -1, 0);
+        const Integer put =
+            ReplaceWordText(doc, finding.Par, finding.Word, finding.Suggestions[suggestion], finding.Language);
+        doc.SetCaretAt(finding.Par, finding.Word.Start + put, -1, 0);
         // The paragraph is checked again: its other marks come back at once.
         if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
     } else if (chosen != 0) {

@@ -651,7 +651,7 @@ void TMainForm::OfferSpellcheckersWhenIdle(Cardinal idleMs) {
     if (!IsWindowEnabled(Handle()) || GetCapture() != 0 || TrackedPopupWindow() != 0) return;
     TSpellcheckManager& manager = GetSpellcheckManager();
     if (!manager.HasDownloadsToOffer()) return;
-    if (OfferSpellcheckerDownloads(manager, DownloadHost)) Close();
+    if (OfferSpellcheckerDownloads(manager)) Close();
 }
 
 void TMainForm::SaveSafeCopies() {

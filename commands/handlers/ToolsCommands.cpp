@@ -209,7 +209,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             TSpellcheckManager& spelling = GetSpellcheckManager();
             spelling.Options = Options.SpellFlags;
             // A language met without a spellchecker is offered for download.
-            spelling.OfferDownloads = [] { return OfferSpellcheckerDownloads(GetSpellcheckManager(), DownloadHost); };
+            spelling.OfferDownloads = [] { return OfferSpellcheckerDownloads(GetSpellcheckManager()); };
             // Text without any language gets the one the user chooses.
             spelling.GiveLanguage = [](TDoc& checked) {
                 Integer language = GetUserDefaultLangID();

@@ -52,6 +52,7 @@ const TOptionKey kCatalogue[] = {
     INT("Internal", "PasteSpec_Fmt", kAnyMin, kAnyMax, OptionNotSet, OPT(Internal.PasteSpecFmt)),
     STR("Internal", "LastUsedDocTemplate", "", OPT(Internal.LastUsedDocTemplate)),
     STR("Internal", "PublisherKey", "", OPT(Internal.PublisherKey)),
+    STR("Internal", "DownloadHost", "http://www.quorvane.example/", OPT(Internal.DownloadHost)),
     STR("Internal", "ImportStyles_LastUsedFile", "", OPT(Internal.ImportStylesLastUsedFile)),
     INT("Internal", "HiliteCol", kAnyMin, kAnyMax, 0x00FFFF, OPT(Internal.HiliteCol)),
     INT("Internal", "FontCol", kAnyMin, kAnyMax, 0x0000FF, OPT(Internal.FontCol)),

@@ -72,6 +72,8 @@ struct TInternalOptions {
     // without the armour lines): a program downloaded to be run, such as
     // the eBook converter, runs only with a valid signature under it.
     AnsiString PublisherKey;
+    // Where missing spellcheckers are downloaded from (scheme, host, "/").
+    AnsiString DownloadHost;
     Integer RunCount = 0;
     Integer Flags = 0;
     Byte SectManPropCategories = 0;

@@ -15,8 +15,6 @@
 #include "shell/files/HttpDownload.h"
 #include "shell/files/UpdateCheck.h"
 
-const char* const DownloadHost = "http://www.quorvane.example/";
-
 namespace {
 
 constexpr Byte DownloadQuestion = 49;
@@ -54,7 +52,7 @@ AnsiString SpellcheckerPackagePath(const AnsiString& code) {
     return Format("download/spellcheck/quorvane_spellcheck_%s", code);
 }
 
-bool OfferSpellcheckerDownloads(TSpellcheckManager& manager, const AnsiString& host) {
+bool OfferSpellcheckerDownloads(TSpellcheckManager& manager) {
     if (offering || !QueuedProgramPath.empty()) return false;
     offering = true;
     bool queued = false;
@@ -67,8 +65,8 @@ bool OfferSpellcheckerDownloads(TSpellcheckManager& manager, const AnsiString& h
                                    DownloadQuestion) != IDYES)
             continue;
         const AnsiString setup = GetTempFolder() + "Quorvane Word Processor Setup";
-        if (!FetchVerifiedPackage(host + SpellcheckerPackagePath(DownloadableSpellchecker(row).Code), name, setup))
-            continue;
+        const AnsiString url = Options.Internal.DownloadHost + SpellcheckerPackagePath(DownloadableSpellchecker(row).Code);
+        if (!FetchVerifiedPackage(url, name, setup)) continue;
         const AnsiString signature = setup + ".sig";
         if (ShowMessageDlg("Quorvane needs to be closed now for the update process to continue.\rThis will be done "
                            "automatically after you have pressed the OK button.",

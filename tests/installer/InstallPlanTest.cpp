@@ -39,7 +39,8 @@ std::string PlanRecord(const std::string& name, const std::string& bytes) {
 }
 
 std::vector<Byte> PlanPayload() {
-    std::string s = PlanRecord("zqv", "program") + PlanRecord("License.txt", "licence");
+    std::string s =
+        PlanRecord("zqv", "program") + PlanRecord("License.txt", "licence") + PlanRecord("wweb32.so", "thes");
     for (const char* name : {"Spellcheck\\English (United States).qsc", "Spellcheck\\en_US.dic",
                              "Spellcheck\\american.zlx", "Spellcheck\\English (United States).cache",
                              "Templates\\Letters\\Letter.rtf", "Basic.qsn", "Hyphenation.dat"})
@@ -67,8 +68,11 @@ TEST(InstallPlanTest, ThePlanLogsProgramFilesAndMarksCopiesOnlyWhenAbsent) {
     TAttachedFiles files(PlanPayload());
     TInstallPlan plan(files, PlanChoices(true));
     plan.BuildFileList();
-    ASSERT_EQ(files.Queue(0).size(), 2u);
+    // The program, its licence and the thesaurus library beside it.
+    ASSERT_EQ(files.Queue(0).size(), 3u);
     EXPECT_TRUE(files.Queue(0)[0].Logged);
+    EXPECT_TRUE(files.Queue(0)[2].Logged);
+    EXPECT_EQ(files.Queue(0)[2].DestPath, plan.GetDestPath("wweb32.so"));
     // The spellcheckers go to the shared spellcheck folder, where the word
     // processor looks for them, under their own names.
     ASSERT_EQ(files.Queue(1).size(), 4u);
@@ -92,7 +96,7 @@ TEST(InstallPlanTest, OnlyTheProgramWritesNoUpdateLog) {
     TAttachedFiles files(PlanPayload());
     TInstallPlan plan(files, PlanChoices(false));
     plan.BuildFileList();
-    EXPECT_EQ(files.GetTotalSize(), 14);
+    EXPECT_EQ(files.GetTotalSize(), 18);
     plan.WriteUpdateLog();
     EXPECT_FALSE(FileExists(plan.GetFolder(0) + "Update.log"));
 }

@@ -217,6 +217,8 @@ TEST_F(TSetupFixture, InstallsThroughTheWizardAndUninstallsExactlyWhatItWrote) {
     std::set<std::string> expected = {program, dest + "/License.txt", applications, desktop};
     // The hyphenation data goes in beside the program when the build made it.
     if (fs::exists(BuildPath("Hyphenation.dat"))) expected.insert(dest + "/Hyphenation.dat");
+    // So does the thesaurus library.
+    if (fs::exists(BuildPath("wweb32.so"))) expected.insert(dest + "/wweb32.so");
     // The sound scheme goes into the shared data folder.
     if (fs::exists(BuildPath("Basic.qsn"))) expected.insert(home + "/.local/share/Quorvane/Public/Basic.qsn");
     EXPECT_EQ(logged, expected);

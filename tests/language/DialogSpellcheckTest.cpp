@@ -13,6 +13,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/styles/FormatRecords.h"
 #include "language/DialogSpellcheck.h"
 #include "language/SpellLexicon.h"
@@ -163,6 +164,46 @@ TEST(DialogSpellcheck, ASelectionIsCheckedFirstAndTheRestOnYes) {
         EXPECT_FALSE(HasModalAnswer());
         ClearModalAnswers();
     }
+}
+
+// The main window's status, as the run shows its progress there.
+class TProgressLog : public IProgramStatus {
+public:
+    void UpdatePendingUI() override {}
+    void BeginProgress(Integer maximum, const AnsiString& message) override {
+        Events.push_back("begin " + std::to_string(maximum) + " " + message);
+    }
+    void SetProgressPosition(Integer position) override { Events.push_back("at " + std::to_string(position)); }
+    void EndProgress(bool) override { Events.push_back("end"); }
+    void SetStatusMessage(Byte, const AnsiString&) override {}
+    std::vector<std::string> Events;
+};
+
+TEST(DialogSpellcheck, TheStatusBarShowsTheRunParagraphByParagraph) {
+    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon({"this", "is", "a", "test", "of", "spelling"}, 1033, false));
+    WriteText(SandboxFile("en.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"this is a test", "a tset", "of spelling"});
+    doc.Caret = TDocPosition{1, 0};
+    TProgressLog log;
+    SetProgramStatus(&log);
+    ClearModalAnswers();
+    QueueModalAnswer(1);  // "Spellchecking complete."
+    TDialogSpellcheck run(manager, doc);
+    EXPECT_TRUE(run.Run([&](TSpellchecker&, const TSpellFinding&, AnsiString&) {
+        log.Events.push_back("asked");
+        return TSpellAnswer::Ignore;
+    }));
+    SetProgramStatus(nullptr);
+    EXPECT_FALSE(HasModalAnswer());
+    // From the caret's paragraph to the end, round from the start to it;
+    // the progress ends before the closing message.
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"begin 3 Spellchecking ...", "at 1", "asked", "at 2", "at 0",
+                                                    "at 1", "end"}));
+    ClearModalAnswers();
 }
 
 TEST(DialogSpellcheck, TheWordUnderTheContextMenuIsCheckedAlone) {

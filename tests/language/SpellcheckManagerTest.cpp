@@ -1,10 +1,12 @@
 // The spell-check manager: the spellchecker chosen for a language (with
 // the fallbacks between English variants), a spellchecker that cannot
-// load dropped for the run, the word splitting of the background check,
-// background steps over a document that mark exactly the misspelt words,
-// finish, and start again after a change, and the misspelt word at a
-// position ignored or added to a user dictionary that the next run knows;
-// an installed spellchecker's user dictionaries listed in its user part.
+// load dropped and its descriptor put aside, the word splitting of the
+// background check, background steps over a document that mark exactly
+// the misspelt words, finish, and start again after a change, and the
+// misspelt word at a position ignored or added to a user dictionary that
+// the next run knows; an installed spellchecker's user dictionaries listed
+// in its user part; Turkish, Latvian and Lithuanian words read in their
+// own code page.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +19,14 @@
 #include "document/model/Par.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/text/CodePages.h"
 #include "language/Spellchecker.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
+#include "platform/text/CharSets.h"
 #include "tests/common/Sandbox.h"
 #include "tests/language/SpellTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
@@ -96,6 +102,30 @@ TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
     EXPECT_EQ(manager.GetSpellchecker(1040, true), nullptr) << "no Italian dictionary: not ready";
     EXPECT_FALSE(manager.Problems.empty());
     EXPECT_EQ(manager.GetSpellchecker(1040, false), nullptr) << "dropped for the run";
+    EXPECT_TRUE(FileExists(SandboxFile("hun.qsc"))) << "installed with the program: left as it is";
+    // The user's own descriptor is put aside (over an older one put aside),
+    // so the next start neither finds it nor reports it again.
+    manager.UserFolder = SandboxPath();
+    manager.LoadSpellcheckers();
+    EXPECT_EQ(manager.GetSpellchecker(1040, true), nullptr);
+    EXPECT_FALSE(FileExists(SandboxFile("hun.qsc")));
+    EXPECT_NE(ReadText(SandboxFile("hun._sc")).find("Engine=hunspell"), AnsiString::npos);
+    WriteText(SandboxFile("hun.qsc"), "[General]\r\nLanguage=1040\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\n"
+                                      "Count=1\r\nLexicon1=it_IT2.dic\r\n");
+    {
+        TSpellcheckManager again;
+        again.Folders = {SandboxPath() + "/"};
+        again.UserFolder = SandboxPath();
+        again.LoadSpellcheckers();
+        EXPECT_EQ(again.GetSpellchecker(1040, true), nullptr);
+        EXPECT_NE(ReadText(SandboxFile("hun._sc")).find("it_IT2.dic"), AnsiString::npos);
+    }
+    TSpellcheckManager next;
+    next.Folders = {SandboxPath() + "/"};
+    next.UserFolder = SandboxPath();
+    next.LoadSpellcheckers();
+    EXPECT_EQ(next.GetSpellchecker(1040, true), nullptr);
+    EXPECT_TRUE(next.Problems.empty());
 }
 
 TEST(SpellcheckManager, WordsAreRunsOfLettersWithApostrophesInside) {
@@ -122,8 +152,8 @@ TEST(SpellcheckManager, WordsAreRunsOfLettersWithApostrophesInside) {
 
 TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
     InstallOwn("en", 1033,
-               {"well", "known", "wellknown", "e.g.", "mother-in-law", "test", "the", "end", "the end", "quoted",
-                "test-ends", "like", "test-likes"});
+               {"well", "known", "wellknown", "e.g.", "e", "g", "mother-in-law", "test", "the", "end", "the end",
+                "quoted", "test-ends", "like", "test-likes"});
     TSpellchecker checker(SandboxFile("en.qsc"));
     ASSERT_TRUE(checker.LoadLexicons());
     struct TCase {
@@ -141,6 +171,7 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
         {"two misspelt parts are one word", "tset-wrod", {"tset-wrod"}},
         {"a listed abbreviation keeps its full stop", "e.g. the end.", {"e.g.", "the", "end"}},
         {"an unlisted one loses it", "tset.", {"tset"}},
+        {"a listed one typed without its last full stop is one word", "e.g the", {"e.g", "the"}},
         {"quotes and hyphens around a word", "'quoted' --test-- -end", {"quoted", "test", "end"}},
         {"only punctuation", "-- ... '", {}},
         {"a non-breaking hyphen joins like a hyphen", "well\x0Cknown", {"well", "known"}},
@@ -159,6 +190,12 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
             got.push_back(text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.End - w.Start)));
         EXPECT_EQ(got, c.Words);
     }
+    // The abbreviation without its full stop is misspelt, the full stop's
+    // spelling suggested first.
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(checker.CheckWord("e.g", false, &suggestions, 1033), svMisspelt);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], "e.g.");
 
     // A French compound of correct words is never one misspelt word.
     InstallOwn("fr", 1036, {"porte", "clef", "porte-clefs"});
@@ -277,6 +314,91 @@ TEST(SpellcheckManager, EachWordIsFoundInItsOwnLanguage) {
     EXPECT_TRUE(MarksOf(*doc.Par(0)).empty());
     TSpellFinding finding;
     EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 12}, finding, false));
+}
+
+// Turkish, Latvian and Lithuanian text as typing stores it: each run in the
+// code page its letters decide ("ş" Central European, "ğ" Turkish, "š"
+// Western, "ā" Baltic) under a font of that character set.
+class SpellcheckCodePages : public testing::Test {
+protected:
+    void SetUp() override { FontManager = &fonts_; }
+    void TearDown() override { FontManager = nullptr; }
+
+    void Fill(TDoc& doc, const std::u16string& text, LANGID lang) {
+        const auto length = static_cast<int>(text.size());
+        qrv::test::SetStoryText(doc, {std::string(text.size(), 'x')});
+        TPar* par = doc.Par(0);
+        par->Content.Clear();
+        par->Codes.Clear();
+        par->Flags = 0;
+        std::vector<char> bytes(text.size());
+        std::vector<int> ends;
+        std::vector<Integer> pages;
+        SplitWideTextByCodePage(text.data(), bytes.data(), length, ends, pages);
+        int from = 0;
+        for (std::size_t run = 0; run < ends.size(); ++run) {
+            const Integer font = fonts_.GetFontIndex("Arial", CodePageToCharset(static_cast<int>(pages[run])), false);
+            AppendContentTag(par->Content, csFont, static_cast<LongWord>(font));
+            for (; from < ends[run]; ++from) {
+                par->Content.AppendByte(static_cast<Byte>(bytes[static_cast<std::size_t>(from)]));
+                par->Codes.AppendByte(static_cast<Byte>(bytes[static_cast<std::size_t>(from)]));
+            }
+        }
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        qrv::test::MarkLanguage(doc, 0, 0, length, lang);
+    }
+
+    TFontManager fonts_{ANSI_CHARSET};
+};
+
+TEST_F(SpellcheckCodePages, WordsAreReadInTheLanguagesOwnCodePageAndCorrectedInTheirRuns) {
+    struct TCase {
+        const char* Name;
+        LANGID Lang;
+        std::vector<std::u16string> Lexicon;
+        std::u16string Text;
+        std::pair<Integer, Integer> Misspelt;
+        std::u16string Corrected;
+    } cases[] = {
+        {"Turkish", 1055, {u"\u015Fi\u015Fe", u"a\u011Fa\u00E7"}, u"\u015Fi\u015Fe a\u011Fa\u00E7 \u015Fi\u015Fx",
+         {10, 14}, u"\u015Fi\u015Fe a\u011Fa\u00E7 \u015Fi\u015Fe"},
+        {"Latvian", 1062, {u"\u0161is", u"\u017E\u0113l"}, u"\u0161is \u017E\u0113l \u0161ix", {8, 11},
+         u"\u0161is \u017E\u0113l \u0161is"},
+        {"Lithuanian", 1063, {u"\u0105\u017Euolas"}, u"\u0105\u017Euolas \u0105\u017Euolaz", {8, 15},
+         u"\u0105\u017Euolas \u0105\u017Euolas"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<AnsiString> words;
+        for (const std::u16string& w : c.Lexicon) words.push_back(WideToAnsiCP(w, GetLangAnsiCodePage(c.Lang)));
+        InstallOwn(c.Name, c.Lang, words);
+    }
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc(true);
+        Fill(doc, c.Text, c.Lang);
+        const auto length = static_cast<Integer>(c.Text.size());
+        ASSERT_EQ(doc.GetTextW(TTextPart{0, 0, length}, 0), c.Text);
+        doc.Modified = false;
+        manager.BackgroundStep(doc, 0);
+        RunToEnd(manager, doc);
+        EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{c.Misspelt}));
+        TSpellFinding finding;
+        ASSERT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{0, c.Misspelt.first}, finding));
+        EXPECT_EQ(finding.Word.Start, c.Misspelt.first);
+        EXPECT_EQ(finding.Word.End, c.Misspelt.second);
+        ASSERT_FALSE(finding.Suggestions.empty());
+        // The suggestion goes in as its letters, whatever run it lands in.
+        EXPECT_EQ(ReplaceWordText(doc, 0, finding.Word, finding.Suggestions[0], c.Lang),
+                  c.Misspelt.second - c.Misspelt.first);
+        EXPECT_EQ(doc.GetTextW(TTextPart{0, 0, doc.GetParLength(0) - 1}, 0), c.Corrected);
+        doc.SpellCheckState = ssRunning;
+        RunToEnd(manager, doc);
+        EXPECT_TRUE(MarksOf(*doc.Par(0)).empty()) << "the corrected word keeps its language";
+    }
 }
 
 TEST(SpellcheckManager, BackgroundStepsMarkTheMisspeltWordsAndFinish) {

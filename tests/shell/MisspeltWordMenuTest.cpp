@@ -61,6 +61,12 @@ TSpellFinding FindingOf(std::vector<AnsiString> suggestions, bool noSpellchecker
     return finding;
 }
 
+TSpellFinding FindingIn(LANGID lang, std::vector<AnsiString> suggestions) {
+    TSpellFinding finding = FindingOf(std::move(suggestions));
+    finding.Language = lang;
+    return finding;
+}
+
 TSpellFinding Doubled() {
     TSpellFinding finding = FindingOf({"is"});
     finding.Doubled = true;
@@ -90,6 +96,10 @@ TEST(MisspeltWordMenu, TheSuggestionsComeFirstThenTheWordsItems) {
          FindingOf({}),
          {{"(no spelling suggestions)", cmNoSuggestions}, {"-", 0}, {"Ignore All", cmIgnoreAllSpelling},
           {"Clear Ignored Words", 814}, {"Add to Dictionary", cmAddToDictionary}}},
+        {"letters of the language's code page", FindingIn(1031, {"Stra\xDF" "e", "\xC4rger"}),
+         {{"Stra\xC3\x9F" "e", -1}, {"\xC3\x84rger", -2}, {"-", cmSuggestionsEnd}}},
+        {"letters of another code page", FindingIn(1049, {"\xEC\xE8\xF0"}),
+         {{"\xD0\xBC\xD0\xB8\xD1\x80", -1}, {"-", cmSuggestionsEnd}}},
         {"no spellchecker", FindingOf({}, true), {{"< no spellchecker for English (United States) >", cmNoSpellchecker}}},
         {"doubled word", Doubled(),
          {{"Delete Doubled Word", cmDeleteDoubledWord}, {"Ignore All", cmIgnoreAllSpelling},

@@ -96,7 +96,9 @@ TEST(SpellcheckDownload, OnlyAPackageSignedByThePublisherIsQueuedToInstall) {
         }
         return true;
     });
-    const AnsiString host = server.Url("/");
+    // The packages come from the host the settings name.
+    const AnsiString savedHost = Options.Internal.DownloadHost;
+    Options.Internal.DownloadHost = server.Url("/");
     const AnsiString setup = GetTempFolder() + "Quorvane Word Processor Setup";
     DeleteFile(setup);
 
@@ -107,7 +109,7 @@ TEST(SpellcheckDownload, OnlyAPackageSignedByThePublisherIsQueuedToInstall) {
     QueueModalAnswer(1);  // the message that its package does not verify
     QueueModalAnswer(6);  // Yes to Polish
     QueueModalAnswer(2);  // Cancel to the program closing
-    EXPECT_FALSE(OfferSpellcheckerDownloads(manager, host));
+    EXPECT_FALSE(OfferSpellcheckerDownloads(manager));
     EXPECT_FALSE(HasModalAnswer()) << "every question was asked";
     EXPECT_EQ(manager.DownloadsOffered, 3u);
     EXPECT_TRUE(QueuedProgramPath.empty());
@@ -120,13 +122,13 @@ TEST(SpellcheckDownload, OnlyAPackageSignedByThePublisherIsQueuedToInstall) {
     }
 
     // Offered once a run: nothing is asked again.
-    EXPECT_FALSE(OfferSpellcheckerDownloads(manager, host));
+    EXPECT_FALSE(OfferSpellcheckerDownloads(manager));
     EXPECT_FALSE(manager.HasDownloadsToOffer());
 
     manager.DownloadQueue.push_back(1029);
     QueueModalAnswer(6);  // Yes to Czech
     QueueModalAnswer(1);  // OK to the program closing
-    EXPECT_TRUE(OfferSpellcheckerDownloads(manager, host));
+    EXPECT_TRUE(OfferSpellcheckerDownloads(manager));
     EXPECT_FALSE(HasModalAnswer());
     EXPECT_EQ(QueuedProgramPath, setup);
     EXPECT_EQ(QueuedProgramParams, (std::vector<AnsiString>{"-d", AppExeFolder()}));
@@ -134,7 +136,7 @@ TEST(SpellcheckDownload, OnlyAPackageSignedByThePublisherIsQueuedToInstall) {
 
     // With a setup queued nothing more is offered.
     manager.DownloadQueue.push_back(1038);
-    EXPECT_FALSE(OfferSpellcheckerDownloads(manager, host));
+    EXPECT_FALSE(OfferSpellcheckerDownloads(manager));
     EXPECT_TRUE(manager.HasDownloadsToOffer());
 
     DeleteFile(setup);
@@ -142,6 +144,7 @@ TEST(SpellcheckDownload, OnlyAPackageSignedByThePublisherIsQueuedToInstall) {
     QueuedProgramPath.clear();
     QueuedProgramParams.clear();
     Options.Internal.PublisherKey = savedKey;
+    Options.Internal.DownloadHost = savedHost;
     ClearModalAnswers();
 }
 

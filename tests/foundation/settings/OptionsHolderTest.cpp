@@ -315,6 +315,10 @@ TEST(OptionsHolder, LoadRulesOfSingleKeys) {
          }},
         {"missing draft template", Section("DefDocTemplates", "Template_DOC=brouillon.RTF"),
          [](auto&, auto& o) { EXPECT_EQ(o.General.DefDocTemplates.TemplateDoc, "Plain.rtf"); }},
+        {"spellchecker downloads from the program's host", Section("Internal", ""),
+         [](auto&, auto& o) { EXPECT_EQ(o.Internal.DownloadHost, "http://www.quorvane.example/"); }},
+        {"or from the one stored", Section("Internal", "DownloadHost=http://mirror.example/"),
+         [](auto&, auto& o) { EXPECT_EQ(o.Internal.DownloadHost, "http://mirror.example/"); }},
         {"find window x", Section("Internal\\FindReplace", "x=-20"),
          [](auto&, auto& o) {
              EXPECT_EQ(o.Internal.FindReplace.X, 0);
