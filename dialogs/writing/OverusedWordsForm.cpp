@@ -490,6 +490,8 @@ void TOverusedWordsForm::RefreshFrequencies(bool force) {
         list_ = TOverusedFrequencyList();
         ShowList(WideString(), 0);
         UpdateControls();
+        // The list is hidden: the keys go to Resume.
+        if (Visible() && ResumeBtn.HandleAllocated()) ResumeBtn.SetFocus();
         return;
     }
     if (force && !fresh && doc->SerialNumber == listSerial_ && bits == listBits_) list_.Remark(flags, data);
