@@ -51,60 +51,15 @@ TFindReplaceForm& GetFindReplaceForm() {
     return form;
 }
 
-TSearchRun::TSearchRun(TFindReplaceForm& form)
-    : form_(form),
-      outer_(form.Run),
-      escapes_(EscapePressCount()),
-      lastKeys_(GetTickCount()),
-      lastMessages_(lastKeys_) {
+TSearchRun::TSearchRun(TFindReplaceForm& form) : form_(form), outer_(form.Run) {
     form_.Cancelled = false;
     form_.Run = this;
     GetCommandManager().State |= TCommandManager::sbSearching;
 }
 
 TSearchRun::~TSearchRun() {
-    if (polled_) {
-        // Keys read while the search looked for Esc went nowhere; so do
-        // those that came in since.
-        DropKeys();
-        for (HWND h : disabled_)
-            if (IsWindow(h)) EnableWindow(h, true);
-        if (focus_ != 0 && IsWindow(focus_) && IsWindowVisible(focus_)) SetFocus(focus_);
-    }
     form_.Run = outer_;
     if (outer_ == nullptr) GetCommandManager().State &= ~TCommandManager::sbSearching;
-}
-
-void TSearchRun::DisableWindows() {
-    focus_ = GetFocus();
-    EnumThreadWindows([this](HWND h) {
-        if (IsWindowVisible(h) && IsWindowEnabled(h)) {
-            disabled_.push_back(h);
-            EnableWindow(h, false);
-        }
-        return true;
-    });
-}
-
-void TSearchRun::DropKeys() {
-    MSG msg;
-    while (PeekMessageW(msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
-}
-
-void TSearchRun::HandlePendingMessages() {
-    MSG msg;
-    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // For the main loop, once the search has ended.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            form_.Cancelled = true;
-            return;
-        }
-        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
 }
 
 void TSearchRun::Poll() {
@@ -112,22 +67,8 @@ void TSearchRun::Poll() {
         outer_->Poll();
         return;
     }
-    if (form_.Cancelled || App == nullptr) return;
-    const Cardinal now = GetTickCount();
-    if (now - lastKeys_ < KeyInterval) return;
-    lastKeys_ = now;
-    // A search this long is worth waiting for: the windows take no input
-    // until it ends.
-    if (!polled_) DisableWindows();
-    polled_ = true;
-    DropKeys();
-    if (EscapePressCount() != escapes_) {
-        form_.Cancelled = true;
-        return;
-    }
-    if (now - lastMessages_ < MessageInterval) return;
-    HandlePendingMessages();
-    lastMessages_ = GetTickCount();
+    if (form_.Cancelled) return;
+    if (watch_.Poll()) form_.Cancelled = true;
 }
 
 void ScopeToTextAndNotes(TDoc& doc) {

@@ -7,20 +7,18 @@
 
 #include "document/model/Document.h"
 #include "document/model/DocPosition.h"
+#include "foundation/app/EscapeWatch.h"
 #include "platform/gui/WinTypes.h"
 
 class TFindReplaceForm;
 
 // A search runs: for the scope's lifetime the command manager's searching
 // flag is set and the form's cancel flag cleared. The form's scans call
-// Poll: from the first KeyInterval on the search counts as long, and the
-// program's windows are disabled until it ends (the focus goes back where
-// it was then); every KeyInterval Poll reads the toolkit's input, and an
-// Esc pressed since the run began sets the cancel flag; every
-// MessageInterval it handles the pending messages (paints, timers). Keys
-// pressed during a long search go nowhere, as in any disabled window, so
-// the Esc that stopped it reaches no window either; a short search leaves
-// the keys typed ahead to the windows.
+// Poll, which watches for Esc as any long task does (TEscapeWatch: the
+// windows disabled once the search is long, the toolkit's input read, the
+// pending messages handled); an Esc pressed since the run began, or a
+// request to quit, sets the cancel flag. A run inside another leaves the
+// watching to the outer one.
 class TSearchRun {
 public:
     explicit TSearchRun(TFindReplaceForm& form);
@@ -30,22 +28,10 @@ public:
 
     void Poll();
 
-    static constexpr Cardinal KeyInterval = 100;
-    static constexpr Cardinal MessageInterval = 1000;
-
 private:
-    void DisableWindows();
-    void DropKeys();
-    void HandlePendingMessages();
-
     TFindReplaceForm& form_;
     TSearchRun* outer_;
-    unsigned escapes_;
-    Cardinal lastKeys_;
-    Cardinal lastMessages_;
-    bool polled_ = false;
-    std::vector<HWND> disabled_;
-    HWND focus_ = 0;
+    TEscapeWatch watch_;
 };
 
 // Selection changes keep the scope mode and the last-found flag.

@@ -27,6 +27,7 @@
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/SafeFileStream.h"
@@ -205,6 +206,9 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
         b.Button.SetCaption(b.Caption);
     }
     RplcEdt.OnChange = [this](TEdit&) { ReplaceEditChange(); };
+    // Up, Down, Page Up and Page Down in the Replace edit walk the list.
+    RplcEdt.LinkedListBox = &RplcLstBx;
+    RplcEdt.OnLinkedListKey = [this](TEditW&, int key) { return SelectTypedPair(key); };
     WithEdt.OnChange = [this](TEdit&) { WithEditChange(); };
     RplcLstBx.OnClick = [this](TListBox&) { ListClick(); };
     AddBtn.OnClick = [this](TButton&) { AddBtnClick(); };
@@ -304,6 +308,21 @@ void TAutocorrectOptionsForm::ReplaceEditChange() {
         }
     }
     FillControls();
+}
+
+bool TAutocorrectOptionsForm::SelectTypedPair(int key) {
+    if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT) return false;
+    for (const int modifier : {VK_CONTROL, VK_SHIFT, VK_MENU})
+        if ((GetKeyState(modifier) & 0x8000) != 0) return false;
+    const AnsiString wrong = TypedWrong();
+    const Integer found = wrong.empty() ? -1 : options_.FindReplacement(wrong);
+    if (found < 0 || options_.GetPair(found).Wrong != wrong || RplcLstBx.ItemIndex() == found) return false;
+    RplcLstBx.SetItemIndex(static_cast<int>(found));
+    if (found < RplcLstBx.TopIndex() || found >= RplcLstBx.TopIndex() + RplcLstBx.Rows())
+        RplcLstBx.SetTopIndex(static_cast<int>(found));
+    ListClick();
+    RplcEdt.SelectAll();
+    return true;
 }
 
 void TAutocorrectOptionsForm::WithEditChange() {

@@ -66,6 +66,10 @@ public:
     void ControlChange();
     void ReplaceEditChange();
     void WithEditChange();
+    // A list key (Up, Down, Page Up, Page Down) in the Replace edit first
+    // selects the pair of the typed wrong text when that is listed and not
+    // selected (true: the key is used); otherwise the key moves in the list.
+    bool SelectTypedPair(int key);
     void ListClick();
     void AddBtnClick();
     void RplcBtnClick();

@@ -10,6 +10,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "foundation/app/EscapeWatch.h"
 #include "foundation/app/ProgramStatus.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/FormEx.h"
@@ -178,6 +179,13 @@ TOverusedWordsForm::TOverusedWordsForm() {
             }
         };
     }
+
+    PlaceDesigned(AbortedPanel, freq, 8, 24, 218, 134);
+    AbortedPanel.SetVisible(false);
+    PlaceOverusedLabel(AbortedLbl, AbortedPanel, "Operation aborted by user.", 10, 40, 198);
+    AbortedLbl.Centered = true;
+    PlaceOverusedButton(ResumeBtn, AbortedPanel, "Resume", 69, 66, 80);
+    ResumeBtn.OnClick = [this](TButton&) { ResumeBtnClick(); };
 
     // Overlong sentences.
     TWinControl& sent = SentencesPage;
@@ -433,6 +441,7 @@ void TOverusedWordsForm::ShowList(const WideString& keepForm, int keepRow) {
 }
 
 void TOverusedWordsForm::RefreshFrequencies(bool force) {
+    if (busy_) return;
     if (PgCtrl.ActivePageIndex() != pgFrequencies || !Visible()) {
         UpdateControls();
         return;
@@ -447,7 +456,7 @@ void TOverusedWordsForm::RefreshFrequencies(bool force) {
     }
     const Byte flags = Options.OverusedWords.Flags;
     const Byte bits = flags & ListingBits;
-    if (!force && doc->SerialNumber == listSerial_ && index_.IsCurrent(*doc) && bits == listBits_) {
+    if (!force && !aborted_ && doc->SerialNumber == listSerial_ && index_.IsCurrent(*doc) && bits == listBits_) {
         UpdateControls();
         return;
     }
@@ -466,13 +475,37 @@ void TOverusedWordsForm::RefreshFrequencies(bool force) {
         if (line.find(' ') != AnsiString::npos) unwantedPhrases.push_back(AnsiToWideCP(line, codePage));
     }
     const bool fresh = !index_.IsCurrent(*doc) || index_.ListedPhrases() != unwantedPhrases;
-    index_.Build(*doc, unwantedPhrases);
+    aborted_ = false;
+    bool built;
+    {
+        // Messages handled while Esc is watched for may ask again.
+        busy_ = true;
+        TEscapeWatch watch;
+        built = index_.Build(*doc, unwantedPhrases, [&watch] { return !watch.Poll(); });
+        busy_ = false;
+    }
+    if (!built) {
+        aborted_ = true;
+        listSerial_ = 0;
+        list_ = TOverusedFrequencyList();
+        ShowList(WideString(), 0);
+        UpdateControls();
+        // The list is hidden: the keys go to Resume.
+        if (Visible() && ResumeBtn.HandleAllocated()) ResumeBtn.SetFocus();
+        return;
+    }
     if (force && !fresh && doc->SerialNumber == listSerial_ && bits == listBits_) list_.Remark(flags, data);
     else list_.Build(index_, flags, data);
     listSerial_ = doc->SerialNumber;
     listBits_ = bits;
     ShowList(form, keepRow);
     UpdateControls();
+}
+
+void TOverusedWordsForm::ResumeBtnClick() {
+    aborted_ = false;
+    RefreshFrequencies(false);
+    if (!aborted_ && WordLstBx.HandleAllocated() && WordLstBx.Visible()) WordLstBx.SetFocus();
 }
 
 void TOverusedWordsForm::FindWordBtn2Click(bool next) {
@@ -562,9 +595,14 @@ void TOverusedWordsForm::UpdateControls() {
     TDoc* doc = GetCommandTargetDoc();
     IgnoreBtn.SetEnabled(doc != nullptr && RepetitionSelected(*doc));
     const TFrequencyItem* item = SelectedItem();
-    const bool items = !list_.Items().empty();
+    const bool items = !list_.Items().empty() && !aborted_;
+    // After Esc the panel stands in the list's place and the list's
+    // buttons wait for Resume.
+    AbortedPanel.SetVisible(aborted_);
+    WordLstBx.SetVisible(!aborted_);
     for (TButton* b : {&PrevOccurBtn, &NextOccurBtn, &SelAllBtn}) b->SetEnabled(items && doc != nullptr);
-    AddToUnwantedBtn.SetEnabled(item != nullptr && !item->Unwanted);
-    RmvFromUnwantedBtn.SetEnabled(item != nullptr && item->Unwanted);
+    UnwantedBtn.SetEnabled(!aborted_);
+    AddToUnwantedBtn.SetEnabled(!aborted_ && item != nullptr && !item->Unwanted);
+    RmvFromUnwantedBtn.SetEnabled(!aborted_ && item != nullptr && item->Unwanted);
     ready_ = wasReady;
 }

@@ -19,6 +19,7 @@
 #include "foundation/forms/FloatingNonModalForm.h"
 #include "language/overused/FrequencyList.h"
 #include "language/statistics/WordFrequencies.h"
+#include "platform/gui/Bevel.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Label.h"
@@ -47,7 +48,8 @@ public:
     // Edits one of the word lists of the list language.
     void WordlistBtnClick(int list);
     // Frequencies: rebuilds the list when the document, its words or the
-    // listing bits changed (force: always); keeps the selected word.
+    // listing bits changed, or Esc stopped the last build (force: always);
+    // keeps the selected word. Esc during the build stops it.
     void RefreshFrequencies(bool force);
     // The selected item's place before or after the caret (wrapping).
     void FindWordBtn2Click(bool next);
@@ -81,6 +83,13 @@ public:
     TOverusedWordsListBox WordLstBx;
     TButton PrevOccurBtn, NextOccurBtn, SelAllBtn, UnwantedBtn, AddToUnwantedBtn, RmvFromUnwantedBtn;
     TCheckBox AlphabeticalChkBx, UnwantedFirstChkBx, GroupChkBx, NumeralsChkBx, PhrasesChkBx;
+    // In the list's place after Esc stopped the list's build; Resume builds
+    // it again.
+    TBevel AbortedPanel;
+    TLabel AbortedLbl;
+    TButton ResumeBtn;
+    void ResumeBtnClick();
+    bool Aborted() const { return aborted_; }
     // Overlong sentences.
     TLabel SentSizeLbl, SentSizeLbl2;
     TValidationEdit SentSizeEdt;
@@ -111,6 +120,8 @@ private:
     std::vector<TDocRange> repetition_;
     bool ready_ = false;
     bool busy_ = false;
+    // Esc stopped the last build of the list.
+    bool aborted_ = false;
 };
 
 TOverusedWordsForm& GetOverusedWordsForm();

@@ -50,7 +50,8 @@ bool MoveInLinkedList(TEdit& edit, TListBox& list, int key) {
 
 void TEditW::WndProc(TMessage& message) {
     if (message.Msg == WM_KEYDOWN && LinkedListBox != nullptr &&
-        MoveInLinkedList(*this, *LinkedListBox, static_cast<int>(message.WParam))) {
+        ((OnLinkedListKey && OnLinkedListKey(*this, static_cast<int>(message.WParam))) ||
+         MoveInLinkedList(*this, *LinkedListBox, static_cast<int>(message.WParam)))) {
         message.Result = 0;
         return;
     }

@@ -8,6 +8,8 @@
 // Page Down (without modifiers) and Ctrl+Home, Ctrl+End on to the list
 // (MoveInLinkedList).
 
+#include <functional>
+
 #include "platform/gui/Edit.h"
 
 class TListBox;
@@ -21,6 +23,9 @@ public:
     void SetWideText(const WideString& text);
 
     TListBox* LinkedListBox = nullptr;  // observed
+    // Runs before a key moves the linked list; true when it took the key
+    // itself (the list does not move then).
+    std::function<bool(TEditW& sender, int key)> OnLinkedListKey;
 
     void WndProc(TMessage& message) override;
 };

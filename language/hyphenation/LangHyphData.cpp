@@ -4,6 +4,7 @@
 
 #include "foundation/settings/SettingsStorage.h"
 #include "foundation/text/CodePages.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
 namespace {
@@ -108,6 +109,15 @@ void TLangHyphData::SetUserWords(const std::vector<WideString>& words) {
     for (const WideString& w : words) AddUserWord(w);
 }
 
+WideString TLangHyphData::StoredWord(const AnsiString& stored) const {
+    // Settings text is UTF-8; words kept by earlier versions in the
+    // language's code page are not valid UTF-8 and are read in that page.
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stored.data(),
+                                           static_cast<int>(stored.size()), nullptr, 0);
+    if (length > 0) return Utf8ToWide(stored);
+    return AnsiToWideCP(stored, codePage_);
+}
+
 AnsiString TLangHyphData::StorageName() const { return "Hyphenation\\" + std::to_string(Language); }
 
 void TLangHyphData::LoadFromStorage(TSettingsStorage& store) {
@@ -116,7 +126,7 @@ void TLangHyphData::LoadFromStorage(TSettingsStorage& store) {
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find("||", at);
         if (end == AnsiString::npos) end = text.size();
-        if (end > at) AddUserWord(AnsiToWideCP(text.substr(at, end - at), codePage_));
+        if (end > at) AddUserWord(StoredWord(text.substr(at, end - at)));
         at = end + 2;
     }
     Modified = false;
@@ -126,7 +136,7 @@ void TLangHyphData::SaveToStorage(TSettingsStorage& store) const {
     AnsiString text;
     for (const WideString& word : userHyphenations_) {
         if (!text.empty()) text += "||";
-        text += WideToAnsiCP(word, codePage_);
+        text += WideToUtf8(word);
     }
     store.WriteLongString(StorageName(), text);
 }

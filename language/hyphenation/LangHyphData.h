@@ -34,7 +34,8 @@ public:
     // The user's words changed since they were read.
     bool Modified = false;
     // The user's words in the store: the long string "Hyphenation\<language>",
-    // the hyphenated words joined by "||" ("hy-phen-ation||ex-am-ple").
+    // the hyphenated words in UTF-8 joined by "||" ("hy-phen-ation||ex-am-ple"),
+    // so that a word keeps letters the language's code page lacks.
     void LoadFromStorage(TSettingsStorage& store);
     void SaveToStorage(TSettingsStorage& store) const;
     AnsiString StorageName() const;
@@ -45,6 +46,9 @@ public:
 
 private:
     WideString LowerWide(const WideString& word) const;
+    // A stored word: UTF-8, or the language's code page as earlier
+    // versions kept it.
+    WideString StoredWord(const AnsiString& stored) const;
     int codePage_ = 1252;  // of the language, for the patterns' letters
     std::vector<AnsiString> patterns_;
     std::vector<THyphenationException> exceptions_;  // sorted by word

@@ -40,6 +40,35 @@ void ForEachParagraphWord(TDoc& doc, Integer par, const std::function<void(const
 
 namespace {
 
+// Esc is looked for, and the progress moved, every this many paragraphs.
+constexpr Integer ProgressParagraphs = 50;
+constexpr Integer ProgressMaximum = 410;
+
+}  // namespace
+
+// The main window's progress while a build runs, and the caller's word on
+// going on.
+class TWordFrequencyIndex::TBuildProgress {
+public:
+    TBuildProgress(TDoc& doc, const std::function<bool()>& keepGoing) : doc_(doc), keepGoing_(keepGoing) {
+        doc_.BeginProgress(ProgressMaximum, "Retrieving word frequencies... Press Esc to cancel.");
+    }
+    ~TBuildProgress() { doc_.EndProgress(); }
+    TBuildProgress(const TBuildProgress&) = delete;
+    TBuildProgress& operator=(const TBuildProgress&) = delete;
+
+    bool Step(Integer position) {
+        doc_.SetProgressPosition(position);
+        return !keepGoing_ || keepGoing_();
+    }
+
+private:
+    TDoc& doc_;
+    const std::function<bool()>& keepGoing_;
+};
+
+namespace {
+
 bool IsNumeral(const WideString& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](WideChar c) { return c >= u'0' && c <= u'9'; });
 }
@@ -92,9 +121,11 @@ bool TWordFrequencyIndex::IsCurrent(const TDoc& doc) const {
     return built_ && doc.GetLastOperationId() == lastOperation_ && doc.GetNextRedoOperationId() == nextRedoOperation_;
 }
 
-void TWordFrequencyIndex::Build(TDoc& doc, const std::vector<WideString>& listedPhrases) {
-    if (IsCurrent(doc) && listedPhrases == listed_) return;
+bool TWordFrequencyIndex::Build(TDoc& doc, const std::vector<WideString>& listedPhrases,
+                                const std::function<bool()>& keepGoing) {
+    if (IsCurrent(doc) && listedPhrases == listed_) return true;
     built_ = false;
+    TBuildProgress progress(doc, keepGoing);
     listed_ = listedPhrases;
     words_.clear();
     folded_.clear();
@@ -109,6 +140,7 @@ void TWordFrequencyIndex::Build(TDoc& doc, const std::vector<WideString>& listed
     std::vector<TItem> items;
     const Integer last = doc.GetStoryLastPar(stEndnotes);
     for (Integer par = 0; par <= last; ++par) {
+        if (par % ProgressParagraphs == 0 && !progress.Step(par * 100 / std::max<Integer>(1, last + 1))) return Abort();
         if (doc.IsParHidden(par)) continue;
         ForEachParagraphWord(doc, par, [&](const TTextPart& word) {
             WideString text = doc.GetTextW(word, 0);
@@ -120,8 +152,10 @@ void TWordFrequencyIndex::Build(TDoc& doc, const std::vector<WideString>& listed
     }
     // Items are in document order; a stable sort keeps each word's
     // occurrences so.
+    if (!progress.Step(100)) return Abort();
     std::stable_sort(items.begin(), items.end(),
                      [](const TItem& a, const TItem& b) { return a.Folded < b.Folded; });
+    if (!progress.Step(300)) return Abort();
     std::vector<TPlacedWord> placed(items.size());
     for (std::size_t i = 0; i < items.size();) {
         std::size_t end = i;
@@ -142,13 +176,22 @@ void TWordFrequencyIndex::Build(TDoc& doc, const std::vector<WideString>& listed
         placed[i].JoinsNext = next.Par == here.Par && next.Start > here.End &&
                               OnlySpaces(doc.GetTextW(TTextPart{here.Par, here.End, next.Start - here.End}, 0));
     }
-    AddRepeatedPhrases(doc, placed);
+    if (!AddRepeatedPhrases(doc, placed, progress)) return Abort();
     lastOperation_ = doc.GetLastOperationId();
     nextRedoOperation_ = doc.GetNextRedoOperationId();
     built_ = true;
+    return true;
 }
 
-void TWordFrequencyIndex::AddRepeatedPhrases(TDoc& doc, const std::vector<TPlacedWord>& placed) {
+bool TWordFrequencyIndex::Abort() {
+    words_.clear();
+    folded_.clear();
+    listed_.clear();
+    return false;
+}
+
+bool TWordFrequencyIndex::AddRepeatedPhrases(TDoc& doc, const std::vector<TPlacedWord>& placed,
+                                             TBuildProgress& progress) {
     const std::size_t n = placed.size();
     const std::size_t wordCount = words_.size();
     struct TPhrase {
@@ -164,6 +207,7 @@ void TWordFrequencyIndex::AddRepeatedPhrases(TDoc& doc, const std::vector<TPlace
         if (words_[placed[pos].Entry].Occurrences.size() > 1) levels[0][pos] = placed[pos].Entry;
     // A run can repeat only when the run one word shorter does.
     for (std::size_t words = 2; words <= static_cast<std::size_t>(MaxPhraseWords) && words <= n; ++words) {
+        if (!progress.Step(300 + static_cast<Integer>(words - 2) * 100 / (MaxPhraseWords - 1))) return false;
         const std::vector<std::size_t>& shorter = levels.back();
         std::map<std::pair<std::size_t, std::size_t>, std::size_t> runs;
         std::vector<std::vector<std::size_t>> positions;
@@ -254,7 +298,7 @@ void TWordFrequencyIndex::AddRepeatedPhrases(TDoc& doc, const std::vector<TPlace
                 dropped[part] = true;
         }
     }
-    if (words_.size() == wordCount) return;
+    if (words_.size() == wordCount) return true;
     // Words and kept phrases in one order again.
     std::vector<std::pair<WideString, std::size_t>> order;
     for (std::size_t e = 0; e < words_.size(); ++e) {
@@ -271,6 +315,7 @@ void TWordFrequencyIndex::AddRepeatedPhrases(TDoc& doc, const std::vector<TPlace
     }
     words_ = std::move(sorted);
     folded_ = std::move(folded);
+    return true;
 }
 
 std::vector<TWordOccurrence> TWordFrequencyIndex::FindPhrase(const WideString& folded,

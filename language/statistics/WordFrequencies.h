@@ -55,8 +55,12 @@ public:
 
     // Builds the index unless it is current for the document and was built
     // with the same listed phrases: phrases that are listed whenever they
-    // occur, once or more (the unwanted ones), in any case.
-    void Build(TDoc& doc, const std::vector<WideString>& listedPhrases = {});
+    // occur, once or more (the unwanted ones), in any case. A build shows
+    // its progress in the main window ("Retrieving word frequencies...")
+    // and asks keepGoing between its steps: false stops it, leaving no
+    // index, and Build returns false.
+    bool Build(TDoc& doc, const std::vector<WideString>& listedPhrases = {},
+               const std::function<bool()>& keepGoing = {});
     bool IsCurrent(const TDoc& doc) const;
     const std::vector<WideString>& ListedPhrases() const { return listed_; }
     void MarkStale() { built_ = false; }
@@ -68,9 +72,12 @@ public:
 
 private:
     struct TPlacedWord;
+    class TBuildProgress;
     // Adds the repeated phrases of the words (in document order, each with
-    // its entry in words_) to words_.
-    void AddRepeatedPhrases(TDoc& doc, const std::vector<TPlacedWord>& placed);
+    // its entry in words_) to words_; false when the build is to stop.
+    bool AddRepeatedPhrases(TDoc& doc, const std::vector<TPlacedWord>& placed, TBuildProgress& progress);
+    // An index stopped half way holds nothing.
+    bool Abort();
     // The places of the listed phrase (lower case, words parted by single
     // spaces) among the words.
     std::vector<TWordOccurrence> FindPhrase(const WideString& folded, const std::vector<TPlacedWord>& placed) const;

@@ -20,6 +20,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -111,6 +112,27 @@ TEST(AutocorrectOptionsForm, TypingARightSideAloneSelectsThePairItStartsLike) {
     form.RplcEdt.SetWideText(u"abt");
     form.WithEdt.SetWideText(u"thi");
     EXPECT_EQ(form.RplcLstBx.Item(form.RplcLstBx.ItemIndex()), "abt\tabout");
+}
+
+TEST(AutocorrectOptionsForm, AListKeyInTheReplaceEditFirstSelectsThePairOfTheTypedWrongText) {
+    TAutocorrectLangOptions english(EnglishUS);
+    english.LoadReplacementsFromText("abt\tabout\nbcak\tback\nteh\tthe\nthsi\tthis\n");
+    Word flags = 0x0021;
+    TAutocorrectOptionsForm form(english, flags);
+    form.RplcEdt.SetWideText(u"teh");
+    ASSERT_EQ(form.RplcLstBx.ItemIndex(), 2);
+    // Another pair selected without filling the edits: the first list key
+    // goes back to the typed one and fills the With edit from it.
+    form.RplcLstBx.SetItemIndex(0);
+    EXPECT_FALSE(form.SelectTypedPair('A'));
+    EXPECT_TRUE(form.SelectTypedPair(VK_NEXT));
+    EXPECT_EQ(form.RplcLstBx.ItemIndex(), 2);
+    EXPECT_EQ(form.WithEdt.GetWideText(), u"the");
+    // Once it is selected the keys move in the list; an unlisted text
+    // leaves them to the list too.
+    EXPECT_FALSE(form.SelectTypedPair(VK_DOWN));
+    form.RplcEdt.SetWideText(u"tx");
+    EXPECT_FALSE(form.SelectTypedPair(VK_UP));
 }
 
 TEST(AutocorrectOptionsForm, CancelPutsBackTheListAndTheSwitchesAndOkKeepsThem) {

@@ -164,6 +164,31 @@ TEST(HyphManager, TheUsersWordsLastInTheSettingsAndOnlyChangedLanguagesAreWritte
     EXPECT_EQ(out.ReadLongString("Hyphenation\\12", "not written"), "not written");
 }
 
+// A word with letters the language's code page lacks (a Czech name in
+// English text) comes back whole in the next run; words stored by earlier
+// versions in the code page are still read.
+TEST(LangHyphData, TheUsersWordsKeepLettersTheCodePageLacks) {
+    const AnsiString path = qrv::test::SandboxFile("hyphenation-letters.ini");
+    {
+        TLangHyphData data(1033);
+        data.AddUserWord(u"Dvo-\u0159\u00E1k");
+        data.AddUserWord(u"na-\u00EFve");
+        TIniFile store(path, TIniFile::ModeWrite);
+        data.SaveToStorage(store);
+        store.WriteLongString("Hyphenation\\7", "\xFC" "ber-gang");  // code page 1252
+        ASSERT_EQ(store.Save(), AnsiString());
+    }
+    TIniFile store(path, TIniFile::ModeRead);
+    TLangHyphData back(1033);
+    back.LoadFromStorage(store);
+    EXPECT_EQ(back.Hyphenate(u"Dvo\u0159\u00E1k"), (std::vector<Integer>{3}));
+    EXPECT_EQ(back.Hyphenate(u"NA\u00CFVE"), (std::vector<Integer>{2}));
+    TLangHyphData german(1031);
+    german.LoadFromStorage(store);
+    ASSERT_EQ(german.UserWords().size(), 1u);
+    EXPECT_EQ(german.UserWords().front(), u"\u00FCber-gang");
+}
+
 // A missing file, a file of another kind and a language the file lacks
 // are each told by one queued message; a language the file holds is not.
 TEST(HyphManager, AMissingOrDamagedFileAndAMissingLanguageAreTold) {

@@ -53,6 +53,29 @@ TEST_F(WordFrequencies, WordsDifferingInCaseAreOneEntryWithTheirPlacesInDocument
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"42", u"and", u"cat", u"cats", u"dog", u"The"}));
 }
 
+// The build asks between its steps whether to go on: a refusal at any
+// step leaves no index, and the next build starts again from the start.
+TEST_F(WordFrequencies, AStoppedBuildLeavesNoIndexAndTheNextOneStartsAgain) {
+    std::string body;
+    for (int i = 0; i < 120; ++i) body += "\\pard\\lang1033 The cat and the dog\\par";
+    TDoc& doc = Load(body);
+    int steps = 0;
+    TWordFrequencyIndex counting;
+    ASSERT_TRUE(counting.Build(doc, {}, [&] { return ++steps > 0; }));
+    ASSERT_GT(steps, 4);  // the paragraphs in steps of 50, the sort, the phrases
+    for (int stop = 1; stop <= steps; ++stop) {
+        SCOPED_TRACE(stop);
+        TWordFrequencyIndex index;
+        int asked = 0;
+        EXPECT_FALSE(index.Build(doc, {}, [&] { return ++asked < stop; }));
+        EXPECT_FALSE(index.IsCurrent(doc));
+        EXPECT_TRUE(index.Words().empty());
+        EXPECT_TRUE(index.Build(doc));
+        ASSERT_NE(index.Find(u"cat"), nullptr);
+        EXPECT_EQ(index.Find(u"cat")->Occurrences.size(), 120u);
+    }
+}
+
 // Repeated runs of words parted by spaces are phrases; a phrase that
 // occurs only inside a longer one is left out, and in English so is one
 // starting or ending with "a", "and", "or", "that", "the" or "to" (one of
