@@ -21,6 +21,7 @@
 #include "document/model/ShapeFormatting.h"
 #include "document/model/TableRow.h"
 #include "document/structure/TableEditing.h"
+#include "platform/gui/Gdi.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {
