@@ -110,7 +110,10 @@ bool TDoc::FindOccurrencesFor(Cardinal budgetMs) {
     const WideString& text = OccurrenceWord;
     const Cardinal start = GetTickCount();
     const Integer last = std::min(OccurrenceLastPar, ParCount() - 1);
-    // Whole-word matches without regard to ASCII case.
+    // Matches without regard to ASCII case; a text that begins (ends) with
+    // a word character matches only where a word begins (ends).
+    const bool wordStart = !text.empty() && IsWordChar(text.front());
+    const bool wordEnd = !text.empty() && IsWordChar(text.back());
     while (OccurrenceHighlightPos <= last) {
         const Integer i = OccurrenceHighlightPos++;
         if (!IsParHidden(i)) {
@@ -121,8 +124,8 @@ bool TDoc::FindOccurrencesFor(Cardinal budgetMs) {
                 bool same = true;
                 for (std::size_t j = 0; j < text.size() && same; ++j) same = Fold(body[k + j]) == Fold(text[j]);
                 if (!same) continue;
-                if (k > 0 && IsWordChar(body[k - 1])) continue;
-                if (k + text.size() < body.size() && IsWordChar(body[k + text.size()])) continue;
+                if (wordStart && k > 0 && IsWordChar(body[k - 1])) continue;
+                if (wordEnd && k + text.size() < body.size() && IsWordChar(body[k + text.size()])) continue;
                 OccurrenceRanges.InsertItem(OccurrenceRanges.GetCount(),
                                             TDocRange{TDocPosition{i, static_cast<Integer>(k)},
                                                       TDocPosition{i, static_cast<Integer>(k + text.size())}});

@@ -108,6 +108,7 @@ TEST_F(SelectionDisplayTest, OccurrencesNeedAShortWordlikeSelection) {
     AddPar("alpha beta alpha gamma Alpha alphabet");
     AddPar(std::string(1030, 'x'));
     AddPar("-- --");
+    AddPar("a cat sat, the cat ran");
     Layout();
     struct Case {
         Integer par, from, to;
@@ -118,6 +119,7 @@ TEST_F(SelectionDisplayTest, OccurrencesNeedAShortWordlikeSelection) {
         {0, 6, 10, -1},  // "beta" only once: captured but not shown
         {1, 0, 1025, -1},
         {2, 0, 2, -1},   // no letter or digit
+        {3, 2, 6, 2},    // "cat " ends with a blank: it need not end a word
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
