@@ -5,6 +5,7 @@
 #include "commands/toolbars/DialogPictureBar.h"
 #include "commands/toolbars/PersonalizeForm.h"
 #include "commands/toolbars/ToolbarImages.h"
+#include "commands/toolbars/ToolbarManager.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "document/layout/HyphenationService.h"
@@ -45,6 +46,7 @@ void InstallProgramServices() {
         return std::unique_ptr<TPictureButtonBar>(std::make_unique<TDialogPictureBar>(items));
     };
     commands.Personalize = [](bool afterFirstStart) { RunQuickPersonalization(afterFirstStart); };
+    commands.PaintFontPreview = [](TComboBoxHint& hint, HDC dc) { PaintValueBoxHint(cmFontNameValue, hint, dc); };
     commands.InactiveCaret = [](bool draw) {
         TDoc* doc = GetCommandTargetDoc();
         if (doc == nullptr || doc->Window == nullptr) return;

@@ -44,3 +44,8 @@ std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButt
     const TCommandServices& services = CommandServices();
     return services.MakePictureBar ? services.MakePictureBar(items) : nullptr;
 }
+
+void PaintFontPreview(TComboBoxHint& hint, HDC dc) {
+    const TCommandServices& services = CommandServices();
+    if (services.PaintFontPreview) services.PaintFontPreview(hint, dc);
+}

@@ -1,10 +1,12 @@
 #pragma once
 // What the dialogs ask of the command layer above them: the document the
 // commands act on, running a command against it, the text of a command's
-// hot key, the main window's inactive caret and bars of picture buttons.
+// hot key, the main window's inactive caret, bars of picture buttons and
+// the font box's preview beside an open list of fonts.
 // The program sets these at start-up (InstallProgramServices); unset, a
 // dialog sees no document, runs nothing and shows no keys, its previews get
-// no full-preview button and it gets no picture buttons.
+// no full-preview button and it gets no picture buttons; a font preview
+// paints nothing.
 
 #include <functional>
 #include <memory>
@@ -12,9 +14,11 @@
 
 #include "dialogs/PictureButtonBar.h"
 
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TComboBoxHint;
 class TDoc;
 class TWinControl;
 struct TListPreviewSource;
@@ -39,6 +43,9 @@ struct TCommandServices {
     // A row of picture buttons, one for each item, left to right.
     std::function<std::unique_ptr<TPictureButtonBar>(const std::vector<TPictureButtonBar::TItem>& items)>
         MakePictureBar;
+    // Paints the hint beside an open list of font names as the toolbar's
+    // font box does: the highlighted font shown at the current formatting.
+    std::function<void(TComboBoxHint& hint, HDC dc)> PaintFontPreview;
 };
 
 TCommandServices& CommandServices();
@@ -53,3 +60,4 @@ void EraseInactiveCaret();
 void RegisterListPreviewSource(const TListPreviewSource& source);
 void UnregisterListPreviewSource(TWinControl* control);
 std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButtonBar::TItem>& items);
+void PaintFontPreview(TComboBoxHint& hint, HDC dc);

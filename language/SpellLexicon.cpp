@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SafeFileStream.h"
@@ -452,7 +453,8 @@ bool ReleaseSharedLexicon(TSpellcheckLexicon* lexicon) {
     auto it = shared.find(lexicon->Path);
     if (it == shared.end() || it->second.get() != lexicon) return true;
     if (--lexicon->RefCount > 0) return true;
-    const bool ok = SaveModifiedWordList(*lexicon);
+    // A word list on a drive that went is not written again.
+    const bool ok = DriveGone || SaveModifiedWordList(*lexicon);
     shared.erase(it);
     return ok;
 }

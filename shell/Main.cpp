@@ -378,11 +378,41 @@ void TMainForm::Idle() {
     if (docBar_) docBar_->CheckHover();
     if (band_ && bandOnDemand_) UpdateBandOnDemand();
     PlaceListPreviewButton();
+    if (!occurrenceTimer_ || !occurrenceTimer_->Enabled()) CountOccurrences();
     if (TClipLibPanel* clips = BoardPageObject<TClipLibPanel>(board::pgClips); clips && clips->PreviewRequested())
         clips->RefreshPreview();
     if (instanceServer_) instanceServer_->ServeRequests(0);
     // A modal dialog disables the main window: the Rizuda Zida collects nothing then.
     GetClipboardManager().CaptureClipboardChange(IsWindowEnabled(Handle()));
+}
+
+void TMainForm::CountOccurrences() {
+    constexpr Cardinal SliceMs = 100, StepMs = 300;
+    TDoc* doc = GetActiveDoc();
+    const bool counting = doc != nullptr && doc->OccurrencesCounting() && !InEmergency && !StartupPending;
+    if (!counting) {
+        if (occurrenceTimer_) occurrenceTimer_->SetEnabled(false);
+        return;
+    }
+    const bool first = !occurrenceTimer_ || !occurrenceTimer_->Enabled();
+    const Cardinal now = GetTickCount();
+    if (first) occurrenceStepTick_ = now;
+    if (doc->FindOccurrencesFor(SliceMs)) {
+        if (occurrenceTimer_) occurrenceTimer_->SetEnabled(false);
+        RequestUIUpdate();
+        return;
+    }
+    if (now - occurrenceStepTick_ >= StepMs) {
+        occurrenceStepTick_ = now;
+        ++doc->OccurrenceSteps;
+        RequestUIUpdate();
+    }
+    if (!occurrenceTimer_) {
+        occurrenceTimer_ = std::make_unique<TTimer>();
+        occurrenceTimer_->SetInterval(SliceMs);
+        occurrenceTimer_->SetOnTimer([this](TTimer&) { CountOccurrences(); });
+    }
+    occurrenceTimer_->SetEnabled(true);
 }
 
 void TMainForm::RegisterListPreviewSource(const TListPreviewSource& source) {

@@ -185,6 +185,13 @@ private:
     void UpdateBandOnDemand();
     // Places the "Full preview" button by the item under the pointer.
     void PlaceListPreviewButton();
+    // The count of the active document's instances of the selected text,
+    // 100 ms of search at a time with a pause as long between: the first
+    // slice from the idle work, the rest from a timer; a running count
+    // counts a step every 300 ms for the status bar.
+    void CountOccurrences();
+    std::unique_ptr<TTimer> occurrenceTimer_;
+    Cardinal occurrenceStepTick_ = 0;
     std::vector<TListPreviewSource> previewSources_;
     std::unique_ptr<TFullListPreviewButtonForm> previewButton_;
     bool bandOnDemand_ = false;

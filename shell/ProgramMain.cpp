@@ -195,6 +195,21 @@ int ProgramMain(int argc, char** argv) {
             app.Terminated = true;
         });
         closeWatch.SetInterval(200);
+        // A portable copy whose drive goes (the stick pulled out) ends at
+        // once: nothing is asked and nothing more is written to the drive.
+        TTimer driveWatch;
+        driveWatch.SetEnabled(false);
+        if (IsPortableMode()) {
+            const AnsiString drive = AppExeDrive();
+            driveWatch.SetOnTimer([&, drive](TTimer&) {
+                if (DriveGone || !ProgramDriveGone(drive)) return;
+                DriveGone = true;
+                mainForm.Terminating = true;
+                app.Terminated = true;
+            });
+            driveWatch.SetInterval(1000);
+            driveWatch.SetEnabled(true);
+        }
 
         // The completion lists are read while the user starts working.
         GetWordCompletion().StartLoadingAll();
@@ -214,12 +229,14 @@ int ProgramMain(int argc, char** argv) {
         SetMainForm(nullptr);
     }
 
-    GetHotKeyManager().StoreToOptions(holder);
-    SaveFindReplaceSettings();
-    const AnsiString saveError = holder.SaveAll();
-    if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());
-    for (const AnsiString& problem : GetWordCompletion().SaveChangedLists())
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    if (!DriveGone) {
+        GetHotKeyManager().StoreToOptions(holder);
+        SaveFindReplaceSettings();
+        const AnsiString saveError = holder.SaveAll();
+        if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());
+        for (const AnsiString& problem : GetWordCompletion().SaveChangedLists())
+            std::fprintf(stderr, "%s\n", problem.c_str());
+    }
     GetListGallery().Free();
     // The exit sound is heard to its end before the program goes.
     if (TSoundManager* sounds = GetSoundManager()) {
@@ -230,6 +247,7 @@ int ProgramMain(int argc, char** argv) {
     FreeSoundManager();
     FreeSharedManagers();
     FreeHelpManager();
+    if (DriveGone) return 0;
     RunQueuedProgram();
     if (!sessionEnded) DeleteLeftoverTempFiles();
     return 0;

@@ -124,11 +124,25 @@ void RunResourceMenu(const AnsiString& name, POINT screen) {
 
 }  // namespace
 
-WideString InstancesPanelText(Integer count, bool headerFooter) {
-    const char* const body = headerFooter
-                                 ? "The active header/footer contains %s\f%s%s\f instances%s of the selected text."
-                                 : "The document contains %s\f%s%s\f instances%s of the selected text.";
-    AnsiString text = Format(body, Format("\001\002%d\003", 1), FormatNumberSpaceGrouped(count), "\001", "");
+WideString InstancesPanelText(Integer count, bool headerFooter, Integer runningStep) {
+    // A count still running shows a red marker whose dots move each step.
+    static const char* const frames[4] = {"...   ", " ...  ", "  ... ", " ...  "};
+    const AnsiString running = runningStep < 0 ? AnsiString()
+                                               : AnsiString("\016255\016") + frames[runningStep % 4] + "\016";
+    AnsiString text;
+    if (count > 1) {
+        const char* const body =
+            headerFooter ? "The active header/footer contains %s\f%s%s\f instances%s of the selected text."
+                         : "The document contains %s\f%s%s\f instances%s of the selected text.";
+        // A final count is a link that selects the instances.
+        const bool isFinal = runningStep < 0;
+        text = Format(body, isFinal ? Format("\001\002%d\003", 1) : AnsiString(), FormatNumberSpaceGrouped(count),
+                      isFinal ? "\001" : "", running);
+    } else {
+        const char* const body = headerFooter ? "The active header/footer contains \f1%s\f instance of the selected text."
+                                              : "The document contains \f1%s\f instance of the selected text.";
+        text = Format(body, running);
+    }
     text += Format("        \001\002%d\003[\f...\f]\001   \001\002%d\003[\f?\f]\001   \001\002%d\003[\fX\f]\001", 2,
                    3, 4);
     return qrv::ToWide(text, CP_UI);
@@ -562,6 +576,16 @@ void TStatusBar::ClickSection(Byte section, POINT point) {
                     if (zoom != doc->ZoomPercent) SetZoomByCommand(zoom);
                     break;
                 }
+                case zpThumb: {
+                    // Two releases on the thumb within the double-click
+                    // time open the Zoom dialog.
+                    const Cardinal now = GetTickCount();
+                    const bool twice = thumbReleased_ && now - thumbReleasedAt_ <= GetDoubleClickTime();
+                    thumbReleased_ = true;
+                    thumbReleasedAt_ = now;
+                    if (twice) commands.Execute(cmZoomDialog);
+                    break;
+                }
                 default: break;
             }
             break;
@@ -716,7 +740,10 @@ void TStatusBar::ShowSectionMenu(Byte section, POINT screen) {
 
 void TStatusBar::UpdateInstancesPanel(const TDoc* doc) {
     // While another program is the active one the report waits.
-    const bool show = doc != nullptr && mode_ == 0 && doc->OccurrencesShown() && (App == nullptr || App->Active);
+    // A count still running shows once it has taken a few steps.
+    const bool counting = doc != nullptr && doc->OccurrencesCounting() && doc->OccurrenceSteps > 2 && !doc->PrintPreview;
+    const bool show = doc != nullptr && mode_ == 0 && (doc->OccurrencesShown() || counting) &&
+                      (App == nullptr || App->Active);
     if (show && instancesPanel_ == nullptr) {
         instancesPanel_ = std::make_unique<TContextPanel>();
         instancesPanel_->SetParent(this);
@@ -733,7 +760,8 @@ void TStatusBar::UpdateInstancesPanel(const TDoc* doc) {
     instancesShown_ = show;
     if (show) {
         instancesWidth_ = instancesPanel_->SetText(
-            InstancesPanelText(doc->OccurrenceRanges.GetCount(), doc->EditedHeaderFooter != nullptr));
+            InstancesPanelText(doc->OccurrenceRanges.GetCount(), doc->EditedHeaderFooter != nullptr,
+                               doc->OccurrencesCounting() ? doc->OccurrenceSteps : -1));
     }
     if (instancesPanel_ != nullptr) instancesPanel_->SetVisible(show);
 }

@@ -120,12 +120,15 @@ public:
     // kin; the caret sections list the bookmarks instead).
     AnsiString SectionMenuName(Byte section) const;
     void ShowSectionMenu(Byte section, POINT screen);
-    // A completed click on a section: the section's command.
+    // A completed click on a section: the section's command (on the zoom
+    // slider's thumb, the second within the double-click time opens the
+    // Zoom dialog).
     void ClickSection(Byte section, POINT point);
 
     // The instances panel: shown after the sections while the active
-    // document highlights more than one instance of the selected text;
-    // null until first needed.
+    // document highlights more than one instance of the selected text, or
+    // while their count has run for more than two steps; null until first
+    // needed.
     TContextPanel* InstancesPanel() const { return instancesPanel_.get(); }
     bool InstancesPanelShown() const { return instancesShown_; }
     // A click on a link of the panel at a screen point: 1 selects the
@@ -189,6 +192,9 @@ private:
     std::unique_ptr<TContextPanel> instancesPanel_;
     bool instancesShown_ = false;
     int instancesWidth_ = 0;
+    // The last release on the zoom slider's thumb.
+    bool thumbReleased_ = false;
+    Cardinal thumbReleasedAt_ = 0;
     TTimer zoomRepeatTimer_;
     Cardinal zoomRepeatSince_ = 0;
     Integer zoomRepeatSteps_ = 0;
@@ -198,6 +204,8 @@ private:
 // as you type is off, else its spell state (ssOff .. ssRunning).
 Byte SpellingSectionState(const TDoc& doc);
 
-// The instances panel's text in link-box markup: the count (a link that
-// selects them), then the links to the options, the help and closing.
-WideString InstancesPanelText(Integer count, bool headerFooter);
+// The instances panel's text in link-box markup: the count (once final, a
+// link that selects them; while the count runs, runningStep is its step
+// and a moving marker follows), then the links to the options, the help
+// and closing. runningStep is negative for a final count.
+WideString InstancesPanelText(Integer count, bool headerFooter, Integer runningStep);

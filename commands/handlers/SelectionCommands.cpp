@@ -74,7 +74,6 @@ constexpr Integer cmHoverPreviews = 5803;
 
 // "Edit" flags the commands flip.
 constexpr Integer efSmartSpaces = 0x20;
-constexpr Integer efInstancesOff = 0x10000;
 constexpr Integer efInstancesExactMatch = 0x20000;
 constexpr Integer efHoverPreviews = 0x80000;
 constexpr Integer efFindPanel = 0x200000;
@@ -313,10 +312,10 @@ bool ExecuteSelectionCommand(TCommandManager&, TDoc& doc, Integer id) {
         case cmCalculate: doc.Calculate(); return true;
         case cmGoTo: ShowGoToDialog(); return true;
         case cmHighlightInstances:
-            if (Options.Edit.Flags & efInstancesOff) {
-                Options.Edit.Flags &= ~efInstancesOff;
+            if (Options.Edit.Flags & efInstancesNotHighlighted) {
+                Options.Edit.Flags &= ~efInstancesNotHighlighted;
             } else {
-                Options.Edit.Flags |= efInstancesOff;
+                Options.Edit.Flags |= efInstancesNotHighlighted;
                 doc.ResetOccurrenceHighlight();
                 ShowInfoMessage(InstancesOffMessage);
             }

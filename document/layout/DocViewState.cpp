@@ -9,6 +9,8 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/settings/Options.h"
+#include "platform/sys/Ticks.h"
 
 namespace {
 
@@ -57,13 +59,16 @@ bool TDoc::OccurrencesShown() const {
 void TDoc::ResetOccurrenceHighlight() {
     const bool shown = OccurrencesShown();
     OccurrenceHighlightPos = -1;
+    OccurrenceLastPar = -1;
+    OccurrenceSteps = 0;
     OccurrenceRanges.Clear();
     OccurrenceWord.clear();
     if (shown) ScheduleRepaint(100);
 }
 
 void TDoc::CaptureWordForOccurrences() {
-    if (Selection == nullptr || Selection->GetCount() != 1) {
+    if ((Options.Edit.Flags & efInstancesNotHighlighted) != 0 || Selection == nullptr ||
+        Selection->GetCount() != 1) {
         ResetOccurrenceHighlight();
         return;
     }
@@ -89,30 +94,50 @@ void TDoc::CaptureWordForOccurrences() {
         ResetOccurrenceHighlight();
         return;
     }
+    const bool shown = OccurrencesShown();
     OccurrenceWord = text;
-    // The search: whole-word matches without regard to ASCII case in the
-    // selection's story.
+    // The search goes through the selection's story from its start.
     OccurrenceRanges.SetCount(0);
     const Integer story = GetSelectionStory();
-    const Integer last = GetStoryLastPar(story);
-    for (Integer i = GetStoryFirstPar(story); i <= last; ++i) {
-        TDocRange all;
-        MakeDocRange(i, 0, i, GetParLength(i), all);
-        const WideString body = GetRangeTextW(all, 0);
-        if (body.size() < text.size()) continue;
-        for (std::size_t k = 0; k + text.size() <= body.size(); ++k) {
-            bool same = true;
-            for (std::size_t j = 0; j < text.size() && same; ++j) same = Fold(body[k + j]) == Fold(text[j]);
-            if (!same) continue;
-            if (k > 0 && IsWordChar(body[k - 1])) continue;
-            if (k + text.size() < body.size() && IsWordChar(body[k + text.size()])) continue;
-            OccurrenceRanges.InsertItem(OccurrenceRanges.GetCount(),
-                                        TDocRange{TDocPosition{i, static_cast<Integer>(k)},
-                                                  TDocPosition{i, static_cast<Integer>(k + text.size())}});
-            k += text.size() - 1;
+    OccurrenceHighlightPos = GetStoryFirstPar(story);
+    OccurrenceLastPar = GetStoryLastPar(story);
+    OccurrenceSteps = 0;
+    if (shown) ScheduleRepaint(100);
+}
+
+bool TDoc::FindOccurrencesFor(Cardinal budgetMs) {
+    if (!OccurrencesCounting()) return false;
+    const WideString& text = OccurrenceWord;
+    const Cardinal start = GetTickCount();
+    const Integer last = std::min(OccurrenceLastPar, ParCount() - 1);
+    // Matches without regard to ASCII case; a text that begins (ends) with
+    // a word character matches only where a word begins (ends).
+    const bool wordStart = !text.empty() && IsWordChar(text.front());
+    const bool wordEnd = !text.empty() && IsWordChar(text.back());
+    while (OccurrenceHighlightPos <= last) {
+        const Integer i = OccurrenceHighlightPos++;
+        if (!IsParHidden(i)) {
+            TDocRange all;
+            MakeDocRange(i, 0, i, GetParLength(i), all);
+            const WideString body = GetRangeTextW(all, 0);
+            for (std::size_t k = 0; body.size() >= text.size() && k + text.size() <= body.size(); ++k) {
+                bool same = true;
+                for (std::size_t j = 0; j < text.size() && same; ++j) same = Fold(body[k + j]) == Fold(text[j]);
+                if (!same) continue;
+                if (wordStart && k > 0 && IsWordChar(body[k - 1])) continue;
+                if (wordEnd && k + text.size() < body.size() && IsWordChar(body[k + text.size()])) continue;
+                OccurrenceRanges.InsertItem(OccurrenceRanges.GetCount(),
+                                            TDocRange{TDocPosition{i, static_cast<Integer>(k)},
+                                                      TDocPosition{i, static_cast<Integer>(k + text.size())}});
+                k += text.size() - 1;
+            }
         }
+        if (GetTickCount() - start >= budgetMs) break;
     }
+    if (OccurrenceHighlightPos <= last) return false;
     OccurrenceHighlightPos = -2;
+    if (OccurrenceRanges.GetCount() > 1) RepaintNow();
+    return true;
 }
 
 void TDoc::SelectOccurrences() {

@@ -801,7 +801,14 @@ public:
     Integer EditedHeaderFooterPage = 0;
     // The caret before the header/footer editing began.
     TDocPosition CaretBeforeHeaderFooter;
+    // The search for the instances of the selected text: the next
+    // paragraph to search (0 and on) while it runs, -1 without a word,
+    // -2 once the count is final.
     Integer OccurrenceHighlightPos = -1;
+    // The last paragraph the search reaches (its story's), and the steps a
+    // running count has shown so far.
+    Integer OccurrenceLastPar = -1;
+    Integer OccurrenceSteps = 0;
     // The split-view divider in ten-thousandths of the window height.
     Integer SplitPosition = 5000;
 
@@ -1580,7 +1587,15 @@ public:
     void SwapOccurrenceLayer();
     void SwapFindLayer();
     void SwapPreviewLayer();
+    // Takes the selected text for the highlighting of its instances (not
+    // while that option is off) and starts their search, which
+    // FindOccurrencesFor goes on with from the idle work.
     void CaptureWordForOccurrences();
+    bool OccurrencesCounting() const { return OccurrenceHighlightPos >= 0; }
+    // Searches the next paragraphs (collapsed ones skipped) for about the
+    // time given; true when this call finished the count (the view then
+    // repaints when it highlights more than one instance).
+    bool FindOccurrencesFor(Cardinal budgetMs);
     bool OccurrencesShown() const;
     void SelectOccurrences();
     void ClearFindHighlights();

@@ -8,8 +8,10 @@
 // change it, and the caller's list takes it only on OK.
 
 #include <functional>
+#include <memory>
 
 #include "foundation/controls/AdvComboBox.h"
+#include "foundation/controls/ComboBoxHint.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
@@ -46,6 +48,9 @@ public:
     TButton SaveBtn;
     TFileDialog OpenDlg;
     TFileDialog SaveDlg;
+    // A preview beside the predefined choices' open list, when the caller's
+    // initialiser gives one; it goes before the combo box does.
+    std::unique_ptr<TComboBoxHint> PredefHint;
 
     bool EventsEnabled = true;
     bool InListClick = false;

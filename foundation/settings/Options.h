@@ -209,6 +209,9 @@ struct TEditOptions {
 // TEditOptions::Flags: Tab and Backspace at the start of a list item change
 // its list level.
 constexpr Integer efTabChangesListLevels = 0x400;
+// TEditOptions::Flags: the instances of the selected text are not
+// highlighted.
+constexpr Integer efInstancesNotHighlighted = 0x10000;
 // TEditOptions::Flags: Enter selects the highlighted instances of the
 // selected text.
 constexpr Integer efEnterSelectsInstances = 0x40000;

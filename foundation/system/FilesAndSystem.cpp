@@ -235,6 +235,12 @@ AnsiString AppExeDrive() {
     return root;
 }
 
+bool DriveGone = false;
+
+bool ProgramDriveGone(const AnsiString& startDrive) {
+    return !FileExists(AppExePath()) || AppExeDrive() != startDrive;
+}
+
 bool IsPortableMode() {
     // Fixed for the run; the key only tells test set-ups apart.
     static AnsiString key;

@@ -55,6 +55,13 @@ AnsiString AppExePath();
 AnsiString AppExeFolder();
 AnsiString AppExeDrive();
 bool IsPortableMode();
+// Whether the drive the program started from (its AppExeDrive then) has
+// gone: the program file is no longer there, or its path now lies on
+// another drive (the stick was pulled out and its mount point left).
+bool ProgramDriveGone(const AnsiString& startDrive);
+// Set when the program's drive went while it ran: nothing more is written
+// there (settings, word lists) and its temporary files are left alone.
+extern bool DriveGone;
 
 // Display.
 // The path (or, unless the option to show full paths is on, its file name)

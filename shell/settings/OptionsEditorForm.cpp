@@ -25,6 +25,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "document/model/Document.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "dialogs/envelopes/ManageAddrBooks.h"
 #include "dialogs/spelling/SpellcheckEditForm.h"
@@ -60,8 +61,6 @@ constexpr Integer UnderlineMistakesFlag = 0x100;
 // Load/Save: documents are suggested into "DocFolder".
 constexpr Integer UseDocFolderFlag = 0x80;
 constexpr Integer DefaultSafeguardMinutes = 3;
-// Edit: highlighting of instances of the selected text off.
-constexpr Integer InstancesOffFlag = 0x10000;
 
 constexpr const char* IniFilter = "INI files (*.ini)|*.ini";
 
@@ -497,7 +496,15 @@ void TOptionsEditorForm::EditFavouriteFonts() {
     if (FontManager != nullptr) FontManager->FillFontNames(installed, false);
     TStringList list;
     for (const AnsiString& name : FavouriteFonts) list.Add(name);
-    if (!ExecuteStrLstEditDialog(list, &installed, "Favorite Fonts", "&Favorite Fonts:", 0, 0, false, {}, {}, {}))
+    // The font under the pointer previewed beside the open list, as in the
+    // toolbar's font box.
+    const auto previewFonts = [](TStrLstEditForm& form) {
+        form.PredefHint = std::make_unique<TComboBoxHint>(
+            form.PredefCmbBx, [](TComboBoxHint& hint, HDC dc) { PaintFontPreview(hint, dc); }, ScaleByDpi(50),
+            ScaleByDpi(320));
+    };
+    if (!ExecuteStrLstEditDialog(list, &installed, "Favorite Fonts", "&Favorite Fonts:", 0, 0, false, previewFonts,
+                                 {}, {}))
         return;
     FavouriteFonts.clear();
     for (Integer i = 0; i < list.Count(); ++i) FavouriteFonts.push_back(list.Get(i));
@@ -651,7 +658,7 @@ TOptionsEditorResult RunOptionsEditor(Integer page) {
         holder.UserSchemes = form->UserSchemes;
         holder.ApplyOptions();
         TDocDispatcher& dispatcher = GetDocDispatcher();
-        if ((Options.Edit.Flags & InstancesOffFlag) != 0)
+        if ((Options.Edit.Flags & efInstancesNotHighlighted) != 0)
             for (TDoc* doc : dispatcher.Docs) doc->ResetOccurrenceHighlight();
         // With fast navigation off the slots go.
         dispatcher.Navigation.Validate(dispatcher.Docs);

@@ -7,7 +7,8 @@
 // ruler) and stores them in place of the user's. On the Colors page a
 // scheme chosen repaints the document at once and comes back after a
 // restart. My Favorite Fonts: the one favourite chosen, with "Use My
-// Favorite Fonts only", is all the Font Format dialog lists.
+// Favorite Fonts only", is all the Font Format dialog lists; its open list
+// of fonts shows the highlighted one beside it.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/instance/InstanceLink.h"
@@ -34,6 +36,22 @@ QImage RulerStrip(const std::string& main) {
     const TWindowGeometry g = WindowGeometry(main);
     const QImage screen = GrabScreen();
     return screen.copy(g.X + g.Width - 560, g.Y + DocumentCaptionY(screen, g) + 12, 500, 18);
+}
+
+// A shown window of that size whose picture holds more than one colour
+// (something drawn on it); empty when none.
+std::string DrawnWindowOfSize(int width, int height) {
+    std::istringstream ids(VisibleWindows("^"));
+    for (std::string id; std::getline(ids, id);) {
+        const TWindowGeometry g = WindowGeometry(id);
+        if (g.Width != width || g.Height != height) continue;
+        const QImage picture = GrabWindow(id);
+        if (picture.isNull()) continue;
+        for (int y = 2; y < picture.height() - 2; ++y)
+            for (int x = 2; x < picture.width() - 2; ++x)
+                if (picture.pixel(x, y) != picture.pixel(2, 2)) return id;
+    }
+    return std::string();
 }
 
 struct TOptionsEndToEnd : TProgramFixture {
@@ -194,6 +212,17 @@ TEST_F(TOptionsEndToEnd, TheOneFavouriteFontIsAllTheFontDialogListsWhenOnlyFavou
     ASSERT_FALSE(options.empty()) << "Tools > Options showed no dialog";
     const std::string favourites = KeysUntilWindow("alt+v", "^Favorite Fonts$");
     ASSERT_FALSE(favourites.empty()) << "My Favorite Fonts showed no dialog";
+    // The list of fonts opened: the highlighted font is shown beside it,
+    // as the toolbar's font box shows it.
+    Xdo("key --delay 100 alt+f alt+Down Down");
+    std::string preview;
+    EXPECT_TRUE(WaitUntil([&] { return !(preview = DrawnWindowOfSize(320, 50)).empty(); }))
+        << "the open list of fonts showed no preview beside it";
+    Xdo("key --delay 100 Escape");
+    if (!preview.empty()) {
+        EXPECT_TRUE(WaitForWindowGone(preview)) << "the preview stayed after the list closed";
+    }
+    Xdo("windowfocus --sync " + favourites);
     const std::string question = KeysUntilWindow("alt+e", "^Confirm$");
     ASSERT_FALSE(question.empty()) << "Delete All asked nothing";
     Xdo("key --delay 100 y");

@@ -15,6 +15,7 @@
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/system/AppDataFolders.h"
+#include "platform/registry/Registry.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
@@ -33,6 +34,17 @@ Integer IniInteger(const std::string& file, const char* section, const char* nam
 std::string BytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether the status bar shows "Modified" (written in red).
+bool ShowsModified(const QImage& screen, const TWindowGeometry& g) {
+    for (int y = g.Height - 30; y < g.Height; ++y) {
+        for (int x = 0; x < g.Width / 2; ++x) {
+            const int c = ColorAt(screen, g, x, y);
+            if (c >= 0 && (c >> 16) > 200 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80) return true;
+        }
+    }
+    return false;
 }
 
 struct TPortableInstallEndToEnd : TProgramFixture {
@@ -135,6 +147,47 @@ TEST_F(TPortableInstallEndToEnd, APortableCopyOnTheStickKeepsItsSettingsBesideIt
     // store (it started, stored them and ended on its own).
     EXPECT_TRUE(WaitUntil([] { return StoredInteger("General", "Measurements") == 0; }, 60s))
         << "the settings did not reach the PC's store (before: " << installedUnit.value_or(-1) << ")";
+}
+
+TEST_F(TPortableInstallEndToEnd, PullingOutTheStickEndsThePortableCopyWithoutAQuestion) {
+    // A portable copy on the stick, with its settings beside it.
+    const std::string copy = stick_ + "/Quorvane/";
+    fs::create_directories(copy);
+    fs::copy_file(ZqvPath(), copy + "zqv");
+    fs::permissions(copy + "zqv", fs::perms::owner_all);
+    {
+        // Run before, and the spellchecker download answered, as the
+        // user's store has it.
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(std::string(ProgramKey) + "Internal", false));
+        TIniFile ini(copy + "Quorvane.ini", TIniFile::ModeWrite);
+        ini.OpenKey(std::string(ProgramKey) + "Internal");
+        ini.WriteInteger("RunCount", 1);
+        ini.WriteString("OptMsgs", registry.ReadString("OptMsgs").value_or(""));
+        ASSERT_EQ(ini.Save(), "");
+    }
+    const std::string settings = BytesOf(copy + "Quorvane.ini");
+    const std::string file = TextFile("letter.rtf", "{\\rtf1\\ansi Dear Sir\\par}");
+    const std::string before = BytesOf(file);
+
+    pid_t running = -1;
+    const std::string main = StartAndWait(copy + "zqv", file, running);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    // A change not saved: a closing program would ask about it.
+    Xdo("key --delay 60 ctrl+End");
+    Xdo("type --delay 40 'unsaved words'");
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& screen) { return ShowsModified(screen, g); }))
+        << "the status bar does not show the document changed";
+
+    // The stick goes: its folder is no longer where it was.
+    const std::string pulled = SandboxFile("pulled");
+    fs::rename(stick_, pulled);
+    EXPECT_EQ(WaitFor(running, 60s), 0) << "the program did not end when its drive went: "
+                                         << VisibleWindows(".");
+    EXPECT_FALSE(fs::exists(stick_)) << "the program wrote to where its drive was";
+    EXPECT_EQ(BytesOf(pulled + "/Quorvane/Quorvane.ini"), settings) << "the settings were saved to the gone drive";
+    EXPECT_EQ(BytesOf(file), before) << "the document was saved without the person's word";
 }
 
 }  // namespace

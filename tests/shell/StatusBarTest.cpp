@@ -381,6 +381,22 @@ TEST_F(TStatusBarFixture, TheDraggedThumbZoomsAndTheSliderPartUnderTheMouseIsTin
     doc->SetZoom(100);
 }
 
+TEST_F(TStatusBarFixture, TheSecondClickOnTheThumbOpensTheZoomDialog) {
+    bar.UpdatePanels();
+    bar.Layout(2000);
+    doc->SetZoom(100);
+    const RECT& slider = bar.Panel(TStatusBar::sbZoomSlider).Rect;
+    const LPARAM at = MAKELPARAM(bar.ThumbCentre(100), (slider.top + slider.bottom) / 2);
+    commandLog->Runs.clear();
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    bar.Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(commandLog->Ids(), std::vector<Integer>{}) << "one click on the thumb is no double click";
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    bar.Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(commandLog->Ids(), std::vector<Integer>{6200});
+    EXPECT_EQ(doc->ZoomPercent, 100);
+}
+
 TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
     bar.UpdatePanels();
     bar.Layout(3000);
@@ -636,6 +652,33 @@ TEST_F(TStatusBarFixture, TheInstancesPanelCountsTheHighlightedInstancesAndItsLi
     EXPECT_FALSE(bar.InstancesPanelShown());
     doc->Select(0, 2, 0, 5, 0);
     doc->CaptureWordForOccurrences();
+    // A count that runs shows only after a few steps, with its marker and
+    // no link on the number.
+    bar.UpdatePanels();
+    EXPECT_FALSE(bar.InstancesPanelShown());
+    doc->OccurrenceSteps = 3;
+    bar.UpdatePanels();
+    ASSERT_TRUE(bar.InstancesPanelShown());
+    const std::string links = std::string("        \001\002") + "2\003[\f...\f]\001   \001\002" +
+                              "3\003[\f?\f]\001   \001\002" + "4\003[\fX\f]\001";
+    EXPECT_EQ(bar.InstancesPanel()->Box().Text,
+              qrv::ToWide("The document contains \f1\016255\016 ...  \016\f instance of the selected text." + links,
+                          CP_UI));
+    const struct {
+        Integer Count;
+        Integer Step;
+        const char* Start;
+    } running[] = {
+        {2, 4, "The document contains \f2\f instances\016255\016...   \016 of"},
+        {12, 6, "The document contains \f12\f instances\016255\016  ... \016 of"},
+        {7, -1, "The document contains \001\0021\003\f7\001\f instances of"},
+    };
+    for (const auto& r : running) {
+        SCOPED_TRACE(r.Step);
+        const std::string start = r.Start;
+        EXPECT_EQ(InstancesPanelText(r.Count, false, r.Step).substr(0, start.size()), qrv::ToWide(start, CP_UI));
+    }
+    while (doc->OccurrencesCounting()) doc->FindOccurrencesFor(1000);
     bar.UpdatePanels();
     ASSERT_TRUE(bar.InstancesPanelShown());
     const THyperBox& box = bar.InstancesPanel()->Box();
@@ -643,7 +686,7 @@ TEST_F(TStatusBarFixture, TheInstancesPanelCountsTheHighlightedInstancesAndItsLi
                                  "        \001\002" + "2\003[\f...\f]\001   \001\002" + "3\003[\f?\f]\001   \001\002" +
                                  "4\003[\fX\f]\001";
     EXPECT_EQ(box.Text, qrv::ToWide(expected, CP_UI));
-    EXPECT_EQ(InstancesPanelText(3, true).substr(0, 35), qrv::ToWide("The active header/footer contains \001", CP_UI));
+    EXPECT_EQ(InstancesPanelText(3, true, -1).substr(0, 35), qrv::ToWide("The active header/footer contains \001", CP_UI));
     ASSERT_EQ(box.Links.size(), 4u);
     for (std::size_t i = 0; i < box.Links.size(); ++i) EXPECT_EQ(box.Links[i].Id, static_cast<Integer>(i + 1));
     EXPECT_EQ(box.LineCount(), 1);
@@ -714,6 +757,7 @@ TEST_F(TStatusBarFixture, TheInstancesPanelCountsTheHighlightedInstancesAndItsLi
     EXPECT_EQ(doc->Selection->GetCount(), 3);
     doc->Select(0, 2, 0, 5, 0);
     doc->CaptureWordForOccurrences();
+    while (doc->OccurrencesCounting()) doc->FindOccurrencesFor(1000);
     bar.UpdatePanels();
     EXPECT_TRUE(bar.InstancesPanelShown());
     bar.InstancesLinkClicked(4, POINT{0, 0});

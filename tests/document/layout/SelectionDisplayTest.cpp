@@ -14,6 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
@@ -107,6 +108,7 @@ TEST_F(SelectionDisplayTest, OccurrencesNeedAShortWordlikeSelection) {
     AddPar("alpha beta alpha gamma Alpha alphabet");
     AddPar(std::string(1030, 'x'));
     AddPar("-- --");
+    AddPar("a cat sat, the cat ran");
     Layout();
     struct Case {
         Integer par, from, to;
@@ -117,11 +119,13 @@ TEST_F(SelectionDisplayTest, OccurrencesNeedAShortWordlikeSelection) {
         {0, 6, 10, -1},  // "beta" only once: captured but not shown
         {1, 0, 1025, -1},
         {2, 0, 2, -1},   // no letter or digit
+        {3, 2, 6, 2},    // "cat " ends with a blank: it need not end a word
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         doc_->Select(c.par, c.from, c.par, c.to, slNoUIUpdate);
         doc_->CaptureWordForOccurrences();
+        while (doc_->OccurrencesCounting()) doc_->FindOccurrencesFor(1000);
         if (c.found < 0) {
             EXPECT_FALSE(doc_->OccurrencesShown());
         } else {
@@ -129,6 +133,38 @@ TEST_F(SelectionDisplayTest, OccurrencesNeedAShortWordlikeSelection) {
             EXPECT_EQ(doc_->OccurrenceRanges.GetCount(), c.found);
         }
     }
+}
+
+TEST_F(SelectionDisplayTest, TheInstancesAreCountedAParagraphAtATimeAndNotWhileTheOptionIsOff) {
+    AddPar("cat dog");
+    AddPar("a cat");
+    AddPar("no pets");
+    AddPar("cat cat");
+    Layout();
+    doc_->Select(0, 0, 0, 3, slNoUIUpdate);
+    doc_->CaptureWordForOccurrences();
+    // No time to spare: one paragraph a call, nothing shown until the end.
+    const Integer counts[] = {1, 2, 2};
+    for (Integer expected : counts) {
+        EXPECT_FALSE(doc_->FindOccurrencesFor(0));
+        EXPECT_TRUE(doc_->OccurrencesCounting());
+        EXPECT_FALSE(doc_->OccurrencesShown());
+        EXPECT_EQ(doc_->OccurrenceRanges.GetCount(), expected);
+    }
+    EXPECT_TRUE(doc_->FindOccurrencesFor(0));
+    EXPECT_FALSE(doc_->OccurrencesCounting());
+    EXPECT_TRUE(doc_->OccurrencesShown());
+    EXPECT_EQ(doc_->OccurrenceRanges.GetCount(), 4);
+    EXPECT_FALSE(doc_->FindOccurrencesFor(1000)) << "a final count does not count again";
+
+    // "Highlight instances of selected text" off: nothing is taken.
+    const Integer flags = Options.Edit.Flags;
+    Options.Edit.Flags |= efInstancesNotHighlighted;
+    doc_->Select(3, 0, 3, 3, slNoUIUpdate);
+    doc_->CaptureWordForOccurrences();
+    EXPECT_FALSE(doc_->OccurrencesCounting());
+    EXPECT_FALSE(doc_->OccurrencesShown());
+    Options.Edit.Flags = flags;
 }
 
 TEST_F(SelectionDisplayTest, CollapsibleHeadings) {
