@@ -12,7 +12,8 @@
 // shows each chapter on the page its line in the table names; on an RTF
 // that holds a table of contents, its context menu's Modify Properties
 // opens on the table's own options, and a level typed there rebuilds it
-// with that level and its own title. A bold word
+// with that level and its own title. The Index dialog's preview scrolls
+// with the wheel turned over it, wherever the focus is. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
 // DOCX, an address typed, Enter: the saved DOCX links the word to it, for
@@ -328,6 +329,48 @@ TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted
             if (pages[p].Find(chapter)) printed = static_cast<int>(p) + 1;
         EXPECT_EQ(listed, printed);
     }
+}
+
+// Insert > Index, the pointer over the preview (its sample index is far
+// taller than the box) and the wheel turned down with the focus on the
+// type's button: the preview shows other lines; turned back up, the first
+// ones again.
+TEST_F(TProgramFixture, TheIndexPreviewScrollsWithTheWheelUnderThePointer) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("wheel.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string dialog = KeysUntilWindow("Escape alt+i x", "Index");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Index showed no dialog";
+    // The preview box's place in the dialog (520 design pixels wide,
+    // scaled to the screen as a whole), less its scroll bar.
+    const TWindowGeometry g = WindowGeometry(dialog);
+    const auto scaled = [&](int designed) { return designed * g.Width / 520; };
+    const QRect preview(scaled(308), scaled(32), scaled(180), scaled(143));
+    const auto previewOf = [&](const QImage& shown) { return shown.copy(preview); };
+    const auto darkPixels = [](const QImage& part) {
+        int dark = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (qGray(part.pixel(x, y)) < 100) ++dark;
+        return dark;
+    };
+    const QImage first = WaitForPixels(dialog, [&](const QImage& shown) { return darkPixels(previewOf(shown)) > 50; });
+    ASSERT_FALSE(first.isNull()) << "the preview showed no index";
+    const QImage top = previewOf(first);
+    Xdo("mousemove --window " + dialog + " " + std::to_string(scaled(400)) + " " + std::to_string(scaled(100)));
+    Xdo("click --repeat 3 --delay 80 5");
+    EXPECT_FALSE(WaitForPixels(dialog, [&](const QImage& shown) { return previewOf(shown) != top; }).isNull())
+        << "the wheel did not scroll the preview";
+    Xdo("click --repeat 6 --delay 80 4");
+    EXPECT_FALSE(WaitForPixels(dialog, [&](const QImage& shown) { return previewOf(shown) == top; }).isNull())
+        << "the wheel turned back did not bring the first lines back";
+    Xdo("key --delay 80 Escape");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
 // An RTF holding a table of contents of two levels titled "Old" (its
