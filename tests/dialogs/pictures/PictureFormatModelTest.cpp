@@ -15,6 +15,7 @@
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Shape.h"
+#include "platform/gui/Gdi.h"
 #include "tests/document/model/PictureTestSupport.h"
 
 using namespace qrv::test;
@@ -228,6 +229,41 @@ TEST(PictureFormatModel, WrappingDistancesAndPositions) {
     const TPictureSummary s = model.Summary();
     EXPECT_EQ(s.Left, 500);
     EXPECT_EQ(s.Top, -200);
+}
+
+// A picture in a table cell made absolute: it starts relative to the
+// cell's column and paragraph (the cell's text box, where the page's
+// layout put it, 2000 twips from the page's left and 3000 from its top;
+// the paragraph 240 twips down in it, the box's insets 108 and 0) at the
+// place it stands on the page, which the next layout gives it again.
+TEST(PictureFormatModel, APictureInATableCellStaysWhereItWasWhenMadeAbsolute) {
+    TPictures pictures({true});
+    TShape& shape = *pictures.shapes[0];
+    TShapeProps& copy = *pictures.copies[0];
+    copy.SetProp(spPosH, 2);
+    copy.SetProp(spPosRelH, 0);
+    shape.PageRect = RECT{3500, 3400, 4940, 4120};
+    shape.Frame.PageWidth = 12240;
+    shape.Frame.PageHeight = 15840;
+    shape.Frame.MarginLeft = shape.Frame.MarginRight = 1800;
+    shape.Frame.MarginTop = shape.Frame.MarginBottom = 1440;
+    shape.Frame.InTable = true;
+    shape.Frame.BoxOffsetX = 2000;
+    shape.Frame.BoxOffsetY = 3000;
+    shape.Frame.BoxLeftIndent = 108;
+    shape.Frame.ParagraphTop = 240;
+    TPictureFormatModel model(pictures.shapes, pictures.copies);
+    model.SetAbsoluteH();
+    model.SetAbsoluteV();
+    EXPECT_EQ(copy.GetProp(spPosRelH), 2);
+    EXPECT_EQ(copy.GetProp(spPosRelV), 2);
+    EXPECT_EQ(pictures.Describe(0), "scale 100/100 frame 1392,160,2832,880");
+    // Laid out again in the cell (page coordinates follow from the text
+    // box's place), it stands where it stood.
+    RECT inCell{};
+    shape.RelativeToPageRect(shape.Frame, copy.PositionRect, inCell, copy);
+    OffsetRect(inCell, shape.Frame.BoxOffsetX, shape.Frame.BoxOffsetY);
+    EXPECT_EQ(inCell, shape.PageRect);
 }
 
 }  // namespace
