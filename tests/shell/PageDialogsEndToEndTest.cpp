@@ -12,7 +12,8 @@
 // shows each chapter on the page its line in the table names; on an RTF
 // that holds a table of contents, its context menu's Modify Properties
 // opens on the table's own options, and a level typed there rebuilds it
-// with that level and its own title. The Index dialog's preview scrolls
+// with that level and its own title. Insert > Field makes a page count
+// in Roman numerals. The Index dialog's preview scrolls
 // with the wheel turned over it, wherever the focus is. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
@@ -329,6 +330,44 @@ TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted
             if (pages[p].Find(chapter)) printed = static_cast<int>(p) + 1;
         EXPECT_EQ(listed, printed);
     }
+}
+
+// Insert > Field at the end of a line, "Page Count" chosen in the list
+// with the keys, upper-case Roman numerals as its number format, Enter,
+// Ctrl+S: the saved document holds a NUMPAGES field with the instruction
+// those choices make, whose result is the count in Roman numerals.
+TEST_F(TProgramFixture, TheFieldDialogInsertsAPageCountInRomanNumerals) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("count.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Pages: \\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home End");
+    const std::string dialog = KeysUntilWindow("Escape alt+i l", "^Field$");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Field showed no dialog";
+    // "Page Count" is the sixteenth kind, "I, II, III, IV, V, ..." the
+    // fifth number format.
+    std::string keys = "alt+f Home";
+    for (int i = 0; i < 15; ++i) keys += " Down";
+    keys += " alt+n Home Down Down Down Down Return";
+    Xdo("key --delay 80 " + keys);
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TDocRange all;
+    doc.GetMainTextRange(all);
+    TList<TField> fields;
+    doc.GetFieldsInRange(all, fields);
+    ASSERT_EQ(fields.Count(), 1);
+    EXPECT_EQ(fields[0]->FieldType, ftNUMPAGES);
+    EXPECT_EQ(WideToUtf8(fields[0]->Instruction), "NUMPAGES \\* ROMAN \\* MERGEFORMAT");
+    EXPECT_EQ(MainParagraphs(doc).front(), u"Pages: I");
 }
 
 // Insert > Index, the pointer over the preview (its sample index is far
