@@ -13,7 +13,8 @@
 // that holds a table of contents, its context menu's Modify Properties
 // opens on the table's own options, and a level typed there rebuilds it
 // with that level and its own title. Insert > Field makes a page count
-// in Roman numerals. The Index dialog's preview scrolls
+// in Roman numerals, Insert > Date & Time today's date in the format and
+// case chosen. The Index dialog's preview scrolls
 // with the wheel turned over it, wherever the focus is. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -368,6 +370,39 @@ TEST_F(TProgramFixture, TheFieldDialogInsertsAPageCountInRomanNumerals) {
     EXPECT_EQ(fields[0]->FieldType, ftNUMPAGES);
     EXPECT_EQ(WideToUtf8(fields[0]->Instruction), "NUMPAGES \\* ROMAN \\* MERGEFORMAT");
     EXPECT_EQ(MainParagraphs(doc).front(), u"Pages: I");
+}
+
+// Insert > Date & Time at the end of a line, the fourth format ("dd MMMM
+// yyyy" of US English) and upper case chosen with the keys, Enter, Ctrl+S:
+// the saved line ends with today's date so written.
+TEST_F(TProgramFixture, TheDateAndTimeDialogInsertsTodayInTheChosenFormatAndCase) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("today.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Written \\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home End");
+    const std::string dialog = KeysUntilWindow("Escape alt+i a", "^Date & Time$");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Date & Time showed no dialog";
+    Xdo("key --delay 80 alt+f Home Down Down Down alt+o Home Down Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    static const char* const months[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                         "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Written %02d %s %d", today.tm_mday, months[today.tm_mon],
+                  today.tm_year + 1900);
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(WideToUtf8(MainParagraphs(doc).front()), expected);
 }
 
 // Insert > Index, the pointer over the preview (its sample index is far
