@@ -14,7 +14,8 @@
 // opens on the table's own options, and a level typed there rebuilds it
 // with that level and its own title. Insert > Field makes a page count
 // in Roman numerals, Insert > Date & Time today's date in the format and
-// case chosen. The Index dialog's preview scrolls
+// case chosen; File > Properties gives the saved document its title and
+// author. The Index dialog's preview scrolls
 // with the wheel turned over it, wherever the focus is. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
@@ -403,6 +404,34 @@ TEST_F(TProgramFixture, TheDateAndTimeDialogInsertsTodayInTheChosenFormatAndCase
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, file, prompts));
     EXPECT_EQ(WideToUtf8(MainParagraphs(doc).front()), expected);
+}
+
+// File > Properties, a title and an author typed, Enter, Ctrl+S: the
+// saved DOCX carries them.
+TEST_F(TProgramFixture, TheDocumentPropertiesTypedAreSavedWithTheDocument) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 The report\\par}", "props.docx");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string dialog = KeysUntilWindow("Escape alt+f r", "^Document Properties$");
+    ASSERT_FALSE(dialog.empty()) << "File > Properties showed no dialog";
+    Xdo("key --delay 80 alt+t ctrl+a");
+    Xdo("type --delay 60 \"Yearly report\"");
+    Xdo("key --delay 80 alt+a ctrl+a");
+    Xdo("type --delay 60 \"Ada Lovelace\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(WideToUtf8(doc.Props.Title), "Yearly report");
+    EXPECT_EQ(WideToUtf8(doc.Props.Author), "Ada Lovelace");
 }
 
 // Insert > Index, the pointer over the preview (its sample index is far
