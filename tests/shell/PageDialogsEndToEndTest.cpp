@@ -15,7 +15,8 @@
 // with that level and its own title. Insert > Field makes a page count
 // in Roman numerals, Insert > Date & Time today's date in the format and
 // case chosen; File > Properties gives the saved document its title and
-// author. The Index dialog's preview scrolls
+// author; a word marked with Mark Index Entry is listed by the index
+// Insert > Index makes. The Index dialog's preview scrolls
 // with the wheel turned over it, wherever the focus is. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
@@ -432,6 +433,51 @@ TEST_F(TProgramFixture, TheDocumentPropertiesTypedAreSavedWithTheDocument) {
     ASSERT_TRUE(LoadFile(doc, file, prompts));
     EXPECT_EQ(WideToUtf8(doc.Props.Title), "Yearly report");
     EXPECT_EQ(WideToUtf8(doc.Props.Author), "Ada Lovelace");
+}
+
+// A word selected, Alt+Shift+X (Mark Index Entry), its page number made
+// bold, Enter; then Insert > Index at the end and Enter, Ctrl+S: the saved
+// document holds the entry's XE field and an index that lists the word.
+TEST_F(TProgramFixture, AMarkedEntryIsListedInTheIndexInserted) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "entries.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Zebras live here.\\par\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
+    const std::string mark = KeysUntilWindow("alt+shift+x", "^Mark Index Entry$");
+    ASSERT_FALSE(mark.empty()) << "Alt+Shift+X showed no Mark Index Entry dialog";
+    Xdo("key --delay 80 alt+b Return");
+    ASSERT_TRUE(WaitForWindowGone(mark)) << "Enter did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 80 ctrl+End");
+    const std::string index = KeysUntilWindow("Escape alt+i x", "^Index$");
+    ASSERT_FALSE(index.empty()) << "Insert > Index showed no dialog";
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(index)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TDocRange all;
+    doc.GetMainTextRange(all);
+    TList<TField> fields;
+    doc.GetFieldsInRange(all, fields);
+    TField* entry = nullptr;
+    TField* list = nullptr;
+    for (TField* f : fields) {
+        if (f->FieldType == ftXE) entry = f;
+        if (f->FieldType == ftINDEX) list = f;
+    }
+    ASSERT_NE(entry, nullptr) << "the word is marked";
+    EXPECT_EQ(WideToUtf8(entry->Instruction), "XE \"Zebras\" \\b");
+    ASSERT_NE(list, nullptr) << "an index is inserted";
+    const TDocRange listed = doc.GetFieldRange(list);
+    EXPECT_NE(doc.GetRangeTextW(listed, 0).find(u"Zebras"), std::u16string::npos) << "the index lists the word";
 }
 
 // Insert > Index, the pointer over the preview (its sample index is far
