@@ -16,7 +16,8 @@
 // in Roman numerals, Insert > Date & Time today's date in the format and
 // case chosen; File > Properties gives the saved document its title and
 // author; a word marked with Mark Index Entry is listed by the index
-// Insert > Index makes. The Index dialog's preview scrolls
+// Insert > Index makes; a note reference made in the Field dialog refers
+// to a new bookmark round the note's mark. The Index dialog's preview scrolls
 // with the wheel turned over it, wherever the focus is. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
@@ -478,6 +479,46 @@ TEST_F(TProgramFixture, AMarkedEntryIsListedInTheIndexInserted) {
     ASSERT_NE(list, nullptr) << "an index is inserted";
     const TDocRange listed = doc.GetFieldRange(list);
     EXPECT_NE(doc.GetRangeTextW(listed, 0).find(u"Zebras"), std::u16string::npos) << "the index lists the word";
+}
+
+// Insert > Field at the end of a text with a footnote, "Note Reference"
+// (the last kind) and the footnote chosen in its list with the keys,
+// Enter, Ctrl+S: the saved document holds a NOTEREF field to a new
+// bookmark "_Ref1" around the note's mark, whose result is the note's
+// number.
+TEST_F(TProgramFixture, TheFieldDialogRefersToAFootnoteThroughANewBookmark) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("noteref.rtf",
+                                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha"
+                                      "{\\footnote\\pard {\\chftn} a remark\\par} beta, see note \\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home End");
+    const std::string dialog = KeysUntilWindow("Escape alt+i l", "^Field$");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Field showed no dialog";
+    Xdo("key --delay 80 alt+f End alt+n Home Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TDocRange all;
+    doc.GetMainTextRange(all);
+    TList<TField> fields;
+    doc.GetFieldsInRange(all, fields);
+    TField* reference = nullptr;
+    for (TField* f : fields)
+        if (f->FieldType == ftNOTEREF) reference = f;
+    ASSERT_NE(reference, nullptr) << "a note reference is inserted";
+    EXPECT_EQ(WideToUtf8(reference->Instruction), "NOTEREF \"_Ref1\" \\f \\* MERGEFORMAT");
+    doc.UpdateFieldIndex();
+    EXPECT_TRUE(doc.BookmarkExists("_Ref1"));
+    const std::u16string line = MainParagraphs(doc).front();
+    EXPECT_EQ(line.substr(line.size() - 2), u" 1") << "the reference shows the note's number";
 }
 
 // Insert > Index, the pointer over the preview (its sample index is far
