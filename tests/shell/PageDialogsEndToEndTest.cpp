@@ -22,7 +22,8 @@
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
 // DOCX, an address typed, Enter: the saved DOCX links the word to it, for
-// the program and for the office suite. A picture's width typed in the
+// the program and for the office suite; a link's new text typed in the
+// dialog keeps the link's look. A picture's width typed in the
 // Picture dialog and a new horizontal line's width typed in the Horizontal
 // Line dialog reach the saved DOCX.
 
@@ -695,6 +696,46 @@ TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
     const std::size_t end = text.find("</text:a>", anchor);
     ASSERT_NE(end, std::string::npos);
     EXPECT_NE(text.substr(anchor, end - anchor).find(">site"), std::string::npos) << "on the word";
+}
+
+// The caret in a DOCX's link drawn blue and underlined, Insert >
+// Hyperlink (which edits the link there), a new text to show typed,
+// Enter, Ctrl+S: the saved DOCX links the new text to the same target in
+// the link's look.
+TEST_F(TProgramFixture, TheHyperlinkDialogGivesALinkANewTextInItsLook) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = WriteDocxOf(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\f0\\fs24 see "
+        "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/\"}{\\fldrslt {\\cf1\\ul the site}}} now\\par}",
+        "relink.docx");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+Right");
+    const std::string dialog = KeysUntilWindow("Escape alt+i h", "^Edit Hyperlink$");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Hyperlink in a link showed no Edit Hyperlink dialog";
+    Xdo("key --delay 80 alt+t ctrl+a");
+    Xdo("type --delay 60 \"our pages\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"see our pages now");
+    doc.Caret.Par = 0;
+    doc.Caret.Offset = 6;
+    TDocRange range;
+    TField* link = doc.FindFieldAtCaret(&range, ftHYPERLINK);
+    ASSERT_NE(link, nullptr) << "the new text is a link";
+    EXPECT_NE(link->Instruction.find(u"https://example.org/"), std::u16string::npos);
+    TCharFormat look;
+    doc.GetCharFormatAtPos(0, 8, look);
+    EXPECT_EQ(look[csColor], 0xFF0000) << "blue";
+    EXPECT_NE(look[csUnderline], 0);
 }
 
 // An inline picture 1 x 0.5 inch in a DOCX, selected with the keys, its
