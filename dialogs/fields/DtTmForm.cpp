@@ -67,8 +67,12 @@ TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, 
         FillFormats();
     };
     AutoUpdateChkBx.OnClick = [this](TCheckBox& sender) { Data.UpdateDateTime = sender.Checked(); };
+    // A language chosen: its formats, the focus on them once the list of
+    // languages is closed.
     LangCmbBx.OnChange = [this](TComboBox& box) {
-        if (box.ItemIndex() >= 0) ChooseLanguage(static_cast<Integer>(box.Object(box.ItemIndex())));
+        if (box.ItemIndex() < 0) return;
+        ChooseLanguage(static_cast<Integer>(box.Object(box.ItemIndex())));
+        if (!box.DroppedDown() && FmtLstBx.HandleAllocated()) FmtLstBx.SetFocus();
     };
     const auto makeDefault = [this](bool time) {
         const Integer index = FormatIndex();

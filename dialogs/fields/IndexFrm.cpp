@@ -283,6 +283,11 @@ void TIndexForm::PaintPreview(HDC dc, const RECT& client, int top) {
 
 bool TIndexForm::ValidateData() { return !columnsAllowed_ || ColUpDnEdt.ReportInvalidValue(); }
 
+void TIndexForm::WndProc(TMessage& message) {
+    if (PreviewBox.TakeWheel(message)) return;
+    TStdDlgForm::WndProc(message);
+}
+
 void TIndexForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
     if (ModalResult == 1 && !ValidateData()) ModalResult = 0;

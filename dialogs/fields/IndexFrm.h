@@ -47,6 +47,8 @@ public:
     // An invalid columns value is reported (and the result is false).
     bool ValidateData();
     void DlgButtonClick(TControl& sender) override;
+    // The wheel turned over the preview scrolls it, wherever the focus is.
+    void WndProc(TMessage& message) override;
 
     TLabel TypeLbl, LeaderLbl, ColLbl, LangLbl;
     TRadioButton IndentedBtn, RunInBtn;

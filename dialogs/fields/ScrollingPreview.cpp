@@ -25,6 +25,28 @@ void TScrollingPreview::SetBounds(int left, int top, int width, int height) {
     UpdateBar();
 }
 
+bool TScrollingPreview::TakeWheel(TMessage& message) {
+    if (message.Msg != WM_MOUSEWHEEL || !HandleAllocated() || !Visible()) return false;
+    const POINT at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+    RECT box{};
+    if (!GetWindowRect(Handle(), box) || at.x < box.left || at.x >= box.right || at.y < box.top || at.y >= box.bottom)
+        return false;
+    ScrollByWheel(GET_WHEEL_DELTA_WPARAM(message.WParam));
+    message.Result = 0;
+    return true;
+}
+
+void TScrollingPreview::ScrollByWheel(int delta) {
+    // The system's lines per notch, each a small step; a page per notch
+    // when the system asks for pages.
+    const int lines = GetWheelScrollLines();
+    const int step = lines < 0 ? std::max(Picture.Height(), 1) : lines * static_cast<int>(Bar.SmallChange);
+    const int top = std::clamp(Top() - delta * step / WHEEL_DELTA, 0, std::max(contentHeight_ - Picture.Height(), 0));
+    if (top == Top()) return;
+    Bar.SetPosition(top);
+    Picture.Invalidate();
+}
+
 void TScrollingPreview::SetContentHeight(int height) {
     contentHeight_ = std::max(height, 0);
     UpdateBar();

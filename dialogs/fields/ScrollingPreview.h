@@ -3,6 +3,9 @@
 // draws the picture through OnPaint, given the visible part's rectangle
 // and how far the picture is scrolled up; ContentHeight is the picture's
 // height in pixels (SetContentHeight keeps the bar's range in step).
+// The mouse wheel scrolls it while the pointer is over it: its dialog
+// passes on the wheel messages that reach it from the focused control
+// (TakeWheel).
 
 #include <functional>
 
@@ -27,8 +30,12 @@ public:
     void Redraw() { Picture.Invalidate(); }
 
     void SetBounds(int left, int top, int width, int height) override;
+    // A wheel message (its point on the screen) over the preview scrolls
+    // it: true when the message was taken.
+    bool TakeWheel(TMessage& message);
 
 private:
     void UpdateBar();
+    void ScrollByWheel(int delta);
     int contentHeight_ = 0;
 };

@@ -255,6 +255,11 @@ void TTOCForm::PaintPreview(HDC dc, const RECT& client, int top) {
 
 bool TTOCForm::ValidateData() { return LevelUpDnEdt.ReportInvalidValue(); }
 
+void TTOCForm::WndProc(TMessage& message) {
+    if (PreviewBox.TakeWheel(message)) return;
+    TStdDlgForm::WndProc(message);
+}
+
 void TTOCForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
     if (ModalResult == 1 && !ValidateData()) ModalResult = 0;

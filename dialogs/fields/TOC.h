@@ -49,6 +49,8 @@ public:
     // false).
     bool ValidateData();
     void DlgButtonClick(TControl& sender) override;
+    // The wheel turned over the preview scrolls it, wherever the focus is.
+    void WndProc(TMessage& message) override;
 
     TCheckBox ShowTitleChkBx;
     TEdit TitleEdt;

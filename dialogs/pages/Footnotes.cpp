@@ -161,6 +161,11 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
     if (TDlgButton* apply = Buttons->Buttons[2]) {
         apply->SetCaption(sectionMode ? "OK" : "&Apply");
         apply->Default = optionsMode;
+        // The section's OK stands wider, towards the form's free left side.
+        if (sectionMode) {
+            const int extra = static_cast<int>(Buttons->ButtonWidth) / 2;
+            apply->SetBounds(apply->Left() - extra, apply->Top(), apply->Width() + extra, apply->Height());
+        }
     }
     CustomMarkLbl.SetEnabled(insideMainText);
     CustomMarkEdt.SetEnabled(insideMainText);

@@ -214,7 +214,7 @@ void TPictureFormatModel::SetAbsoluteV() {
 void TPictureFormatModel::KeepPlace(std::size_t i, bool horizontal) {
     const TShape& shape = *shapes_[i];
     const RECT& page = shape.PageRect;
-    if (shape.Frame.PageWidth <= 0 || shape.Frame.InTable || page.right <= page.left) return;
+    if (shape.Frame.PageWidth <= 0 || page.right <= page.left) return;
     RECT relative{};
     shape.PageToRelativeRect(shape.Frame, page, relative, *props_[i]);
     RECT& f = Frame(i);

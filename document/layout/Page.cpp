@@ -117,12 +117,19 @@ Integer TPage::GetFooterTop() const {
 void TPage::ResolveShapeRects() {
     for (TShape* shape : Shapes) {
         if (!shape->Box) continue;
+        Integer dx = 0, dy = 0;
         for (const TBox* b = shape->Box; b && b != this; b = b->Parent) {
-            shape->PageRect.left += b->Rect.left;
-            shape->PageRect.right += b->Rect.left;
-            shape->PageRect.top += b->Rect.top;
-            shape->PageRect.bottom += b->Rect.top;
+            dx += b->Rect.left;
+            dy += b->Rect.top;
         }
+        shape->PageRect.left += dx;
+        shape->PageRect.right += dx;
+        shape->PageRect.top += dy;
+        shape->PageRect.bottom += dy;
+        // Where the cell's text box now stands on the page, so that the
+        // page rectangle can be turned back into one relative to the cell.
+        shape->Frame.BoxOffsetX = dx;
+        shape->Frame.BoxOffsetY = dy;
         shape->Box = nullptr;
     }
 }

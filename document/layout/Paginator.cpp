@@ -394,15 +394,26 @@ void TPaginator::LayoutPage() {
     if (HasFloatingShapes(stMain)) {
         FlowPageAroundShapes();
     } else {
+        // A floating shape of a paragraph first read on this page (one in
+        // a table cell, whose paragraphs are read as the table is laid
+        // out) was not known above: when one is placed, the page is laid
+        // out again around it.
+        page_->SaveCheckpoint();
+        bool shapePlaced = false;
         for (;;) {
             TResumePoint before;
             FindResumePoint(before);
-            if (FlowPageSection() != 0) break;
+            const Integer result = FlowPageSection();
+            shapePlaced = result == 2;
+            if (result != 0) break;
             TResumePoint after;
             FindResumePoint(after);
             // A section pass that placed nothing would repeat for ever.
             if (after.SamePlace(before)) break;
         }
+        if (shapePlaced) page_->RestoreCheckpoint();
+        page_->DropCheckpoint();
+        if (shapePlaced) FlowPageAroundShapes();
     }
     SettleCellShapes();
     page_->ResolveShapeRects();

@@ -541,10 +541,10 @@ void TShape::PageToRelativeRect(const TShapeFrame& f, const RECT& page, RECT& re
     Integer dx = 0;
     if (relH == rfMargin) dx = f.MarginLeft;
     else if (relH == rfSecondMargin) dx = f.PageWidth - f.MarginRight;
-    else if (FollowsTheText(relH)) dx = (f.InTable ? 0 : f.BoxOffsetX) + f.BoxLeftIndent;
+    else if (FollowsTheText(relH)) dx = f.BoxOffsetX + f.BoxLeftIndent;
     Integer dy = 0;
     if (relV == rfMargin) dy = f.MarginTop;
     else if (relV == rfSecondMargin) dy = f.PageHeight - f.SectionMarginBottom;
-    else if (FollowsTheText(relV)) dy = (f.InTable ? 0 : f.BoxOffsetY) + f.ParagraphTop + f.BoxTopIndent;
+    else if (FollowsTheText(relV)) dy = f.BoxOffsetY + f.ParagraphTop + f.BoxTopIndent;
     relative = RECT{page.left - dx, page.top - dy, page.right - dx, page.bottom - dy};
 }

@@ -77,8 +77,9 @@ struct TShapeFrame {
     Integer ParLeftIndent = 0;
     Integer ParRightIndent = 0;
     // The x and y offsets of the boxes from the anchor box up to (not
-    // including) the page, summed; the anchor box's own y offset; its left
-    // and top indents.
+    // including) the page, summed (for a shape in a table cell, where the
+    // page's layout put the cell's text box in the end); the anchor box's
+    // own y offset; its left and top indents.
     Integer BoxOffsetX = 0;
     Integer BoxOffsetY = 0;
     Integer AnchorBoxOffsetY = 0;

@@ -12,11 +12,18 @@
 // shows each chapter on the page its line in the table names; on an RTF
 // that holds a table of contents, its context menu's Modify Properties
 // opens on the table's own options, and a level typed there rebuilds it
-// with that level and its own title. A bold word
+// with that level and its own title. Insert > Field makes a page count
+// in Roman numerals, Insert > Date & Time today's date in the format and
+// case chosen; File > Properties gives the saved document its title and
+// author; a word marked with Mark Index Entry is listed by the index
+// Insert > Index makes; a note reference made in the Field dialog refers
+// to a new bookmark round the note's mark. The Index dialog's preview scrolls
+// with the wheel turned over it, wherever the focus is. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
 // DOCX, an address typed, Enter: the saved DOCX links the word to it, for
-// the program and for the office suite. A picture's width typed in the
+// the program and for the office suite; a link's new text typed in the
+// dialog keeps the link's look. A picture's width typed in the
 // Picture dialog and a new horizontal line's width typed in the Horizontal
 // Line dialog reach the saved DOCX.
 
@@ -26,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -330,6 +338,232 @@ TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted
     }
 }
 
+// Insert > Field at the end of a line, "Page Count" chosen in the list
+// with the keys, upper-case Roman numerals as its number format, Enter,
+// Ctrl+S: the saved document holds a NUMPAGES field with the instruction
+// those choices make, whose result is the count in Roman numerals.
+TEST_F(TProgramFixture, TheFieldDialogInsertsAPageCountInRomanNumerals) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("count.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Pages: \\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home End");
+    const std::string dialog = KeysUntilWindow("Escape alt+i l", "^Field$");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Field showed no dialog";
+    // "Page Count" is the sixteenth kind, "I, II, III, IV, V, ..." the
+    // fifth number format.
+    std::string keys = "alt+f Home";
+    for (int i = 0; i < 15; ++i) keys += " Down";
+    keys += " alt+n Home Down Down Down Down Return";
+    Xdo("key --delay 80 " + keys);
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TDocRange all;
+    doc.GetMainTextRange(all);
+    TList<TField> fields;
+    doc.GetFieldsInRange(all, fields);
+    ASSERT_EQ(fields.Count(), 1);
+    EXPECT_EQ(fields[0]->FieldType, ftNUMPAGES);
+    EXPECT_EQ(WideToUtf8(fields[0]->Instruction), "NUMPAGES \\* ROMAN \\* MERGEFORMAT");
+    EXPECT_EQ(MainParagraphs(doc).front(), u"Pages: I");
+}
+
+// Insert > Date & Time at the end of a line, the fourth format ("dd MMMM
+// yyyy" of US English) and upper case chosen with the keys, Enter, Ctrl+S:
+// the saved line ends with today's date so written.
+TEST_F(TProgramFixture, TheDateAndTimeDialogInsertsTodayInTheChosenFormatAndCase) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("today.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Written \\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home End");
+    const std::string dialog = KeysUntilWindow("Escape alt+i a", "^Date & Time$");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Date & Time showed no dialog";
+    Xdo("key --delay 80 alt+f Home Down Down Down alt+o Home Down Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    static const char* const months[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                         "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Written %02d %s %d", today.tm_mday, months[today.tm_mon],
+                  today.tm_year + 1900);
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(WideToUtf8(MainParagraphs(doc).front()), expected);
+}
+
+// File > Properties, a title and an author typed, Enter, Ctrl+S: the
+// saved DOCX carries them.
+TEST_F(TProgramFixture, TheDocumentPropertiesTypedAreSavedWithTheDocument) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 The report\\par}", "props.docx");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string dialog = KeysUntilWindow("Escape alt+f r", "^Document Properties$");
+    ASSERT_FALSE(dialog.empty()) << "File > Properties showed no dialog";
+    Xdo("key --delay 80 alt+t ctrl+a");
+    Xdo("type --delay 60 \"Yearly report\"");
+    Xdo("key --delay 80 alt+a ctrl+a");
+    Xdo("type --delay 60 \"Ada Lovelace\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(WideToUtf8(doc.Props.Title), "Yearly report");
+    EXPECT_EQ(WideToUtf8(doc.Props.Author), "Ada Lovelace");
+}
+
+// A word selected, Alt+Shift+X (Mark Index Entry), its page number made
+// bold, Enter; then Insert > Index at the end and Enter, Ctrl+S: the saved
+// document holds the entry's XE field and an index that lists the word.
+TEST_F(TProgramFixture, AMarkedEntryIsListedInTheIndexInserted) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "entries.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Zebras live here.\\par\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
+    const std::string mark = KeysUntilWindow("alt+shift+x", "^Mark Index Entry$");
+    ASSERT_FALSE(mark.empty()) << "Alt+Shift+X showed no Mark Index Entry dialog";
+    Xdo("key --delay 80 alt+b Return");
+    ASSERT_TRUE(WaitForWindowGone(mark)) << "Enter did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 80 ctrl+End");
+    const std::string index = KeysUntilWindow("Escape alt+i x", "^Index$");
+    ASSERT_FALSE(index.empty()) << "Insert > Index showed no dialog";
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(index)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TDocRange all;
+    doc.GetMainTextRange(all);
+    TList<TField> fields;
+    doc.GetFieldsInRange(all, fields);
+    TField* entry = nullptr;
+    TField* list = nullptr;
+    for (TField* f : fields) {
+        if (f->FieldType == ftXE) entry = f;
+        if (f->FieldType == ftINDEX) list = f;
+    }
+    ASSERT_NE(entry, nullptr) << "the word is marked";
+    EXPECT_EQ(WideToUtf8(entry->Instruction), "XE \"Zebras\" \\b");
+    ASSERT_NE(list, nullptr) << "an index is inserted";
+    const TDocRange listed = doc.GetFieldRange(list);
+    EXPECT_NE(doc.GetRangeTextW(listed, 0).find(u"Zebras"), std::u16string::npos) << "the index lists the word";
+}
+
+// Insert > Field at the end of a text with a footnote, "Note Reference"
+// (the last kind) and the footnote chosen in its list with the keys,
+// Enter, Ctrl+S: the saved document holds a NOTEREF field to a new
+// bookmark "_Ref1" around the note's mark, whose result is the note's
+// number.
+TEST_F(TProgramFixture, TheFieldDialogRefersToAFootnoteThroughANewBookmark) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("noteref.rtf",
+                                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha"
+                                      "{\\footnote\\pard {\\chftn} a remark\\par} beta, see note \\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home End");
+    const std::string dialog = KeysUntilWindow("Escape alt+i l", "^Field$");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Field showed no dialog";
+    Xdo("key --delay 80 alt+f End alt+n Home Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TDocRange all;
+    doc.GetMainTextRange(all);
+    TList<TField> fields;
+    doc.GetFieldsInRange(all, fields);
+    TField* reference = nullptr;
+    for (TField* f : fields)
+        if (f->FieldType == ftNOTEREF) reference = f;
+    ASSERT_NE(reference, nullptr) << "a note reference is inserted";
+    EXPECT_EQ(WideToUtf8(reference->Instruction), "NOTEREF \"_Ref1\" \\f \\* MERGEFORMAT");
+    doc.UpdateFieldIndex();
+    EXPECT_TRUE(doc.BookmarkExists("_Ref1"));
+    const std::u16string line = MainParagraphs(doc).front();
+    EXPECT_EQ(line.substr(line.size() - 2), u" 1") << "the reference shows the note's number";
+}
+
+// Insert > Index, the pointer over the preview (its sample index is far
+// taller than the box) and the wheel turned down with the focus on the
+// type's button: the preview shows other lines; turned back up, the first
+// ones again.
+TEST_F(TProgramFixture, TheIndexPreviewScrollsWithTheWheelUnderThePointer) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("wheel.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string dialog = KeysUntilWindow("Escape alt+i x", "Index");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Index showed no dialog";
+    // The preview box's place in the dialog (520 design pixels wide,
+    // scaled to the screen as a whole), less its scroll bar.
+    const TWindowGeometry g = WindowGeometry(dialog);
+    const auto scaled = [&](int designed) { return designed * g.Width / 520; };
+    const QRect preview(scaled(308), scaled(32), scaled(180), scaled(143));
+    const auto previewOf = [&](const QImage& shown) { return shown.copy(preview); };
+    const auto darkPixels = [](const QImage& part) {
+        int dark = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (qGray(part.pixel(x, y)) < 100) ++dark;
+        return dark;
+    };
+    const QImage first = WaitForPixels(dialog, [&](const QImage& shown) { return darkPixels(previewOf(shown)) > 50; });
+    ASSERT_FALSE(first.isNull()) << "the preview showed no index";
+    const QImage top = previewOf(first);
+    Xdo("mousemove --window " + dialog + " " + std::to_string(scaled(400)) + " " + std::to_string(scaled(100)));
+    Xdo("click --repeat 3 --delay 80 5");
+    EXPECT_FALSE(WaitForPixels(dialog, [&](const QImage& shown) { return previewOf(shown) != top; }).isNull())
+        << "the wheel did not scroll the preview";
+    Xdo("click --repeat 6 --delay 80 4");
+    EXPECT_FALSE(WaitForPixels(dialog, [&](const QImage& shown) { return previewOf(shown) == top; }).isNull())
+        << "the wheel turned back did not bring the first lines back";
+    Xdo("key --delay 80 Escape");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 // An RTF holding a table of contents of two levels titled "Old" (its
 // result a stale number): Shift+F10 at its start, Table Of Contents (the
 // menu's last item) >
@@ -462,6 +696,46 @@ TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
     const std::size_t end = text.find("</text:a>", anchor);
     ASSERT_NE(end, std::string::npos);
     EXPECT_NE(text.substr(anchor, end - anchor).find(">site"), std::string::npos) << "on the word";
+}
+
+// The caret in a DOCX's link drawn blue and underlined, Insert >
+// Hyperlink (which edits the link there), a new text to show typed,
+// Enter, Ctrl+S: the saved DOCX links the new text to the same target in
+// the link's look.
+TEST_F(TProgramFixture, TheHyperlinkDialogGivesALinkANewTextInItsLook) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = WriteDocxOf(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\f0\\fs24 see "
+        "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/\"}{\\fldrslt {\\cf1\\ul the site}}} now\\par}",
+        "relink.docx");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+Right");
+    const std::string dialog = KeysUntilWindow("Escape alt+i h", "^Edit Hyperlink$");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Hyperlink in a link showed no Edit Hyperlink dialog";
+    Xdo("key --delay 80 alt+t ctrl+a");
+    Xdo("type --delay 60 \"our pages\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"see our pages now");
+    doc.Caret.Par = 0;
+    doc.Caret.Offset = 6;
+    TDocRange range;
+    TField* link = doc.FindFieldAtCaret(&range, ftHYPERLINK);
+    ASSERT_NE(link, nullptr) << "the new text is a link";
+    EXPECT_NE(link->Instruction.find(u"https://example.org/"), std::u16string::npos);
+    TCharFormat look;
+    doc.GetCharFormatAtPos(0, 8, look);
+    EXPECT_EQ(look[csColor], 0xFF0000) << "blue";
+    EXPECT_NE(look[csUnderline], 0);
 }
 
 // An inline picture 1 x 0.5 inch in a DOCX, selected with the keys, its

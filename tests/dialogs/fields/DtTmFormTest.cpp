@@ -166,6 +166,22 @@ TEST(DateTimeForm, TheDefaultButtonsFollowTheChosenFormatsKind) {
     EXPECT_EQ(form.FormatIndex(), 2) << "the chosen format stays chosen";
 }
 
+// Another language chosen in the list shows its formats and gives them
+// the focus.
+TEST(DateTimeForm, ALanguageChosenGivesItsFormatsTheFocus) {
+    TDateTimeForm form(Stored(-1, -1, -1), kEnglish, EncodeDate(2024, 3, 5));
+    form.Show();
+    form.LangCmbBx.SetFocus();
+    int french = -1;
+    for (int i = 0; i < form.LangCmbBx.Count(); ++i)
+        if (form.LangCmbBx.Object(i) == 1036) french = i;
+    ASSERT_GE(french, 0);
+    form.LangCmbBx.SetItemIndex(french);
+    form.LangCmbBx.OnChange(form.LangCmbBx);
+    EXPECT_EQ(form.Language(), 1036);
+    EXPECT_EQ(GetFocus(), form.FmtLstBx.Handle());
+}
+
 TEST(DateTimeForm, TheCaseChoiceRecasesTheSamples) {
     const TDateTime moment = EncodeDate(2024, 3, 5);
     TDateTimeForm form(Stored(-1, -1, -1), kEnglish, moment);

@@ -193,6 +193,40 @@ TEST(HyperlinkFrm, EditingReplacesTheShownTextAndOneUndoTakesBothBack) {
     EXPECT_EQ(LinkInstructions(*doc), made);
 }
 
+// A link drawn in its own look (blue, underlined, bold) keeps that look
+// around the new text the dialog gives it.
+TEST(HyperlinkFrm, TheNewShownTextKeepsTheLinksLook) {
+    ClearModalAnswers();
+    const std::string file = SandboxFile("look.rtf");
+    std::ofstream(file, std::ios::binary)
+        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\f0\\fs24 See "
+           "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt {\\cf1\\ul\\b the site}}} now\\par}";
+    TDoc doc(false);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TCharFormat before;
+    doc.GetCharFormatAtPos(0, 5, before);
+    ASSERT_EQ(before[csBold], 1);
+    doc.Caret.Par = 0;
+    doc.Caret.Offset = 6;
+    THyperlinkForm edit(doc);
+    ASSERT_NE(edit.Editing(), nullptr);
+    edit.TextEdt.SetText("our pages");
+    ASSERT_TRUE(edit.Accept());
+    ASSERT_EQ(MainParagraphs(doc).front(), u"See our pages now");
+    for (Integer offset : {4, 8, 12}) {
+        SCOPED_TRACE(offset);
+        TCharFormat after;
+        doc.GetCharFormatAtPos(0, offset, after);
+        EXPECT_EQ(after[csColor], before[csColor]);
+        EXPECT_EQ(after[csUnderline], before[csUnderline]);
+        EXPECT_EQ(after[csBold], 1);
+    }
+    TCharFormat plain;
+    doc.GetCharFormatAtPos(0, 15, plain);
+    EXPECT_EQ(plain[csBold], 0) << "the text after the link keeps its own look";
+}
+
 TEST(HyperlinkFrm, FilePathsAreMadeRelativeToTheDocumentWhenAsked) {
     struct Case {
         const char* What;

@@ -113,6 +113,19 @@ TEST(Footnotes, ControlsFollowTheKind) {
     EXPECT_EQ(options.Buttons->Buttons[0], nullptr);
     EXPECT_TRUE(options.Buttons->Buttons[2]->Default);
     EXPECT_FALSE(options.CustomMarkEdt.Visible());
+    // One section's settings: OK (the Apply button) is the default and
+    // wider than Cancel, still beside it.
+    TFootnoteForm section(kFootnotes, kEndnotes, Kind(1), nmSection, NoteScopes(), atWholeDocument, true);
+    TDlgButton* ok = section.Buttons->Buttons[2];
+    TDlgButton* cancel = section.Buttons->Buttons[1];
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(ok->Caption(), "OK");
+    EXPECT_TRUE(ok->Default);
+    EXPECT_GT(ok->Width(), cancel->Width());
+    EXPECT_EQ(ok->Left() + ok->Width() + section.Buttons->Gap, cancel->Left());
+    EXPECT_FALSE(section.ConvertBtn.Visible());
+    EXPECT_FALSE(section.ApplyCmbBx.Visible());
 }
 
 // "Font..." opens the Font Format dialog on the kind's mark format with

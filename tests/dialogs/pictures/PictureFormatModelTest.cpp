@@ -6,16 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/pictures/PictureFormatModel.h"
+#include "document/layout/Box.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/model/Shape.h"
+#include "platform/gui/Gdi.h"
+#include "tests/common/Sandbox.h"
 #include "tests/document/model/PictureTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 
 using namespace qrv::test;
 
@@ -228,6 +236,92 @@ TEST(PictureFormatModel, WrappingDistancesAndPositions) {
     const TPictureSummary s = model.Summary();
     EXPECT_EQ(s.Left, 500);
     EXPECT_EQ(s.Top, -200);
+}
+
+// A picture in a table cell made absolute: it starts relative to the
+// cell's column and paragraph (the cell's text box, where the page's
+// layout put it, 2000 twips from the page's left and 3000 from its top;
+// the paragraph 240 twips down in it, the box's insets 108 and 0) at the
+// place it stands on the page, which the next layout gives it again.
+TEST(PictureFormatModel, APictureInATableCellStaysWhereItWasWhenMadeAbsolute) {
+    TPictures pictures({true});
+    TShape& shape = *pictures.shapes[0];
+    TShapeProps& copy = *pictures.copies[0];
+    copy.SetProp(spPosH, 2);
+    copy.SetProp(spPosRelH, 0);
+    shape.PageRect = RECT{3500, 3400, 4940, 4120};
+    shape.Frame.PageWidth = 12240;
+    shape.Frame.PageHeight = 15840;
+    shape.Frame.MarginLeft = shape.Frame.MarginRight = 1800;
+    shape.Frame.MarginTop = shape.Frame.MarginBottom = 1440;
+    shape.Frame.InTable = true;
+    shape.Frame.BoxOffsetX = 2000;
+    shape.Frame.BoxOffsetY = 3000;
+    shape.Frame.BoxLeftIndent = 108;
+    shape.Frame.ParagraphTop = 240;
+    TPictureFormatModel model(pictures.shapes, pictures.copies);
+    model.SetAbsoluteH();
+    model.SetAbsoluteV();
+    EXPECT_EQ(copy.GetProp(spPosRelH), 2);
+    EXPECT_EQ(copy.GetProp(spPosRelV), 2);
+    EXPECT_EQ(pictures.Describe(0), "scale 100/100 frame 1392,160,2832,880");
+    // Laid out again in the cell (page coordinates follow from the text
+    // box's place), it stands where it stood.
+    RECT inCell{};
+    shape.RelativeToPageRect(shape.Frame, copy.PositionRect, inCell, copy);
+    OffsetRect(inCell, shape.Frame.BoxOffsetX, shape.Frame.BoxOffsetY);
+    EXPECT_EQ(inCell, shape.PageRect);
+}
+
+// A document whose table holds a picture in its second cell, centred in
+// the cell 300 twips below its paragraph's top, laid out: the table stays
+// on the first page after the text before it, the picture in its cell.
+// Made absolute, the picture starts relative to the cell's column and
+// paragraph where it stood, and the next layout puts it there again.
+TEST(PictureFormatModel, APictureInATableCellIsLaidOutThereAndStaysWhenMadeAbsolute) {
+    const std::string file = SandboxFile("cell-picture.rtf");
+    std::ofstream(file, std::ios::binary)
+        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw12240\\paperh15840\\margl1800\\margr1800"
+           "\\margt1440\\margb1440\\f0\\fs24 Before the table.\\par\n"
+           "\\trowd\\trleft0\\cellx3000\\cellx8000\\pard\\intbl First cell\\cell\n"
+           "\\pard\\intbl Second cell{\\shp{\\*\\shpinst\\shpleft0\\shptop300\\shpright1440\\shpbottom1020"
+           "\\shpbxcolumn\\shpbypara\\shpwr3\\shpz0{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn posh}{\\sv 2}}"
+           "{\\sp{\\sn posrelh}{\\sv 2}}{\\sp{\\sn posv}{\\sv 0}}{\\sp{\\sn posrelv}{\\sv 2}}}} text\\cell\\row\n"
+           "\\pard After the table.\\par}";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TShape* shape = nullptr;
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i)
+        if (doc.Shapes[i]->Props->WrapType != wtInline) shape = doc.Shapes[i];
+    ASSERT_NE(shape, nullptr);
+    doc.ResetPagination();
+    doc.PaginateAll();
+    ASSERT_EQ(doc.Pages.Count(), 1);
+    for (Integer p = 0; p < doc.ParCount(); ++p) {
+        const TPar* par = doc.Par(p);
+        EXPECT_TRUE(par->Lines && par->Lines->Count() > 0 && par->Lines->First()->Box) << "paragraph " << p << " placed";
+    }
+    ASSERT_EQ(doc.Pages[0]->Shapes.IndexOf(shape), 0) << "the picture is on the page";
+    ASSERT_TRUE(shape->Frame.InTable);
+    const RECT placed = shape->PageRect;
+    EXPECT_GT(placed.left, 1800 + 3000) << "in the second cell";
+    EXPECT_LT(placed.right, 1800 + 8000);
+
+    std::vector<TShape*> shapes{shape};
+    std::vector<std::unique_ptr<TShapeProps>> copies;
+    copies.push_back(std::make_unique<TShapeProps>());
+    copies.back()->Assign(*shape->Props);
+    TPictureFormatModel model(shapes, copies);
+    model.SetAbsoluteH();
+    model.SetAbsoluteV();
+    EXPECT_EQ(copies[0]->GetProp(spPosH), 0);
+    EXPECT_EQ(copies[0]->GetProp(spPosRelH), 2);
+    EXPECT_EQ(copies[0]->GetProp(spPosRelV), 2);
+    shape->Props->Assign(*copies[0]);
+    doc.ResetPagination();
+    doc.PaginateAll();
+    EXPECT_EQ(shape->PageRect, placed);
 }
 
 }  // namespace

@@ -248,6 +248,24 @@ TEST_F(BoxTest, BottomAlignmentMovesShapesAnchoredInside) {
     page->Shapes.Clear();
 }
 
+// A shape placed in a cell counts from the cell's text box until the page
+// is laid out; then it stands on the page, and its frame keeps where the
+// text box came to stand (column 1440 across, section 1440 and table 1000
+// down).
+TEST_F(BoxTest, ShapesOfACellComeToThePageWithTheirTextBoxsPlace) {
+    TShape inCell(&doc);
+    inCell.Box = cellText;
+    inCell.Frame.InTable = true;
+    inCell.PageRect = {300, 100, 1740, 820};
+    page->Shapes.Add(&inCell);
+    page->ResolveShapeRects();
+    EXPECT_EQ(inCell.PageRect, (RECT{1740, 2540, 3180, 3260}));
+    EXPECT_EQ(inCell.Frame.BoxOffsetX, 1440);
+    EXPECT_EQ(inCell.Frame.BoxOffsetY, 2440);
+    EXPECT_EQ(inCell.Box, nullptr);
+    page->Shapes.Clear();
+}
+
 TEST_F(BoxTest, PixelRectsAtTheZoomClippedToTheParent) {
     doc.ZoomedResolutionX = 96;
     doc.ZoomedResolutionY = 48;

@@ -530,13 +530,15 @@ TEST(ShapeTest, PageToRelativeRectStoresCharacterAndLineAsColumnAndParagraph) {
     EXPECT_FALSE(shape.Props->HasProp(spPosRelV));
     EXPECT_EQ(relative, (RECT{490, 580, 590, 680}));
 
+    // In a table cell both count from the cell, whose text box the page's
+    // layout put at the box offsets.
     frame.InTable = true;
     shape.Props->SetProp(spPosRelH, 1);
     shape.Props->SetProp(spPosRelV, 0);
     shape.PageToRelativeRect(frame, RECT{2000, 3000, 2100, 3100}, relative, *shape.Props);
     EXPECT_EQ(shape.Props->GetProp(spPosRelH), 2);
     EXPECT_EQ(shape.Props->GetProp(spPosRelV), 2);
-    EXPECT_EQ(relative, (RECT{1990, 2580, 2090, 2680}));
+    EXPECT_EQ(relative, (RECT{490, 580, 590, 680}));
 }
 
 TEST(ShapeTest, ScreenWrapPolygonWithADraggedVertex) {
