@@ -15,11 +15,13 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
+#include "foundation/tables/FileFormats.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
 #include "panels/clips/ClipLibrary.h"
 #include "panels/clips/InlinePreviewCache.h"
+#include "pictures/ICO.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
@@ -31,6 +33,10 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/MemoryStream.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
@@ -59,6 +65,8 @@ constexpr Integer PreviewButtonPicture = 1000000024;
 // The file type's picture in the list of names, and its left edge.
 constexpr int ClipIconSide = 16;
 constexpr int ClipIconLeft = 3;
+// The largest icon file whose own picture is read.
+constexpr Int64 MaxIconFileBytes = Int64(1) << 20;
 // "Edit" "Flags": "Drag & Drop".
 constexpr Integer EditDragAndDropFlag = 0x1;
 
@@ -210,8 +218,11 @@ TClipLibPanel::TClipLibPanel()
             // The picture of the file's type before its name.
             const int icon = ScaleByDpi(ClipIconSide);
             const int x = rect.left + ScaleByDpi(ClipIconLeft);
-            DrawFileTypeIcon(dc, folder_->Files[std::size_t(object - 1)].Name, x,
-                             rect.top + (rect.bottom - rect.top - icon) / 2, icon);
+            const TClipFile& file = folder_->Files[std::size_t(object - 1)];
+            const int y = rect.top + (rect.bottom - rect.top - icon) / 2;
+            // An icon file shows its own picture, other clips their type's.
+            const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+            if (!DrawOwnIcon(dc, folder_->FilePath(file), x, y, icon, back)) DrawFileTypeIcon(dc, file.Name, x, y, icon);
             RECT name = rect;
             name.left = x + icon;
             // A name too wide for the row loses characters from its end
@@ -329,6 +340,31 @@ void TClipLibPanel::DragClip() {
     DoDragDrop(clips_->Handle(), {{ClipLibraryDragType(), Options.ClipLib.RecentClip}}, DROPEFFECT_COPY);
 }
 
+bool TClipLibPanel::DrawOwnIcon(HDC dc, const AnsiString& file, int x, int y, int size, COLORREF background) {
+    if (LowerFileExt(file) != ".ico") return false;
+    const AnsiString key = file + "|" + IntToStr(Integer(background));
+    auto known = ownIcons_.find(key);
+    if (known == ownIcons_.end()) {
+        std::unique_ptr<TBitmap> picture;
+        if (GetFileSize(file) <= MaxIconFileBytes) {
+            try {
+                TMemoryStream stream;
+                stream.LoadFromFile(file);
+                const Byte* bytes = stream.Memory();
+                picture = ReadIco(std::vector<Byte>(bytes, bytes + stream.Size()), size, background);
+            } catch (const Exception&) {
+                // Unreadable: the picture of its type stands in.
+            }
+        }
+        known = ownIcons_.emplace(key, std::move(picture)).first;
+    }
+    if (!known->second) return false;
+    TBitmap& picture = *known->second;
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, x, y, size, size, picture.Canvas().Handle(), 0, 0, picture.Width(), picture.Height(), SRCCOPY);
+    return true;
+}
+
 void TClipLibPanel::Fill(TDoc&) { Refresh(); }
 
 void TClipLibPanel::Refresh() {
@@ -341,8 +377,10 @@ void TClipLibPanel::Refresh() {
         shownStructure_ = library.StructureChanges;
     }
     if (library.Changes != shownChanges_) {
-        // The previewed clip may be among the changed files: drawn again.
+        // The previewed clip may be among the changed files: drawn again;
+        // so are icon files' own pictures.
         previewedFile_.clear();
+        ownIcons_.clear();
         SelectRecentClip();
         shownChanges_ = library.Changes;
     }

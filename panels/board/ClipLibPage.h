@@ -4,10 +4,11 @@
 // subfolders shows "+" or "-" before its name: a click on it, a double
 // click, Enter, Right and Left fold and unfold, Left on a folded folder
 // goes to its parent) over the clips of the chosen folder (their names
-// without extension after the picture of their file type, a name cut off
-// shown whole in a hint; in "Images" and "Symbols", with "Thumbnails"
-// ticked ("ClipLib" "Flags" bit 0), their preview squares in a grid of
-// columns), and, while the page is tall enough, a preview pane under the
+// without extension after the picture of their file type, an icon file's
+// after its own picture, a name cut off shown whole in a hint; in "Images"
+// and "Symbols", with "Thumbnails" ticked ("ClipLib" "Flags" bit 0), their
+// preview squares in a grid of columns), and, while the page is tall
+// enough, a preview pane under the
 // list: "Show preview" ("Flags" bit 1) shows the chosen clip there (a
 // picture shrunk to fit, a document clip of "Images" or "Symbols" its
 // preview square, another document clip its first page's content at
@@ -20,11 +21,13 @@
 // it may have changed and then chooses the recent clip's folder and row
 // again.
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "panels/board/BoardPage.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
 
 class TBitmap;
@@ -108,6 +111,9 @@ private:
     void RefreshPreviewImage();
     // The recent clip shown large in the picture preview window.
     void ShowLargePreview();
+    // An icon file's own picture in the square over the background; false
+    // for another file or one that cannot be read.
+    bool DrawOwnIcon(HDC dc, const AnsiString& file, int x, int y, int size, COLORREF background);
 
     std::unique_ptr<TBoardListBox> folders_;
     std::unique_ptr<TBoardListBox> clips_;
@@ -126,6 +132,9 @@ private:
     // The depth of each tree row's folder; the unfolded folders' paths.
     std::vector<int> rowDepths_;
     std::set<AnsiString> unfolded_;
+    // Icon files' own pictures, by name and background (nullptr
+    // for one that could not be read).
+    std::map<AnsiString, std::unique_ptr<TBitmap>> ownIcons_;
     int listTop_ = 0;
     // The library's change counts the page shows.
     Integer shownStructure_ = -1;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "commands/CommandManager.h"
@@ -53,6 +54,7 @@
 #include "panels/clips/InlinePreviewCache.h"
 #include "panels/palette/FormatPalette.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/ControlMessages.h"
 #include "foundation/app/App.h"
 #include "find/FindFormat.h"
@@ -591,6 +593,56 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     EXPECT_FALSE(page->PreviewPaneShown());
     EXPECT_FALSE(page->ShowPreview().Visible());
     EXPECT_EQ(Options.ClipLib.RecentClip, "");
+}
+
+// In the list of names an icon file shows its own picture before its
+// name, each its own; other clips, and an icon file that cannot be read,
+// show the picture of their type.
+TEST_F(TControlBoardFixture, TheClipLibrarysIconFilesShowTheirOwnPicturesBeforeTheirNames) {
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.Flags = 3;
+    const AnsiString root = TClipLibrary::RootPath();
+    CreateFolderPath(root + "Icons");
+    const auto write = [&](const char* name, const std::vector<Byte>& bytes) {
+        std::ofstream(root + "Icons/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("Apple.ico", qrv::test::IcoBytes(16, [](int, int) { return 0xFF0000u; }));
+    write("Berry.ico", qrv::test::IcoBytes(32, [](int, int) { return 0x0000FFu; }));
+    write("Cut.ico", std::vector<Byte>{0, 0, 1, 0, 1, 0, 16, 16});
+    write("Note.txt", std::vector<Byte>{'H', 'i'});
+    Options.ClipLib.RecentClip = root + "Icons/Note.txt";
+    GetClipLibrary().Rescan();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    TBoardListBox& clips = page->Clips();
+    ASSERT_EQ(clips.Count(), 4);
+    ASSERT_FALSE(page->ThumbnailMode());
+    // Each row drawn on its own; the colours before the name.
+    const auto iconColours = [&](int row, bool selected) {
+        TBitmap painted;
+        painted.SetPixelFormat(TPixelFormat::pf24bit);
+        painted.SetSize(clips.Width(), clips.ItemHeight);
+        FillSysColor(painted.Canvas().Handle(), RECT{0, 0, painted.Width(), painted.Height()},
+                     selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        clips.OnDrawItem(clips, painted.Canvas().Handle(), row, RECT{0, 0, painted.Width(), painted.Height()},
+                         selected);
+        std::set<unsigned> colours;
+        for (int y = 0; y < painted.Height(); ++y)
+            for (int x = 0; x < ScaleByDpi(3 + 16); ++x) colours.insert(qrv::test::PixelAt(painted, x, y));
+        return colours;
+    };
+    const std::set<unsigned> apple = iconColours(0, false), berry = iconColours(1, true);
+    EXPECT_EQ(apple.count(0xFF0000u), 1u) << "the red icon's own picture is not drawn";
+    EXPECT_EQ(apple.count(0x0000FFu), 0u);
+    EXPECT_EQ(berry.count(0x0000FFu), 1u) << "the blue icon shrunk into its square is not drawn on the selection";
+    EXPECT_EQ(berry.count(0xFF0000u), 0u) << "the second icon file shows the first one's picture";
+    for (int row : {2, 3}) {
+        const std::set<unsigned> type = iconColours(row, false);
+        EXPECT_GT(type.size(), 1u) << "row " << row << " shows no picture of its type";
+        EXPECT_EQ(type.count(0xFF0000u) + type.count(0x0000FFu), 0u) << "row " << row;
+    }
 }
 
 // The Clip Library page's folders stand as a tree: the root unfolded, the
