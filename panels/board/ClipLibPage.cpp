@@ -15,6 +15,8 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/tables/FileFormats.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/BoardListBox.h"
@@ -336,6 +338,7 @@ void TClipLibPanel::DragClip() {
     if ((Options.Edit.Flags & EditDragAndDropFlag) == 0 || !HasSelectedClip()) return;
     SelectionChanged();
     if (clips_->HandleAllocated() && GetCapture() == clips_->Handle()) ReleaseCapture();
+    PlayEventSound(seStartDrag);
     // A document window that takes the drop inserts the recent clip.
     DoDragDrop(clips_->Handle(), {{ClipLibraryDragType(), Options.ClipLib.RecentClip}}, DROPEFFECT_COPY);
 }

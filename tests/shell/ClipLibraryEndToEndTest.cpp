@@ -5,7 +5,7 @@
 // Control Board's Clip Library page lists the library's folders and the
 // clips of the recent clip's folder after a start; a double click on a clip
 // inserts it into the document with its formats, as does a clip dragged
-// into the text, and a damaged clip beside
+// into the text (its start and its drop heard), and a damaged clip beside
 // it does not keep the library from showing; a double click on a format
 // of the Control Board's Format Palette page lays it on the selection; the
 // special folders and the chosen clip are still there after a
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -21,8 +22,10 @@
 
 #include "foundation/system/AppDataFolders.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/ShellOpen.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/document/model/PictureTestSupport.h"
@@ -168,6 +171,15 @@ TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithI
         ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
         registry.WriteString("RecentClip", clip);
     }
+    // A scheme with the drag's sounds: the sandbox writes each one heard to
+    // the shell log.
+    const std::string scheme = SandboxFile("drag.qsn");
+    WriteClipTestFile(scheme, SchemeFileBytes({{"STARTDRAG", SilentWave(1)}, {"DRAGDROP", SilentWave(1)}}));
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Sounds\\General Settings", true));
+        registry.WriteString("SoundScheme", scheme);
+    }
     const std::string file = SandboxFile("letter.rtf");
     WriteClipTestFile(file, TargetRtf);
     std::string main;
@@ -193,6 +205,11 @@ TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithI
     EXPECT_NE(run.find("\\b"), std::string::npos) << saved;
     EXPECT_NE(run.find("\\i"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Dear reader"), std::string::npos) << saved;
+    // The drag's start was heard once, before its drop.
+    const std::vector<AnsiString> log = ReadShellLog();
+    const auto start = std::find(log.begin(), log.end(), "sound event 10000");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sound event 10000"), 1);
+    EXPECT_NE(std::find(start, log.end(), "sound event 10020"), log.end()) << "no drop heard after the drag's start";
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
