@@ -575,12 +575,13 @@ void TClipLibPanel::RefreshPreviewImage() {
     }
 }
 
-void TClipLibPanel::ShowLargePreview() {
-    const AnsiString file = Options.ClipLib.RecentClip;
+void ShowClipLarge(const AnsiString& file) {
     if (file.empty()) return;
     std::unique_ptr<TBitmap> large = IsPictureClip(file) ? LoadClipPicture(file) : RenderFirstPage(file);
     if (large) ShowPicturePreview(*large);
 }
+
+void TClipLibPanel::ShowLargePreview() { ShowClipLarge(Options.ClipLib.RecentClip); }
 
 void TClipLibPanel::Layout() {
     const int m = ScaleByDpi(Margin);

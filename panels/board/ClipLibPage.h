@@ -36,6 +36,11 @@ class TButton;
 class TCheckBox;
 class TClipLibFolder;
 
+// The clip shown large in the picture preview window (a document clip's
+// first page, a picture at its size); a clip that cannot be read shows
+// nothing.
+void ShowClipLarge(const AnsiString& file);
+
 class TClipLibPanel : public TBoardPage {
 public:
     TClipLibPanel();
