@@ -67,6 +67,8 @@ constexpr Integer PreviewButtonPicture = 1000000024;
 // The file type's picture in the list of names, and its left edge.
 constexpr int ClipIconSide = 16;
 constexpr int ClipIconLeft = 3;
+// The resolution a picture's pixels are made for.
+constexpr double DesignPixelsPerInch = 96.0;
 // The largest icon file whose own picture is read.
 constexpr Int64 MaxIconFileBytes = Int64(1) << 20;
 // "Edit" "Flags": "Drag & Drop".
@@ -154,19 +156,23 @@ bool DrawDocumentClip(const AnsiString& file, bool table, TBitmap& image) {
     return true;
 }
 
-// A picture clip centred in the image, shrunk to fit inside it less a
-// pixel each side.
+// A picture clip centred in the image: at its own size where it fits
+// inside the image less a pixel each side and the screen has 96 dots per
+// inch; otherwise at the screen's resolution (a picture's pixels are 96ths
+// of an inch), shrunk to fit.
 bool DrawPictureClip(const AnsiString& file, TBitmap& image) {
     std::unique_ptr<TBitmap> picture = LoadClipPicture(file);
     if (!picture) return false;
     const int w = image.Width(), h = image.Height();
-    const double ratio = std::max({double(picture->Width()) / std::max(1, w - 2),
-                                   double(picture->Height()) / std::max(1, h - 2), 1.0});
-    const int pw = std::max(2, static_cast<int>(std::lround(picture->Width() / ratio)));
-    const int ph = std::max(2, static_cast<int>(std::lround(picture->Height() / ratio)));
+    const Integer ppi = ScreenPixelsPerInch();
+    const double resolution = ppi > 0 ? double(ppi) / DesignPixelsPerInch : 1.0;
+    const double sw = picture->Width() * resolution, sh = picture->Height() * resolution;
+    const double ratio = std::max({sw / std::max(1, w - 2), sh / std::max(1, h - 2), 1.0});
+    const int pw = std::max(2, static_cast<int>(std::lround(sw / ratio)));
+    const int ph = std::max(2, static_cast<int>(std::lround(sh / ratio)));
     FillClipImage(image, GetSysColor(COLOR_WINDOW));
     const int x = (w - pw) / 2, y = (h - ph) / 2;
-    if (ratio <= 1.0) {
+    if (pw == picture->Width() && ph == picture->Height()) {
         image.Canvas().Draw(x, y, *picture);
     } else {
         SetStretchBltMode(image.Canvas().Handle(), HALFTONE);

@@ -595,6 +595,38 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     EXPECT_EQ(Options.ClipLib.RecentClip, "");
 }
 
+// A small picture shows in the preview pane at its own size on a screen of
+// 96 dots per inch, and at the screen's resolution on a finer one (twice
+// as wide and high at 192).
+TEST_F(TControlBoardFixture, TheClipPreviewPaneShowsAPictureAtTheScreensResolution) {
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.Flags = 3;
+    const AnsiString root = TClipLibrary::RootPath();
+    CreateFolderPath(root + "Images");
+    const std::vector<Byte> red = qrv::test::PngBytes(20, 10, [](int, int) { return 0xFF0000u; });
+    std::ofstream(root + "Images/Dot.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(red.data()), std::streamsize(red.size()));
+    Options.ClipLib.RecentClip = root + "Images/Dot.png";
+    GetClipLibrary().Rescan();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    const Integer savedPpi = ScreenPixelsPerInch();
+    const auto redPixels = [&](Integer ppi) {
+        SetScreenPixelsPerInch(ppi);
+        page->RefreshPreview();
+        TBitmap& image = const_cast<TBitmap&>(page->PreviewImage());
+        int n = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) n += (image.Canvas().Pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+        return n;
+    };
+    ASSERT_TRUE(page->PreviewPaneShown());
+    EXPECT_EQ(redPixels(96), 20 * 10);
+    EXPECT_EQ(redPixels(192), 40 * 20);
+    SetScreenPixelsPerInch(savedPpi);
+}
+
 // In the list of names an icon file shows its own picture before its
 // name, each its own; other clips, and an icon file that cannot be read,
 // show the picture of their type.
