@@ -83,7 +83,7 @@ std::vector<Byte> IconFile(const std::vector<std::vector<Byte>>& pictures, const
     return file;
 }
 
-COLORREF PixelAt(TBitmap& bitmap, int x, int y) {
+COLORREF IconPixel(TBitmap& bitmap, int x, int y) {
     const auto* row = static_cast<const Byte*>(bitmap.ScanLine(y));
     return RGB(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
 }
@@ -102,13 +102,13 @@ TEST(IcoReader, ThePictureThatSuitsTheSizeIsReadWithItsTransparentPixelsInTheBac
         EXPECT_EQ(picture->Height(), c.Side) << c.Size;
     }
     std::unique_ptr<TBitmap> small = ReadIco(file, 16, Grey);
-    EXPECT_EQ(PixelAt(*small, 0, 0), Grey) << "the mask's top row shows the background";
-    EXPECT_EQ(PixelAt(*small, 2, 5), RGB(255, 0, 0));
-    EXPECT_EQ(PixelAt(*small, 12, 5), RGB(0, 0, 255));
+    EXPECT_EQ(IconPixel(*small, 0, 0), Grey) << "the mask's top row shows the background";
+    EXPECT_EQ(IconPixel(*small, 2, 5), RGB(255, 0, 0));
+    EXPECT_EQ(IconPixel(*small, 12, 5), RGB(0, 0, 255));
     std::unique_ptr<TBitmap> alpha = ReadIco(file, 48, Grey);
-    EXPECT_EQ(PixelAt(*alpha, 0, 0), Grey);
-    EXPECT_EQ(PixelAt(*alpha, 1, 0), RGB(100, 228, 100)) << "half green over grey";
-    EXPECT_EQ(PixelAt(*alpha, 5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(IconPixel(*alpha, 0, 0), Grey);
+    EXPECT_EQ(IconPixel(*alpha, 1, 0), RGB(100, 228, 100)) << "half green over grey";
+    EXPECT_EQ(IconPixel(*alpha, 5, 5), RGB(0, 255, 0));
 }
 
 TEST(IcoReader, APngPictureInsideIsRead) {
@@ -126,7 +126,7 @@ TEST(IcoReader, APngPictureInsideIsRead) {
     stream.ReadBuffer(png.data(), Integer(png.size()));
     const std::unique_ptr<TBitmap> picture = ReadIco(IconFile({png}, {24}), 16, Grey);
     ASSERT_EQ(picture->Width(), 24);
-    EXPECT_EQ(PixelAt(*picture, 3, 3), RGB(0, 0, 255));
+    EXPECT_EQ(IconPixel(*picture, 3, 3), RGB(0, 0, 255));
 }
 
 // Every length the file can be cut to, and every directory field and
