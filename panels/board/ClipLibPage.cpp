@@ -34,6 +34,7 @@
 #include "platform/gui/FileIcon.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/ScrollBar.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
@@ -120,8 +121,9 @@ std::unique_ptr<TBitmap> RenderFirstPage(const AnsiString& file) {
 // content (the page less its blank margins, 5 pixels kept) at 100 %, placed
 // as on the page (centred when its left and right margins differ by at
 // most 3 pixels, at the right when the right one is smaller, else at the
-// left), its top part where it is taller. A clip of "Tables" is laid out
-// at the image's width instead and keeps that whole width.
+// left); content larger than the image makes the image as large, for the
+// pane to scroll. A clip of "Tables" is laid out at the image's width
+// instead and keeps that whole width.
 bool DrawDocumentClip(const AnsiString& file, bool table, TBitmap& image) {
     const int w = image.Width(), h = image.Height();
     std::unique_ptr<TBitmap> page;
@@ -143,16 +145,24 @@ bool DrawDocumentClip(const AnsiString& file, bool table, TBitmap& image) {
     }
     const int cw = content.right - content.left, ch = content.bottom - content.top;
     if (cw <= 0 || ch <= 0) return false;
+    // Content larger than the pane: the image takes the content's size
+    // there (the pane then scrolls), less a bar's room where the other
+    // direction needs one.
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    bool tall = ch > h;
+    const bool wide = cw > w - (tall ? bar : 0);
+    tall = tall || (wide && ch > h - bar);
+    const int iw = w - (tall ? bar : 0), ih = h - (wide ? bar : 0);
+    image.SetSize(std::max(iw, cw), std::max(ih, ch));
     FillClipImage(image, qrv::PaletteColor(3));
     int x = 0;
-    if (cw < w) {
+    if (cw < iw) {
         const int left = content.left, right = page->Width() - content.right;
-        if (std::abs(left - right) <= 3) x = (w - cw) / 2;
-        else if (right < left) x = w - cw;
+        if (std::abs(left - right) <= 3) x = (iw - cw) / 2;
+        else if (right < left) x = iw - cw;
     }
-    const int shownW = std::min(cw, w - x), shownH = std::min(ch, h);
-    image.Canvas().CopyRect(RECT{x, 0, x + shownW, shownH}, page->Canvas(),
-                            RECT{content.left, content.top, content.left + shownW, content.top + shownH});
+    image.Canvas().CopyRect(RECT{x, 0, x + cw, ch}, page->Canvas(),
+                            RECT{content.left, content.top, content.right, content.bottom});
     return true;
 }
 
@@ -201,6 +211,8 @@ TClipLibPanel::TClipLibPanel()
       thumbnails_(std::make_unique<TCheckBox>()),
       showPreview_(std::make_unique<TCheckBox>()),
       previewButton_(std::make_unique<TButton>()),
+      hbar_(std::make_unique<TScrollBar>()),
+      vbar_(std::make_unique<TScrollBar>()),
       preview_(std::make_unique<TBitmap>()) {
     folders_->SetParent(this);
     clips_->SetParent(this);
@@ -301,6 +313,13 @@ TClipLibPanel::TClipLibPanel()
         else Options.ClipLib.Flags &= static_cast<Byte>(~ClipPreviewFlag);
         Layout();
     };
+    for (TScrollBar* bar : {hbar_.get(), vbar_.get()}) {
+        bar->SetParent(this);
+        bar->SetVisible(false);
+        bar->SmallChange = ScaleByDpi(16);
+        bar->OnChange = [this](TScrollBar&) { Invalidate(); };
+    }
+    vbar_->Vertical = true;
     previewButton_->SetParent(this);
     previewButton_->Hint = "Preview";
     if (!SetButtonToolbarImage(*previewButton_, PreviewButtonPicture,
@@ -539,6 +558,7 @@ void TClipLibPanel::RefreshPreview() {
     refreshingPreview_ = true;
     previewRequested_ = false;
     RefreshPreviewImage();
+    PlacePreviewBars();
     refreshingPreview_ = false;
     Invalidate();
 }
@@ -629,6 +649,36 @@ void TClipLibPanel::Layout() {
     Invalidate();
 }
 
+RECT TClipLibPanel::PreviewViewRect() const {
+    RECT view = imageRect_;
+    if (vbar_->Visible()) view.right = vbar_->Left();
+    if (hbar_->Visible()) view.bottom = hbar_->Top();
+    return view;
+}
+
+void TClipLibPanel::PlacePreviewBars() {
+    const int w = imageRect_.right - imageRect_.left, h = imageRect_.bottom - imageRect_.top;
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const bool shown = previewShown_ && w > bar && h > bar;
+    const bool tall = shown && preview_->Height() > h - (preview_->Width() > w ? bar : 0);
+    const bool wide = shown && preview_->Width() > w - (tall ? bar : 0);
+    const int viewW = w - (tall ? bar : 0), viewH = h - (wide ? bar : 0);
+    vbar_->SetVisible(tall);
+    hbar_->SetVisible(wide);
+    if (tall) {
+        vbar_->SetBounds(imageRect_.right - bar, imageRect_.top, bar, viewH);
+        vbar_->SetScrollPage(viewH);
+        vbar_->SetParams(0, 0, preview_->Height() - 1);
+        vbar_->LargeChange = viewH;
+    }
+    if (wide) {
+        hbar_->SetBounds(imageRect_.left, imageRect_.bottom - bar, viewW, bar);
+        hbar_->SetScrollPage(viewW);
+        hbar_->SetParams(0, 0, preview_->Width() - 1);
+        hbar_->LargeChange = viewW;
+    }
+}
+
 void TClipLibPanel::Paint(HDC dc) {
     FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
     SetBkMode(dc, TRANSPARENT);
@@ -642,7 +692,15 @@ void TClipLibPanel::Paint(HDC dc) {
     ExtTextOut(dc, x, listTop_ + y, 0, nullptr, clips.data(), static_cast<int>(clips.size()), nullptr);
     if (preview_->Width() > 0 && imageRect_.right > imageRect_.left) {
         TCanvas canvas(dc);
-        canvas.Draw(imageRect_.left, imageRect_.top, *preview_);
+        const RECT view = PreviewViewRect();
+        // How far the bars have scrolled the image.
+        const int x = hbar_->Visible() ? static_cast<int>(hbar_->Position()) : 0;
+        const int y = vbar_->Visible() ? static_cast<int>(vbar_->Position()) : 0;
+        const int w = std::min<int>(view.right - view.left, preview_->Width() - x);
+        const int h = std::min<int>(view.bottom - view.top, preview_->Height() - y);
+        if (w > 0 && h > 0)
+            canvas.CopyRect(RECT{view.left, view.top, view.left + w, view.top + h}, preview_->Canvas(),
+                            RECT{x, y, x + w, y + h});
         const RECT frame{imageRect_.left - 1, imageRect_.top - 1, imageRect_.right + 1, imageRect_.bottom + 1};
         canvas.Brush.Color = GetSysColor(COLOR_BTNSHADOW);
         canvas.FrameRect(frame);

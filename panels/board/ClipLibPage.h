@@ -10,9 +10,11 @@
 // preview squares in a grid of columns), and, while the page is tall
 // enough, a preview pane under the
 // list: "Show preview" ("Flags" bit 1) shows the chosen clip there (a
-// picture shrunk to fit, a document clip of "Images" or "Symbols" its
+// picture shrunk to fit, at the screen's resolution, a document clip of
+// "Images" or "Symbols" its
 // preview square, another document clip its first page's content at
-// 100 %, an unreadable clip "(None)"), drawn at the main window's idle
+// 100 %, scrolled by the pane's bars where it is larger than the pane, an
+// unreadable clip "(None)"), drawn at the main window's idle
 // step after the choice, and the Preview button (or a double click on the
 // preview) shows it large (a document's first page). The chosen clip is the program's recent clip
 // ("ClipLib" "RecentClip"), on which the clip commands act: a double click
@@ -34,6 +36,7 @@ class TBitmap;
 class TBoardListBox;
 class TButton;
 class TCheckBox;
+class TScrollBar;
 class TClipLibFolder;
 
 // The clip shown large in the picture preview window (a document clip's
@@ -76,6 +79,9 @@ public:
     // is empty while the pane or "Show preview" is off.
     const TBitmap& PreviewImage() const { return *preview_; }
     RECT PreviewImageRect() const { return imageRect_; }
+    // The pane's scroll bars (shown for an image larger than the pane).
+    TScrollBar& PreviewVertBar() { return *vbar_; }
+    TScrollBar& PreviewHorzBar() { return *hbar_; }
     // Whether the image shows a clip (not "(None)").
     bool PreviewShown() const { return previewShown_; }
     // Draws the recent clip into the preview pane's image.
@@ -114,6 +120,10 @@ private:
     void Layout();
     void Paint(HDC dc);
     void RefreshPreviewImage();
+    // The pane's bars, shown where the image is larger than the pane.
+    void PlacePreviewBars();
+    // The part of the pane the image shows in (less its bars).
+    RECT PreviewViewRect() const;
     // The recent clip shown large in the picture preview window.
     void ShowLargePreview();
     // An icon file's own picture in the square over the background; false
@@ -125,6 +135,8 @@ private:
     std::unique_ptr<TCheckBox> thumbnails_;
     std::unique_ptr<TCheckBox> showPreview_;
     std::unique_ptr<TButton> previewButton_;
+    std::unique_ptr<TScrollBar> hbar_;
+    std::unique_ptr<TScrollBar> vbar_;
     std::unique_ptr<TBitmap> preview_;
     bool thumbnailMode_ = false;
     bool paneShown_ = false;

@@ -55,6 +55,7 @@
 #include "panels/palette/FormatPalette.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/ScrollBar.h"
 #include "platform/gui/ControlMessages.h"
 #include "foundation/app/App.h"
 #include "find/FindFormat.h"
@@ -593,6 +594,66 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     EXPECT_FALSE(page->PreviewPaneShown());
     EXPECT_FALSE(page->ShowPreview().Visible());
     EXPECT_EQ(Options.ClipLib.RecentClip, "");
+}
+
+// A letter larger than the preview pane is drawn whole into the pane's
+// image, which the pane's bars scroll: its last line lies below the part
+// the pane shows at first.
+TEST_F(TControlBoardFixture, ALetterLargerThanTheClipPreviewPaneScrollsInIt) {
+    struct TFontsInUse {
+        TFontManager Fonts{ANSI_CHARSET};
+        TFontManager* Previous = FontManager;
+        TFontsInUse() { FontManager = &Fonts; }
+        ~TFontsInUse() { FontManager = Previous; }
+    } fontsInUse;
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.Flags = 3;
+    const AnsiString root = TClipLibrary::RootPath();
+    CreateFolderPath(root + "Letters");
+    std::string rtf = "{\\rtf1\\ansi\\fs48 ";
+    for (int i = 1; i <= 12; ++i) rtf += "Line " + std::to_string(i) + " of a long letter\\par ";
+    ASSERT_TRUE(SaveStringToFile(root + "Letters/Long.rtf", rtf + "}"));
+    Options.ClipLib.RecentClip = root + "Letters/Long.rtf";
+    GetClipLibrary().Rescan();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    main.Idle();
+    Pump();
+    ASSERT_TRUE(page->PreviewShown());
+    const RECT pane = page->PreviewImageRect();
+    TBitmap& image = const_cast<TBitmap&>(page->PreviewImage());
+    EXPECT_GT(image.Height(), 3 * (pane.bottom - pane.top)) << "the letter is cut to the pane";
+    EXPECT_GT(image.Width(), pane.right - pane.left);
+    TScrollBar& down = page->PreviewVertBar();
+    TScrollBar& across = page->PreviewHorzBar();
+    ASSERT_TRUE(down.Visible());
+    ASSERT_TRUE(across.Visible());
+    EXPECT_EQ(down.Max(), image.Height() - 1);
+    EXPECT_EQ(across.Max(), image.Width() - 1);
+    EXPECT_LE(down.Left() + down.Width(), pane.right);
+    EXPECT_LE(across.Top() + across.Height(), pane.bottom);
+    // The last line's words are in the image, below what shows at first.
+    int dark = 0;
+    for (int y = image.Height() * 9 / 10; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const COLORREF c = image.Canvas().Pixel(x, y);
+            dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+        }
+    EXPECT_GT(dark, 20) << "the letter's end is not in the image";
+    // A picture that fits takes the bars away again.
+    CreateFolderPath(root + "Images");
+    const std::vector<Byte> red = qrv::test::PngBytes(20, 10, [](int, int) { return 0xFF0000u; });
+    std::ofstream(root + "Images/Dot.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(red.data()), std::streamsize(red.size()));
+    GetClipLibrary().MaybeChanged = true;
+    Refresh();
+    page->ShowFolder(GetClipLibrary().Root()->FindFolder(root + "Images"));
+    Refresh();
+    main.Idle();
+    Pump();
+    EXPECT_FALSE(down.Visible());
+    EXPECT_FALSE(across.Visible());
 }
 
 // A small picture shows in the preview pane at its own size on a screen of
