@@ -91,12 +91,16 @@ void TDocForm::ShowClipNameEntries(std::vector<AnsiString> entries) {
     POINT caret;
     POINT below;
     CaretPopupPlace(caret, below);
-    if (!clipNamePopup_) clipNamePopup_ = std::make_unique<TClipNamePopup>();
+    if (!clipNamePopup_) {
+        clipNamePopup_ = std::make_unique<TClipNamePopup>();
+        // A double click on a row does what Enter does.
+        clipNamePopup_->OnChoose = [this] { ClipNameKey(VK_RETURN, false); };
+    }
     clipNamePopup_->ShowAt(below, caret.y, std::move(entries));
 }
 
 void TDocForm::HideClipNamePopup() {
-    if (clipNamePopup_ && clipNamePopup_->Shown()) clipNamePopup_->Hide();
+    if (clipNamePopup_ && clipNamePopup_->Shown() && !clipNamePopup_->LargePreviewOpen()) clipNamePopup_->Hide();
 }
 
 bool TDocForm::ClipNameKey(Integer vk, bool modifier) {

@@ -4,7 +4,9 @@
 
 #include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/text/CodePages.h"
+#include "panels/board/ClipLibPage.h"
 #include "panels/clips/ClipLibFolder.h"
 #include "panels/clips/ClipLibrary.h"
 #include "panels/clips/InlinePreviewCache.h"
@@ -27,6 +29,13 @@ constexpr int ClipRowHeight = 16;
 // name.
 constexpr int FolderGlyph = 0;
 constexpr int ClipGlyphWidth = 16;
+// The preview button: its side, its gap to the caption and to the top, and
+// its picture.
+constexpr int PopupPreviewSide = 26;
+constexpr int PopupPreviewGap = 10;
+constexpr int PopupPreviewTop = 2;
+constexpr int PopupPreviewInset = 5;
+constexpr Integer PopupPreviewPicture = 1000000024;
 // The gap between a preview square and the clip's name.
 constexpr int ClipThumbnailGap = 5;
 
@@ -59,6 +68,63 @@ int TClipNamePopup::RowHeight(HDC dc) const {
     return std::max<int>(tm.tmHeight, ScaleByDpi(ClipRowHeight));
 }
 
+int TClipNamePopup::HeaderHeight(int row) const {
+    if (ListsFolders()) return row;
+    return std::max(row, ScaleByDpi(PopupPreviewTop + PopupPreviewSide) + 2);
+}
+
+RECT TClipNamePopup::PreviewButtonRect() const {
+    if (entries_.empty() || ListsFolders()) return RECT{0, 0, 0, 0};
+    const int side = ScaleByDpi(PopupPreviewSide);
+    const int right = Width() - ScaleByDpi(5);
+    const int top = ScaleByDpi(PopupPreviewTop);
+    return RECT{right - side, top, right, top + side};
+}
+
+int TClipNamePopup::RowAt(POINT at) const {
+    const int first = ClipPopupMargin + HeaderHeight(row_);
+    if (at.y < first || row_ <= 0) return -1;
+    const int index = top_ + (at.y - first) / row_;
+    return index < top_ + rows_ && index < static_cast<int>(entries_.size()) ? index : -1;
+}
+
+void TClipNamePopup::CreateParams(TCreateParams& params) {
+    THintWindow::CreateParams(params);
+    params.ClassStyle |= CS_DBLCLKS;
+    // A click on the popup leaves the keyboard with the document: taking
+    // the activation would take the focus from the document window, which
+    // closes the popup before the click reaches it.
+    params.ExStyle |= WS_EX_NOACTIVATE;
+}
+
+void TClipNamePopup::WndProc(TMessage& message) {
+    if (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK || message.Msg == WM_LBUTTONUP) {
+        const POINT at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+        const bool onButton = PtInRect(PreviewButtonRect(), at);
+        if (message.Msg == WM_LBUTTONUP) {
+            // The button acts when it is let go over it, once the mouse is
+            // free: the preview's own window then takes the mouse.
+            const bool pressed = buttonPressed_;
+            buttonPressed_ = false;
+            if (pressed && onButton) {
+                // The popup stays while the large preview is open.
+                previewOpen_ = true;
+                ShowClipLarge(Highlighted());
+                previewOpen_ = false;
+            }
+        } else if (onButton) {
+            buttonPressed_ = true;
+        } else if (const int index = RowAt(at); index >= 0) {
+            highlighted_ = index;
+            if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
+            if (message.Msg == WM_LBUTTONDBLCLK && OnChoose) OnChoose();
+        }
+        message.Result = 0;
+        return;
+    }
+    THintWindow::WndProc(message);
+}
+
 bool TClipNamePopup::ListsFolders() const {
     return !entries_.empty() && !entries_.front().empty() && entries_.front().back() == PathDelim;
 }
@@ -83,18 +149,20 @@ void TClipNamePopup::ShowAt(POINT topLeft, int aboveY, std::vector<AnsiString> e
     HDC dc = CreateCompatibleDC(0);
     SelectObject(dc, GetDialogFont());
     const WideString caption = Utf8ToWide(ListsFolders() ? OpenFolderCaption : InsertClipCaption);
-    int width = TextWidthW(dc, caption);
+    int width = TextWidthW(dc, caption) +
+                (ListsFolders() ? 0 : ScaleByDpi(PopupPreviewGap + PopupPreviewSide));
     const int glyph = ListsFolders() ? ScaleByDpi(ClipGlyphWidth) + ClipTextIndent : 0;
     for (const AnsiString& entry : entries_)
         width = std::max(width, TextWidthW(dc, ClipRowText(entry)) + ClipTextIndent + square + glyph);
     const int row = RowHeight(dc);
+    row_ = row;
     DeleteDC(dc);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     rows_ = std::min<int>(static_cast<int>(entries_.size()), std::max(1, screenHeight * 2 / 5 / row));
     top_ = 0;
     ScrollToHighlight();
     const int w = width + 2 * ClipPopupMargin + ScaleByDpi(5);
-    const int h = (rows_ + 1) * row + 2 * ClipPopupMargin;
+    const int h = HeaderHeight(row) + rows_ * row + 2 * ClipPopupMargin;
     if (!wasShown) left_ = std::max(0, std::min<int>(topLeft.x, GetSystemMetrics(SM_CXSCREEN) - w));
     int y = topLeft.y;
     if (y + h > screenHeight) y = aboveY - h;
@@ -151,9 +219,23 @@ void TClipNamePopup::Paint(HDC dc) {
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     ExtTextOutW(dc, ClipPopupMargin, ClipPopupMargin, 0, nullptr, caption.data(), static_cast<int>(caption.size()),
                 nullptr);
+    const RECT button = PreviewButtonRect();
+    if (button.right > button.left) {
+        FillSysColor(dc, button, COLOR_BTNFACE);
+        HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+        FrameRect(dc, button, edge);
+        DeleteObject(edge);
+        TBitmap picture;
+        const int side = button.right - button.left - ScaleByDpi(PopupPreviewInset);
+        if (GetToolbarImage(PopupPreviewPicture, side, picture)) {
+            TCanvas canvas(dc);
+            canvas.Draw(button.left + (button.right - button.left - picture.Width()) / 2,
+                        button.top + (button.bottom - button.top - picture.Height()) / 2, picture);
+        }
+    }
     for (int i = 0; i < rows_ && top_ + i < static_cast<int>(entries_.size()); ++i) {
         const int index = top_ + i;
-        const int y = ClipPopupMargin + (i + 1) * row;
+        const int y = ClipPopupMargin + HeaderHeight(row) + i * row;
         const bool lit = index == highlighted_;
         if (thumbnails_) {
             PaintThumbnailRow(dc, RECT{ClipPopupMargin, y, r.right - ClipPopupMargin, y + row},

@@ -6,8 +6,11 @@
 // clip (or lists the highlighted folder's clips), Escape closes the list.
 // Each entry is a full path; a folder's ends with the delimiter. A list of
 // clips of which one lies in "Images" or "Symbols" shows every clip as its
-// preview square with its name beside it.
+// preview square with its name beside it. Beside a clip list's caption the
+// "Preview" button shows the highlighted clip large; a double click on a
+// row acts as Enter.
 
+#include <functional>
 #include <vector>
 
 #include "platform/gui/HintWindow.h"
@@ -34,12 +37,29 @@ public:
     bool ListsFolders() const;
     // Whether the rows show preview squares.
     bool ThumbnailMode() const { return thumbnails_; }
+    // The "Preview" button right of a clip list's caption, in the popup's
+    // client coordinates (empty for a folder list): a click shows the
+    // highlighted clip large while the popup stays.
+    RECT PreviewButtonRect() const;
+    // Whether the large preview is open (the popup is not hidden then).
+    bool LargePreviewOpen() const { return previewOpen_; }
+    // A click highlights the row under the mouse; a double click asks the
+    // document window to act as on Enter.
+    std::function<void()> OnChoose;
+
+    void WndProc(TMessage& message) override;
 
 protected:
+    void CreateParams(TCreateParams& params) override;
     void Paint(HDC dc) override;
 
 private:
     int RowHeight(HDC dc) const;
+    // The caption's row: as high as a row, or the preview button and its
+    // margins when that is taller.
+    int HeaderHeight(int row) const;
+    // The row under a client point, or -1.
+    int RowAt(POINT at) const;
     void PaintThumbnailRow(HDC dc, const RECT& row, const AnsiString& entry, bool lit);
     void ScrollToHighlight();
 
@@ -49,4 +69,8 @@ private:
     int top_ = 0;
     int rows_ = 1;
     int left_ = 0;
+    int row_ = 1;
+    bool previewOpen_ = false;
+    // The left button went down on the preview button.
+    bool buttonPressed_ = false;
 };

@@ -15,11 +15,15 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
+#include "foundation/tables/FileFormats.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
 #include "panels/clips/ClipLibrary.h"
 #include "panels/clips/InlinePreviewCache.h"
+#include "pictures/ICO.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
@@ -30,7 +34,12 @@
 #include "platform/gui/FileIcon.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/ScrollBar.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/MemoryStream.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
@@ -59,6 +68,10 @@ constexpr Integer PreviewButtonPicture = 1000000024;
 // The file type's picture in the list of names, and its left edge.
 constexpr int ClipIconSide = 16;
 constexpr int ClipIconLeft = 3;
+// The resolution a picture's pixels are made for.
+constexpr double DesignPixelsPerInch = 96.0;
+// The largest icon file whose own picture is read.
+constexpr Int64 MaxIconFileBytes = Int64(1) << 20;
 // "Edit" "Flags": "Drag & Drop".
 constexpr Integer EditDragAndDropFlag = 0x1;
 
@@ -108,8 +121,9 @@ std::unique_ptr<TBitmap> RenderFirstPage(const AnsiString& file) {
 // content (the page less its blank margins, 5 pixels kept) at 100 %, placed
 // as on the page (centred when its left and right margins differ by at
 // most 3 pixels, at the right when the right one is smaller, else at the
-// left), its top part where it is taller. A clip of "Tables" is laid out
-// at the image's width instead and keeps that whole width.
+// left); content larger than the image makes the image as large, for the
+// pane to scroll. A clip of "Tables" is laid out at the image's width
+// instead and keeps that whole width.
 bool DrawDocumentClip(const AnsiString& file, bool table, TBitmap& image) {
     const int w = image.Width(), h = image.Height();
     std::unique_ptr<TBitmap> page;
@@ -131,32 +145,44 @@ bool DrawDocumentClip(const AnsiString& file, bool table, TBitmap& image) {
     }
     const int cw = content.right - content.left, ch = content.bottom - content.top;
     if (cw <= 0 || ch <= 0) return false;
+    // Content larger than the pane: the image takes the content's size
+    // there (the pane then scrolls), less a bar's room where the other
+    // direction needs one.
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    bool tall = ch > h;
+    const bool wide = cw > w - (tall ? bar : 0);
+    tall = tall || (wide && ch > h - bar);
+    const int iw = w - (tall ? bar : 0), ih = h - (wide ? bar : 0);
+    image.SetSize(std::max(iw, cw), std::max(ih, ch));
     FillClipImage(image, qrv::PaletteColor(3));
     int x = 0;
-    if (cw < w) {
+    if (cw < iw) {
         const int left = content.left, right = page->Width() - content.right;
-        if (std::abs(left - right) <= 3) x = (w - cw) / 2;
-        else if (right < left) x = w - cw;
+        if (std::abs(left - right) <= 3) x = (iw - cw) / 2;
+        else if (right < left) x = iw - cw;
     }
-    const int shownW = std::min(cw, w - x), shownH = std::min(ch, h);
-    image.Canvas().CopyRect(RECT{x, 0, x + shownW, shownH}, page->Canvas(),
-                            RECT{content.left, content.top, content.left + shownW, content.top + shownH});
+    image.Canvas().CopyRect(RECT{x, 0, x + cw, ch}, page->Canvas(),
+                            RECT{content.left, content.top, content.right, content.bottom});
     return true;
 }
 
-// A picture clip centred in the image, shrunk to fit inside it less a
-// pixel each side.
+// A picture clip centred in the image: at its own size where it fits
+// inside the image less a pixel each side and the screen has 96 dots per
+// inch; otherwise at the screen's resolution (a picture's pixels are 96ths
+// of an inch), shrunk to fit.
 bool DrawPictureClip(const AnsiString& file, TBitmap& image) {
     std::unique_ptr<TBitmap> picture = LoadClipPicture(file);
     if (!picture) return false;
     const int w = image.Width(), h = image.Height();
-    const double ratio = std::max({double(picture->Width()) / std::max(1, w - 2),
-                                   double(picture->Height()) / std::max(1, h - 2), 1.0});
-    const int pw = std::max(2, static_cast<int>(std::lround(picture->Width() / ratio)));
-    const int ph = std::max(2, static_cast<int>(std::lround(picture->Height() / ratio)));
+    const Integer ppi = ScreenPixelsPerInch();
+    const double resolution = ppi > 0 ? double(ppi) / DesignPixelsPerInch : 1.0;
+    const double sw = picture->Width() * resolution, sh = picture->Height() * resolution;
+    const double ratio = std::max({sw / std::max(1, w - 2), sh / std::max(1, h - 2), 1.0});
+    const int pw = std::max(2, static_cast<int>(std::lround(sw / ratio)));
+    const int ph = std::max(2, static_cast<int>(std::lround(sh / ratio)));
     FillClipImage(image, GetSysColor(COLOR_WINDOW));
     const int x = (w - pw) / 2, y = (h - ph) / 2;
-    if (ratio <= 1.0) {
+    if (pw == picture->Width() && ph == picture->Height()) {
         image.Canvas().Draw(x, y, *picture);
     } else {
         SetStretchBltMode(image.Canvas().Handle(), HALFTONE);
@@ -185,6 +211,8 @@ TClipLibPanel::TClipLibPanel()
       thumbnails_(std::make_unique<TCheckBox>()),
       showPreview_(std::make_unique<TCheckBox>()),
       previewButton_(std::make_unique<TButton>()),
+      hbar_(std::make_unique<TScrollBar>()),
+      vbar_(std::make_unique<TScrollBar>()),
       preview_(std::make_unique<TBitmap>()) {
     folders_->SetParent(this);
     clips_->SetParent(this);
@@ -210,8 +238,11 @@ TClipLibPanel::TClipLibPanel()
             // The picture of the file's type before its name.
             const int icon = ScaleByDpi(ClipIconSide);
             const int x = rect.left + ScaleByDpi(ClipIconLeft);
-            DrawFileTypeIcon(dc, folder_->Files[std::size_t(object - 1)].Name, x,
-                             rect.top + (rect.bottom - rect.top - icon) / 2, icon);
+            const TClipFile& file = folder_->Files[std::size_t(object - 1)];
+            const int y = rect.top + (rect.bottom - rect.top - icon) / 2;
+            // An icon file shows its own picture, other clips their type's.
+            const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+            if (!DrawOwnIcon(dc, folder_->FilePath(file), x, y, icon, back)) DrawFileTypeIcon(dc, file.Name, x, y, icon);
             RECT name = rect;
             name.left = x + icon;
             // A name too wide for the row loses characters from its end
@@ -282,6 +313,13 @@ TClipLibPanel::TClipLibPanel()
         else Options.ClipLib.Flags &= static_cast<Byte>(~ClipPreviewFlag);
         Layout();
     };
+    for (TScrollBar* bar : {hbar_.get(), vbar_.get()}) {
+        bar->SetParent(this);
+        bar->SetVisible(false);
+        bar->SmallChange = ScaleByDpi(16);
+        bar->OnChange = [this](TScrollBar&) { Invalidate(); };
+    }
+    vbar_->Vertical = true;
     previewButton_->SetParent(this);
     previewButton_->Hint = "Preview";
     if (!SetButtonToolbarImage(*previewButton_, PreviewButtonPicture,
@@ -325,8 +363,34 @@ void TClipLibPanel::DragClip() {
     if ((Options.Edit.Flags & EditDragAndDropFlag) == 0 || !HasSelectedClip()) return;
     SelectionChanged();
     if (clips_->HandleAllocated() && GetCapture() == clips_->Handle()) ReleaseCapture();
+    PlayEventSound(seStartDrag);
     // A document window that takes the drop inserts the recent clip.
     DoDragDrop(clips_->Handle(), {{ClipLibraryDragType(), Options.ClipLib.RecentClip}}, DROPEFFECT_COPY);
+}
+
+bool TClipLibPanel::DrawOwnIcon(HDC dc, const AnsiString& file, int x, int y, int size, COLORREF background) {
+    if (LowerFileExt(file) != ".ico") return false;
+    const AnsiString key = file + "|" + IntToStr(Integer(background));
+    auto known = ownIcons_.find(key);
+    if (known == ownIcons_.end()) {
+        std::unique_ptr<TBitmap> picture;
+        if (GetFileSize(file) <= MaxIconFileBytes) {
+            try {
+                TMemoryStream stream;
+                stream.LoadFromFile(file);
+                const Byte* bytes = stream.Memory();
+                picture = ReadIco(std::vector<Byte>(bytes, bytes + stream.Size()), size, background);
+            } catch (const Exception&) {
+                // Unreadable: the picture of its type stands in.
+            }
+        }
+        known = ownIcons_.emplace(key, std::move(picture)).first;
+    }
+    if (!known->second) return false;
+    TBitmap& picture = *known->second;
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, x, y, size, size, picture.Canvas().Handle(), 0, 0, picture.Width(), picture.Height(), SRCCOPY);
+    return true;
 }
 
 void TClipLibPanel::Fill(TDoc&) { Refresh(); }
@@ -341,8 +405,10 @@ void TClipLibPanel::Refresh() {
         shownStructure_ = library.StructureChanges;
     }
     if (library.Changes != shownChanges_) {
-        // The previewed clip may be among the changed files: drawn again.
+        // The previewed clip may be among the changed files: drawn again;
+        // so are icon files' own pictures.
         previewedFile_.clear();
+        ownIcons_.clear();
         SelectRecentClip();
         shownChanges_ = library.Changes;
     }
@@ -492,6 +558,7 @@ void TClipLibPanel::RefreshPreview() {
     refreshingPreview_ = true;
     previewRequested_ = false;
     RefreshPreviewImage();
+    PlacePreviewBars();
     refreshingPreview_ = false;
     Invalidate();
 }
@@ -534,12 +601,13 @@ void TClipLibPanel::RefreshPreviewImage() {
     }
 }
 
-void TClipLibPanel::ShowLargePreview() {
-    const AnsiString file = Options.ClipLib.RecentClip;
+void ShowClipLarge(const AnsiString& file) {
     if (file.empty()) return;
     std::unique_ptr<TBitmap> large = IsPictureClip(file) ? LoadClipPicture(file) : RenderFirstPage(file);
     if (large) ShowPicturePreview(*large);
 }
+
+void TClipLibPanel::ShowLargePreview() { ShowClipLarge(Options.ClipLib.RecentClip); }
 
 void TClipLibPanel::Layout() {
     const int m = ScaleByDpi(Margin);
@@ -581,6 +649,36 @@ void TClipLibPanel::Layout() {
     Invalidate();
 }
 
+RECT TClipLibPanel::PreviewViewRect() const {
+    RECT view = imageRect_;
+    if (vbar_->Visible()) view.right = vbar_->Left();
+    if (hbar_->Visible()) view.bottom = hbar_->Top();
+    return view;
+}
+
+void TClipLibPanel::PlacePreviewBars() {
+    const int w = imageRect_.right - imageRect_.left, h = imageRect_.bottom - imageRect_.top;
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const bool shown = previewShown_ && w > bar && h > bar;
+    const bool tall = shown && preview_->Height() > h - (preview_->Width() > w ? bar : 0);
+    const bool wide = shown && preview_->Width() > w - (tall ? bar : 0);
+    const int viewW = w - (tall ? bar : 0), viewH = h - (wide ? bar : 0);
+    vbar_->SetVisible(tall);
+    hbar_->SetVisible(wide);
+    if (tall) {
+        vbar_->SetBounds(imageRect_.right - bar, imageRect_.top, bar, viewH);
+        vbar_->SetScrollPage(viewH);
+        vbar_->SetParams(0, 0, preview_->Height() - 1);
+        vbar_->LargeChange = viewH;
+    }
+    if (wide) {
+        hbar_->SetBounds(imageRect_.left, imageRect_.bottom - bar, viewW, bar);
+        hbar_->SetScrollPage(viewW);
+        hbar_->SetParams(0, 0, preview_->Width() - 1);
+        hbar_->LargeChange = viewW;
+    }
+}
+
 void TClipLibPanel::Paint(HDC dc) {
     FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
     SetBkMode(dc, TRANSPARENT);
@@ -594,7 +692,15 @@ void TClipLibPanel::Paint(HDC dc) {
     ExtTextOut(dc, x, listTop_ + y, 0, nullptr, clips.data(), static_cast<int>(clips.size()), nullptr);
     if (preview_->Width() > 0 && imageRect_.right > imageRect_.left) {
         TCanvas canvas(dc);
-        canvas.Draw(imageRect_.left, imageRect_.top, *preview_);
+        const RECT view = PreviewViewRect();
+        // How far the bars have scrolled the image.
+        const int x = hbar_->Visible() ? static_cast<int>(hbar_->Position()) : 0;
+        const int y = vbar_->Visible() ? static_cast<int>(vbar_->Position()) : 0;
+        const int w = std::min<int>(view.right - view.left, preview_->Width() - x);
+        const int h = std::min<int>(view.bottom - view.top, preview_->Height() - y);
+        if (w > 0 && h > 0)
+            canvas.CopyRect(RECT{view.left, view.top, view.left + w, view.top + h}, preview_->Canvas(),
+                            RECT{x, y, x + w, y + h});
         const RECT frame{imageRect_.left - 1, imageRect_.top - 1, imageRect_.right + 1, imageRect_.bottom + 1};
         canvas.Brush.Color = GetSysColor(COLOR_BTNSHADOW);
         canvas.FrameRect(frame);

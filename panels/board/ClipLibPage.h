@@ -4,14 +4,17 @@
 // subfolders shows "+" or "-" before its name: a click on it, a double
 // click, Enter, Right and Left fold and unfold, Left on a folded folder
 // goes to its parent) over the clips of the chosen folder (their names
-// without extension after the picture of their file type, a name cut off
-// shown whole in a hint; in "Images" and "Symbols", with "Thumbnails"
-// ticked ("ClipLib" "Flags" bit 0), their preview squares in a grid of
-// columns), and, while the page is tall enough, a preview pane under the
+// without extension after the picture of their file type, an icon file's
+// after its own picture, a name cut off shown whole in a hint; in "Images"
+// and "Symbols", with "Thumbnails" ticked ("ClipLib" "Flags" bit 0), their
+// preview squares in a grid of columns), and, while the page is tall
+// enough, a preview pane under the
 // list: "Show preview" ("Flags" bit 1) shows the chosen clip there (a
-// picture shrunk to fit, a document clip of "Images" or "Symbols" its
+// picture shrunk to fit, at the screen's resolution, a document clip of
+// "Images" or "Symbols" its
 // preview square, another document clip its first page's content at
-// 100 %, an unreadable clip "(None)"), drawn at the main window's idle
+// 100 %, scrolled by the pane's bars where it is larger than the pane, an
+// unreadable clip "(None)"), drawn at the main window's idle
 // step after the choice, and the Preview button (or a double click on the
 // preview) shows it large (a document's first page). The chosen clip is the program's recent clip
 // ("ClipLib" "RecentClip"), on which the clip commands act: a double click
@@ -20,18 +23,26 @@
 // it may have changed and then chooses the recent clip's folder and row
 // again.
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "panels/board/BoardPage.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
 
 class TBitmap;
 class TBoardListBox;
 class TButton;
 class TCheckBox;
+class TScrollBar;
 class TClipLibFolder;
+
+// The clip shown large in the picture preview window (a document clip's
+// first page, a picture at its size); a clip that cannot be read shows
+// nothing.
+void ShowClipLarge(const AnsiString& file);
 
 class TClipLibPanel : public TBoardPage {
 public:
@@ -68,6 +79,9 @@ public:
     // is empty while the pane or "Show preview" is off.
     const TBitmap& PreviewImage() const { return *preview_; }
     RECT PreviewImageRect() const { return imageRect_; }
+    // The pane's scroll bars (shown for an image larger than the pane).
+    TScrollBar& PreviewVertBar() { return *vbar_; }
+    TScrollBar& PreviewHorzBar() { return *hbar_; }
     // Whether the image shows a clip (not "(None)").
     bool PreviewShown() const { return previewShown_; }
     // Draws the recent clip into the preview pane's image.
@@ -106,14 +120,23 @@ private:
     void Layout();
     void Paint(HDC dc);
     void RefreshPreviewImage();
+    // The pane's bars, shown where the image is larger than the pane.
+    void PlacePreviewBars();
+    // The part of the pane the image shows in (less its bars).
+    RECT PreviewViewRect() const;
     // The recent clip shown large in the picture preview window.
     void ShowLargePreview();
+    // An icon file's own picture in the square over the background; false
+    // for another file or one that cannot be read.
+    bool DrawOwnIcon(HDC dc, const AnsiString& file, int x, int y, int size, COLORREF background);
 
     std::unique_ptr<TBoardListBox> folders_;
     std::unique_ptr<TBoardListBox> clips_;
     std::unique_ptr<TCheckBox> thumbnails_;
     std::unique_ptr<TCheckBox> showPreview_;
     std::unique_ptr<TButton> previewButton_;
+    std::unique_ptr<TScrollBar> hbar_;
+    std::unique_ptr<TScrollBar> vbar_;
     std::unique_ptr<TBitmap> preview_;
     bool thumbnailMode_ = false;
     bool paneShown_ = false;
@@ -126,6 +149,9 @@ private:
     // The depth of each tree row's folder; the unfolded folders' paths.
     std::vector<int> rowDepths_;
     std::set<AnsiString> unfolded_;
+    // Icon files' own pictures, by name and background (nullptr
+    // for one that could not be read).
+    std::map<AnsiString, std::unique_ptr<TBitmap>> ownIcons_;
     int listTop_ = 0;
     // The library's change counts the page shows.
     Integer shownStructure_ = -1;

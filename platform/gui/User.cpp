@@ -640,11 +640,13 @@ bool ShowWindow(HWND wnd, int command) {
         command != SW_SHOWMINIMIZED)
         SetActiveWindow(wnd);
     if (!show && G().active == wnd) {
-        // The next visible window of the program takes over; with none
-        // left the program is no longer the active one.
+        // The next visible window of the program takes over (not one that
+        // never takes the activation, such as a popup list over a
+        // document); with none left the program is no longer the active one.
         HWND next = 0;
         EnumThreadWindows([&](HWND h) {
-            if (h != wnd && IsWindowVisible(h) && IsWindowEnabled(h) && !IsIconic(h)) {
+            if (h != wnd && IsWindowVisible(h) && IsWindowEnabled(h) && !IsIconic(h) &&
+                (GetWindowExStyle(h) & WS_EX_NOACTIVATE) == 0) {
                 next = h;
                 return false;
             }

@@ -5,7 +5,7 @@
 // Control Board's Clip Library page lists the library's folders and the
 // clips of the recent clip's folder after a start; a double click on a clip
 // inserts it into the document with its formats, as does a clip dragged
-// into the text, and a damaged clip beside
+// into the text (its start and its drop heard), and a damaged clip beside
 // it does not keep the library from showing; a double click on a format
 // of the Control Board's Format Palette page lays it on the selection; the
 // special folders and the chosen clip are still there after a
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -21,8 +22,10 @@
 
 #include "foundation/system/AppDataFolders.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/ShellOpen.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/document/model/PictureTestSupport.h"
@@ -168,6 +171,15 @@ TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithI
         ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
         registry.WriteString("RecentClip", clip);
     }
+    // A scheme with the drag's sounds: the sandbox writes each one heard to
+    // the shell log.
+    const std::string scheme = SandboxFile("drag.qsn");
+    WriteClipTestFile(scheme, SchemeFileBytes({{"STARTDRAG", SilentWave(1)}, {"DRAGDROP", SilentWave(1)}}));
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Sounds\\General Settings", true));
+        registry.WriteString("SoundScheme", scheme);
+    }
     const std::string file = SandboxFile("letter.rtf");
     WriteClipTestFile(file, TargetRtf);
     std::string main;
@@ -193,6 +205,11 @@ TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithI
     EXPECT_NE(run.find("\\b"), std::string::npos) << saved;
     EXPECT_NE(run.find("\\i"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Dear reader"), std::string::npos) << saved;
+    // The drag's start was heard once, before its drop.
+    const std::vector<AnsiString> log = ReadShellLog();
+    const auto start = std::find(log.begin(), log.end(), "sound event 10000");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sound event 10000"), 1);
+    EXPECT_NE(std::find(start, log.end(), "sound event 10020"), log.end()) << "no drop heard after the drag's start";
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
@@ -246,6 +263,72 @@ TEST_F(TProgramFixture, AClipTypedByNameAfterAnAsteriskGoesInWithEnterAndUndoesI
     EXPECT_EQ(saved.find("Warm greetings"), std::string::npos) << "one undo left the clip";
     EXPECT_NE(saved.find("*gree"), std::string::npos) << "one undo did not bring the typed name back";
 
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// The screen rectangle the popup in the tooltip colour covers.
+QRect PopupRect(const QImage& screen) {
+    QRect found;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if ((screen.pixel(x, y) & 0xFFFFFF) == 0xFFFFE1) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// The popup's Preview button, pressed with the mouse, shows the highlighted
+// clip large while the popup stays; after Esc closes the preview the keys
+// still go to the document and its popup (Down and Enter put the second
+// clip in), and a double click on a clip puts it in as Enter does.
+TEST_F(TProgramFixture, TheClipNamePopupsPreviewButtonShowsTheClipLargeAndADoubleClickInsertsIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TurnOffTypingAids();
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    CreateFolderPath(library + "Letters");
+    WriteClipTestFile(library + "Letters/Greeting.rtf", ClipRtf);
+    WriteClipTestFile(library + "Letters/Greetings again.rtf", "{\\rtf1\\ansi Kind regards\\par}");
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteInteger("Flags", 7);  // replace clip names as you type
+    }
+    SetToolbarsShown(false);
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    // Out of the test mode: the large preview is a window of its own.
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty());
+    Xdo("key --delay 100 ctrl+End");
+    Xdo("type --delay 120 ' *gree'");
+    ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "no clip offered for *gree";
+    const QRect popup = PopupRect(SettledClipScreen());
+    ASSERT_GT(popup.width(), 60);
+    // The button stands at the popup's top right.
+    Xdo("mousemove " + std::to_string(popup.right() - 18) + " " + std::to_string(popup.top() + 14) + " click 1");
+    const std::string preview = WaitForWindow("^Preview \\(zoom", 30s);
+    ASSERT_FALSE(preview.empty()) << "the Preview button showed no large preview";
+    Xdo("windowfocus --sync " + preview);
+    Xdo("key --delay 100 Escape");
+    ASSERT_TRUE(WaitForWindowGone(preview)) << "Esc left the preview";
+    ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "the popup went with the preview";
+    Xdo("key --delay 120 Down Return");
+    EXPECT_TRUE(WaitForScreen([](const QImage& s) { return !PopupShows(s); })) << "the popup stays after Enter";
+
+    // Offered again: a double click on the first row, "Greeting", puts it in.
+    Xdo("type --delay 120 ' *gree'");
+    ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "no clip offered the second time";
+    const QRect again = PopupRect(SettledClipScreen());
+    Xdo("mousemove " + std::to_string(again.left() + 20) + " " + std::to_string(again.bottom() - 10 - again.height() / 3) +
+        " click --repeat 2 1");
+    EXPECT_TRUE(WaitForScreen([](const QImage& s) { return !PopupShows(s); })) << "the popup stays after the double click";
+    ASSERT_TRUE(WaitUntil([&] {
+        return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos;
+    }, 60s)) << ClipTestFileText(file);
+    const std::string saved = ClipTestFileText(file);
+    EXPECT_NE(saved.find("Kind regards"), std::string::npos) << "Down and Enter after the preview put nothing in: " << saved;
+    EXPECT_EQ(saved.find("*gree"), std::string::npos) << "a typed name stayed: " << saved;
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);

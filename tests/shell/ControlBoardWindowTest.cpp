@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "commands/CommandManager.h"
@@ -53,6 +54,8 @@
 #include "panels/clips/InlinePreviewCache.h"
 #include "panels/palette/FormatPalette.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/ScrollBar.h"
 #include "platform/gui/ControlMessages.h"
 #include "foundation/app/App.h"
 #include "find/FindFormat.h"
@@ -591,6 +594,148 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
     EXPECT_FALSE(page->PreviewPaneShown());
     EXPECT_FALSE(page->ShowPreview().Visible());
     EXPECT_EQ(Options.ClipLib.RecentClip, "");
+}
+
+// A letter larger than the preview pane is drawn whole into the pane's
+// image, which the pane's bars scroll: its last line lies below the part
+// the pane shows at first.
+TEST_F(TControlBoardFixture, ALetterLargerThanTheClipPreviewPaneScrollsInIt) {
+    struct TFontsInUse {
+        TFontManager Fonts{ANSI_CHARSET};
+        TFontManager* Previous = FontManager;
+        TFontsInUse() { FontManager = &Fonts; }
+        ~TFontsInUse() { FontManager = Previous; }
+    } fontsInUse;
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.Flags = 3;
+    const AnsiString root = TClipLibrary::RootPath();
+    CreateFolderPath(root + "Letters");
+    std::string rtf = "{\\rtf1\\ansi\\fs48 ";
+    for (int i = 1; i <= 12; ++i) rtf += "Line " + std::to_string(i) + " of a long letter\\par ";
+    ASSERT_TRUE(SaveStringToFile(root + "Letters/Long.rtf", rtf + "}"));
+    Options.ClipLib.RecentClip = root + "Letters/Long.rtf";
+    GetClipLibrary().Rescan();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    main.Idle();
+    Pump();
+    ASSERT_TRUE(page->PreviewShown());
+    const RECT pane = page->PreviewImageRect();
+    TBitmap& image = const_cast<TBitmap&>(page->PreviewImage());
+    EXPECT_GT(image.Height(), 3 * (pane.bottom - pane.top)) << "the letter is cut to the pane";
+    EXPECT_GT(image.Width(), pane.right - pane.left);
+    TScrollBar& down = page->PreviewVertBar();
+    TScrollBar& across = page->PreviewHorzBar();
+    ASSERT_TRUE(down.Visible());
+    ASSERT_TRUE(across.Visible());
+    EXPECT_EQ(down.Max(), image.Height() - 1);
+    EXPECT_EQ(across.Max(), image.Width() - 1);
+    EXPECT_LE(down.Left() + down.Width(), pane.right);
+    EXPECT_LE(across.Top() + across.Height(), pane.bottom);
+    // The last line's words are in the image, below what shows at first.
+    int dark = 0;
+    for (int y = image.Height() * 9 / 10; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const COLORREF c = image.Canvas().Pixel(x, y);
+            dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+        }
+    EXPECT_GT(dark, 20) << "the letter's end is not in the image";
+    // A picture that fits takes the bars away again.
+    CreateFolderPath(root + "Images");
+    const std::vector<Byte> red = qrv::test::PngBytes(20, 10, [](int, int) { return 0xFF0000u; });
+    std::ofstream(root + "Images/Dot.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(red.data()), std::streamsize(red.size()));
+    GetClipLibrary().MaybeChanged = true;
+    Refresh();
+    page->ShowFolder(GetClipLibrary().Root()->FindFolder(root + "Images"));
+    Refresh();
+    main.Idle();
+    Pump();
+    EXPECT_FALSE(down.Visible());
+    EXPECT_FALSE(across.Visible());
+}
+
+// A small picture shows in the preview pane at its own size on a screen of
+// 96 dots per inch, and at the screen's resolution on a finer one (twice
+// as wide and high at 192).
+TEST_F(TControlBoardFixture, TheClipPreviewPaneShowsAPictureAtTheScreensResolution) {
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.Flags = 3;
+    const AnsiString root = TClipLibrary::RootPath();
+    CreateFolderPath(root + "Images");
+    const std::vector<Byte> red = qrv::test::PngBytes(20, 10, [](int, int) { return 0xFF0000u; });
+    std::ofstream(root + "Images/Dot.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(red.data()), std::streamsize(red.size()));
+    Options.ClipLib.RecentClip = root + "Images/Dot.png";
+    GetClipLibrary().Rescan();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    const Integer savedPpi = ScreenPixelsPerInch();
+    const auto redPixels = [&](Integer ppi) {
+        SetScreenPixelsPerInch(ppi);
+        page->RefreshPreview();
+        TBitmap& image = const_cast<TBitmap&>(page->PreviewImage());
+        int n = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) n += (image.Canvas().Pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+        return n;
+    };
+    ASSERT_TRUE(page->PreviewPaneShown());
+    EXPECT_EQ(redPixels(96), 20 * 10);
+    EXPECT_EQ(redPixels(192), 40 * 20);
+    SetScreenPixelsPerInch(savedPpi);
+}
+
+// In the list of names an icon file shows its own picture before its
+// name, each its own; other clips, and an icon file that cannot be read,
+// show the picture of their type.
+TEST_F(TControlBoardFixture, TheClipLibrarysIconFilesShowTheirOwnPicturesBeforeTheirNames) {
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.Flags = 3;
+    const AnsiString root = TClipLibrary::RootPath();
+    CreateFolderPath(root + "Icons");
+    const auto write = [&](const char* name, const std::vector<Byte>& bytes) {
+        std::ofstream(root + "Icons/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("Apple.ico", qrv::test::IcoBytes(16, [](int, int) { return 0xFF0000u; }));
+    write("Berry.ico", qrv::test::IcoBytes(32, [](int, int) { return 0x0000FFu; }));
+    write("Cut.ico", std::vector<Byte>{0, 0, 1, 0, 1, 0, 16, 16});
+    write("Note.txt", std::vector<Byte>{'H', 'i'});
+    Options.ClipLib.RecentClip = root + "Icons/Note.txt";
+    GetClipLibrary().Rescan();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    TBoardListBox& clips = page->Clips();
+    ASSERT_EQ(clips.Count(), 4);
+    ASSERT_FALSE(page->ThumbnailMode());
+    // Each row drawn on its own; the colours before the name.
+    const auto iconColours = [&](int row, bool selected) {
+        TBitmap painted;
+        painted.SetPixelFormat(TPixelFormat::pf24bit);
+        painted.SetSize(clips.Width(), clips.ItemHeight);
+        FillSysColor(painted.Canvas().Handle(), RECT{0, 0, painted.Width(), painted.Height()},
+                     selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        clips.OnDrawItem(clips, painted.Canvas().Handle(), row, RECT{0, 0, painted.Width(), painted.Height()},
+                         selected);
+        std::set<unsigned> colours;
+        for (int y = 0; y < painted.Height(); ++y)
+            for (int x = 0; x < ScaleByDpi(3 + 16); ++x) colours.insert(qrv::test::PixelAt(painted, x, y));
+        return colours;
+    };
+    const std::set<unsigned> apple = iconColours(0, false), berry = iconColours(1, true);
+    EXPECT_EQ(apple.count(0xFF0000u), 1u) << "the red icon's own picture is not drawn";
+    EXPECT_EQ(apple.count(0x0000FFu), 0u);
+    EXPECT_EQ(berry.count(0x0000FFu), 1u) << "the blue icon shrunk into its square is not drawn on the selection";
+    EXPECT_EQ(berry.count(0xFF0000u), 0u) << "the second icon file shows the first one's picture";
+    for (int row : {2, 3}) {
+        const std::set<unsigned> type = iconColours(row, false);
+        EXPECT_GT(type.size(), 1u) << "row " << row << " shows no picture of its type";
+        EXPECT_EQ(type.count(0xFF0000u) + type.count(0x0000FFu), 0u) << "row " << row;
+    }
 }
 
 // The Clip Library page's folders stand as a tree: the root unfolded, the

@@ -1,7 +1,9 @@
 // The clip-name popup's rows: a list of clips of which one lies in
 // "Images" or "Symbols" shows every clip as its preview square, with rows
 // of the square's height; other clip lists and folder lists show names, a
-// folder's after the folder glyph.
+// folder's after the folder glyph; a clip list's "Preview" button shows the
+// highlighted clip large while the popup stays, and a double click on a
+// row chooses it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/clips/ClipNamePopup.h"
+#include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -19,6 +22,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/TestHooks.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
 
@@ -108,6 +112,59 @@ TEST(ClipNamePopup, AFolderListShowsTheFolderGlyphBeforeEachName) {
         popup.Hide();
     }
     SharedGlyphStrip = nullptr;
+    Options.ClipLib.Folder = savedFolder;
+}
+
+TEST(ClipNamePopup, ThePreviewButtonShowsTheClipLargeAndADoubleClickChoosesARow) {
+    const AnsiString savedFolder = Options.ClipLib.Folder;
+    Options.ClipLib.Folder = qrv::test::SandboxFile("Clip Library");
+    const AnsiString root = TClipLibrary::RootPath();
+    CreateFolderPath(root + "Letters");
+    const AnsiString first = root + "Letters/Greeting.rtf", second = root + "Letters/Thanks.rtf";
+    for (const AnsiString& clip : {first, second}) ASSERT_TRUE(SaveStringToFile(clip, "{\\rtf1 Dear friend\\par}"));
+    GetClipLibrary().Rescan();
+    ClearModalAnswers();
+
+    TClipNamePopup popup;
+    popup.ShowAt(POINT{50, 50}, 40, {root + "Letters/"});
+    EXPECT_EQ(popup.PreviewButtonRect().right, popup.PreviewButtonRect().left) << "a folder list has no button";
+    popup.Hide();
+    int chosen = 0;
+    popup.OnChoose = [&] { ++chosen; };
+    popup.ShowAt(POINT{50, 50}, 40, {first, second});
+    const RECT button = popup.PreviewButtonRect();
+    ASSERT_GT(button.right, button.left);
+    EXPECT_LE(button.right, popup.Width());
+    const auto at = [](int x, int y) { return LPARAM((y << 16) | (x & 0xFFFF)); };
+
+    bool large = false, keptOpen = false;
+    OnNextModalForm([&](HWND form) {
+        large = dynamic_cast<TImagePreviewForm*>(TWinControl::FromHandle(form)) != nullptr;
+        keptOpen = popup.LargePreviewOpen();
+    });
+    const LPARAM middle = at((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    // Pressed on the button and let go beside it: nothing.
+    popup.Perform(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    popup.Perform(WM_LBUTTONUP, 0, at(button.left - 20, button.bottom + 20));
+    EXPECT_FALSE(large) << "a press let go off the button showed the preview";
+    // Let go over it: the preview, once the mouse is free.
+    QueueModalAnswer(2);
+    popup.Perform(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    EXPECT_FALSE(large) << "the preview opened while the button was held";
+    popup.Perform(WM_LBUTTONUP, 0, middle);
+    EXPECT_TRUE(large) << "no large preview";
+    EXPECT_TRUE(keptOpen) << "the popup may be hidden while the preview is open";
+    EXPECT_FALSE(popup.LargePreviewOpen());
+    EXPECT_TRUE(popup.Shown());
+    EXPECT_EQ(chosen, 0);
+
+    // The second row: its middle lies a row above the popup's bottom margin.
+    const int y = popup.Height() - 3 - 2;
+    popup.Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, at(20, y));
+    EXPECT_EQ(popup.Highlighted(), second);
+    EXPECT_EQ(chosen, 1);
+    popup.Hide();
+    ClearModalAnswers();
     Options.ClipLib.Folder = savedFolder;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Picture files made in the tests: bitmaps of a few colours encoded as PNG,
-// GIF, JPEG and BMP bytes, an enhanced metafile that draws, and writing
+// GIF, JPEG, BMP and icon bytes, an enhanced metafile that draws, and writing
 // bytes to sandbox files.
 
 #include <csetjmp>
@@ -119,6 +119,28 @@ inline std::vector<Byte> BmpBytes(int w, int h, const std::function<unsigned(int
             const std::size_t at = 54 + std::size_t(h - 1 - y) * rowBytes + std::size_t(x) * 3;
             b[at] = Byte(c), b[at + 1] = Byte(c >> 8), b[at + 2] = Byte(c >> 16);
         }
+    return b;
+}
+
+// An icon file of one square 32-bit picture, every pixel opaque.
+inline std::vector<Byte> IcoBytes(int side, const std::function<unsigned(int, int)>& color) {
+    const std::size_t pixels = std::size_t(side) * side * 4, mask = std::size_t((side + 31) / 32 * 4) * side;
+    std::vector<Byte> b(6 + 16 + 40 + pixels + mask, 0);
+    auto put32 = [&](std::size_t at, unsigned v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = Byte(v >> (8 * i));
+    };
+    b[2] = 1, b[4] = 1;
+    b[6] = b[7] = Byte(side);
+    b[10] = 1, b[12] = 32;
+    put32(14, unsigned(40 + pixels + mask));
+    put32(18, 22);
+    put32(22, 40);
+    put32(26, unsigned(side));
+    put32(30, unsigned(2 * side));
+    b[34] = 1, b[36] = 32;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            put32(62 + (std::size_t(side - 1 - y) * side + std::size_t(x)) * 4, 0xFF000000u | (color(x, y) & 0xFFFFFF));
     return b;
 }
 

@@ -156,6 +156,24 @@ TEST_F(InputTest, HidingTheFocusWindowGivesTheFocusBackToTheWindowTakingOver) {
     EXPECT_EQ(GetFocus(), main.Handle());
 }
 
+// A window that never takes the activation (a popup list shown over a
+// document while the keys stay there) is passed over when the active
+// window is hidden: the keys go back to the window under it.
+TEST_F(InputTest, HidingTheActiveWindowPassesOverAWindowThatTakesNoActivation) {
+    TestWindow main, floating;
+    ShowWindow(main.Handle(), SW_SHOW);
+    SetFocus(main.Handle());
+    HWND popup = CreateWindowEx(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "QrvTestWindow0", "Popup", WS_POPUP,
+                                20, 20, 50, 50, 0);
+    ShowWindow(popup, SW_SHOWNOACTIVATE);
+    ShowWindow(floating.Handle(), SW_SHOW);
+    SetFocus(floating.Handle());
+    ShowWindow(floating.Handle(), SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), main.Handle());
+    EXPECT_EQ(GetFocus(), main.Handle());
+    DestroyWindow(popup);
+}
+
 TEST_F(InputTest, WheelGoesToTheFocusWindowWithScreenCoordinates) {
     TestWindow a, b;
     SetFocus(b.Handle());
