@@ -27,6 +27,7 @@
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
+#include "panels/board/RevealPage.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/StylePage.h"
 #include "shell/Main.h"
@@ -220,10 +221,15 @@ bool ExecuteDocMapCommand(Integer id) {
     }
 }
 
-// The report menu's commands go to the report of the Sections page.
+// The report menu's commands go to the report of the page shown: Reveal
+// formatting or Sections.
 bool ExecuteReportCommand(Integer id) {
     if (id != cmExpandReport && id != cmCollapseReport) return false;
-    if (TSectionPanel* page = BoardPageObject<TSectionPanel>(board::pgSections)) page->BoxCommand(id);
+    if (TControlBoard::CurrentPage() == board::pgReveal) {
+        if (TRevealPanel* page = BoardPageObject<TRevealPanel>(board::pgReveal)) page->BoxCommand(id);
+    } else if (TSectionPanel* page = BoardPageObject<TSectionPanel>(board::pgSections)) {
+        page->BoxCommand(id);
+    }
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "panels/board/RevealPage.h"
 
 #include <algorithm>
+#include <set>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/forms/MessageDlg.h"
@@ -22,10 +24,55 @@ namespace {
 constexpr int TitleHeight = 20;
 constexpr Integer CategoryLinkLast = 7;
 constexpr Integer WholeDocumentLink = 51;
+constexpr Integer ChooseStyleLink = 70;
+constexpr Integer ChooseRangeStyleLink = 71;
 constexpr Integer FragmentLink = 200;
+constexpr Integer RangeLink = 8000;
+constexpr Integer FirstObjectLink = 1000;
+constexpr Integer FirstFieldLink = 3000;
 constexpr Integer FontFormatLink = 4900;
+constexpr Integer FragmentFontLink = 5000;
+constexpr Integer RangeFontLink = 9000;
 constexpr Integer ParagraphFormatLink = 6250;
+constexpr Integer FragmentParagraphLink = 6350;
+constexpr Integer RangeParagraphLink = 10100;
+constexpr Integer UnfoldLink = 7000;
+constexpr Integer FoldLink = 7001;
 constexpr Integer LanguageLink = 11000;
+constexpr Integer FragmentLanguageLink = 12000;
+constexpr Integer RangeLanguageLink = 13000;
+constexpr Integer StyleCommand = 9300;
+constexpr Integer ExpandReportCommand = 6590;
+constexpr Integer CollapseReportCommand = 6591;
+constexpr int ArrowCursor = 1;
+constexpr int HandCursor = 20;
+
+bool IsObjectLink(Integer action) {
+    return (action >= FirstObjectLink && action < FirstObjectLink + 1000) ||
+           (action >= FirstFieldLink && action < FirstFieldLink + 1000);
+}
+
+// The links that select (or, with Ctrl, lock) their fragments.
+bool IsSelectingLink(Integer action) {
+    return action == FragmentLink || action == RangeLink || IsObjectLink(action);
+}
+
+bool IsFontLink(Integer action) {
+    return action == FontFormatLink || action == FragmentFontLink || action == RangeFontLink;
+}
+
+bool IsParagraphLink(Integer action) {
+    return action == ParagraphFormatLink || action == FragmentParagraphLink || action == RangeParagraphLink;
+}
+
+bool IsLanguageLink(Integer action) {
+    return action == LanguageLink || action == FragmentLanguageLink || action == RangeLanguageLink;
+}
+
+void AssignRanges(TCompoundFragment& fragment, const std::vector<TDocRange>& ranges) {
+    fragment.SetCount(static_cast<Integer>(ranges.size()));
+    std::copy(ranges.begin(), ranges.end(), fragment.GetItem(0));
+}
 constexpr Integer RecordFragmentLink = 20000;
 constexpr Integer EndComparisonLink = 20001;
 constexpr Integer ApplyComparedLink = 20005;
@@ -53,8 +100,69 @@ TRevealPanel::TRevealPanel() : box_(std::make_unique<THyperBox>()) {
     box_->SetParent(this);
     box_->BackColor = GetSysColor(COLOR_WINDOW);
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) {
-        LinkClicked(link.Id, link.SubId);
+        LinkClicked(link.Id, link.SubId, GetKeyState(VK_CONTROL) < 0);
     };
+    box_->OnLinkCursor = [](Integer id) { return id >= 0 && id <= CategoryLinkLast ? ArrowCursor : HandCursor; };
+    box_->OnLinkHint = [this](THintInfo& hint, Integer id, Integer argument) { hint.HintStr = LinkHint(id, argument); };
+    box_->OnHoverChange = [this](THyperBox& box) { Hover(box.HoverLink); };
+    box_->OnContextMenu = [](THyperBox&, POINT screen) {
+        if (BoardShell().ShowMenu) BoardShell().ShowMenu("HYPERBOX", screen);
+    };
+}
+
+void TRevealPanel::BoxCommand(Integer id) {
+    if (id != ExpandReportCommand && id != CollapseReportCommand) return;
+    Options.Internal.RevealCategories = id == ExpandReportCommand ? 0xFF : 0;
+    BoardRequestUIUpdate();
+}
+
+const std::vector<TDocRange>* TRevealPanel::FragmentOf(Integer argument) const {
+    if (argument < 0 || argument >= static_cast<Integer>(report_.Fragments.size())) return nullptr;
+    const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
+    return ranges.empty() ? nullptr : &ranges;
+}
+
+WideString TRevealPanel::LinkHint(Integer action, Integer argument) const {
+    const std::vector<TDocRange>* ranges = FragmentOf(argument);
+    const bool many = ranges && ranges->size() > 1;
+    const char* hint = nullptr;
+    if (action == FragmentLink) hint = many ? "Click to select fragments in the document" : "Click to select fragment in the document";
+    else if (action == RangeLink) hint = "Click to select fragment in the document";
+    else if (IsObjectLink(action)) hint = many ? "Click to select objects in the document" : "Click to select object in the document";
+    else if (action == FontFormatLink) hint = "Click to change the font format";
+    else if (action == FragmentFontLink)
+        hint = many ? "Click to change the font format of the fragments" : "Click to change the font format of the fragment";
+    else if (action == RangeFontLink) hint = "Click to change the font format of the fragment";
+    else if (action == ParagraphFormatLink) hint = "Click to change the paragraph format";
+    else if (action == FragmentParagraphLink)
+        hint = many ? "Click to change the paragraph format of the fragments"
+                    : "Click to change the paragraph format of the fragment";
+    else if (action == RangeParagraphLink) hint = "Click to change the paragraph format of the fragment";
+    else if (action == UnfoldLink) hint = "Click to expand fragments";
+    else if (action == FoldLink) hint = "Click to collapse fragments";
+    else if (action == LanguageLink) hint = "Click to change language";
+    else if (action == FragmentLanguageLink)
+        hint = many ? "Click to change language of the fragments" : "Click to change language of the fragment";
+    else if (action == RangeLanguageLink) hint = "Click to change language of the fragment";
+    else if (action == ChooseStyleLink || action == ChooseRangeStyleLink) hint = "Click to choose a different style";
+    return hint ? Utf8ToWide(hint) : WideString();
+}
+
+void TRevealPanel::Hover(const THyperBoxHLink* link) {
+    TDoc* doc = BoardActiveDoc();
+    if (!doc || doc != doc_) return;
+    const std::vector<TDocRange>* ranges = link && IsSelectingLink(link->Id) ? FragmentOf(link->SubId) : nullptr;
+    if (!ranges || !HoverPreviewsWanted()) {
+        if (doc->PreviewActive) doc->CancelSelectionPreview();
+        return;
+    }
+    TPooledFragment fragment;
+    AssignRanges(*fragment, *ranges);
+    // Special characters show in the spotlight: alone they are too small
+    // to be seen selected.
+    const bool spotlight =
+        link->Id >= FirstObjectLink && link->Id <= FirstObjectLink + RevealLastSpecialCharacter;
+    doc->BeginSelectionPreview(fragment.get(), ranges->front(), spotlight);
 }
 
 TRevealPanel::~TRevealPanel() = default;
@@ -96,9 +204,10 @@ void TRevealPanel::Fill(TDoc& doc) {
     box_->LayoutText(0, &state.RevealTopLine);
 }
 
-void TRevealPanel::LinkClicked(Integer action, Integer argument) {
+void TRevealPanel::LinkClicked(Integer action, Integer argument, bool withCtrl) {
     if (!doc_) return;
     TDoc& doc = *doc_;
+    const std::vector<TDocRange>* ranges = FragmentOf(argument);
     if (action >= 0 && action <= CategoryLinkLast) {
         Options.Internal.RevealCategories = static_cast<Byte>(Options.Internal.RevealCategories ^ (1 << action));
     } else if (action == WholeDocumentLink) {
@@ -111,26 +220,62 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument) {
         ApplyComparedFormats(doc, argument);
     } else if (action == FontFormatLink || action == ParagraphFormatLink || action == LanguageLink) {
         EditScopeFormat(doc, action);
-    } else if (action == FragmentLink && argument >= 0 &&
-               argument < static_cast<Integer>(report_.Fragments.size())) {
-        const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
-        if (ranges.empty()) return;
-        if (doc.PreviewActive) doc.CancelSelectionPreview();
-        for (std::size_t i = 0; i < ranges.size(); ++i) {
-            const TDocRange& r = ranges[i];
-            // Each further range joins the ranges selected so far.
-            if (i > 0) doc.StoreSelectionBase();
-            doc.Select(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset, i == 0 ? 0 : slAdd);
-        }
-        doc.SetCaretAt(ranges.front().Start.Par, ranges.front().Start.Offset, -1, 0);
-        doc.SelectionChanged();
-        doc.ScrollCaretIntoView(1);
-        doc.InvalidateWindow();
+    } else if ((action == UnfoldLink || action == FoldLink) && argument >= 0 &&
+               argument < static_cast<Integer>(report_.Keys.size())) {
+        std::set<WideString>& keys = BoardStateOf(doc).RevealExpandedKeys;
+        if (action == UnfoldLink) keys.insert(report_.Keys[std::size_t(argument)]);
+        else keys.erase(report_.Keys[std::size_t(argument)]);
+    } else if (!ranges) {
+        return;
+    } else if (IsSelectingLink(action)) {
+        SelectFragments(doc, *ranges, withCtrl);
+    } else if (IsFontLink(action) || IsParagraphLink(action) || IsLanguageLink(action)) {
+        EditFragmentFormat(doc, action, *ranges);
+    } else if (action == ChooseStyleLink || action == ChooseRangeStyleLink) {
+        ChooseStyle(doc, *ranges);
     } else {
         return;
     }
     doc.ActivateWindow();
     BoardRequestUIUpdate();
+}
+
+void TRevealPanel::SelectFragments(TDoc& doc, const std::vector<TDocRange>& ranges, bool withCtrl) {
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    TPooledFragment fragment;
+    AssignRanges(*fragment, ranges);
+    if (withCtrl) {
+        // Locked as a passing selection; the person's selection stays.
+        TPooledFragment saved;
+        saved->Assign(*doc.Selection);
+        const TDocPosition caret = doc.Caret;
+        doc.Selection->Assign(*fragment);
+        doc.SelectionChanged();
+        doc.PerformOperation(otLockSelection, {nullptr});
+        doc.Selection->Assign(*saved);
+        doc.SelectionChanged();
+        doc.Caret = caret;
+        doc.InvalidateWindow();
+        return;
+    }
+    SelectRanges(doc, *fragment);
+}
+
+void TRevealPanel::ChooseStyle(TDoc& doc, const std::vector<TDocRange>& ranges) {
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    TPooledFragment saved;
+    saved->Assign(*doc.Selection);
+    const TDocPosition caret = doc.Caret;
+    TPooledFragment fragment;
+    AssignRanges(*fragment, ranges);
+    doc.Selection->Assign(*fragment);
+    doc.SelectionChanged();
+    doc.Caret = ranges.front().Start;
+    BoardExecute(StyleCommand);
+    doc.Selection->Assign(*saved);
+    doc.SelectionChanged();
+    doc.Caret = caret;
+    doc.InvalidateWindow();
 }
 
 bool TRevealPanel::RecordComparedFragment(TDoc& doc) {
@@ -185,7 +330,6 @@ void TRevealPanel::ApplyComparedFormats(TDoc& doc, Integer source) {
 }
 
 void TRevealPanel::EditScopeFormat(TDoc& doc, Integer action) {
-    const TBoardShell& shell = BoardShell();
     // The whole document's formats go to its main text, the others to the
     // selection (at the caret: what a format command there changes).
     TPooledFragment target;
@@ -199,32 +343,54 @@ void TRevealPanel::EditScopeFormat(TDoc& doc, Integer action) {
     } else {
         target->Assign(*doc.Selection);
     }
+    EditFormats(doc, action, *target, report_.CommonChar, report_.CommonPar);
+}
+
+void TRevealPanel::EditFragmentFormat(TDoc& doc, Integer action, const std::vector<TDocRange>& ranges) {
+    TPooledFragment target;
+    AssignRanges(*target, ranges);
+    TCharFormat chars;
+    TParFormat pars;
+    doc.GetFragmentCharFormat(target.get(), ranges.front(), chars);
+    doc.GetFragmentParFormat(target.get(), ranges.front(), pars);
+    if (!EditFormats(doc, action, *target, chars, pars)) return;
+    doc.Deselect(0);
+    doc.SetCaretAt(ranges.front().Start.Par, ranges.front().Start.Offset, -1, 0);
+    doc.ScrollCaretIntoView(1);
+}
+
+bool TRevealPanel::EditFormats(TDoc& doc, Integer action, const TCompoundFragment& target, const TCharFormat& chars,
+                               const TParFormat& pars) {
+    const TBoardShell& shell = BoardShell();
     if (doc.PreviewActive) doc.CancelSelectionPreview();
-    if (action == ParagraphFormatLink) {
-        TParFormat change = report_.CommonPar;
+    TPooledFragment to;
+    to->Assign(target);
+    const Cardinal before = doc.GetLastOperationId();
+    if (IsParagraphLink(action)) {
+        TParFormat change = pars;
         change[psStyle] = UndefinedAttr;
-        const TParFormat before = change;
-        if (!shell.EditParFormat || !shell.EditParFormat(doc, change)) return;
-        ClearParAttrsEqualTo(change, before);
-        if (!IsParFormatUndefined(change)) doc.PerformOperation(otFormatParagraphs, {target.get(), nullptr, &change});
-        return;
+        const TParFormat shown = change;
+        if (!shell.EditParFormat || !shell.EditParFormat(doc, change)) return false;
+        ClearParAttrsEqualTo(change, shown);
+        if (!IsParFormatUndefined(change)) doc.PerformOperation(otFormatParagraphs, {to.get(), nullptr, &change});
+        return doc.GetLastOperationId() != before;
     }
     TCharFormat change = UndefinedCharFormat;
-    if (action == FontFormatLink) {
-        change = report_.CommonChar;
+    if (IsFontLink(action)) {
+        change = chars;
         change[csLanguage] = UndefinedAttr;
-        const TCharFormat before = change;
-        if (!shell.EditCharFormat || !shell.EditCharFormat(doc, change)) return;
-        ClearCharAttrsEqualTo(change, before);
+        const TCharFormat shown = change;
+        if (!shell.EditCharFormat || !shell.EditCharFormat(doc, change)) return false;
+        ClearCharAttrsEqualTo(change, shown);
         change[csLanguage] = UndefinedAttr;
     } else {
-        Integer language = report_.CommonChar[csLanguage];
-        if (!shell.ChooseLanguage || !shell.ChooseLanguage(language) || language == report_.CommonChar[csLanguage])
-            return;
+        Integer language = chars[csLanguage];
+        if (!shell.ChooseLanguage || !shell.ChooseLanguage(language) || language == chars[csLanguage]) return false;
         change[csLanguage] = language;
     }
     Byte flags = 0;
-    if (!IsCharFormatUndefined(change)) doc.PerformOperation(otFormatFont, {target.get(), nullptr, &change, &flags});
+    if (!IsCharFormatUndefined(change)) doc.PerformOperation(otFormatFont, {to.get(), nullptr, &change, &flags});
+    return doc.GetLastOperationId() != before;
 }
 
 void TRevealPanel::Paint(HDC dc) {

@@ -1,8 +1,12 @@
 #include "panels/board/RevealReport.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Field.h"
+#include "document/model/FieldResults.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/RevealedFormatting.h"
@@ -14,6 +18,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/LangManager.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -93,16 +98,80 @@ void ScopeFragment(TDoc& doc, Byte scope, TCompoundFragment& out) {
     out.SetSingleRange(par, start, par, std::max(start, end));
 }
 
+WideString KeyCode(const WideString& key) { return u"\004" + key + u"\004"; }
+
+// A link whose face is a picture of the shared glyph strip.
+WideString PictureLink(Integer action, Integer argument, const WideString& key, Integer picture) {
+    return u"\u00a0" + W(Format("\001\002%d:%d\003", action, argument)) + KeyCode(key) +
+           W(Format("\022%d\022\001", picture));
+}
+
+// The pictures of the unfold, fold and range links.
+constexpr Integer EditRangePicture = 16;
+constexpr Integer UnfoldPicture = 19;
+constexpr Integer FoldPicture = 20;
+
+Integer AddFragment(TRevealReport& out, std::vector<TDocRange> ranges) {
+    out.Fragments.push_back(std::move(ranges));
+    return static_cast<Integer>(out.Fragments.size() - 1);
+}
+
+// What a line says of its fragments: the text before its link, the link's
+// action and face, the text after it.
+struct TLineSaying {
+    const char16_t* Before;
+    Integer Action;
+    WideString Face;
+    const char16_t* After;
+};
+
+// A line of fragments: the link that selects them (its fold key inside)
+// and what is said of them; a line of several fragments gets its unfold
+// link and, unfolded, a line per range with the range's own link.
+void AppendFragmentLine(TRevealReport& out, const TBoardDocState& state, const std::vector<TDocRange>& ranges,
+                        const WideString& key, const TLineSaying& saying, Integer rangeAction) {
+    const Integer argument = AddFragment(out, ranges);
+    out.Text += u"\r" + Link(200, argument, KeyCode(key) + FragmentsFace(ranges.size())) + saying.Before +
+                Link(saying.Action, argument, saying.Face) + saying.After;
+    if (ranges.size() < 2) return;
+    const bool unfolded = state.RevealExpandedKeys.count(key) > 0;
+    out.Keys.push_back(key);
+    const Integer keyArgument = static_cast<Integer>(out.Keys.size() - 1);
+    out.Text += PictureLink(unfolded ? 7001 : 7000, keyArgument, key, unfolded ? FoldPicture : UnfoldPicture);
+    if (!unfolded) return;
+    out.Text += u":\r";
+    for (std::size_t n = 0; n < ranges.size(); ++n) {
+        const Integer range = AddFragment(out, {ranges[n]});
+        out.Text += u"\r      " + Link(8000, range, W(Format("#\f%d\f", static_cast<Integer>(n + 1)))) +
+                    PictureLink(rangeAction, range, WideString(), EditRangePicture);
+    }
+}
+
+// The shade of every other band of the report's groups: 97% of the panel's
+// colour.
+COLORREF ReportShade(COLORREF panel) {
+    const auto part = [panel](int shift) { return static_cast<COLORREF>(((panel >> shift) & 0xFF) * 97 / 100) << shift; };
+    return part(0) | part(8) | part(16);
+}
+
+WideString Background(COLORREF color) { return W(Format("\020%u\020", static_cast<unsigned>(color))); }
+
+const char16_t* const IncludesLines[5] = {u"\rThe document includes:\r", u"", u"", u"\rThe selection includes:\r", u""};
+
 // The lines of one table (characters or paragraphs): one per value of an
-// attribute that does not cover the whole fragment.
-void AppendEntries(WideString& text, const TDoc& doc, const TRevealedFormatting& table, bool characters,
-                   const std::vector<TDocRange>& whole, TRevealReport& report) {
+// attribute that does not cover the whole fragment, in bands by attribute.
+void AppendEntries(TRevealReport& out, TDoc& doc, Byte scope, const TRevealedFormatting& table, bool characters,
+                   const std::vector<TDocRange>& whole) {
     std::vector<std::size_t> order(table.Slots.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return table.Slots[a] != table.Slots[b] ? table.Slots[a] < table.Slots[b] : table.Values[a] < table.Values[b];
     });
+    const TBoardDocState& state = BoardStateOf(doc);
+    const COLORREF panel = GetSysColor(COLOR_WINDOW);
     bool any = false;
+    bool shaded = true;
+    Integer lastSlot = -1;
     for (std::size_t i : order) {
         const Integer slot = table.Slots[i];
         if ((characters && slot == csLanguage) || (!characters && slot == psStyle)) continue;
@@ -119,17 +188,165 @@ void AppendEntries(WideString& text, const TDoc& doc, const TRevealedFormatting&
             description = DescribePar(one, doc);
         }
         if (description.empty()) continue;
-        if (!any) text += u"\r";
+        if (!any) out.Text += IncludesLines[scope];
         any = true;
-        const Integer argument = static_cast<Integer>(report.Fragments.size());
-        report.Fragments.push_back(ranges);
-        text += u"\r" + Link(200, argument, FragmentsFace(ranges.size())) + u" formatted with " + description;
+        if (slot != lastSlot) {
+            shaded = !shaded;
+            out.Text += u"\r" + Background(shaded ? ReportShade(panel) : panel);
+            lastSlot = slot;
+        }
+        const WideString key = (characters ? u"font/" : u"par/") + description + u"/";
+        AppendFragmentLine(out, state, ranges, key, {u" formatted with ", characters ? 5000 : 6350, description, u""},
+                           characters ? 9000 : 10100);
     }
+    if (any) out.Text += u"\020\020";
 }
 
 AnsiString StyleName(const TDoc& doc, Integer style) {
     if (!doc.Styles || style < 0 || style >= doc.Styles->Count()) return "(no style)";
     return doc.Styles->Get(style)->DisplayName;
+}
+
+WideString LanguageName(Integer language) {
+    WideString name = W(GetLangManager().GetLanguageName(static_cast<Cardinal>(language)));
+    std::replace(name.begin(), name.end(), u' ', u'\u00a0');
+    return name;
+}
+
+// The entries of one slot (the paragraphs' style, the characters'
+// language), sorted by the name of their value.
+std::vector<std::size_t> EntriesOfSlot(const TRevealedFormatting& table, Integer slot,
+                                       const std::function<WideString(Integer)>& nameOf) {
+    std::vector<std::size_t> entries;
+    for (std::size_t i = 0; i < table.Slots.size(); ++i)
+        if (table.Slots[i] == slot && table.Fragments[i]->GetCount() > 0) entries.push_back(i);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](std::size_t a, std::size_t b) { return nameOf(table.Values[a]) < nameOf(table.Values[b]); });
+    return entries;
+}
+
+const char* const ObjectNames[RevealObjectKinds] = {
+    "section breaks",    "column breaks",     "page breaks",         "line breaks",       "tab characters",
+    "nonbreaking spaces", "nonbreaking hyphens", "long dashes",       "short dashes",      "Em spaces",
+    "En spaces",         "thin spaces",       "optional hyphens",    "pictures",          "horizontal lines",
+    "tables",            "footnote references", "endnote references"};
+constexpr Integer TablesKind = 15;
+constexpr Integer FootnoteReferencesKind = 16;
+constexpr Integer HyperlinksLink = 3088;
+// The colour of the broken links' heading.
+constexpr COLORREF WarningColor = 0x0000C0;
+
+// The object kind of an entry of the special-character table, -1 for none.
+Integer ObjectKindOfEntry(Integer entry) {
+    switch (entry) {
+        case ccSectionBreak: return 0;
+        case ccColumnBreak: return 1;
+        case ccPageBreak: return 2;
+        case ccLineBreak: return 3;
+        case ccTab: return 4;
+        case ccNoBreakSpace: return 5;
+        case ccNoBreakHyphen: return 6;
+        case ccEmDash: return 7;
+        case ccEnDash: return 8;
+        case ccEmSpace: return 9;
+        case ccEnSpace: return 10;
+        case ccQuarterEmSpace: return 11;
+        case ccOptionalHyphen: return 12;
+        case ccShape: return 13;
+        case RevealedHorizontalRule: return 14;
+        default: return -1;
+    }
+}
+
+void SortByStart(std::vector<TDocRange>& ranges) {
+    std::sort(ranges.begin(), ranges.end(),
+              [](const TDocRange& a, const TDocRange& b) { return CompareDocPositions(a.Start, b.Start) < 0; });
+}
+
+// Objects and special characters, the fields among them by type and the
+// references to bookmarks that do not exist.
+void AppendObjects(TRevealReport& out, TDoc& doc, Byte scope) {
+    WideString& text = out.Text;
+    std::vector<TDocRange> objects[RevealObjectKinds];
+    const TRevealedFormatting& specials = *doc.Revealed[2];
+    for (std::size_t i = 0; i < specials.Slots.size(); ++i) {
+        const Integer kind = ObjectKindOfEntry(specials.Slots[i]);
+        if (kind < 0) continue;
+        const std::vector<TDocRange> ranges = RangesOf(*specials.Fragments[i]);
+        objects[kind].insert(objects[kind].end(), ranges.begin(), ranges.end());
+    }
+    // A fragment with no ranges still holds one empty range.
+    if (!doc.InspectedTables.IsEmpty()) objects[TablesKind] = RangesOf(doc.InspectedTables);
+    std::vector<TDocRange> hyperlinks;
+    // The fields by type, with their display names.
+    struct TFieldGroup {
+        AnsiString Name;
+        std::vector<TDocRange> Ranges;
+    };
+    std::vector<std::pair<Byte, TFieldGroup>> fields;
+    for (TField* field : doc.InspectedFields) {
+        if (field->Kind == fkNoteReference) {
+            const Byte noteKind = field->Note ? field->Note->NoteKind : field->NoteKind;
+            objects[FootnoteReferencesKind + (noteKind == nkEndnote ? 1 : 0)].push_back(doc.GetFieldRange(field));
+            continue;
+        }
+        if (field->Kind != fkField) continue;
+        if (field->FieldType == ftHYPERLINK) {
+            hyperlinks.push_back(doc.GetFieldRange(field));
+            continue;
+        }
+        auto group = std::find_if(fields.begin(), fields.end(),
+                                  [&](const auto& g) { return g.first == field->FieldType; });
+        if (group == fields.end()) {
+            fields.push_back({field->FieldType, {GetFieldDisplayName(*field), {}}});
+            group = fields.end() - 1;
+        }
+        group->second.Ranges.push_back(doc.GetFieldRange(field));
+    }
+    bool any = false;
+    const auto objectLink = [&](Integer action, std::vector<TDocRange> ranges, const AnsiString& name) {
+        SortByStart(ranges);
+        const Integer count = static_cast<Integer>(ranges.size());
+        const Integer argument = AddFragment(out, std::move(ranges));
+        return Link(action, argument, W(Format("%s: \f%d\f", name.c_str(), count)));
+    };
+    for (Integer kind = 0; kind < RevealObjectKinds; ++kind) {
+        if (objects[kind].empty()) continue;
+        text += u"\r   " + objectLink(1000 + kind, objects[kind], ObjectNames[kind]);
+        any = true;
+    }
+    if (!hyperlinks.empty()) {
+        text += u"\r   " + objectLink(HyperlinksLink, hyperlinks, "hyperlinks");
+        any = true;
+    }
+    if (!fields.empty()) {
+        std::stable_sort(fields.begin(), fields.end(),
+                         [](const auto& a, const auto& b) { return a.second.Name < b.second.Name; });
+        if (any) text += u"\r";
+        text += u"\r   ";
+        AppendReportCategoryHeading(text, 5, "Fields", Expanded(5));
+        if (Expanded(5)) {
+            text += u"\r\025";
+            for (auto& [type, group] : fields) text += u"\r" + objectLink(3000 + type, group.Ranges, group.Name);
+            text += u"\025";
+        }
+        any = true;
+    }
+    if (any && doc.BrokenReferences.Count() > 0) {
+        text += W(Format("\r\r   \016%u\016", static_cast<unsigned>(WarningColor)));
+        AppendReportCategoryHeading(text, 7, "Broken bookmark links", Expanded(7));
+        text += u"\016\016";
+        if (Expanded(7)) {
+            text += u"\r\024";
+            Integer n = 0;
+            for (TField* field : doc.BrokenReferences) {
+                const Integer argument = AddFragment(out, {doc.GetFieldRange(field)});
+                text += u"\r      " + Link(8000, argument, W(Format("#\f%d\f", ++n)));
+            }
+            text += u"\024";
+        }
+    }
+    if (!any) text += W(Format("\017\r%s contains no objects or special characters.\017", Subjects[scope]));
 }
 
 }  // namespace
@@ -243,6 +460,7 @@ void AppendComparison(TDoc& doc, const TBoardDocState& state, TRevealReport& out
 void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     out.Text.clear();
     out.Fragments.clear();
+    out.Keys.clear();
     if (const TBoardDocState& state = BoardStateOf(doc); state.CompareState != 0) {
         AppendComparison(doc, state, out);
         return;
@@ -284,7 +502,7 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
         described[csLanguage] = UndefinedAttr;
         const WideString description = DescribeChar(described, doc);
         if (!description.empty()) text += u"\r" + subject + u" is formatted with " + Link(4900, description) + u".";
-        if (many) AppendEntries(text, doc, *doc.Revealed[0], true, whole, out);
+        if (many) AppendEntries(out, doc, scope, *doc.Revealed[0], true, whole);
     }
     // Paragraph formatting.
     AppendCategoryHeading(text, 1);
@@ -298,22 +516,25 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
         described[psStyle] = UndefinedAttr;
         const WideString description = DescribePar(described, doc);
         if (!description.empty()) text += u"\r" + subject + u" is formatted with " + Link(6250, description) + u".";
-        if (many) AppendEntries(text, doc, *doc.Revealed[1], false, whole, out);
+        if (many) AppendEntries(out, doc, scope, *doc.Revealed[1], false, whole);
     }
     // Styles.
+    const TBoardDocState& state = BoardStateOf(doc);
     AppendCategoryHeading(text, 2);
     if (Expanded(2)) {
         const Integer style = commonPar[psStyle];
-        if (style != UndefinedAttr) {
-            text += u"\r" + subject + u" is formatted with the \f" + W(StyleName(doc, style)) + u"\f style.";
+        if (!many) {
+            text += u"\rThe text at the current cursor position is formatted with the \f" +
+                    W(StyleName(doc, style)) + u"\f style.";
         } else {
             const TRevealedFormatting& pars = *doc.Revealed[1];
-            for (std::size_t i = 0; i < pars.Slots.size(); ++i) {
-                if (pars.Slots[i] != psStyle) continue;
-                const Integer argument = static_cast<Integer>(out.Fragments.size());
-                out.Fragments.push_back(RangesOf(*pars.Fragments[i]));
-                text += u"\r" + Link(200, argument, FragmentsFace(out.Fragments.back().size())) +
-                        u" formatted with the \f" + W(StyleName(doc, pars.Values[i])) + u"\f style";
+            const auto nameOf = [&doc](Integer value) { return W(StyleName(doc, value)); };
+            const std::vector<std::size_t> entries = EntriesOfSlot(pars, psStyle, nameOf);
+            if (!entries.empty()) text += IncludesLines[scope];
+            for (std::size_t i : entries) {
+                const Integer value = pars.Values[i];
+                AppendFragmentLine(out, state, RangesOf(*pars.Fragments[i]), W(Format("style/%d", value)),
+                                   {u" formatted with the ", 70, u"\f" + nameOf(value) + u"\f", u" style"}, 71);
             }
         }
     }
@@ -322,37 +543,21 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     if (Expanded(3)) {
         const Integer language = commonChar[csLanguage];
         if (language != UndefinedAttr) {
-            text += u"\r" + subject + u" is marked as belonging to the " +
-                    Link(11000, W(GetLangManager().GetLanguageName(static_cast<Cardinal>(language)))) + u" language.";
+            text += u"\r" + subject + u" is marked as belonging to the " + Link(11000, LanguageName(language)) +
+                    u" language.";
         } else {
             const TRevealedFormatting& chars = *doc.Revealed[0];
-            for (std::size_t i = 0; i < chars.Slots.size(); ++i) {
-                if (chars.Slots[i] != csLanguage) continue;
-                const Integer argument = static_cast<Integer>(out.Fragments.size());
-                out.Fragments.push_back(RangesOf(*chars.Fragments[i]));
-                text += u"\r" + Link(200, argument, FragmentsFace(out.Fragments.back().size())) +
-                        u" associated with the \f" +
-                        W(GetLangManager().GetLanguageName(static_cast<Cardinal>(chars.Values[i]))) + u"\f language";
+            const std::vector<std::size_t> entries = EntriesOfSlot(chars, csLanguage, LanguageName);
+            if (!entries.empty()) text += IncludesLines[scope];
+            for (std::size_t i : entries) {
+                const WideString name = LanguageName(chars.Values[i]);
+                AppendFragmentLine(out, state, RangesOf(*chars.Fragments[i]), u"lang/" + name,
+                                   {u" associated with the ", 12000, name, u" language"}, 13000);
             }
         }
     }
-    // Objects: tables and fields.
+    // Objects and special characters.
     AppendCategoryHeading(text, 4);
-    if (Expanded(4)) {
-        bool any = false;
-        if (doc.InspectedTables.GetCount() > 0) {
-            const Integer argument = static_cast<Integer>(out.Fragments.size());
-            out.Fragments.push_back(RangesOf(doc.InspectedTables));
-            text += u"\r   " + Link(200, argument, W(Format("tables: \f%d\f", doc.InspectedTables.GetCount())));
-            any = true;
-        }
-        if (doc.InspectedFields.Count() > 0) {
-            text += W(Format("\r   fields and marks: \f%d\f", doc.InspectedFields.Count()));
-            any = true;
-        }
-        if (!any) {
-            text += W("\017\r" + AnsiString(Subjects[scope]) + " contains no objects or special characters.\017");
-        }
-    }
+    if (Expanded(4)) AppendObjects(out, doc, scope);
     text += u"\r\r";
 }

@@ -4,12 +4,17 @@
 // as the text of a hyperlink box. The scope is the selection, the two
 // characters around the caret without one, or the whole main text. Each
 // category ("RevealCategories" bit n) is a heading link that folds it.
-// Links: 0..4 the category headings, 51 the whole-document check box,
-// 200:k the k-th fragment of Fragments (selects it), 4900, 6250 and
-// 11000 the scope's font format, paragraph format and language. While the
-// document's formats are being compared only the comparison shows: 20000
-// records the selection, 20001 ends the comparison, 20005:i applies
-// fragment i's formats to the other.
+// Links (the argument k names the k-th entry of Fragments): 0..7 the
+// category headings, 51 the whole-document check box; 200:k selects the
+// fragments of a line, 8000:k one range of an unfolded line, 1000+kind:k
+// the objects of a kind, 3000+type:k the fields of a type (3088 the
+// hyperlinks); 4900, 6250 and 11000 the scope's font format, paragraph
+// format and language, 5000:k, 6350:k and 12000:k a line's, 9000:k,
+// 10100:k and 13000:k a range's; 70:k and 71:k choose a style for a line's
+// fragments or a range; 7000:n and 7001:n unfold and fold the line of the
+// n-th of Keys. While the document's formats are being compared only the
+// comparison shows: 20000 records the selection, 20001 ends the
+// comparison, 20005:i applies fragment i's formats to the other.
 
 #include <vector>
 
@@ -27,7 +32,17 @@ struct TRevealReport {
     TParFormat CommonPar;
     // The ranges behind the fragment links, by link argument.
     std::vector<std::vector<TDocRange>> Fragments;
+    // The keys of the lines of several fragments, by the argument of their
+    // unfold and fold links.
+    std::vector<WideString> Keys;
 };
+
+// The object kinds of "Objects and special characters" (their links are
+// 1000 + kind): section breaks up to optional hyphens (0..12, special
+// characters), pictures, horizontal lines, tables, footnote and endnote
+// references.
+constexpr Integer RevealObjectKinds = 18;
+constexpr Integer RevealLastSpecialCharacter = 12;
 
 // Report scopes.
 enum : Byte { rsDocument = 0, rsSelection = 3, rsCursor = 4 };

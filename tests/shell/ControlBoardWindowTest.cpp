@@ -3050,4 +3050,207 @@ TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {
     EXPECT_EQ(Options.Internal.RevealCategories & 1, 0);
 }
 
+// Bold twice, a tab, a non-breaking space, a PAGE field and a hyperlink.
+const char* ObjectsRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard {\\b One}\\tab two {\\b three}\\~four.\\par"
+    "\\pard See {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} and "
+    "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt here}}.\\par}";
+
+struct TRevealLinesFixture : TRevealFixture {
+    const char* Text() const override { return ObjectsRtf; }
+    void SetUp() override {
+        TRevealFixture::SetUp();
+        Options.Internal.Flags |= RevealWholeDocumentFlag;
+        Refresh();
+    }
+    TRevealPanel& Page() { return dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal)); }
+    // The arguments of the report's links of an action, in text order.
+    std::vector<Integer> Arguments(Integer action) {
+        std::vector<Integer> found;
+        for (const THyperBoxHLink& link : Page().Box().Links)
+            if (link.Id == action) found.push_back(link.SubId);
+        return found;
+    }
+    // A point of the box over the first link of the action; (-1, -1) when
+    // none shows.
+    POINT PointOver(Integer action) {
+        THyperBox& box = Page().Box();
+        for (int y = 0; y < box.Height(); y += 2)
+            for (int x = 0; x < box.Width(); x += 2)
+                if (const THyperBoxHLink* link = box.LinkAt(x, y); link && link->Id == action) return {x, y};
+        return {-1, -1};
+    }
+    std::vector<TDocRange> Selected() {
+        std::vector<TDocRange> ranges;
+        for (Integer k = 0; doc->HasSelection() && k < doc->Selection->GetCount(); ++k)
+            ranges.push_back(*doc->Selection->GetItem(k));
+        return ranges;
+    }
+    Integer CharAt(Integer par, Integer offset, int slot) {
+        TCharFormat f;
+        doc->GetCharFormatAtPos(par, offset, f);
+        return f[slot];
+    }
+};
+
+// The objects and special characters are counted by kind, the fields by
+// type; a kind's link selects its objects, and with Ctrl held locks them
+// while the selection stays; pointing at the link tells what a click does.
+TEST_F(TRevealLinesFixture, TheObjectsAreCountedByKindAndTheirLinksSelectOrLockThem) {
+    const std::string report = Report();
+    for (const char* count : {"tab characters: \f1\f", "nonbreaking spaces: \f1\f", "hyperlinks: \f1\f", "Fields"})
+        EXPECT_TRUE(Has(report, count)) << count << " in " << report;
+    EXPECT_FALSE(Has(report, "page breaks")) << "no kind the text lacks";
+    EXPECT_FALSE(Has(report, "tables")) << "nor tables";
+
+    const std::vector<Integer> tabs = Arguments(1004);
+    ASSERT_EQ(tabs.size(), 1u) << report;
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(1004, tabs[0])), "Click to select object in the document");
+    Page().LinkClicked(1004, tabs[0]);
+    Refresh();
+    std::vector<TDocRange> selected = Selected();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].Start.Par, 0);
+    EXPECT_EQ(selected[0].Start.Offset, 3) << "the tab";
+    EXPECT_EQ(selected[0].End.Offset, 4);
+
+    const std::vector<Integer> hyperlinks = Arguments(3088);
+    ASSERT_EQ(hyperlinks.size(), 1u) << report;
+    Page().LinkClicked(3088, hyperlinks[0]);
+    Refresh();
+    selected = Selected();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].Start.Par, 1) << "the hyperlink";
+
+    doc->Deselect(0);
+    doc->SetCaretAt(0, 0, -1, 0);
+    Refresh();
+    const Integer lockedBefore = doc->LockMarkerList.Count();
+    Page().LinkClicked(1005, Arguments(1005).at(0), true);
+    Refresh();
+    EXPECT_EQ(doc->LockMarkerList.Count(), lockedBefore + 1) << "Ctrl+click locks the non-breaking space";
+    EXPECT_FALSE(doc->HasSelection()) << "and leaves the selection as it was";
+    EXPECT_EQ(doc->Caret.Offset, 0);
+}
+
+// A value found in several fragments is one line; its fold link lists the
+// fragments, each with its own link that selects it and one that opens the
+// font dialog on it alone; the line's own format link changes all of them,
+// the language link each one's language; each change is one undo step.
+TEST_F(TRevealLinesFixture, ALineOfSeveralFragmentsUnfoldsIntoRangesThatSelectAndChangeAlone) {
+    TBoardShell& shell = BoardShell();
+    const TBoardShell saved = shell;
+    std::string report = Report();
+    EXPECT_TRUE(Has(report, "\f2\f fragments\001 formatted with")) << report;
+    ASSERT_EQ(Arguments(8000).size(), 0u) << "folded at first";
+    const std::vector<WideString>& keys = Page().Report().Keys;
+    const auto boldKey = std::find(keys.begin(), keys.end(), u"font/bold/");
+    ASSERT_NE(boldKey, keys.end()) << report;
+    const Integer bold = Integer(boldKey - keys.begin());
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(7000, bold)), "Click to expand fragments");
+    Page().LinkClicked(7000, bold);
+    Refresh();
+    report = Report();
+    EXPECT_TRUE(Has(report, "#\f1\f") && Has(report, "#\f2\f")) << report;
+    const std::vector<Integer> ranges = Arguments(8000);
+    ASSERT_EQ(ranges.size(), 2u) << report;
+    Page().LinkClicked(8000, ranges[1]);
+    Refresh();
+    std::vector<TDocRange> selected = Selected();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].Start.Offset, 8) << "\"three\" alone";
+    EXPECT_EQ(selected[0].End.Offset, 13);
+
+    Integer steps = doc->UndoHistory.Count();
+    bool sawBold = false;
+    shell.EditCharFormat = [&](TDoc&, TCharFormat& f) {
+        sawBold = f[csBold] == 1;
+        f[csItalic] = 1;
+        return true;
+    };
+    const std::vector<Integer> rangeFonts = Arguments(9000);
+    ASSERT_EQ(rangeFonts.size(), 2u) << report;
+    Page().LinkClicked(9000, rangeFonts[0]);
+    Refresh();
+    EXPECT_TRUE(sawBold) << "the dialog opens on the range's format";
+    EXPECT_EQ(CharAt(0, 1, csItalic), 1) << "\"One\" italic";
+    EXPECT_NE(CharAt(0, 10, csItalic), 1) << "\"three\" not";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    EXPECT_FALSE(doc->HasSelection());
+    EXPECT_EQ(doc->Caret.Offset, 0) << "the caret at the range";
+
+    // The line's own link: every bold fragment.
+    shell.EditCharFormat = [](TDoc&, TCharFormat& f) {
+        f[csUnderline] = 1;
+        return true;
+    };
+    report = Report();
+    const std::vector<Integer> lines = Arguments(5000);
+    Integer boldLine = -1;
+    for (Integer argument : lines) {
+        const std::vector<TDocRange>& ranges = Page().Report().Fragments[std::size_t(argument)];
+        if (ranges.size() == 2 && ranges[0].Start.Par == 0 && ranges[0].Start.Offset == 0) boldLine = argument;
+    }
+    ASSERT_GE(boldLine, 0) << report;
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(5000, boldLine)), "Click to change the font format of the fragments");
+    Page().LinkClicked(5000, boldLine);
+    Refresh();
+    EXPECT_EQ(CharAt(0, 1, csUnderline), 1);
+    EXPECT_EQ(CharAt(0, 10, csUnderline), 1);
+    EXPECT_NE(CharAt(0, 5, csUnderline), 1) << "\"two\" is not bold";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    doc->Undo(true);
+    Refresh();
+    EXPECT_NE(CharAt(0, 10, csUnderline), 1) << "one undo step";
+
+    // A fragment cancelled or confirmed as it was changes nothing.
+    shell.EditCharFormat = [](TDoc&, TCharFormat&) { return true; };
+    Page().LinkClicked(9000, Arguments(9000).at(1));
+    EXPECT_EQ(doc->UndoHistory.Count(), steps);
+
+    Page().LinkClicked(7001, Arguments(7001).at(0));
+    Refresh();
+    EXPECT_EQ(Arguments(8000).size(), 0u) << "folded again";
+    shell = saved;
+}
+
+// The report menu's Collapse All and Expand All fold and unfold every
+// category of the report shown (not the Sections page's).
+TEST_F(TRevealLinesFixture, TheReportMenuFoldsAndUnfoldsEveryCategory) {
+    const Integer sections = Options.Internal.SectManPropCategories;
+    GetCommandManager().Execute(6591);
+    Refresh();
+    EXPECT_EQ(Options.Internal.RevealCategories, 0);
+    EXPECT_FALSE(Has(Report(), "tab characters")) << Report();
+    GetCommandManager().Execute(6590);
+    Refresh();
+    EXPECT_EQ(Options.Internal.RevealCategories, 0xFF);
+    EXPECT_TRUE(Has(Report(), "tab characters")) << Report();
+    EXPECT_EQ(Options.Internal.SectManPropCategories, sections);
+}
+
+// With "Mouse Hover Previews" on, pointing at an object link previews its
+// objects (special characters in the spotlight); moving off the link ends
+// the preview, and with the option off nothing shows.
+TEST_F(TRevealLinesFixture, PointingAtALinkPreviewsItsFragmentsWhileHoverPreviewsAreOn) {
+    THyperBox& box = Page().Box();
+    const POINT tab = PointOver(1004);
+    ASSERT_GE(tab.x, 0) << "the tab link is not in sight: " << Report();
+    Options.View.Flags &= ~0x200;
+    box.Perform(WM_MOUSEMOVE, 0, At(tab.x, tab.y));
+    EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
+    box.Perform(CM_MOUSELEAVE, 0, 0);
+
+    Options.View.Flags |= 0x200;
+    box.Perform(WM_MOUSEMOVE, 0, At(tab.x, tab.y));
+    ASSERT_TRUE(doc->PreviewActive);
+    EXPECT_TRUE(doc->PreviewSpotlight);
+    ASSERT_EQ(doc->SelectionPreview[0]->GetCount(), 1);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Offset, 3) << "the tab previewed";
+    EXPECT_FALSE(doc->HasSelection()) << "the selection stays";
+    box.Perform(WM_MOUSEMOVE, 0, At(1, 1));
+    EXPECT_FALSE(doc->PreviewActive) << "off the link";
+}
+
 }  // namespace
