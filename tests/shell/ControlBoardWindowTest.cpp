@@ -1421,6 +1421,70 @@ struct TControlBoardPagesFixture : TControlBoardFixture {
     const char* Text() const override { return MarkedRtf; }
 };
 
+// A list row pointed at by the mouse.
+void PointAtRow(TBoardListBox& list, int row) {
+    list.Perform(WM_MOUSEMOVE, 0, TControlBoardFixture::At(5, row * list.ItemHeight + list.ItemHeight / 2));
+}
+
+// The hint the list gives for the row under a point.
+std::string RowHintAt(TBoardListBox& list, int row) {
+    THintInfo info;
+    info.CursorPos = POINT{5, row * list.ItemHeight + list.ItemHeight / 2};
+    list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    return WideToUtf8(info.HintStr);
+}
+
+// With the board's hover previews on, pointing at a bookmark previews its
+// text in the spotlight; the bookmark the caret stands at, the space below
+// the rows and leaving the list end the preview; the caret stays.
+TEST_F(TControlBoardPagesFixture, PointingAtABookmarkPreviewsItsTextWhileHoverPreviewsAreOn) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    TBoardListBox& list = page.List();
+    Options.View.Flags &= ~0x200;
+    PointAtRow(list, 1);
+    EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
+
+    Options.View.Flags |= 0x200;
+    PointAtRow(list, 1);
+    ASSERT_TRUE(doc->PreviewActive);
+    EXPECT_TRUE(doc->PreviewSpotlight);
+    const TDocRange& r = *doc->SelectionPreview[0]->GetItem(0);
+    EXPECT_EQ(r.Start.Par, 2);
+    EXPECT_EQ(r.Start.Offset, 6) << "\"spot\"";
+    EXPECT_EQ(r.End.Offset, 10);
+    EXPECT_EQ(doc->Caret.Par, 0) << "the caret stays";
+    PointAtRow(list, 6);
+    EXPECT_FALSE(doc->PreviewActive) << "below the rows";
+    PointAtRow(list, 0);
+    ASSERT_TRUE(doc->PreviewActive);
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive);
+
+    doc->SetCaretAt(2, 6, -1, 0);
+    Refresh();
+    PointAtRow(list, 1);
+    EXPECT_FALSE(doc->PreviewActive) << "the caret stands at \"alpha\"";
+    EXPECT_EQ(RowHintAt(list, 0), "") << "a name the list shows whole has no hint";
+}
+
+// A bookmark name too long for the list shows whole in the row's hint.
+struct TLongBookmarkFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard A {\\*\\bkmkstart Quarterly_results_of_the_northern_region}place"
+               "{\\*\\bkmkend Quarterly_results_of_the_northern_region}.\\par}";
+    }
+};
+
+TEST_F(TLongBookmarkFixture, ABookmarkNameTheListCutsOffShowsWholeInItsHint) {
+    Options.View.ControlBoardWidth = 0;
+    main.ArrangeControls();
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    EXPECT_EQ(RowHintAt(page.List(), 0), "Quarterly_results_of_the_northern_region");
+}
+
 TEST_F(TControlBoardPagesFixture, TheBookmarksPageListsTheBookmarksFollowsTheCaretAndGoesToOne) {
     ShowPage(board::pgBookmarks);
     auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
@@ -2770,6 +2834,23 @@ TEST_F(TSectionedFixture, TheIndexPageListsTheEntriesWithTheirSwitchesAndGoesToO
     EXPECT_EQ(doc->Caret.Par, 2);
     EXPECT_EQ(page.List().ItemIndex(), 1);
     EXPECT_EQ(IndexEntryRowText(u"XE \"Plum\" \\r range \\b \\i"), "Plum (page range - bookmark \"range\", bold & italic)");
+}
+
+// With hover previews on, pointing at an index entry previews it with a
+// character on each side; leaving the list ends the preview.
+TEST_F(TSectionedFixture, PointingAtAnIndexEntryPreviewsItInTheDocument) {
+    ShowPage(board::pgIndex);
+    auto& page = dynamic_cast<TIndexPanel&>(*main.ControlBoard()->Page(board::pgIndex));
+    Options.View.Flags |= 0x200;
+    PointAtRow(page.List(), 1);
+    ASSERT_TRUE(doc->PreviewActive);
+    const TDocRange& r = *doc->SelectionPreview[0]->GetItem(0);
+    EXPECT_EQ(r.Start.Par, 2) << "\"Pear\" in the second section";
+    EXPECT_EQ(r.Start.Offset, 6) << "from the blank before the entry";
+    EXPECT_GT(r.End.Offset, 7);
+    page.List().Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive);
+    EXPECT_EQ(RowHintAt(page.List(), 0), "") << "a row shown whole has no hint";
 }
 
 TEST_F(TSectionedFixture, TheIndexPageEditsDeletesAndGoesToTheSelectedEntry) {
