@@ -6,18 +6,22 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardShell.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -41,6 +45,14 @@ constexpr Integer FoldLink = 7001;
 constexpr Integer LanguageLink = 11000;
 constexpr Integer FragmentLanguageLink = 12000;
 constexpr Integer RangeLanguageLink = 13000;
+constexpr Integer DirectModeLink = 50;
+constexpr Integer StyleParagraphsLink = 10500;
+constexpr Integer StyleFontLink = 5100;
+constexpr Integer StyleParagraphFormatLink = 6400;
+constexpr Integer RemoveFontLink = 6000;
+constexpr Integer RemoveParagraphLink = 6100;
+constexpr Integer RemoveRangeFontLink = 10000;
+constexpr Integer RemoveRangeParagraphLink = 10200;
 constexpr Integer StyleCommand = 9300;
 constexpr Integer ExpandReportCommand = 6590;
 constexpr Integer CollapseReportCommand = 6591;
@@ -54,15 +66,21 @@ bool IsObjectLink(Integer action) {
 
 // The links that select (or, with Ctrl, lock) their fragments.
 bool IsSelectingLink(Integer action) {
-    return action == FragmentLink || action == RangeLink || IsObjectLink(action);
+    return action == FragmentLink || action == RangeLink || action == StyleParagraphsLink || IsObjectLink(action);
+}
+
+bool IsRemoveLink(Integer action) {
+    return action == RemoveFontLink || action == RemoveParagraphLink || action == RemoveRangeFontLink ||
+           action == RemoveRangeParagraphLink;
 }
 
 bool IsFontLink(Integer action) {
-    return action == FontFormatLink || action == FragmentFontLink || action == RangeFontLink;
+    return action == FontFormatLink || action == FragmentFontLink || action == RangeFontLink || action == StyleFontLink;
 }
 
 bool IsParagraphLink(Integer action) {
-    return action == ParagraphFormatLink || action == FragmentParagraphLink || action == RangeParagraphLink;
+    return action == ParagraphFormatLink || action == FragmentParagraphLink || action == RangeParagraphLink ||
+           action == StyleParagraphFormatLink;
 }
 
 bool IsLanguageLink(Integer action) {
@@ -145,7 +163,18 @@ WideString TRevealPanel::LinkHint(Integer action, Integer argument) const {
         hint = many ? "Click to change language of the fragments" : "Click to change language of the fragment";
     else if (action == RangeLanguageLink) hint = "Click to change language of the fragment";
     else if (action == ChooseStyleLink || action == ChooseRangeStyleLink) hint = "Click to choose a different style";
-    return hint ? Utf8ToWide(hint) : WideString();
+    else if (IsRemoveLink(action)) hint = "Click to remove direct formatting";
+    if (hint) return Utf8ToWide(hint);
+    // The style of the paragraph where the fragment's last range starts.
+    const char* styled = action == StyleParagraphsLink ? "Click to select the \"%s\" paragraphs"
+                         : action == StyleFontLink     ? "Click to change the font format of the \"%s\" paragraphs"
+                         : action == StyleParagraphFormatLink
+                             ? "Click to change the paragraph format of the \"%s\" paragraphs"
+                             : nullptr;
+    if (!styled || !ranges || !doc_ || !doc_->Styles) return {};
+    const Integer style = doc_->Par(ranges->back().Start.Par)->Format[psStyle];
+    if (style < 0 || style >= doc_->Styles->Count()) return {};
+    return Utf8ToWide(Format(styled, doc_->Styles->Get(style)->DisplayName.c_str()));
 }
 
 void TRevealPanel::Hover(const THyperBoxHLink* link) {
@@ -212,6 +241,11 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument, bool withCtrl) 
         Options.Internal.RevealCategories = static_cast<Byte>(Options.Internal.RevealCategories ^ (1 << action));
     } else if (action == WholeDocumentLink) {
         Options.Internal.Flags ^= RevealWholeDocumentFlag;
+    } else if (action == DirectModeLink) {
+        // Every document is looked at again in the other mode.
+        Options.Internal.Flags ^= RevealDirectOnlyFlag;
+        doc.ClearInspectionCache();
+        lastUndoIndex_ = -2;
     } else if (action == RecordFragmentLink) {
         if (!RecordComparedFragment(doc)) return;
     } else if (action == EndComparisonLink) {
@@ -233,6 +267,8 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument, bool withCtrl) 
         EditFragmentFormat(doc, action, *ranges);
     } else if (action == ChooseStyleLink || action == ChooseRangeStyleLink) {
         ChooseStyle(doc, *ranges);
+    } else if (IsRemoveLink(action)) {
+        RemoveDirectFormatting(doc, action, argument);
     } else {
         return;
     }
@@ -259,6 +295,35 @@ void TRevealPanel::SelectFragments(TDoc& doc, const std::vector<TDocRange>& rang
         return;
     }
     SelectRanges(doc, *fragment);
+}
+
+void TRevealPanel::RemoveDirectFormatting(TDoc& doc, Integer action, Integer argument) {
+    const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
+    const std::vector<Integer>& slots = report_.DirectSlots[std::size_t(argument)];
+    if (slots.empty() || !doc.Styles) return;
+    const Integer style = doc.Par(ranges.back().Start.Par)->Format[psStyle];
+    if (style < 0 || style >= doc.Styles->Count()) return;
+    TCharFormat styleChars = DefaultCharFormat;
+    TParFormat stylePars = DefaultParFormat;
+    doc.Styles->Get(style)->GetEffectiveFormats(&styleChars, &stylePars, 0);
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    TPooledFragment target;
+    AssignRanges(*target, ranges);
+    if (action == RemoveFontLink || action == RemoveRangeFontLink) {
+        TCharFormat change = UndefinedCharFormat;
+        for (Integer slot : slots)
+            if (slot != csLanguage) change[slot] = styleChars[slot];
+        Byte flags = 0;
+        if (!IsCharFormatUndefined(change)) doc.PerformOperation(otFormatFont, {target.get(), nullptr, &change, &flags});
+    } else {
+        TParFormat change = UndefinedParFormat;
+        for (Integer slot : slots)
+            if (slot != psStyle) change[slot] = stylePars[slot];
+        if (!IsParFormatUndefined(change)) doc.PerformOperation(otFormatParagraphs, {target.get(), nullptr, &change});
+    }
+    doc.Deselect(0);
+    doc.SetCaretAt(ranges.front().Start.Par, ranges.front().Start.Offset, -1, 0);
+    doc.ScrollCaretIntoView(1);
 }
 
 void TRevealPanel::ChooseStyle(TDoc& doc, const std::vector<TDocRange>& ranges) {

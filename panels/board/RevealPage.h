@@ -7,7 +7,8 @@
 // Ctrl held it locks them), the fold links list a line's ranges, and the
 // links of the scope's, a line's or a range's font format, paragraph
 // format, language and style open their dialogs, whose changes go there in
-// one undoable step. Pointing at a fragment link previews it as the
+// one undoable step; in the direct-formatting mode a line's remove link
+// gives it its style's formatting back. Pointing at a fragment link previews it as the
 // selection while the board's hover previews are on. "Compare formatting" records two fragments
 // (the report then guides through it) and tells their differences, with a
 // link that gives one fragment the other's formats.
@@ -60,6 +61,9 @@ private:
     // The style command on the fragments as the selection, which is put
     // back after it.
     void ChooseStyle(TDoc& doc, const std::vector<TDocRange>& ranges);
+    // A remove link: the line's direct formatting set back to the style's
+    // (that of the paragraph where its last range starts) in one step.
+    void RemoveDirectFormatting(TDoc& doc, Integer action, Integer argument);
     void Hover(const THyperBoxHLink* link);
     const std::vector<TDocRange>* FragmentOf(Integer argument) const;
     // The comparison's OK: the selection becomes the next compared

@@ -23,8 +23,6 @@
 
 namespace {
 
-// The collector's option: only formatting that differs from the style.
-constexpr Integer DirectOnlyFlag = 1 << 6;
 constexpr Integer CategoryCount = 5;
 const char* const CategoryNames[CategoryCount] = {"Font formatting", "Paragraph formatting", "Styles", "Language",
                                                   "Objects and special characters"};
@@ -111,10 +109,24 @@ constexpr Integer EditRangePicture = 16;
 constexpr Integer UnfoldPicture = 19;
 constexpr Integer FoldPicture = 20;
 
-Integer AddFragment(TRevealReport& out, std::vector<TDocRange> ranges) {
+Integer AddFragment(TRevealReport& out, std::vector<TDocRange> ranges, std::vector<Integer> slots = {}) {
     out.Fragments.push_back(std::move(ranges));
+    out.DirectSlots.push_back(std::move(slots));
     return static_cast<Integer>(out.Fragments.size() - 1);
 }
+
+// The picture of the remove links.
+constexpr Integer RemovePicture = 15;
+// The colour of the report's warnings and emphasis.
+constexpr COLORREF WarningColor = 0x0000C0;
+
+// The links of a direct-formatting line: the line's and its ranges' remove
+// links, and the slots they set back.
+struct TDirectLinks {
+    Integer Remove = 0;
+    Integer RangeRemove = 0;
+    std::vector<Integer> Slots;
+};
 
 // What a line says of its fragments: the text before its link, the link's
 // action and face, the text after it.
@@ -129,10 +141,13 @@ struct TLineSaying {
 // and what is said of them; a line of several fragments gets its unfold
 // link and, unfolded, a line per range with the range's own link.
 void AppendFragmentLine(TRevealReport& out, const TBoardDocState& state, const std::vector<TDocRange>& ranges,
-                        const WideString& key, const TLineSaying& saying, Integer rangeAction) {
-    const Integer argument = AddFragment(out, ranges);
+                        const WideString& key, const TLineSaying& saying, Integer rangeAction,
+                        const TDirectLinks* direct = nullptr) {
+    const std::vector<Integer> slots = direct ? direct->Slots : std::vector<Integer>();
+    const Integer argument = AddFragment(out, ranges, slots);
     out.Text += u"\r" + Link(200, argument, KeyCode(key) + FragmentsFace(ranges.size())) + saying.Before +
                 Link(saying.Action, argument, saying.Face) + saying.After;
+    if (direct) out.Text += PictureLink(direct->Remove, argument, key, RemovePicture);
     if (ranges.size() < 2) return;
     const bool unfolded = state.RevealExpandedKeys.count(key) > 0;
     out.Keys.push_back(key);
@@ -141,9 +156,10 @@ void AppendFragmentLine(TRevealReport& out, const TBoardDocState& state, const s
     if (!unfolded) return;
     out.Text += u":\r";
     for (std::size_t n = 0; n < ranges.size(); ++n) {
-        const Integer range = AddFragment(out, {ranges[n]});
+        const Integer range = AddFragment(out, {ranges[n]}, slots);
         out.Text += u"\r      " + Link(8000, range, W(Format("#\f%d\f", static_cast<Integer>(n + 1)))) +
                     PictureLink(rangeAction, range, WideString(), EditRangePicture);
+        if (direct) out.Text += PictureLink(direct->RangeRemove, range, WideString(), RemovePicture);
     }
 }
 
@@ -207,6 +223,128 @@ AnsiString StyleName(const TDoc& doc, Integer style) {
     return doc.Styles->Get(style)->DisplayName;
 }
 
+const char* const LowerSubjects[5] = {"the document", "", "", "the selection",
+                                      "the text at current cursor position"};
+
+// The direct-formatting mode's lines of one table (characters or
+// paragraphs): per style of the scope (by name), what all its paragraphs
+// have, then the fragments with more, each with the link that sets it back
+// to the style's formatting.
+void AppendDirectEntries(TRevealReport& out, TDoc& doc, Byte scope, bool characters) {
+    const TRevealedFormatting& table = *doc.Revealed[characters ? 0 : 1];
+    const TRevealedFormatting& pars = *doc.Revealed[1];
+    const TBoardDocState& state = BoardStateOf(doc);
+    const COLORREF panel = GetSysColor(COLOR_WINDOW);
+    const bool atCursor = scope == rsCursor;
+    const auto describe = [&](const std::vector<Integer>& slots, const std::vector<Integer>& values) {
+        if (characters) {
+            TCharFormat f = UndefinedCharFormat;
+            for (std::size_t k = 0; k < slots.size(); ++k) f[slots[k]] = values[k];
+            return DescribeChar(f, doc);
+        }
+        TParFormat f = UndefinedParFormat;
+        for (std::size_t k = 0; k < slots.size(); ++k) f[slots[k]] = values[k];
+        return DescribePar(f, doc);
+    };
+    // The styles of the entries, by name.
+    const auto styleOf = [&doc](const TCompoundFragment& f) { return doc.Par(f.GetItem(0)->Start.Par)->Format[psStyle]; };
+    std::vector<Integer> styles;
+    for (std::size_t i = 0; i < table.Slots.size(); ++i) {
+        const Integer slot = table.Slots[i];
+        if ((characters && slot == csLanguage) || (!characters && slot == psStyle)) continue;
+        if (table.Fragments[i]->GetCount() == 0) continue;
+        const Integer style = styleOf(*table.Fragments[i]);
+        if (std::find(styles.begin(), styles.end(), style) == styles.end()) styles.push_back(style);
+    }
+    std::stable_sort(styles.begin(), styles.end(),
+                     [&](Integer a, Integer b) { return StyleName(doc, a) < StyleName(doc, b); });
+    bool any = false;
+    for (const Integer style : styles) {
+        const WideString name = W(StyleName(doc, style));
+        // The style's paragraphs in the scope.
+        std::vector<TDocRange> own;
+        for (std::size_t i = 0; i < pars.Slots.size(); ++i)
+            if (pars.Slots[i] == psStyle && pars.Values[i] == style) own = RangesOf(*pars.Fragments[i]);
+        // The lines: the entries of the style, those on the same fragments
+        // joined.
+        struct TLine {
+            std::vector<TDocRange> Ranges;
+            std::vector<Integer> Slots, Values;
+        };
+        TLine entire;
+        std::vector<TLine> lines;
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < table.Slots.size(); ++i) order.push_back(i);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return table.Slots[a] != table.Slots[b] ? table.Slots[a] < table.Slots[b] : table.Values[a] < table.Values[b];
+        });
+        for (std::size_t i : order) {
+            const Integer slot = table.Slots[i];
+            if ((characters && slot == csLanguage) || (!characters && slot == psStyle)) continue;
+            if (table.Fragments[i]->GetCount() == 0 || styleOf(*table.Fragments[i]) != style) continue;
+            std::vector<TDocRange> ranges = RangesOf(*table.Fragments[i]);
+            TLine* line = nullptr;
+            if (!atCursor && !own.empty() && SameRanges(ranges, own)) {
+                line = &entire;
+            } else {
+                for (TLine& l : lines)
+                    if (SameRanges(l.Ranges, ranges)) line = &l;
+            }
+            if (!line) {
+                lines.push_back({ranges, {}, {}});
+                line = &lines.back();
+            }
+            line->Ranges = ranges;
+            line->Slots.push_back(slot);
+            line->Values.push_back(table.Values[i]);
+        }
+        if (entire.Slots.empty() && lines.empty()) continue;
+        if (!any && atCursor) out.Text += u"\rThere is the following direct formatting at current cursor position:\r\r";
+        any = true;
+        if (!atCursor) {
+            const Integer paragraphs = AddFragment(out, own);
+            const WideString head = u"\r" + Background(ReportShade(panel)) + u"\rThe \f" + name + u"\f " +
+                                    Link(10500, paragraphs, u"paragraphs");
+            if (entire.Slots.empty()) {
+                out.Text += head + u" include fragments with direct formatting:\r\r" + Background(panel) + u"\024";
+            } else {
+                const Integer whole = AddFragment(out, own, entire.Slots);
+                out.Text += head +
+                            W(Format(" are \016%u\016entirely formatted\016\016 with the following direct "
+                                     "formatting:\r\r",
+                                     static_cast<unsigned>(WarningColor))) +
+                            Background(panel) + u"\024\r" +
+                            Link(characters ? 5100 : 6400, whole, describe(entire.Slots, entire.Values)) +
+                            PictureLink(characters ? 6000 : 6100, whole, WideString(), RemovePicture) + u"\024";
+                if (!lines.empty())
+                    out.Text += u"\r\rThe \f" + name +
+                                u"\f paragraphs are also partially formatted with the following direct formatting:\r\024";
+            }
+        }
+        for (const TLine& line : lines) {
+            const WideString description = describe(line.Slots, line.Values);
+            const TDirectLinks direct{characters ? 6000 : 6100, characters ? 10000 : 10200, line.Slots};
+            if (atCursor) {
+                const Integer argument = AddFragment(out, line.Ranges, line.Slots);
+                out.Text += u"\r" + Link(characters ? 5000 : 6350, argument, description) + u"." +
+                            PictureLink(direct.Remove, argument, WideString(), RemovePicture);
+                continue;
+            }
+            AppendFragmentLine(out, state, line.Ranges, (characters ? u"font/" : u"par/") + description + u"/" + name,
+                               {u" formatted with ", characters ? 5000 : 6350, description, u""},
+                               characters ? 9000 : 10100, &direct);
+        }
+        if (!atCursor && !lines.empty()) out.Text += u"\024";
+    }
+    if (!any) {
+        const char* kind = characters ? "font" : "paragraph";
+        out.Text += W(Format("\017\rNo direct %s formatting. The %s formatting of %s completely corresponds to the %s "
+                             "formatting of the associated paragraph style(s).\017",
+                             kind, kind, LowerSubjects[scope], kind));
+    }
+    out.Text += u"\020\020";
+}
+
 WideString LanguageName(Integer language) {
     WideString name = W(GetLangManager().GetLanguageName(static_cast<Cardinal>(language)));
     std::replace(name.begin(), name.end(), u' ', u'\u00a0');
@@ -233,8 +371,6 @@ const char* const ObjectNames[RevealObjectKinds] = {
 constexpr Integer TablesKind = 15;
 constexpr Integer FootnoteReferencesKind = 16;
 constexpr Integer HyperlinksLink = 3088;
-// The colour of the broken links' heading.
-constexpr COLORREF WarningColor = 0x0000C0;
 
 // The object kind of an entry of the special-character table, -1 for none.
 Integer ObjectKindOfEntry(Integer entry) {
@@ -392,8 +528,7 @@ bool HasMixedFormats(const TCharFormat& chars, const TParFormat& pars) {
 void AppendComparison(TDoc& doc, const TBoardDocState& state, TRevealReport& out) {
     WideString& text = out.Text;
     const auto fragmentLink = [&out](const std::vector<TDocRange>& ranges, const WideString& face) {
-        out.Fragments.push_back(ranges);
-        return Link(200, static_cast<Integer>(out.Fragments.size() - 1), face);
+        return Link(200, AddFragment(out, ranges), face);
     };
     if (state.CompareState != 3) {
         if (state.CompareState == 1)
@@ -461,6 +596,7 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     out.Text.clear();
     out.Fragments.clear();
     out.Keys.clear();
+    out.DirectSlots.clear();
     if (const TBoardDocState& state = BoardStateOf(doc); state.CompareState != 0) {
         AppendComparison(doc, state, out);
         return;
@@ -468,12 +604,10 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     const Byte scope = RevealScope(doc);
     TPooledFragment fragment;
     ScopeFragment(doc, scope, *fragment);
-    // Every value is reported, not only what differs from the styles.
-    const Integer savedFlags = Options.Internal.Flags;
-    Options.Internal.Flags &= ~DirectOnlyFlag;
+    // The collector reads the direct-formatting mode from the options.
     if (documentChanged) doc.ClearInspectionCache();
     doc.CollectFormats(*fragment);
-    Options.Internal.Flags = savedFlags;
+    const bool direct = (Options.Internal.Flags & RevealDirectOnlyFlag) != 0;
     TCharFormat commonChar = UndefinedCharFormat;
     TParFormat commonPar = UndefinedParFormat;
     const TDocRange first = fragment->GetCount() > 0 ? *fragment->GetItem(0) : TDocRange{};
@@ -486,6 +620,9 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     const bool many = scope != rsCursor;
 
     WideString& text = out.Text;
+    text += u"\r" + Link(50, direct ? u"\011" : u"\010") +
+            u" Report only direct formatting (i.e. the formatting that doesn't match the formatting of the "
+            u"corresponding paragraph styles)";
     text += u"\r" + Link(51, (Options.Internal.Flags & RevealWholeDocumentFlag) != 0 ? u"\011" : u"\010") +
             u" Report on the whole document";
 
@@ -501,8 +638,9 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
         }
         described[csLanguage] = UndefinedAttr;
         const WideString description = DescribeChar(described, doc);
-        if (!description.empty()) text += u"\r" + subject + u" is formatted with " + Link(4900, description) + u".";
-        if (many) AppendEntries(out, doc, scope, *doc.Revealed[0], true, whole);
+        if (!direct && !description.empty()) text += u"\r" + subject + u" is formatted with " + Link(4900, description) + u".";
+        if (direct) AppendDirectEntries(out, doc, scope, true);
+        else if (many) AppendEntries(out, doc, scope, *doc.Revealed[0], true, whole);
     }
     // Paragraph formatting.
     AppendCategoryHeading(text, 1);
@@ -515,8 +653,9 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
         }
         described[psStyle] = UndefinedAttr;
         const WideString description = DescribePar(described, doc);
-        if (!description.empty()) text += u"\r" + subject + u" is formatted with " + Link(6250, description) + u".";
-        if (many) AppendEntries(out, doc, scope, *doc.Revealed[1], false, whole);
+        if (!direct && !description.empty()) text += u"\r" + subject + u" is formatted with " + Link(6250, description) + u".";
+        if (direct) AppendDirectEntries(out, doc, scope, false);
+        else if (many) AppendEntries(out, doc, scope, *doc.Revealed[1], false, whole);
     }
     // Styles.
     const TBoardDocState& state = BoardStateOf(doc);

@@ -12,7 +12,12 @@
 // format and language, 5000:k, 6350:k and 12000:k a line's, 9000:k,
 // 10100:k and 13000:k a range's; 70:k and 71:k choose a style for a line's
 // fragments or a range; 7000:n and 7001:n unfold and fold the line of the
-// n-th of Keys. While the document's formats are being compared only the
+// n-th of Keys; 50 switches the direct-formatting mode ("Internal" "Flags"
+// bit 6), where the lines of each style list only what differs from it:
+// 10500:k selects a style's paragraphs, 5100:k and 6400:k open the font and
+// paragraph dialogs on them, 6000:k and 6100:k (10000:k and 10200:k for a
+// range) set a line's direct font or paragraph formatting back to the
+// style's. While the document's formats are being compared only the
 // comparison shows: 20000 records the selection, 20001 ends the
 // comparison, 20005:i applies fragment i's formats to the other.
 
@@ -35,6 +40,10 @@ struct TRevealReport {
     // The keys of the lines of several fragments, by the argument of their
     // unfold and fold links.
     std::vector<WideString> Keys;
+    // In the direct-formatting mode, by link argument: the character or
+    // paragraph slots of the line's direct formatting (a range's: its
+    // line's), which its remove link sets back to the style's values.
+    std::vector<std::vector<Integer>> DirectSlots;
 };
 
 // The object kinds of "Objects and special characters" (their links are
@@ -47,8 +56,10 @@ constexpr Integer RevealLastSpecialCharacter = 12;
 // Report scopes.
 enum : Byte { rsDocument = 0, rsSelection = 3, rsCursor = 4 };
 
-// "Internal" "Flags" bit 5: the report covers the whole document.
+// "Internal" "Flags" bit 5: the report covers the whole document; bit 6:
+// it reports only the formatting that differs from the paragraphs' styles.
 constexpr Integer RevealWholeDocumentFlag = 1 << 5;
+constexpr Integer RevealDirectOnlyFlag = 1 << 6;
 
 Byte RevealScope(const TDoc& doc);
 // The formats two compared fragments are told apart by (language, lists

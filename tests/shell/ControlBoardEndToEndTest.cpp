@@ -636,10 +636,11 @@ TEST_F(TProgramFixture, TheSectionsPageChangesTheMarginsOfOneSection) {
 }
 
 // The program on the file with the board open on Reveal formatting (stored
-// id 9), reporting on the whole document with only the categories given
-// unfolded, hover previews on, spelling as you type off (the previews are
-// looked at in the document's picture).
-pid_t StartOnTheRevealPage(const std::string& file, Integer categories, std::string& main) {
+// id 9), reporting on the whole document (only its direct formatting when
+// asked) with only the categories given unfolded, hover previews on,
+// spelling as you type off (the previews are looked at in the document's
+// picture).
+pid_t StartOnTheRevealPage(const std::string& file, Integer categories, std::string& main, bool directOnly = false) {
     SetControlBoardShown(true);
     SetToolbarsShown(false);
     SetSpellingAsYouType(false);
@@ -652,7 +653,7 @@ pid_t StartOnTheRevealPage(const std::string& file, Integer categories, std::str
     registry.CloseKey();
     if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true)) {
         const Integer flags = registry.ReadInteger("Flags").value_or(FindOptionKey("Internal", "Flags")->Default);
-        registry.WriteInteger("Flags", flags | 0x20);
+        registry.WriteInteger("Flags", directOnly ? flags | 0x60 : (flags | 0x20) & ~0x40);
         registry.WriteInteger("RevealCategories", categories);
     }
     registry.CloseKey();
@@ -748,6 +749,48 @@ TEST_F(TProgramFixture, TheFontLinkOfAFragmentOnTheRevealPageChangesThatFragment
     EXPECT_NE(f[csItalic], 1) << "\"alpha\" became italic too";
     doc.GetCharFormatAtPos(0, 14, f);
     EXPECT_NE(f[csItalic], 1) << "\"gamma\" became italic too";
+}
+
+// Reporting only direct formatting, the bold word of a plain line is the
+// report's last line, followed by the picture link that removes it; a
+// click there leaves the word plain in the saved file.
+TEST_F(TProgramFixture, TheRevealPagesRemoveLinkTakesTheDirectFormattingAway) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("direct.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard alpha {\\b beta} gamma\\par}");
+    std::string main;
+    const pid_t running = StartOnTheRevealPage(file, 1 << 0, main, true);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const QImage screen = SettledScreen();
+    const std::vector<TLinkRun> runs = LinkRuns(screen, g, 300);
+    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const TLinkRun& bold = runs.back();
+    // The picture: the first pixel past the link text that is not the
+    // line's background (or, drawn in the link's colour, the run's end).
+    const int y = (bold.Top + bold.Bottom) / 2;
+    const int background = ColorAt(screen, g, bold.Left - 2, y);
+    int picture = -1;
+    for (int x = bold.Right + 2; x < bold.Right + 40 && picture < 0; ++x)
+        for (int dy = -6; dy <= 6 && picture < 0; ++dy)
+            if (ColorAt(screen, g, x, y + dy) != background) picture = x;
+    const int x = picture >= 0 ? picture + 6 : bold.Right - 6;
+    Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return LinkRuns(s, g, 300).size() < runs.size(); }))
+        << "the report still lists the bold word";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    const std::string copy = TextFile("saved.rtf", WholeFile(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 8, f);
+    EXPECT_NE(f[csBold], 1) << "\"beta\" is still bold";
 }
 
 }  // namespace

@@ -2904,7 +2904,7 @@ struct TRevealFixture : TControlBoardFixture {
     const char* Text() const override { return FormattedRtf; }
     void SetUp() override {
         TControlBoardFixture::SetUp();
-        Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+        Options.Internal.Flags &= ~(RevealWholeDocumentFlag | RevealDirectOnlyFlag);
         Options.Internal.RevealCategories = 0xFF;
         ShowPage(board::pgReveal);
     }
@@ -3294,6 +3294,84 @@ TEST_F(TRevealLinesFixture, ALineOfSeveralFragmentsUnfoldsIntoRangesThatSelectAn
     Refresh();
     EXPECT_EQ(Arguments(8000).size(), 0u) << "folded again";
     shell = saved;
+}
+
+// A bold word in a "Normal" line and a "Quote" line set in 16 points
+// throughout.
+const char* DirectRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\i Quote;}}\\f0\\fs24"
+    "\\pard\\s0 Plain {\\b heavy} words.\\par"
+    "\\pard\\s1\\i\\fs32 Quoted line.\\par}";
+
+struct TRevealDirectFixture : TRevealLinesFixture {
+    const char* Text() const override { return DirectRtf; }
+    void SetUp() override {
+        TRevealLinesFixture::SetUp();
+        Options.Internal.Flags |= RevealDirectOnlyFlag;
+        doc->ClearInspectionCache();
+        Refresh();
+    }
+    // The argument of the action's link whose fragment starts in the
+    // paragraph, -1 when there is none.
+    Integer ArgumentIn(Integer action, Integer par) {
+        for (Integer argument : Arguments(action))
+            if (Page().Report().Fragments[std::size_t(argument)].front().Start.Par == par) return argument;
+        return -1;
+    }
+};
+
+// The direct-formatting mode lists, per style, what differs from it: the
+// "Quote" paragraphs' size throughout, the bold word of a "Normal" one;
+// each remove link gives its text the style's formatting back in one step.
+TEST_F(TRevealDirectFixture, TheDirectFormattingModeListsWhatDiffersFromTheStylesAndRemovesIt) {
+    std::string report = Report();
+    EXPECT_TRUE(Has(report, "Report only direct formatting")) << report;
+    EXPECT_TRUE(Has(report, "Normal\f \001\00210500")) << report;
+    EXPECT_TRUE(Has(report, "include fragments with direct formatting:")) << report;
+    EXPECT_TRUE(Has(report, "entirely formatted")) << report;
+    EXPECT_FALSE(Has(report, "italic")) << "the Quote's own italic is not direct: " << report;
+
+    const Integer quote = ArgumentIn(10500, 1);
+    ASSERT_GE(quote, 0) << report;
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(10500, quote)), "Click to select the \"Quote\" paragraphs");
+    const Integer bold = ArgumentIn(6000, 0);
+    ASSERT_GE(bold, 0) << report;
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(6000, bold)), "Click to remove direct formatting");
+    Integer steps = doc->UndoHistory.Count();
+    Page().LinkClicked(6000, bold);
+    Refresh();
+    EXPECT_NE(CharAt(0, 8, csBold), 1) << "\"heavy\" has the style's weight";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+
+    const Integer size = ArgumentIn(6000, 1);
+    ASSERT_GE(size, 0) << Report();
+    Page().LinkClicked(6000, size);
+    Refresh();
+    EXPECT_EQ(CharAt(1, 3, csSize), 24) << "the Quote line has the style's size";
+    EXPECT_EQ(CharAt(1, 3, csItalic), 1) << "and keeps its italic";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    EXPECT_TRUE(Has(Report(), "No direct font formatting.")) << Report();
+
+    Page().LinkClicked(50, 0);
+    Refresh();
+    EXPECT_EQ(Options.Internal.Flags & RevealDirectOnlyFlag, 0);
+    EXPECT_FALSE(Has(Report(), "No direct font formatting.")) << "every value again: " << Report();
+}
+
+// At the caret the mode tells the direct formatting there, or that there
+// is none.
+TEST_F(TRevealDirectFixture, AtTheCaretTheModeTellsTheDirectFormattingThere) {
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+    doc->SetCaretAt(0, 2, -1, 0);
+    Refresh();
+    EXPECT_TRUE(Has(Report(), "No direct font formatting. The font formatting of the text at current cursor position"))
+        << Report();
+    doc->SetCaretAt(0, 8, -1, 0);
+    Refresh();
+    const std::string report = Report();
+    EXPECT_TRUE(Has(report, "There is the following direct formatting at current cursor position:")) << report;
+    EXPECT_TRUE(Has(report, "bold\001.")) << report;
 }
 
 // The report menu's Collapse All and Expand All fold and unfold every
