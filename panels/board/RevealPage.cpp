@@ -46,6 +46,11 @@ constexpr Integer LanguageLink = 11000;
 constexpr Integer FragmentLanguageLink = 12000;
 constexpr Integer RangeLanguageLink = 13000;
 constexpr Integer DirectModeLink = 50;
+constexpr Integer EditStyleLink = 60;
+constexpr Integer EditUnusedStyleLink = 61;
+constexpr Integer EditLastStyleLink = 63;
+constexpr Integer DeleteStyleLink = 65;
+constexpr Integer DeleteUnusedStylesLink = 66;
 constexpr Integer StyleParagraphsLink = 10500;
 constexpr Integer StyleFontLink = 5100;
 constexpr Integer StyleParagraphFormatLink = 6400;
@@ -164,7 +169,17 @@ WideString TRevealPanel::LinkHint(Integer action, Integer argument) const {
     else if (action == RangeLanguageLink) hint = "Click to change language of the fragment";
     else if (action == ChooseStyleLink || action == ChooseRangeStyleLink) hint = "Click to choose a different style";
     else if (IsRemoveLink(action)) hint = "Click to remove direct formatting";
+    else if (action == DeleteStyleLink) hint = "Click to delete the style";
     if (hint) return Utf8ToWide(hint);
+    if (action >= EditStyleLink && action <= EditLastStyleLink && doc_ && doc_->Styles && argument >= 0 &&
+        argument < doc_->Styles->Count()) {
+        const TStyle& style = *doc_->Styles->Get(argument);
+        if (action == EditUnusedStyleLink)
+            return Utf8ToWide(style.GetDescription(true) + "\r\rClick to edit the style's default formatting.");
+        return Utf8ToWide(Format("Default formatting of the \"%s\" style:\r\r%s.\r\rClick to edit the style's "
+                                 "default formatting.",
+                                 style.DisplayName.c_str(), style.GetDescription(false).c_str()));
+    }
     // The style of the paragraph where the fragment's last range starts.
     const char* styled = action == StyleParagraphsLink ? "Click to select the \"%s\" paragraphs"
                          : action == StyleFontLink     ? "Click to change the font format of the \"%s\" paragraphs"
@@ -259,6 +274,18 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument, bool withCtrl) 
         std::set<WideString>& keys = BoardStateOf(doc).RevealExpandedKeys;
         if (action == UnfoldLink) keys.insert(report_.Keys[std::size_t(argument)]);
         else keys.erase(report_.Keys[std::size_t(argument)]);
+    } else if (action >= EditStyleLink && action <= EditLastStyleLink) {
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        if (BoardShell().EditStyle && doc.Styles && argument >= 0 && argument < doc.Styles->Count())
+            BoardShell().EditStyle(doc, argument);
+    } else if (action == DeleteStyleLink || action == DeleteUnusedStylesLink) {
+        // The default style is never deleted.
+        std::vector<AnsiString> names;
+        for (Integer style : report_.UnusedStyles)
+            if (style > 0 && (action == DeleteUnusedStylesLink || style == argument) && doc.Styles &&
+                style < doc.Styles->Count())
+                names.push_back(doc.Styles->Get(style)->DisplayName);
+        if (!names.empty() && BoardShell().DeleteStyles) BoardShell().DeleteStyles(doc, names);
     } else if (!ranges) {
         return;
     } else if (IsSelectingLink(action)) {

@@ -115,8 +115,9 @@ Integer AddFragment(TRevealReport& out, std::vector<TDocRange> ranges, std::vect
     return static_cast<Integer>(out.Fragments.size() - 1);
 }
 
-// The picture of the remove links.
+// The pictures of the remove and delete links.
 constexpr Integer RemovePicture = 15;
+constexpr Integer DeletePicture = 17;
 // The colour of the report's warnings and emphasis.
 constexpr COLORREF WarningColor = 0x0000C0;
 
@@ -303,7 +304,8 @@ void AppendDirectEntries(TRevealReport& out, TDoc& doc, Byte scope, bool charact
         any = true;
         if (!atCursor) {
             const Integer paragraphs = AddFragment(out, own);
-            const WideString head = u"\r" + Background(ReportShade(panel)) + u"\rThe \f" + name + u"\f " +
+            const WideString head = u"\r" + Background(ReportShade(panel)) + u"\rThe \f" +
+                                    Link(characters ? 62 : 63, style, name) + u"\f " +
                                     Link(10500, paragraphs, u"paragraphs");
             if (entire.Slots.empty()) {
                 out.Text += head + u" include fragments with direct formatting:\r\r" + Background(panel) + u"\024";
@@ -343,6 +345,43 @@ void AppendDirectEntries(TRevealReport& out, TDoc& doc, Byte scope, bool charact
                              kind, kind, LowerSubjects[scope], kind));
     }
     out.Text += u"\020\020";
+}
+
+// The styles no paragraph of the document uses, nor any used style's base
+// chain (rows of tables and merged cells' continuations not counted), each
+// with the link that edits it and, but for the default style, one that
+// deletes it; then the link that deletes them all.
+void AppendUnusedStyles(TRevealReport& out, TDoc& doc) {
+    if (!doc.Styles) return;
+    const Integer count = doc.Styles->Count();
+    std::vector<bool> needed(std::size_t(count), false);
+    for (Integer p = 0; p < doc.ParCount(); ++p) {
+        if (doc.IsRowEndPar(p) || doc.IsParInMergedCell(p)) continue;
+        // Each base of a used style stays, the chain followed at most once
+        // per style so that a loop ends.
+        for (Integer style = doc.Par(p)->Format[psStyle], steps = 0; style >= 0 && style < count && steps <= count;
+             style = doc.Styles->Get(style)->BaseStyle, ++steps) {
+            if (needed[std::size_t(style)] && steps > 0) break;
+            needed[std::size_t(style)] = true;
+        }
+    }
+    for (Integer style = 0; style < count; ++style)
+        if (!needed[std::size_t(style)]) out.UnusedStyles.push_back(style);
+    if (out.UnusedStyles.empty()) return;
+    std::stable_sort(out.UnusedStyles.begin(), out.UnusedStyles.end(),
+                     [&doc](Integer a, Integer b) { return StyleName(doc, a) < StyleName(doc, b); });
+    WideString& text = out.Text;
+    text += u"\r\r   ";
+    AppendReportCategoryHeading(text, 6, "Unused styles", Expanded(6));
+    if (!Expanded(6)) return;
+    text += u"\r\025";
+    for (const Integer style : out.UnusedStyles) {
+        text += u"\r\f" + Link(61, style, W(StyleName(doc, style))) + u"\f";
+        if (style != 0) text += PictureLink(65, style, WideString(), DeletePicture);
+    }
+    if (out.UnusedStyles.size() > 1 || out.UnusedStyles.front() != 0)
+        text += u"\r\r" + Link(66, u"Delete all unused styles");
+    text += u"\025";
 }
 
 WideString LanguageName(Integer language) {
@@ -597,6 +636,7 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     out.Fragments.clear();
     out.Keys.clear();
     out.DirectSlots.clear();
+    out.UnusedStyles.clear();
     if (const TBoardDocState& state = BoardStateOf(doc); state.CompareState != 0) {
         AppendComparison(doc, state, out);
         return;
@@ -664,7 +704,7 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
         const Integer style = commonPar[psStyle];
         if (!many) {
             text += u"\rThe text at the current cursor position is formatted with the \f" +
-                    W(StyleName(doc, style)) + u"\f style.";
+                    Link(60, style, W(StyleName(doc, style))) + u"\f style.";
         } else {
             const TRevealedFormatting& pars = *doc.Revealed[1];
             const auto nameOf = [&doc](Integer value) { return W(StyleName(doc, value)); };
@@ -677,6 +717,7 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
             }
         }
     }
+    if (Expanded(2)) AppendUnusedStyles(out, doc);
     // Language.
     AppendCategoryHeading(text, 3);
     if (Expanded(3)) {

@@ -17,7 +17,8 @@
 // 10500:k selects a style's paragraphs, 5100:k and 6400:k open the font and
 // paragraph dialogs on them, 6000:k and 6100:k (10000:k and 10200:k for a
 // range) set a line's direct font or paragraph formatting back to the
-// style's. While the document's formats are being compared only the
+// style's; 60:s, 62:s and 63:s edit style s (61:s an unused one), 65:s
+// deletes an unused style, 66 every unused one. While the document's formats are being compared only the
 // comparison shows: 20000 records the selection, 20001 ends the
 // comparison, 20005:i applies fragment i's formats to the other.
 
@@ -44,6 +45,8 @@ struct TRevealReport {
     // paragraph slots of the line's direct formatting (a range's: its
     // line's), which its remove link sets back to the style's values.
     std::vector<std::vector<Integer>> DirectSlots;
+    // The styles no paragraph uses, nor any used style's base chain.
+    std::vector<Integer> UnusedStyles;
 };
 
 // The object kinds of "Objects and special characters" (their links are

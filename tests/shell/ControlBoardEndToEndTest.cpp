@@ -636,11 +636,12 @@ TEST_F(TProgramFixture, TheSectionsPageChangesTheMarginsOfOneSection) {
 }
 
 // The program on the file with the board open on Reveal formatting (stored
-// id 9), reporting on the whole document (only its direct formatting when
-// asked) with only the categories given unfolded, hover previews on,
+// id 9), in the report's modes ("Internal" "Flags" 0x20 the whole document,
+// 0x40 only direct formatting) with only the categories given unfolded,
+// hover previews on,
 // spelling as you type off (the previews are looked at in the document's
 // picture).
-pid_t StartOnTheRevealPage(const std::string& file, Integer categories, std::string& main, bool directOnly = false) {
+pid_t StartOnTheRevealPage(const std::string& file, Integer categories, std::string& main, Integer modes = 0x20) {
     SetControlBoardShown(true);
     SetToolbarsShown(false);
     SetSpellingAsYouType(false);
@@ -653,7 +654,7 @@ pid_t StartOnTheRevealPage(const std::string& file, Integer categories, std::str
     registry.CloseKey();
     if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true)) {
         const Integer flags = registry.ReadInteger("Flags").value_or(FindOptionKey("Internal", "Flags")->Default);
-        registry.WriteInteger("Flags", directOnly ? flags | 0x60 : (flags | 0x20) & ~0x40);
+        registry.WriteInteger("Flags", (flags & ~0x60) | modes);
         registry.WriteInteger("RevealCategories", categories);
     }
     registry.CloseKey();
@@ -760,7 +761,7 @@ TEST_F(TProgramFixture, TheRevealPagesRemoveLinkTakesTheDirectFormattingAway) {
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\pard alpha {\\b beta} gamma\\par}");
     std::string main;
-    const pid_t running = StartOnTheRevealPage(file, 1 << 0, main, true);
+    const pid_t running = StartOnTheRevealPage(file, 1 << 0, main, 0x60);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     const TWindowGeometry g = WindowGeometry(main);
     const QImage screen = SettledScreen();
@@ -791,6 +792,37 @@ TEST_F(TProgramFixture, TheRevealPagesRemoveLinkTakesTheDirectFormattingAway) {
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 8, f);
     EXPECT_NE(f[csBold], 1) << "\"beta\" is still bold";
+}
+
+// At the caret the report names the paragraph's style as a link: a click
+// opens Edit Style on it, and the name typed there is the saved style's.
+TEST_F(TProgramFixture, TheRevealPagesStyleLinkEditsTheStyleAtTheCaret) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("memo.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}"
+                                      "{\\stylesheet{\\s0 Normal;}{\\s1\\b Memo;}}\\f0"
+                                      "\\pard\\s1\\b Remember the milk.\\par}");
+    std::string main;
+    const pid_t running = StartOnTheRevealPage(file, 1 << 2, main, 0);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), g, 300);
+    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const TLinkRun& style = runs.back();
+    Xdo(Middle(main, style, (style.Left + style.Right) / 2) + " click 1");
+    const std::string dialog = WaitForWindow("Edit Style");
+    ASSERT_FALSE(dialog.empty()) << "the style link opened no Edit Style dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 alt+n End shift+Home");
+    Xdo("type --delay 80 \"Note\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    const std::string saved = WholeFile(file);
+    EXPECT_TRUE(Has(saved, "Note;")) << saved;
+    EXPECT_FALSE(Has(saved, "Memo;")) << saved;
 }
 
 }  // namespace

@@ -3297,10 +3297,10 @@ TEST_F(TRevealLinesFixture, ALineOfSeveralFragmentsUnfoldsIntoRangesThatSelectAn
 }
 
 // A bold word in a "Normal" line and a "Quote" line set in 16 points
-// throughout.
+// throughout; no paragraph is an "Aside".
 const char* DirectRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
-    "{\\stylesheet{\\s0 Normal;}{\\s1\\i Quote;}}\\f0\\fs24"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\i Quote;}{\\s2\\b Aside;}}\\f0\\fs24"
     "\\pard\\s0 Plain {\\b heavy} words.\\par"
     "\\pard\\s1\\i\\fs32 Quoted line.\\par}";
 
@@ -3327,7 +3327,7 @@ struct TRevealDirectFixture : TRevealLinesFixture {
 TEST_F(TRevealDirectFixture, TheDirectFormattingModeListsWhatDiffersFromTheStylesAndRemovesIt) {
     std::string report = Report();
     EXPECT_TRUE(Has(report, "Report only direct formatting")) << report;
-    EXPECT_TRUE(Has(report, "Normal\f \001\00210500")) << report;
+    EXPECT_TRUE(Has(report, "Normal\001\f \001\00210500")) << report;
     EXPECT_TRUE(Has(report, "include fragments with direct formatting:")) << report;
     EXPECT_TRUE(Has(report, "entirely formatted")) << report;
     EXPECT_FALSE(Has(report, "italic")) << "the Quote's own italic is not direct: " << report;
@@ -3372,6 +3372,49 @@ TEST_F(TRevealDirectFixture, AtTheCaretTheModeTellsTheDirectFormattingThere) {
     const std::string report = Report();
     EXPECT_TRUE(Has(report, "There is the following direct formatting at current cursor position:")) << report;
     EXPECT_TRUE(Has(report, "bold\001.")) << report;
+}
+
+// The styles no paragraph uses are listed with a link that deletes one
+// (not the default style) and one that deletes them all, each one undoable
+// step; the style at the caret is a link whose hint describes the style.
+TEST_F(TRevealDirectFixture, TheUnusedStylesAreListedAndTheirLinksDeleteThem) {
+    std::string report = Report();
+    ASSERT_TRUE(Has(report, "Unused styles")) << report;
+    const Integer aside = doc->Styles->IndexOfDisplayName("Aside");
+    ASSERT_GT(aside, 0);
+    const std::vector<Integer> listed = Arguments(61);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), aside), listed.end()) << report;
+    const std::vector<Integer> deletable = Arguments(65);
+    EXPECT_NE(std::find(deletable.begin(), deletable.end(), aside), deletable.end()) << report;
+    EXPECT_EQ(std::find(deletable.begin(), deletable.end(), 0), deletable.end()) << "never the default style";
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), doc->Styles->IndexOfDisplayName("Quote")), listed.end())
+        << "a used style";
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(65, aside)), "Click to delete the style");
+
+    const Integer steps = doc->UndoHistory.Count();
+    Page().LinkClicked(65, aside);
+    Refresh();
+    EXPECT_LT(doc->Styles->IndexOfDisplayName("Aside"), 0);
+    EXPECT_GE(doc->Styles->IndexOfDisplayName("Quote"), 0);
+    EXPECT_EQ(doc->UndoHistory.Count(), steps + 1);
+    doc->Undo(true);
+    Refresh();
+    ASSERT_GE(doc->Styles->IndexOfDisplayName("Aside"), 0);
+
+    Page().LinkClicked(66, 0);
+    Refresh();
+    EXPECT_LT(doc->Styles->IndexOfDisplayName("Aside"), 0);
+    EXPECT_TRUE(Arguments(65).empty()) << "nothing more to delete: " << Report();
+    EXPECT_GE(doc->Styles->IndexOfDisplayName("Quote"), 0);
+
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+    doc->SetCaretAt(1, 2, -1, 0);
+    Refresh();
+    const std::vector<Integer> atCaret = Arguments(60);
+    ASSERT_EQ(atCaret.size(), 1u) << Report();
+    EXPECT_EQ(atCaret[0], doc->Styles->IndexOfDisplayName("Quote"));
+    EXPECT_TRUE(WideToUtf8(Page().LinkHint(60, atCaret[0])).rfind("Default formatting of the \"Quote\" style:", 0) == 0)
+        << WideToUtf8(Page().LinkHint(60, atCaret[0]));
 }
 
 // The report menu's Collapse All and Expand All fold and unfold every
