@@ -112,6 +112,9 @@ void RegisterBoardServices(TMainForm* form) {
     };
     shell.EditStyle = [](TDoc& doc, Integer style) { EditDocumentStyle(doc, style, false); };
     shell.DeleteStyles = [](TDoc& doc, const std::vector<AnsiString>& names) { DeleteDocumentStyles(doc, names); };
+    shell.SetStyleFormats = [](TDoc& doc, Integer style, const TCharFormat* chars, const TParFormat* pars) {
+        SetDocumentStyleFormats(doc, style, chars, pars);
+    };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }
 

@@ -264,3 +264,18 @@ void DeleteDocumentStyles(TDoc& doc, const std::vector<AnsiString>& names) {
     }
     if (deleted) doc.PerformOperation(otChangeStyleList, {&info});
 }
+
+void SetDocumentStyleFormats(TDoc& doc, Integer index, const TCharFormat* chars, const TParFormat* pars) {
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    TStyleListEdit::MakeWorkingCopy(doc, *info);
+    TStyleListEdit edit(*info);
+    TStyleList& list = edit.Styles();
+    if (index < 0 || index >= list.Count()) return;
+    TStyle& style = *list[index];
+    for (int slot = 0; chars && slot < CharFormatSlotCount; ++slot)
+        if ((*chars)[slot] != UndefinedAttr) style.CharFormat[slot] = (*chars)[slot];
+    for (int slot = 0; pars && slot < ParFormatSlotCount; ++slot)
+        if (slot != psStyle && (*pars)[slot] != UndefinedAttr) style.ParFormat[slot] = (*pars)[slot];
+    edit.MarkChanged(index);
+    doc.PerformOperation(otChangeStyleList, {&info});
+}

@@ -91,3 +91,6 @@ Integer EditDocumentStyle(TDoc& doc, Integer index, bool isNew);
 // Deletes the document's styles of these display names, each with the
 // styles derived from it, in one undoable step and without asking.
 void DeleteDocumentStyles(TDoc& doc, const std::vector<AnsiString>& names);
+// The document's style at index takes the defined attributes of the
+// formats given (either may be nullptr), in one undoable step.
+void SetDocumentStyleFormats(TDoc& doc, Integer index, const TCharFormat* chars, const TParFormat* pars);

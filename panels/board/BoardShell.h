@@ -68,6 +68,9 @@ struct TBoardShell {
     // step, without asking).
     std::function<void(TDoc& doc, Integer style)> EditStyle;
     std::function<void(TDoc& doc, const std::vector<AnsiString>& names)> DeleteStyles;
+    // The document's style takes the defined attributes of the formats
+    // (either may be nullptr), in one undoable step.
+    std::function<void(TDoc& doc, Integer style, const TCharFormat* chars, const TParFormat* pars)> SetStyleFormats;
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };

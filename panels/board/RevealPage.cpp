@@ -58,6 +58,8 @@ constexpr Integer RemoveFontLink = 6000;
 constexpr Integer RemoveParagraphLink = 6100;
 constexpr Integer RemoveRangeFontLink = 10000;
 constexpr Integer RemoveRangeParagraphLink = 10200;
+constexpr Integer IncludeFontLink = 6200;
+constexpr Integer IncludeParagraphLink = 6220;
 constexpr Integer StyleCommand = 9300;
 constexpr Integer ExpandReportCommand = 6590;
 constexpr Integer CollapseReportCommand = 6591;
@@ -182,6 +184,8 @@ WideString TRevealPanel::LinkHint(Integer action, Integer argument) const {
     }
     // The style of the paragraph where the fragment's last range starts.
     const char* styled = action == StyleParagraphsLink ? "Click to select the \"%s\" paragraphs"
+                         : action == IncludeFontLink || action == IncludeParagraphLink
+                             ? "Click to include this direct formatting into the default formatting of the \"%s\" style"
                          : action == StyleFontLink     ? "Click to change the font format of the \"%s\" paragraphs"
                          : action == StyleParagraphFormatLink
                              ? "Click to change the paragraph format of the \"%s\" paragraphs"
@@ -296,6 +300,8 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument, bool withCtrl) 
         ChooseStyle(doc, *ranges);
     } else if (IsRemoveLink(action)) {
         RemoveDirectFormatting(doc, action, argument);
+    } else if (action == IncludeFontLink || action == IncludeParagraphLink) {
+        IncludeInStyle(doc, action, argument);
     } else {
         return;
     }
@@ -351,6 +357,42 @@ void TRevealPanel::RemoveDirectFormatting(TDoc& doc, Integer action, Integer arg
     doc.Deselect(0);
     doc.SetCaretAt(ranges.front().Start.Par, ranges.front().Start.Offset, -1, 0);
     doc.ScrollCaretIntoView(1);
+}
+
+void TRevealPanel::IncludeInStyle(TDoc& doc, Integer action, Integer argument) {
+    const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
+    std::vector<Integer> slots = report_.DirectSlots[std::size_t(argument)];
+    if (slots.empty() || !doc.Styles || !BoardShell().SetStyleFormats) return;
+    const Integer style = doc.Par(ranges.back().Start.Par)->Format[psStyle];
+    if (style < 0 || style >= doc.Styles->Count()) return;
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    TPooledFragment fragment;
+    AssignRanges(*fragment, ranges);
+    if (action == IncludeFontLink) {
+        TCharFormat found;
+        doc.GetFragmentCharFormat(fragment.get(), ranges.front(), found);
+        TCharFormat change = UndefinedCharFormat;
+        for (Integer slot : slots)
+            if (slot != csLanguage) change[slot] = found[slot];
+        BoardShell().SetStyleFormats(doc, style, &change, nullptr);
+        return;
+    }
+    // The indents and the line spacing go with their companions.
+    const auto with = [&slots](Integer slot, Integer companion) {
+        if (std::find(slots.begin(), slots.end(), slot) != slots.end() &&
+            std::find(slots.begin(), slots.end(), companion) == slots.end())
+            slots.push_back(companion);
+    };
+    with(psLeftIndent, psFirstIndent);
+    with(psFirstIndent, psLeftIndent);
+    with(psLineSpacing, psLineSpacingMode);
+    with(psLineSpacingMode, psLineSpacing);
+    TParFormat found;
+    doc.GetFragmentParFormat(fragment.get(), ranges.front(), found);
+    TParFormat change = UndefinedParFormat;
+    for (Integer slot : slots)
+        if (slot != psStyle) change[slot] = found[slot];
+    BoardShell().SetStyleFormats(doc, style, nullptr, &change);
 }
 
 void TRevealPanel::ChooseStyle(TDoc& doc, const std::vector<TDocRange>& ranges) {

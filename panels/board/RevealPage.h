@@ -8,7 +8,8 @@
 // links of the scope's, a line's or a range's font format, paragraph
 // format, language and style open their dialogs, whose changes go there in
 // one undoable step; in the direct-formatting mode a line's remove link
-// gives it its style's formatting back. Pointing at a fragment link previews it as the
+// gives it its style's formatting back, its include link makes the style
+// take it. Pointing at a fragment link previews it as the
 // selection while the board's hover previews are on. "Compare formatting" records two fragments
 // (the report then guides through it) and tells their differences, with a
 // link that gives one fragment the other's formats.
@@ -64,6 +65,9 @@ private:
     // A remove link: the line's direct formatting set back to the style's
     // (that of the paragraph where its last range starts) in one step.
     void RemoveDirectFormatting(TDoc& doc, Integer action, Integer argument);
+    // An include link: the style of the line's paragraphs takes its direct
+    // formatting, in one step.
+    void IncludeInStyle(TDoc& doc, Integer action, Integer argument);
     void Hover(const THyperBoxHLink* link);
     const std::vector<TDocRange>* FragmentOf(Integer argument) const;
     // The comparison's OK: the selection becomes the next compared

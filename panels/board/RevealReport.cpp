@@ -118,14 +118,17 @@ Integer AddFragment(TRevealReport& out, std::vector<TDocRange> ranges, std::vect
 // The pictures of the remove and delete links.
 constexpr Integer RemovePicture = 15;
 constexpr Integer DeletePicture = 17;
+constexpr Integer IncludePicture = 18;
 // The colour of the report's warnings and emphasis.
 constexpr COLORREF WarningColor = 0x0000C0;
 
 // The links of a direct-formatting line: the line's and its ranges' remove
-// links, and the slots they set back.
+// links, the line's link that moves it into the style, and the slots they
+// act on.
 struct TDirectLinks {
     Integer Remove = 0;
     Integer RangeRemove = 0;
+    Integer Include = 0;
     std::vector<Integer> Slots;
 };
 
@@ -148,7 +151,9 @@ void AppendFragmentLine(TRevealReport& out, const TBoardDocState& state, const s
     const Integer argument = AddFragment(out, ranges, slots);
     out.Text += u"\r" + Link(200, argument, KeyCode(key) + FragmentsFace(ranges.size())) + saying.Before +
                 Link(saying.Action, argument, saying.Face) + saying.After;
-    if (direct) out.Text += PictureLink(direct->Remove, argument, key, RemovePicture);
+    if (direct)
+        out.Text += PictureLink(direct->Remove, argument, key, RemovePicture) +
+                    PictureLink(direct->Include, argument, key, IncludePicture);
     if (ranges.size() < 2) return;
     const bool unfolded = state.RevealExpandedKeys.count(key) > 0;
     out.Keys.push_back(key);
@@ -317,7 +322,8 @@ void AppendDirectEntries(TRevealReport& out, TDoc& doc, Byte scope, bool charact
                                      static_cast<unsigned>(WarningColor))) +
                             Background(panel) + u"\024\r" +
                             Link(characters ? 5100 : 6400, whole, describe(entire.Slots, entire.Values)) +
-                            PictureLink(characters ? 6000 : 6100, whole, WideString(), RemovePicture) + u"\024";
+                            PictureLink(characters ? 6000 : 6100, whole, WideString(), RemovePicture) +
+                            PictureLink(characters ? 6200 : 6220, whole, WideString(), IncludePicture) + u"\024";
                 if (!lines.empty())
                     out.Text += u"\r\rThe \f" + name +
                                 u"\f paragraphs are also partially formatted with the following direct formatting:\r\024";
@@ -325,11 +331,13 @@ void AppendDirectEntries(TRevealReport& out, TDoc& doc, Byte scope, bool charact
         }
         for (const TLine& line : lines) {
             const WideString description = describe(line.Slots, line.Values);
-            const TDirectLinks direct{characters ? 6000 : 6100, characters ? 10000 : 10200, line.Slots};
+            const TDirectLinks direct{characters ? 6000 : 6100, characters ? 10000 : 10200, characters ? 6200 : 6220,
+                                      line.Slots};
             if (atCursor) {
                 const Integer argument = AddFragment(out, line.Ranges, line.Slots);
                 out.Text += u"\r" + Link(characters ? 5000 : 6350, argument, description) + u"." +
-                            PictureLink(direct.Remove, argument, WideString(), RemovePicture);
+                            PictureLink(direct.Remove, argument, WideString(), RemovePicture) +
+                            PictureLink(direct.Include, argument, WideString(), IncludePicture);
                 continue;
             }
             AppendFragmentLine(out, state, line.Ranges, (characters ? u"font/" : u"par/") + description + u"/" + name,

@@ -17,7 +17,7 @@
 // 10500:k selects a style's paragraphs, 5100:k and 6400:k open the font and
 // paragraph dialogs on them, 6000:k and 6100:k (10000:k and 10200:k for a
 // range) set a line's direct font or paragraph formatting back to the
-// style's; 60:s, 62:s and 63:s edit style s (61:s an unused one), 65:s
+// style's, 6200:k and 6220:k make it the style's own; 60:s, 62:s and 63:s edit style s (61:s an unused one), 65:s
 // deletes an unused style, 66 every unused one. While the document's formats are being compared only the
 // comparison shows: 20000 records the selection, 20001 ends the
 // comparison, 20005:i applies fragment i's formats to the other.

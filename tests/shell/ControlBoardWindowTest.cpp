@@ -3359,6 +3359,28 @@ TEST_F(TRevealDirectFixture, TheDirectFormattingModeListsWhatDiffersFromTheStyle
     EXPECT_FALSE(Has(Report(), "No direct font formatting.")) << "every value again: " << Report();
 }
 
+// An include link makes the line's direct formatting the style's own: the
+// "Quote" style takes the 16 points its paragraphs have, in one step, and
+// nothing is direct there any more.
+TEST_F(TRevealDirectFixture, TheIncludeLinkMovesTheDirectFormattingIntoTheStyle) {
+    const Integer size = ArgumentIn(6200, 1);
+    ASSERT_GE(size, 0) << Report();
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(6200, size)),
+              "Click to include this direct formatting into the default formatting of the \"Quote\" style");
+    const Integer quote = doc->Styles->IndexOfDisplayName("Quote");
+    const Integer steps = doc->UndoHistory.Count();
+    Page().LinkClicked(6200, size);
+    Refresh();
+    TCharFormat chars = DefaultCharFormat;
+    doc->Styles->Get(quote)->GetEffectiveFormats(&chars, nullptr, 0);
+    EXPECT_EQ(chars[csSize], 32) << "the style's size";
+    EXPECT_EQ(chars[csItalic], 1) << "and its own italic";
+    EXPECT_EQ(CharAt(1, 3, csSize), 32) << "the text keeps its size";
+    EXPECT_EQ(doc->UndoHistory.Count(), steps + 1);
+    EXPECT_LT(ArgumentIn(6200, 1), 0) << "nothing direct in the Quote line: " << Report();
+    EXPECT_GE(ArgumentIn(6200, 0), 0) << "the bold word still is";
+}
+
 // At the caret the mode tells the direct formatting there, or that there
 // is none.
 TEST_F(TRevealDirectFixture, AtTheCaretTheModeTellsTheDirectFormattingThere) {
