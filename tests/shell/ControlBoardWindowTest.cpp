@@ -75,6 +75,7 @@
 #include "document/model/Field.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
+#include "foundation/controls/ScrollBarEx.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Canvas.h"
@@ -1000,6 +1001,28 @@ TEST_F(TLongHeadingFixture, ACutOffHeadingShowsItsWholeTextInAHint) {
     const POINT at = Map().ClientToScreen(POINT{r.left - 1, r.top - 1});
     EXPECT_EQ(info.HintPos.x, at.x) << "over the heading";
     EXPECT_EQ(info.HintPos.y, at.y);
+}
+
+// A heading wider than the map brings a horizontal scroll bar under the
+// rows; moving it moves the headings left, and the place stays with the
+// document while the map is laid out again.
+TEST_F(TLongHeadingFixture, AHeadingWiderThanTheMapScrollsItSideways) {
+    TDocMap& map = Map();
+    const int thickness = GetSystemMetrics(SM_CXVSCROLL);
+    TControl* under = map.ControlAtPos(POINT{map.Width() / 2, map.Height() - thickness / 2}, false);
+    ASSERT_NE(under, nullptr) << "no horizontal bar under the rows";
+    auto& bar = dynamic_cast<TScrollBarEx&>(*under);
+    EXPECT_FALSE(bar.Vertical);
+    EXPECT_GT(bar.Max - bar.PageSize, 0) << "room to scroll";
+    const int left = map.ItemRect(1).left;
+    bar.SetPosition(40);
+    bar.OnChange(bar);
+    EXPECT_EQ(map.Items()->HScroll, 40);
+    EXPECT_EQ(map.ItemRect(1).left, left - 40) << "the headings moved left";
+    doc->SetCaretAt(1, 2, -1, 0);
+    Refresh();
+    EXPECT_EQ(map.Items()->HScroll, 40) << "the place stays";
+    EXPECT_EQ(bar.Position(), 40);
 }
 
 // Sixty headings, each with a line of text: more rows than the map shows.
