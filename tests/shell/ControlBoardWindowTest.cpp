@@ -57,6 +57,7 @@
 #include "foundation/app/App.h"
 #include "find/FindFormat.h"
 #include "foundation/styles/FormatRecords.h"
+#include "foundation/text/KeyCodes.h"
 #include "panels/board/RevealPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListPage.h"
@@ -2092,6 +2093,9 @@ TEST_F(TControlBoardPagesFixture, TheStylesPagesPopupDescriptionsDescribeTheStyl
     const Integer style = static_cast<Integer>(list.RowData()[std::size_t(quote)].Object);
     EXPECT_EQ(hintOfRow(quote), doc->Styles->Get(style)->GetDescription(true));
     EXPECT_FALSE(hintOfRow(quote).empty());
+    // A style's hot key ends its description.
+    doc->Styles->Get(style)->HotKey = MakeKeyCode(hkCtrl | hkAlt, 'Q');
+    EXPECT_EQ(hintOfRow(quote), doc->Styles->Get(style)->GetDescription(true) + " (Ctrl+Alt+Q)");
     EXPECT_GT(page.DescriptionsBox.Top(), list.Top() + list.Height()) << "the box under the list";
     EXPECT_LE(page.DescriptionsBox.Top() + page.DescriptionsBox.Height(), page.Height());
     page.DescriptionsBox.SetChecked(false);
