@@ -12,6 +12,7 @@
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageFrmt.h"
 #include "dialogs/styles/ListPreview.h"
+#include "dialogs/styles/StyleListEdit.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/structure/ListLevelIndents.h"
@@ -108,6 +109,11 @@ void RegisterBoardServices(TMainForm* form) {
     };
     shell.ChooseLanguage = [](Integer& language) {
         return ExecuteChooseLangDialog(language, clOfferNone, "Language", LanguageDialogHelpTopic);
+    };
+    shell.EditStyle = [](TDoc& doc, Integer style) { EditDocumentStyle(doc, style, false); };
+    shell.DeleteStyles = [](TDoc& doc, const std::vector<AnsiString>& names) { DeleteDocumentStyles(doc, names); };
+    shell.SetStyleFormats = [](TDoc& doc, Integer style, const TCharFormat* chars, const TParFormat* pars) {
+        SetDocumentStyleFormats(doc, style, chars, pars);
     };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }

@@ -10,7 +10,6 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/fields/XEForm.h"
-#include "dialogs/styles/EditStyleFrm.h"
 #include "dialogs/styles/ImportStylesFrm.h"
 #include "dialogs/styles/StyleListEdit.h"
 #include "document/model/Document.h"
@@ -27,6 +26,7 @@
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
+#include "panels/board/RevealPage.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/StylePage.h"
 #include "shell/Main.h"
@@ -115,31 +115,10 @@ std::unique_ptr<TFormatStyleListInfo> StyleListRequest(TDoc& doc) {
 }
 
 // New style or Modify style: the style editor on a copy of the new or the
-// selected style; OK changes the style list in one undoable step and makes
-// the style the page's current one.
+// selected style; the style it changed becomes the page's current one.
 void EditPageStyle(TDoc& doc, TStylePanel& page, bool isNew) {
-    std::unique_ptr<TFormatStyleListInfo> info = StyleListRequest(doc);
-    TStyleListEdit edit(*info);
-    TStyleList& list = edit.Styles();
-    Integer index = page.SelectedStyle();
-    if (isNew) {
-        index = edit.AddNewStyle();
-        if (StyleManager) StyleManager->IdentifyBuiltInStyles(list);
-    }
-    if (index < 0 || index >= list.Count()) return;
-    const std::vector<std::unique_ptr<TAutoList>> saved = SaveListDefinitions(doc);
-    TStyle copy(&list, *list[index]);
-    copy.ParFormat[psStyle] = index;
-    // Cancelled, the editor gives the document its list definitions back.
-    if (!ExecuteEditStyleDialog(copy, index, isNew ? esNewStyle : 0)) return;
-    TakeChangedListDefinitions(doc, saved, *info);
-    list[index]->Assign(copy);
-    list[index]->ParFormat[psStyle] = index;
-    edit.MarkChanged(index);
-    if (StyleManager) StyleManager->IdentifyBuiltInStyles(list);
-    const AnsiString name = list[index]->DisplayName;
-    doc.PerformOperation(otChangeStyleList, {&info});
-    if (doc.Styles) page.HighlightStyle(doc.Styles->IndexOfDisplayName(name));
+    const Integer edited = EditDocumentStyle(doc, page.SelectedStyle(), isNew);
+    if (edited >= 0) page.HighlightStyle(edited);
 }
 
 void DeletePageStyle(TDoc& doc, TStylePanel& page) {
@@ -220,10 +199,15 @@ bool ExecuteDocMapCommand(Integer id) {
     }
 }
 
-// The report menu's commands go to the report of the Sections page.
+// The report menu's commands go to the report of the page shown: Reveal
+// formatting or Sections.
 bool ExecuteReportCommand(Integer id) {
     if (id != cmExpandReport && id != cmCollapseReport) return false;
-    if (TSectionPanel* page = BoardPageObject<TSectionPanel>(board::pgSections)) page->BoxCommand(id);
+    if (TControlBoard::CurrentPage() == board::pgReveal) {
+        if (TRevealPanel* page = BoardPageObject<TRevealPanel>(board::pgReveal)) page->BoxCommand(id);
+    } else if (TSectionPanel* page = BoardPageObject<TSectionPanel>(board::pgSections)) {
+        page->BoxCommand(id);
+    }
     return true;
 }
 

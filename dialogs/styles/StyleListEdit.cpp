@@ -4,8 +4,11 @@
 #include <map>
 #include <memory>
 
+#include "dialogs/styles/EditStyleFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/FormatStyleListInfo.h"
+#include "document/model/OperationTypes.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/StyleManager.h"
 #include "platform/rtl/Format.h"
@@ -223,4 +226,56 @@ bool TStyleListEdit::ImportStyles(const TStyleList& source, const std::vector<In
         style.ParFormat[psList] = Integer(copy->Handle());
     }
     return true;
+}
+
+Integer EditDocumentStyle(TDoc& doc, Integer index, bool isNew) {
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    TStyleListEdit::MakeWorkingCopy(doc, *info);
+    TStyleListEdit edit(*info);
+    TStyleList& list = edit.Styles();
+    if (isNew) {
+        index = edit.AddNewStyle();
+        if (StyleManager) StyleManager->IdentifyBuiltInStyles(list);
+    }
+    if (index < 0 || index >= list.Count()) return -1;
+    const std::vector<std::unique_ptr<TAutoList>> saved = SaveListDefinitions(doc);
+    TStyle copy(&list, *list[index]);
+    copy.ParFormat[psStyle] = index;
+    // Cancelled, the editor gives the document its list definitions back.
+    if (!ExecuteEditStyleDialog(copy, index, isNew ? esNewStyle : 0)) return -1;
+    TakeChangedListDefinitions(doc, saved, *info);
+    list[index]->Assign(copy);
+    list[index]->ParFormat[psStyle] = index;
+    edit.MarkChanged(index);
+    if (StyleManager) StyleManager->IdentifyBuiltInStyles(list);
+    const AnsiString name = list[index]->DisplayName;
+    doc.PerformOperation(otChangeStyleList, {&info});
+    return doc.Styles ? doc.Styles->IndexOfDisplayName(name) : -1;
+}
+
+void DeleteDocumentStyles(TDoc& doc, const std::vector<AnsiString>& names) {
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    TStyleListEdit::MakeWorkingCopy(doc, *info);
+    TStyleListEdit edit(*info);
+    bool deleted = false;
+    for (const AnsiString& name : names) {
+        Integer index = edit.Styles().IndexOfDisplayName(name);
+        if (index > 0) deleted = edit.DeleteStyle(index, TStyleDeleteChoice::WithDerived) || deleted;
+    }
+    if (deleted) doc.PerformOperation(otChangeStyleList, {&info});
+}
+
+void SetDocumentStyleFormats(TDoc& doc, Integer index, const TCharFormat* chars, const TParFormat* pars) {
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    TStyleListEdit::MakeWorkingCopy(doc, *info);
+    TStyleListEdit edit(*info);
+    TStyleList& list = edit.Styles();
+    if (index < 0 || index >= list.Count()) return;
+    TStyle& style = *list[index];
+    for (int slot = 0; chars && slot < CharFormatSlotCount; ++slot)
+        if ((*chars)[slot] != UndefinedAttr) style.CharFormat[slot] = (*chars)[slot];
+    for (int slot = 0; pars && slot < ParFormatSlotCount; ++slot)
+        if (slot != psStyle && (*pars)[slot] != UndefinedAttr) style.ParFormat[slot] = (*pars)[slot];
+    edit.MarkChanged(index);
+    doc.PerformOperation(otChangeStyleList, {&info});
 }

@@ -83,3 +83,14 @@ private:
     TFormatStyleListInfo& info_;
     std::vector<Integer> orig_;
 };
+
+// The style editor on a copy of the document's style at index (of a new
+// style when isNew); OK changes the style list in one undoable step. The
+// edited style's index in the changed list, -1 when nothing changed.
+Integer EditDocumentStyle(TDoc& doc, Integer index, bool isNew);
+// Deletes the document's styles of these display names, each with the
+// styles derived from it, in one undoable step and without asking.
+void DeleteDocumentStyles(TDoc& doc, const std::vector<AnsiString>& names);
+// The document's style at index takes the defined attributes of the
+// formats given (either may be nullptr), in one undoable step.
+void SetDocumentStyleFormats(TDoc& doc, Integer index, const TCharFormat* chars, const TParFormat* pars);

@@ -35,8 +35,6 @@ enum : Integer {
     rtPars = 1,
     rtSpecials = 2,
 };
-// The special-character entry of a horizontal line.
-constexpr Integer HorizontalRuleEntry = 232;
 constexpr Integer NoAnchor = static_cast<Integer>(0x80000000);
 
 bool IsRecordedSpecial(Byte code) {
@@ -117,7 +115,7 @@ private:
                 const Byte code = doc_.Par(p)->Codes.Data()[chars];
                 if (code == ccShape) {
                     const TShape* shape = doc_.Objects.FindAs<TShape>(item.Value);
-                    const Integer entry = shape && shape->IsHorizontalRule() ? HorizontalRuleEntry : ccShape;
+                    const Integer entry = shape && shape->IsHorizontalRule() ? RevealedHorizontalRule : ccShape;
                     AddOccurrence(rtSpecials, entry, entry, p, chars, chars + 1);
                 } else if (IsRecordedSpecial(code)) {
                     AddOccurrence(rtSpecials, code, code, p, chars, chars + 1);

@@ -10,6 +10,10 @@
 
 class TCompoundFragment;
 
+// The entry of the special-character table that stands for horizontal
+// lines (shapes drawn as rules); the other entries are character codes.
+constexpr Integer RevealedHorizontalRule = 232;
+
 class TRevealedFormatting {
 public:
     TRevealedFormatting() = default;

@@ -50,6 +50,8 @@ public:
     // two fragments.
     Byte CompareState = 0;
     std::vector<TDocRange> Compared[2];
+    // The keys of the Reveal report's lines unfolded into their ranges.
+    std::set<WideString> RevealExpandedKeys;
     // The report boxes' first lines.
     int RevealTopLine = 0;
     int SectionReportTopLine = 0;

@@ -10,6 +10,7 @@
 #include "foundation/text/WideStringList.h"
 #include "panels/board/BoardShell.h"
 #include "platform/gui/ControlMessages.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -40,6 +41,19 @@ TBoardListBox::TBoardListBox() {
             InvertRect(dc, RECT{rect.left + 3, rect.top + 2, rect.left + 3 + size.cx, rect.bottom - 2});
         }
     };
+}
+
+WideString TBoardListBox::CutOffText(std::intptr_t object) const {
+    const auto row = std::find_if(rows_.begin(), rows_.end(), [object](const TRow& r) { return r.Object == object; });
+    if (empty_ || row == rows_.end()) return {};
+    const WideString text = Utf8ToWide(row->Text);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), size);
+    DeleteDC(dc);
+    const RECT client = ClientRect();
+    return size.cx + 6 >= client.right - client.left ? text : WideString();
 }
 
 void TBoardListBox::CreateParams(TCreateParams& params) {

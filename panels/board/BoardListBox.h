@@ -73,6 +73,10 @@ public:
     // as wide as the list and asked again for the next row; the list takes
     // part in the hints once it is set.
     std::function<WideString(TBoardListBox&, std::intptr_t object)> OnHint;
+    // The row's whole text when the list cuts it off (the text and its
+    // margins at least as wide as the list), else empty: the hint of a row
+    // too long to show.
+    WideString CutOffText(std::intptr_t object) const;
 
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
     void WndProc(TMessage& message) override;

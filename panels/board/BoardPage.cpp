@@ -57,3 +57,22 @@ void TBoardPage::PreviewRange(TDoc& doc, const TDocRange& range) {
     doc.Caret = keep;
     doc.InvalidateWindow();
 }
+
+void TBoardPage::PreviewMarkedObject(TDoc& doc, TField* object, bool listEnabled, bool widenAlways) {
+    if (!object || !listEnabled || doc.EditedHeaderFooter || !HoverPreviewsWanted()) {
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        return;
+    }
+    const TDocRange marked = doc.GetFieldRange(object);
+    TDocRange range = marked;
+    if (widenAlways || CompareDocPositions(range.Start, range.End) == 0) {
+        if (range.Start.Offset > 0) --range.Start.Offset;
+        if (range.End.Offset < doc.GetParLength(range.End.Par) - 1) ++range.End.Offset;
+    }
+    const TDocPosition caret = doc.PreviewActive ? doc.PreviewSavedCaret : doc.Caret;
+    if (CompareDocPositions(caret, marked.Start) == 0) {
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        return;
+    }
+    doc.BeginSelectionPreview(nullptr, range, true);
+}

@@ -10,6 +10,7 @@
 class TBoardDocState;
 class TCompoundFragment;
 class TDoc;
+class TField;
 struct TDocRange;
 
 class TBoardPage : public TWinControl {
@@ -41,4 +42,12 @@ protected:
     // into view; the caret stays, and cancelling the preview puts the
     // scroll place back.
     static void PreviewRange(TDoc& doc, const TDocRange& range);
+    // Pointing at a row of a marked object (a bookmark, an index entry;
+    // nullptr: off the rows): its range (when empty or widenAlways a
+    // character wider on each side where its paragraph has one) shows in
+    // the spotlight while hover
+    // previews are wanted, the list is enabled and no header or footer is
+    // edited, unless the caret stands at its start; otherwise any preview
+    // ends.
+    static void PreviewMarkedObject(TDoc& doc, TField* object, bool listEnabled, bool widenAlways);
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
@@ -62,6 +63,14 @@ struct TBoardShell {
     std::function<bool(TDoc& doc, TCharFormat& format)> EditCharFormat;
     std::function<bool(TDoc& doc, TParFormat& format)> EditParFormat;
     std::function<bool(Integer& language)> ChooseLanguage;
+    // The style editor on the document's style (one undoable step on OK);
+    // deleting styles by display name (with their derived styles, one
+    // step, without asking).
+    std::function<void(TDoc& doc, Integer style)> EditStyle;
+    std::function<void(TDoc& doc, const std::vector<AnsiString>& names)> DeleteStyles;
+    // The document's style takes the defined attributes of the formats
+    // (either may be nullptr), in one undoable step.
+    std::function<void(TDoc& doc, Integer style, const TCharFormat* chars, const TParFormat* pars)> SetStyleFormats;
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };

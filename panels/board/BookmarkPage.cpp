@@ -41,6 +41,11 @@ TBookmarkPanel::TBookmarkPanel() : list_(std::make_unique<TBoardListBox>()) {
     };
     list_->TypeAhead = true;
     list_->OnActivate = [this](TBoardListBox&) { GoToSelected(); };
+    list_->OnHover = [this](TBoardListBox& list, std::intptr_t object) {
+        if (doc_) PreviewMarkedObject(*doc_, reinterpret_cast<TField*>(object), list.Enabled(), false);
+    };
+    list_->Hint = " ";
+    list_->OnHint = [](TBoardListBox& list, std::intptr_t object) { return list.CutOffText(object); };
     list_->OnKey = [](TBoardListBox&, WPARAM key) {
         if (key != VK_DELETE) return false;
         BoardExecute(board::DeleteBookmarkCommand);

@@ -3,7 +3,9 @@
 // name ("Internal" "Flags" bit 17) or in text order. The current row is
 // the one the person chose, or, once the caret moved, the last bookmark
 // that starts at or before the caret. A double click or Enter goes to the
-// bookmark; typing searches the names; Delete runs the delete command. The
+// bookmark; typing searches the names; Delete runs the delete command;
+// pointing at a row previews the bookmark (with hover previews on) and
+// shows a name cut off by the list whole in a hint. The
 // page's commands (go to, rename, delete, link the selection to the
 // bookmark) act on the selected row.
 

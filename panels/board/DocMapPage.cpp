@@ -76,6 +76,16 @@ TDocMap::TDocMap() {
         Invalidate();
     };
     scrollBar_->OnThumbTrack = scrollBar_->OnChange;
+    hScrollBar_ = std::make_unique<TScrollBarEx>();
+    hScrollBar_->Vertical = false;
+    hScrollBar_->SetParent(this);
+    hScrollBar_->SetVisible(false);
+    hScrollBar_->OnChange = [this](TScrollBarEx& bar) {
+        if (settingScroll_ || !items_) return;
+        items_->HScroll = bar.Position();
+        Invalidate();
+    };
+    hScrollBar_->OnThumbTrack = hScrollBar_->OnChange;
     autoScroll_ = std::make_unique<TTimer>();
     autoScroll_->SetEnabled(false);
     autoScroll_->SetInterval(AutoScrollInterval);
@@ -120,7 +130,7 @@ int TDocMap::ItemLeft(const TDocMapItem& item) const {
 }
 
 int TDocMap::VisibleRows() const {
-    const int height = Height() - 2 * ScaleByDpi(TopMargin);
+    const int height = Height() - 2 * ScaleByDpi(TopMargin) - (hScrollBar_->Visible() ? hScrollBar_->Height() : 0);
     return std::max(1, height / std::max(1, rowHeight_));
 }
 
@@ -156,7 +166,7 @@ void TDocMap::Rebuild(Integer current, bool fromCaret) {
     UpdateFont();
     rows_.clear();
     if (!items_) {
-        LayoutScrollBar();
+        LayoutScrollBars();
         Invalidate();
         return;
     }
@@ -193,19 +203,44 @@ void TDocMap::Rebuild(Integer current, bool fromCaret) {
             items_->Items[static_cast<std::size_t>(c)].Selected = true;
         }
     }
-    LayoutScrollBar();
+    LayoutScrollBars();
     Invalidate();
 }
 
-void TDocMap::LayoutScrollBar() {
+void TDocMap::LayoutScrollBars() {
     const Integer rows = static_cast<Integer>(rows_.size());
-    const Integer visible = VisibleRows();
-    const bool needed = items_ && rows > visible;
     const int thickness = GetSystemMetrics(SM_CXVSCROLL);
+    // The widest row against the width inside the border; a vertical bar
+    // takes its width, a horizontal one its height.
+    int content = 0;
+    for (Integer index : rows_) content = std::max<int>(content, items_->Items[std::size_t(index)].Bounds.right);
+    content += 2;
+    const int rowHeight = std::max(1, rowHeight_);
+    const auto fits = [&](int height) { return rows <= std::max(1, (height - 2 * ScaleByDpi(TopMargin)) / rowHeight); };
+    bool horizontal = items_ && content > Width() - 2;
+    const bool vertical = items_ && !fits(Height() - (horizontal ? thickness : 0));
+    if (vertical && !horizontal) horizontal = items_ && content > Width() - thickness;
+    const int visibleWidth = std::max(1, Width() - (vertical ? thickness : 2));
     settingScroll_ = true;
-    scrollBar_->SetVisible(needed);
-    if (needed) {
-        scrollBar_->SetBounds(Width() - thickness, 0, thickness, Height());
+    hScrollBar_->SetVisible(horizontal);
+    if (horizontal) {
+        hScrollBar_->SetBounds(0, Height() - thickness, Width() - (vertical ? thickness : 0), thickness);
+        hScrollBar_->Min = 0;
+        hScrollBar_->Max = content;
+        hScrollBar_->PageSize = visibleWidth;
+        hScrollBar_->SmallChange = std::max(1, Indent());
+        hScrollBar_->LargeChange = std::max(1, visibleWidth * 9 / 10);
+        items_->HScroll = std::clamp<Integer>(items_->HScroll, 0, std::max(0, content - visibleWidth));
+        hScrollBar_->SetPosition(items_->HScroll);
+        hScrollBar_->CalcLayout(0);
+        hScrollBar_->Invalidate();
+    } else if (items_) {
+        items_->HScroll = 0;
+    }
+    const Integer visible = VisibleRows();
+    scrollBar_->SetVisible(vertical);
+    if (vertical) {
+        scrollBar_->SetBounds(Width() - thickness, 0, thickness, Height() - (horizontal ? thickness : 0));
         scrollBar_->Min = 0;
         scrollBar_->Max = rows - 1;
         scrollBar_->PageSize = visible;
@@ -247,7 +282,8 @@ void TDocMap::Paint(HDC dc) {
     SelectObject(dc, font_);
     SetBkMode(dc, OPAQUE);
     const int clipRight = scrollBar_->Visible() ? r.right - scrollBar_->Width() : r.right - 2;
-    IntersectClipRect(dc, 2, 2, clipRight, r.bottom - 2);
+    const int clipBottom = hScrollBar_->Visible() ? r.bottom - hScrollBar_->Height() : r.bottom - 2;
+    IntersectClipRect(dc, 2, 2, clipRight, clipBottom);
     if (!items_ || rows_.empty()) {
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
@@ -315,6 +351,7 @@ Integer TDocMap::HitItem(POINT p, bool& onText, bool& onBox) const {
     onText = onBox = false;
     if (!items_) return -1;
     if (scrollBar_->Visible() && p.x >= Width() - scrollBar_->Width()) return -1;
+    if (hScrollBar_->Visible() && p.y >= Height() - hScrollBar_->Height()) return -1;
     const Integer row = (p.y - ScaleByDpi(TopMargin)) / std::max(1, rowHeight_) + items_->TopRow;
     if (p.y < ScaleByDpi(TopMargin) || row < 0 || row >= static_cast<Integer>(rows_.size())) return -1;
     const Integer index = rows_[static_cast<std::size_t>(row)];

@@ -123,7 +123,9 @@ protected:
 private:
     void Paint(HDC dc);
     void UpdateFont();
-    void LayoutScrollBar();
+    // The bars shown only when needed: the vertical one when the rows do
+    // not fit, the horizontal one when the widest row does not.
+    void LayoutScrollBars();
     int ItemLeft(const TDocMapItem& item) const;
     int TextWidth(const WideString& text) const;
     int VisibleRows() const;
@@ -149,6 +151,7 @@ private:
     TDocMapItems* items_ = nullptr;
     std::vector<Integer> rows_;
     std::unique_ptr<TScrollBarEx> scrollBar_;
+    std::unique_ptr<TScrollBarEx> hScrollBar_;
     HFONT font_ = 0;
     Byte fontSize_ = 255;
     int rowHeight_ = 16;

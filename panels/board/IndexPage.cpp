@@ -29,6 +29,11 @@ TIndexPanel::TIndexPanel() : TListPage("Index entries:", "<No index entries in d
         BoardExecute(board::DeleteIndexEntryCommand);
         return true;
     };
+    List().OnHover = [this](TBoardListBox& list, std::intptr_t object) {
+        if (Doc()) PreviewMarkedObject(*Doc(), reinterpret_cast<TField*>(object), list.Enabled(), true);
+    };
+    List().Hint = " ";
+    List().OnHint = [](TBoardListBox& list, std::intptr_t object) { return list.CutOffText(object); };
 }
 
 TField* TIndexPanel::SelectedEntry() const {

@@ -4,7 +4,9 @@
 // say (cross-reference, page range, bold, italic); the current entry is the
 // last one that starts at or before the caret, else the first after it. A
 // double click or Enter puts the caret at the entry (command 5320); typing
-// searches the entries; Delete runs command 5310.
+// searches the entries; Delete runs command 5310; pointing at a row
+// previews the entry (with hover previews on) and shows a row cut off by
+// the list whole in a hint.
 
 #include "panels/board/ListPage.h"
 

@@ -1,31 +1,103 @@
 #include "panels/board/RevealPage.h"
 
 #include <algorithm>
+#include <set>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardShell.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
 constexpr int TitleHeight = 20;
 constexpr Integer CategoryLinkLast = 7;
 constexpr Integer WholeDocumentLink = 51;
+constexpr Integer ChooseStyleLink = 70;
+constexpr Integer ChooseRangeStyleLink = 71;
 constexpr Integer FragmentLink = 200;
+constexpr Integer RangeLink = 8000;
+constexpr Integer FirstObjectLink = 1000;
+constexpr Integer FirstFieldLink = 3000;
 constexpr Integer FontFormatLink = 4900;
+constexpr Integer FragmentFontLink = 5000;
+constexpr Integer RangeFontLink = 9000;
 constexpr Integer ParagraphFormatLink = 6250;
+constexpr Integer FragmentParagraphLink = 6350;
+constexpr Integer RangeParagraphLink = 10100;
+constexpr Integer UnfoldLink = 7000;
+constexpr Integer FoldLink = 7001;
 constexpr Integer LanguageLink = 11000;
+constexpr Integer FragmentLanguageLink = 12000;
+constexpr Integer RangeLanguageLink = 13000;
+constexpr Integer DirectModeLink = 50;
+constexpr Integer EditStyleLink = 60;
+constexpr Integer EditUnusedStyleLink = 61;
+constexpr Integer EditLastStyleLink = 63;
+constexpr Integer DeleteStyleLink = 65;
+constexpr Integer DeleteUnusedStylesLink = 66;
+constexpr Integer StyleParagraphsLink = 10500;
+constexpr Integer StyleFontLink = 5100;
+constexpr Integer StyleParagraphFormatLink = 6400;
+constexpr Integer RemoveFontLink = 6000;
+constexpr Integer RemoveParagraphLink = 6100;
+constexpr Integer RemoveRangeFontLink = 10000;
+constexpr Integer RemoveRangeParagraphLink = 10200;
+constexpr Integer IncludeFontLink = 6200;
+constexpr Integer IncludeParagraphLink = 6220;
+constexpr Integer StyleCommand = 9300;
+constexpr Integer ExpandReportCommand = 6590;
+constexpr Integer CollapseReportCommand = 6591;
+constexpr int ArrowCursor = 1;
+constexpr int HandCursor = 20;
+
+bool IsObjectLink(Integer action) {
+    return (action >= FirstObjectLink && action < FirstObjectLink + 1000) ||
+           (action >= FirstFieldLink && action < FirstFieldLink + 1000);
+}
+
+// The links that select (or, with Ctrl, lock) their fragments.
+bool IsSelectingLink(Integer action) {
+    return action == FragmentLink || action == RangeLink || action == StyleParagraphsLink || IsObjectLink(action);
+}
+
+bool IsRemoveLink(Integer action) {
+    return action == RemoveFontLink || action == RemoveParagraphLink || action == RemoveRangeFontLink ||
+           action == RemoveRangeParagraphLink;
+}
+
+bool IsFontLink(Integer action) {
+    return action == FontFormatLink || action == FragmentFontLink || action == RangeFontLink || action == StyleFontLink;
+}
+
+bool IsParagraphLink(Integer action) {
+    return action == ParagraphFormatLink || action == FragmentParagraphLink || action == RangeParagraphLink ||
+           action == StyleParagraphFormatLink;
+}
+
+bool IsLanguageLink(Integer action) {
+    return action == LanguageLink || action == FragmentLanguageLink || action == RangeLanguageLink;
+}
+
+void AssignRanges(TCompoundFragment& fragment, const std::vector<TDocRange>& ranges) {
+    fragment.SetCount(static_cast<Integer>(ranges.size()));
+    std::copy(ranges.begin(), ranges.end(), fragment.GetItem(0));
+}
 constexpr Integer RecordFragmentLink = 20000;
 constexpr Integer EndComparisonLink = 20001;
 constexpr Integer ApplyComparedLink = 20005;
@@ -53,8 +125,92 @@ TRevealPanel::TRevealPanel() : box_(std::make_unique<THyperBox>()) {
     box_->SetParent(this);
     box_->BackColor = GetSysColor(COLOR_WINDOW);
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) {
-        LinkClicked(link.Id, link.SubId);
+        LinkClicked(link.Id, link.SubId, GetKeyState(VK_CONTROL) < 0);
     };
+    box_->OnLinkCursor = [](Integer id) { return id >= 0 && id <= CategoryLinkLast ? ArrowCursor : HandCursor; };
+    box_->OnLinkHint = [this](THintInfo& hint, Integer id, Integer argument) { hint.HintStr = LinkHint(id, argument); };
+    box_->OnHoverChange = [this](THyperBox& box) { Hover(box.HoverLink); };
+    box_->OnContextMenu = [](THyperBox&, POINT screen) {
+        if (BoardShell().ShowMenu) BoardShell().ShowMenu("HYPERBOX", screen);
+    };
+}
+
+void TRevealPanel::BoxCommand(Integer id) {
+    if (id != ExpandReportCommand && id != CollapseReportCommand) return;
+    Options.Internal.RevealCategories = id == ExpandReportCommand ? 0xFF : 0;
+    BoardRequestUIUpdate();
+}
+
+const std::vector<TDocRange>* TRevealPanel::FragmentOf(Integer argument) const {
+    if (argument < 0 || argument >= static_cast<Integer>(report_.Fragments.size())) return nullptr;
+    const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
+    return ranges.empty() ? nullptr : &ranges;
+}
+
+WideString TRevealPanel::LinkHint(Integer action, Integer argument) const {
+    const std::vector<TDocRange>* ranges = FragmentOf(argument);
+    const bool many = ranges && ranges->size() > 1;
+    const char* hint = nullptr;
+    if (action == FragmentLink) hint = many ? "Click to select fragments in the document" : "Click to select fragment in the document";
+    else if (action == RangeLink) hint = "Click to select fragment in the document";
+    else if (IsObjectLink(action)) hint = many ? "Click to select objects in the document" : "Click to select object in the document";
+    else if (action == FontFormatLink) hint = "Click to change the font format";
+    else if (action == FragmentFontLink)
+        hint = many ? "Click to change the font format of the fragments" : "Click to change the font format of the fragment";
+    else if (action == RangeFontLink) hint = "Click to change the font format of the fragment";
+    else if (action == ParagraphFormatLink) hint = "Click to change the paragraph format";
+    else if (action == FragmentParagraphLink)
+        hint = many ? "Click to change the paragraph format of the fragments"
+                    : "Click to change the paragraph format of the fragment";
+    else if (action == RangeParagraphLink) hint = "Click to change the paragraph format of the fragment";
+    else if (action == UnfoldLink) hint = "Click to expand fragments";
+    else if (action == FoldLink) hint = "Click to collapse fragments";
+    else if (action == LanguageLink) hint = "Click to change language";
+    else if (action == FragmentLanguageLink)
+        hint = many ? "Click to change language of the fragments" : "Click to change language of the fragment";
+    else if (action == RangeLanguageLink) hint = "Click to change language of the fragment";
+    else if (action == ChooseStyleLink || action == ChooseRangeStyleLink) hint = "Click to choose a different style";
+    else if (IsRemoveLink(action)) hint = "Click to remove direct formatting";
+    else if (action == DeleteStyleLink) hint = "Click to delete the style";
+    if (hint) return Utf8ToWide(hint);
+    if (action >= EditStyleLink && action <= EditLastStyleLink && doc_ && doc_->Styles && argument >= 0 &&
+        argument < doc_->Styles->Count()) {
+        const TStyle& style = *doc_->Styles->Get(argument);
+        if (action == EditUnusedStyleLink)
+            return Utf8ToWide(style.GetDescription(true) + "\r\rClick to edit the style's default formatting.");
+        return Utf8ToWide(Format("Default formatting of the \"%s\" style:\r\r%s.\r\rClick to edit the style's "
+                                 "default formatting.",
+                                 style.DisplayName.c_str(), style.GetDescription(false).c_str()));
+    }
+    // The style of the paragraph where the fragment's last range starts.
+    const char* styled = action == StyleParagraphsLink ? "Click to select the \"%s\" paragraphs"
+                         : action == IncludeFontLink || action == IncludeParagraphLink
+                             ? "Click to include this direct formatting into the default formatting of the \"%s\" style"
+                         : action == StyleFontLink     ? "Click to change the font format of the \"%s\" paragraphs"
+                         : action == StyleParagraphFormatLink
+                             ? "Click to change the paragraph format of the \"%s\" paragraphs"
+                             : nullptr;
+    if (!styled || !ranges || !doc_ || !doc_->Styles) return {};
+    const Integer style = doc_->Par(ranges->back().Start.Par)->Format[psStyle];
+    if (style < 0 || style >= doc_->Styles->Count()) return {};
+    return Utf8ToWide(Format(styled, doc_->Styles->Get(style)->DisplayName.c_str()));
+}
+
+void TRevealPanel::Hover(const THyperBoxHLink* link) {
+    TDoc* doc = BoardActiveDoc();
+    if (!doc || doc != doc_) return;
+    const std::vector<TDocRange>* ranges = link && IsSelectingLink(link->Id) ? FragmentOf(link->SubId) : nullptr;
+    if (!ranges || !HoverPreviewsWanted()) {
+        if (doc->PreviewActive) doc->CancelSelectionPreview();
+        return;
+    }
+    TPooledFragment fragment;
+    AssignRanges(*fragment, *ranges);
+    // Special characters show in the spotlight: alone they are too small
+    // to be seen selected.
+    const bool spotlight =
+        link->Id >= FirstObjectLink && link->Id <= FirstObjectLink + RevealLastSpecialCharacter;
+    doc->BeginSelectionPreview(fragment.get(), ranges->front(), spotlight);
 }
 
 TRevealPanel::~TRevealPanel() = default;
@@ -96,13 +252,19 @@ void TRevealPanel::Fill(TDoc& doc) {
     box_->LayoutText(0, &state.RevealTopLine);
 }
 
-void TRevealPanel::LinkClicked(Integer action, Integer argument) {
+void TRevealPanel::LinkClicked(Integer action, Integer argument, bool withCtrl) {
     if (!doc_) return;
     TDoc& doc = *doc_;
+    const std::vector<TDocRange>* ranges = FragmentOf(argument);
     if (action >= 0 && action <= CategoryLinkLast) {
         Options.Internal.RevealCategories = static_cast<Byte>(Options.Internal.RevealCategories ^ (1 << action));
     } else if (action == WholeDocumentLink) {
         Options.Internal.Flags ^= RevealWholeDocumentFlag;
+    } else if (action == DirectModeLink) {
+        // Every document is looked at again in the other mode.
+        Options.Internal.Flags ^= RevealDirectOnlyFlag;
+        doc.ClearInspectionCache();
+        lastUndoIndex_ = -2;
     } else if (action == RecordFragmentLink) {
         if (!RecordComparedFragment(doc)) return;
     } else if (action == EndComparisonLink) {
@@ -111,26 +273,143 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument) {
         ApplyComparedFormats(doc, argument);
     } else if (action == FontFormatLink || action == ParagraphFormatLink || action == LanguageLink) {
         EditScopeFormat(doc, action);
-    } else if (action == FragmentLink && argument >= 0 &&
-               argument < static_cast<Integer>(report_.Fragments.size())) {
-        const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
-        if (ranges.empty()) return;
+    } else if ((action == UnfoldLink || action == FoldLink) && argument >= 0 &&
+               argument < static_cast<Integer>(report_.Keys.size())) {
+        std::set<WideString>& keys = BoardStateOf(doc).RevealExpandedKeys;
+        if (action == UnfoldLink) keys.insert(report_.Keys[std::size_t(argument)]);
+        else keys.erase(report_.Keys[std::size_t(argument)]);
+    } else if (action >= EditStyleLink && action <= EditLastStyleLink) {
         if (doc.PreviewActive) doc.CancelSelectionPreview();
-        for (std::size_t i = 0; i < ranges.size(); ++i) {
-            const TDocRange& r = ranges[i];
-            // Each further range joins the ranges selected so far.
-            if (i > 0) doc.StoreSelectionBase();
-            doc.Select(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset, i == 0 ? 0 : slAdd);
-        }
-        doc.SetCaretAt(ranges.front().Start.Par, ranges.front().Start.Offset, -1, 0);
-        doc.SelectionChanged();
-        doc.ScrollCaretIntoView(1);
-        doc.InvalidateWindow();
+        if (BoardShell().EditStyle && doc.Styles && argument >= 0 && argument < doc.Styles->Count())
+            BoardShell().EditStyle(doc, argument);
+    } else if (action == DeleteStyleLink || action == DeleteUnusedStylesLink) {
+        // The default style is never deleted.
+        std::vector<AnsiString> names;
+        for (Integer style : report_.UnusedStyles)
+            if (style > 0 && (action == DeleteUnusedStylesLink || style == argument) && doc.Styles &&
+                style < doc.Styles->Count())
+                names.push_back(doc.Styles->Get(style)->DisplayName);
+        if (!names.empty() && BoardShell().DeleteStyles) BoardShell().DeleteStyles(doc, names);
+    } else if (!ranges) {
+        return;
+    } else if (IsSelectingLink(action)) {
+        SelectFragments(doc, *ranges, withCtrl);
+    } else if (IsFontLink(action) || IsParagraphLink(action) || IsLanguageLink(action)) {
+        EditFragmentFormat(doc, action, *ranges);
+    } else if (action == ChooseStyleLink || action == ChooseRangeStyleLink) {
+        ChooseStyle(doc, *ranges);
+    } else if (IsRemoveLink(action)) {
+        RemoveDirectFormatting(doc, action, argument);
+    } else if (action == IncludeFontLink || action == IncludeParagraphLink) {
+        IncludeInStyle(doc, action, argument);
     } else {
         return;
     }
     doc.ActivateWindow();
     BoardRequestUIUpdate();
+}
+
+void TRevealPanel::SelectFragments(TDoc& doc, const std::vector<TDocRange>& ranges, bool withCtrl) {
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    TPooledFragment fragment;
+    AssignRanges(*fragment, ranges);
+    if (withCtrl) {
+        // Locked as a passing selection; the person's selection stays.
+        TPooledFragment saved;
+        saved->Assign(*doc.Selection);
+        const TDocPosition caret = doc.Caret;
+        doc.Selection->Assign(*fragment);
+        doc.SelectionChanged();
+        doc.PerformOperation(otLockSelection, {nullptr});
+        doc.Selection->Assign(*saved);
+        doc.SelectionChanged();
+        doc.Caret = caret;
+        doc.InvalidateWindow();
+        return;
+    }
+    SelectRanges(doc, *fragment);
+}
+
+void TRevealPanel::RemoveDirectFormatting(TDoc& doc, Integer action, Integer argument) {
+    const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
+    const std::vector<Integer>& slots = report_.DirectSlots[std::size_t(argument)];
+    if (slots.empty() || !doc.Styles) return;
+    const Integer style = doc.Par(ranges.back().Start.Par)->Format[psStyle];
+    if (style < 0 || style >= doc.Styles->Count()) return;
+    TCharFormat styleChars = DefaultCharFormat;
+    TParFormat stylePars = DefaultParFormat;
+    doc.Styles->Get(style)->GetEffectiveFormats(&styleChars, &stylePars, 0);
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    TPooledFragment target;
+    AssignRanges(*target, ranges);
+    if (action == RemoveFontLink || action == RemoveRangeFontLink) {
+        TCharFormat change = UndefinedCharFormat;
+        for (Integer slot : slots)
+            if (slot != csLanguage) change[slot] = styleChars[slot];
+        Byte flags = 0;
+        if (!IsCharFormatUndefined(change)) doc.PerformOperation(otFormatFont, {target.get(), nullptr, &change, &flags});
+    } else {
+        TParFormat change = UndefinedParFormat;
+        for (Integer slot : slots)
+            if (slot != psStyle) change[slot] = stylePars[slot];
+        if (!IsParFormatUndefined(change)) doc.PerformOperation(otFormatParagraphs, {target.get(), nullptr, &change});
+    }
+    doc.Deselect(0);
+    doc.SetCaretAt(ranges.front().Start.Par, ranges.front().Start.Offset, -1, 0);
+    doc.ScrollCaretIntoView(1);
+}
+
+void TRevealPanel::IncludeInStyle(TDoc& doc, Integer action, Integer argument) {
+    const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
+    std::vector<Integer> slots = report_.DirectSlots[std::size_t(argument)];
+    if (slots.empty() || !doc.Styles || !BoardShell().SetStyleFormats) return;
+    const Integer style = doc.Par(ranges.back().Start.Par)->Format[psStyle];
+    if (style < 0 || style >= doc.Styles->Count()) return;
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    TPooledFragment fragment;
+    AssignRanges(*fragment, ranges);
+    if (action == IncludeFontLink) {
+        TCharFormat found;
+        doc.GetFragmentCharFormat(fragment.get(), ranges.front(), found);
+        TCharFormat change = UndefinedCharFormat;
+        for (Integer slot : slots)
+            if (slot != csLanguage) change[slot] = found[slot];
+        BoardShell().SetStyleFormats(doc, style, &change, nullptr);
+        return;
+    }
+    // The indents and the line spacing go with their companions.
+    const auto with = [&slots](Integer slot, Integer companion) {
+        if (std::find(slots.begin(), slots.end(), slot) != slots.end() &&
+            std::find(slots.begin(), slots.end(), companion) == slots.end())
+            slots.push_back(companion);
+    };
+    with(psLeftIndent, psFirstIndent);
+    with(psFirstIndent, psLeftIndent);
+    with(psLineSpacing, psLineSpacingMode);
+    with(psLineSpacingMode, psLineSpacing);
+    TParFormat found;
+    doc.GetFragmentParFormat(fragment.get(), ranges.front(), found);
+    TParFormat change = UndefinedParFormat;
+    for (Integer slot : slots)
+        if (slot != psStyle) change[slot] = found[slot];
+    BoardShell().SetStyleFormats(doc, style, nullptr, &change);
+}
+
+void TRevealPanel::ChooseStyle(TDoc& doc, const std::vector<TDocRange>& ranges) {
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    TPooledFragment saved;
+    saved->Assign(*doc.Selection);
+    const TDocPosition caret = doc.Caret;
+    TPooledFragment fragment;
+    AssignRanges(*fragment, ranges);
+    doc.Selection->Assign(*fragment);
+    doc.SelectionChanged();
+    doc.Caret = ranges.front().Start;
+    BoardExecute(StyleCommand);
+    doc.Selection->Assign(*saved);
+    doc.SelectionChanged();
+    doc.Caret = caret;
+    doc.InvalidateWindow();
 }
 
 bool TRevealPanel::RecordComparedFragment(TDoc& doc) {
@@ -185,7 +464,6 @@ void TRevealPanel::ApplyComparedFormats(TDoc& doc, Integer source) {
 }
 
 void TRevealPanel::EditScopeFormat(TDoc& doc, Integer action) {
-    const TBoardShell& shell = BoardShell();
     // The whole document's formats go to its main text, the others to the
     // selection (at the caret: what a format command there changes).
     TPooledFragment target;
@@ -199,32 +477,54 @@ void TRevealPanel::EditScopeFormat(TDoc& doc, Integer action) {
     } else {
         target->Assign(*doc.Selection);
     }
+    EditFormats(doc, action, *target, report_.CommonChar, report_.CommonPar);
+}
+
+void TRevealPanel::EditFragmentFormat(TDoc& doc, Integer action, const std::vector<TDocRange>& ranges) {
+    TPooledFragment target;
+    AssignRanges(*target, ranges);
+    TCharFormat chars;
+    TParFormat pars;
+    doc.GetFragmentCharFormat(target.get(), ranges.front(), chars);
+    doc.GetFragmentParFormat(target.get(), ranges.front(), pars);
+    if (!EditFormats(doc, action, *target, chars, pars)) return;
+    doc.Deselect(0);
+    doc.SetCaretAt(ranges.front().Start.Par, ranges.front().Start.Offset, -1, 0);
+    doc.ScrollCaretIntoView(1);
+}
+
+bool TRevealPanel::EditFormats(TDoc& doc, Integer action, const TCompoundFragment& target, const TCharFormat& chars,
+                               const TParFormat& pars) {
+    const TBoardShell& shell = BoardShell();
     if (doc.PreviewActive) doc.CancelSelectionPreview();
-    if (action == ParagraphFormatLink) {
-        TParFormat change = report_.CommonPar;
+    TPooledFragment to;
+    to->Assign(target);
+    const Cardinal before = doc.GetLastOperationId();
+    if (IsParagraphLink(action)) {
+        TParFormat change = pars;
         change[psStyle] = UndefinedAttr;
-        const TParFormat before = change;
-        if (!shell.EditParFormat || !shell.EditParFormat(doc, change)) return;
-        ClearParAttrsEqualTo(change, before);
-        if (!IsParFormatUndefined(change)) doc.PerformOperation(otFormatParagraphs, {target.get(), nullptr, &change});
-        return;
+        const TParFormat shown = change;
+        if (!shell.EditParFormat || !shell.EditParFormat(doc, change)) return false;
+        ClearParAttrsEqualTo(change, shown);
+        if (!IsParFormatUndefined(change)) doc.PerformOperation(otFormatParagraphs, {to.get(), nullptr, &change});
+        return doc.GetLastOperationId() != before;
     }
     TCharFormat change = UndefinedCharFormat;
-    if (action == FontFormatLink) {
-        change = report_.CommonChar;
+    if (IsFontLink(action)) {
+        change = chars;
         change[csLanguage] = UndefinedAttr;
-        const TCharFormat before = change;
-        if (!shell.EditCharFormat || !shell.EditCharFormat(doc, change)) return;
-        ClearCharAttrsEqualTo(change, before);
+        const TCharFormat shown = change;
+        if (!shell.EditCharFormat || !shell.EditCharFormat(doc, change)) return false;
+        ClearCharAttrsEqualTo(change, shown);
         change[csLanguage] = UndefinedAttr;
     } else {
-        Integer language = report_.CommonChar[csLanguage];
-        if (!shell.ChooseLanguage || !shell.ChooseLanguage(language) || language == report_.CommonChar[csLanguage])
-            return;
+        Integer language = chars[csLanguage];
+        if (!shell.ChooseLanguage || !shell.ChooseLanguage(language) || language == chars[csLanguage]) return false;
         change[csLanguage] = language;
     }
     Byte flags = 0;
-    if (!IsCharFormatUndefined(change)) doc.PerformOperation(otFormatFont, {target.get(), nullptr, &change, &flags});
+    if (!IsCharFormatUndefined(change)) doc.PerformOperation(otFormatFont, {to.get(), nullptr, &change, &flags});
+    return doc.GetLastOperationId() != before;
 }
 
 void TRevealPanel::Paint(HDC dc) {

@@ -4,12 +4,23 @@
 // as the text of a hyperlink box. The scope is the selection, the two
 // characters around the caret without one, or the whole main text. Each
 // category ("RevealCategories" bit n) is a heading link that folds it.
-// Links: 0..4 the category headings, 51 the whole-document check box,
-// 200:k the k-th fragment of Fragments (selects it), 4900, 6250 and
-// 11000 the scope's font format, paragraph format and language. While the
-// document's formats are being compared only the comparison shows: 20000
-// records the selection, 20001 ends the comparison, 20005:i applies
-// fragment i's formats to the other.
+// Links (the argument k names the k-th entry of Fragments): 0..7 the
+// category headings, 51 the whole-document check box; 200:k selects the
+// fragments of a line, 8000:k one range of an unfolded line, 1000+kind:k
+// the objects of a kind, 3000+type:k the fields of a type (3088 the
+// hyperlinks); 4900, 6250 and 11000 the scope's font format, paragraph
+// format and language, 5000:k, 6350:k and 12000:k a line's, 9000:k,
+// 10100:k and 13000:k a range's; 70:k and 71:k choose a style for a line's
+// fragments or a range; 7000:n and 7001:n unfold and fold the line of the
+// n-th of Keys; 50 switches the direct-formatting mode ("Internal" "Flags"
+// bit 6), where the lines of each style list only what differs from it:
+// 10500:k selects a style's paragraphs, 5100:k and 6400:k open the font and
+// paragraph dialogs on them, 6000:k and 6100:k (10000:k and 10200:k for a
+// range) set a line's direct font or paragraph formatting back to the
+// style's, 6200:k and 6220:k make it the style's own; 60:s, 62:s and 63:s edit style s (61:s an unused one), 65:s
+// deletes an unused style, 66 every unused one. While the document's formats are being compared only the
+// comparison shows: 20000 records the selection, 20001 ends the
+// comparison, 20005:i applies fragment i's formats to the other.
 
 #include <vector>
 
@@ -27,13 +38,31 @@ struct TRevealReport {
     TParFormat CommonPar;
     // The ranges behind the fragment links, by link argument.
     std::vector<std::vector<TDocRange>> Fragments;
+    // The keys of the lines of several fragments, by the argument of their
+    // unfold and fold links.
+    std::vector<WideString> Keys;
+    // In the direct-formatting mode, by link argument: the character or
+    // paragraph slots of the line's direct formatting (a range's: its
+    // line's), which its remove link sets back to the style's values.
+    std::vector<std::vector<Integer>> DirectSlots;
+    // The styles no paragraph uses, nor any used style's base chain.
+    std::vector<Integer> UnusedStyles;
 };
+
+// The object kinds of "Objects and special characters" (their links are
+// 1000 + kind): section breaks up to optional hyphens (0..12, special
+// characters), pictures, horizontal lines, tables, footnote and endnote
+// references.
+constexpr Integer RevealObjectKinds = 18;
+constexpr Integer RevealLastSpecialCharacter = 12;
 
 // Report scopes.
 enum : Byte { rsDocument = 0, rsSelection = 3, rsCursor = 4 };
 
-// "Internal" "Flags" bit 5: the report covers the whole document.
+// "Internal" "Flags" bit 5: the report covers the whole document; bit 6:
+// it reports only the formatting that differs from the paragraphs' styles.
 constexpr Integer RevealWholeDocumentFlag = 1 << 5;
+constexpr Integer RevealDirectOnlyFlag = 1 << 6;
 
 Byte RevealScope(const TDoc& doc);
 // The formats two compared fragments are told apart by (language, lists

@@ -10,6 +10,7 @@
 #include "document/model/Par.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
+#include "foundation/text/KeyCodes.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
@@ -24,6 +25,11 @@
 #include "platform/gui/User.h"
 
 namespace {
+
+// " (Ctrl+Alt+Q)" after a style with a hot key, else nothing.
+AnsiString HotKeySuffix(const TStyle& style) {
+    return style.HotKey != 0 ? " (" + KeyCodeToText(style.HotKey) + ")" : AnsiString();
+}
 
 // Twips in one pixel at 96 dots per inch.
 constexpr Integer TwipsPerDesignPixel = 15;
@@ -67,7 +73,8 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
         if ((Options.Internal.Flags & StylePopupDescriptionsFlag) == 0 || !doc_ || !doc_->Styles || object < 0 ||
             object >= doc_->Styles->Count())
             return WideString();
-        return Utf8ToWide(doc_->Styles->Get(static_cast<Integer>(object))->GetDescription(true));
+        const TStyle& style = *doc_->Styles->Get(static_cast<Integer>(object));
+        return Utf8ToWide(style.GetDescription(true) + HotKeySuffix(style));
     };
     DescriptionsBox.SetParent(this);
     DescriptionsBox.SetCaption("Popup descriptions");
@@ -121,7 +128,8 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
         const int room =
             std::max(0, (rect.right - rect.left) * 4 / 5 - (sample.left - rect.left) - ScaleByDpi(FormatSampleIndent));
         sample.left += std::clamp(indent, 0, room);
-        DrawFormatSample(dc, sample, format, ListLabelOf(*style) + style->DisplayName, selected);
+        DrawFormatSample(dc, sample, format, ListLabelOf(*style) + style->DisplayName + HotKeySuffix(*style),
+                         selected);
     };
 }
 

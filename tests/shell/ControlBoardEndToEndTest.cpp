@@ -6,7 +6,8 @@
 // moves; typing on the Bookmarks page finds a bookmark, Enter goes there
 // and Delete removes it from the saved document; a click on a link of the Sections page's
 // report changes the margins of one section; the bar of page commands
-// renames a bookmark; a style chosen by typing on the Styles page and
+// renames a bookmark; the Reveal formatting page's links preview and
+// select a tab and open the font dialog on one fragment; a style chosen by typing on the Styles page and
 // Enter is the saved paragraph's style; the Find/Replace page lists the matches of what is
 // typed in its Find box and Replace All replaces them in the saved
 // document; a heading dragged on the map moves with its text or changes
@@ -25,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "document/model/Document.h"
 #include "platform/registry/Registry.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/common/Sandbox.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -630,6 +633,196 @@ TEST_F(TProgramFixture, TheSectionsPageChangesTheMarginsOfOneSection) {
     ASSERT_NE(second, std::string::npos) << saved;
     EXPECT_NE(saved.find("marglsxn1701", second), std::string::npos) << "the second section has 3 cm: " << saved;
     EXPECT_EQ(saved.find("1701"), saved.find("marglsxn1701", second) + 8) << "and only the second: " << saved;
+}
+
+// The program on the file with the board open on Reveal formatting (stored
+// id 9), in the report's modes ("Internal" "Flags" 0x20 the whole document,
+// 0x40 only direct formatting) with only the categories given unfolded,
+// hover previews on,
+// spelling as you type off (the previews are looked at in the document's
+// picture).
+pid_t StartOnTheRevealPage(const std::string& file, Integer categories, std::string& main, Integer modes = 0x20) {
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    SetSpellingAsYouType(false);
+    TRegistry registry;
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true)) {
+        registry.WriteInteger("ControlBoardTab", 9);
+        const Integer view = registry.ReadInteger("Flags").value_or(FindOptionKey("View", "Flags")->Default);
+        registry.WriteInteger("Flags", view | 0x200);
+    }
+    registry.CloseKey();
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true)) {
+        const Integer flags = registry.ReadInteger("Flags").value_or(FindOptionKey("Internal", "Flags")->Default);
+        registry.WriteInteger("Flags", (flags & ~0x60) | modes);
+        registry.WriteInteger("RevealCategories", categories);
+    }
+    registry.CloseKey();
+    // The font dialog takes the person's keys, not queued answers.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty()) return running;
+    const TWindowGeometry g = WindowGeometry(main);
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
+        << "no document beside the Control Board";
+    return running;
+}
+
+std::string Middle(const std::string& main, const TLinkRun& run, int x) {
+    return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string((run.Top + run.Bottom) / 2);
+}
+
+// The report on a line with a tab ends with "tab characters: 1": pointing
+// at it shows the tab in the document, moving away takes that back, a
+// click selects the tab, and what is typed then replaces it in the saved
+// file.
+TEST_F(TProgramFixture, TheRevealPagesTabLinkShowsAndSelectsTheTabThatTypingReplaces) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("tabbed.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard One\\tab two\\par}");
+    std::string main;
+    const pid_t running = StartOnTheRevealPage(file, 1 << 4, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const QImage screen = SettledScreen();
+    const std::vector<TLinkRun> runs = LinkRuns(screen, g, 300);
+    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const TLinkRun& tabs = runs.back();
+    const int x = (tabs.Left + tabs.Right) / 2;
+    const QImage plain = DocumentStrip(screen, g);
+
+    Xdo(Middle(main, tabs, x - 3));
+    Xdo(Middle(main, tabs, x));
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != plain; }))
+        << "pointing at the link showed nothing in the document";
+    Xdo(Middle(main, tabs, x) + " mousemove_relative 0 60");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) == plain; }))
+        << "the preview stayed after the pointer left the link";
+
+    Xdo(Middle(main, tabs, x) + " click 1");
+    SettledScreen();
+    Xdo("type --delay 80 \"+\"");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    const std::string saved = WholeFile(file);
+    EXPECT_TRUE(Has(saved, "One+two")) << "the tab was not replaced: " << saved;
+}
+
+// A bold word in a plain line: the report's last line is "1 fragment
+// formatted with bold"; a click on "bold" opens the Font Format dialog on
+// that word, and italic chosen there reaches the saved file for it alone.
+TEST_F(TProgramFixture, TheFontLinkOfAFragmentOnTheRevealPageChangesThatFragmentAlone) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("bold.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard alpha {\\b beta} gamma\\par}");
+    std::string main;
+    const pid_t running = StartOnTheRevealPage(file, 1 << 0, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), g, 300);
+    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const TLinkRun& bold = runs.back();
+    Xdo(Middle(main, bold, bold.Right - 3) + " click 1");
+    const std::string dialog = WaitForWindow("Font Format");
+    ASSERT_FALSE(dialog.empty()) << "the fragment's font link opened no Font Format dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 alt+i Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    const std::string copy = TextFile("saved.rtf", WholeFile(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 8, f);
+    EXPECT_EQ(f[csItalic], 1) << "\"beta\" is not italic";
+    EXPECT_EQ(f[csBold], 1);
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_NE(f[csItalic], 1) << "\"alpha\" became italic too";
+    doc.GetCharFormatAtPos(0, 14, f);
+    EXPECT_NE(f[csItalic], 1) << "\"gamma\" became italic too";
+}
+
+// Reporting only direct formatting, the bold word of a plain line is the
+// report's last line, followed by the picture link that removes it; a
+// click there leaves the word plain in the saved file.
+TEST_F(TProgramFixture, TheRevealPagesRemoveLinkTakesTheDirectFormattingAway) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("direct.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard alpha {\\b beta} gamma\\par}");
+    std::string main;
+    const pid_t running = StartOnTheRevealPage(file, 1 << 0, main, 0x60);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const QImage screen = SettledScreen();
+    const std::vector<TLinkRun> runs = LinkRuns(screen, g, 300);
+    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const TLinkRun& bold = runs.back();
+    // The picture: the first pixel past the link text that is not the
+    // line's background (or, drawn in the link's colour, the run's end).
+    const int y = (bold.Top + bold.Bottom) / 2;
+    const int background = ColorAt(screen, g, bold.Left - 2, y);
+    int picture = -1;
+    for (int x = bold.Right + 2; x < bold.Right + 40 && picture < 0; ++x)
+        for (int dy = -6; dy <= 6 && picture < 0; ++dy)
+            if (ColorAt(screen, g, x, y + dy) != background) picture = x;
+    const int x = picture >= 0 ? picture + 6 : bold.Right - 6;
+    Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return LinkRuns(s, g, 300).size() < runs.size(); }))
+        << "the report still lists the bold word";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    const std::string copy = TextFile("saved.rtf", WholeFile(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 8, f);
+    EXPECT_NE(f[csBold], 1) << "\"beta\" is still bold";
+}
+
+// At the caret the report names the paragraph's style as a link: a click
+// opens Edit Style on it, and the name typed there is the saved style's.
+TEST_F(TProgramFixture, TheRevealPagesStyleLinkEditsTheStyleAtTheCaret) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("memo.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}"
+                                      "{\\stylesheet{\\s0 Normal;}{\\s1\\b Memo;}}\\f0"
+                                      "\\pard\\s1\\b Remember the milk.\\par}");
+    std::string main;
+    const pid_t running = StartOnTheRevealPage(file, 1 << 2, main, 0);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), g, 300);
+    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const TLinkRun& style = runs.back();
+    Xdo(Middle(main, style, (style.Left + style.Right) / 2) + " click 1");
+    const std::string dialog = WaitForWindow("Edit Style");
+    ASSERT_FALSE(dialog.empty()) << "the style link opened no Edit Style dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 alt+n End shift+Home");
+    Xdo("type --delay 80 \"Note\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    const std::string saved = WholeFile(file);
+    EXPECT_TRUE(Has(saved, "Note;")) << saved;
+    EXPECT_FALSE(Has(saved, "Memo;")) << saved;
 }
 
 }  // namespace

@@ -60,6 +60,7 @@
 #include "foundation/app/App.h"
 #include "find/FindFormat.h"
 #include "foundation/styles/FormatRecords.h"
+#include "foundation/text/KeyCodes.h"
 #include "panels/board/RevealPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListPage.h"
@@ -78,6 +79,7 @@
 #include "document/model/Field.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
+#include "foundation/controls/ScrollBarEx.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Canvas.h"
@@ -1147,6 +1149,28 @@ TEST_F(TLongHeadingFixture, ACutOffHeadingShowsItsWholeTextInAHint) {
     EXPECT_EQ(info.HintPos.y, at.y);
 }
 
+// A heading wider than the map brings a horizontal scroll bar under the
+// rows; moving it moves the headings left, and the place stays with the
+// document while the map is laid out again.
+TEST_F(TLongHeadingFixture, AHeadingWiderThanTheMapScrollsItSideways) {
+    TDocMap& map = Map();
+    const int thickness = GetSystemMetrics(SM_CXVSCROLL);
+    TControl* under = map.ControlAtPos(POINT{map.Width() / 2, map.Height() - thickness / 2}, false);
+    ASSERT_NE(under, nullptr) << "no horizontal bar under the rows";
+    auto& bar = dynamic_cast<TScrollBarEx&>(*under);
+    EXPECT_FALSE(bar.Vertical);
+    EXPECT_GT(bar.Max - bar.PageSize, 0) << "room to scroll";
+    const int left = map.ItemRect(1).left;
+    bar.SetPosition(40);
+    bar.OnChange(bar);
+    EXPECT_EQ(map.Items()->HScroll, 40);
+    EXPECT_EQ(map.ItemRect(1).left, left - 40) << "the headings moved left";
+    doc->SetCaretAt(1, 2, -1, 0);
+    Refresh();
+    EXPECT_EQ(map.Items()->HScroll, 40) << "the place stays";
+    EXPECT_EQ(bar.Position(), 40);
+}
+
 // Sixty headings, each with a line of text: more rows than the map shows.
 struct TManyHeadingsFixture : TControlBoardFixture {
     const char* Text() const override {
@@ -1565,6 +1589,70 @@ const char* MarkedRtf =
 struct TControlBoardPagesFixture : TControlBoardFixture {
     const char* Text() const override { return MarkedRtf; }
 };
+
+// A list row pointed at by the mouse.
+void PointAtRow(TBoardListBox& list, int row) {
+    list.Perform(WM_MOUSEMOVE, 0, TControlBoardFixture::At(5, row * list.ItemHeight + list.ItemHeight / 2));
+}
+
+// The hint the list gives for the row under a point.
+std::string RowHintAt(TBoardListBox& list, int row) {
+    THintInfo info;
+    info.CursorPos = POINT{5, row * list.ItemHeight + list.ItemHeight / 2};
+    list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    return WideToUtf8(info.HintStr);
+}
+
+// With the board's hover previews on, pointing at a bookmark previews its
+// text in the spotlight; the bookmark the caret stands at, the space below
+// the rows and leaving the list end the preview; the caret stays.
+TEST_F(TControlBoardPagesFixture, PointingAtABookmarkPreviewsItsTextWhileHoverPreviewsAreOn) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    TBoardListBox& list = page.List();
+    Options.View.Flags &= ~0x200;
+    PointAtRow(list, 1);
+    EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
+
+    Options.View.Flags |= 0x200;
+    PointAtRow(list, 1);
+    ASSERT_TRUE(doc->PreviewActive);
+    EXPECT_TRUE(doc->PreviewSpotlight);
+    const TDocRange& r = *doc->SelectionPreview[0]->GetItem(0);
+    EXPECT_EQ(r.Start.Par, 2);
+    EXPECT_EQ(r.Start.Offset, 6) << "\"spot\"";
+    EXPECT_EQ(r.End.Offset, 10);
+    EXPECT_EQ(doc->Caret.Par, 0) << "the caret stays";
+    PointAtRow(list, 6);
+    EXPECT_FALSE(doc->PreviewActive) << "below the rows";
+    PointAtRow(list, 0);
+    ASSERT_TRUE(doc->PreviewActive);
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive);
+
+    doc->SetCaretAt(2, 6, -1, 0);
+    Refresh();
+    PointAtRow(list, 1);
+    EXPECT_FALSE(doc->PreviewActive) << "the caret stands at \"alpha\"";
+    EXPECT_EQ(RowHintAt(list, 0), "") << "a name the list shows whole has no hint";
+}
+
+// A bookmark name too long for the list shows whole in the row's hint.
+struct TLongBookmarkFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard A {\\*\\bkmkstart Quarterly_results_of_the_northern_region}place"
+               "{\\*\\bkmkend Quarterly_results_of_the_northern_region}.\\par}";
+    }
+};
+
+TEST_F(TLongBookmarkFixture, ABookmarkNameTheListCutsOffShowsWholeInItsHint) {
+    Options.View.ControlBoardWidth = 0;
+    main.ArrangeControls();
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    EXPECT_EQ(RowHintAt(page.List(), 0), "Quarterly_results_of_the_northern_region");
+}
 
 TEST_F(TControlBoardPagesFixture, TheBookmarksPageListsTheBookmarksFollowsTheCaretAndGoesToOne) {
     ShowPage(board::pgBookmarks);
@@ -2150,6 +2238,9 @@ TEST_F(TControlBoardPagesFixture, TheStylesPagesPopupDescriptionsDescribeTheStyl
     const Integer style = static_cast<Integer>(list.RowData()[std::size_t(quote)].Object);
     EXPECT_EQ(hintOfRow(quote), doc->Styles->Get(style)->GetDescription(true));
     EXPECT_FALSE(hintOfRow(quote).empty());
+    // A style's hot key ends its description.
+    doc->Styles->Get(style)->HotKey = MakeKeyCode(hkCtrl | hkAlt, 'Q');
+    EXPECT_EQ(hintOfRow(quote), doc->Styles->Get(style)->GetDescription(true) + " (Ctrl+Alt+Q)");
     EXPECT_GT(page.DescriptionsBox.Top(), list.Top() + list.Height()) << "the box under the list";
     EXPECT_LE(page.DescriptionsBox.Top() + page.DescriptionsBox.Height(), page.Height());
     page.DescriptionsBox.SetChecked(false);
@@ -2917,6 +3008,23 @@ TEST_F(TSectionedFixture, TheIndexPageListsTheEntriesWithTheirSwitchesAndGoesToO
     EXPECT_EQ(IndexEntryRowText(u"XE \"Plum\" \\r range \\b \\i"), "Plum (page range - bookmark \"range\", bold & italic)");
 }
 
+// With hover previews on, pointing at an index entry previews it with a
+// character on each side; leaving the list ends the preview.
+TEST_F(TSectionedFixture, PointingAtAnIndexEntryPreviewsItInTheDocument) {
+    ShowPage(board::pgIndex);
+    auto& page = dynamic_cast<TIndexPanel&>(*main.ControlBoard()->Page(board::pgIndex));
+    Options.View.Flags |= 0x200;
+    PointAtRow(page.List(), 1);
+    ASSERT_TRUE(doc->PreviewActive);
+    const TDocRange& r = *doc->SelectionPreview[0]->GetItem(0);
+    EXPECT_EQ(r.Start.Par, 2) << "\"Pear\" in the second section";
+    EXPECT_EQ(r.Start.Offset, 6) << "from the blank before the entry";
+    EXPECT_GT(r.End.Offset, 7);
+    page.List().Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive);
+    EXPECT_EQ(RowHintAt(page.List(), 0), "") << "a row shown whole has no hint";
+}
+
 TEST_F(TSectionedFixture, TheIndexPageEditsDeletesAndGoesToTheSelectedEntry) {
     ShowPage(board::pgIndex);
     auto& page = dynamic_cast<TIndexPanel&>(*main.ControlBoard()->Page(board::pgIndex));
@@ -2968,7 +3076,7 @@ struct TRevealFixture : TControlBoardFixture {
     const char* Text() const override { return FormattedRtf; }
     void SetUp() override {
         TControlBoardFixture::SetUp();
-        Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+        Options.Internal.Flags &= ~(RevealWholeDocumentFlag | RevealDirectOnlyFlag);
         Options.Internal.RevealCategories = 0xFF;
         ShowPage(board::pgReveal);
     }
@@ -3193,6 +3301,352 @@ TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {
     Refresh();
     EXPECT_FALSE(Has(Report(), "bold")) << "the font category is folded";
     EXPECT_EQ(Options.Internal.RevealCategories & 1, 0);
+}
+
+// Bold twice, a tab, a non-breaking space, a PAGE field and a hyperlink.
+const char* ObjectsRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard {\\b One}\\tab two {\\b three}\\~four.\\par"
+    "\\pard See {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} and "
+    "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt here}}.\\par}";
+
+struct TRevealLinesFixture : TRevealFixture {
+    const char* Text() const override { return ObjectsRtf; }
+    void SetUp() override {
+        TRevealFixture::SetUp();
+        Options.Internal.Flags |= RevealWholeDocumentFlag;
+        Refresh();
+    }
+    TRevealPanel& Page() { return dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal)); }
+    // The arguments of the report's links of an action, in text order.
+    std::vector<Integer> Arguments(Integer action) {
+        std::vector<Integer> found;
+        for (const THyperBoxHLink& link : Page().Box().Links)
+            if (link.Id == action) found.push_back(link.SubId);
+        return found;
+    }
+    // A point of the box over the first link of the action; (-1, -1) when
+    // none shows.
+    POINT PointOver(Integer action) {
+        THyperBox& box = Page().Box();
+        for (int y = 0; y < box.Height(); y += 2)
+            for (int x = 0; x < box.Width(); x += 2)
+                if (const THyperBoxHLink* link = box.LinkAt(x, y); link && link->Id == action) return {x, y};
+        return {-1, -1};
+    }
+    std::vector<TDocRange> Selected() {
+        std::vector<TDocRange> ranges;
+        for (Integer k = 0; doc->HasSelection() && k < doc->Selection->GetCount(); ++k)
+            ranges.push_back(*doc->Selection->GetItem(k));
+        return ranges;
+    }
+    Integer CharAt(Integer par, Integer offset, int slot) {
+        TCharFormat f;
+        doc->GetCharFormatAtPos(par, offset, f);
+        return f[slot];
+    }
+};
+
+// The objects and special characters are counted by kind, the fields by
+// type; a kind's link selects its objects, and with Ctrl held locks them
+// while the selection stays; pointing at the link tells what a click does.
+TEST_F(TRevealLinesFixture, TheObjectsAreCountedByKindAndTheirLinksSelectOrLockThem) {
+    const std::string report = Report();
+    for (const char* count : {"tab characters: \f1\f", "nonbreaking spaces: \f1\f", "hyperlinks: \f1\f", "Fields"})
+        EXPECT_TRUE(Has(report, count)) << count << " in " << report;
+    EXPECT_FALSE(Has(report, "page breaks")) << "no kind the text lacks";
+    EXPECT_FALSE(Has(report, "tables")) << "nor tables";
+
+    const std::vector<Integer> tabs = Arguments(1004);
+    ASSERT_EQ(tabs.size(), 1u) << report;
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(1004, tabs[0])), "Click to select object in the document");
+    Page().LinkClicked(1004, tabs[0]);
+    Refresh();
+    std::vector<TDocRange> selected = Selected();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].Start.Par, 0);
+    EXPECT_EQ(selected[0].Start.Offset, 3) << "the tab";
+    EXPECT_EQ(selected[0].End.Offset, 4);
+
+    const std::vector<Integer> hyperlinks = Arguments(3088);
+    ASSERT_EQ(hyperlinks.size(), 1u) << report;
+    Page().LinkClicked(3088, hyperlinks[0]);
+    Refresh();
+    selected = Selected();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].Start.Par, 1) << "the hyperlink";
+
+    doc->Deselect(0);
+    doc->SetCaretAt(0, 0, -1, 0);
+    Refresh();
+    const Integer lockedBefore = doc->LockMarkerList.Count();
+    Page().LinkClicked(1005, Arguments(1005).at(0), true);
+    Refresh();
+    EXPECT_EQ(doc->LockMarkerList.Count(), lockedBefore + 1) << "Ctrl+click locks the non-breaking space";
+    EXPECT_FALSE(doc->HasSelection()) << "and leaves the selection as it was";
+    EXPECT_EQ(doc->Caret.Offset, 0);
+}
+
+// A value found in several fragments is one line; its fold link lists the
+// fragments, each with its own link that selects it and one that opens the
+// font dialog on it alone; the line's own format link changes all of them,
+// the language link each one's language; each change is one undo step.
+TEST_F(TRevealLinesFixture, ALineOfSeveralFragmentsUnfoldsIntoRangesThatSelectAndChangeAlone) {
+    TBoardShell& shell = BoardShell();
+    const TBoardShell saved = shell;
+    std::string report = Report();
+    EXPECT_TRUE(Has(report, "\f2\f fragments\001 formatted with")) << report;
+    ASSERT_EQ(Arguments(8000).size(), 0u) << "folded at first";
+    const std::vector<WideString>& keys = Page().Report().Keys;
+    const auto boldKey = std::find(keys.begin(), keys.end(), u"font/bold/");
+    ASSERT_NE(boldKey, keys.end()) << report;
+    const Integer bold = Integer(boldKey - keys.begin());
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(7000, bold)), "Click to expand fragments");
+    Page().LinkClicked(7000, bold);
+    Refresh();
+    report = Report();
+    EXPECT_TRUE(Has(report, "#\f1\f") && Has(report, "#\f2\f")) << report;
+    const std::vector<Integer> ranges = Arguments(8000);
+    ASSERT_EQ(ranges.size(), 2u) << report;
+    Page().LinkClicked(8000, ranges[1]);
+    Refresh();
+    std::vector<TDocRange> selected = Selected();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].Start.Offset, 8) << "\"three\" alone";
+    EXPECT_EQ(selected[0].End.Offset, 13);
+
+    Integer steps = doc->UndoHistory.Count();
+    bool sawBold = false;
+    shell.EditCharFormat = [&](TDoc&, TCharFormat& f) {
+        sawBold = f[csBold] == 1;
+        f[csItalic] = 1;
+        return true;
+    };
+    const std::vector<Integer> rangeFonts = Arguments(9000);
+    ASSERT_EQ(rangeFonts.size(), 2u) << report;
+    Page().LinkClicked(9000, rangeFonts[0]);
+    Refresh();
+    EXPECT_TRUE(sawBold) << "the dialog opens on the range's format";
+    EXPECT_EQ(CharAt(0, 1, csItalic), 1) << "\"One\" italic";
+    EXPECT_NE(CharAt(0, 10, csItalic), 1) << "\"three\" not";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    EXPECT_FALSE(doc->HasSelection());
+    EXPECT_EQ(doc->Caret.Offset, 0) << "the caret at the range";
+
+    // The line's own link: every bold fragment.
+    shell.EditCharFormat = [](TDoc&, TCharFormat& f) {
+        f[csUnderline] = 1;
+        return true;
+    };
+    report = Report();
+    const std::vector<Integer> lines = Arguments(5000);
+    Integer boldLine = -1;
+    for (Integer argument : lines) {
+        const std::vector<TDocRange>& ranges = Page().Report().Fragments[std::size_t(argument)];
+        if (ranges.size() == 2 && ranges[0].Start.Par == 0 && ranges[0].Start.Offset == 0) boldLine = argument;
+    }
+    ASSERT_GE(boldLine, 0) << report;
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(5000, boldLine)), "Click to change the font format of the fragments");
+    Page().LinkClicked(5000, boldLine);
+    Refresh();
+    EXPECT_EQ(CharAt(0, 1, csUnderline), 1);
+    EXPECT_EQ(CharAt(0, 10, csUnderline), 1);
+    EXPECT_NE(CharAt(0, 5, csUnderline), 1) << "\"two\" is not bold";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    doc->Undo(true);
+    Refresh();
+    EXPECT_NE(CharAt(0, 10, csUnderline), 1) << "one undo step";
+
+    // A fragment cancelled or confirmed as it was changes nothing.
+    shell.EditCharFormat = [](TDoc&, TCharFormat&) { return true; };
+    Page().LinkClicked(9000, Arguments(9000).at(1));
+    EXPECT_EQ(doc->UndoHistory.Count(), steps);
+
+    Page().LinkClicked(7001, Arguments(7001).at(0));
+    Refresh();
+    EXPECT_EQ(Arguments(8000).size(), 0u) << "folded again";
+    shell = saved;
+}
+
+// A bold word in a "Normal" line and a "Quote" line set in 16 points
+// throughout; no paragraph is an "Aside".
+const char* DirectRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\i Quote;}{\\s2\\b Aside;}}\\f0\\fs24"
+    "\\pard\\s0 Plain {\\b heavy} words.\\par"
+    "\\pard\\s1\\i\\fs32 Quoted line.\\par}";
+
+struct TRevealDirectFixture : TRevealLinesFixture {
+    const char* Text() const override { return DirectRtf; }
+    void SetUp() override {
+        TRevealLinesFixture::SetUp();
+        Options.Internal.Flags |= RevealDirectOnlyFlag;
+        doc->ClearInspectionCache();
+        Refresh();
+    }
+    // The argument of the action's link whose fragment starts in the
+    // paragraph, -1 when there is none.
+    Integer ArgumentIn(Integer action, Integer par) {
+        for (Integer argument : Arguments(action))
+            if (Page().Report().Fragments[std::size_t(argument)].front().Start.Par == par) return argument;
+        return -1;
+    }
+};
+
+// The direct-formatting mode lists, per style, what differs from it: the
+// "Quote" paragraphs' size throughout, the bold word of a "Normal" one;
+// each remove link gives its text the style's formatting back in one step.
+TEST_F(TRevealDirectFixture, TheDirectFormattingModeListsWhatDiffersFromTheStylesAndRemovesIt) {
+    std::string report = Report();
+    EXPECT_TRUE(Has(report, "Report only direct formatting")) << report;
+    EXPECT_TRUE(Has(report, "Normal\001\f \001\00210500")) << report;
+    EXPECT_TRUE(Has(report, "include fragments with direct formatting:")) << report;
+    EXPECT_TRUE(Has(report, "entirely formatted")) << report;
+    EXPECT_FALSE(Has(report, "italic")) << "the Quote's own italic is not direct: " << report;
+
+    const Integer quote = ArgumentIn(10500, 1);
+    ASSERT_GE(quote, 0) << report;
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(10500, quote)), "Click to select the \"Quote\" paragraphs");
+    const Integer bold = ArgumentIn(6000, 0);
+    ASSERT_GE(bold, 0) << report;
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(6000, bold)), "Click to remove direct formatting");
+    Integer steps = doc->UndoHistory.Count();
+    Page().LinkClicked(6000, bold);
+    Refresh();
+    EXPECT_NE(CharAt(0, 8, csBold), 1) << "\"heavy\" has the style's weight";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+
+    const Integer size = ArgumentIn(6000, 1);
+    ASSERT_GE(size, 0) << Report();
+    Page().LinkClicked(6000, size);
+    Refresh();
+    EXPECT_EQ(CharAt(1, 3, csSize), 24) << "the Quote line has the style's size";
+    EXPECT_EQ(CharAt(1, 3, csItalic), 1) << "and keeps its italic";
+    EXPECT_EQ(doc->UndoHistory.Count(), ++steps);
+    EXPECT_TRUE(Has(Report(), "No direct font formatting.")) << Report();
+
+    Page().LinkClicked(50, 0);
+    Refresh();
+    EXPECT_EQ(Options.Internal.Flags & RevealDirectOnlyFlag, 0);
+    EXPECT_FALSE(Has(Report(), "No direct font formatting.")) << "every value again: " << Report();
+}
+
+// An include link makes the line's direct formatting the style's own: the
+// "Quote" style takes the 16 points its paragraphs have, in one step, and
+// nothing is direct there any more.
+TEST_F(TRevealDirectFixture, TheIncludeLinkMovesTheDirectFormattingIntoTheStyle) {
+    const Integer size = ArgumentIn(6200, 1);
+    ASSERT_GE(size, 0) << Report();
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(6200, size)),
+              "Click to include this direct formatting into the default formatting of the \"Quote\" style");
+    const Integer quote = doc->Styles->IndexOfDisplayName("Quote");
+    const Integer steps = doc->UndoHistory.Count();
+    Page().LinkClicked(6200, size);
+    Refresh();
+    TCharFormat chars = DefaultCharFormat;
+    doc->Styles->Get(quote)->GetEffectiveFormats(&chars, nullptr, 0);
+    EXPECT_EQ(chars[csSize], 32) << "the style's size";
+    EXPECT_EQ(chars[csItalic], 1) << "and its own italic";
+    EXPECT_EQ(CharAt(1, 3, csSize), 32) << "the text keeps its size";
+    EXPECT_EQ(doc->UndoHistory.Count(), steps + 1);
+    EXPECT_LT(ArgumentIn(6200, 1), 0) << "nothing direct in the Quote line: " << Report();
+    EXPECT_GE(ArgumentIn(6200, 0), 0) << "the bold word still is";
+}
+
+// At the caret the mode tells the direct formatting there, or that there
+// is none.
+TEST_F(TRevealDirectFixture, AtTheCaretTheModeTellsTheDirectFormattingThere) {
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+    doc->SetCaretAt(0, 2, -1, 0);
+    Refresh();
+    EXPECT_TRUE(Has(Report(), "No direct font formatting. The font formatting of the text at current cursor position"))
+        << Report();
+    doc->SetCaretAt(0, 8, -1, 0);
+    Refresh();
+    const std::string report = Report();
+    EXPECT_TRUE(Has(report, "There is the following direct formatting at current cursor position:")) << report;
+    EXPECT_TRUE(Has(report, "bold\001.")) << report;
+}
+
+// The styles no paragraph uses are listed with a link that deletes one
+// (not the default style) and one that deletes them all, each one undoable
+// step; the style at the caret is a link whose hint describes the style.
+TEST_F(TRevealDirectFixture, TheUnusedStylesAreListedAndTheirLinksDeleteThem) {
+    std::string report = Report();
+    ASSERT_TRUE(Has(report, "Unused styles")) << report;
+    const Integer aside = doc->Styles->IndexOfDisplayName("Aside");
+    ASSERT_GT(aside, 0);
+    const std::vector<Integer> listed = Arguments(61);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), aside), listed.end()) << report;
+    const std::vector<Integer> deletable = Arguments(65);
+    EXPECT_NE(std::find(deletable.begin(), deletable.end(), aside), deletable.end()) << report;
+    EXPECT_EQ(std::find(deletable.begin(), deletable.end(), 0), deletable.end()) << "never the default style";
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), doc->Styles->IndexOfDisplayName("Quote")), listed.end())
+        << "a used style";
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(65, aside)), "Click to delete the style");
+
+    const Integer steps = doc->UndoHistory.Count();
+    Page().LinkClicked(65, aside);
+    Refresh();
+    EXPECT_LT(doc->Styles->IndexOfDisplayName("Aside"), 0);
+    EXPECT_GE(doc->Styles->IndexOfDisplayName("Quote"), 0);
+    EXPECT_EQ(doc->UndoHistory.Count(), steps + 1);
+    doc->Undo(true);
+    Refresh();
+    ASSERT_GE(doc->Styles->IndexOfDisplayName("Aside"), 0);
+
+    Page().LinkClicked(66, 0);
+    Refresh();
+    EXPECT_LT(doc->Styles->IndexOfDisplayName("Aside"), 0);
+    EXPECT_TRUE(Arguments(65).empty()) << "nothing more to delete: " << Report();
+    EXPECT_GE(doc->Styles->IndexOfDisplayName("Quote"), 0);
+
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+    doc->SetCaretAt(1, 2, -1, 0);
+    Refresh();
+    const std::vector<Integer> atCaret = Arguments(60);
+    ASSERT_EQ(atCaret.size(), 1u) << Report();
+    EXPECT_EQ(atCaret[0], doc->Styles->IndexOfDisplayName("Quote"));
+    EXPECT_TRUE(WideToUtf8(Page().LinkHint(60, atCaret[0])).rfind("Default formatting of the \"Quote\" style:", 0) == 0)
+        << WideToUtf8(Page().LinkHint(60, atCaret[0]));
+}
+
+// The report menu's Collapse All and Expand All fold and unfold every
+// category of the report shown (not the Sections page's).
+TEST_F(TRevealLinesFixture, TheReportMenuFoldsAndUnfoldsEveryCategory) {
+    const Integer sections = Options.Internal.SectManPropCategories;
+    GetCommandManager().Execute(6591);
+    Refresh();
+    EXPECT_EQ(Options.Internal.RevealCategories, 0);
+    EXPECT_FALSE(Has(Report(), "tab characters")) << Report();
+    GetCommandManager().Execute(6590);
+    Refresh();
+    EXPECT_EQ(Options.Internal.RevealCategories, 0xFF);
+    EXPECT_TRUE(Has(Report(), "tab characters")) << Report();
+    EXPECT_EQ(Options.Internal.SectManPropCategories, sections);
+}
+
+// With "Mouse Hover Previews" on, pointing at an object link previews its
+// objects (special characters in the spotlight); moving off the link ends
+// the preview, and with the option off nothing shows.
+TEST_F(TRevealLinesFixture, PointingAtALinkPreviewsItsFragmentsWhileHoverPreviewsAreOn) {
+    THyperBox& box = Page().Box();
+    const POINT tab = PointOver(1004);
+    ASSERT_GE(tab.x, 0) << "the tab link is not in sight: " << Report();
+    Options.View.Flags &= ~0x200;
+    box.Perform(WM_MOUSEMOVE, 0, At(tab.x, tab.y));
+    EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
+    box.Perform(CM_MOUSELEAVE, 0, 0);
+
+    Options.View.Flags |= 0x200;
+    box.Perform(WM_MOUSEMOVE, 0, At(tab.x, tab.y));
+    ASSERT_TRUE(doc->PreviewActive);
+    EXPECT_TRUE(doc->PreviewSpotlight);
+    ASSERT_EQ(doc->SelectionPreview[0]->GetCount(), 1);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Offset, 3) << "the tab previewed";
+    EXPECT_FALSE(doc->HasSelection()) << "the selection stays";
+    box.Perform(WM_MOUSEMOVE, 0, At(1, 1));
+    EXPECT_FALSE(doc->PreviewActive) << "off the link";
 }
 
 }  // namespace
