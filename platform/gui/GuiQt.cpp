@@ -271,6 +271,14 @@ void SyncNativeTopMost(WindowObj& w) {
     SyncNativeVisibility(w);
 }
 
+void SyncNativeStacking(WindowObj& w, HWND inFront) {
+    SurfaceWidget* widget = WidgetOf(w);
+    if (widget == nullptr) return;
+    const WindowObj* front = inFront != 0 ? FindWindowObj(inFront) : nullptr;
+    if (front != nullptr && front->widget != nullptr) widget->stackUnder(WidgetOf(*front));
+    else widget->raise();
+}
+
 void ActivateNative(WindowObj& w) {
     SurfaceWidget* widget = WidgetOf(w);
     if (widget != nullptr && w.parent == 0 && widget->isVisible()) widget->activateWindow();

@@ -743,6 +743,22 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int width, int heigh
                 t.insert(it + 1, wnd);
             }
         }
+    } else if (!(flags & SWP_NOZORDER)) {
+        // A child window moves among its siblings: right behind the given
+        // one, else in front of them all.
+        if (WindowObj* p = FindWindowObj(w->parent)) {
+            HWND inFront = 0;
+            {
+                std::lock_guard<std::recursive_mutex> l(TableLock());
+                auto& c = p->children;
+                c.erase(std::remove(c.begin(), c.end(), wnd), c.end());
+                auto it = std::find(c.begin(), c.end(), insertAfter);
+                if (it != c.end()) inFront = *it++;
+                else it = c.begin();
+                c.insert(it, wnd);
+            }
+            SyncNativeStacking(*w, inFront);
+        }
     }
     if (wasTopMost != ((w->exStyle & WS_EX_TOPMOST) != 0)) SyncNativeTopMost(*w);
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {

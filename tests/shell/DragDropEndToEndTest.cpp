@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRect>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -337,6 +338,74 @@ TEST_F(TDragDropFixture, TextDraggedOutOfADocumentReachesTheOtherProgramAndLeave
     const std::vector<std::string> texts = DndParagraphs(moved);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "");
+}
+
+// Dark pixels in the part of the screen: text shows as many of them, an
+// empty page (with its caret) as a few.
+int DndDarkPixels(const QImage& screen, const QRect& part) {
+    int dark = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (qGray(screen.pixel(x, y)) < 100) ++dark;
+    return dark;
+}
+
+// A drag that rests over a document's button on the document bar brings
+// that document forward; the drag goes on into it and drops there.
+TEST_F(TDragDropFixture, ADragRestingOnADocumentsButtonActivatesItForTheDrop) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 40; ++i) rtf += "Written Written Written Written Written Written Written\\par ";
+    const std::string written = TextFile("written.rtf", rtf + "}");
+    const std::string empty = TextFile("empty.rtf", "{\\rtf1\\ansi \\par}");
+    const std::string emptyBefore = DndReadAll(empty);
+    const pid_t zqv = Spawn({ZqvPath(), written, empty});
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer("Dropped", false, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    // The document last opened is in front: its page is empty.
+    const QRect page(150, 250, 300, 150);
+    const auto textShows = [&] { return DndDarkPixels(GrabScreen(), page) > 1000; };
+    ASSERT_TRUE(WaitUntil([&] { return DndDarkPixels(GrabScreen(), page) < 200; })) << "the empty document is not in front";
+
+    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
+    move(900, 300);
+    Xdo("mousedown 1");
+    move(903, 303);
+    ASSERT_TRUE(WaitUntil([&] { return DndReadAll(out + ".pressed") == "pressed"; })) << "the drag did not start";
+    for (int i = 1; i <= 12; ++i) move(903 - (903 - 300) * i / 12, 303 + (570 - 303) * i / 12);
+    // The document bar lies above the status bar at the window's foot; the
+    // first button (the written document's) is at its left. The drag rests
+    // at heights from the foot up until the written document shows.
+    bool shown = false;
+    for (int y = 592; y >= 520 && !shown; y -= 8) {
+        move(60, y);
+        shown = WaitUntil(textShows, 3s);
+    }
+    EXPECT_TRUE(shown) << "resting on the document's button did not bring it forward";
+    // Over the bar beside the buttons nothing drops; on into the document,
+    // which takes the drag again.
+    std::filesystem::remove(out + ".accepted");
+    move(560, 560);
+    int nudge = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        move(300 + (++nudge % 2), 300);
+        return DndReadAll(out + ".accepted") == "accepted";
+    })) << "the document did not take the drag";
+    move(300, 300);
+    Xdo("mouseup 1");
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DndKeysAndSave(window, "", written));
+    EndZqv(window, zqv);
+
+    TDoc dropped(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(dropped, written, prompts));
+    std::string all;
+    for (const std::string& text : DndParagraphs(dropped)) all += text + "\n";
+    EXPECT_NE(all.find("Dropped"), std::string::npos) << all;
+    EXPECT_EQ(DndReadAll(empty), emptyBefore) << "the drop went into the other document";
 }
 
 }  // namespace

@@ -226,5 +226,31 @@ TEST_F(MessageQueueTest, WindowTreeGeometryAndProperties) {
     EXPECT_EQ(top.Log().front().lParam, MAKELPARAM(320, 200));
 }
 
+// Overlapping child windows: the newest lies in front; one brought to the
+// top takes the clicks there, and one placed behind a sibling lies right
+// under it.
+TEST_F(MessageQueueTest, ChildWindowsStackAmongTheirSiblings) {
+    TestWindow top(300, 200);
+    RegisterClass("QrvTestChild", 0, nullptr);
+    const auto child = [&] {
+        return CreateWindowEx(0, "QrvTestChild", "", WS_CHILD | WS_VISIBLE, 20, 30, 100, 80, top.Handle());
+    };
+    const HWND first = child(), second = child(), third = child();
+    ShowWindow(top.Handle(), SW_SHOW);
+    POINT p{50, 50};
+    ClientToScreen(top.Handle(), p);
+    EXPECT_EQ(WindowFromPoint(p), third);
+    EXPECT_TRUE(BringWindowToTop(first));
+    EXPECT_EQ(WindowFromPoint(p), first);
+    EXPECT_EQ(GetWindow(top.Handle(), GW_CHILD), first);
+    EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), third);
+    SetWindowPos(second, first, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(p), first);
+    EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), second);
+    EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), third);
+    SetWindowPos(third, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(GetWindow(top.Handle(), GW_CHILD), first);
+}
+
 }  // namespace
 }  // namespace qrv::test
