@@ -923,6 +923,9 @@ bool SetForegroundWindow(HWND wnd) {
     if (!IsWindow(wnd)) return false;
     BringWindowToTop(wnd);
     SetActiveWindow(wnd);
+    // The desktop's keyboard comes to the window too (the program may not
+    // be the one in front).
+    if (WindowObj* w = FindWindowObj(wnd)) ActivateNative(*w);
     return true;
 }
 
