@@ -393,7 +393,7 @@ TEST_F(TDragDropFixture, ADragRestingOnADocumentsButtonActivatesItForTheDrop) {
         move(300 + (++nudge % 2), 300);
         return DndReadAll(out + ".accepted") == "accepted";
     })) << "the document did not take the drag";
-    move(300, 300);
+    move(302, 300);
     Xdo("mouseup 1");
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
     EXPECT_TRUE(DndKeysAndSave(window, "", written));
@@ -506,15 +506,16 @@ TEST_F(TDragDropFixture, TextMovedIntoAnotherDocumentWindowComesBackWithOneUndo)
         return screen.copy(geometry.X + 330, geometry.Y + caption + 10, 260, 300);
     };
     auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
-    move(150, 300);
+    // (xdotool's synchronous move waits long for a pointer already there.)
+    move(152, 300);
     Xdo("mousedown 1");
-    for (int i = 1; i <= 12; ++i) move(150 + (450 - 150) * i / 12, 300);
+    for (int i = 1; i <= 12; ++i) move(152 + (450 - 152) * i / 12, 300);
     int nudge = 0;
     EXPECT_TRUE(WaitForScreen([&](const QImage& screen) {
         move(450 + (++nudge % 2), 300);
         return targetArea(screen) != targetArea(before);
     })) << "the target did not take the drag";
-    move(450, 300);
+    move(452, 300);
     Xdo("mouseup 1");
     saveAll();
     // The program keeps its files open: what they held after the move is
