@@ -96,6 +96,21 @@ TDocRange ParRange(const TDoc& doc, Integer par) {
     return r;
 }
 
+// With whole words selected automatically, dragged whole words drop at the
+// nearer end of the word under the mouse, never inside it (a picture
+// alone drops where the mouse is).
+TDocPosition WordDropPosition(const TDoc& doc, const TDocPosition& drop) {
+    if ((Options.Edit.Flags & EditWholeWords) == 0 || doc.IsSingleShapeSelected() ||
+        !doc.IsFragmentWholeWords(*doc.Selection))
+        return drop;
+    const TTextPart word = doc.GetWordAt(drop);
+    const Integer end = word.Start + word.Length;
+    if (word.Par != drop.Par || drop.Offset <= word.Start || drop.Offset >= end) return drop;
+    TDocPosition snapped = drop;
+    snapped.Offset = drop.Offset - word.Start <= end - drop.Offset ? word.Start : end;
+    return snapped;
+}
+
 }  // namespace
 
 void TDocForm::SetCaretTo(TDocPosition pos) {
@@ -790,7 +805,7 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
             return;
         if (HandOverDrag(client)) return;
         ShowDragStatus();
-        const TDocPosition drop = onText ? hit.Pos : doc.Caret;
+        const TDocPosition drop = onText ? WordDropPosition(doc, hit.Pos) : doc.Caret;
         if ((State & dsDropCaret) == 0 || CompareDocPositions(drop, DropPos) != 0) ShowDropCaret(drop);
         ApplyCursor((State & dsDragCopy) != 0 ? dcDupText : dcDragText);
         return;

@@ -211,6 +211,26 @@ TEST_F(DocFormMouseTest, DraggedTextMovesAsOneUndoableStepAndCtrlCopies) {
     EXPECT_EQ(doc_->Caret.Offset, 8);
 }
 
+// With whole words selected automatically, a dragged word let go inside
+// another goes in at that word's nearer end.
+TEST_F(DocFormMouseTest, AWordDroppedInsideAnotherGoesToItsNearerEnd) {
+    Options.Edit.Flags |= 0x10;
+    const struct {
+        Integer Offset;  // in "epsilon zeta eta theta": "zeta" is 8 to 12
+        const char* Result;
+    } cases[] = {{9, "epsilon beta zeta eta theta"}, {11, "epsilon zeta beta eta theta"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Offset);
+        DoubleClick(At(0, 8));
+        ASSERT_EQ(Selected(), "beta");
+        form_->LastDblClickTick = 0;
+        Drag(At(0, 8), At(1, c.Offset, 0));
+        EXPECT_EQ(Text(1), c.Result);
+        doc_->Undo(true);
+        EXPECT_EQ(Text(1), "epsilon zeta eta theta");
+    }
+}
+
 TEST_F(DocFormMouseTest, TextDroppedPastTheEndOfALineGoesBeforeItsParagraphMark) {
     const Integer last = ParStarting("last");
     const Integer count = doc_->StoryCounts[stMain];
