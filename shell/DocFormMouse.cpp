@@ -31,6 +31,7 @@
 #include "foundation/sound/SoundManager.h"
 #include "foundation/text/CodePages.h"
 #include "platform/text/CodePage.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"
@@ -50,6 +51,10 @@ constexpr Integer cmPictureFormat = 15000;
 constexpr Integer cmHorizontalLineFormat = 15110;
 constexpr Integer cmPageSettings = 260;
 constexpr Integer cmOpenAddress = 202500;
+
+// How far inside the other pane of a split window a text drag switches to
+// it, in pixels at 96 dots per inch.
+constexpr Integer SplitSwitchInset = 40;
 
 // Mouse states that a release ends.
 constexpr Cardinal DragStates = dsSelDrag | dsDragCopy | dsDragMove | dsMouseSelect | dsBlockSelect | dsLinkClick |
@@ -805,6 +810,16 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
             return;
         if (HandOverDrag(client)) return;
         ShowDragStatus();
+        // Well inside the other pane of a split window, that pane becomes
+        // the live one, the dragged selection with it; the drop mark
+        // follows on the next move.
+        RECT inner = InactivePaneRect;
+        InflateRect(inner, -ScaleDesign(SplitSwitchInset), -ScaleDesign(SplitSwitchInset));
+        if (Split && doc.EditedHeaderFooter == nullptr && PtInRect(inner, client)) {
+            HideDragFeedback();
+            SwitchPane(true);
+            return;
+        }
         const TDocPosition drop = onText ? WordDropPosition(doc, hit.Pos) : doc.Caret;
         if ((State & dsDropCaret) == 0 || CompareDocPositions(drop, DropPos) != 0) ShowDropCaret(drop);
         ApplyCursor((State & dsDragCopy) != 0 ? dcDupText : dcDragText);

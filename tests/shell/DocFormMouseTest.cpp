@@ -231,6 +231,37 @@ TEST_F(DocFormMouseTest, AWordDroppedInsideAnotherGoesToItsNearerEnd) {
     }
 }
 
+// In a split window a text drag that goes well into the other pane makes
+// it the live one and drops there.
+TEST_F(DocFormMouseTest, ADragIntoTheOtherPaneOfASplitWindowSwitchesToItAndDropsThere) {
+    form_->SetSplit(true, false);
+    Pump();
+    ASSERT_FALSE(form_->SecondPaneActive);
+    DoubleClick(At(0, 8));
+    ASSERT_EQ(Selected(), "beta");
+    form_->LastDblClickTick = 0;
+    const POINT from = At(0, 8);
+    InjectMouseMove(wnd_, from.x, from.y);
+    InjectMouseDown(wnd_, 0, from.x, from.y);
+    Pump();
+    const RECT& other = form_->InactivePaneRect;
+    const POINT inside{(other.left + other.right) / 2, (other.top + other.bottom) / 2};
+    for (int i = 1; i <= 4; ++i)
+        InjectMouseMove(wnd_, from.x + (inside.x - from.x) * i / 4, from.y + (inside.y - from.y) * i / 4);
+    Pump();
+    EXPECT_TRUE(form_->SecondPaneActive);
+    // On in the pane now live, to the start of the third paragraph.
+    const POINT to = At(2, 0, 0);
+    InjectMouseMove(wnd_, to.x, to.y + 1);
+    InjectMouseMove(wnd_, to.x, to.y);
+    InjectMouseUp(wnd_, 0, to.x, to.y);
+    Pump();
+    EXPECT_EQ(Text(0), "alpha gamma delta");
+    EXPECT_EQ(Text(2), "beta iota kappa lambda mu");
+    form_->SetSplit(false, false);
+    Pump();
+}
+
 TEST_F(DocFormMouseTest, TextDroppedPastTheEndOfALineGoesBeforeItsParagraphMark) {
     const Integer last = ParStarting("last");
     const Integer count = doc_->StoryCounts[stMain];
