@@ -29,6 +29,7 @@ class TBox;
 class TDoc;
 class TField;
 class TLine;
+class TOperation;
 class TPage;
 class TPar;
 class TTableBox;
@@ -509,6 +510,13 @@ public:
     // client area grown by the drag threshold).
     TDocDropTarget DropTarget{*this};
     bool HandOverDrag(POINT client);
+    // While the window's text drag is the desktop's: the operation a drop
+    // into another document window of the program made there, so that a
+    // move's delete here and that insertion undo as one step.
+    struct TDropPartner {
+        TDoc* Doc = nullptr;
+        TOperation* Operation = nullptr;  // observed: the target's history owns it
+    } DroppedInto;
     // What a drop would do, in the status bar: "Insert to where?" for a
     // clip, else "Copy to where?" or "Move to where? ...". The first call
     // of the window's own drag plays the drag's start; a drag from another

@@ -31,6 +31,7 @@
 #include "foundation/sound/SoundManager.h"
 #include "foundation/text/CodePages.h"
 #include "platform/text/CodePage.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"
@@ -50,6 +51,10 @@ constexpr Integer cmPictureFormat = 15000;
 constexpr Integer cmHorizontalLineFormat = 15110;
 constexpr Integer cmPageSettings = 260;
 constexpr Integer cmOpenAddress = 202500;
+
+// How far inside the other pane of a split window a text drag switches to
+// it, in pixels at 96 dots per inch.
+constexpr Integer SplitSwitchInset = 40;
 
 // Mouse states that a release ends.
 constexpr Cardinal DragStates = dsSelDrag | dsDragCopy | dsDragMove | dsMouseSelect | dsBlockSelect | dsLinkClick |
@@ -94,6 +99,21 @@ TDocRange ParRange(const TDoc& doc, Integer par) {
     TDocRange r{};
     MakeDocRange(par, 0, par, doc.GetParLength(par), r);
     return r;
+}
+
+// With whole words selected automatically, dragged whole words drop at the
+// nearer end of the word under the mouse, never inside it (a picture
+// alone drops where the mouse is).
+TDocPosition WordDropPosition(const TDoc& doc, const TDocPosition& drop) {
+    if ((Options.Edit.Flags & EditWholeWords) == 0 || doc.IsSingleShapeSelected() ||
+        !doc.IsFragmentWholeWords(*doc.Selection))
+        return drop;
+    const TTextPart word = doc.GetWordAt(drop);
+    const Integer end = word.Start + word.Length;
+    if (word.Par != drop.Par || drop.Offset <= word.Start || drop.Offset >= end) return drop;
+    TDocPosition snapped = drop;
+    snapped.Offset = drop.Offset - word.Start <= end - drop.Offset ? word.Start : end;
+    return snapped;
 }
 
 }  // namespace
@@ -790,7 +810,17 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
             return;
         if (HandOverDrag(client)) return;
         ShowDragStatus();
-        const TDocPosition drop = onText ? hit.Pos : doc.Caret;
+        // Well inside the other pane of a split window, that pane becomes
+        // the live one, the dragged selection with it; the drop mark
+        // follows on the next move.
+        RECT inner = InactivePaneRect;
+        InflateRect(inner, -ScaleDesign(SplitSwitchInset), -ScaleDesign(SplitSwitchInset));
+        if (Split && doc.EditedHeaderFooter == nullptr && PtInRect(inner, client)) {
+            HideDragFeedback();
+            SwitchPane(true);
+            return;
+        }
+        const TDocPosition drop = onText ? WordDropPosition(doc, hit.Pos) : doc.Caret;
         if ((State & dsDropCaret) == 0 || CompareDocPositions(drop, DropPos) != 0) ShowDropCaret(drop);
         ApplyCursor((State & dsDragCopy) != 0 ? dcDupText : dcDragText);
         return;

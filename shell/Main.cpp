@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include <utility>
 #include <vector>
 
 #include "commands/CommandManager.h"
@@ -370,6 +371,10 @@ void TMainForm::UpdatePendingUI() {
 
 void TMainForm::Idle() {
     if (InEmergency || StartupPending) return;
+    // An undo or redo that went through to another document (a drag
+    // between two) brings the document it names forward.
+    if (TDoc* doc = std::exchange(DocToActivate, nullptr); doc != nullptr && GetDocDispatcher().Docs.IndexOf(doc) >= 0)
+        doc->ActivateWindow();
     if (UIUpdatePending || StatusRefreshPending || SelectionMoved) {
         SelectionMoved = false;
         UpdateUI();

@@ -23,6 +23,7 @@ extern const char* const OperationNames[OperationKindCount];
 
 // Operation kinds the history code treats specially.
 enum : Byte {
+    okDragDrop = 21,
     okLockSelection = 65,
     okFastNavigation = 67,
 };

@@ -272,20 +272,12 @@ void SyncNativeTopMost(WindowObj& w) {
     SyncNativeVisibility(w);
 }
 
-void SyncNativeStacking(HWND child) {
-    WindowObj* w = FindWindowObj(child);
-    if (w == nullptr || w->parent == 0 || WidgetOf(*w) == nullptr) return;
-    WindowObj* p = FindWindowObj(w->parent);
-    if (p == nullptr) return;
-    const auto& c = p->children;
-    const auto it = std::find(c.begin(), c.end(), child);
-    if (it == c.end()) return;
-    if (it == c.begin()) {
-        WidgetOf(*w)->raise();
-        return;
-    }
-    if (WindowObj* above = FindWindowObj(*(it - 1)); above != nullptr && WidgetOf(*above) != nullptr)
-        WidgetOf(*w)->stackUnder(WidgetOf(*above));
+void SyncNativeStacking(WindowObj& w, HWND inFront) {
+    SurfaceWidget* widget = WidgetOf(w);
+    if (widget == nullptr) return;
+    const WindowObj* front = inFront != 0 ? FindWindowObj(inFront) : nullptr;
+    if (front != nullptr && front->widget != nullptr) widget->stackUnder(WidgetOf(*front));
+    else widget->raise();
 }
 
 void ActivateNative(WindowObj& w) {

@@ -211,8 +211,9 @@ void SyncNativeGeometry(WindowObj& w);
 void SyncNativeVisibility(WindowObj& w);
 void SyncNativeTitle(WindowObj& w);
 void SyncNativeTopMost(WindowObj& w);
-// Stacks a child window's widget as it stands among its parent's children.
-void SyncNativeStacking(HWND child);
+// A child window's widget goes right behind the sibling in front of it
+// (0: in front of all its siblings).
+void SyncNativeStacking(WindowObj& w, HWND inFront);
 // Asks the desktop to give the keyboard to a shown top-level window.
 void ActivateNative(WindowObj& w);
 void RefreshNative(WindowObj& w);

@@ -758,22 +758,22 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int width, int heigh
                 t.insert(it + 1, wnd);
             }
         }
-    }
-    if (!(flags & SWP_NOZORDER) && w->parent != 0) {
-        // A child moves among its parent's children (kept topmost first); a
-        // child has no topmost state, so those two place it on top.
+    } else if (!(flags & SWP_NOZORDER)) {
+        // A child window moves among its siblings: right behind the given
+        // one, else in front of them all.
         if (WindowObj* p = FindWindowObj(w->parent)) {
-            std::lock_guard<std::recursive_mutex> l(TableLock());
-            auto& c = p->children;
-            c.erase(std::remove(c.begin(), c.end(), wnd), c.end());
-            auto at = c.begin();
-            if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
+            HWND inFront = 0;
+            {
+                std::lock_guard<std::recursive_mutex> l(TableLock());
+                auto& c = p->children;
+                c.erase(std::remove(c.begin(), c.end(), wnd), c.end());
                 auto it = std::find(c.begin(), c.end(), insertAfter);
-                if (it != c.end()) at = it + 1;
+                if (it != c.end()) inFront = *it++;
+                else it = c.begin();
+                c.insert(it, wnd);
             }
-            c.insert(at, wnd);
+            SyncNativeStacking(*w, inFront);
         }
-        SyncNativeStacking(wnd);
     }
     if (wasTopMost != ((w->exStyle & WS_EX_TOPMOST) != 0)) SyncNativeTopMost(*w);
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
@@ -938,6 +938,9 @@ bool SetForegroundWindow(HWND wnd) {
     if (!IsWindow(wnd)) return false;
     BringWindowToTop(wnd);
     SetActiveWindow(wnd);
+    // The desktop's keyboard comes to the window too (the program may not
+    // be the one in front).
+    if (WindowObj* w = FindWindowObj(wnd)) ActivateNative(*w);
     return true;
 }
 

@@ -104,6 +104,25 @@ void InsertFileContents(TDoc& doc, const std::vector<AnsiString>& files) {
     }
 }
 
+// The document becomes the active one, its window in front of the others,
+// without the activation's sound.
+void ActivateQuietly(TDoc& doc) {
+    TSoundManager* sounds = GetSoundManager();
+    if (sounds != nullptr) sounds->Mute();
+    GetDocDispatcher().Activate(&doc);
+    if (sounds != nullptr) sounds->Unmute();
+}
+
+// The program's document window that started a drag (nullptr for a drag
+// from another program).
+TDocForm* SourceForm(HWND source) {
+    if (source == 0) return nullptr;
+    for (TDoc* doc : GetDocDispatcher().Docs)
+        if (doc->Window != nullptr && doc->Window->HandleAllocated() && doc->Window->Handle() == source)
+            return doc->Window;
+    return nullptr;
+}
+
 }  // namespace
 
 Cardinal TDocDropTarget::Effect(const TDragData& data) const {
@@ -125,6 +144,9 @@ Cardinal TDocDropTarget::DragEnter(const TDragData& data) {
         accepted_ = clipboard.CanPaste() || clipItem_;
     }
     if (!accepted_) return DROPEFFECT_NONE;
+    // The window the drag enters comes to the front, so that the person
+    // sees where the drop would go.
+    if (form_.Doc != nullptr && GetDocDispatcher().ActiveDoc != form_.Doc) ActivateQuietly(*form_.Doc);
     form_.State |= dsSelDrag | dsOleDrag;
     form_.State &= ~dsDragStatusShown;
     // The auto-scroll's moves go through the window's mouse handling, which
@@ -181,8 +203,11 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
     const TDocPosition drop = form_.DropPos;
     DragLeave();
     TDoc& doc = *form_.Doc;
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (dispatcher.ActiveDoc != &doc) dispatcher.Activate(&doc);
+    if (GetDocDispatcher().ActiveDoc != &doc) ActivateQuietly(doc);
+    // The program comes to the front for the dropped text, so that what is
+    // typed next goes into the document.
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->HandleAllocated())
+        SetForegroundWindow(main->Handle());
     doc.Deselect(0);
     form_.SetCaretTo(drop);
     const TCommandTargetScope target(&doc);
@@ -207,7 +232,13 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
             PlayEventSound(seDragDrop);
             return DROPEFFECT_COPY;
         }
+        const Cardinal before = doc.GetLastOperationId();
         GetCommandManager().Execute(cmPaste);
+        // Text dragged from another document window of the program: that
+        // window links its delete of a move to this insertion.
+        if (doc.GetLastOperationId() != before && doc.UndoIndex >= 0)
+            if (TDocForm* source = SourceForm(data.SourceWindow))
+                source->DroppedInto = {&doc, doc.UndoHistory[doc.UndoIndex]};
     }
     PlayEventSound(seDragDrop);
     return effect;
@@ -298,10 +329,7 @@ void TDocBarDropTarget::ActivateHoverDocument() {
     TDoc* doc = hover_;
     TDocDispatcher& dispatcher = GetDocDispatcher();
     if (doc == nullptr || dispatcher.Docs.IndexOf(doc) < 0) return;
-    TSoundManager* sounds = GetSoundManager();
-    if (sounds != nullptr) sounds->Mute();
-    dispatcher.Activate(doc);
-    if (sounds != nullptr) sounds->Unmute();
+    ActivateQuietly(*doc);
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
 }
 

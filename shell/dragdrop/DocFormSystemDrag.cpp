@@ -4,12 +4,14 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
+#include "document/model/Operation.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/DragDrop.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
 #include "platform/gui/User.h"
+#include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
 
@@ -35,6 +37,29 @@ void TDocForm::EndDragStatus() {
     if (TMainForm* main = GetMainForm()) main->SetStatusMessage(0, AnsiString());
 }
 
+namespace {
+
+// A move into another document window of the program: the delete here and
+// the insertion there are one "Drag & Drop" step, undone or redone from
+// either document (while each is its document's newest step); the text's
+// document comes forward after that.
+void LinkMoveToDrop(TDoc& source, const TDocForm::TDropPartner& partner) {
+    TDoc* target = partner.Doc;
+    if (target == nullptr || target == &source || GetDocDispatcher().Docs.IndexOf(target) < 0) return;
+    if (target->UndoIndex < 0 || target->UndoHistory[target->UndoIndex] != partner.Operation) return;
+    TOperation* removal = source.UndoHistory[source.UndoIndex];
+    TOperation* insertion = partner.Operation;
+    for (TOperation* op : {removal, insertion}) {
+        op->Kind = okDragDrop;
+        op->DocAfterUndo = &source;
+        op->DocAfterRedo = target;
+    }
+    removal->LinkedOperation = insertion;
+    insertion->LinkedOperation = removal;
+}
+
+}  // namespace
+
 bool TDocForm::HandOverDrag(POINT client) {
     if ((State & dsOleDrag) != 0 || Doc == nullptr) return false;
     const RECT area = ClientRect();
@@ -49,12 +74,19 @@ bool TDocForm::HandOverDrag(POINT client) {
     // selection stays for the desktop's drag.
     EndMouseOperation();
     State |= dsDragSource;
+    DroppedInto = TDropPartner();
     const Cardinal effect = DoDragDrop(Handle(), entries, DROPEFFECT_COPY | DROPEFFECT_MOVE);
     State &= ~dsDragSource;
+    const TDropPartner partner = DroppedInto;
+    DroppedInto = TDropPartner();
     if (effect == DROPEFFECT_MOVE && doc.HasSelection()) {
         // Moved into another program or window: the text leaves here.
         const TCommandTargetScope target(&doc);
+        const Cardinal before = doc.GetLastOperationId();
+        doc.NextOperationKind = okDragDrop;
         GetCommandManager().Execute(cmClear);
+        doc.NextOperationKind = 255;
+        if (doc.GetLastOperationId() != before) LinkMoveToDrop(doc, partner);
     }
     return true;
 }

@@ -211,6 +211,57 @@ TEST_F(DocFormMouseTest, DraggedTextMovesAsOneUndoableStepAndCtrlCopies) {
     EXPECT_EQ(doc_->Caret.Offset, 8);
 }
 
+// With whole words selected automatically, a dragged word let go inside
+// another goes in at that word's nearer end.
+TEST_F(DocFormMouseTest, AWordDroppedInsideAnotherGoesToItsNearerEnd) {
+    Options.Edit.Flags |= 0x10;
+    const struct {
+        Integer Offset;  // in "epsilon zeta eta theta": "zeta" is 8 to 12
+        const char* Result;
+    } cases[] = {{9, "epsilon beta zeta eta theta"}, {11, "epsilon zeta beta eta theta"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Offset);
+        DoubleClick(At(0, 8));
+        ASSERT_EQ(Selected(), "beta");
+        form_->LastDblClickTick = 0;
+        Drag(At(0, 8), At(1, c.Offset, 0));
+        EXPECT_EQ(Text(1), c.Result);
+        doc_->Undo(true);
+        EXPECT_EQ(Text(1), "epsilon zeta eta theta");
+    }
+}
+
+// In a split window a text drag that goes well into the other pane makes
+// it the live one and drops there.
+TEST_F(DocFormMouseTest, ADragIntoTheOtherPaneOfASplitWindowSwitchesToItAndDropsThere) {
+    form_->SetSplit(true, false);
+    Pump();
+    ASSERT_FALSE(form_->SecondPaneActive);
+    DoubleClick(At(0, 8));
+    ASSERT_EQ(Selected(), "beta");
+    form_->LastDblClickTick = 0;
+    const POINT from = At(0, 8);
+    InjectMouseMove(wnd_, from.x, from.y);
+    InjectMouseDown(wnd_, 0, from.x, from.y);
+    Pump();
+    const RECT& other = form_->InactivePaneRect;
+    const POINT inside{(other.left + other.right) / 2, (other.top + other.bottom) / 2};
+    for (int i = 1; i <= 4; ++i)
+        InjectMouseMove(wnd_, from.x + (inside.x - from.x) * i / 4, from.y + (inside.y - from.y) * i / 4);
+    Pump();
+    EXPECT_TRUE(form_->SecondPaneActive);
+    // On in the pane now live, to the start of the third paragraph.
+    const POINT to = At(2, 0, 0);
+    InjectMouseMove(wnd_, to.x, to.y + 1);
+    InjectMouseMove(wnd_, to.x, to.y);
+    InjectMouseUp(wnd_, 0, to.x, to.y);
+    Pump();
+    EXPECT_EQ(Text(0), "alpha gamma delta");
+    EXPECT_EQ(Text(2), "beta iota kappa lambda mu");
+    form_->SetSplit(false, false);
+    Pump();
+}
+
 TEST_F(DocFormMouseTest, TextDroppedPastTheEndOfALineGoesBeforeItsParagraphMark) {
     const Integer last = ParStarting("last");
     const Integer count = doc_->StoryCounts[stMain];

@@ -393,7 +393,7 @@ TEST_F(TDragDropFixture, ADragRestingOnADocumentsButtonActivatesItForTheDrop) {
         move(300 + (++nudge % 2), 300);
         return DndReadAll(out + ".accepted") == "accepted";
     })) << "the document did not take the drag";
-    move(300, 300);
+    move(302, 300);
     Xdo("mouseup 1");
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
     EXPECT_TRUE(DndKeysAndSave(window, "", written));
@@ -406,6 +406,136 @@ TEST_F(TDragDropFixture, ADragRestingOnADocumentsButtonActivatesItForTheDrop) {
     for (const std::string& text : DndParagraphs(dropped)) all += text + "\n";
     EXPECT_NE(all.find("Dropped"), std::string::npos) << all;
     EXPECT_EQ(DndReadAll(empty), emptyBefore) << "the drop went into the other document";
+}
+
+// Two documents cascaded: the one behind shows only its left edge. A drag
+// from the other program entering that edge brings its window to the
+// front, so the drag goes on into its text and drops there.
+TEST_F(TDragDropFixture, ADragEnteringADocumentWindowBehindAnotherBringsItToTheFront) {
+    const std::string behind = TextFile("behind.rtf", DndLines("Behind", 30));
+    const std::string front = TextFile("front.rtf", "{\\rtf1\\ansi Front\\par}");
+    const std::string frontBefore = DndReadAll(front);
+    const pid_t zqv = Spawn({ZqvPath(), behind, front});
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer("Dropped", false, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    // View, Cascade: the first document at the area's left edge, the second
+    // one step (24 pixels) further in and in front of it.
+    DndKeys(window, "alt+v e");
+
+    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
+    move(900, 300);
+    Xdo("mousedown 1");
+    move(903, 303);
+    ASSERT_TRUE(WaitUntil([&] { return DndReadAll(out + ".pressed") == "pressed"; })) << "the drag did not start";
+    for (int i = 1; i <= 12; ++i) move(903 - (903 - 12) * i / 12, 303 + (330 - 303) * i / 12);
+    int nudge = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        move(12 + (++nudge % 2), 330);
+        return DndReadAll(out + ".accepted") == "accepted";
+    })) << "the window behind did not take the drag";
+    for (int i = 1; i <= 6; ++i) move(12 + (300 - 12) * i / 6, 330);
+    move(301, 330);
+    move(300, 330);
+    Xdo("mouseup 1");
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DndKeysAndSave(window, "", behind));
+    EndZqv(window, zqv);
+
+    TDoc dropped(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(dropped, behind, prompts));
+    std::string all;
+    for (const std::string& text : DndParagraphs(dropped)) all += text + "\n";
+    EXPECT_NE(all.find("Dropped"), std::string::npos) << all;
+    EXPECT_EQ(DndReadAll(front), frontBefore) << "the drop went into the window in front";
+}
+
+// Two documents side by side: lines dragged from one into the other move
+// there, and one undo in the document they went to puts them back where
+// they came from (both files saved after the move and after the undo).
+TEST_F(TDragDropFixture, TextMovedIntoAnotherDocumentWindowComesBackWithOneUndo) {
+    const std::string source =
+        TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
+    const std::string target = TextFile("target.rtf", "{\\rtf1\\ansi Target\\par}");
+    const pid_t zqv = Spawn({ZqvPath(), source, target});
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer("", false, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    // View, Tile Vertical: the source on the left half, the target on the
+    // right (the active one, its caption strip lit).
+    DndKeys(window, "alt+v v");
+    const TWindowGeometry geometry = WindowGeometry(window);
+    int caption = -1;
+    const auto lit = [&](const QImage& screen, int x) { return ColorAt(screen, geometry, x, caption) == ActiveCaptionColor; };
+    ASSERT_TRUE(WaitForScreen([&](const QImage& screen) {
+        caption = DocumentCaptionY(screen, geometry);
+        return caption >= 0 && !lit(screen, 150);
+    })) << "the windows were not tiled";
+    // The source's first twenty lines selected.
+    Xdo("mousemove --sync 150 300 click 1");
+    std::string lines = "ctrl+Home";
+    for (int i = 0; i < 20; ++i) lines += " shift+Down";
+    DndKeys(window, lines);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& screen) { return lit(screen, 150); }));
+
+    const auto saveAll = [&] {
+        const std::string sourceBefore = FileStamp(source);
+        const std::string targetBefore = FileStamp(target);
+        DndKeys(window, "alt+f l l");
+        EXPECT_TRUE(WaitForFileWritten(source, sourceBefore));
+        EXPECT_TRUE(WaitForFileWritten(target, targetBefore));
+    };
+    const auto texts = [](const std::string& file) {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        std::string all;
+        if (LoadFile(doc, file, prompts))
+            for (const std::string& text : DndParagraphs(doc)) all += text + "\n";
+        return all;
+    };
+    // Pressed in the selection and dragged across; the button goes up once
+    // the drop mark shows in the target (its area changes: the program
+    // repaints nothing else while the drag runs).
+    const QImage before = GrabScreen();
+    const auto targetArea = [&](const QImage& screen) {
+        return screen.copy(geometry.X + 330, geometry.Y + caption + 10, 260, 300);
+    };
+    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
+    // (xdotool's synchronous move waits long for a pointer already there.)
+    move(152, 300);
+    Xdo("mousedown 1");
+    for (int i = 1; i <= 12; ++i) move(152 + (450 - 152) * i / 12, 300);
+    int nudge = 0;
+    EXPECT_TRUE(WaitForScreen([&](const QImage& screen) {
+        move(450 + (++nudge % 2), 300);
+        return targetArea(screen) != targetArea(before);
+    })) << "the target did not take the drag";
+    move(452, 300);
+    Xdo("mouseup 1");
+    saveAll();
+    // The program keeps its files open: what they held after the move is
+    // read once it has ended.
+    const std::string sourceMoved = TextFile("source-moved.rtf", DndReadAll(source));
+    const std::string targetMoved = TextFile("target-moved.rtf", DndReadAll(target));
+
+    // The target is the active document after the drop: its undo takes the
+    // move back in both.
+    DndKeys(window, "ctrl+z");
+    saveAll();
+    EndZqv(window, zqv);
+    const std::string moved = texts(targetMoved);
+    EXPECT_NE(moved.find("the page 0"), std::string::npos) << moved;
+    EXPECT_NE(moved.find("the page 19"), std::string::npos) << moved;
+    EXPECT_EQ(texts(sourceMoved).find("the page 0\n"), std::string::npos);
+    const std::string back = texts(source);
+    EXPECT_NE(back.find("the page 0\n"), std::string::npos) << back;
+    EXPECT_NE(back.find("the page 39"), std::string::npos) << back;
+    EXPECT_EQ(texts(target), "Target\n");
 }
 
 }  // namespace

@@ -226,29 +226,30 @@ TEST_F(MessageQueueTest, WindowTreeGeometryAndProperties) {
     EXPECT_EQ(top.Log().front().lParam, MAKELPARAM(320, 200));
 }
 
-// Overlapping children: the one made last is on top until another is
-// brought to the top; what the pointer finds follows the order.
-TEST_F(MessageQueueTest, ChildWindowsStackAsTheyAreBroughtToTheTop) {
+// Overlapping child windows: the newest lies in front; one brought to the
+// top takes the clicks there, and one placed behind a sibling lies right
+// under it.
+TEST_F(MessageQueueTest, ChildWindowsStackAmongTheirSiblings) {
     TestWindow top(300, 200);
     RegisterClass("QrvTestChild", 0, nullptr);
-    HWND first = CreateWindowEx(0, "QrvTestChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top.Handle());
-    HWND second = CreateWindowEx(0, "QrvTestChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top.Handle());
-    HWND third = CreateWindowEx(0, "QrvTestChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top.Handle());
+    const auto child = [&] {
+        return CreateWindowEx(0, "QrvTestChild", "", WS_CHILD | WS_VISIBLE, 20, 30, 100, 80, top.Handle());
+    };
+    const HWND first = child(), second = child(), third = child();
     ShowWindow(top.Handle(), SW_SHOW);
-    POINT inside{50, 50};
-    ClientToScreen(top.Handle(), inside);
-    EXPECT_EQ(WindowFromPoint(inside), third);
-    BringWindowToTop(first);
-    EXPECT_EQ(WindowFromPoint(inside), first);
+    POINT p{50, 50};
+    ClientToScreen(top.Handle(), p);
+    EXPECT_EQ(WindowFromPoint(p), third);
+    EXPECT_TRUE(BringWindowToTop(first));
+    EXPECT_EQ(WindowFromPoint(p), first);
     EXPECT_EQ(GetWindow(top.Handle(), GW_CHILD), first);
     EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), third);
-    // Placed after another, a child goes just below it; SWP_NOZORDER keeps
-    // the order.
     SetWindowPos(second, first, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(p), first);
     EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), second);
     EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), third);
-    SetWindowPos(third, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-    EXPECT_EQ(WindowFromPoint(inside), first);
+    SetWindowPos(third, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(GetWindow(top.Handle(), GW_CHILD), first);
 }
 
 }  // namespace
