@@ -21,53 +21,18 @@
 #include <utility>
 
 #include "platform/gui/GuiState.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 
 namespace {
 
-// Little-endian reads that answer 0 outside the bytes and remember it.
-class TMetaReader {
-public:
-    explicit TMetaReader(const std::vector<Byte>& bytes) : bytes_(bytes), end_(bytes.size()) {}
-    // Reads past end (a record's end) fail as reads past the bytes do.
-    void Limit(std::size_t end) { end_ = std::min(end, bytes_.size()); }
-    bool Has(std::size_t at, std::size_t count) const { return at <= end_ && count <= end_ - at; }
-    Byte U8(std::size_t at) {
-        if (!Has(at, 1)) return Fail();
-        return bytes_[at];
-    }
-    Word U16(std::size_t at) {
-        if (!Has(at, 2)) return Fail();
-        return static_cast<Word>(bytes_[at] | (bytes_[at + 1] << 8));
-    }
-    int S16(std::size_t at) { return static_cast<std::int16_t>(U16(at)); }
-    Cardinal U32(std::size_t at) {
-        if (!Has(at, 4)) return Fail();
-        return Cardinal(bytes_[at]) | (Cardinal(bytes_[at + 1]) << 8) | (Cardinal(bytes_[at + 2]) << 16) |
-               (Cardinal(bytes_[at + 3]) << 24);
-    }
-    Integer S32(std::size_t at) { return static_cast<Integer>(U32(at)); }
-    float F32(std::size_t at) {
-        const Cardinal bits = U32(at);
-        float value;
-        std::memcpy(&value, &bits, 4);
-        return std::isfinite(value) ? value : 0.0f;
-    }
-    const Byte* Data(std::size_t at) const { return bytes_.data() + at; }
-    std::size_t Size() const { return bytes_.size(); }
-    bool Bad() const { return bad_; }
-    void SetBad() { bad_ = true; }
-
-private:
-    Byte Fail() {
-        bad_ = true;
-        return 0;
-    }
-    const std::vector<Byte>& bytes_;
-    std::size_t end_;
-    bool bad_ = false;
-};
+// A little-endian single with not-a-number and infinities read as 0, so
+// that a damaged transform cannot poison the drawing.
+float FiniteF32(TByteReader& read, std::size_t at) {
+    const float value = read.F32At(at);
+    return std::isfinite(value) ? value : 0.0f;
+}
 
 QColor ColorOf(Cardinal colorref) { return QColor(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF); }
 
@@ -76,7 +41,7 @@ constexpr Int64 MaxDibPixels = Int64(1) << 26;
 
 // Run-length coded bitmap rows (bottom row first): pixels the runs skip
 // or leave out stay transparent, so that what is below shows through.
-QImage DecodeRleDib(TMetaReader& read, std::size_t bits, std::size_t bitsBytes, int width, int height, bool fourBits,
+QImage DecodeRleDib(TByteReader& read, std::size_t bits, std::size_t bitsBytes, int width, int height, bool fourBits,
                     const std::vector<QRgb>& palette) {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -88,7 +53,7 @@ QImage DecodeRleDib(TMetaReader& read, std::size_t bits, std::size_t bitsBytes, 
     };
     const std::size_t end = bits + bitsBytes;
     for (std::size_t at = bits; at + 1 < end && y < height;) {
-        const Cardinal count = read.U8(at), value = read.U8(at + 1);
+        const Cardinal count = read.U8At(at), value = read.U8At(at + 1);
         at += 2;
         if (count > 0) {  // a run of one value (two alternating ones with 4 bits)
             for (Cardinal k = 0; k < count && x < width; ++k) put(fourBits ? (k % 2 == 0 ? value >> 4 : value & 15) : value);
@@ -98,13 +63,13 @@ QImage DecodeRleDib(TMetaReader& read, std::size_t bits, std::size_t bitsBytes, 
             break;
         } else if (value == 2) {  // move right and up
             if (at + 1 >= end) break;
-            x += read.U8(at), y += read.U8(at + 1);
+            x += read.U8At(at), y += read.U8At(at + 1);
             at += 2;
         } else {  // value pixels as they are, padded to a 16-bit boundary
             const std::size_t bytes = fourBits ? (value + 1) / 2 : value;
             if (at + bytes > end) break;
             for (Cardinal k = 0; k < value; ++k) {
-                const Cardinal b = read.U8(at + (fourBits ? k / 2 : k));
+                const Cardinal b = read.U8At(at + (fourBits ? k / 2 : k));
                 put(fourBits ? (k % 2 == 0 ? b >> 4 : b & 15) : b);
             }
             at += (bytes + 1) / 2 * 2;
@@ -116,33 +81,33 @@ QImage DecodeRleDib(TMetaReader& read, std::size_t bits, std::size_t bitsBytes, 
 // A device-independent bitmap (information header, colours, then the rows
 // in bits) as an image; a null image when the header is not one this
 // reads. Rows the bits lack stay black.
-QImage DecodeDib(TMetaReader& read, std::size_t info, std::size_t infoBytes, std::size_t bits, std::size_t bitsBytes) {
+QImage DecodeDib(TByteReader& read, std::size_t info, std::size_t infoBytes, std::size_t bits, std::size_t bitsBytes) {
     if (!read.Has(info, infoBytes) || !read.Has(bits, bitsBytes) || infoBytes < 12) return QImage();
-    const Cardinal headerSize = read.U32(info);
+    const Cardinal headerSize = read.U32At(info);
     Int64 width, height;
     int bpp;
     Cardinal compression = 0, used = 0;
     std::size_t colours;
     int colourSize = 4;
     if (headerSize == 12) {
-        width = read.U16(info + 4), height = read.S16(info + 6), bpp = read.U16(info + 10);
+        width = read.U16At(info + 4), height = read.S16At(info + 6), bpp = read.U16At(info + 10);
         colours = info + 12, colourSize = 3;
     } else if (headerSize >= 40 && headerSize <= infoBytes) {
-        width = read.S32(info + 4), height = read.S32(info + 8), bpp = read.U16(info + 14);
-        compression = read.U32(info + 16), used = read.U32(info + 32);
+        width = read.S32At(info + 4), height = read.S32At(info + 8), bpp = read.U16At(info + 14);
+        compression = read.U32At(info + 16), used = read.U32At(info + 32);
         colours = info + headerSize;
     } else {
         return QImage();
     }
     const bool topDown = height < 0;
     height = std::abs(height);
-    if (read.Bad() || width <= 0 || height <= 0 || width * height > MaxDibPixels) return QImage();
+    if (read.Failed() || width <= 0 || height <= 0 || width * height > MaxDibPixels) return QImage();
     Cardinal masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (bpp == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
     if (compression == 3 && (bpp == 16 || bpp == 32)) {
         const std::size_t at = headerSize == 40 ? colours : info + 40;
         if (!read.Has(at, 12) || at + 12 > info + infoBytes) return QImage();
-        for (int k = 0; k < 3; ++k) masks[k] = read.U32(at + std::size_t(k) * 4);
+        for (int k = 0; k < 3; ++k) masks[k] = read.U32At(at + std::size_t(k) * 4);
         if (headerSize == 40) colours += 12;
     } else if (compression == 1 || compression == 2) {
         // Run-length coded: 8 bits a pixel (1) or 4 (2).
@@ -157,7 +122,7 @@ QImage DecodeDib(TMetaReader& read, std::size_t info, std::size_t infoBytes, std
         for (Cardinal k = 0; k < count; ++k) {
             const std::size_t at = colours + std::size_t(k) * std::size_t(colourSize);
             if (at + 3 > info + infoBytes) break;
-            palette.push_back(qRgb(read.U8(at + 2), read.U8(at + 1), read.U8(at)));
+            palette.push_back(qRgb(read.U8At(at + 2), read.U8At(at + 1), read.U8At(at)));
         }
         palette.resize(std::size_t(1) << bpp, qRgb(0, 0, 0));
     } else if (bpp != 16 && bpp != 24 && bpp != 32) {
@@ -185,7 +150,7 @@ QImage DecodeDib(TMetaReader& read, std::size_t info, std::size_t infoBytes, std
     for (Int64 row = 0; row < height; ++row) {
         const std::size_t offset = static_cast<std::size_t>(row) * stride;
         if (offset >= bitsBytes) break;
-        const Byte* src = read.Data(bits + offset);
+        const Byte* src = read.DataAt(bits + offset);
         const std::size_t have = std::min(stride, bitsBytes - offset);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(topDown ? row : height - 1 - row)));
         for (Int64 x = 0; x < width; ++x) {
@@ -216,8 +181,8 @@ QImage DecodeDib(TMetaReader& read, std::size_t info, std::size_t infoBytes, std
 
 // The picture of a bitmap record as drawn: opaque, except that a
 // run-length coded bitmap leaves the pixels it skips as they were.
-QImage OpaqueUnlessRunLength(const QImage& image, TMetaReader& read, std::size_t info) {
-    const Cardinal compression = read.U32(info) >= 40 ? read.U32(info + 16) : 0;
+QImage OpaqueUnlessRunLength(const QImage& image, TByteReader& read, std::size_t info) {
+    const Cardinal compression = read.U32At(info) >= 40 ? read.U32At(info + 16) : 0;
     return compression == 1 || compression == 2 ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -332,7 +297,7 @@ private:
     QPainter& p_;
     bool vector_;
     QRectF dest_;
-    TMetaReader read_;
+    TByteReader read_;
     QTransform base_;
     bool baseClipped_ = false;
     QPainterPath baseClip_;
@@ -664,14 +629,14 @@ void TMetafilePlayer::BeginPlay() {
 
 void TMetafilePlayer::PlayEnhanced() {
     BeginPlay();
-    TMetaReader& r = read_;
+    TByteReader& r = read_;
     // The frame (0.01 mm) in reference-device pixels is what rect shows.
-    const double devW = r.S32(72), devH = r.S32(76), mmW = r.S32(80), mmH = r.S32(84);
+    const double devW = r.S32At(72), devH = r.S32At(76), mmW = r.S32At(80), mmH = r.S32At(84);
     if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) pixelsPerMm_ = QSizeF(devW / mmW, devH / mmH);
-    QRectF frame(QPointF(r.S32(24) / 100.0 * pixelsPerMm_.width(), r.S32(28) / 100.0 * pixelsPerMm_.height()),
-                 QPointF(r.S32(32) / 100.0 * pixelsPerMm_.width(), r.S32(36) / 100.0 * pixelsPerMm_.height()));
+    QRectF frame(QPointF(r.S32At(24) / 100.0 * pixelsPerMm_.width(), r.S32At(28) / 100.0 * pixelsPerMm_.height()),
+                 QPointF(r.S32At(32) / 100.0 * pixelsPerMm_.width(), r.S32At(36) / 100.0 * pixelsPerMm_.height()));
     if (frame.width() <= 0 || frame.height() <= 0)
-        frame = QRectF(QPointF(r.S32(8), r.S32(12)), QPointF(r.S32(16) + 1.0, r.S32(20) + 1.0));
+        frame = QRectF(QPointF(r.S32At(8), r.S32At(12)), QPointF(r.S32At(16) + 1.0, r.S32At(20) + 1.0));
     if (frame.width() <= 0 || frame.height() <= 0) return;
     device_ = QTransform::fromTranslate(-frame.left(), -frame.top()) *
               QTransform::fromScale(dest_.width() / frame.width(), dest_.height() / frame.height()) *
@@ -683,11 +648,11 @@ void TMetafilePlayer::PlayEnhanced() {
     std::size_t at = 0;
     while (at < r.Size()) {
         r.Limit(r.Size());
-        const Cardinal type = r.U32(at), size = r.U32(at + 4);
-        if (r.Bad() || size < 8 || size % 4 != 0 || size > r.Size() - at) break;
+        const Cardinal type = r.U32At(at), size = r.U32At(at + 4);
+        if (r.Failed() || size < 8 || size % 4 != 0 || size > r.Size() - at) break;
         if (type == 14) break;  // EMR_EOF
         r.Limit(at + size);
-        if (!EnhancedRecord(type, at, size) || r.Bad()) break;
+        if (!EnhancedRecord(type, at, size) || r.Failed()) break;
         at += size;
     }
     p_.restore();
@@ -695,25 +660,25 @@ void TMetafilePlayer::PlayEnhanced() {
 
 // False for a record that contradicts itself: the picture ends there.
 bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t size) {
-    TMetaReader& r = read_;
-    auto pt = [&](std::size_t o) { return QPointF(r.S32(at + o), r.S32(at + o + 4)); };
+    TByteReader& r = read_;
+    auto pt = [&](std::size_t o) { return QPointF(r.S32At(at + o), r.S32At(at + o + 4)); };
     auto rect = [&](std::size_t o) { return QRectF(pt(o), pt(o + 8)); };
     switch (type) {
         case 2: case 3: case 4: case 5: case 6: case 7: case 8:
         case 85: case 86: case 87: case 88: case 89: case 90: case 91:
             EnhancedPolys(type, at, size);
             break;
-        case 9: st_.WindowExt = QSizeF(r.S32(at + 8), r.S32(at + 12)), st_.WindowExtSet = true; break;
+        case 9: st_.WindowExt = QSizeF(r.S32At(at + 8), r.S32At(at + 12)), st_.WindowExtSet = true; break;
         case 10: st_.WindowOrg = pt(8); break;
-        case 11: st_.ViewportExt = QSizeF(r.S32(at + 8), r.S32(at + 12)); break;
+        case 11: st_.ViewportExt = QSizeF(r.S32At(at + 8), r.S32At(at + 12)); break;
         case 12: st_.ViewportOrg = pt(8); break;
-        case 17: st_.MapMode = r.S32(at + 8); break;
-        case 18: st_.BkMode = r.S32(at + 8); break;
-        case 19: st_.FillRule = r.S32(at + 8) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-        case 20: st_.Rop2 = r.S32(at + 8); break;
-        case 22: st_.TextAlign = r.U32(at + 8); break;
-        case 24: st_.TextColor = r.U32(at + 8); break;
-        case 25: st_.BkColor = r.U32(at + 8); break;
+        case 17: st_.MapMode = r.S32At(at + 8); break;
+        case 18: st_.BkMode = r.S32At(at + 8); break;
+        case 19: st_.FillRule = r.S32At(at + 8) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
+        case 20: st_.Rop2 = r.S32At(at + 8); break;
+        case 22: st_.TextAlign = r.U32At(at + 8); break;
+        case 24: st_.TextColor = r.U32At(at + 8); break;
+        case 25: st_.BkColor = r.U32At(at + 8); break;
         case 27: st_.Position = pt(8); break;
         case 29: case 30: {  // EMR_EXCLUDECLIPRECT, EMR_INTERSECTCLIPRECT
             QPainterPath box;
@@ -722,7 +687,7 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
             break;
         }
         case 31: case 32: {  // EMR_SCALEVIEWPORTEXTEX, EMR_SCALEWINDOWEXTEX
-            const double xn = r.S32(at + 8), xd = r.S32(at + 12), yn = r.S32(at + 16), yd = r.S32(at + 20);
+            const double xn = r.S32At(at + 8), xd = r.S32At(at + 12), yn = r.S32At(at + 16), yd = r.S32At(at + 20);
             if (xd == 0 || yd == 0) return false;
             QSizeF& ext = type == 31 ? st_.ViewportExt : st_.WindowExt;
             ext = QSizeF(ext.width() * xn / xd, ext.height() * yn / yd);
@@ -730,7 +695,7 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
         }
         case 33: if (saved_.size() < MaxSavedStates) saved_.push_back(st_); break;
         case 34: {
-            const Integer n = r.S32(at + 8);
+            const Integer n = r.S32At(at + 8);
             if (n >= 0 || std::size_t(-Int64(n)) > saved_.size()) break;
             saved_.resize(saved_.size() - std::size_t(-Int64(n)) + 1);
             st_ = saved_.back();
@@ -739,9 +704,9 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
             break;
         }
         case 35: case 36: {  // EMR_SETWORLDTRANSFORM, EMR_MODIFYWORLDTRANSFORM
-            const QTransform x(r.F32(at + 8), r.F32(at + 12), r.F32(at + 16), r.F32(at + 20), r.F32(at + 24),
-                               r.F32(at + 28));
-            const Cardinal mode = type == 35 ? 4 : r.U32(at + 32);
+            const QTransform x(FiniteF32(r, at + 8), FiniteF32(r, at + 12), FiniteF32(r, at + 16),
+                               FiniteF32(r, at + 20), FiniteF32(r, at + 24), FiniteF32(r, at + 28));
+            const Cardinal mode = type == 35 ? 4 : r.U32At(at + 32);
             if (mode == 1) st_.World = QTransform();
             else if (mode == 2) st_.World = x * st_.World;
             else if (mode == 3) st_.World = st_.World * x;
@@ -749,7 +714,7 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
             break;
         }
         case 37: {
-            const Cardinal index = r.U32(at + 8);
+            const Cardinal index = r.U32At(at + 8);
             if (index & 0x80000000u) SelectStock(index & 0x7FFFFFFF);
             else if (auto found = objects_.find(index); found != objects_.end()) Select(found->second);
             break;
@@ -757,36 +722,37 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
         case 38: {  // EMR_CREATEPEN
             TMetaObject o;
             o.Kind = TMetaObject::Pen;
-            o.PenValue = TMetaPen{r.S32(at + 12), double(r.S32(at + 16)), r.U32(at + 24), false};
-            objects_[r.U32(at + 8)] = o;
+            o.PenValue = TMetaPen{r.S32At(at + 12), double(r.S32At(at + 16)), r.U32At(at + 24), false};
+            objects_[r.U32At(at + 8)] = o;
             break;
         }
         case 95: {  // EMR_EXTCREATEPEN
             TMetaObject o;
             o.Kind = TMetaObject::Pen;
-            const Cardinal style = r.U32(at + 28);
-            o.PenValue = TMetaPen{static_cast<int>(style & 0xFFFF), double(r.U32(at + 32)), r.U32(at + 40),
+            const Cardinal style = r.U32At(at + 28);
+            o.PenValue = TMetaPen{static_cast<int>(style & 0xFFFF), double(r.U32At(at + 32)), r.U32At(at + 40),
                                   (style & 0x10000) != 0};
-            if (r.U32(at + 36) == 1) o.PenValue.Style = 5;  // a hollow brush draws nothing
-            objects_[r.U32(at + 8)] = o;
+            if (r.U32At(at + 36) == 1) o.PenValue.Style = 5;  // a hollow brush draws nothing
+            objects_[r.U32At(at + 8)] = o;
             break;
         }
         case 39: {  // EMR_CREATEBRUSHINDIRECT
             TMetaObject o;
             o.Kind = TMetaObject::Brush;
-            const Cardinal style = r.U32(at + 12);
-            o.BrushValue = TMetaBrush{style == 1 ? 1 : style == 2 ? 2 : 0, r.S32(at + 20), r.U32(at + 16), {}};
-            objects_[r.U32(at + 8)] = o;
+            const Cardinal style = r.U32At(at + 12);
+            o.BrushValue = TMetaBrush{style == 1 ? 1 : style == 2 ? 2 : 0, r.S32At(at + 20), r.U32At(at + 16), {}};
+            objects_[r.U32At(at + 8)] = o;
             break;
         }
         case 93: case 94: {  // EMR_CREATEMONOBRUSH, EMR_CREATEDIBPATTERNBRUSHPT
             TMetaObject o;
             o.Kind = TMetaObject::Brush;
             o.BrushValue.Style = 3;
-            const Cardinal bmi = r.U32(at + 16), cbBmi = r.U32(at + 20), bits = r.U32(at + 24), cbBits = r.U32(at + 28);
+            const Cardinal bmi = r.U32At(at + 16), cbBmi = r.U32At(at + 20);
+            const Cardinal bits = r.U32At(at + 24), cbBits = r.U32At(at + 28);
             if (bmi <= size && cbBmi <= size - bmi && bits <= size && cbBits <= size - bits)
                 o.BrushValue.Pattern = DecodeDib(r, at + bmi, cbBmi, at + bits, cbBits);
-            objects_[r.U32(at + 8)] = o;
+            objects_[r.U32At(at + 8)] = o;
             break;
         }
         case 82: {  // EMR_EXTCREATEFONTINDIRECTW
@@ -794,26 +760,26 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
             TMetaObject o;
             o.Kind = TMetaObject::Font;
             TMetaFont& f = o.FontValue;
-            f.Height = r.S32(at + 12), f.Width = r.S32(at + 16), f.Escapement = r.S32(at + 20);
-            f.Weight = r.S32(at + 28), f.Italic = r.U8(at + 32) != 0, f.Underline = r.U8(at + 33) != 0;
-            f.StrikeOut = r.U8(at + 34) != 0, f.Charset = r.U8(at + 35);
+            f.Height = r.S32At(at + 12), f.Width = r.S32At(at + 16), f.Escapement = r.S32At(at + 20);
+            f.Weight = r.S32At(at + 28), f.Italic = r.U8At(at + 32) != 0, f.Underline = r.U8At(at + 33) != 0;
+            f.StrikeOut = r.U8At(at + 34) != 0, f.Charset = r.U8At(at + 35);
             QString face;
             for (std::size_t k = 0; k < 32; ++k) {
-                const Word c = r.U16(at + 40 + 2 * k);
+                const Word c = r.U16At(at + 40 + 2 * k);
                 if (c == 0) break;
                 face += QChar(c);
             }
             f.Face = face;
-            objects_[r.U32(at + 8)] = o;
+            objects_[r.U32At(at + 8)] = o;
             break;
         }
-        case 40: objects_.erase(r.U32(at + 8)); break;
+        case 40: objects_.erase(r.U32At(at + 8)); break;
         case 42: case 43: case 44: {  // EMR_ELLIPSE, EMR_RECTANGLE, EMR_ROUNDRECT
             QPainterPath path;
             const QRectF box = rect(8).normalized();
             if (type == 42) path.addEllipse(box);
             else if (type == 43) path.addRect(box);
-            else path.addRoundedRect(box, r.S32(at + 24) / 2.0, r.S32(at + 28) / 2.0);
+            else path.addRoundedRect(box, r.S32At(at + 24) / 2.0, r.S32At(at + 28) / 2.0);
             Emit(path, true, true);
             break;
         }
@@ -846,13 +812,13 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
         case 67: {  // EMR_SELECTCLIPPATH
             QPainterPath clip = figure_;
             clip.setFillRule(st_.FillRule);
-            ClipWith(clip, r.S32(at + 8));
+            ClipWith(clip, r.S32At(at + 8));
             figure_ = QPainterPath();
             break;
         }
         case 75: {  // EMR_EXTSELECTCLIPRGN: rectangles in device units
-            const Cardinal bytes = r.U32(at + 8);
-            const int mode = r.S32(at + 12);
+            const Cardinal bytes = r.U32At(at + 8);
+            const int mode = r.S32At(at + 12);
             if (bytes == 0) {
                 if (mode == 5) {
                     st_.Clip = QPainterPath();
@@ -861,7 +827,7 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
                 }
                 break;
             }
-            const Cardinal count = r.U32(at + 16 + 8);
+            const Cardinal count = r.U32At(at + 16 + 8);
             if (bytes > size - 16 || bytes < 32 || count > (bytes - 32) / 16) return false;
             QPainterPath region;
             if (count > MaxRegionRects) {
@@ -884,7 +850,7 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
 // EMR_POLY* records: bounds, then a count and 32-bit points, or 16-bit
 // points (types 85-91); the POLYPOLY forms carry a count per figure first.
 void TMetafilePlayer::EnhancedPolys(Cardinal type, std::size_t at, std::size_t size) {
-    TMetaReader& r = read_;
+    TByteReader& r = read_;
     const bool small = type >= 85;
     const Cardinal base = small ? type - 83 : type;  // 2..8
     const std::size_t pointSize = small ? 4 : 8;
@@ -892,25 +858,25 @@ void TMetafilePlayer::EnhancedPolys(Cardinal type, std::size_t at, std::size_t s
     std::size_t points;
     Cardinal total;
     if (base == 7 || base == 8) {
-        const Cardinal figures = r.U32(at + 24);
-        total = r.U32(at + 28);
-        if (figures > (size - 32) / 4) return r.SetBad();
-        for (Cardinal k = 0; k < figures; ++k) counts.push_back(r.U32(at + 32 + std::size_t(k) * 4));
+        const Cardinal figures = r.U32At(at + 24);
+        total = r.U32At(at + 28);
+        if (figures > (size - 32) / 4) return r.SetFailed();
+        for (Cardinal k = 0; k < figures; ++k) counts.push_back(r.U32At(at + 32 + std::size_t(k) * 4));
         points = 32 + std::size_t(figures) * 4;
     } else {
-        total = r.U32(at + 24);
+        total = r.U32At(at + 24);
         counts.push_back(total);
         points = 28;
     }
-    if (points > size || total > (size - points) / pointSize) return r.SetBad();
+    if (points > size || total > (size - points) / pointSize) return r.SetFailed();
     auto point = [&](std::size_t k) {
         const std::size_t o = at + points + k * pointSize;
-        return small ? QPointF(r.S16(o), r.S16(o + 2)) : QPointF(r.S32(o), r.S32(o + 4));
+        return small ? QPointF(r.S16At(o), r.S16At(o + 2)) : QPointF(r.S32At(o), r.S32At(o + 4));
     };
     QPainterPath path;
     std::size_t next = 0;
     for (const Cardinal count : counts) {
-        if (count > total - next) return r.SetBad();
+        if (count > total - next) return r.SetFailed();
         if (count == 0) continue;
         const bool to = base == 5 || base == 6;  // continue from the current position
         std::size_t k = next;
@@ -930,40 +896,40 @@ void TMetafilePlayer::EnhancedPolys(Cardinal type, std::size_t at, std::size_t s
 }
 
 void TMetafilePlayer::EnhancedBitmap(Cardinal type, std::size_t at, std::size_t size) {
-    TMetaReader& r = read_;
+    TByteReader& r = read_;
     QRectF dst, src;
     Cardinal rop, bmi, cbBmi, bits, cbBits;
     if (type == 80 || type == 81) {  // EMR_SETDIBITSTODEVICE, EMR_STRETCHDIBITS
-        bmi = r.U32(at + 48), cbBmi = r.U32(at + 52), bits = r.U32(at + 56), cbBits = r.U32(at + 60);
-        src = QRectF(r.S32(at + 32), r.S32(at + 36), r.S32(at + 40), r.S32(at + 44));
+        bmi = r.U32At(at + 48), cbBmi = r.U32At(at + 52), bits = r.U32At(at + 56), cbBits = r.U32At(at + 60);
+        src = QRectF(r.S32At(at + 32), r.S32At(at + 36), r.S32At(at + 40), r.S32At(at + 44));
         if (type == 81) {
-            rop = r.U32(at + 68);
-            dst = QRectF(r.S32(at + 24), r.S32(at + 28), r.S32(at + 72), r.S32(at + 76));
+            rop = r.U32At(at + 68);
+            dst = QRectF(r.S32At(at + 24), r.S32At(at + 28), r.S32At(at + 72), r.S32At(at + 76));
         } else {
             rop = RopSrcCopy;
-            dst = QRectF(r.S32(at + 24), r.S32(at + 28), src.width(), src.height());
+            dst = QRectF(r.S32At(at + 24), r.S32At(at + 28), src.width(), src.height());
         }
     } else {  // EMR_BITBLT, EMR_STRETCHBLT, EMR_ALPHABLEND
-        dst = QRectF(r.S32(at + 24), r.S32(at + 28), r.S32(at + 32), r.S32(at + 36));
-        rop = type == 114 ? RopSrcCopy : r.U32(at + 40);
-        bmi = r.U32(at + 84), cbBmi = r.U32(at + 88), bits = r.U32(at + 92), cbBits = r.U32(at + 96);
-        src = QRectF(r.S32(at + 44), r.S32(at + 48), dst.width(), dst.height());
-        if (type != 76) src.setSize(QSizeF(r.S32(at + 100), r.S32(at + 104)));
+        dst = QRectF(r.S32At(at + 24), r.S32At(at + 28), r.S32At(at + 32), r.S32At(at + 36));
+        rop = type == 114 ? RopSrcCopy : r.U32At(at + 40);
+        bmi = r.U32At(at + 84), cbBmi = r.U32At(at + 88), bits = r.U32At(at + 92), cbBits = r.U32At(at + 96);
+        src = QRectF(r.S32At(at + 44), r.S32At(at + 48), dst.width(), dst.height());
+        if (type != 76) src.setSize(QSizeF(r.S32At(at + 100), r.S32At(at + 104)));
         if (cbBmi == 0) {  // no source: a pattern fill
             DrawImage(QImage(), src, dst, rop);
             return;
         }
     }
-    if (r.Bad() || bmi > size || cbBmi > size - bmi || bits > size || cbBits > size - bits) return r.SetBad();
+    if (r.Failed() || bmi > size || cbBmi > size - bmi || bits > size || cbBits > size - bits) return r.SetFailed();
     QImage image = DecodeDib(r, at + bmi, cbBmi, at + bits, cbBits);
     if (image.isNull()) return;
     if (type == 80 || type == 81) {
         // Source rows count from the bottom of a bottom-up bitmap.
-        const bool bottomUp = r.S32(at + bmi + 8) > 0 && r.U32(at + bmi) != 12;
+        const bool bottomUp = r.S32At(at + bmi + 8) > 0 && r.U32At(at + bmi) != 12;
         if (bottomUp) src.moveTop(image.height() - src.top() - src.height());
     }
     if (type == 114) {
-        const Byte constant = r.U8(at + 42), format = r.U8(at + 43);
+        const Byte constant = r.U8At(at + 42), format = r.U8At(at + 43);
         if (!(format & 1)) image = image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32);
         else image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_ARGB32);
         p_.setOpacity(constant / 255.0);
@@ -975,20 +941,20 @@ void TMetafilePlayer::EnhancedBitmap(Cardinal type, std::size_t at, std::size_t 
 }
 
 void TMetafilePlayer::EnhancedText(std::size_t at, std::size_t size) {
-    TMetaReader& r = read_;
-    if (size < 76) return r.SetBad();
-    const QPointF ref(r.S32(at + 36), r.S32(at + 40));
-    const Cardinal chars = r.U32(at + 44), offString = r.U32(at + 48), options = r.U32(at + 52);
-    const QRectF box(QPointF(r.S32(at + 56), r.S32(at + 60)), QPointF(r.S32(at + 64), r.S32(at + 68)));
-    const Cardinal offDx = r.U32(at + 72);
-    const bool wide = r.U32(at) == 84;
+    TByteReader& r = read_;
+    if (size < 76) return r.SetFailed();
+    const QPointF ref(r.S32At(at + 36), r.S32At(at + 40));
+    const Cardinal chars = r.U32At(at + 44), offString = r.U32At(at + 48), options = r.U32At(at + 52);
+    const QRectF box(QPointF(r.S32At(at + 56), r.S32At(at + 60)), QPointF(r.S32At(at + 64), r.S32At(at + 68)));
+    const Cardinal offDx = r.U32At(at + 72);
+    const bool wide = r.U32At(at) == 84;
     const std::size_t unit = wide ? 2 : 1;
-    if (chars > size || offString > size || chars * unit > size - offString) return r.SetBad();
+    if (chars > size || offString > size || chars * unit > size - offString) return r.SetFailed();
     QString text;
     if (wide) {
-        for (Cardinal k = 0; k < chars; ++k) text += QChar(r.U16(at + offString + std::size_t(k) * 2));
+        for (Cardinal k = 0; k < chars; ++k) text += QChar(r.U16At(at + offString + std::size_t(k) * 2));
     } else {
-        const std::string bytes(reinterpret_cast<const char*>(r.Data(at + offString)), chars);
+        const std::string bytes(reinterpret_cast<const char*>(r.DataAt(at + offString)), chars);
         const WideString w = qrv::ToWide(bytes, static_cast<unsigned>(CharsetToCodePage(st_.Font.Charset)));
         text = QString::fromUtf16(w.data(), static_cast<qsizetype>(w.size()));
     }
@@ -1003,7 +969,7 @@ void TMetafilePlayer::EnhancedText(std::size_t at, std::size_t size) {
     std::vector<double> dx;
     const std::size_t step = (options & EtoPdy) ? 8 : 4;
     if (offDx != 0 && offDx <= size && chars <= (size - offDx) / step)
-        for (Cardinal k = 0; k < chars; ++k) dx.push_back(r.S32(at + offDx + std::size_t(k) * step));
+        for (Cardinal k = 0; k < chars; ++k) dx.push_back(r.S32At(at + offDx + std::size_t(k) * step));
     const bool hasRect = (options & (EtoOpaque | EtoClipped)) != 0 && box.width() != 0 && box.height() != 0;
     DrawText(ref, text, dx, options, hasRect ? &box : nullptr, glyphs);
 }
@@ -1013,12 +979,12 @@ void TMetafilePlayer::EnhancedText(std::size_t at, std::size_t size) {
 void TMetafilePlayer::PlayWindows(std::size_t start) {
     BeginPlay();
     windows_ = true;
-    TMetaReader& r = read_;
+    TByteReader& r = read_;
     // Logical units map onto rect from the window, which starts as the
     // placeable box.
     if (start == 22) {
-        st_.WindowOrg = QPointF(r.S16(6), r.S16(8));
-        st_.WindowExt = QSizeF(double(r.S16(10)) - r.S16(6), double(r.S16(12)) - r.S16(8));
+        st_.WindowOrg = QPointF(r.S16At(6), r.S16At(8));
+        st_.WindowExt = QSizeF(double(r.S16At(10)) - r.S16At(6), double(r.S16At(12)) - r.S16At(8));
     } else {
         st_.WindowExt = dest_.size();
     }
@@ -1027,15 +993,15 @@ void TMetafilePlayer::PlayWindows(std::size_t start) {
     p_.setRenderHint(QPainter::Antialiasing, true);
     p_.setRenderHint(QPainter::TextAntialiasing, true);
     ApplyClip();
-    std::size_t at = start + std::size_t(r.U16(start + 2)) * 2;
+    std::size_t at = start + std::size_t(r.U16At(start + 2)) * 2;
     while (at < r.Size()) {
         r.Limit(r.Size());
-        const Cardinal words = r.U32(at);
-        const Word function = r.U16(at + 4);
-        if (r.Bad() || words < 3 || words > (r.Size() - at) / 2) break;
+        const Cardinal words = r.U32At(at);
+        const Word function = r.U16At(at + 4);
+        if (r.Failed() || words < 3 || words > (r.Size() - at) / 2) break;
         if (function == 0) break;  // META_EOF
         r.Limit(at + std::size_t(words) * 2);
-        if (!WindowsRecord(function, at, std::size_t(words) * 2) || r.Bad()) break;
+        if (!WindowsRecord(function, at, std::size_t(words) * 2) || r.Failed()) break;
         at += std::size_t(words) * 2;
     }
     p_.restore();
@@ -1067,15 +1033,15 @@ void TMetafilePlayer::MapWindow() {
 }
 
 bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t size) {
-    TMetaReader& r = read_;
+    TByteReader& r = read_;
     const std::size_t a = at + 6;  // parameters
-    auto s = [&](std::size_t k) { return double(r.S16(a + 2 * k)); };
+    auto s = [&](std::size_t k) { return double(r.S16At(a + 2 * k)); };
     auto needs = [&](std::size_t words) { return size >= 6 + words * 2; };
     switch (function) {
         case 0x001E: if (saved_.size() < MaxSavedStates) saved_.push_back(st_); break;
         case 0x0127: {
             if (!needs(1)) return false;
-            const int n = r.S16(a);
+            const int n = r.S16At(a);
             if (n >= 0 || std::size_t(-n) > saved_.size()) break;
             saved_.resize(saved_.size() - std::size_t(-n) + 1);
             st_ = saved_.back();
@@ -1084,12 +1050,12 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
             ApplyClip();
             break;
         }
-        case 0x0102: st_.BkMode = r.S16(a); break;
-        case 0x0104: st_.Rop2 = r.S16(a); break;
-        case 0x0106: st_.FillRule = r.S16(a) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-        case 0x012E: st_.TextAlign = r.U16(a); break;
-        case 0x0201: st_.BkColor = r.U32(a); break;
-        case 0x0209: st_.TextColor = r.U32(a); break;
+        case 0x0102: st_.BkMode = r.S16At(a); break;
+        case 0x0104: st_.Rop2 = r.S16At(a); break;
+        case 0x0106: st_.FillRule = r.S16At(a) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
+        case 0x012E: st_.TextAlign = r.U16At(a); break;
+        case 0x0201: st_.BkColor = r.U32At(a); break;
+        case 0x0209: st_.TextColor = r.U32At(a); break;
         case 0x020B: st_.WindowOrg = QPointF(s(1), s(0)), MapWindow(); break;
         case 0x020C: st_.WindowExt = QSizeF(s(1), s(0)), MapWindow(); break;
         case 0x020F: st_.WindowOrg += QPointF(s(1), s(0)), MapWindow(); break;
@@ -1138,7 +1104,7 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
             break;
         }
         case 0x0324: case 0x0325: {  // META_POLYGON, META_POLYLINE
-            const std::size_t count = r.U16(a);
+            const std::size_t count = r.U16At(a);
             if (!needs(1 + count * 2)) return false;
             if (count == 0) break;
             QPainterPath path(QPointF(s(1), s(2)));
@@ -1148,12 +1114,12 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
             break;
         }
         case 0x0538: {  // META_POLYPOLYGON
-            const std::size_t figures = r.U16(a);
+            const std::size_t figures = r.U16At(a);
             if (!needs(1 + figures)) return false;
             std::size_t k = 1 + figures;
             QPainterPath path;
             for (std::size_t f = 0; f < figures; ++f) {
-                const std::size_t count = r.U16(a + 2 + 2 * f);
+                const std::size_t count = r.U16At(a + 2 + 2 * f);
                 if (!needs(k + count * 2)) return false;
                 if (count == 0) continue;
                 path.moveTo(s(k), s(k + 1));
@@ -1168,7 +1134,7 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
             if (!needs(5)) return false;
             TMetaObject o;
             o.Kind = TMetaObject::Pen;
-            o.PenValue = TMetaPen{r.U16(a), s(1), r.U32(a + 6), false};
+            o.PenValue = TMetaPen{static_cast<int>(r.U16At(a)), s(1), r.U32At(a + 6), false};
             AddWindowsObject(std::move(o));
             break;
         }
@@ -1176,8 +1142,8 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
             if (!needs(4)) return false;
             TMetaObject o;
             o.Kind = TMetaObject::Brush;
-            const Word style = r.U16(a);
-            o.BrushValue = TMetaBrush{style == 1 ? 1 : style == 2 ? 2 : 0, r.S16(a + 6), r.U32(a + 2), {}};
+            const Word style = r.U16At(a);
+            o.BrushValue = TMetaBrush{style == 1 ? 1 : style == 2 ? 2 : 0, r.S16At(a + 6), r.U32At(a + 2), {}};
             AddWindowsObject(std::move(o));
             break;
         }
@@ -1194,12 +1160,12 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
             TMetaObject o;
             o.Kind = TMetaObject::Font;
             TMetaFont& f = o.FontValue;
-            f.Height = s(0), f.Width = s(1), f.Escapement = s(2), f.Weight = r.S16(a + 8);
-            f.Italic = r.U8(a + 10) != 0, f.Underline = r.U8(a + 11) != 0, f.StrikeOut = r.U8(a + 12) != 0;
-            f.Charset = r.U8(a + 13);
+            f.Height = s(0), f.Width = s(1), f.Escapement = s(2), f.Weight = r.S16At(a + 8);
+            f.Italic = r.U8At(a + 10) != 0, f.Underline = r.U8At(a + 11) != 0, f.StrikeOut = r.U8At(a + 12) != 0;
+            f.Charset = r.U8At(a + 13);
             std::string face;
             for (std::size_t k = 18; k < 18 + 32 && a + k < at + size; ++k) {
-                const Byte c = r.U8(a + k);
+                const Byte c = r.U8At(a + k);
                 if (c == 0) break;
                 face += static_cast<char>(c);
             }
@@ -1212,13 +1178,13 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
             AddWindowsObject(TMetaObject{});
             break;
         case 0x012D: {
-            if (auto found = objects_.find(r.U16(a)); found != objects_.end()) Select(found->second);
+            if (auto found = objects_.find(r.U16At(a)); found != objects_.end()) Select(found->second);
             break;
         }
-        case 0x01F0: DeleteWindowsObject(r.U16(a)); break;
+        case 0x01F0: DeleteWindowsObject(r.U16At(a)); break;
         case 0x061D: {  // META_PATBLT
             if (!needs(6)) return false;
-            DrawImage(QImage(), QRectF(), QRectF(s(5), s(4), s(3), s(2)), r.U32(a));
+            DrawImage(QImage(), QRectF(), QRectF(s(5), s(4), s(3), s(2)), r.U32At(a));
             break;
         }
         case 0x0940: case 0x0B41: case 0x0F43: WindowsBitmap(function, at, size); break;
@@ -1230,28 +1196,28 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
 
 // A packed bitmap: information header, colours (or masks), then the rows.
 QImage TMetafilePlayer::DecodePackedDib(std::size_t at, std::size_t bytes) {
-    TMetaReader& r = read_;
-    const Cardinal header = r.U32(at);
+    TByteReader& r = read_;
+    const Cardinal header = r.U32At(at);
     std::size_t info;
     if (header == 12) {
-        const int bpp = r.U16(at + 10);
+        const int bpp = r.U16At(at + 10);
         info = 12 + (bpp <= 8 ? (std::size_t(1) << std::clamp(bpp, 0, 8)) * 3 : 0);
     } else {
-        const int bpp = r.U16(at + 14);
-        const Cardinal compression = r.U32(at + 16), used = r.U32(at + 32);
+        const int bpp = r.U16At(at + 14);
+        const Cardinal compression = r.U32At(at + 16), used = r.U32At(at + 32);
         if (header < 40 || header > bytes || used > 256) return QImage();
         info = header + (bpp <= 8 ? (used != 0 ? used : (std::size_t(1) << std::clamp(bpp, 0, 8))) * 4 : 0);
         if (compression == 3 && header == 40) info += 12;
     }
-    if (r.Bad() || info > bytes) return QImage();
+    if (r.Failed() || info > bytes) return QImage();
     return DecodeDib(r, at, info, at + info, bytes - info);
 }
 
 void TMetafilePlayer::WindowsBitmap(Word function, std::size_t at, std::size_t size) {
-    TMetaReader& r = read_;
+    TByteReader& r = read_;
     const std::size_t a = at + 6;
-    auto s = [&](std::size_t k) { return double(r.S16(a + 2 * k)); };
-    const Cardinal rop = r.U32(a);
+    auto s = [&](std::size_t k) { return double(r.S16At(a + 2 * k)); };
+    const Cardinal rop = r.U32At(a);
     QRectF src, dst;
     std::size_t dib;
     if (function == 0x0940) {  // META_DIBBITBLT
@@ -1269,32 +1235,32 @@ void TMetafilePlayer::WindowsBitmap(Word function, std::size_t at, std::size_t s
     } else {  // META_STRETCHDIB
         src = QRectF(s(6), s(5), s(4), s(3)), dst = QRectF(s(10), s(9), s(8), s(7)), dib = a + 22;
     }
-    if (r.Bad() || dib >= at + size) return r.SetBad();
+    if (r.Failed() || dib >= at + size) return r.SetFailed();
     QImage image = DecodePackedDib(dib, at + size - dib);
     if (image.isNull()) return;
-    if (function == 0x0F43 && r.S32(dib + 8) > 0 && r.U32(dib) != 12)
+    if (function == 0x0F43 && r.S32At(dib + 8) > 0 && r.U32At(dib) != 12)
         src.moveTop(image.height() - src.top() - src.height());
     DrawImage(OpaqueUnlessRunLength(image, r, dib), src, dst, rop);
 }
 
 void TMetafilePlayer::WindowsText(Word function, std::size_t at, std::size_t size) {
-    TMetaReader& r = read_;
+    TByteReader& r = read_;
     const std::size_t a = at + 6;
-    auto s = [&](std::size_t k) { return double(r.S16(a + 2 * k)); };
+    auto s = [&](std::size_t k) { return double(r.S16At(a + 2 * k)); };
     QPointF ref;
     std::size_t count, text;
     Cardinal options = 0;
     QRectF box;
     bool hasRect = false;
     if (function == 0x0521) {  // META_TEXTOUT: count, string, y, x
-        count = r.U16(a);
+        count = r.U16At(a);
         text = a + 2;
         const std::size_t after = text + (count + 1) / 2 * 2;
-        ref = QPointF(r.S16(after + 2), r.S16(after));
+        ref = QPointF(r.S16At(after + 2), r.S16At(after));
     } else {  // META_EXTTEXTOUT: y, x, count, options, [rectangle], string, [advances]
         ref = QPointF(s(1), s(0));
-        count = r.U16(a + 4);
-        options = r.U16(a + 6);
+        count = r.U16At(a + 4);
+        options = r.U16At(a + 6);
         text = a + 8;
         if (options & (EtoOpaque | EtoClipped)) {
             box = QRectF(QPointF(s(4), s(5)), QPointF(s(6), s(7)));
@@ -1302,10 +1268,10 @@ void TMetafilePlayer::WindowsText(Word function, std::size_t at, std::size_t siz
             text += 8;
         }
     }
-    if (r.Bad() || !r.Has(text, count)) return r.SetBad();
+    if (r.Failed() || !r.Has(text, count)) return r.SetFailed();
     if (function == 0x0A32 && (options & EtoGlyphIndex)) return WindowsGlyphText(ref, at + size, text, count, options,
                                                                                 hasRect ? &box : nullptr);
-    const std::string bytes(reinterpret_cast<const char*>(r.Data(text)), count);
+    const std::string bytes(reinterpret_cast<const char*>(r.DataAt(text)), count);
     int codePage = st_.Font.Charset == 2 ? 1252 : CharsetToCodePage(st_.Font.Charset);
     const WideString wide = qrv::ToWide(bytes, static_cast<unsigned>(codePage));
     const QString string = QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
@@ -1319,7 +1285,7 @@ void TMetafilePlayer::WindowsText(Word function, std::size_t at, std::size_t siz
                                              static_cast<unsigned>(codePage));
             double sum = 0;
             for (std::size_t k = 0; k < std::max<std::size_t>(1, one.size()) && byte < count; ++k, ++byte)
-                sum += r.S16(advances + byte * 2);
+                sum += r.S16At(advances + byte * 2);
             dx.push_back(sum);
         }
     }
@@ -1331,46 +1297,47 @@ void TMetafilePlayer::WindowsText(Word function, std::size_t at, std::size_t siz
 // string in bytes, two of them a glyph.
 void TMetafilePlayer::WindowsGlyphText(QPointF ref, std::size_t end, std::size_t text, std::size_t count,
                                        Cardinal options, const QRectF* box) {
-    TMetaReader& r = read_;
+    TByteReader& r = read_;
     const std::size_t room = end > text ? end - text : 0;
     const std::size_t glyphCount = room >= count * 2 ? count : count / 2;
     QList<quint32> glyphs;
-    for (std::size_t k = 0; k < glyphCount; ++k) glyphs.push_back(r.U16(text + k * 2));
+    for (std::size_t k = 0; k < glyphCount; ++k) glyphs.push_back(r.U16At(text + k * 2));
     std::vector<double> dx;
     const std::size_t advances = text + glyphCount * 2;
     if (end >= advances && (end - advances) / 2 >= glyphCount)
-        for (std::size_t k = 0; k < glyphCount; ++k) dx.push_back(r.S16(advances + k * 2));
+        for (std::size_t k = 0; k < glyphCount; ++k) dx.push_back(r.S16At(advances + k * 2));
     DrawText(ref, QString(), dx, options, box, glyphs);
 }
 
 }  // namespace
 
 bool GetEnhMetafileBoxes(const std::vector<Byte>& bytes, RECT& bounds, RECT& frame) {
-    TMetaReader r(bytes);
-    if (r.U32(0) != 1 || r.U32(40) != 0x464D4520) return false;
-    const Int64 box[4] = {r.S32(8), r.S32(12), Int64(r.S32(16)) + 1, Int64(r.S32(20)) + 1};
-    const double devW = r.S32(72), devH = r.S32(76), mmW = r.S32(80), mmH = r.S32(84);
-    if (r.Bad() || box[2] > 0x7FFFFFFF || box[3] > 0x7FFFFFFF) return false;
+    TByteReader r(bytes);
+    if (r.U32At(0) != 1 || r.U32At(40) != 0x464D4520) return false;
+    const Int64 box[4] = {r.S32At(8), r.S32At(12), Int64(r.S32At(16)) + 1, Int64(r.S32At(20)) + 1};
+    const double devW = r.S32At(72), devH = r.S32At(76), mmW = r.S32At(80), mmH = r.S32At(84);
+    if (r.Failed() || box[2] > 0x7FFFFFFF || box[3] > 0x7FFFFFFF) return false;
     bounds = RECT{static_cast<Integer>(box[0]), static_cast<Integer>(box[1]), static_cast<Integer>(box[2]),
                   static_cast<Integer>(box[3])};
     const double kx = devW > 0 && mmW > 0 ? devW / mmW / 100 : 0, ky = devH > 0 && mmH > 0 ? devH / mmH / 100 : 0;
     auto scaled = [](double v) { return static_cast<Integer>(std::clamp(std::lround(v), -0x7FFFFFFFl, 0x7FFFFFFFl)); };
-    frame = RECT{scaled(r.S32(24) * kx), scaled(r.S32(28) * ky), scaled(r.S32(32) * kx), scaled(r.S32(36) * ky)};
+    frame = RECT{scaled(r.S32At(24) * kx), scaled(r.S32At(28) * ky), scaled(r.S32At(32) * kx),
+                 scaled(r.S32At(36) * ky)};
     if (frame.right <= frame.left || frame.bottom <= frame.top) frame = bounds;
     return true;
 }
 
 bool PlayMetafile(HDC dc, const RECT& rect, const std::vector<Byte>& bytes) {
     if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
-    TMetaReader r(bytes);
+    TByteReader r(bytes);
     std::size_t windows = 0;
-    const bool enhanced = r.U32(0) == 1 && r.U32(40) == 0x464D4520;
+    const bool enhanced = r.U32At(0) == 1 && r.U32At(40) == 0x464D4520;
     if (!enhanced) {
         // A placeable header (22 bytes) may come before the Windows header.
-        const std::size_t at = r.U32(0) == 0x9AC6CDD7u ? 22 : 0;
-        const Word type = r.U16(at), words = r.U16(at + 2);
-        if (r.Bad() || (type != 1 && type != 2) || words != 9) return false;
-        if (at == 22 && (r.S16(10) == r.S16(6) || r.S16(12) == r.S16(8))) return false;
+        const std::size_t at = r.U32At(0) == 0x9AC6CDD7u ? 22 : 0;
+        const Word type = r.U16At(at), words = r.U16At(at + 2);
+        if (r.Failed() || (type != 1 && type != 2) || words != 9) return false;
+        if (at == 22 && (r.S16At(10) == r.S16At(6) || r.S16At(12) == r.S16At(8))) return false;
         windows = at + 1;
     }
     const QRectF dest(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);

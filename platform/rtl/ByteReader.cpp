@@ -1,5 +1,7 @@
 #include "platform/rtl/ByteReader.h"
 
+#include <cstring>
+
 bool TByteReader::Bytes(std::size_t count, const Byte*& start) {
     if (count > Left()) return false;
     start = data_ + pos_;
@@ -60,6 +62,13 @@ std::uint32_t TByteReader::U8At(std::size_t offset) { return Has(offset, 1) ? da
 std::uint32_t TByteReader::U16At(std::size_t offset) { return Has(offset, 2) ? LittleEndian(offset, 2) : Fail(); }
 
 std::uint32_t TByteReader::U32At(std::size_t offset) { return Has(offset, 4) ? LittleEndian(offset, 4) : Fail(); }
+
+float TByteReader::F32At(std::size_t offset) {
+    const std::uint32_t bits = U32At(offset);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
 
 std::uint32_t TByteReader::U16BeAt(std::size_t offset) { return Has(offset, 2) ? BigEndian(offset, 2) : Fail(); }
 

@@ -40,14 +40,27 @@ public:
     // lies inside the bytes, and its value, 0 when it does not (the reader
     // then counts as failed, so a damaged table is noticed once at the end
     // rather than at every read).
-    bool Has(std::size_t offset, std::size_t length) const { return offset <= size_ && length <= size_ - offset; }
+    bool Has(std::size_t offset, std::size_t length) const { return offset <= end_ && length <= end_ - offset; }
     std::uint32_t U8At(std::size_t offset);
     std::uint32_t U16At(std::size_t offset);
+    Integer S16At(std::size_t offset) { return Integer(std::int16_t(U16At(offset))); }
     std::uint32_t U32At(std::size_t offset);
+    Integer S32At(std::size_t offset) { return static_cast<Integer>(U32At(offset)); }
+    // A little-endian IEEE single, as its bits stand (not-a-number and
+    // infinities included).
+    float F32At(std::size_t offset);
     std::uint32_t U16BeAt(std::size_t offset);
     Integer S16BeAt(std::size_t offset) { return Integer(std::int16_t(U16BeAt(offset))); }
     std::uint32_t U32BeAt(std::size_t offset);
+    // The bytes at an offset the caller checked with Has.
+    const Byte* DataAt(std::size_t offset) const { return data_ + offset; }
+    // Offset reads and Has past end fail as past the bytes do, until the
+    // limit moves again (Limit(Size()) lifts it): a record's fields are
+    // read with the record's end as the limit.
+    void Limit(std::size_t end) { end_ = end < size_ ? end : size_; }
     bool Failed() const { return failed_; }
+    // The caller found the bytes damaged in a way the reads cannot see.
+    void SetFailed() { failed_ = true; }
 
 private:
     // The little- or big-endian value of size bytes at offset, which the
@@ -59,6 +72,7 @@ private:
 
     const Byte* data_;
     std::size_t size_;
+    std::size_t end_ = size_;
     std::size_t pos_ = 0;
     bool failed_ = false;
 };

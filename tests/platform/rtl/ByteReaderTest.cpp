@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -88,4 +89,36 @@ TEST(ByteReader, ReadsAtAnOffsetAnswerZeroOutsideAndMarkTheReaderFailed) {
     EXPECT_EQ(r.U8At(7), 0u);
     const std::vector<Byte> negative = {0xFF, 0xFE};
     EXPECT_EQ(TByteReader(negative).S16BeAt(0), -2);
+}
+
+TEST(ByteReader, SignedAndFloatReadsAtAnOffset) {
+    // -2 as 16 bits, -3 as 32 bits, then 1.5f and a not-a-number single.
+    const std::vector<Byte> bytes = {0xFE, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0x00, 0x00,
+                                     0xC0, 0x3F, 0x00, 0x00, 0xC0, 0x7F};
+    TByteReader r(bytes);
+    EXPECT_EQ(r.S16At(0), -2);
+    EXPECT_EQ(r.S32At(2), -3);
+    EXPECT_EQ(r.F32At(6), 1.5f);
+    EXPECT_TRUE(std::isnan(r.F32At(10)));
+    EXPECT_EQ(r.DataAt(6), bytes.data() + 6);
+    EXPECT_FALSE(r.Failed());
+    EXPECT_EQ(r.F32At(11), 0.0f);
+    EXPECT_TRUE(r.Failed());
+}
+
+TEST(ByteReader, ALimitEndsTheOffsetReadsUntilItMoves) {
+    TByteReader r(kBytes);
+    r.Limit(4);
+    EXPECT_TRUE(r.Has(0, 4));
+    EXPECT_FALSE(r.Has(2, 3));
+    EXPECT_EQ(r.U16At(2), 0x0403u);
+    EXPECT_FALSE(r.Failed());
+    EXPECT_EQ(r.U16At(3), 0u);
+    EXPECT_TRUE(r.Failed());
+    // The size stays the bytes' own, and a limit past them is the bytes.
+    EXPECT_EQ(r.Size(), kBytes.size());
+    r.Limit(SIZE_MAX);
+    EXPECT_TRUE(r.Has(0, kBytes.size()));
+    EXPECT_FALSE(r.Has(0, kBytes.size() + 1));
+    EXPECT_EQ(r.U16At(3), 0x0504u);
 }
