@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <string>
 
 #include "platform/fonts/FontTables.h"
 #include "platform/fonts/Fonts.h"
@@ -226,6 +227,56 @@ TEST(Fonts, AFaceIsOpenedOnlyWhenAFontIsMadeFromIt) {
     TScopedFont font(MakeFont("Caladea", -16, FW_BOLD, 1));
     EXPECT_EQ(GetFontFaceName(font.Font), "Caladea");
     EXPECT_TRUE(mapped());
+}
+
+// What the catalog reads from each installed face with plain file reads is
+// what the same tables say when FreeType has opened the face.
+TEST(Fonts, TheCatalogReadsTheFactsTheOpenedFaceHolds) {
+    auto facts = [](const qrv::TFaceInfo& i) {
+        return std::vector<std::pair<std::string, std::int64_t>>{
+            {"Bold", i.Bold}, {"Italic", i.Italic}, {"WeightClass", i.WeightClass},
+            {"UnitsPerEm", i.UnitsPerEm}, {"WinAscent", i.WinAscent}, {"WinDescent", i.WinDescent},
+            {"HheaAscender", i.HheaAscender}, {"HheaDescender", i.HheaDescender},
+            {"HheaLineGap", i.HheaLineGap}, {"AdvanceWidthMax", i.AdvanceWidthMax},
+            {"AvgCharWidth", i.AvgCharWidth}, {"CodePageRange1", i.CodePageRange1},
+            {"HasCodePageRange", i.HasCodePageRange}, {"SymbolCmap", i.SymbolCmap},
+            {"FixedPitch", i.FixedPitch}, {"PanoseFamily", i.PanoseFamily}, {"PanoseSerif", i.PanoseSerif},
+            {"UnderlinePosition", i.UnderlinePosition}, {"UnderlineThickness", i.UnderlineThickness},
+            {"StrikeoutPosition", i.StrikeoutPosition}, {"StrikeoutSize", i.StrikeoutSize}};
+    };
+    std::set<AnsiString> families;
+    EnumFontFamiliesEx("", DEFAULT_CHARSET, [&](const TEnumFontRecord& r) {
+        families.insert(r.LogFont.lfFaceName);
+        return 1;
+    });
+    std::set<std::pair<AnsiString, Integer>> checked;
+    for (const AnsiString& family : families) {
+        for (Integer style = 0; style < 4; ++style) {
+            TScopedFont font(MakeFont(family.c_str(), -16, style & 1 ? FW_BOLD : FW_NORMAL, Byte(style >> 1)));
+            TFontGlyphSource source;
+            ASSERT_TRUE(GetFontGlyphSource(font.Font, source)) << family;
+            if (!checked.insert({source.FilePath, source.FaceIndex}).second) continue;
+            SCOPED_TRACE(source.FilePath);
+            auto table = [&](char a, char b, char c, char d) {
+                const LongWord tag = qrv::MakeTableTag(a, b, c, d);
+                qrv::TTableBytes bytes;
+                const LongWord size = GetFontTableData(font.Font, tag, 0, nullptr, 0);
+                if (size == GDI_ERROR) return bytes;
+                bytes.resize(size);
+                GetFontTableData(font.Font, tag, 0, bytes.data(), size);
+                return bytes;
+            };
+            qrv::TFaceInfo opened;
+            ASSERT_TRUE(qrv::ReadFaceInfo(table('h', 'e', 'a', 'd'), table('h', 'h', 'e', 'a'),
+                                          table('O', 'S', '/', '2'), table('p', 'o', 's', 't'),
+                                          table('n', 'a', 'm', 'e'), table('c', 'm', 'a', 'p'), opened));
+            qrv::TFaceInfo read;
+            ASSERT_TRUE(qrv::ReadFontFileFaceInfo(source.FilePath, source.FaceIndex, read));
+            EXPECT_EQ(read.Family, opened.Family);
+            EXPECT_EQ(facts(read), facts(opened));
+        }
+    }
+    EXPECT_EQ(checked.size(), GetInstalledFontFiles().size());
 }
 
 TEST(Fonts, UnknownFacesAndStylesResolveToInstalledFaces) {
