@@ -93,9 +93,35 @@ std::intptr_t TBoardListBox::SelectedObject() const {
     return empty_ || index < 0 || index >= static_cast<int>(rows_.size()) ? 0 : rows_[std::size_t(index)].Object;
 }
 
+std::vector<std::intptr_t> TBoardListBox::SelectedObjects() const {
+    std::vector<std::intptr_t> objects;
+    if (empty_) return objects;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (Selected(static_cast<int>(i))) objects.push_back(rows_[i].Object);
+    }
+    return objects;
+}
+
+std::intptr_t TBoardListBox::KeptObject() const {
+    if (empty_) return 0;
+    const int count = static_cast<int>(rows_.size());
+    for (int i = std::max(0, ItemIndex()); i < count; ++i) {
+        if (!Selected(i)) return rows_[std::size_t(i)].Object;
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        if (!Selected(i)) return rows_[std::size_t(i)].Object;
+    }
+    return 0;
+}
+
 void TBoardListBox::SelectRow(int index) {
     if (empty_) index = -1;
     if (index != ItemIndex()) SetItemIndex(index);
+    // A row chosen for the person (the caret's, a search's) is the only
+    // one highlighted.
+    if (MultiSelect) {
+        for (int i = 0; i < Count(); ++i) SetSelected(i, i == index);
+    }
     if (index >= 0) {
         const int visible = std::max(1, TListBox::Rows());
         if (index < TopIndex()) SetTopIndex(index);

@@ -31,9 +31,16 @@ public:
     // for each of its lines (parted by "\r").
     bool SetRows(const std::vector<TRow>& rows, const AnsiString& placeholder);
     const std::vector<TRow>& RowData() const { return rows_; }
-    // The selected row's object, or 0.
+    // The selected row's object, or 0 (with MultiSelect: the focused row's).
     std::intptr_t SelectedObject() const;
-    // Selects the row (-1: none) and scrolls it into view.
+    // The objects of the selected rows in list order (with MultiSelect all
+    // those highlighted, else the selected row's).
+    std::vector<std::intptr_t> SelectedObjects() const;
+    // The row that stays current when the selected rows go: from the
+    // focused row on the first one not selected, else the last one not
+    // selected; 0 when every row is selected.
+    std::intptr_t KeptObject() const;
+    // Selects the row alone (-1: none) and scrolls it into view.
     void SelectRow(int index);
 
     // Gathers typed characters into a search over the rows.

@@ -32,6 +32,7 @@ constexpr Byte FormatHyperlinksKind = 44;
 
 TBookmarkPanel::TBookmarkPanel() : list_(std::make_unique<TBoardListBox>()) {
     list_->SetParent(this);
+    list_->MultiSelect = true;
     list_->OnClick = [this](TListBox&) {
         if (!doc_) return;
         TBoardDocState& state = BoardStateOf(*doc_);
@@ -124,6 +125,7 @@ void TBookmarkPanel::RenameSelected() {
     TField* bookmark = Selected();
     if (!bookmark) return;
     TDoc& doc = *doc_;
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
     const WideString oldName = bookmark->Instruction;
     std::vector<WideString> others;
     for (const TBoardListBox::TRow& row : list_->RowData()) {
@@ -173,26 +175,34 @@ void TBookmarkPanel::RenameSelected() {
 }
 
 void TBookmarkPanel::DeleteSelected() {
-    TField* bookmark = Selected();
-    if (!bookmark) return;
-    // The row after the deleted one becomes current, else the one before.
-    const std::vector<TBoardListBox::TRow>& rows = list_->RowData();
-    const std::size_t row = std::size_t(list_->ItemIndex());
-    TField* next = nullptr;
-    if (row + 1 < rows.size()) next = reinterpret_cast<TField*>(rows[row + 1].Object);
-    else if (row > 0) next = reinterpret_cast<TField*>(rows[row - 1].Object);
-    AnsiString name = WideToUtf8(bookmark->Instruction);
-    doc_->PerformOperation(otRemoveBookmark, {&name});
-    doc_->UpdateFieldIndex();
+    if (!doc_) return;
+    std::vector<AnsiString> names;
+    for (std::intptr_t object : list_->SelectedObjects())
+        names.push_back(WideToUtf8(reinterpret_cast<TField*>(object)->Instruction));
+    if (names.empty()) return;
+    TDoc& doc = *doc_;
+    // The page is not filled again while a preview shows: the preview of
+    // the row pointed at ends, so that the deleted rows go.
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    TField* next = reinterpret_cast<TField*>(list_->KeptObject());
+    // One step of undo for all of them.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        doc.PerformOperation(otRemoveBookmark, {&names[i]});
+        if (i > 0) doc.ChainFollowUp();
+    }
+    doc.UpdateFieldIndex();
     MakeCurrent(next);
-    doc_->InvalidateWindow();
+    doc.InvalidateWindow();
     BoardRequestUIUpdate();
 }
 
 void TBookmarkPanel::LinkSelectionToBookmark() {
     TField* bookmark = Selected();
-    if (!bookmark || !doc_->HasSelection()) return;
+    if (!bookmark) return;
     TDoc& doc = *doc_;
+    // The link goes over the person's selection, not over a previewed one.
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    if (!doc.HasSelection()) return;
     WideString instruction = BuildHyperlinkInstruction(AnsiString(), WideToUtf8(bookmark->Instruction), WideString());
     WideString shown;
     doc.NextOperationKind = FormatHyperlinksKind;

@@ -3,11 +3,12 @@
 // name ("Internal" "Flags" bit 17) or in text order. The current row is
 // the one the person chose, or, once the caret moved, the last bookmark
 // that starts at or before the caret. A double click or Enter goes to the
-// bookmark; typing searches the names; Delete runs the delete command;
+// bookmark; Ctrl+click and Shift+click select several rows; typing
+// searches the names; Delete runs the delete command;
 // pointing at a row previews the bookmark (with hover previews on) and
 // shows a name cut off by the list whole in a hint. The
-// page's commands (go to, rename, delete, link the selection to the
-// bookmark) act on the selected row.
+// page's commands (go to, rename, link the selection to the bookmark) act
+// on the focused row, delete on every selected one.
 
 #include <memory>
 
@@ -32,8 +33,8 @@ public:
     // renames it in one undoable step; hyperlinks to the old name are
     // offered to follow it (optional message 45).
     void RenameSelected();
-    // Removes the selected bookmark (one undoable step); the next row (else
-    // the one before) becomes current.
+    // Removes the selected bookmarks (one undoable step); from the focused
+    // row on the first row left (else the last one left) becomes current.
     void DeleteSelected();
     // Makes the document's selection a hyperlink to the selected bookmark,
     // in place of the hyperlinks inside it (one undoable step).

@@ -24,6 +24,7 @@ AnsiString IndexEntryRowText(const WideString& instruction) {
 
 TIndexPanel::TIndexPanel() : TListPage("Index entries:", "<No index entries in document>") {
     List().TypeAhead = true;
+    List().MultiSelect = true;
     List().OnKey = [](TBoardListBox&, WPARAM key) {
         if (key != VK_DELETE) return false;
         BoardExecute(board::DeleteIndexEntryCommand);
@@ -42,16 +43,14 @@ TField* TIndexPanel::SelectedEntry() const {
 }
 
 void TIndexPanel::DeleteEntries() {
-    TField* entry = SelectedEntry();
-    if (!entry) return;
-    TDoc& doc = *Doc();
-    const std::vector<TBoardListBox::TRow>& rows = List().RowData();
-    const std::size_t row = std::size_t(List().ItemIndex());
-    std::intptr_t kept = 0;
-    if (row + 1 < rows.size()) kept = rows[row + 1].Object;
-    else if (row > 0) kept = rows[row - 1].Object;
+    if (!Doc()) return;
     TList<TField> gone;
-    gone.Add(entry);
+    for (std::intptr_t object : List().SelectedObjects()) gone.Add(reinterpret_cast<TField*>(object));
+    if (gone.Count() == 0) return;
+    TDoc& doc = *Doc();
+    // The page is not filled again while a preview shows.
+    if (doc.PreviewActive) doc.CancelSelectionPreview();
+    const std::intptr_t kept = List().KeptObject();
     doc.PerformOperation(otRemoveFields, {&gone});
     Pick(kept);
     doc.InvalidateWindow();

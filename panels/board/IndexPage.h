@@ -3,7 +3,8 @@
 // fields) in text order, each with its entry text and what its switches
 // say (cross-reference, page range, bold, italic); the current entry is the
 // last one that starts at or before the caret, else the first after it. A
-// double click or Enter puts the caret at the entry (command 5320); typing
+// double click or Enter puts the caret at the entry (command 5320);
+// Ctrl+click and Shift+click select several rows; typing
 // searches the entries; Delete runs command 5310; pointing at a row
 // previews the entry (with hover previews on) and shows a row cut off by
 // the list whole in a hint.
@@ -18,8 +19,8 @@ public:
 
     // The selected entry (an XE field), or nullptr.
     TField* SelectedEntry() const;
-    // Deletes the selected entry (one undoable step); the entry after it,
-    // else the one before, becomes current.
+    // Deletes the selected entries (one undoable step); from the focused
+    // row on the first entry left, else the last one left, becomes current.
     void DeleteEntries();
     // The entry's instruction was changed from the page: it stays current.
     void EntryChanged(TField* entry);

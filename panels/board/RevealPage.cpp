@@ -314,6 +314,24 @@ void TRevealPanel::SelectFragments(TDoc& doc, const std::vector<TDocRange>& rang
     TPooledFragment fragment;
     AssignRanges(*fragment, ranges);
     if (withCtrl) {
+        // Ranges that are all locked already are unlocked again.
+        doc.UpdateFieldIndex();
+        TList<TField> unlock;
+        bool allLocked = true;
+        for (const TDocRange& range : ranges) {
+            bool found = false;
+            for (TField* marker : doc.LockMarkerList) {
+                if (!SameDocRanges(doc.GetFieldRange(marker), range)) continue;
+                unlock.Add(marker);
+                found = true;
+            }
+            allLocked = allLocked && found;
+        }
+        if (allLocked && unlock.Count() > 0) {
+            doc.PerformOperation(otLockSelection, {&unlock});
+            doc.InvalidateWindow();
+            return;
+        }
         // Locked as a passing selection; the person's selection stays.
         TPooledFragment saved;
         saved->Assign(*doc.Selection);

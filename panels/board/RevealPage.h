@@ -4,10 +4,11 @@
 // document") and the report in a hyperlink box, rebuilt only when its text
 // changes. The category headings fold, the check box switches to the
 // whole document, a fragment or object link selects those fragments (with
-// Ctrl held it locks them), the fold links list a line's ranges, and the
-// links of the scope's, a line's or a range's font format, paragraph
-// format, language and style open their dialogs, whose changes go there in
-// one undoable step; in the direct-formatting mode a line's remove link
+// Ctrl held it locks them, or unlocks them when they are locked), the
+// fold links list a line's ranges, and the links of the scope's, a line's
+// or a range's font format, paragraph format, language and style open
+// their dialogs, whose changes go there in one undoable step; in the
+// direct-formatting mode a line's remove link
 // gives it its style's formatting back, its include link makes the style
 // take it. Pointing at a fragment link previews it as the
 // selection while the board's hover previews are on. "Compare formatting" records two fragments
@@ -57,7 +58,7 @@ private:
     bool EditFormats(TDoc& doc, Integer action, const TCompoundFragment& target, const TCharFormat& chars,
                      const TParFormat& pars);
     // The fragments become the selection, or are locked (withCtrl) with
-    // the selection left as it was.
+    // the selection left as it was; locked fragments are unlocked.
     void SelectFragments(TDoc& doc, const std::vector<TDocRange>& ranges, bool withCtrl);
     // The style command on the fragments as the selection, which is put
     // back after it.

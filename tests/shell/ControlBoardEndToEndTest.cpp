@@ -264,6 +264,60 @@ TEST_F(TProgramFixture, TypingOnTheBookmarksPageFindsABookmarkAndDeleteRemovesIt
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
+// Three bookmarks in text order.
+const char* ThreeMarksRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+    "\\pard First {\\*\\bkmkstart zeta}place{\\*\\bkmkend zeta} here.\\par"
+    "\\pard Second {\\*\\bkmkstart mid}line{\\*\\bkmkend mid}.\\par"
+    "\\pard Third {\\*\\bkmkstart alpha}spot{\\*\\bkmkend alpha}.\\par}";
+
+// Whether a row of the Bookmarks page shows highlighted: its middle line.
+bool RowLit(const QImage& screen, const TWindowGeometry& g, int middle) {
+    for (int x = 8; x < 160; ++x) {
+        if (ColorAt(screen, g, x, middle) == HighlightColor) return true;
+    }
+    return false;
+}
+
+// A click on the second bookmark and a Ctrl+click on the third highlight
+// both; Delete takes both away, from the list at once (the mouse resting
+// on a row previews it meanwhile) and from the saved file.
+TEST_F(TProgramFixture, CtrlClickingTwoBookmarksAndDeleteRemovesBoth) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("marks.rtf", ThreeMarksRtf);
+    std::string main;
+    const pid_t running = StartOnTheBookmarksPage(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+
+    // The first bookmark is current: its row shows where the rows are.
+    const TRow first = HighlightedRow(SettledScreen(), g);
+    ASSERT_GE(first.Top, 0) << "no current bookmark shows";
+    const int height = first.Bottom - first.Top;
+    const auto middle = [&](int row) { return first.Top + row * height + height / 2; };
+    Xdo("mousemove --window " + main + " 40 " + std::to_string(middle(1)) + " click 1");
+    Xdo("mousemove --window " + main + " 40 " + std::to_string(middle(2)));
+    Xdo("keydown ctrl click 1 keyup ctrl");
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) {
+        return !RowLit(s, g, middle(0)) && RowLit(s, g, middle(1)) && RowLit(s, g, middle(2));
+    })) << "the two bookmarks did not show selected";
+
+    Xdo("key --delay 120 Delete");
+    // Only the first bookmark is left, highlighted as the current one.
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) {
+        return RowLit(s, g, middle(0)) && !RowLit(s, g, middle(1)) && !RowLit(s, g, middle(2));
+    })) << "the deleted rows still show selected";
+    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    EXPECT_FALSE(Has(saved, "bkmkstart mid")) << "the second bookmark is still saved";
+    EXPECT_FALSE(Has(saved, "bkmkstart alpha")) << "the third bookmark is still saved";
+    EXPECT_TRUE(Has(saved, "bkmkstart zeta")) << "the bookmark not chosen went too";
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 // "a" and Enter on the Bookmarks page go to "alpha" in the document: what
 // is typed next lands there.
 TEST_F(TProgramFixture, EnterOnTheBookmarksPageGoesToTheBookmark) {

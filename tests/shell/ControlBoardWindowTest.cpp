@@ -1864,6 +1864,74 @@ TEST_F(TControlBoardPagesFixture, TypingOnTheBookmarksPageFindsARowAndDeleteRemo
     EXPECT_EQ(doc->Caret.Offset, 6);
 }
 
+// Three bookmarks in text order: "zeta", "mid", "alpha".
+struct TThreeBookmarksFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard First {\\*\\bkmkstart zeta}place{\\*\\bkmkend zeta} here.\\par"
+               "\\pard Second {\\*\\bkmkstart mid}line{\\*\\bkmkend mid}.\\par"
+               "\\pard Third {\\*\\bkmkstart alpha}spot{\\*\\bkmkend alpha}.\\par}";
+    }
+    // A click on a row with the keys held (MK_CONTROL, MK_SHIFT).
+    static void ClickRow(TBoardListBox& list, int row, WPARAM keys) {
+        const LPARAM at = At(5, row * list.ItemHeight + list.ItemHeight / 2);
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        list.Perform(WM_LBUTTONUP, keys, at);
+    }
+};
+
+// Ctrl+click and Shift+click select several bookmarks; Delete removes them
+// all in one undoable step, even while the mouse resting on a row previews
+// it, and the row left after the focused one is the only one highlighted.
+TEST_F(TThreeBookmarksFixture, SeveralBookmarksSelectedOnTheBookmarksPageGoWithOneDelete) {
+    Options.Internal.Flags &= ~BookmarksByNameFlag;
+    Options.View.Flags |= 0x200;
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    TBoardListBox& list = page.List();
+    ASSERT_EQ(Texts(list), (std::vector<std::string>{"zeta", "mid", "alpha"}));
+    struct TCase {
+        const char* Name;
+        WPARAM SecondKeys;
+        std::vector<std::string> Left;
+    };
+    const std::vector<TCase> cases = {
+        {"Ctrl+click adds a row apart; the row before the focused one stays", MK_CONTROL, {"mid"}},
+        {"Shift+click adds the rows between; the row after them stays", MK_SHIFT, {"alpha"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClickRow(list, 0, 0);
+        Refresh();
+        ClickRow(list, c.SecondKeys == MK_CONTROL ? 2 : 1, c.SecondKeys);
+        Refresh();
+        EXPECT_EQ(list.SelCount(), 2) << "the refresh kept the rows chosen";
+        // The mouse rests on the row it clicked: its bookmark is previewed.
+        PointAtRow(list, c.SecondKeys == MK_CONTROL ? 2 : 1);
+        ASSERT_TRUE(doc->PreviewActive);
+        list.Perform(WM_KEYDOWN, VK_DELETE, 0);
+        Refresh();
+        EXPECT_EQ(Texts(list), c.Left);
+        EXPECT_EQ(list.SelCount(), 1);
+        EXPECT_TRUE(list.Selected(0));
+        doc->UpdateFieldIndex();
+        ASSERT_EQ(doc->BookmarkNames.Count(), 1);
+        EXPECT_EQ(WideToUtf8(doc->BookmarkNames.Get(0)), c.Left[0]);
+        doc->Undo(true);
+        Refresh();
+        EXPECT_EQ(Texts(list), (std::vector<std::string>{"zeta", "mid", "alpha"})) << "one undo brings both back";
+    }
+    // Every row selected: none is current afterwards.
+    ClickRow(list, 0, 0);
+    ClickRow(list, 2, MK_SHIFT);
+    EXPECT_EQ(list.KeptObject(), 0);
+    list.Perform(WM_KEYDOWN, VK_DELETE, 0);
+    Refresh();
+    doc->UpdateFieldIndex();
+    EXPECT_EQ(doc->BookmarkNames.Count(), 0);
+    EXPECT_FALSE(list.Enabled()) << "the placeholder shows";
+}
+
 TEST_F(TControlBoardPagesFixture, TheBookmarksDialogListsTheBookmarksAndTakesOnlyAKnownName) {
     Options.Internal.Flags &= ~BookmarksByNameFlag;
     TBookmarkForm form(*doc, "");
@@ -3008,6 +3076,29 @@ TEST_F(TSectionedFixture, TheIndexPageListsTheEntriesWithTheirSwitchesAndGoesToO
     EXPECT_EQ(IndexEntryRowText(u"XE \"Plum\" \\r range \\b \\i"), "Plum (page range - bookmark \"range\", bold & italic)");
 }
 
+// Shift+click selects both index entries; Delete removes them in one
+// undoable step.
+TEST_F(TSectionedFixture, BothIndexEntriesSelectedGoWithOneDelete) {
+    ShowPage(board::pgIndex);
+    auto& page = dynamic_cast<TIndexPanel&>(*main.ControlBoard()->Page(board::pgIndex));
+    TBoardListBox& list = page.List();
+    const LPARAM first = At(5, list.ItemHeight / 2), second = At(5, list.ItemHeight * 3 / 2);
+    list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, first);
+    list.Perform(WM_LBUTTONUP, 0, first);
+    list.Perform(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, second);
+    list.Perform(WM_LBUTTONUP, MK_SHIFT, second);
+    Refresh();
+    EXPECT_EQ(list.SelCount(), 2);
+    list.Perform(WM_KEYDOWN, VK_DELETE, 0);
+    Refresh();
+    EXPECT_FALSE(list.Enabled()) << "no entry left";
+    doc->UpdateIndexEntryList();
+    EXPECT_EQ(doc->IndexEntryList.Count(), 0);
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Apple (bold)", "Pear (cross-reference: \"see Apple\")"}));
+}
+
 // With hover previews on, pointing at an index entry previews it with a
 // character on each side; leaving the list ends the preview.
 TEST_F(TSectionedFixture, PointingAtAnIndexEntryPreviewsItInTheDocument) {
@@ -3349,7 +3440,8 @@ struct TRevealLinesFixture : TRevealFixture {
 
 // The objects and special characters are counted by kind, the fields by
 // type; a kind's link selects its objects, and with Ctrl held locks them
-// while the selection stays; pointing at the link tells what a click does.
+// while the selection stays (and unlocks them when locked); pointing at the
+// link tells what a click does.
 TEST_F(TRevealLinesFixture, TheObjectsAreCountedByKindAndTheirLinksSelectOrLockThem) {
     const std::string report = Report();
     for (const char* count : {"tab characters: \f1\f", "nonbreaking spaces: \f1\f", "hyperlinks: \f1\f", "Fields"})
@@ -3385,6 +3477,10 @@ TEST_F(TRevealLinesFixture, TheObjectsAreCountedByKindAndTheirLinksSelectOrLockT
     EXPECT_EQ(doc->LockMarkerList.Count(), lockedBefore + 1) << "Ctrl+click locks the non-breaking space";
     EXPECT_FALSE(doc->HasSelection()) << "and leaves the selection as it was";
     EXPECT_EQ(doc->Caret.Offset, 0);
+    Page().LinkClicked(1005, Arguments(1005).at(0), true);
+    Refresh();
+    EXPECT_EQ(doc->LockMarkerList.Count(), lockedBefore) << "Ctrl+click again unlocks it";
+    EXPECT_FALSE(doc->HasSelection());
 }
 
 // A value found in several fragments is one line; its fold link lists the
