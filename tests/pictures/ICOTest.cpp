@@ -13,6 +13,7 @@
 #include "pictures/PNG.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
+#include "tests/document/model/PictureTestSupport.h"
 
 namespace {
 
@@ -62,27 +63,6 @@ std::vector<Byte> AlphaPicture(int side) {
     return dib;
 }
 
-std::vector<Byte> IconFile(const std::vector<std::vector<Byte>>& pictures, const std::vector<int>& sides) {
-    std::vector<Byte> file;
-    Put16(file, 0);
-    Put16(file, 1);
-    Put16(file, unsigned(pictures.size()));
-    std::size_t at = 6 + 16 * pictures.size();
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        file.push_back(Byte(sides[i] & 0xFF));
-        file.push_back(Byte(sides[i] & 0xFF));
-        file.push_back(0);
-        file.push_back(0);
-        Put16(file, 1);
-        Put16(file, 32);
-        Put32(file, unsigned(pictures[i].size()));
-        Put32(file, unsigned(at));
-        at += pictures[i].size();
-    }
-    for (const auto& p : pictures) file.insert(file.end(), p.begin(), p.end());
-    return file;
-}
-
 COLORREF IconPixel(TBitmap& bitmap, int x, int y) {
     const auto* row = static_cast<const Byte*>(bitmap.ScanLine(y));
     return RGB(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
@@ -91,7 +71,7 @@ COLORREF IconPixel(TBitmap& bitmap, int x, int y) {
 constexpr COLORREF Grey = RGB(200, 200, 200);
 
 TEST(IcoReader, ThePictureThatSuitsTheSizeIsReadWithItsTransparentPixelsInTheBackground) {
-    const std::vector<Byte> file = IconFile({FourBitPicture(32), FourBitPicture(16), AlphaPicture(48)}, {32, 16, 48});
+    const std::vector<Byte> file = qrv::test::IconFileOf({FourBitPicture(32), FourBitPicture(16), AlphaPicture(48)}, {32, 16, 48});
     struct TCase {
         int Size, Side;
     } const cases[] = {{16, 16}, {20, 32}, {32, 32}, {40, 48}, {64, 48}};
@@ -124,7 +104,7 @@ TEST(IcoReader, APngPictureInsideIsRead) {
     std::vector<Byte> png(std::size_t(stream.Size()));
     stream.SetPosition(0);
     stream.ReadBuffer(png.data(), Integer(png.size()));
-    const std::unique_ptr<TBitmap> picture = ReadIco(IconFile({png}, {24}), 16, Grey);
+    const std::unique_ptr<TBitmap> picture = ReadIco(qrv::test::IconFileOf({png}, {24}), 16, Grey);
     ASSERT_EQ(picture->Width(), 24);
     EXPECT_EQ(IconPixel(*picture, 3, 3), RGB(0, 0, 255));
 }
@@ -133,7 +113,7 @@ TEST(IcoReader, APngPictureInsideIsRead) {
 // header size pointed anywhere, is refused or read; a damaged best picture
 // gives way to the other one.
 TEST(IcoReader, DamagedFilesAreRefusedWithoutReadingPastTheirBytes) {
-    const std::vector<Byte> file = IconFile({FourBitPicture(16), AlphaPicture(32)}, {16, 32});
+    const std::vector<Byte> file = qrv::test::IconFileOf({FourBitPicture(16), AlphaPicture(32)}, {16, 32});
     for (std::size_t length = 0; length < file.size(); ++length) {
         const std::vector<Byte> cut(file.begin(), file.begin() + std::ptrdiff_t(length));
         try {

@@ -144,6 +144,29 @@ inline std::vector<Byte> IcoBytes(int side, const std::function<unsigned(int, in
     return b;
 }
 
+// An icon file of the pictures (PNG files or bitmaps as icons hold them),
+// each listed as a 32-bit square of its side.
+inline std::vector<Byte> IconFileOf(const std::vector<std::vector<Byte>>& pictures, const std::vector<int>& sides) {
+    std::vector<Byte> file(6 + 16 * pictures.size(), 0);
+    auto put = [&](std::size_t at, unsigned v, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at + std::size_t(i)] = Byte(v >> (8 * i));
+    };
+    put(2, 1, 2);
+    put(4, unsigned(pictures.size()), 2);
+    std::size_t at = file.size();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        file[entry] = file[entry + 1] = Byte(sides[i] & 0xFF);
+        put(entry + 4, 1, 2);
+        put(entry + 6, 32, 2);
+        put(entry + 8, unsigned(pictures[i].size()), 4);
+        put(entry + 12, unsigned(at), 4);
+        at += pictures[i].size();
+    }
+    for (const auto& p : pictures) file.insert(file.end(), p.begin(), p.end());
+    return file;
+}
+
 inline std::string WriteSandboxFile(const std::string& name, const std::vector<Byte>& bytes) {
     const std::string path = SandboxFile(name);
     TFileStream out(path, fmCreate);
