@@ -16,7 +16,7 @@
 #include "document/layout/Page.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"

@@ -15,7 +15,7 @@
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"

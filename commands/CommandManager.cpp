@@ -12,7 +12,7 @@
 #include "dialogs/format/ChooseLayout.h"
 #include "dialogs/styles/EditStyleListFrm.h"
 #include "dialogs/styles/ListFormatFrm.h"
-#include "document/model/TextConversion.h"
+#include "document/model/editing/TextConversion.h"
 #include "document/model/Document.h"
 #include "foundation/forms/CommandForm.h"
 #include "foundation/system/FilesAndSystem.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands/CommandIds.h"
-#include "document/model/FormatBrush.h"
+#include "document/model/formatting/FormatBrush.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/res/Resources.h"
 #include "platform/rtl/Strings.h"

@@ -15,7 +15,7 @@
 #include "platform/rtl/NumberText.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "panels/palette/FormatPalette.h"

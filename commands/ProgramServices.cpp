@@ -11,7 +11,7 @@
 #include "document/layout/HyphenationService.h"
 #include "document/layout/PrintCommands.h"
 #include "document/model/Document.h"
-#include "document/model/SelectionCopy.h"
+#include "document/model/selection/SelectionCopy.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/text/LangManager.h"

@@ -12,7 +12,7 @@
 #include "dialogs/format/FontPreview.h"
 #include "document/model/DocPosition.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/layout/PaintSupport.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/DrawUtils.h"

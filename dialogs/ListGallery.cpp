@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "document/model/AutoList.h"
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/RtfSettingText.h"
 #include "formats/import/DocOpeningOptions.h"

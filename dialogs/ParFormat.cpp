@@ -10,7 +10,7 @@
 #include "dialogs/format/DefaultTemplateHook.h"
 #include "dialogs/format/EditTabFrm.h"
 #include "document/model/DocPosition.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Document.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -10,7 +10,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "find/DocSearchState.h"
 #include "find/SearchPattern.h"
 #include "foundation/tables/MeasureUnits.h"

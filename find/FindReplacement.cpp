@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocMoveFragment.h"
+#include "document/model/editing/DocMoveFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
-#include "document/model/PasteData.h"
-#include "document/model/PostActions.h"
+#include "document/model/paste/PasteData.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/operations/NullOperation.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"

@@ -8,7 +8,7 @@
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "foundation/app/ProgramStatus.h"

@@ -13,8 +13,8 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/fields/Field.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/styles/FormatRecords.h"
 #include "foundation/system/AppDataFolders.h"

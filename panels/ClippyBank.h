@@ -31,7 +31,7 @@ public:
     // template. A file that cannot be read leaves the template's bank.
     static std::unique_ptr<TClippyBank> LoadClippyBank();
     // A scratch clip document with the source's selection appended: the
-    // selection copy service of the model (document/model/SelectionCopy.h).
+    // selection copy service of the model (document/model/selection/SelectionCopy.h).
     static std::unique_ptr<TDoc> CopyOfSelection(TDoc& source);
 
     TDoc& ClipDoc() const { return *clipDoc_; }

@@ -9,7 +9,7 @@
 #include "commands/CommandManager.h"
 #include "dialogs/pages/PageNumFrm.h"
 #include "document/model/AutoList.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Document.h"
 #include "document/structure/TableTemplates.h"
 #include "foundation/app/App.h"

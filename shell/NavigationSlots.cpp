@@ -6,7 +6,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/settings/Options.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <array>
 #include <memory>
 
-#include "document/model/FieldResults.h"
+#include "document/model/fields/FieldResults.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SysTypes.h"

@@ -13,7 +13,7 @@
 #include "dialogs/format/ScaleFont.h"
 #include "dialogs/spelling/DefLangForm.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"

@@ -11,7 +11,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/structure/ListLevelIndents.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "panels/board/BoardPageTable.h"

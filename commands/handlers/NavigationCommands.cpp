@@ -20,7 +20,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"

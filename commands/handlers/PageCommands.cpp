@@ -10,7 +10,7 @@
 #include "dialogs/styles/ApplyDocTemplateFrm.h"
 #include "dialogs/pages/PgnFmtFrm.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/ControlBoard.h"

@@ -12,12 +12,12 @@
 #include "dialogs/pictures/HorizontalLineForm.h"
 #include "dialogs/pictures/ShpFormat.h"
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeFormatting.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeFormatting.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "platform/rtl/List.h"
 
 namespace {

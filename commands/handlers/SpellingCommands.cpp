@@ -12,7 +12,7 @@
 #include "dialogs/spelling/AdjustWordCaseForm.h"
 #include "dialogs/spelling/UserDictionaries.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "language/SpellcheckManager.h"

@@ -22,7 +22,7 @@
 #include "dialogs/tables/TableProps.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"

@@ -13,7 +13,7 @@
 #include "commands/CommandManager.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"

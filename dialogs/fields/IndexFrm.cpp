@@ -8,7 +8,7 @@
 
 #include "document/model/DocPosition.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/layout/PaintSupport.h"
 #include "formats/import/DocOpeningOptions.h"

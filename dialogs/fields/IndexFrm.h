@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogs/fields/ScrollingPreview.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "document/model/FieldInstructions.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/CheckBox.h"

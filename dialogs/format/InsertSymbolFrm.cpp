@@ -11,7 +11,7 @@
 #include "dialogs/CommandServices.h"
 #include "dialogs/HotKeyServices.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"

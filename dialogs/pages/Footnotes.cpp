@@ -10,7 +10,7 @@
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/pages/ConvertNotes.h"
 #include "document/model/Document.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -11,7 +11,7 @@
 
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
-#include "document/model/InsertNoteOptions.h"
+#include "document/model/fields/InsertNoteOptions.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"

@@ -10,7 +10,7 @@
 #include "document/layout/DocPrint.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
-#include "document/model/SectionFormatChange.h"
+#include "document/model/formatting/SectionFormatChange.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "document/model/Section.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Gdi.h"

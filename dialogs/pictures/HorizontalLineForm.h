@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogs/format/ColorPalComboBox.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/model/DocGraphic.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/Shape.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {

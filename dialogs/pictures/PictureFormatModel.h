@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/styles/FormatRecords.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "platform/rtl/SysTypes.h"
 
 class TShape;

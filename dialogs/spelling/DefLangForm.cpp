@@ -6,7 +6,7 @@
 
 #include "dialogs/format/DefaultTemplateHook.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/text/LangManager.h"

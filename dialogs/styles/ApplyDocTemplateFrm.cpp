@@ -7,7 +7,7 @@
 
 #include "dialogs/styles/StyleListEdit.h"
 #include "document/model/Document.h"
-#include "document/model/FormatStyleListInfo.h"
+#include "document/model/formatting/FormatStyleListInfo.h"
 #include "document/model/Section.h"
 #include "document/model/TemplateDoc.h"
 #include "foundation/forms/FormEx.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "document/model/AutoList.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Gdi.h"

@@ -13,7 +13,7 @@
 #include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
-#include "document/model/FormatStyleListInfo.h"
+#include "document/model/formatting/FormatStyleListInfo.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -14,7 +14,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/PictureFactory.h"
+#include "document/model/shapes/PictureFactory.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "document/model/AutoList.h"
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"

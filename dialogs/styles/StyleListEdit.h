@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/model/FormatStyleListInfo.h"
+#include "document/model/formatting/FormatStyleListInfo.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 

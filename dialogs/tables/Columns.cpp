@@ -9,7 +9,7 @@
 #include "dialogs/tables/ColumnPresets.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
-#include "document/model/SectionFormatChange.h"
+#include "document/model/formatting/SectionFormatChange.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"

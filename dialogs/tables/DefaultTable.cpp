@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "formats/export/DocSavingOptions.h"
 #include "platform/rtl/TextCompare.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "document/model/EditingUtilities.h"
+#include "document/model/editing/EditingUtilities.h"
 #include "foundation/graphics/ColorManager.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "dialogs/tables/TableBorderEdit.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/EditingUtilities.h"
+#include "document/model/editing/EditingUtilities.h"
 #include "document/model/Section.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document/layout/Line.h"
-#include "document/model/DocPaste.h"
+#include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 

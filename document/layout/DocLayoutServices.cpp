@@ -13,12 +13,12 @@
 #include "document/layout/Paginator.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
-#include "document/model/Field.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/fields/Field.h"
 
 namespace {
 

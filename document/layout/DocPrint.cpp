@@ -18,7 +18,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/SelectionCopy.h"
+#include "document/model/selection/SelectionCopy.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"

@@ -6,10 +6,10 @@
 
 #include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocContentOperations.h"
+#include "document/model/editing/DocContentOperations.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/Memory.h"
 

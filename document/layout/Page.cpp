@@ -9,7 +9,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/Gdi.h"
 

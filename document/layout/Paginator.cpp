@@ -17,9 +17,9 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
-#include "document/model/Field.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
+#include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "platform/rtl/MulDiv.h"
 

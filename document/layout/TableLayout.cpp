@@ -15,7 +15,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 #include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "platform/rtl/MulDiv.h"

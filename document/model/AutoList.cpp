@@ -1,7 +1,7 @@
 #include "document/model/AutoList.h"
 
 #include "document/model/Document.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 
 bool SamePictureBullet(const TShape* a, const TShape* b) {
     // Shapes cannot be compared by their picture yet; the same shape is the

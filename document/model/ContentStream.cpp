@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 

@@ -10,11 +10,11 @@
 #include "document/model/operations/Deactivate_OvertypeMulSelection_Operation.h"
 #include "document/model/Document.h"
 #include "document/model/operations/MoveParsOperation.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/operations/SortParsOperation.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/forms/MessageDlg.h"
 
 namespace {

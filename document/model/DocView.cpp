@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"

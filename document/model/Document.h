@@ -1614,7 +1614,7 @@ public:
     bool PreviewLayerSwapped = false;
 
     // --- Selection display --------------------------------------------------------
-    // (document/model/DocSelectionDisplay.cpp)
+    // (document/model/selection/DocSelectionDisplay.cpp)
     void RepaintSelectionChange(const TDocRange& oldExtent);
     bool IsSelectionInView();
     bool IsSelectionOutOfView();

@@ -6,8 +6,8 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
-#include "document/model/Shape.h"
-#include "document/model/Field.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/fields/Field.h"
 
 namespace {
 

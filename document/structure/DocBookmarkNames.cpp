@@ -8,8 +8,8 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/PostActions.h"
-#include "document/model/Field.h"
+#include "document/model/undo/PostActions.h"
+#include "document/model/fields/Field.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 

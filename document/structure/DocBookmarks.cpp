@@ -4,10 +4,10 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
-#include "document/model/PostActions.h"
-#include "document/model/Field.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/undo/Operation.h"
+#include "document/model/undo/PostActions.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "foundation/text/CodePages.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/PostActions.h"
-#include "document/model/Field.h"
+#include "document/model/undo/PostActions.h"
+#include "document/model/fields/Field.h"
 #include "document/structure/InsDelFieldOperation.h"
 
 namespace {

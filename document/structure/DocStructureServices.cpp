@@ -2,7 +2,7 @@
 // document keeps the column widths it was given.
 
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 
 void TDoc::FitColumnWidthsToText() {}
 

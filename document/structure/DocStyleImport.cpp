@@ -13,7 +13,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
-#include "document/model/FormatStyleListInfo.h"
+#include "document/model/formatting/FormatStyleListInfo.h"
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"

@@ -20,7 +20,7 @@
 #include "document/model/Document.h"
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/Par.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 #include "document/structure/TableMap.h"
 #include "document/structure/TableTemplates.h"
 #include "document/model/TableRow.h"

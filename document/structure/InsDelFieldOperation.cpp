@@ -3,8 +3,8 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Shape.h"
-#include "document/model/Field.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/fields/Field.h"
 #include "document/structure/FieldMarkers.h"
 #include "platform/rtl/Exceptions.h"
 

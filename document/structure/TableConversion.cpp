@@ -10,7 +10,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/operations/InsDelOperation.h"
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 #include "formats/export/PictureExport.h"
 #include "foundation/app/ProgramStatus.h"
 #include "foundation/forms/MessageDlg.h"

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
-#include "document/model/Field.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
+#include "document/model/fields/Field.h"
 #include "formats/export/DocWriter.h"
 #include "formats/export/DocWriterBytes.h"
 #include "formats/export/WinWord.h"

@@ -11,7 +11,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 #include "formats/export/DOCX.h"
 #include "formats/export/DocxNames.h"
 #include "formats/export/SaveBuffer.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "document/model/DocGraphic.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "formats/export/DocxNames.h"
 #include "formats/export/DocxWriter.h"
 #include "foundation/system/AppDataFolders.h"

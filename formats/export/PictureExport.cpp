@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "pictures/BMP.h"

@@ -8,7 +8,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "formats/export/SaveBuffer.h"
 #include "formats/export/WritingContext.h"
 #include "formats/import/ImportHelpers.h"

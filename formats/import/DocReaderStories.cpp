@@ -7,7 +7,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "formats/import/DocReader.h"
 #include "formats/import/FieldImport.h"
 #include "formats/import/ImportHelpers.h"

@@ -6,7 +6,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "formats/export/DOCX.h"
 #include "formats/import/DocxReader.h"
 #include "formats/import/FieldImport.h"

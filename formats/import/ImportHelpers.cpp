@@ -11,7 +11,7 @@
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/styles/FormatUtils.h"

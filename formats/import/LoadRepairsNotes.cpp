@@ -9,7 +9,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/LoadRepairs.h"
 #include "foundation/styles/FormatUtils.h"

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "document/model/ContentStream.h"
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/fonts/FontManager.h"

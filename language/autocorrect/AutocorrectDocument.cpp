@@ -8,7 +8,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
 #include "foundation/text/CharClasses.h"
 #include "language/autocorrect/AutocorrectEngine.h"

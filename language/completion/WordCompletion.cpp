@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"

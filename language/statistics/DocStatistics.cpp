@@ -9,7 +9,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/ResConst.h"
 #include "foundation/text/CodePages.h"

@@ -1,9 +1,9 @@
 #include "panels/board/BookmarkPage.h"
 
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/Field.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/StrEdit.h"
 #include "foundation/graphics/ScreenScaling.h"

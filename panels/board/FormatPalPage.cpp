@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
-#include "document/model/FormatBrush.h"
+#include "document/model/formatting/FormatBrush.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"

@@ -1,9 +1,9 @@
 #include "panels/board/IndexPage.h"
 
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/Field.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"

@@ -5,7 +5,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"

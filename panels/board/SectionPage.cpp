@@ -4,9 +4,9 @@
 
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/PostActions.h"
+#include "document/model/fields/Field.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/Section.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/import/DocOpeningOptions.h"

@@ -2,7 +2,7 @@
 
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MeasureUnits.h"

@@ -4,7 +4,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/BoardDocState.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"

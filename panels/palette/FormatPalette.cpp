@@ -1,7 +1,7 @@
 #include "panels/palette/FormatPalette.h"
 
 #include "document/model/Document.h"
-#include "document/model/FormatBrush.h"
+#include "document/model/formatting/FormatBrush.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/RtfSettingText.h"
 #include "formats/import/DocOpeningOptions.h"

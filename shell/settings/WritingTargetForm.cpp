@@ -7,7 +7,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
-#include "document/model/FieldResults.h"
+#include "document/model/fields/FieldResults.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"

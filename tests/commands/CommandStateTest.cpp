@@ -11,8 +11,8 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/Shape.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/shapes/Shape.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "panels/ClipboardManager.h"

@@ -15,7 +15,7 @@
 #include "commands/CommandManager.h"
 #include "dialogs/FntFormat.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"

@@ -22,7 +22,7 @@
 #include "platform/sys/Ticks.h"
 #include "dialogs/tables/TableToText.h"
 #include "document/layout/PageParams.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
 #include "foundation/forms/DlgButton.h"

@@ -11,7 +11,7 @@
 
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/app/ProgramStatus.h"
 #include "foundation/styles/FormatRecords.h"

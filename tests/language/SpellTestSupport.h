@@ -10,7 +10,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/styles/FormatRecords.h"
 #include "language/SpellLexicon.h"
 #include "platform/rtl/SafeFileStream.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Par.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"

@@ -14,7 +14,7 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/CompoundFragment.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"

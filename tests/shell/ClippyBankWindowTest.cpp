@@ -11,7 +11,7 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"

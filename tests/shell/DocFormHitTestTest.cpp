@@ -13,7 +13,7 @@
 #include "document/layout/CellBox.h"
 #include "document/layout/TableBox.h"
 #include "document/model/CompoundFragment.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 #include "commands/CommandManager.h"
 #include "tests/shell/DocWindowFixture.h"
 

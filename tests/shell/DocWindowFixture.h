@@ -12,7 +12,7 @@
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"

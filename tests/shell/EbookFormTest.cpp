@@ -16,8 +16,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
 #include "foundation/fonts/FontManager.h"
 #include "formats/export/EpubWriter.h"
 #include "foundation/forms/DlgButton.h"

@@ -2,7 +2,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 
 void TConvertNotesOperation::Undo() {
     for (TField* note : Notes) {

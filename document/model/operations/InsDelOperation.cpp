@@ -7,7 +7,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 

@@ -1,7 +1,7 @@
 #include "document/model/operations/NullOperation.h"
 
 #include "document/model/Document.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 
 void TNullOperation::Undo() {
     TPostActions& notes = Doc->GetPostActions();

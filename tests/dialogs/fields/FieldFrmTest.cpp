@@ -14,9 +14,9 @@
 
 #include "dialogs/fields/FieldFrm.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/Field.h"
-#include "document/model/InsertNoteOptions.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/InsertNoteOptions.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/TestHooks.h"

@@ -13,7 +13,7 @@
 #include "dialogs/fields/LinkedDocumentHook.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "panels/bookmarks/BookmarkDialog.h"

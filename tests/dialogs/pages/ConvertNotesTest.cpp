@@ -15,7 +15,7 @@
 #include "dialogs/pages/ConvertNotes.h"
 #include "dialogs/pages/Footnotes.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"

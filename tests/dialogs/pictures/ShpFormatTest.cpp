@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "dialogs/pictures/ShpFormat.h"
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"

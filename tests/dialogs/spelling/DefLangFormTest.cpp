@@ -6,7 +6,7 @@
 
 #include "dialogs/spelling/DefLangForm.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/text/Locale.h"
 

@@ -23,7 +23,7 @@
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
-#include "document/model/PictureFactory.h"
+#include "document/model/shapes/PictureFactory.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"

@@ -2,8 +2,8 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "document/model/TableRow.h"
 
 namespace {

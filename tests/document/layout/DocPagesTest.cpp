@@ -2,7 +2,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/styles/StyleManager.h"
 
 namespace {

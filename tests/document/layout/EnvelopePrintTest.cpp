@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "document/layout/DocPrint.h"
-#include "document/model/DocContentOperations.h"
+#include "document/model/editing/DocContentOperations.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"

@@ -4,8 +4,8 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
-#include "document/model/Field.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/fields/Field.h"
 
 namespace {
 

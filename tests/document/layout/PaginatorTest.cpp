@@ -1,8 +1,8 @@
 // Pagination of the main text, headers and footers, notes and floating
 // shapes on the pagination fixture's pages of ten lines.
 
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "tests/document/layout/PaginationFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document/model/ContentStream.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "platform/text/CharSets.h"

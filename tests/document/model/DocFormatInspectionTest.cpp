@@ -10,9 +10,9 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/RevealedFormatting.h"
+#include "document/model/formatting/RevealedFormatting.h"
 #include "document/model/Section.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "document/model/AutoList.h"
-#include "document/model/FormatBrush.h"
+#include "document/model/formatting/FormatBrush.h"
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "PictureTestSupport.h"
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "pictures/PNG.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/Exceptions.h"

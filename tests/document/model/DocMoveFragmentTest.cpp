@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocMoveFragment.h"
+#include "document/model/editing/DocMoveFragment.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/PasteData.h"
-#include "document/model/Field.h"
+#include "document/model/paste/PasteData.h"
+#include "document/model/fields/Field.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "tests/document/model/TextTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "document/model/DocObjectTable.h"
 #include "foundation/styles/FormatRecords.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 
 TEST(DocObjectTable, HandlesFindTheirObjectsOfTheRightKind) {
     TDocObjectTable table;

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocPaste.h"
+#include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/PasteData.h"
+#include "document/model/paste/PasteData.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocPaste.h"
+#include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/PasteData.h"
-#include "document/model/Shape.h"
-#include "document/model/Field.h"
+#include "document/model/paste/PasteData.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/fields/Field.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"

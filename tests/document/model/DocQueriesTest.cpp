@@ -13,7 +13,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"

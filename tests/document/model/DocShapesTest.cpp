@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "document/model/ContentStream.h"
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/Operation.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeFormatting.h"
-#include "document/model/Field.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeFormatting.h"
+#include "document/model/fields/Field.h"
 #include "foundation/styles/FormatUtils.h"
 #include "tests/document/model/TextTestSupport.h"
 

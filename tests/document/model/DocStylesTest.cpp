@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/FormatStyleListInfo.h"
+#include "document/model/formatting/FormatStyleListInfo.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"

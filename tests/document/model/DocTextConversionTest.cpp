@@ -11,10 +11,10 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/Operation.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/TextConversion.h"
+#include "document/model/editing/TextConversion.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"

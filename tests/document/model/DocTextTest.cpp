@@ -7,7 +7,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/settings/Options.h"

@@ -7,7 +7,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "foundation/settings/Options.h"
 #include "shell/DocForm.h"
 #include "tests/document/model/UndoTestSupport.h"

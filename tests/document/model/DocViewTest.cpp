@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/Document.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/EditingUtilities.h"
+#include "document/model/editing/EditingUtilities.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/TableRow.h"
 #include "foundation/settings/Options.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/model/ExpressionCalculator.h"
-#include "document/model/Operation.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/editing/ExpressionCalculator.h"
+#include "document/model/undo/Operation.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
 #include "platform/gui/TestHooks.h"

@@ -12,8 +12,8 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/Field.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/fields/Field.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "shell/DocDisp.h"

@@ -13,9 +13,9 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/styles/FormatUtils.h"
 
 namespace qrv::test {

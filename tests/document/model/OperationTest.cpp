@@ -4,7 +4,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "shell/Main.h"
 #include "tests/document/model/UndoTestSupport.h"
 

@@ -6,15 +6,15 @@
 
 #include "PictureTestSupport.h"
 #include "UndoTestSupport.h"
-#include "document/model/operations/ChangeShapeGraphicOperation.h"
+#include "document/model/shapes/ChangeShapeGraphicOperation.h"
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/operations/FormatShapeOperation.h"
-#include "document/model/Operation.h"
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/FormatShapeOperation.h"
+#include "document/model/undo/Operation.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "platform/sys/Files.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/Operation.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/Section.h"
 #include "tests/document/model/UndoTestSupport.h"
 

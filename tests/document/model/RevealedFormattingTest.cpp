@@ -2,7 +2,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "foundation/styles/FormatRecords.h"
-#include "document/model/RevealedFormatting.h"
+#include "document/model/formatting/RevealedFormatting.h"
 
 namespace {
 

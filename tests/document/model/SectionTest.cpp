@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 
 namespace {
 

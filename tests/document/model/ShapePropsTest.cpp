@@ -1,4 +1,4 @@
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/ShapeProps.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "UndoTestSupport.h"
-#include "document/model/operations/ChangeShapeZOrderOperation.h"
+#include "document/model/shapes/ChangeShapeZOrderOperation.h"
 #include "document/model/Document.h"
-#include "document/model/operations/FormatShapeOperation.h"
+#include "document/model/shapes/FormatShapeOperation.h"
 #include "document/model/Par.h"
-#include "document/model/operations/RemoveShapeFromZOrderOperation.h"
-#include "document/model/operations/SelShapesOperation.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/RemoveShapeFromZOrderOperation.h"
+#include "document/model/shapes/SelShapesOperation.h"
+#include "document/model/shapes/Shape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/styles/FormatUtils.h"
 #include "shell/DocForm.h"
 

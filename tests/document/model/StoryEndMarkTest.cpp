@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocMoveFragment.h"
+#include "document/model/editing/DocMoveFragment.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/PasteData.h"
+#include "document/model/paste/PasteData.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/Memory.h"
 #include "tests/document/model/TextTestSupport.h"

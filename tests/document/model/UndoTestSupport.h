@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/operations/SubOperation.h"
 #include "platform/rtl/Exceptions.h"
 

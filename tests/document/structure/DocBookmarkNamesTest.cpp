@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "tests/document/structure/FieldTestSupport.h"
 
 using qrv::test::TFieldDoc;

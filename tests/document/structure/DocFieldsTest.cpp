@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "document/structure/InsDelFieldOperation.h"
 #include "foundation/settings/Options.h"
 #include "tests/document/structure/FieldTestSupport.h"

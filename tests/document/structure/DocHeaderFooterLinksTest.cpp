@@ -11,9 +11,9 @@
 
 #include "commands/CommandManager.h"
 #include "document/layout/Page.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/document/structure/PagedDocSupport.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "document/model/OperationTypes.h"
-#include "document/model/Field.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/sys/ShellOpen.h"

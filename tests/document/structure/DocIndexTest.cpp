@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "foundation/text/CodePages.h"
 #include "tests/document/structure/PagedDocSupport.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/WideStringList.h"
 #include "tests/document/structure/ListTestSupport.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
-#include "document/model/InsertNoteOptions.h"
-#include "document/model/PasteData.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/InsertNoteOptions.h"
+#include "document/model/paste/PasteData.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/document/structure/PagedDocSupport.h"

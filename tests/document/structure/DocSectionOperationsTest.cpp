@@ -6,9 +6,9 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/styles/FormatUtils.h"
 #include "tests/document/model/UndoTestSupport.h"
 #include "tests/document/structure/SectionTestSupport.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/Field.h"
-#include "document/model/TocRequest.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/TocRequest.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"

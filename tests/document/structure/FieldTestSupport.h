@@ -10,7 +10,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "foundation/styles/FormatUtils.h"
 
 namespace qrv::test {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/DocPaste.h"
-#include "document/model/OperationTypes.h"
-#include "document/model/PasteData.h"
+#include "document/model/paste/DocPaste.h"
+#include "document/model/undo/OperationTypes.h"
+#include "document/model/paste/PasteData.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
-#include "document/model/InsertNoteOptions.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/InsertNoteOptions.h"
 #include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"
 #include "tests/document/structure/PagedDocSupport.h"

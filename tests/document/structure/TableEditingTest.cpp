@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocMoveFragment.h"
-#include "document/model/FormatBrush.h"
+#include "document/model/editing/DocMoveFragment.h"
+#include "document/model/formatting/FormatBrush.h"
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/model/operations/FormatRowsOperation.h"
+#include "document/model/formatting/FormatRowsOperation.h"
 #include "document/structure/TableConversion.h"
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"

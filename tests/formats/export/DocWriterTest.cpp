@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/DocGraphic.h"
-#include "document/model/PictureFactory.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/PictureFactory.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "formats/export/CompoundFileWriter.h"
 #include "formats/export/DocFkpWriter.h"
 #include "formats/export/WinWord.h"

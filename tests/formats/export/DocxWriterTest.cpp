@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/DocGraphic.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "foundation/settings/Options.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/UnpackedZip.h"

@@ -21,9 +21,9 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "formats/export/EpubStyleSheet.h"
 #include "formats/export/EpubWriter.h"
 #include "formats/export/UnpackedZip.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/DocGraphic.h"
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
-#include "document/model/FieldInstructions.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/fields/FieldInstructions.h"
 #include "formats/export/HTML.h"
 #include "formats/export/WebPageExport.h"
 #include "foundation/settings/Options.h"

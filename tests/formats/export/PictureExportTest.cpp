@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "document/model/DocGraphic.h"
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "formats/export/PictureExport.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"

@@ -12,7 +12,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/fonts/FontManager.h"

@@ -16,8 +16,8 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
 #include "formats/export/RTF.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"

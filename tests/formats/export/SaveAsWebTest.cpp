@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "document/model/PictureFactory.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
 #include "formats/export/SaveAsWeb.h"
 #include "formats/export/WebPageExport.h"
 #include "foundation/forms/DlgButton.h"

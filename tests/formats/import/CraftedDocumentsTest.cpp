@@ -15,8 +15,8 @@
 
 #include "document/layout/PageParams.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "document/model/TableRow.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/import/ImportHelpers.h"

@@ -12,11 +12,11 @@
 #include <map>
 #include <random>
 
-#include "document/model/DocGraphic.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "document/model/Section.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "formats/import/CompoundFile.h"
 #include "foundation/fonts/FontManager.h"

@@ -7,7 +7,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "formats/import/FieldImport.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/LoadPrompts.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "document/model/DocPaste.h"
+#include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/HtmlReader.h"
 #include "formats/import/LoadPrompts.h"

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/DocGraphic.h"
-#include "document/model/DocPaste.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
-#include "document/model/Field.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
+#include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadRepairs.h"

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/PictureFactory.h"
+#include "document/model/shapes/PictureFactory.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
-#include "document/model/Field.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
+#include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document/model/DocGraphic.h"
-#include "document/model/Shape.h"
-#include "document/model/ShapeProps.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"

@@ -14,7 +14,7 @@
 
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
 #include "language/Spellchecker.h"

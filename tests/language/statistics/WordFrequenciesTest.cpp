@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "language/statistics/WordFrequencies.h"
 #include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/model/Shape.h"
+#include "document/model/shapes/Shape.h"
 #include "document/model/TableRow.h"
 #include "tests/shell/DocxFileSupport.h"
 #include "tests/shell/ProgramTestSupport.h"

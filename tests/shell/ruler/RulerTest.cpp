@@ -16,7 +16,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/ContentStream.h"
-#include "document/model/OperationTypes.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/model/TableRow.h"
 #include "foundation/settings/Options.h"

@@ -1,10 +1,10 @@
-#include "document/model/operations/ChangePageParamsOperation.h"
+#include "document/model/formatting/ChangePageParamsOperation.h"
 
 #include <gtest/gtest.h>
 
 #include "document/model/Document.h"
 #include "document/model/CompoundFragment.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 #include "tests/document/model/SubOperationTestSupport.h"
 
 using qrv::test::PerformUndoRedo;

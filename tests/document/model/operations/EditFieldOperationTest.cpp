@@ -1,10 +1,10 @@
-#include "document/model/operations/EditFieldOperation.h"
+#include "document/model/fields/EditFieldOperation.h"
 
 #include <gtest/gtest.h>
 
-#include "document/model/operations/ChangeFieldPropsOperation.h"
+#include "document/model/fields/ChangeFieldPropsOperation.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 
 TEST(EditFieldOperation, ExchangesTheInstruction) {
     TDoc doc(true);

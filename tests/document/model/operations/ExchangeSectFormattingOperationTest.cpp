@@ -1,4 +1,4 @@
-#include "document/model/operations/ExchangeSectFormattingOperation.h"
+#include "document/model/formatting/ExchangeSectFormattingOperation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "document/model/operations/FormatAutoListOperation.h"
+#include "document/model/formatting/FormatAutoListOperation.h"
 
 #include <gtest/gtest.h>
 
 #include "document/model/Document.h"
-#include "document/model/operations/FormatListLevelOperation.h"
+#include "document/model/formatting/FormatListLevelOperation.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The character-format sub-operation: new attributes over a range, the
 // text around it untouched, and undo putting every old tag back.
 
-#include "document/model/operations/FormatFontOperation.h"
+#include "document/model/formatting/FormatFontOperation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document/model/operations/FormatNotesOperation.h"
+#include "document/model/formatting/FormatNotesOperation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document/model/operations/FormatPageNumberOperation.h"
+#include "document/model/formatting/FormatPageNumberOperation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document/model/operations/FormatSectOperation.h"
+#include "document/model/formatting/FormatSectOperation.h"
 
 #include <gtest/gtest.h>
 

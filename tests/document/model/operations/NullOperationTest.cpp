@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/Document.h"
-#include "document/model/PostActions.h"
+#include "document/model/undo/PostActions.h"
 
 TEST(NullOperation, OnlyAsksForLayoutFromItsPage) {
     TDoc doc(true);

@@ -1,7 +1,0 @@
-#include "document/model/RevealedFormatting.h"
-
-#include "document/model/CompoundFragment.h"
-
-TRevealedFormatting::~TRevealedFormatting() {
-    for (TCompoundFragment* fragment : Fragments) ReleaseCompoundFragment(fragment);
-}

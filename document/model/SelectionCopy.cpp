@@ -1,9 +1,0 @@
-#include "document/model/SelectionCopy.h"
-
-#include "document/model/Document.h"
-
-TSelectionCopyService SelectionCopyService = nullptr;
-
-std::unique_ptr<TDoc> CopySelectionToDoc(TDoc& source) {
-    return SelectionCopyService != nullptr ? SelectionCopyService(source) : nullptr;
-}

@@ -1,0 +1,156 @@
+#include "document/model/undo/Operation.h"
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/undo/PostActions.h"
+
+Cardinal OperationSerialCounter = 0;
+
+const char* const OperationNames[OperationKindCount] = {
+    "operation",
+    "change page settings",
+    "save selection to file",
+    "save picture to file",
+    "shrink page count",
+    "format paragraph",
+    "format tabs",
+    "apply style",
+    "format document styles",
+    "font format",
+    "format brush",
+    "highlight",
+    "font color",
+    "paste",
+    "paste all formatting",
+    "text input",
+    "insert symbol",
+    "insert picture",
+    "insert file",
+    "insert function",
+    "delete text",
+    "Drag & Drop",
+    "replace text",
+    "Find/Replace",
+    "join paragraphs",
+    "split paragraphs",
+    "sort paragraphs",
+    "update style",
+    "convert between keyboard layouts",
+    "upper case",
+    "lower case",
+    "invert case",
+    "change case (sentence)",
+    "change case (heading)",
+    "change font character set",
+    "calculate expression",
+    "format picture",
+    "apply document template",
+    "spellcheck",
+    "change language",
+    "change default language",
+    "AutoCorrect",
+    "format sections",
+    "format bookmarks",
+    "format hyperlinks",
+    "deactivate hyperlinks",
+    "Table Of Contents",
+    "insert field",
+    "remove fields",
+    "update fields",
+    "change section break",
+    "Header and Footer",
+    "Same as Previous",
+    "Page Numbers",
+    "Envelope",
+    "Add to Clip Library",
+    "Insert Clip",
+    "Hyphenation",
+    "Lists",
+    "move paragraphs",
+    "footnotes/endnotes",
+    "thesaurus",
+    "format table",
+    "change document properties",
+    "index",
+    "lock/unlock selection",
+    "horizontal line",
+    "fast navigation",
+};
+
+TOperation::TOperation(TDoc* doc, Byte kind) : Serial(++OperationSerialCounter), Doc(doc), Kind(kind) {
+    SelectionBefore = AcquireCompoundFragment();
+    SelectionBefore->Assign(*doc->Selection);
+    SelectionAfter = AcquireCompoundFragment();
+    CaretBefore = doc->Caret;
+    EditedObjectBefore = doc->EditedHeaderFooter;
+}
+
+TOperation::~TOperation() {
+    if (LinkedOperation) LinkedOperation->LinkedOperation = nullptr;
+    ReleaseCompoundFragment(SelectionBefore);
+    ReleaseCompoundFragment(SelectionAfter);
+    // Newest first, mirroring the order the changes were made in.
+    for (Integer i = SubOperations.Count() - 1; i >= 0; --i) SubOperations.Delete(i);
+}
+
+const char* TOperation::Name() const {
+    return Kind < OperationKindCount ? OperationNames[Kind] : OperationNames[0];
+}
+
+void TOperation::CaptureFieldResultsAfter() {
+    EditedObjectAfter = Doc->EditedHeaderFooter;
+}
+
+void TOperation::NoteSelection(const TCompoundFragment& selection, const TDocPosition& caret) {
+    TPostActions& notes = Doc->GetPostActions();
+    notes.Selection->Assign(selection);
+    notes.CaretTarget = caret;
+}
+
+void TOperation::Undo() {
+    const Integer count = SubOperations.Count();
+    const bool progress = IsLong() && !Doc->IsProgressActive();
+    if (progress) Doc->BeginProgress(count, AnsiString("Undoing ") + Name() + " ...");
+    for (Integer i = count - 1; i >= 0; --i) {
+        // Only the last sub-operation that asks for a scroll point gets it.
+        Doc->GetPostActions().ScrollPointX = NoPostActionValue;
+        SubOperations[i]->Undo();
+        if (progress) Doc->SetProgressPosition(count - i);
+    }
+    if (progress) Doc->EndProgress();
+    NoteSelection(*SelectionBefore, CaretBefore);
+    TOperation* partner = LinkedOperation;
+    if (!partner || Doc->Flag(sfLinkedStep)) return;
+    TDoc* other = partner->Doc;
+    if (other->UndoIndex < 0 || other->UndoHistory[other->UndoIndex] != partner) return;
+    other->PushStateFlagOn(sfLinkedStep);
+    other->Undo(true);
+    other->PopStateFlag();
+    TDoc::SetDocToActivate(DocAfterUndo);
+}
+
+void TOperation::Redo() {
+    const Integer count = SubOperations.Count();
+    const bool progress = IsLong() && !Doc->IsProgressActive();
+    if (progress) Doc->BeginProgress(count, AnsiString("Redoing ") + Name() + " ...");
+    for (Integer i = 0; i < count; ++i) {
+        Doc->GetPostActions().ScrollPointX = NoPostActionValue;
+        SubOperations[i]->Redo();
+        if (progress) Doc->SetProgressPosition(i + 1);
+    }
+    if (progress) Doc->EndProgress();
+    NoteSelection(*SelectionAfter, CaretAfter);
+    TOperation* partner = LinkedOperation;
+    if (!partner || Doc->Flag(sfLinkedStep)) return;
+    TDoc* other = partner->Doc;
+    const Integer next = other->UndoIndex + 1;
+    if (next >= other->UndoHistory.Count() || other->UndoHistory[next] != partner) return;
+    other->PushStateFlagOn(sfLinkedStep);
+    other->Redo();
+    other->PopStateFlag();
+    TDoc::SetDocToActivate(DocAfterRedo);
+}
+
+bool IsContentPreservingOperation(const TOperation& operation) {
+    return operation.Kind == okLockSelection || operation.Kind == okFastNavigation;
+}

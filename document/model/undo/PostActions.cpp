@@ -1,0 +1,26 @@
+#include "document/model/undo/PostActions.h"
+
+#include "document/model/CompoundFragment.h"
+
+TPostActions::TPostActions() {
+    Selection = AcquireCompoundFragment();
+    Reset();
+}
+
+TPostActions::~TPostActions() {
+    ReleaseCompoundFragment(Selection);
+}
+
+void TPostActions::Reset() {
+    FirstChangedPage = NoPostActionValue;
+    RepaintRange = TDocRange{};
+    Selection->Clear();
+    ScrollPointX = NoPostActionValue;
+    CaretTarget = TDocPosition{NoPostActionValue, 0, 0, 0};
+}
+
+bool TPostActions::HasRepaintRange() const {
+    const TDocRange none{};
+    return RepaintRange.Start.Par != none.Start.Par || RepaintRange.Start.Offset != none.Start.Offset ||
+           RepaintRange.End.Par != none.End.Par || RepaintRange.End.Offset != none.End.Offset;
+}
