@@ -4,7 +4,7 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
+#include "document/model/undo/Operation.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/DragDrop.h"
