@@ -193,14 +193,14 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
     box->OnCloseUp = [raw, &manager](TAdvComboBox& sender) {
         if (!sender.SelectionCancelled && sender.ItemIndex() >= 0) manager.ValueBoxClick(*raw);
     };
-    if (command == cmFontNameValue || command == cmFontSizeValue) {
-        // The font and size under the pointer previewed beside the open
-        // list, the box's own drop and close handlers kept.
+    if (command == cmStyleByName || command == cmFontNameValue || command == cmFontSizeValue) {
+        // The style, font and size under the pointer previewed beside the
+        // open list, the box's own drop and close handlers kept.
         const auto dropped = box->OnDropDown;
         const auto closed = box->OnCloseUp;
         auto hint = std::make_unique<TComboBoxHint>(
             *raw, [command](TComboBoxHint& shown, HDC dc) { PaintValueBoxHint(command, shown, dc); },
-            ScaleToolbarPixels(command == cmFontNameValue ? 50 : 120), ScaleToolbarPixels(command == cmFontNameValue ? 320 : 170));
+            ScaleToolbarPixels(command == cmFontSizeValue ? 120 : 50), ScaleToolbarPixels(command == cmFontSizeValue ? 170 : 320));
         const auto show = raw->OnDropDown;
         const auto hide = raw->OnCloseUp;
         raw->OnDropDown = [dropped, show](TComboBox& sender) {

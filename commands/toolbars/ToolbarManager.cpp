@@ -1,5 +1,6 @@
 #include "commands/toolbars/ToolbarManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -1178,6 +1179,24 @@ void PaintValueBoxHint(Integer command, TComboBoxHint& hint, HDC dc) {
     FillSolid(dc, r, PaletteColor(SchemePage));
     const int index = hint.Combo.CurSel();
     if (index < 0 || index >= hint.Combo.Count()) return;
+    if (command == cmStyleByName) {
+        // The style under the pointer: its name and hot key as a sample of
+        // its character format, where its first line starts (at most half
+        // across).
+        const TDoc* doc = GetCommandTargetDoc();
+        const Integer at = doc != nullptr && doc->Styles ? doc->Styles->IndexOfDisplayName(hint.Combo.Item(index)) : -1;
+        if (at < 0) return;
+        const TStyle& style = *doc->Styles->Get(at);
+        TCharFormat format;
+        TParFormat paragraph;
+        style.GetEffectiveFormats(&format, &paragraph, 0);
+        const auto twips = [](Integer value) { return value == UndefinedAttr ? 0 : value; };
+        const int indent = ScaleToolbarPixels(static_cast<int>((twips(paragraph[psLeftIndent]) + twips(paragraph[psFirstIndent])) / 15));
+        RECT sample = r;
+        sample.left += std::clamp(indent, 0, (r.right - r.left) / 2);
+        DrawFormatSample(dc, sample, format, style.DisplayName + StyleHotKeySuffix(style), false);
+        return;
+    }
     const TCommandManager& manager = GetCommandManager();
     const TDoc* doc = GetCommandTargetDoc();
     const TCharFormat& format = manager.FormatBrushActive() ? manager.FormatBrush.CharFormat

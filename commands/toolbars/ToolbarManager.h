@@ -83,9 +83,10 @@ private:
 };
 
 TToolbarManager& GetToolbarManager();
-// The preview beside the open list of the font (212100) or size (212200)
-// box: the item under the pointer as its name (the font) or its size in
-// points (the size), drawn in that font or at that size with the current
+// The preview beside the open list of the style (209050), font (212100) or
+// size (212200) box: the style under the pointer as its name and hot key
+// in its character format (at most 14 points) where its first line
+// starts; the font or size as its name or its size in points, drawn in that font or at that size with the current
 // font, size, bold, italic and underline (the Format Brush's in its mode;
 // a font name at 16 points when the size is smaller or mixed, a size at
 // most 72 points), centred on the page colour.

@@ -4,7 +4,9 @@
 
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/styles/Style.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/KeyCodes.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
@@ -50,6 +52,10 @@ int FormatSampleWidth(HDC dc, const TCharFormat& f, const AnsiString& name) {
     TCanvas canvas(dc);
     SetSampleFont(canvas.Font, f);
     return static_cast<int>(canvas.TextExtentW(Utf8ToWide(name)).cx) + 2 * ScaleByDpi(FormatSampleIndent);
+}
+
+AnsiString StyleHotKeySuffix(const TStyle& style) {
+    return style.HotKey != 0 ? " (" + KeyCodeToText(style.HotKey) + ")" : AnsiString();
 }
 
 void FrameBrushFormat(HDC dc, const RECT& rect) {

@@ -9,6 +9,8 @@
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
 
+class TStyle;
+
 // The rows' height the samples are made for, at 96 dots per inch.
 constexpr int FormatSampleRowHeight = 28;
 // Where a sample's text starts in its rectangle, at 96 dots per inch.
@@ -17,5 +19,7 @@ constexpr int FormatSampleIndent = 10;
 void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& format, const AnsiString& name, bool selected);
 // The width a sample's name takes with its indent on both sides.
 int FormatSampleWidth(HDC dc, const TCharFormat& format, const AnsiString& name);
+// " (Ctrl+Alt+Q)" after the name of a style with a hot key, else nothing.
+AnsiString StyleHotKeySuffix(const TStyle& style);
 // Three red frames round the sample of the format the Format Brush carries.
 void FrameBrushFormat(HDC dc, const RECT& rect);

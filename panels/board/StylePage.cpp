@@ -26,11 +26,6 @@
 
 namespace {
 
-// " (Ctrl+Alt+Q)" after a style with a hot key, else nothing.
-AnsiString HotKeySuffix(const TStyle& style) {
-    return style.HotKey != 0 ? " (" + KeyCodeToText(style.HotKey) + ")" : AnsiString();
-}
-
 // Twips in one pixel at 96 dots per inch.
 constexpr Integer TwipsPerDesignPixel = 15;
 
@@ -74,7 +69,7 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
             object >= doc_->Styles->Count())
             return WideString();
         const TStyle& style = *doc_->Styles->Get(static_cast<Integer>(object));
-        return Utf8ToWide(style.GetDescription(true) + HotKeySuffix(style));
+        return Utf8ToWide(style.GetDescription(true) + StyleHotKeySuffix(style));
     };
     DescriptionsBox.SetParent(this);
     DescriptionsBox.SetCaption("Popup descriptions");
@@ -128,7 +123,7 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
         const int room =
             std::max(0, (rect.right - rect.left) * 4 / 5 - (sample.left - rect.left) - ScaleByDpi(FormatSampleIndent));
         sample.left += std::clamp(indent, 0, room);
-        DrawFormatSample(dc, sample, format, ListLabelOf(*style) + style->DisplayName + HotKeySuffix(*style),
+        DrawFormatSample(dc, sample, format, ListLabelOf(*style) + style->DisplayName + StyleHotKeySuffix(*style),
                          selected);
     };
 }

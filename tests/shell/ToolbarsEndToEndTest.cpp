@@ -60,6 +60,8 @@ constexpr TBarSpot SizeBoxSpot{FontBarLeft + 80 + 14, 3 + 13};
 // The size box's drop-down arrow at its right end.
 constexpr TBarSpot SizeArrowSpot{FontBarLeft + 80 + 36, 3 + 13};
 constexpr TBarSpot StyleBoxSpot{ParagraphBarLeft + 3 + 40, 3 + 13};
+// The style box is 112 pixels wide; its drop-down arrow at its right end.
+constexpr TBarSpot StyleArrowSpot{ParagraphBarLeft + 3 + 112 - 8, 3 + 13};
 // The third row starts with Highlight and Font color, each a button and
 // an 11-pixel drop-down part.
 constexpr TBarSpot FontColorArrowSpot{FontBarLeft + 3 + 26 + 11 + 2 + 26 + 5, 3 + 2 * 28 + 13};
@@ -532,6 +534,50 @@ TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointer) {
     Xdo("key --delay 80 Down");
     EXPECT_TRUE(WaitUntil([&] { return preview() != first; })) << "the preview did not follow the highlight";
     Xdo("key --delay 80 Escape");
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("styles.rtf",
+                                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\f0\\fs24 Normal;}"
+                                      "{\\s1\\sbasedon0\\b\\f0\\fs28 Big;}{\\s2\\sbasedon0\\i\\f0\\fs20 Small;}}"
+                                      "\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    // A strip from just right of the open list (as wide as the box), where
+    // the preview shows.
+    const auto strip = [&] {
+        const QImage screen = GrabScreen();
+        std::vector<std::uint32_t> pixels;
+        for (int y = top + 28; y < top + 60; ++y)
+            for (int x = ParagraphBarLeft + 3 + 112 + 4; x < ParagraphBarLeft + 400; ++x) pixels.push_back(ColorAt(screen, g, x, y));
+        return pixels;
+    };
+    const std::vector<std::uint32_t> closed = strip();
+    const auto shown = [] { return VisibleWindows(""); };
+    const std::string before = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("mousemove --window " + main + " " + std::to_string(StyleArrowSpot.X) + " " +
+            std::to_string(top + StyleArrowSpot.Y) + " click 1");
+        return WaitUntil([&] { return shown() != before; }, 3s);
+    })) << "the style box dropped no list";
+    std::vector<std::uint32_t> first;
+    ASSERT_TRUE(WaitUntil([&] {
+        first = strip();
+        return first != closed;
+    })) << "no preview beside the list";
+    Xdo("key --delay 80 Down");
+    EXPECT_TRUE(WaitUntil([&] { return strip() != first; })) << "the preview did not follow the highlight";
+    Xdo("key --delay 80 Escape");
+    // Leaving the list re-applies the box's style, which counts as a change:
+    // saved first, the program closes without asking.
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
