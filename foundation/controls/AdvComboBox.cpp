@@ -6,15 +6,15 @@ void TAdvComboBox::WndProc(TMessage& message) {
     if (message.Msg == CN_COMMAND) {
         switch (HIWORD(message.WParam)) {
             case CBN_SELCHANGE:
-                if (SelectionCancelled) {
-                    SelectionCancelled = false;
-                    return;
-                }
-                if (DroppedDown()) return;
+                // The highlight put back by a cancel is no choice.
+                if (SelectionCancelled || DroppedDown()) return;
                 break;
             case CBN_DROPDOWN: SelectionCancelled = false; break;
             case CBN_CLOSEUP:
+                // The close-up handler sees whether the list was cancelled;
+                // then the box takes texts set on it again.
                 if (OnCloseUp) OnCloseUp(*this);
+                SelectionCancelled = false;
                 break;
             case CBN_SELENDCANCEL: SelectionCancelled = true; return;
             default: break;

@@ -574,12 +574,12 @@ TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
     })) << "no preview beside the list";
     Xdo("key --delay 80 Down");
     EXPECT_TRUE(WaitUntil([&] { return strip() != first; })) << "the preview did not follow the highlight";
+    // Esc leaves the list and changes nothing: back in the text, the
+    // program closes without asking about changes.
     Xdo("key --delay 80 Escape");
-    // Leaving the list re-applies the box's style, which counts as a change:
-    // saved first, the program closes without asking.
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("mousemove --window " + main + " 500 400 click 1");
     Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(WaitFor(running, 60s), 0) << "Esc in the list changed the document";
 }
 
 }  // namespace

@@ -12,10 +12,14 @@ struct Fixture {
     TAdvComboBox Box;
     int Changes = 0;
     int CloseUps = 0;
+    bool CancelledAtCloseUp = false;
     Fixture() {
         for (const char* s : {"Arial", "Courier", "Times"}) Box.AddItem(s);
         Box.OnChange = [this](TComboBox&) { ++Changes; };
-        Box.OnCloseUp = [this](TAdvComboBox&) { ++CloseUps; };
+        Box.OnCloseUp = [this](TAdvComboBox& box) {
+            ++CloseUps;
+            CancelledAtCloseUp = box.SelectionCancelled;
+        };
     }
     void Key(int vk) { Box.Perform(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
     void Char(char16_t c) { Box.Perform(WM_CHAR, c, 0); }
@@ -46,9 +50,14 @@ TEST(AdvComboBoxTest, EscKeepsTheTypedTextAndFiresNoChange) {
     EXPECT_EQ(f.Box.WideText(), u"Cou");
     EXPECT_EQ(f.Changes, 0);
     EXPECT_EQ(f.CloseUps, 1);
-    // The cancel flag ends with the next drop-down; a later choice counts.
-    f.Box.SetDroppedDown(true);
+    // The close-up handler is told of the cancel even though the highlight
+    // had moved (a toolbar box applies nothing then); after it the box
+    // takes a text set on it, and a later choice counts.
+    EXPECT_TRUE(f.CancelledAtCloseUp);
     EXPECT_FALSE(f.Box.SelectionCancelled);
+    f.Box.SetWideText(u"Times");
+    EXPECT_EQ(f.Box.WideText(), u"Times");
+    f.Box.SetDroppedDown(true);
     f.Key(VK_UP);
     f.Char(13);
     EXPECT_EQ(f.Changes, 1);
