@@ -358,8 +358,13 @@ void TComboBox::WndProc(TMessage& message) {
             message.Result = 0;
             return;
         }
-        case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
+            // Alt+Up and Alt+Down open and close the list; the other system
+            // keys are the window's (Alt+F4 closes it, F10 and Alt with a
+            // letter reach the menu).
+            if (message.WParam != VK_UP && message.WParam != VK_DOWN) break;
+            [[fallthrough]];
+        case WM_KEYDOWN:
             ComboWndProc(message, dropped_ ? TComboPart::cpList : TComboPart::cpEdit);
             message.Result = 0;
             return;

@@ -574,10 +574,9 @@ TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
     })) << "no preview beside the list";
     Xdo("key --delay 80 Down");
     EXPECT_TRUE(WaitUntil([&] { return strip() != first; })) << "the preview did not follow the highlight";
-    // Esc leaves the list and changes nothing: back in the text, the
-    // program closes without asking about changes.
+    // Esc leaves the list and changes nothing: Alt+F4 typed in the box
+    // closes the program without asking about changes.
     Xdo("key --delay 80 Escape");
-    Xdo("mousemove --window " + main + " 500 400 click 1");
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0) << "Esc in the list changed the document";
 }

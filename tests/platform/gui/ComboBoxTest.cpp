@@ -116,6 +116,22 @@ TEST(ComboBoxTest, AltDownOpensAndEnterWithoutMoveChangesNothing) {
     EXPECT_EQ(box.Codes, (std::vector<unsigned>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}));
 }
 
+// The system keys the box has no use for are its window's: Alt+F4 typed
+// in a box closes the form it stands on.
+TEST(ComboBoxTest, AltF4InTheBoxClosesItsForm) {
+    TForm form;
+    bool closed = false;
+    form.OnClose = [&](TForm&, TCloseAction&) { closed = true; };
+    TComboBox box;
+    box.SetParent(&form);
+    box.SetBounds(10, 10, 120, 22);
+    Fill(box);
+    form.Show();
+    box.Perform(WM_SYSKEYDOWN, VK_F1 + 3, LPARAM{1} << 29);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(box.DroppedDown());
+}
+
 TEST(ComboBoxTest, TypingEditsTheTextOrChoosesByLetter) {
     RecordingCombo edit;
     Fill(edit);
