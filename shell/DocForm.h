@@ -315,6 +315,9 @@ public:
     // Enter at a row end: a new row after it. False when the key is not
     // the table's.
     bool TableKey(Integer vk, bool shift, bool otherModifier);
+    // Enter with the selection's other instances highlighted and the option
+    // that lets it select them: all the instances selected.
+    bool InstancesKey(Integer vk);
     // Tab and the arrow keys while floating shapes are selected (and no
     // text): Tab selects the next shape (Shift: the previous), the arrows
     // move the shapes (Shift: resize them); true when the key was taken.

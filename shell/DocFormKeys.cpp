@@ -128,6 +128,7 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     THotKeyManager& hotKeys = GetHotKeyManager();
     if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
     if (ClipNameKey(vk, IsModifierKey(vk)) || CompletionKey(vk)) return true;
+    if (!shift.Shift && !shift.Ctrl && !shift.Alt && InstancesKey(vk)) return true;
     if ((vk == VK_TAB || vk == VK_RETURN) && TableKey(vk, shift.Shift, shift.Ctrl || shift.Alt)) return true;
     if (!shift.Ctrl && !shift.Alt && ShapeKey(vk, shift.Shift)) return true;
     if ((vk == VK_TAB || vk == VK_BACK) && !shift.Ctrl && !shift.Alt && ListKey(vk, shift.Shift)) return true;
@@ -142,6 +143,13 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     if (vk != VK_PRIOR && vk != VK_NEXT) PageCaretRect = RECT{};
     State &= ~dsShiftExtend;
     return handled;
+}
+
+bool TDocForm::InstancesKey(Integer vk) {
+    if (vk != VK_RETURN || (Options.Edit.Flags & efEnterSelectsInstances) == 0 || !Doc->OccurrencesShown()) return false;
+    Doc->SelectOccurrences();
+    Doc->RequestUIUpdate();
+    return true;
 }
 
 bool TDocForm::TableKey(Integer vk, bool shift, bool otherModifier) {

@@ -249,6 +249,29 @@ TEST_F(DocWindowTest, TabGoesFromCellToCellAndAddsARowAfterTheLast) {
     EXPECT_EQ(CellTexts(*doc, 1), (TRows{{"a", "b"}, {"c", "d"}}));
 }
 
+// Enter with a word's other instances highlighted selects them all when
+// the option says so; without it Enter breaks the paragraph as ever.
+TEST_F(DocWindowTest, EnterSelectsTheHighlightedInstancesWhenTheOptionSaysSo) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        if (on) Options.Edit.Flags |= efEnterSelectsInstances;
+        else Options.Edit.Flags &= ~efEnterSelectsInstances;
+        TDoc* doc = Open(RtfOf({"cat dog", "a cat", "cat cat"}), on ? "on.rtf" : "off.rtf");
+        doc->Select(0, 0, 0, 3, 0);
+        doc->CaptureWordForOccurrences();
+        while (doc->OccurrencesCounting()) doc->FindOccurrencesFor(1000);
+        ASSERT_TRUE(doc->OccurrencesShown());
+        InjectKey(VK_RETURN, U'\r');
+        Pump();
+        if (on) {
+            EXPECT_EQ(doc->Selection->GetCount(), 4);
+            EXPECT_EQ(doc->ParCount(), 3) << "no paragraph break";
+        } else {
+            EXPECT_EQ(doc->ParCount(), 4) << "Enter broke the paragraph";
+        }
+    }
+}
+
 TEST_F(DocWindowTest, SelectedCellsMergeFromTheContextMenu) {
     TDoc* doc = Open(RtfOf({"Before the table", "After the table"}));
     PutCaret(doc, 1, 0);
