@@ -49,7 +49,7 @@ std::unique_ptr<TBitmap> ReadBmp(const std::vector<Byte>& b) {
     default: Abort();
     }
     if (compression == 3 && bits != 32) Abort();
-    const Int64 rowBytes = ((Int64(width) * bits + 31) / 32) * 4;
+    const Int64 rowBytes = PaddedRowBytes(width, bits);
     if (rowBytes * height > MaxPictureBytes || offBits + rowBytes * height > Int64(b.size())) Abort();
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(format);

@@ -495,7 +495,7 @@ TBitmap& TGIFFrame::Bitmap() {
         const int bpi = item_->table.bitsPerIndex;
         if (bpi < 1 || bpi > 8) Abort();
         const int bits = bpi == 1 ? 1 : bpi <= 4 ? 4 : 8;
-        const Int64 stride = ((Int64(item_->width) * bits + 31) / 32) * 4;
+        const Int64 stride = PaddedRowBytes(item_->width, bits);
         if (item_->width <= 0 || item_->height <= 0 || stride * item_->height > MaxPictureBytes) Abort();
         // A frame larger than its data could describe is refused before its
         // memory is allocated; shorter data leaves the rest at entry 0.

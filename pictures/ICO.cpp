@@ -28,10 +28,6 @@ struct TIconEntry {
     std::size_t Length = 0;
 };
 
-// The bytes of a row of that many pixels of that many bits, padded to
-// four bytes.
-Int64 RowBytesOf(Int64 width, Int64 bits) { return (width * bits + 31) / 32 * 4; }
-
 Byte Blend(Byte over, Byte under, unsigned alpha) {
     return static_cast<Byte>((over * alpha + under * (255 - alpha) + 127) / 255);
 }
@@ -67,8 +63,8 @@ std::unique_ptr<TBitmap> ReadDibPicture(const Byte* data, std::size_t length, CO
     if (compression != 0 && !(compression == 3 && bits == 32)) Abort();
     const Int64 colors = bits <= 8 ? (used == 0 || used > (Int64(1) << bits) ? Int64(1) << bits : used) : 0;
     const Int64 paletteAt = static_cast<Int64>(headerSize) + (compression == 3 ? 12 : 0);
-    const Int64 colorRow = RowBytesOf(width, bits);
-    const Int64 maskRow = RowBytesOf(width, 1);
+    const Int64 colorRow = PaddedRowBytes(width, bits);
+    const Int64 maskRow = PaddedRowBytes(width, 1);
     const Int64 pixelsAt = paletteAt + colors * 4;
     const Int64 maskAt = pixelsAt + colorRow * height;
     if (!reader.Has(static_cast<std::size_t>(paletteAt), static_cast<std::size_t>(colors * 4)) ||

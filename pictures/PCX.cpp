@@ -37,7 +37,7 @@ void TPCXImage::LoadFromStream(TStream& stream) {
                                 : total == 8             ? TPixelFormat::pf8bit
                                                          : TPixelFormat::pf24bit;
     const int bits = format == TPixelFormat::pf4bit ? 4 : format == TPixelFormat::pf8bit ? 8 : 24;
-    if (((Int64(width) * bits + 31) / 32) * 4 * height > MaxPictureBytes) Abort();
+    if (PaddedRowBytes(width, bits) * height > MaxPictureBytes) Abort();
     // Each plane row must hold the picture's width; the plane rows of all
     // lines are held at once, so they come under the same limit.
     const Int64 lineBytes = Int64(planes) * bytesPerLine;

@@ -218,7 +218,7 @@ private:
         } else {
             format = TPixelFormat::pf4bit, bits = 4;
         }
-        const Int64 stride = ((Int64(h_.width) * bits + 31) / 32) * 4;
+        const Int64 stride = PaddedRowBytes(h_.width, bits);
         if (stride * Int64(h_.height) > MaxPictureBytes) Abort();
         bitmap_.SetSize(0, 0);
         bitmap_.SetPixelFormat(format);

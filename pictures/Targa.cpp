@@ -44,7 +44,7 @@ void TTargaImage::LoadFromStream(TStream& stream) {
     if (depth != 1 && depth != 8 && depth != 16 && depth != 24 && depth != 32) Abort();  // depth 4 is not decoded
     const TPixelFormat format = depth == 1 ? TPixelFormat::pf1bit : depth == 8 ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
     const int bits = depth == 1 ? 1 : depth == 8 ? 8 : 24;
-    if (((Int64(width) * bits + 31) / 32) * 4 * height > MaxPictureBytes) Abort();
+    if (PaddedRowBytes(width, bits) * height > MaxPictureBytes) Abort();
 
     Source in(stream);
     in.Skip(h[0]);

@@ -59,7 +59,7 @@ int TBitmap::BitsPerPixel() const { return BitsOf(format_); }
 
 // A bitmap only exists when its rows fit in an int (see Surface::Allocate),
 // but the product is formed in 64 bits so that it never overflows.
-int TBitmap::RowBytes() const { return static_cast<int>(((std::int64_t{width_} * BitsPerPixel() + 31) / 32) * 4); }
+int TBitmap::RowBytes() const { return static_cast<int>(PaddedRowBytes(width_, BitsPerPixel())); }
 
 void* TBitmap::ScanLine(int y) {
     if (bits_ == nullptr || y < 0 || y >= height_) return nullptr;

@@ -5,12 +5,18 @@
 // Changing the pixel format converts the picture (indexed formats to the
 // nearest palette entry).
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/gui/Canvas.h"
 
 enum class TPixelFormat { pf1bit, pf4bit, pf8bit, pf24bit, pf32bit };
+
+// The bytes of a row of that many pixels of that many bits, padded to four
+// bytes as bitmaps keep their rows; in 64 bits, so that a row read from a
+// file cannot overflow.
+inline std::int64_t PaddedRowBytes(std::int64_t width, std::int64_t bits) { return (width * bits + 31) / 32 * 4; }
 
 class TBitmap {
 public:
