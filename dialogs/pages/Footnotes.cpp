@@ -15,6 +15,7 @@
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
 #include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
@@ -30,11 +31,21 @@ constexpr Integer kNoteFontHelpTopic = 14000;
 // The scope the dialog returned last in this run.
 Byte lastNoteApplyTo = atWholeDocument;
 
-// "1, 2, 3, 4, 5, 6, 7, ..." in a note number format.
+// "1, 2, 3, 4, 5, 6, 7, ..." in a note number format, as interface text
+// (the symbols' marks are no plain ASCII).
 AnsiString NumberFormatSample(Integer format) {
-    AnsiString sample;
-    for (Integer n = 1; n <= 7; ++n) sample += FormatNoteNumber(n, format) + ", ";
-    return sample + "...";
+    WideString sample;
+    for (Integer n = 1; n <= 7; ++n) sample += NoteMarkTextToWide(FormatNoteNumber(n, format)) + u", ";
+    return WideToUtf8(sample + u"...");
+}
+
+// A font of the dialog font's size in the face.
+HFONT DialogSizeFont(const AnsiString& face) {
+    LOGFONT lf;
+    lf.lfHeight = -11;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfFaceName = face;
+    return CreateFontIndirect(lf);
 }
 
 Integer IndexOfObject(const TComboBox& box, std::intptr_t object) {
@@ -100,6 +111,17 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
     };
     row(NumFmtLbl, "Number for&mat:", NumFmtCmbBx, 200);
     for (Integer format : NumberFormats) NumFmtCmbBx.AddItem(NumberFormatSample(format), format);
+    // The numbers and the start show in Arial, which has the symbols.
+    numberFont_ = DialogSizeFont("Arial");
+    NumFmtCmbBx.OnDrawItem = [this](TComboBox& sender, HDC dc, int row, const RECT& rect, bool) {
+        SelectObject(dc, numberFont_);
+        const WideString text = Utf8ToWide(sender.Item(row));
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, tm);
+        const int y = rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2;
+        ExtTextOutW(dc, rect.left + 2, y, 0, nullptr, text.data(), static_cast<int>(text.size()), nullptr);
+    };
+    StartAtUpDnEdt.TextFont = numberFont_;
     // No custom mark for the note-options command, which inserts nothing.
     CustomMarkLbl.SetVisible(!optionsMode);
     CustomMarkEdt.SetVisible(!optionsMode);
@@ -188,20 +210,16 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
 
 TFootnoteForm::~TFootnoteForm() {
     CustomMarkEdt.TextFont = 0;
-    if (markFont_ != 0) DeleteObject(markFont_);
+    StartAtUpDnEdt.TextFont = 0;
+    for (HFONT font : {markFont_, numberFont_})
+        if (font != 0) DeleteObject(font);
 }
 
 void TFootnoteForm::ShowMarkInFont(const AnsiString& fontName) {
     CustomMarkEdt.TextFont = 0;
     if (markFont_ != 0) DeleteObject(markFont_);
     markFont_ = 0;
-    if (!fontName.empty()) {
-        LOGFONT lf;
-        lf.lfHeight = -11;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        lf.lfFaceName = fontName;
-        CustomMarkEdt.TextFont = markFont_ = CreateFontIndirect(lf);
-    }
+    if (!fontName.empty()) CustomMarkEdt.TextFont = markFont_ = DialogSizeFont(fontName);
     CustomMarkEdt.Invalidate();
 }
 

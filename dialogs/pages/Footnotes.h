@@ -105,6 +105,8 @@ private:
 
     std::vector<TRadioButton*> kindGroup_;
     HFONT markFont_ = 0;
+    // Arial, for the number formats and Start at.
+    HFONT numberFont_ = 0;
     int numberingRows_ = -1;
 };
 

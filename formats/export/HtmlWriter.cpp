@@ -1105,7 +1105,8 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
 
 void THtmlWriter::WriteNoteNumber(const TField& reference) {
     const bool brackets = web_.Ebook && web_.NoteBrackets;
-    text_ += Utf8ToWide((brackets ? "{" : "") + NoteNumberText(reference) + (brackets ? "}" : ""));
+    // The number is a note mark's text, in code page 1252 (the symbols).
+    text_ += NoteMarkTextToWide((brackets ? "{" : "") + NoteNumberText(reference) + (brackets ? "}" : ""));
     keepBlanks_ = false;
     FlushRun();
 }

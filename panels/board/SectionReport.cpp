@@ -251,10 +251,10 @@ void HeadersFooters(TDoc& doc, Integer s, WideString& text) {
                      "Different headers/footers on odd and even pages in all the document sections");
 }
 
-AnsiString NoteNumbers(Integer format) {
-    AnsiString numbers;
-    for (Integer n = 1; n <= 4; ++n) numbers += FormatNoteNumber(n, format) + ", ";
-    return numbers + "...";
+WideString NoteNumbers(Integer format) {
+    WideString numbers;
+    for (Integer n = 1; n <= 4; ++n) numbers += NoteMarkTextToWide(FormatNoteNumber(n, format)) + u", ";
+    return numbers + u"...";
 }
 
 const char* RestartFace(Byte restart) {
@@ -266,14 +266,15 @@ const char* RestartFace(Byte restart) {
 void Notes(TDoc& doc, const TSection& section, WideString& text) {
     const TNoteSettings& f = section.Footnotes;
     text += Fill("Footnote location: %s; number format: %s; footnote numbering starts at: %s; %s. %s",
-                 {f.Position == npBottomOfPage ? u"bottom of page" : u"below text", W(NoteNumbers(f.NumberFormat)),
-                  W(FormatNoteNumber(f.StartNumber, f.NumberFormat)), Link(FootnoteOptions, RestartFace(f.Restart)),
+                 {f.Position == npBottomOfPage ? u"bottom of page" : u"below text", NoteNumbers(f.NumberFormat),
+                  NoteMarkTextToWide(FormatNoteNumber(f.StartNumber, f.NumberFormat)),
+                  Link(FootnoteOptions, RestartFace(f.Restart)),
                   Link(FootnoteOptions, u"Change...")});
     text += u"\r\r";
     const TNoteSettings& e = section.Endnotes;
     text += Fill("Endnote location: %s; number format: %s; endnote numbering starts at: %s; %s. %s",
                  {e.Position == npEndOfDocument ? u"end of document" : u"end of section",
-                  W(NoteNumbers(e.NumberFormat)), W(FormatNoteNumber(e.StartNumber, e.NumberFormat)),
+                  NoteNumbers(e.NumberFormat), NoteMarkTextToWide(FormatNoteNumber(e.StartNumber, e.NumberFormat)),
                   Link(EndnoteOptions, RestartFace(e.Restart)), Link(EndnoteOptions, u"Change...")});
     text += u"\r\r";
     text += CheckBox(SuppressEndnotes, section.PageParams.NoEndnotes != 0, "Suppress endnotes");

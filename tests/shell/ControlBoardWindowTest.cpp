@@ -2653,6 +2653,9 @@ TEST_F(TSectionReportFixture, TheReportTellsTheCurrentSectionsBreaksPagesAndNote
          "2 columns; columns can have different widths."},
         {"page numbers restarting in Roman", [](TSection& s) { s.PageNumberFormat = pnUpperRoman; s.PageNumberStart = 4; },
          "Default number format: I, II, III, IV, V, ...; numbering starts at IV."},
+        {"footnotes marked with symbols",
+         [](TSection& s) { s.Footnotes.NumberFormat = nfSymbols; s.Footnotes.StartNumber = 2; },
+         "number format: *, †, ‡, §, ...; footnote numbering starts at: †;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

@@ -400,6 +400,8 @@ AnsiString FormatNoteNumber(Integer number, Integer numberFormat) {
     }
 }
 
+WideString NoteMarkTextToWide(const AnsiString& markText) { return qrv::ToWide(markText, 1252); }
+
 bool IsBulletNumberFormat(Integer numberFormat) {
     return numberFormat >= 23 && numberFormat != 255;
 }

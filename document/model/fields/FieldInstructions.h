@@ -95,8 +95,12 @@ void ParseNoteRefInstruction(const AnsiString& instruction, bool& hyperlink, boo
 AnsiString FormatNumberAsText(Integer number, Byte style);
 // A note number in a Word number format: 0 decimal, 1 upper and 2 lower
 // Roman, 3 upper and 4 lower letters, any other the symbols *, dagger,
-// double dagger and section sign, repeated for every round of four.
+// double dagger and section sign, repeated for every round of four. The
+// text is in code page 1252, as the document's note marks hold it.
 AnsiString FormatNoteNumber(Integer number, Integer numberFormat);
+// A note mark's text (FormatNoteNumber's bytes) as UTF-16, for showing it
+// outside the document.
+WideString NoteMarkTextToWide(const AnsiString& markText);
 bool IsBulletNumberFormat(Integer numberFormat);
 bool IsCountingNumberFormat(Integer numberFormat);
 // For each level 0..8 whose placeholder (the character of that code)

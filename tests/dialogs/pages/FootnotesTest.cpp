@@ -90,6 +90,8 @@ TEST(Footnotes, ControlsFollowTheKind) {
     TFootnoteForm form(kFootnotes, kEndnotes, Kind(1), false, NoteScopes(), atWholeDocument, true);
     EXPECT_EQ(form.NumFmtCmbBx.Item(0), "1, 2, 3, 4, 5, 6, 7, ...");
     EXPECT_EQ(form.NumFmtCmbBx.Item(2), "i, ii, iii, iv, v, vi, vii, ...");
+    // The symbols are the interface's letters, not the document's bytes.
+    EXPECT_EQ(form.NumFmtCmbBx.Item(5), "*, †, ‡, §, **, ††, ‡‡, ...");
     EXPECT_EQ(form.NumberingCmbBx.Count(), 3);
     EXPECT_TRUE(form.FootLocatCmbBx.Enabled());
     EXPECT_FALSE(form.EndLocatCmbBx.Enabled());

@@ -497,6 +497,22 @@ TEST(HtmlWriter, NotesFollowTheTextLinkedBothWays) {
     EXPECT_EQ(Count(html, "<hr"), 1u) << "no endnotes, no second rule";
 }
 
+// Notes numbered with symbols show the symbols (the marks' bytes are the
+// document's code page 1252, not the page's UTF-8).
+TEST(HtmlWriter, NotesNumberedWithSymbolsShowTheSymbols) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("First");
+    AutoNote(d, nkFootnote, "Note one.");
+    d.Text(" and second");
+    AutoNote(d, nkFootnote, "Note two.");
+    d.Text(" end.").End();
+    d.doc->Sections.Get(0)->Footnotes.NumberFormat = nfSymbols;
+    const std::string html = WriteHtmlToMemory(*d.doc);
+    EXPECT_NE(html.find("\">*</a> and second"), std::string::npos) << html;
+    EXPECT_NE(html.find("\">\u2020</a> end."), std::string::npos) << "the dagger of the second note" << html;
+}
+
 // --- Tables -----------------------------------------------------------------------------
 
 TEST(HtmlWriter, TableWithCellMergedOverThreeRows) {
