@@ -32,8 +32,9 @@ Byte Blend(Byte over, Byte under, unsigned alpha) {
     return static_cast<Byte>((over * alpha + under * (255 - alpha) + 127) / 255);
 }
 
-std::unique_ptr<TBitmap> ReadPngPicture(const Byte* data, std::size_t length) {
+std::unique_ptr<TBitmap> ReadPngPicture(const Byte* data, std::size_t length, COLORREF background) {
     TPNGImage png;
+    png.Background = background;
     TMemoryStream stream;
     stream.WriteBuffer(data, static_cast<Integer>(length));
     stream.SetPosition(0);
@@ -143,7 +144,7 @@ std::unique_ptr<TBitmap> ReadIco(const std::vector<Byte>& bytes, int size, COLOR
         const Byte* data = bytes.data() + entry.Offset;
         try {
             if (entry.Length >= sizeof PngSignature && std::memcmp(data, PngSignature, sizeof PngSignature) == 0)
-                return ReadPngPicture(data, entry.Length);
+                return ReadPngPicture(data, entry.Length, background);
             return ReadDibPicture(data, entry.Length, background);
         } catch (const Exception&) {
             // A damaged picture: the next best one is tried.

@@ -124,15 +124,16 @@ void Unfilter(int filter, Byte* row, const Byte* prior, std::size_t length, std:
     }
 }
 
-// A colour value blended over white with the given alpha.
-Byte OverWhite(int value, int alpha) { return Byte((alpha * value + 255 * (255 - alpha)) / 255); }
+// A colour value blended over the background's value with the given alpha.
+Byte Over(int value, int under, int alpha) { return Byte((alpha * value + under * (255 - alpha)) / 255); }
 
 class Decoder {
 public:
     // plte and trns are the data of those chunks, null when absent.
     Decoder(TBitmap& bitmap, const Header& h, const std::vector<Byte>* plte, const std::vector<Byte>* trns,
-            const Byte* gamma)
-        : bitmap_(bitmap), h_(h), plte_(plte), trns_(trns), gamma_(gamma) {}
+            const Byte* gamma, COLORREF background)
+        : bitmap_(bitmap), h_(h), plte_(plte), trns_(trns), gamma_(gamma),
+          back_{GetRValue(background), GetGValue(background), GetBValue(background)} {}
 
     void Decode(const std::vector<Byte>& data) {
         CheckFormat();
@@ -173,6 +174,9 @@ private:
 
     Byte G(Byte v) const { return gamma_ ? gamma_[v] : v; }
 
+    // Grey with alpha stays an index into the grey ramp over a grey.
+    bool GreyBackground() const { return back_[0] == back_[1] && back_[1] == back_[2]; }
+
     // Colour types and depths the format allows; anything else is refused.
     void CheckFormat() const {
         const int d = h_.depth;
@@ -209,7 +213,7 @@ private:
     void SetUpBitmap() {
         TPixelFormat format;
         int bits;
-        if (h_.colorType == 2 || h_.colorType == 6) {
+        if (h_.colorType == 2 || h_.colorType == 6 || (h_.colorType == 4 && !GreyBackground())) {
             format = TPixelFormat::pf24bit, bits = 24;
         } else if (h_.colorType == 4 || h_.depth >= 8) {
             format = TPixelFormat::pf8bit, bits = 8;
@@ -243,7 +247,7 @@ private:
                 Byte r = G((*plte_)[3 * i]), g = G((*plte_)[3 * i + 1]), b = G((*plte_)[3 * i + 2]);
                 if (trns_ != nullptr && i < trns_->size()) {
                     const int a = (*trns_)[i];
-                    r = OverWhite(r, a), g = OverWhite(g, a), b = OverWhite(b, a);
+                    r = Over(r, back_[0], a), g = Over(g, back_[1], a), b = Over(b, back_[2], a);
                 }
                 pal[i] = RGBQUAD{b, g, r, 0};
             }
@@ -308,10 +312,19 @@ private:
                 }
                 break;
             case 4:
-                // Grey over white with the pixel's alpha, as colour pixels
-                // with alpha are shown.
-                for (std::size_t k = 0; k < count; ++k)
-                    out[c0 + k * dc] = OverWhite(row[2 * k * step], row[(2 * k + 1) * step]);
+                // Grey over the background with the pixel's alpha, as colour
+                // pixels with alpha are shown: an index into the grey ramp,
+                // or colours over a background that is no grey.
+                for (std::size_t k = 0; k < count; ++k) {
+                    const int v = row[2 * k * step], a = row[(2 * k + 1) * step];
+                    if (GreyBackground()) {
+                        out[c0 + k * dc] = Over(v, back_[0], a);
+                    } else {
+                        Byte* d = out + 3 * (c0 + k * dc);
+                        const Byte grey = G(Byte(v));
+                        d[0] = Over(grey, back_[2], a), d[1] = Over(grey, back_[1], a), d[2] = Over(grey, back_[0], a);
+                    }
+                }
                 break;
             default: {
                 const std::size_t px = std::size_t(Channels()) * step;
@@ -320,7 +333,7 @@ private:
                     Byte r = G(s[0]), g = G(s[step]), b = G(s[2 * step]);
                     if (h_.colorType == 6) {
                         const int a = s[3 * step];
-                        r = OverWhite(r, a), g = OverWhite(g, a), b = OverWhite(b, a);
+                        r = Over(r, back_[0], a), g = Over(g, back_[1], a), b = Over(b, back_[2], a);
                     }
                     Byte* d = out + 3 * (c0 + k * dc);
                     d[0] = b, d[1] = g, d[2] = r;
@@ -349,6 +362,8 @@ private:
     const std::vector<Byte>* plte_;
     const std::vector<Byte>* trns_;
     const Byte* gamma_;
+    // The background's red, green and blue.
+    const std::array<Byte, 3> back_;
 };
 
 // Writing ---------------------------------------------------------------
@@ -624,7 +639,7 @@ void TChunkIDAT::Apply() {
     const TChunkGAMA* gama = List.FindLast<TChunkGAMA>();
     const Header h = List.Parameters();
     Decoder(List.Image, h, plte ? &plte->Data : nullptr, trns ? &trns->Data : nullptr,
-            gama && gama->Ready ? gama->Table.data() : nullptr)
+            gama && gama->Ready ? gama->Table.data() : nullptr, List.Image.Background)
         .Decode(Data);
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 // TPNGImage: a bitmap that reads and writes PNG streams. After loading it is
 // an ordinary 1-, 4-, 8- or 24-bit bitmap (a palette below 24 bits); colour
-// with alpha is blended over white, 16-bit samples keep their high byte.
+// with alpha is blended over the background, 16-bit samples keep their high
+// byte.
 
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/Stream.h"
 
 class TPNGImage : public TBitmap {
 public:
+    // What partly and wholly transparent pixels are blended over when the
+    // picture is loaded.
+    COLORREF Background = RGB(255, 255, 255);
+
     // Replaces the picture by the PNG at the stream's position. Raises
     // EAbort when the bytes are not a readable PNG (wrong signature, missing
     // or misplaced header, unknown colour type or interlace, bad filter,

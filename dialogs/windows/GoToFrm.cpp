@@ -8,8 +8,8 @@
 #include "commands/CommandManager.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/windows/GoToTargets.h"
+#include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "document/model/Document.h"
-#include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
@@ -104,16 +104,9 @@ TGoToForm::TGoToForm() {
     FillKinds(true);
     GoToLstBx.SetItemIndex(0);
     SetBounds(Left(), Top(), ScaleDesign(GoToClientWidth), ScaleDesign(GoToClientHeight));
-    // At the horizontal centre of the main window, just above its bottom
-    // (where the status bar is).
-    RECT frame{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (App && App->MainForm) {
-        const TForm& main = *App->MainForm;
-        frame = RECT{main.Left(), main.Top(), main.Left() + main.Width(), main.Top() + main.Height()};
-    }
-    const int left = std::max<int>(0, (frame.left + frame.right - Width()) / 2);
-    const int top = std::max<int>(0, frame.bottom - Height() - ScaleDesign(60));
-    SetBounds(left, top, Width(), Height());
+    // At the horizontal centre of the main window, just above its status
+    // bar.
+    PlaceOnMainWindow(*this);
     ready_ = true;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
 #include "foundation/system/Memory.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Timer.h"
@@ -199,11 +200,22 @@ void TSpotlightForm::PaintPreview(HDC dc, const RECT& client) {
     doc.SetCaretAt(SpotlightPreviewCaretPar, SpotlightPreviewCaretOffset, -1, 0);
     doc.SpotlightMode = true;
     if (doc.Pages.Count() > 0) {
+        // The sample is painted with the settings being edited and without
+        // formatting marks; the program's own come back afterwards.
+        TViewOptions& view = Options.View;
+        const Word savedSpotlight = view.Spotlight, savedFlags = view.Flags;
+        const Integer savedHeight = view.SpotlightHeight;
+        view.Spotlight = Flags;
+        view.SpotlightHeight = MinHeight;
+        view.Flags = static_cast<Word>(view.Flags & ~qrv::SpecialSymbolsFlag);
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
         SetBkMode(dc, TRANSPARENT);
         doc.PaintPage(dc, 0, client.left + 7, client.top + 7);
         RestoreDC(dc, saved);
+        view.Spotlight = savedSpotlight;
+        view.SpotlightHeight = savedHeight;
+        view.Flags = savedFlags;
     }
     HBRUSH frame = CreateSolidBrush(qrv::PaletteColor(6));
     FrameRect(dc, client, frame);

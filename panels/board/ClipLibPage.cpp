@@ -122,17 +122,19 @@ std::unique_ptr<TBitmap> RenderFirstPage(const AnsiString& file) {
 // as on the page (centred when its left and right margins differ by at
 // most 3 pixels, at the right when the right one is smaller, else at the
 // left); content larger than the image makes the image as large, for the
-// pane to scroll. A clip of "Tables" is laid out at the image's width
-// instead and keeps that whole width.
+// pane to scroll. A clip of "Tables" is laid out instead at the image's
+// width less a vertical bar's room, so that a long table scrolls only down,
+// and keeps that whole width.
 bool DrawDocumentClip(const AnsiString& file, bool table, TBitmap& image) {
     const int w = image.Width(), h = image.Height();
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
     std::unique_ptr<TBitmap> page;
     if (table) {
         TDocPreviewer previewer;
         if (!previewer.LoadDocument(file, 7) || !previewer.Loaded()) return false;
         page = std::make_unique<TBitmap>();
         page->SetPixelFormat(TPixelFormat::pf24bit);
-        page->SetSize(w, std::max(h, GetSystemMetrics(SM_CYSCREEN)));
+        page->SetSize(std::max(1, w - bar), std::max(h, GetSystemMetrics(SM_CYSCREEN)));
         previewer.PaintToBitmap(*page, true);
     } else {
         page = RenderFirstPage(file);
@@ -148,7 +150,6 @@ bool DrawDocumentClip(const AnsiString& file, bool table, TBitmap& image) {
     // Content larger than the pane: the image takes the content's size
     // there (the pane then scrolls), less a bar's room where the other
     // direction needs one.
-    const int bar = GetSystemMetrics(SM_CXVSCROLL);
     bool tall = ch > h;
     const bool wide = cw > w - (tall ? bar : 0);
     tall = tall || (wide && ch > h - bar);

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dialogs/windows/SpotlightFrm.h"
+#include "document/layout/PaintSupport.h"
+#include "foundation/settings/Options.h"
+#include "platform/gui/Bitmap.h"
 #include "foundation/forms/DlgButton.h"
 #include "platform/gui/TestHooks.h"
 
@@ -76,6 +81,34 @@ TEST(SpotlightFrm, TheControlsFollowTheCopies) {
     EXPECT_FALSE(form.CaretShown);
     form.BlinkCaret();
     EXPECT_FALSE(form.CaretShown);
+}
+
+// The preview shows no formatting marks, though the documents show them,
+// and leaves the program's own settings as they were.
+TEST(SpotlightFrm, ThePreviewPaintsWithoutFormattingMarksAndLeavesTheSettings) {
+    TViewOptions& view = Options.View;
+    const TViewOptions saved = view;
+    view.Spotlight = sbBlur;
+    view.SpotlightHeight = 40;
+    TSpotlightForm form(sbDimHeavy | sbHideCursor, 0);
+    const auto paint = [&](TBitmap& bitmap) {
+        bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+        bitmap.SetSize(300, 350);
+        form.PreviewImg.OnPaint(form.PreviewImg, bitmap.Canvas().Handle(), RECT{0, 0, 300, 350});
+    };
+    TBitmap plain, marked;
+    view.Flags = static_cast<Word>(view.Flags & ~qrv::SpecialSymbolsFlag);
+    paint(plain);
+    view.Flags = static_cast<Word>(view.Flags | qrv::SpecialSymbolsFlag);
+    paint(marked);
+    EXPECT_NE(view.Flags & qrv::SpecialSymbolsFlag, 0) << "the marks were left off";
+    EXPECT_EQ(view.Spotlight, sbBlur);
+    EXPECT_EQ(view.SpotlightHeight, 40);
+    int differ = 0;
+    for (int y = 0; y < 350; ++y)
+        differ += std::memcmp(plain.ScanLine(y), marked.ScanLine(y), std::size_t(plain.RowBytes())) != 0;
+    EXPECT_EQ(differ, 0) << "rows of the preview show formatting marks";
+    view = saved;
 }
 
 TEST(SpotlightFrm, OnlyOkTakesTheCopiesAndTheFirstUseBitGoesEitherWay) {

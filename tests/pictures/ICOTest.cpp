@@ -5,6 +5,7 @@
 // outside the file are refused or read without reaching past the bytes.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -63,6 +64,32 @@ std::vector<Byte> AlphaPicture(int side) {
     return dib;
 }
 
+// A PNG of 8-bit red, green, blue and alpha from its rows, each led by
+// its filter byte.
+std::vector<Byte> RgbaPng(unsigned width, unsigned height, const std::vector<Byte>& rows) {
+    std::vector<Byte> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, const std::vector<Byte>& data) {
+        for (int s = 24; s >= 0; s -= 8) png.push_back(Byte(data.size() >> s));
+        const std::size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const uLong crc = crc32(crc32(0, Z_NULL, 0), png.data() + start, uInt(data.size() + 4));
+        for (int s = 24; s >= 0; s -= 8) png.push_back(Byte(crc >> s));
+    };
+    std::vector<Byte> header;
+    for (unsigned v : {width, height})
+        for (int s = 24; s >= 0; s -= 8) header.push_back(Byte(v >> s));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    chunk("IHDR", header);
+    uLongf size = compressBound(uLong(rows.size()));
+    std::vector<Byte> packed(size);
+    compress(packed.data(), &size, rows.data(), uLong(rows.size()));
+    packed.resize(size);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
+}
+
 COLORREF IconPixel(TBitmap& bitmap, int x, int y) {
     const auto* row = static_cast<const Byte*>(bitmap.ScanLine(y));
     return RGB(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
@@ -107,6 +134,22 @@ TEST(IcoReader, APngPictureInsideIsRead) {
     const std::unique_ptr<TBitmap> picture = ReadIco(qrv::test::IconFileOf({png}, {24}), 16, Grey);
     ASSERT_EQ(picture->Width(), 24);
     EXPECT_EQ(IconPixel(*picture, 3, 3), RGB(0, 0, 255));
+}
+
+// A PNG picture's transparent and half transparent pixels show the
+// background given, as a bitmap picture's do.
+TEST(IcoReader, APngPicturesTransparentPixelsShowTheBackground) {
+    std::vector<Byte> raw;
+    for (int y = 0; y < 16; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < 16; ++x) raw.insert(raw.end(), {0, 255, 0, Byte(x == 0 ? 0 : x == 1 ? 0x80 : 0xFF)});
+    }
+    const std::unique_ptr<TBitmap> picture =
+        ReadIco(qrv::test::IconFileOf({RgbaPng(16, 16, raw)}, {16}), 16, Grey);
+    ASSERT_EQ(picture->Width(), 16);
+    EXPECT_EQ(IconPixel(*picture, 0, 4), Grey);
+    EXPECT_EQ(IconPixel(*picture, 1, 4), RGB(99, 227, 99)) << "half green over grey";
+    EXPECT_EQ(IconPixel(*picture, 5, 4), RGB(0, 255, 0));
 }
 
 // Every length the file can be cut to, and every directory field and

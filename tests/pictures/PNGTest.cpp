@@ -158,6 +158,32 @@ TEST(PNGTest, DecodesEachColourTypeAndDepth) {
     EXPECT_EQ(Row(im, 0)[1], 255);
 }
 
+// A background set before loading takes white's place under transparent
+// pixels of every kind: colour, grey (in colours over a background that is
+// no grey, in the grey ramp over a grey) and palette entries.
+TEST(PNGTest, TransparentPixelsAreBlendedOverTheBackground) {
+    TPNGImage im;
+    im.Background = RGB(0, 100, 200);
+    Load(im, MakePng({3, 1, 8, 6, 0, {0, 10, 20, 30, 0, 10, 20, 30, 255, 0, 0, 0, 128}}));
+    const Byte* r = Row(im, 0);
+    EXPECT_EQ(Bytes(r, r + 9), (Bytes{200, 100, 0, 30, 20, 10, 99, 49, 0}));
+    Load(im, MakePng({2, 1, 8, 4, 0, {0, 40, 255, 40, 0}}));
+    EXPECT_EQ(im.PixelFormat(), TPixelFormat::pf24bit);
+    r = Row(im, 0);
+    EXPECT_EQ(Bytes(r, r + 6), (Bytes{40, 40, 40, 200, 100, 0}));
+    PngSpec s{2, 1, 8, 3, 0, {0, 0, 1}};
+    s.extra = {{"PLTE", {200, 100, 0, 0, 0, 0}}, {"tRNS", {0, 128}}};
+    Load(im, MakePng(s));
+    auto pal = im.Palette();
+    EXPECT_EQ(pal[0].rgbRed, 0);
+    EXPECT_EQ(pal[0].rgbBlue, 200);
+    EXPECT_EQ(pal[1].rgbBlue, 99);
+    im.Background = RGB(50, 50, 50);
+    Load(im, MakePng({2, 1, 8, 4, 0, {0, 40, 255, 40, 0}}));
+    EXPECT_EQ(im.PixelFormat(), TPixelFormat::pf8bit);
+    EXPECT_EQ(Row(im, 0)[1], 50);
+}
+
 TEST(PNGTest, PaletteWithShortTransparencyAndGamma) {
     TPNGImage im;
     PngSpec s{3, 1, 8, 3, 0, {0, 0, 1, 2}};

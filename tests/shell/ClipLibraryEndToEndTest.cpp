@@ -9,7 +9,7 @@
 // it does not keep the library from showing; a double click on a format
 // of the Control Board's Format Palette page lays it on the selection; the
 // special folders and the chosen clip are still there after a
-// restart.
+// restart; the preview pane's bar scrolls a long clip.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "foundation/system/AppDataFolders.h"
+#include "platform/gui/User.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Files.h"
@@ -430,6 +431,93 @@ TEST_F(TProgramFixture, ThePicturesOfTheImagesFolderShowAsPreviewsAgainAfterARes
         Xdo("key alt+F4");
         EXPECT_EQ(WaitFor(running, 90s), 0);
     }
+}
+
+// The preview pane's picture, inside the pane's grey frame under the
+// clip list, left of the bar beside it; not found while the pane shows
+// nothing there.
+struct TPaneImage {
+    int Left = -1, Top = -1, Right = -1, Bottom = -1;
+    bool Found() const { return Left >= 0 && Right - Left > 20 && Bottom - Top > 20; }
+};
+constexpr int ClipPaneFrame = 0x808080;
+TPaneImage PreviewPaneImage(const QImage& screen, const TWindowGeometry& g, int listBottom) {
+    constexpr int x = 20;
+    TPaneImage pane;
+    int y = listBottom;
+    while (y < g.Height && ColorAt(screen, g, x, y) != ClipBoardFaceColor) ++y;
+    while (y < g.Height && ColorAt(screen, g, x, y) != ClipPaneFrame) ++y;
+    const int top = y + 1;
+    for (y = top; y < g.Height && ColorAt(screen, g, x, y) != ClipPaneFrame; ++y) {}
+    // The picture's rows end where the pane's frame does; a table's lines
+    // are grey too, so the frame is the grey that runs across the pane.
+    while (y < g.Height && !(ColorAt(screen, g, x, y) == ClipPaneFrame && ColorAt(screen, g, x + 60, y) == ClipPaneFrame)) ++y;
+    if (y >= g.Height) return pane;
+    pane.Top = top;
+    pane.Bottom = y;
+    const int row = (pane.Top + pane.Bottom) / 2;
+    int left = x, right = x;
+    while (left > 0 && ColorAt(screen, g, left - 1, row) != ClipPaneFrame) --left;
+    while (right < g.Width && ColorAt(screen, g, right, row) != ClipBoardFaceColor) ++right;
+    pane.Left = left;
+    pane.Right = right;
+    return pane;
+}
+
+// The marked pixels of each row of the pane's picture, top to bottom.
+std::vector<int> MarkedRows(const QImage& screen, const TWindowGeometry& g, const TPaneImage& pane) {
+    std::vector<int> rows;
+    for (int y = pane.Top; y < pane.Bottom; ++y) {
+        int marked = 0;
+        for (int x = pane.Left; x < pane.Right; ++x) marked += ColorAt(screen, g, x, y) != 0xFFFFFF;
+        rows.push_back(marked);
+    }
+    return rows;
+}
+
+// A long Tables clip in the preview pane: a click in the track of the bar
+// beside it scrolls the table on, and the pane then shows other rows.
+TEST_F(TProgramFixture, TheClipPreviewPanesBarScrollsALongTable) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string library = GetAppFolder(4) + "Clip Library/";
+    for (const char* folder : {"", "Images", "Symbols", "Tables"}) CreateFolderPath(library + folder);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+    for (int i = 1; i <= 40; ++i)
+        rtf += "\\trowd\\cellx1500\\cellx3000\\intbl Row " + std::to_string(i) + "\\cell Cell\\cell\\row ";
+    const std::string clip = library + "Tables/Long.rtf";
+    WriteClipTestFile(clip, rtf + "\\pard\\par}");
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", true));
+        registry.WriteString("RecentClip", clip);
+        registry.WriteInteger("Flags", 3);
+    }
+    const std::string file = SandboxFile("letter.rtf");
+    WriteClipTestFile(file, TargetRtf);
+    std::string main;
+    const pid_t running = StartOnTheClipLibraryPage(file, main);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    const TWindowGeometry g = WindowGeometry(main);
+    const std::vector<TLitRow> lit = HighlightedRows(SettledClipScreen(), g);
+    ASSERT_GE(lit.size(), 2u);
+    const int listBottom = lit.back().Bottom;
+    TPaneImage pane;
+    std::vector<int> shown;
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) {
+        pane = PreviewPaneImage(s, g, listBottom);
+        if (pane.Found()) shown = MarkedRows(s, g, pane);
+        return pane.Found() && *std::max_element(shown.begin(), shown.end()) > 0;
+    })) << "no table in the preview pane";
+    // The bar stands right of the picture: a click in its track above the
+    // down arrow scrolls a page on.
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const int x = pane.Right + bar / 2, y = pane.Bottom - bar * 3 / 2;
+    Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return MarkedRows(s, g, pane) != shown; }))
+        << "the click in the bar did not scroll the table";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
 TEST_F(TProgramFixture, ADoubleClickOnTheFormatPaletteMakesTheSelectionBold) {

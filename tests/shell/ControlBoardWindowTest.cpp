@@ -658,6 +658,39 @@ TEST_F(TControlBoardFixture, ALetterLargerThanTheClipPreviewPaneScrollsInIt) {
     EXPECT_FALSE(across.Visible());
 }
 
+// A long "Tables" clip is laid out at the pane's width less the vertical
+// bar's room: the pane scrolls it down only, with no bar across.
+TEST_F(TControlBoardFixture, ALongTableClipScrollsInThePreviewPaneOnlyDown) {
+    struct TFontsInUse {
+        TFontManager Fonts{ANSI_CHARSET};
+        TFontManager* Previous = FontManager;
+        TFontsInUse() { FontManager = &Fonts; }
+        ~TFontsInUse() { FontManager = Previous; }
+    } fontsInUse;
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.Flags = 3;
+    const AnsiString root = TClipLibrary::RootPath();
+    CreateFolderPath(root + "Tables");
+    std::string rtf = "{\\rtf1\\ansi\\fs24 ";
+    for (int i = 1; i <= 30; ++i)
+        rtf += "\\trowd\\cellx1500\\cellx3000\\intbl Row " + std::to_string(i) + "\\cell Cell\\cell\\row ";
+    ASSERT_TRUE(SaveStringToFile(root + "Tables/Long.rtf", rtf + "\\pard\\par}"));
+    Options.ClipLib.RecentClip = root + "Tables/Long.rtf";
+    GetClipLibrary().Rescan();
+    ShowPage(board::pgClips);
+    TClipLibPanel* page = BoardPageObject<TClipLibPanel>(board::pgClips);
+    ASSERT_NE(page, nullptr);
+    main.Idle();
+    Pump();
+    ASSERT_TRUE(page->PreviewShown());
+    const RECT pane = page->PreviewImageRect();
+    TBitmap& image = const_cast<TBitmap&>(page->PreviewImage());
+    EXPECT_GT(image.Height(), pane.bottom - pane.top) << "the table is not taller than the pane";
+    EXPECT_EQ(image.Width(), pane.right - pane.left - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_TRUE(page->PreviewVertBar().Visible());
+    EXPECT_FALSE(page->PreviewHorzBar().Visible()) << "the table is wider than the pane shows";
+}
+
 // A small picture shows in the preview pane at its own size on a screen of
 // 96 dots per inch, and at the screen's resolution on a finer one (twice
 // as wide and high at 192).

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -82,6 +83,15 @@ TEST_F(TProgramFixture, GoToTakesTheCaretToTheTypedPageAndStepsBackFromIt) {
 
     std::string window = OpenViewWindowWithKeys("ctrl+g", "^Go To$");
     ASSERT_FALSE(window.empty()) << "Ctrl+G showed no Go To window";
+    // The window stands at the main window's horizontal centre, its
+    // bottom just above the status bar.
+    {
+        const TWindowGeometry frame = WindowGeometry(main), goTo = WindowGeometry(window);
+        EXPECT_LE(std::abs(goTo.X + goTo.Width / 2 - (frame.X + frame.Width / 2)), 2);
+        const int above = frame.Y + frame.Height - (goTo.Y + goTo.Height);
+        EXPECT_GT(above, 10) << "the window covers the status bar";
+        EXPECT_LT(above, 40) << "the window stands high above the status bar";
+    }
     Xdo("type --delay 80 \"120\"");
     Xdo("key --delay 120 Return Escape");
     ASSERT_TRUE(WaitForWindowGone(window)) << "Esc did not close the window";
