@@ -18,7 +18,11 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/settings/IniFile.h"
+#include "platform/text/CharSets.h"
+#include "foundation/styles/TabManager.h"
+#include "document/model/TableRow.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
@@ -238,6 +242,20 @@ TEST(AutocorrectLangOptions, ListWordsMatchUnderTheCaseRules) {
 // A document with a history, English text, typed into one character at a
 // time as the document window does: each character one typing step, the
 // engine run after it.
+// The gallery's default lists, as the lists typed bullets and numbers copy.
+TAutoList TypedBulletList() {
+    TAutoList list;
+    list.Levels[0].NumberFormat = lnfFirstBullet;
+    list.Levels[0].LevelText = u"\u2022";
+    return list;
+}
+
+TAutoList TypedNumberList() {
+    TAutoList list;
+    list.Levels[0].LevelText = std::u16string(1, u'\0') + u".";
+    return list;
+}
+
 class AutocorrectTyping : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -290,17 +308,8 @@ protected:
     bool capsLock = false;
     Word language = 1033;
     // The lists typed bullets and numbers copy.
-    TAutoList bulletList = [] {
-        TAutoList list;
-        list.Levels[0].NumberFormat = lnfFirstBullet;
-        list.Levels[0].LevelText = u"\u2022";
-        return list;
-    }();
-    TAutoList numberedList = [] {
-        TAutoList list;
-        list.Levels[0].LevelText = std::u16string(1, u'\0') + u".";
-        return list;
-    }();
+    TAutoList bulletList = TypedBulletList();
+    TAutoList numberedList = TypedNumberList();
 
     const TAutoList* ListOf(Integer par) const {
         const Integer handle = doc->Par(par)->Format[psList];
@@ -587,6 +596,88 @@ TEST_F(AutocorrectTyping, TypedBulletsAndNumbersBecomeLists) {
     EXPECT_EQ(ListOf(0), nullptr);
 }
 
+TEST_F(AutocorrectTyping, TypedBulletMarksBecomeTheListsBullet) {
+    TFontManager fonts{ANSI_CHARSET};
+    FontManager = &fonts;
+    const Integer dingbats = fonts.GetFontIndex("Wingdings", SYMBOL_CHARSET, false);
+    // "*" keeps the gallery's bullet, ">" is the dingbat font's arrow, a
+    // private-use character stays the bullet it is.
+    struct {
+        std::u16string Keys;
+        std::u16string Bullet;
+        Integer Font;  // UndefinedAttr: the list's own
+    } cases[] = {{u"* milk\r", u"\u2022", UndefinedAttr},
+                 {u"> milk\r", u"\uF0D8", dingbats},
+                 {u"\uE001 milk\r", u"\uE001", UndefinedAttr},
+                 {u"\u2014 milk\r", u"\u2014", UndefinedAttr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Bullet.begin(), c.Bullet.end()));
+        SetUp();
+        Type(c.Keys);
+        const TAutoList* list = ListOf(0);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Levels[0].LevelText, c.Bullet);
+        if (c.Font != UndefinedAttr) {
+            EXPECT_EQ(list->Levels[0].CharFormat[csFont], c.Font);
+        }
+        EXPECT_EQ(TextOf(0), u"milk");
+        EXPECT_EQ(ListOf(1), list);
+    }
+
+    // A character of a symbol font, made so after it was typed, is the
+    // bullet with its font and colour.
+    SetUp();
+    Type(u"\u00A7 milk");
+    TDocRange first;
+    MakeDocRange(0, 0, 0, 1, first);
+    TCharFormat symbol = UndefinedCharFormat;
+    symbol[csFont] = dingbats;
+    symbol[csColor] = 0x0000FF;
+    doc->FormatFont(nullptr, &first, fnNoReselect, symbol);
+    Type(u"\r");
+    const TAutoList* list = ListOf(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Levels[0].LevelText, u"\u00A7");
+    EXPECT_EQ(list->Levels[0].CharFormat[csFont], dingbats);
+    EXPECT_EQ(list->Levels[0].CharFormat[csColor], 0x0000FF);
+    EXPECT_EQ(TextOf(0), u"milk");
+
+    // Lines laid out with the same marks after line breaks are no list.
+    SetUp();
+    Type(u"- one");
+    TMemory lineBreak;
+    lineBreak.AppendByte(11);
+    Word plain = 0;
+    doc->PerformOperation(otInsertTypedText, {&lineBreak, &plain});
+    Type(u"- two\r");
+    EXPECT_EQ(ListOf(0), nullptr);
+    FontManager = nullptr;
+}
+
+TEST_F(AutocorrectTyping, ASecondBulletedListLikeAnEarlierOneIsThatList) {
+    // Two bulleted paragraphs with a plain one between are one list.
+    Type(u"* milk\r");
+    const TAutoList* list = ListOf(0);
+    ASSERT_NE(list, nullptr);
+    auto noList = [&](Integer par) {
+        TDocRange range;
+        MakeDocRange(par, 0, par, 1, range);
+        TParFormat none = UndefinedParFormat;
+        none[psList] = 0;
+        doc->FormatParagraphs(nullptr, &range, none);
+    };
+    noList(1);
+    Type(u"Then.\r");
+    Type(u"* eggs\r");
+    EXPECT_EQ(ListOf(2), list);
+    EXPECT_EQ(doc->Lists.Count(), 1);
+    // A different bullet is a list of its own.
+    noList(3);
+    Type(u"> ham\r");
+    EXPECT_NE(ListOf(3), list);
+    EXPECT_EQ(doc->Lists.Count(), 2);
+}
+
 TEST_F(AutocorrectTyping, ATypedBorderLineBecomesATable) {
     struct {
         std::u16string Keys;
@@ -611,6 +702,58 @@ TEST_F(AutocorrectTyping, ATypedBorderLineBecomesATable) {
         EXPECT_FALSE(doc->IsTablePar(0));
         EXPECT_EQ(Text(), c.Keys.substr(0, c.Keys.size() - 1));
     }
+}
+
+TEST_F(AutocorrectTyping, ABorderLinesColumnsEndAtTheTabStopsItsTabsReached) {
+    TTabManager tabs;
+    TTabManager* const saved = TabManager;
+    TabManager = &tabs;
+    // Without stops of its own a paragraph has the default ones every 720
+    // twips; with its own at 2000 and 31000 only one default stop follows
+    // (31680, the last before the limit), and past that each tab adds 180
+    // twips.
+    TTabTable own;
+    own.AddTab(MakeTabStop(2000, tkLeft, 0));
+    own.AddTab(MakeTabStop(31000, tkLeft, 0));
+    struct {
+        std::u16string Keys;
+        Integer Indent;
+        bool OwnStops;
+        std::vector<Integer> Rights;
+    } cases[] = {{u"+\t+\t+\r", 0, false, {720, 1440}},
+                 {u"+\t|\t\t+\t+\r", 0, false, {720, 2160, 2880}},
+                 {u"+\t+\t+\r", 360, false, {720, 1440}},
+                 {u"+\t+\t+\r", 0, true, {2000, 31000}},
+                 {u"+\t\t+\t\t\t+\r", 0, true, {31000, 32040}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Rights.back());
+        SetUp();
+        TDocRange mark;
+        MakeDocRange(0, 0, 0, 1, mark);
+        TParFormat format = UndefinedParFormat;
+        format[psLeftIndent] = c.Indent;
+        format[psFirstIndent] = 0;
+        format[psSpaceAfter] = 240;
+        format[psTabTable] = c.OwnStops ? tabs.GetTableIndex(own) : -1;
+        doc->FormatParagraphs(nullptr, &mark, format);
+        Type(c.Keys);
+        const Integer columns = static_cast<Integer>(c.Rights.size());
+        ASSERT_TRUE(doc->IsRowEndPar(columns));
+        const TRowRecord& row = doc->GetTableRow(columns)->Record;
+        EXPECT_EQ(row.Left, c.Indent);
+        EXPECT_EQ(row.UsedCells(), columns);
+        for (Integer k = 0; k < columns; ++k) {
+            EXPECT_EQ(row.Cells[k].Right, c.Rights[static_cast<std::size_t>(k)]) << k;
+            EXPECT_EQ(row.Cells[k].Borders[tbTop].Style, 1);
+            EXPECT_EQ(row.Cells[k].Borders[tbTop].Width, 10);
+            // The cells take no space above or below.
+            EXPECT_EQ(doc->Par(k)->Format[psSpaceAfter], 0);
+            EXPECT_EQ(doc->Par(k)->Format[psSpaceBefore], 0);
+        }
+        EXPECT_EQ(row.Margins[tbLeft], 108);
+        EXPECT_EQ(row.Margins[tbRight], 108);
+    }
+    TabManager = saved;
 }
 
 TEST_F(AutocorrectTyping, DashesAndEnterMakeAHorizontalLine) {
@@ -678,11 +821,14 @@ namespace {
 // The AutoCorrect command over a document of English text, answered from
 // a list; the descriptions asked are kept.
 struct TAutocorrectRun {
-    explicit TAutocorrectRun(const std::string& text, Integer language = 1033) {
+    explicit TAutocorrectRun(const std::string& text, Integer language = 1033)
+        : TAutocorrectRun(std::vector<std::string>{text}, language) {}
+    explicit TAutocorrectRun(const std::vector<std::string>& pars, Integer language = 1033) {
         doc = std::make_unique<TDoc>(false);
-        qrv::test::SetStoryText(*doc, {text});
+        qrv::test::SetStoryText(*doc, pars);
         TDocRange all;
-        MakeDocRange(0, 0, 0, doc->GetParLength(0), all);
+        const Integer last = doc->ParCount() - 1;
+        MakeDocRange(0, 0, last, doc->GetParLength(last), all);
         TCharFormat english = UndefinedCharFormat;
         english[csLanguage] = static_cast<Word>(language);
         doc->FormatFont(nullptr, &all, fnNoReselect, english);
@@ -696,15 +842,23 @@ struct TAutocorrectRun {
             const int answer = answers.front();
             answers.erase(answers.begin());
             return answer;
-        });
+        }, [this](bool numbered) -> const TAutoList* { return numbered ? &numberedList : &bulletList; });
     }
 
     std::u16string Text() const {
         return doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace);
     }
 
+    const TAutoList* ListOf(Integer par) const {
+        const Integer handle = doc->Par(par)->Format[psList];
+        if (handle == 0 || handle == UndefinedAttr) return nullptr;
+        return doc->Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+    }
+
     std::unique_ptr<TDoc> doc;
     std::vector<WideString> asked;
+    TAutoList bulletList = TypedBulletList();
+    TAutoList numberedList = TypedNumberList();
 };
 
 TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
@@ -718,6 +872,36 @@ TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
     EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Capitalize first letter of sentence"), run.asked.end());
     run.doc->Undo(true);
     EXPECT_EQ(run.Text(), u"teh cat. the dog said \"hi\"");
+}
+
+TEST(AutocorrectCommand, TypedBulletsAndNumbersBecomeListsAndOnlyTheirParagraphs) {
+    TAutocorrectRun run(std::vector<std::string>{"* Milk", "1. One", "2. Two", "Plain text"});
+    const TAutocorrectRunResult result = run.Run({});
+    EXPECT_FALSE(result.Cancelled);
+    EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Replace manual bulleting or numbering with automatic"),
+              run.asked.end());
+    const TAutoList* bullets = run.ListOf(0);
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_TRUE(bullets->IsLevelBullet(0));
+    const TAutoList* numbers = run.ListOf(1);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_TRUE(numbers->IsLevelNumbered(0));
+    EXPECT_EQ(run.ListOf(2), numbers);
+    EXPECT_EQ(run.ListOf(3), nullptr);
+    EXPECT_EQ(run.doc->GetTextW(TTextPart{1, 0, run.doc->GetParLength(1) - 1}, 0), u"One");
+    // All of it undoes in one step.
+    run.doc->Undo(true);
+    EXPECT_EQ(run.ListOf(0), nullptr);
+    EXPECT_EQ(run.Text(), u"* Milk");
+
+    // Rejected (and the spacing changes after the mark too), the paragraph
+    // keeps its typed bullet.
+    TAutocorrectRun rejected(std::vector<std::string>{"* Milk"});
+    rejected.Run(std::vector<int>(4, acfReject));
+    ASSERT_FALSE(rejected.asked.empty());
+    EXPECT_EQ(rejected.asked[0], u"Replace manual bulleting or numbering with automatic");
+    EXPECT_EQ(rejected.ListOf(0), nullptr);
+    EXPECT_EQ(rejected.Text(), u"* Milk");
 }
 
 TEST(AutocorrectCommand, SpacesAreCutToWhatThePunctuationAsksForAndSomeDoNotBreak) {
@@ -791,7 +975,7 @@ TEST(AutocorrectCommand, AChangeHiddenAndShownAgainWhileAskedStaysAsAnswered) {
             run.doc->Undo(true);
             run.doc->Redo();
             return answer;
-        });
+        }, nullptr);
         EXPECT_EQ(run.Text(), answer == acfAccept ? u"The cat. The dog" : u"teh cat. teh dog");
         run.doc->Undo(true);
         EXPECT_EQ(run.Text(), u"teh cat. teh dog");
