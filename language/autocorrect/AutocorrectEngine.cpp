@@ -12,6 +12,8 @@
 #include "document/model/TableRow.h"
 #include "document/structure/TableTemplates.h"
 #include "document/model/paste/PasteData.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
@@ -25,6 +27,7 @@
 #include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "language/autocorrect/AutocorrectManager.h"
+#include "platform/rtl/MulDiv.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/Locale.h"
 
@@ -739,14 +742,21 @@ bool TAutocorrectEngine::MakeAutomaticList(Integer par, bool asYouType) {
     }
     const bool bulletMark =
         first == '-' || first == '*' || first == '>' || first == 0x2013 || first == 0x2014 || symbol;
-    if (text.size() >= 3 && bulletMark && blank(text[1]) && (IsDigitUnit(text[2]) || IsLetterUnit(text[2])) &&
-        !RepeatsItsStartAfterABreak(par)) {
+    auto wordStart = [&](std::size_t at) { return at < text.size() && (IsDigitUnit(text[at]) || IsLetterUnit(text[at])); };
+    // A small picture before the text (a blank between them or not) is a
+    // picture bullet.
+    TShape* picture = first == ObjectUnit ? SmallInlinePictureAtStart(par) : nullptr;
+    const std::size_t pictureEnd = text.size() > 1 && blank(text[1]) ? 2 : 1;
+    if (picture && !wordStart(pictureEnd)) picture = nullptr;
+    if (picture || (text.size() >= 3 && bulletMark && blank(text[1]) && wordStart(2) && !RepeatsItsStartAfterABreak(par))) {
         const TAutoList* bullets = DefaultList(false);
         if (!bullets) return false;
         made = std::make_unique<TAutoList>();
         made->Assign(*bullets);
         TListLevel& level = made->Levels[0];
-        if (symbol) {
+        if (picture) {
+            level.PictureBullet = picture;
+        } else if (symbol) {
             // The character with the formats it has beyond the document's
             // default ones.
             level.LevelText = WideString(1, first);
@@ -768,6 +778,15 @@ bool TAutocorrectEngine::MakeAutomaticList(Integer par, bool asYouType) {
             if (existing->SameAs(*made, 0) && !doc_.IsStyleListUsed(existing)) target = existing;
         }
         if (target) made.reset();
+        if (picture) {
+            // The picture becomes the bullet: a copy of it heads the list,
+            // the picture and the blank after it leave the text.
+            if (made) made->Levels[0].PictureBullet = doc_.CopyShape(*picture);
+            TDocPosition start, end;
+            MakeDocPosition(par, 0, start);
+            MakeDocPosition(par, static_cast<Integer>(pictureEnd), end);
+            doc_.ReplaceRangeWithText(start, end, TMemory(), 0);
+        }
     } else {
         std::size_t gap = 0;
         while (gap < text.size() && gap < 13 && !blank(text[gap])) ++gap;
@@ -811,13 +830,33 @@ bool TAutocorrectEngine::MakeAutomaticList(Integer par, bool asYouType) {
     }
     // The typed prefix goes; as the user types, the new paragraph is the
     // next item.
-    doc_.Select(par, 0, par, length, slNoUIUpdate);
+    doc_.Select(par, 0, par, doc_.GetParLength(par) - 1, slNoUIUpdate);
     doc_.ApplyListToSelection(target);
     doc_.Deselect(slNoUIUpdate);
     if (!asYouType) return true;
     MakeDocPosition(par + 1, 0, doc_.Caret);
     doc_.ApplyListToSelection(target);
     return true;
+}
+
+TShape* TAutocorrectEngine::SmallInlinePictureAtStart(Integer par) const {
+    // An inch at most, as scaled.
+    constexpr Integer LargestBullet = 1440;
+    const TContentStream stream(doc_.Par(par)->Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        // Formats and marked objects take no place in the text.
+        if (item.IsTag && (item.Code <= tcLastAttribute || item.Code >= tcOpenObject)) continue;
+        if (!item.IsTag || item.Code != tcShape) return nullptr;
+        TShape* shape = doc_.Objects.FindAs<TShape>(item.Value);
+        if (!shape || !shape->Props || shape->AnchorField || shape->IsHorizontalRule()) return nullptr;
+        Integer scaleX = 100, scaleY = 100;
+        shape->GetScalePercent(scaleX, scaleY);
+        const bool small = MulDiv(shape->Props->Width, scaleX, 100) <= LargestBullet &&
+                           MulDiv(shape->Props->Height, scaleY, 100) <= LargestBullet;
+        return small ? shape : nullptr;
+    }
+    return nullptr;
 }
 
 bool TAutocorrectEngine::RepeatsItsStartAfterABreak(Integer par) const {

@@ -19,6 +19,7 @@
 class TAutoList;
 class TAutocorrectLangOptions;
 class TDoc;
+class TShape;
 
 // Bits of the global autocorrect options (settings "Autocorrect",
 // "Flags").
@@ -116,7 +117,8 @@ public:
     bool MakeSpaceNonbreaking(TDocPosition& pos);
     // A paragraph typed as "- text", "* text" or "1. text" becomes an item
     // of a bulleted or numbered list (the list of an item before it
-    // continued when the number follows on). A bullet typed in a symbol
+    // continued when the number follows on); one that starts with a small
+    // picture has the picture as its bullet. A bullet typed in a symbol
     // font or from the private-use area stays the bullet with its font,
     // ">" becomes the dingbat font's arrow; a bulleted list the document
     // already has the same is used again. As the user types (the paragraph
@@ -139,6 +141,9 @@ private:
     // line, column, page or section break inside it (text laid out with
     // dashes, not a list item).
     bool RepeatsItsStartAfterABreak(Integer par) const;
+    // The inline picture the paragraph starts with when it is at most an
+    // inch wide and high as scaled (no horizontal line); else nullptr.
+    TShape* SmallInlinePictureAtStart(Integer par) const;
     // The word that ends before pos (after its separators), empty when
     // there is none in pos's paragraph.
     bool WordBefore(const TDocPosition& pos, Integer& start, Integer& end) const;

@@ -15,6 +15,7 @@
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/paste/PasteData.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
@@ -652,6 +653,43 @@ TEST_F(AutocorrectTyping, TypedBulletMarksBecomeTheListsBullet) {
     Type(u"- two\r");
     EXPECT_EQ(ListOf(0), nullptr);
     FontManager = nullptr;
+}
+
+TEST_F(AutocorrectTyping, ASmallPictureBeforeTheTextIsTheListsBullet) {
+    // A picture of the given size in twips pasted at the caret.
+    auto pastePicture = [&](int twips) {
+        const std::string rtf = "{\\rtf1\\ansi{\\pict\\pngblip\\picw1\\pich1\\picwgoal" + std::to_string(twips) +
+                                "\\pichgoal" + std::to_string(twips) +
+                                " 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+                                "0000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082}}";
+        TMemory data;
+        data.AppendString(AnsiString(rtf));
+        TPasteData paste;
+        paste.Source = psRtfMemory;
+        paste.CommandId = pmPaste;
+        paste.RtfData = &data;
+        doc->PerformOperation(otPaste, {&paste});
+        ASSERT_EQ(doc->Par(0)->Codes.Data()[0], ccShape);
+    };
+    for (const char16_t* keys : {u" milk\r", u"milk\r"}) {
+        SetUp();
+        pastePicture(240);
+        Type(keys);
+        const TAutoList* list = ListOf(0);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->Levels[0].PictureBullet, nullptr);
+        EXPECT_EQ(TextOf(0), u"milk") << "the picture and the blank left the text";
+        EXPECT_EQ(ListOf(1), list);
+        // One undo gives the picture back in the text.
+        doc->Undo(true);
+        EXPECT_EQ(ListOf(0), nullptr);
+        EXPECT_EQ(doc->Par(0)->Codes.Data()[0], ccShape);
+    }
+    // A picture over an inch is no bullet.
+    SetUp();
+    pastePicture(2000);
+    Type(u" milk\r");
+    EXPECT_EQ(ListOf(0), nullptr);
 }
 
 TEST_F(AutocorrectTyping, ASecondBulletedListLikeAnEarlierOneIsThatList) {
