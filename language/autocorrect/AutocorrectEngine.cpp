@@ -666,7 +666,27 @@ bool TAutocorrectEngine::FormatHyperlink(TDocPosition& pos) {
     if (LanguageData(pos).IsOtherException(address)) return false;
     TDocPosition first;
     MakeDocPosition(pos.Par, url.Start, first);
-    if (doc_.FindInnermostField(first, nullptr, nullptr, ftHYPERLINK, fkField)) return false;
+    if (doc_.FindInnermostField(first, nullptr, nullptr, ftHYPERLINK, fkField)) {
+        // A link already: the address takes only the link looks it lacks.
+        TCharFormat looks = Options.Edit.HyperlinkFormat;
+        bool lacks = false;
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+            if (looks[slot] == UndefinedAttr) continue;
+            bool everywhere = true;
+            for (Integer k = url.Start; k < url.Start + url.Length && everywhere; ++k) {
+                TCharFormat format;
+                doc_.GetCharFormatAtPos(pos.Par, k, format);
+                everywhere = format[slot] == looks[slot];
+            }
+            if (everywhere) looks[slot] = UndefinedAttr;
+            else lacks = true;
+        }
+        if (!lacks) return false;
+        TDocRange range;
+        MakeDocRange(pos.Par, url.Start, pos.Par, url.Start + url.Length, range);
+        doc_.FormatFont(nullptr, &range, fnNoReselect, looks);
+        return true;
+    }
     WideString target = address;
     const AnsiString ansi = WideToUtf8(address);
     bool scheme = false;

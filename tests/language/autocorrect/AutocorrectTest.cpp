@@ -21,6 +21,7 @@
 #include "document/model/fields/FieldInstructions.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/Options.h"
 #include "platform/text/CharSets.h"
 #include "foundation/styles/TabManager.h"
 #include "document/model/TableRow.h"
@@ -532,6 +533,44 @@ TEST_F(AutocorrectTyping, AnAddressBecomesALinkWhenABlankEndsIt) {
     SetUp();
     Type(u"See www.example.com ", 0x1BFF & ~acHyperlinks);
     EXPECT_EQ(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+}
+
+TEST_F(AutocorrectTyping, ALinkThatLostItsLooksGetsThemBackWhenABlankEndsIt) {
+    // Links underlined in blue.
+    const TCharFormat saved = Options.Edit.HyperlinkFormat;
+    Options.Edit.HyperlinkFormat[csUnderline] = 1;
+    Options.Edit.HyperlinkFormat[csColor] = 0xFF0000;
+    Type(u"See www.example.com ");
+    TDocRange address;
+    MakeDocRange(0, 4, 0, 19, address);
+    auto looksLikeALink = [&] {
+        for (Integer k = 4; k < 19; ++k) {
+            TCharFormat format;
+            doc->GetCharFormatAtPos(0, k, format);
+            for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+                const Integer want = Options.Edit.HyperlinkFormat[slot];
+                if (want != UndefinedAttr && format[slot] != want) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(looksLikeALink());
+    // The link's text made plain.
+    TCharFormat plain = UndefinedCharFormat;
+    plain[csUnderline] = 0;
+    plain[csColor] = 0;
+    doc->FormatFont(nullptr, &address, fnNoReselect, plain);
+    ASSERT_FALSE(looksLikeALink());
+    // A blank typed at the address's end: still one link, with its looks.
+    doc->SetCaretAt(0, 19, 0, 0);
+    Type(u" ");
+    EXPECT_TRUE(looksLikeALink());
+    EXPECT_EQ(doc->Fields.Count(), 1);
+    // Undone, the looks go again and the blank stays.
+    doc->Undo(true);
+    EXPECT_FALSE(looksLikeALink());
+    EXPECT_EQ(Text(), u"See www.example.com  ");
+    Options.Edit.HyperlinkFormat = saved;
 }
 
 TEST_F(AutocorrectTyping, AParagraphEndCorrectsTheParagraphItEnds) {
