@@ -479,9 +479,13 @@ bool TAutocorrectEngine::RemoveSpareSpaces(TDocPosition& pos) {
     Integer keep = 0;
     if (!endsLine(end)) {
         const WideChar before = start > 0 ? UnitAt(pos.Par, start - 1) : 0;
-        const WideChar after = UnitAt(pos.Par, end);
+        // The marks as their spacing classes see them (quotes as the curly
+        // ones they are or become, in the style's directions).
+        const int classBefore = SpacingClassBefore(data, pos.Par, start);
+        const int classAfter = SpacingClassAfter(data, pos.Par, end);
         if (data.TwoSentenceSpaces && end - start >= 2 && (before == '.' || before == '!' || before == '?')) keep = 2;
-        else if (start == 0 || data.IsNoSpaceAfter(before) || data.IsNoSpaceBefore(after)) keep = 0;
+        else if (classBefore == spcSpace || classBefore == spcOpening) keep = 0;
+        else if (classAfter == spcClosing || classAfter == spcSpace) keep = 0;
         else keep = 1;
     }
     if (end - start <= keep) return false;

@@ -996,6 +996,7 @@ TEST(AutocorrectCommand, SpacesAreCutToWhatThePunctuationAsksForAndSomeDoNotBrea
         {"French marks keep a nonbreaking space before them", "Bonjour ! Oui ?", 1036,
          u"Bonjour\u00A0! Oui\u00A0?"},
         {"inside guillemets", "Il dit \xAB mot \xBB ici", 1036, u"Il dit \u00AB\u00A0mot\u00A0\u00BB ici"},
+        {"inside German quotes", "Er sagte \x84 ja \x93 heute", 1031, u"Er sagte \u201Eja\u201C heute"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
