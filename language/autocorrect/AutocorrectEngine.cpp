@@ -670,6 +670,7 @@ bool TAutocorrectEngine::FormatHyperlink(TDocPosition& pos) {
     if (LanguageData(pos).IsOtherException(address)) return false;
     TDocPosition first;
     MakeDocPosition(pos.Par, url.Start, first);
+    if (doc_.FindInnermostField(first, nullptr, nullptr, ftTOC, fkField)) return false;
     if (doc_.FindInnermostField(first, nullptr, nullptr, ftHYPERLINK, fkField)) {
         // A link already: the address takes only the link looks it lacks.
         TCharFormat looks = Options.Edit.HyperlinkFormat;
@@ -750,6 +751,10 @@ bool TAutocorrectEngine::MakeAutomaticList(Integer par, bool asYouType) {
     const Integer list = doc_.Par(par)->Format[psList];
     if ((list != 0 && list != UndefinedAttr) || doc_.IsParListStyleControlled(par)) return false;
     const Integer length = doc_.GetParLength(par) - 1;
+    // The entries of a table of contents stay as the field made them.
+    TDocPosition inside;
+    MakeDocPosition(par, std::min<Integer>(length, 1), inside);
+    if (doc_.FindInnermostField(inside, nullptr, nullptr, ftTOC, fkField)) return false;
     const WideString text = UnitsOf(par, 0, length);
     auto blank = [](WideChar c) { return c == ' ' || c == '\t'; };
     std::unique_ptr<TAutoList> made;

@@ -32,6 +32,7 @@
 #include "language/autocorrect/AutocorrectManager.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
+#include "tests/document/structure/FieldTestSupport.h"
 
 namespace {
 
@@ -979,6 +980,25 @@ TEST(AutocorrectCommand, TypedBulletsAndNumbersBecomeListsAndOnlyTheirParagraphs
     EXPECT_EQ(rejected.asked[0], u"Replace manual bulleting or numbering with automatic");
     EXPECT_EQ(rejected.ListOf(0), nullptr);
     EXPECT_EQ(rejected.Text(), u"* Milk");
+}
+
+TEST(AutocorrectCommand, ATableOfContentsKeepsItsEntriesAsTheyAre) {
+    qrv::test::TFieldDoc t(false);
+    t.Make(1, fkField, ftTOC, u"TOC \\o");
+    t.SetText({"{1* Intro", "* Body}1", "* Milk"});
+    TDocRange all;
+    MakeDocRange(0, 0, 2, t.doc->GetParLength(2), all);
+    TCharFormat english = UndefinedCharFormat;
+    english[csLanguage] = 1033;
+    t.doc->FormatFont(nullptr, &all, fnNoReselect, english);
+    t.doc->SetCaretAt(0, 0, 0, 0);
+    TAutoList bullets = TypedBulletList();
+    AutocorrectDocument(*t.doc, 0x1BFF, [](const WideString&, const WideString&) { return int(acfAccept); },
+                        [&](bool) -> const TAutoList* { return &bullets; });
+    auto listOf = [&](Integer par) { return t.doc->Par(par)->Format[psList]; };
+    EXPECT_TRUE(listOf(0) == 0 || listOf(0) == UndefinedAttr);
+    EXPECT_TRUE(listOf(1) == 0 || listOf(1) == UndefinedAttr);
+    EXPECT_NE(listOf(2), 0) << "the paragraph after the table of contents is a list item";
 }
 
 TEST(AutocorrectCommand, SpacesAreCutToWhatThePunctuationAsksForAndSomeDoNotBreak) {
