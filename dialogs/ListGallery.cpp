@@ -200,6 +200,11 @@ TListGallery& GetListGallery() {
 
 void LoadListGallery(bool useDefault) { GetListGallery().Load(useDefault); }
 
+const TAutoList* LoadedDefaultList(bool numbered) {
+    LoadListGallery();
+    return GetListGallery().DefaultEntry(numbered ? 1 : 0);
+}
+
 Integer TListGallery::IndexInKind(const TAutoList& entry) const {
     const Integer kind = entry.GetListKind();
     const std::vector<TAutoList*>& entries = EntriesOfKind(kind);

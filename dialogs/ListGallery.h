@@ -91,3 +91,6 @@ private:
 TListGallery& GetListGallery();
 // GetListGallery().Load(useDefault).
 void LoadListGallery(bool useDefault = false);
+// The gallery's default bulleted (kind 0) or numbered (kind 1) list, the
+// gallery loaded first: the lists typed bullets and numbers copy.
+const TAutoList* LoadedDefaultList(bool numbered);

@@ -219,12 +219,8 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     // The paragraph just ended is corrected as after any typed separator.
     if (id == cmParagraphEnd && doc.GetLastOperationId() != before && (Options.AutocorrectFlags & acAsYouType) != 0) {
         TAutocorrectEngine engine(doc, Options.AutocorrectFlags);
-        // Typed bullets and numbers take the gallery's default lists (kinds
-        // 0 bullets, 1 numbering).
-        engine.DefaultList = [](bool numbered) -> const TAutoList* {
-            LoadListGallery();
-            return GetListGallery().DefaultEntry(numbered ? 1 : 0);
-        };
+        // Typed bullets and numbers take the gallery's default lists.
+        engine.DefaultList = LoadedDefaultList;
         if (engine.Typed('\r')) PlayEventSound(seAutoCorrect);
     }
 }

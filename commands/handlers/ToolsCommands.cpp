@@ -10,6 +10,7 @@
 #include "commands/hotkeys/HotKeysFrm.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/PersonalizeForm.h"
+#include "dialogs/ListGallery.h"
 #include "dialogs/envelopes/EnvelopeForm.h"
 #include "dialogs/spelling/SpellcheckForm.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
@@ -249,7 +250,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
                                                      else doc->Undo(true);
                                                      doc->InvalidateWindow();
                                                  });
-                });
+                }, LoadedDefaultList);
             doc->InvalidateWindow();
             if (!run.Cancelled)
                 ShowMessageDlg(Format("AutoCorrect complete.\r%d change(s) made.", static_cast<int>(run.Changes)),

@@ -65,6 +65,7 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideStri
     PlaceDesigned(CorrectLbl, *this, 10, 6, 300, 15);
     CorrectLbl.SetCaption("Suggested correction:");
     PlaceDesigned(Correct2Lbl, *this, 10, 22, 424, 45);
+    Correct2Lbl.CaptionFont = Fonts.Pairs(language, true);
     // The description's lines one under the other.
     WideString lines = description;
     std::replace(lines.begin(), lines.end(), static_cast<WideChar>('\r'), static_cast<WideChar>('\n'));

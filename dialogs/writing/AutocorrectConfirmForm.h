@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "dialogs/PictureButtonBar.h"
+#include "dialogs/writing/AutocorrectFonts.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Label.h"
@@ -27,6 +28,8 @@ public:
     // The word is the text the change replaced (none: no exception button).
     TAutocorrectForm(const WideString& description, const WideString& word, Integer language);
 
+    // The correction's face (outliving the label that shows it).
+    TAutocorrectFonts Fonts;
     TLabel CorrectLbl;
     TLabel Correct2Lbl;
     TButton AcceptBtn;

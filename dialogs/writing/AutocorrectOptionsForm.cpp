@@ -164,6 +164,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
         TRadioButton& radio = QuoteStyleRadBtns[i];
         PlaceDesigned(radio, *this, 175 + 60 * i, 134, 55, 18);
         radio.SetCaption(quoteCaptions[i]);
+        radio.CaptionFont = Fonts.Times();
         radio.OnClick = [this](TCheckBox&) { ControlChange(); };
         quoteGroup_.push_back(&radio);
     }
@@ -178,12 +179,19 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
     PlaceDesigned(RplcEdt, *this, 10, 178 + QuoteRowHeight, 145, 21);
     RplcEdt.MaxLength = AcMaxWrongLength;
     PlaceDesigned(WithEdt, *this, 160, 178 + QuoteRowHeight, 244, 21);
+    // The wrong texts are in the language's letters; the right sides may
+    // hold any sign.
+    RplcEdt.TextFont = Fonts.Pairs(options_.Language);
+    WithEdt.TextFont = Fonts.Pairs(0);
     PlaceDesigned(CharMapBtn, *this, 406, 178 + QuoteRowHeight, 24, 21);
     if (!SetButtonToolbarImage(CharMapBtn, CharMapButtonPicture, ScaleDesign(16))) CharMapBtn.SetCaption("...");
+    CharMapBtn.CaptionFont = Fonts.Pairs(0);
     CharMapBtn.Hint = "Character map";
     CharMapBtn.OnClick = [this](TButton&) { CharMapBtnClick(); };
     PlaceDesigned(RplcLstBx, *this, 10, 203 + QuoteRowHeight, 420, 165);
-    RplcLstBx.OnDrawItem = [](TListBox& sender, HDC dc, int index, const RECT& rect, bool) {
+    RplcLstBx.OnDrawItem = [font = Fonts.Pairs(options_.Language)](TListBox& sender, HDC dc, int index,
+                                                                    const RECT& rect, bool) {
+        SelectObject(dc, font);
         const AnsiString& text = sender.Item(index);
         const std::size_t tab = text.find('\t');
         const AnsiString wrong = text.substr(0, tab);

@@ -12,6 +12,7 @@
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
+#include "dialogs/writing/AutocorrectFonts.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
@@ -20,6 +21,10 @@
 class TAutocorrectOptionsForm : public TStdDlgForm {
 public:
     TAutocorrectOptionsForm(TAutocorrectLangOptions& options, Word& flags);
+
+    // The faces of the pairs and the quotes (before the controls that show
+    // them, so that it outlives them).
+    TAutocorrectFonts Fonts;
 
     // The switches, each with its bit of the option word.
     struct TSwitch {

@@ -38,6 +38,8 @@ TAutocorrectRulesForm::TAutocorrectRulesForm(const TAutocorrectLangOptions& opti
     LeftAdjLbl.SetCaption("Space &AFTER the following punctuation signs:");
     LeftAdjLbl.FocusControl = &LeftAdjEdt;
     PlaceDesigned(LeftAdjEdt, *this, 10, 68, 334, 21);
+    // The marks in a text face, 10 points, in the language's letters.
+    RightAdjEdt.TextFont = LeftAdjEdt.TextFont = Fonts.Times(options.Language, true);
     for (const auto& [button, edit, top] : {std::tuple{&RightCharMapBtn, &RightAdjEdt, 24},
                                             std::tuple{&LeftCharMapBtn, &LeftAdjEdt, 68}}) {
         PlaceDesigned(*button, *this, 346, top, 24, 21);

@@ -12,6 +12,7 @@
 #include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
+#include "dialogs/writing/AutocorrectFonts.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Label.h"
@@ -19,6 +20,9 @@
 class TAutocorrectRulesForm : public TStdDlgForm {
 public:
     explicit TAutocorrectRulesForm(const TAutocorrectLangOptions& options);
+
+    // The marks' face (outliving the edits that show it).
+    TAutocorrectFonts Fonts;
 
     TLabel RightAdjLbl;
     TEditW RightAdjEdt;

@@ -19,6 +19,8 @@ namespace {
 // quotes and the paragraph as a whole.
 constexpr Integer WordRules[] = {0, 1, 3, 8, 9, 10, 12};
 constexpr Integer ParagraphRules[] = {4, 5, 6, 7, 16};
+// A paragraph typed as a list item, tried first in the second pass.
+constexpr Integer ListRule = 11;
 constexpr Integer RuleCount = 17;
 
 // Whether the character before the offset ends a word: a separator, an
@@ -55,61 +57,73 @@ std::vector<Integer> ParagraphsToCorrect(TDoc& doc) {
 
 }  // namespace
 
-TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm) {
+TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm,
+                                          const std::function<const TAutoList*(bool numbered)>& defaultList) {
     TAutocorrectRunResult result;
     const std::vector<Integer> pars = ParagraphsToCorrect(doc);
     doc.Deselect(slNoUIUpdate);
     TAutocorrectEngine engine(doc, optionBits);
+    engine.DefaultList = defaultList;
     // Per rule: 0 ask, 1 accept all, 2 reject all; per replaced text the
     // same for the replacements.
     std::array<int, RuleCount> ruleAnswers{};
     std::map<WideString, int> replacementAnswers;
     bool acceptEverything = false;
+    // Runs the rule at the offset and puts its change to the user; false
+    // when the run is cancelled.
+    auto consider = [&](Integer rule, Integer par, Integer& k) {
+        if (ruleAnswers[static_cast<std::size_t>(rule)] == 2) return true;
+        TDocPosition pos;
+        MakeDocPosition(par, k, pos);
+        if (!engine.RunRule(rule, pos)) return true;
+        const WideString word = engine.ReplacedText;
+        const auto decided = replacementAnswers.find(word);
+        int answer = 0;
+        if (rule == 0 && decided != replacementAnswers.end()) {
+            answer = decided->second == 1 ? acfAccept : acfReject;
+        } else if (acceptEverything || ruleAnswers[static_cast<std::size_t>(rule)] == 1) {
+            answer = acfAccept;
+        } else {
+            answer = confirm(engine.Description, word);
+        }
+        auto remember = [&](int value) {
+            if (rule == 0) replacementAnswers[word] = value;
+            else ruleAnswers[static_cast<std::size_t>(rule)] = value;
+        };
+        if (answer == acfAcceptAll) remember(1);
+        if (answer == acfRejectAll) remember(2);
+        if (answer == acfAutocorrectAll) acceptEverything = true;
+        if (answer == acfAccept || answer == acfAcceptAll || answer == acfAutocorrectAll) {
+            // The kept changes undo as one step.
+            if (result.Changes > 0 && doc.UndoIndex >= 0) doc.UndoHistory[doc.UndoIndex]->Chained = 1;
+            ++result.Changes;
+            if (pos.Par == par) k = std::max(k, pos.Offset);
+            return true;
+        }
+        // Taken back for good: no redo brings it again.
+        doc.Undo(true);
+        doc.ClearRedo();
+        if (answer != acfReject && answer != acfRejectAll) {
+            result.Cancelled = true;
+            return false;
+        }
+        return true;
+    };
     for (const Integer par : pars) {
         if (par >= doc.ParCount() || doc.IsRowEndPar(par)) continue;
         for (int pass = 0; pass < 2; ++pass) {
             const Integer* rules = pass == 0 ? WordRules : ParagraphRules;
             const std::size_t ruleCount = pass == 0 ? std::size(WordRules) : std::size(ParagraphRules);
+            // A typed bullet or number is looked at before the spacing
+            // rules take the blank after it.
+            if (pass == 1) {
+                Integer end = doc.GetParLength(par);
+                if (!consider(ListRule, par, end)) return result;
+            }
             for (Integer k = 1; k <= doc.GetParLength(par); ++k) {
                 if (!FollowsSeparator(doc, par, k)) continue;
-                for (std::size_t r = 0; r < ruleCount; ++r) {
-                    const Integer rule = rules[r];
-                    if (ruleAnswers[static_cast<std::size_t>(rule)] == 2) continue;
-                    TDocPosition pos;
-                    MakeDocPosition(par, k, pos);
-                    if (!engine.RunRule(rule, pos)) continue;
-                    const WideString word = engine.ReplacedText;
-                    const auto decided = replacementAnswers.find(word);
-                    int answer = 0;
-                    if (rule == 0 && decided != replacementAnswers.end()) {
-                        answer = decided->second == 1 ? acfAccept : acfReject;
-                    } else if (acceptEverything || ruleAnswers[static_cast<std::size_t>(rule)] == 1) {
-                        answer = acfAccept;
-                    } else {
-                        answer = confirm(engine.Description, word);
-                    }
-                    auto remember = [&](int value) {
-                        if (rule == 0) replacementAnswers[word] = value;
-                        else ruleAnswers[static_cast<std::size_t>(rule)] = value;
-                    };
-                    if (answer == acfAcceptAll) remember(1);
-                    if (answer == acfRejectAll) remember(2);
-                    if (answer == acfAutocorrectAll) acceptEverything = true;
-                    if (answer == acfAccept || answer == acfAcceptAll || answer == acfAutocorrectAll) {
-                        // The kept changes undo as one step.
-                        if (result.Changes > 0 && doc.UndoIndex >= 0) doc.UndoHistory[doc.UndoIndex]->Chained = 1;
-                        ++result.Changes;
-                        if (pos.Par == par) k = std::max(k, pos.Offset);
-                        continue;
-                    }
-                    // Taken back for good: no redo brings it again.
-                    doc.Undo(true);
-                    doc.ClearRedo();
-                    if (answer != acfReject && answer != acfRejectAll) {
-                        result.Cancelled = true;
-                        return result;
-                    }
-                }
+                for (std::size_t r = 0; r < ruleCount; ++r)
+                    if (!consider(rules[r], par, k)) return result;
             }
         }
     }

@@ -11,6 +11,8 @@
 
 struct TDocRange;
 
+class TAutoList;
+
 class TDoc;
 
 // The answers to a proposed change.
@@ -32,7 +34,10 @@ struct TAutocorrectRunResult {
     bool Cancelled = false;
 };
 
-TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm);
+// A paragraph typed as a bullet or number becomes a list item copying
+// defaultList's lists (as the engine's DefaultList).
+TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm,
+                                          const std::function<const TAutoList*(bool numbered)>& defaultList);
 
 // The rules allowed by the mask (bit n: rule n) over a range just
 // inserted, each change recorded as the inserting command's operation kind

@@ -9,11 +9,17 @@
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
+#include "document/model/TableRow.h"
+#include "document/structure/TableTemplates.h"
 #include "document/model/paste/PasteData.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/TabManager.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
@@ -21,6 +27,8 @@
 #include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "language/autocorrect/AutocorrectManager.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/text/CharSets.h"
 #include "platform/text/Locale.h"
 
 namespace {
@@ -471,9 +479,13 @@ bool TAutocorrectEngine::RemoveSpareSpaces(TDocPosition& pos) {
     Integer keep = 0;
     if (!endsLine(end)) {
         const WideChar before = start > 0 ? UnitAt(pos.Par, start - 1) : 0;
-        const WideChar after = UnitAt(pos.Par, end);
+        // The marks as their spacing classes see them (quotes as the curly
+        // ones they are or become, in the style's directions).
+        const int classBefore = SpacingClassBefore(data, pos.Par, start);
+        const int classAfter = SpacingClassAfter(data, pos.Par, end);
         if (data.TwoSentenceSpaces && end - start >= 2 && (before == '.' || before == '!' || before == '?')) keep = 2;
-        else if (start == 0 || data.IsNoSpaceAfter(before) || data.IsNoSpaceBefore(after)) keep = 0;
+        else if (classBefore == spcSpace || classBefore == spcOpening) keep = 0;
+        else if (classAfter == spcClosing || classAfter == spcSpace) keep = 0;
         else keep = 1;
     }
     if (end - start <= keep) return false;
@@ -658,7 +670,28 @@ bool TAutocorrectEngine::FormatHyperlink(TDocPosition& pos) {
     if (LanguageData(pos).IsOtherException(address)) return false;
     TDocPosition first;
     MakeDocPosition(pos.Par, url.Start, first);
-    if (doc_.FindInnermostField(first, nullptr, nullptr, ftHYPERLINK, fkField)) return false;
+    if (doc_.FindInnermostField(first, nullptr, nullptr, ftTOC, fkField)) return false;
+    if (doc_.FindInnermostField(first, nullptr, nullptr, ftHYPERLINK, fkField)) {
+        // A link already: the address takes only the link looks it lacks.
+        TCharFormat looks = Options.Edit.HyperlinkFormat;
+        bool lacks = false;
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+            if (looks[slot] == UndefinedAttr) continue;
+            bool everywhere = true;
+            for (Integer k = url.Start; k < url.Start + url.Length && everywhere; ++k) {
+                TCharFormat format;
+                doc_.GetCharFormatAtPos(pos.Par, k, format);
+                everywhere = format[slot] == looks[slot];
+            }
+            if (everywhere) looks[slot] = UndefinedAttr;
+            else lacks = true;
+        }
+        if (!lacks) return false;
+        TDocRange range;
+        MakeDocRange(pos.Par, url.Start, pos.Par, url.Start + url.Length, range);
+        doc_.FormatFont(nullptr, &range, fnNoReselect, looks);
+        return true;
+    }
     WideString target = address;
     const AnsiString ansi = WideToUtf8(address);
     bool scheme = false;
@@ -713,26 +746,76 @@ bool TAutocorrectEngine::ApplyLanguageRules(TDocPosition& pos) {
     return changed;
 }
 
-bool TAutocorrectEngine::MakeAutomaticList(Integer par) {
-    if (!DefaultList || doc_.IsTablePar(par) || par + 1 >= doc_.ParCount()) return false;
+bool TAutocorrectEngine::MakeAutomaticList(Integer par, bool asYouType) {
+    if (!DefaultList || doc_.IsTablePar(par) || (asYouType && par + 1 >= doc_.ParCount())) return false;
     const Integer list = doc_.Par(par)->Format[psList];
     if ((list != 0 && list != UndefinedAttr) || doc_.IsParListStyleControlled(par)) return false;
     const Integer length = doc_.GetParLength(par) - 1;
+    // The entries of a table of contents stay as the field made them.
+    TDocPosition inside;
+    MakeDocPosition(par, std::min<Integer>(length, 1), inside);
+    if (doc_.FindInnermostField(inside, nullptr, nullptr, ftTOC, fkField)) return false;
     const WideString text = UnitsOf(par, 0, length);
     auto blank = [](WideChar c) { return c == ' ' || c == '\t'; };
     std::unique_ptr<TAutoList> made;
     TAutoList* target = nullptr;
     const WideChar first = text.empty() ? 0 : text[0];
-    if (text.size() >= 3 && (first == '-' || first == '*' || first == '>' || first == 0x2013 || first == 0x2014) &&
-        blank(text[1]) && (IsDigitUnit(text[2]) || IsLetterUnit(text[2]))) {
+    // The first character's own format: a symbol font's character or a
+    // private-use one is a bullet drawn as typed.
+    TCharFormat firstFormat = UndefinedCharFormat;
+    bool symbol = false;
+    if (!text.empty() && first != ObjectUnit) {
+        const TStateFlagScope raw(doc_, sfRawCharFormat);
+        doc_.GetCharFormatAtPos(par, 0, firstFormat);
+        symbol = qrv::FontCharsetOfIndex(firstFormat[csFont]) == SYMBOL_CHARSET || IsPrivateUseChar(first);
+    }
+    const bool bulletMark =
+        first == '-' || first == '*' || first == '>' || first == 0x2013 || first == 0x2014 || symbol;
+    auto wordStart = [&](std::size_t at) { return at < text.size() && (IsDigitUnit(text[at]) || IsLetterUnit(text[at])); };
+    // A small picture before the text (a blank between them or not) is a
+    // picture bullet.
+    TShape* picture = first == ObjectUnit ? SmallInlinePictureAtStart(par) : nullptr;
+    const std::size_t pictureEnd = text.size() > 1 && blank(text[1]) ? 2 : 1;
+    if (picture && !wordStart(pictureEnd)) picture = nullptr;
+    if (picture || (text.size() >= 3 && bulletMark && blank(text[1]) && wordStart(2) && !RepeatsItsStartAfterABreak(par))) {
         const TAutoList* bullets = DefaultList(false);
         if (!bullets) return false;
         made = std::make_unique<TAutoList>();
         made->Assign(*bullets);
-        // Dashes stay the bullet they were typed as; "*" and ">" take the
-        // gallery's.
-        if (first != '*' && first != '>') made->Levels[0].LevelText = WideString(1, first);
-        made->Levels[0].Follower = lfTab;
+        TListLevel& level = made->Levels[0];
+        if (picture) {
+            level.PictureBullet = picture;
+        } else if (symbol) {
+            // The character with the formats it has beyond the document's
+            // default ones.
+            level.LevelText = WideString(1, first);
+            ClearCharAttrsEqualTo(firstFormat, doc_.DefaultFormat);
+            level.CharFormat = firstFormat;
+        } else if (first == '>') {
+            // The arrow of the dingbat font.
+            level.LevelText = WideString(1, WideChar(0xF0D8));
+            if (FontManager) level.CharFormat[csFont] = FontManager->GetFontIndex("Wingdings", SYMBOL_CHARSET, false);
+        } else if (first != '*') {
+            // Dashes stay the bullet they were typed as; "*" takes the
+            // gallery's.
+            level.LevelText = WideString(1, first);
+        }
+        level.Follower = lfTab;
+        // A list of the document made the same way before is used again.
+        for (Integer i = 0; i < doc_.Lists.Count() && !target; ++i) {
+            TAutoList* existing = doc_.Lists.Get(i);
+            if (existing->SameAs(*made, 0) && !doc_.IsStyleListUsed(existing)) target = existing;
+        }
+        if (target) made.reset();
+        if (picture) {
+            // The picture becomes the bullet: a copy of it heads the list,
+            // the picture and the blank after it leave the text.
+            if (made) made->Levels[0].PictureBullet = doc_.CopyShape(*picture);
+            TDocPosition start, end;
+            MakeDocPosition(par, 0, start);
+            MakeDocPosition(par, static_cast<Integer>(pictureEnd), end);
+            doc_.ReplaceRangeWithText(start, end, TMemory(), 0);
+        }
     } else {
         std::size_t gap = 0;
         while (gap < text.size() && gap < 13 && !blank(text[gap])) ++gap;
@@ -774,32 +857,107 @@ bool TAutocorrectEngine::MakeAutomaticList(Integer par) {
         doc_.Objects.Add(target);
         doc_.Lists.Add(std::move(made));
     }
-    // The typed prefix goes; the new paragraph is the next item.
-    doc_.Select(par, 0, par, length, slNoUIUpdate);
+    // The typed prefix goes; as the user types, the new paragraph is the
+    // next item.
+    doc_.Select(par, 0, par, doc_.GetParLength(par) - 1, slNoUIUpdate);
     doc_.ApplyListToSelection(target);
     doc_.Deselect(slNoUIUpdate);
+    if (!asYouType) return true;
     MakeDocPosition(par + 1, 0, doc_.Caret);
     doc_.ApplyListToSelection(target);
     return true;
 }
 
+TShape* TAutocorrectEngine::SmallInlinePictureAtStart(Integer par) const {
+    // An inch at most, as scaled.
+    constexpr Integer LargestBullet = 1440;
+    const TContentStream stream(doc_.Par(par)->Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        // Formats and marked objects take no place in the text.
+        if (item.IsTag && (item.Code <= tcLastAttribute || item.Code >= tcOpenObject)) continue;
+        if (!item.IsTag || item.Code != tcShape) return nullptr;
+        TShape* shape = doc_.Objects.FindAs<TShape>(item.Value);
+        if (!shape || !shape->Props || shape->AnchorField || shape->IsHorizontalRule()) return nullptr;
+        Integer scaleX = 100, scaleY = 100;
+        shape->GetScalePercent(scaleX, scaleY);
+        const bool small = MulDiv(shape->Props->Width, scaleX, 100) <= LargestBullet &&
+                           MulDiv(shape->Props->Height, scaleY, 100) <= LargestBullet;
+        return small ? shape : nullptr;
+    }
+    return nullptr;
+}
+
+bool TAutocorrectEngine::RepeatsItsStartAfterABreak(Integer par) const {
+    const TMemory& codes = doc_.Par(par)->Codes;
+    const Integer size = codes.Size();
+    if (size < 2) return false;
+    for (Integer k = 1; k + 2 < size; ++k) {
+        const Byte c = codes.Data()[k];
+        if (c != ccLineBreak && c != ccColumnBreak && c != ccPageBreak && c != ccSectionBreak) continue;
+        if (UnitAt(par, k + 1) == UnitAt(par, 0) && UnitAt(par, k + 2) == UnitAt(par, 1)) return true;
+    }
+    return false;
+}
+
 bool TAutocorrectEngine::MakeTableFromBorder(Integer par) {
     constexpr Integer MostBorderGroups = 63;
+    // The width a column gets for each of its tabs beyond the last stop.
+    constexpr Integer WidthPastTheStops = 180;
     if (doc_.IsTablePar(par) || par + 1 >= doc_.ParCount()) return false;
     const Integer length = doc_.GetParLength(par) - 1;
     const WideString text = UnitsOf(par, 0, length);
     auto edge = [](WideChar c) { return c == '+' || c == '|'; };
     if (text.size() < 4 || !edge(text[0])) return false;
-    Integer columns = 0;
+    // The tabs of each group; a column ends where they reach.
+    std::vector<Integer> groups;
     std::size_t at = 1;
-    while (at < text.size() && columns < MostBorderGroups) {
+    while (at < text.size() && static_cast<Integer>(groups.size()) < MostBorderGroups) {
         const std::size_t tabs = at;
         while (at < text.size() && text[at] == '\t') ++at;
         if (at == tabs || at >= text.size() || !edge(text[at])) return false;
+        groups.push_back(static_cast<Integer>(at - tabs));
         ++at;
-        ++columns;
     }
-    if (columns == 0) return false;
+    if (groups.empty()) return false;
+    const Integer columns = static_cast<Integer>(groups.size());
+
+    // The columns' right edges are the tab stops the typed tabs reached,
+    // so the table stands where the border line was drawn.
+    const TParFormat& format = doc_.Par(par)->Format;
+    auto slot = [&](int s) { return format[s] == UndefinedAttr ? 0 : format[s]; };
+    if (TabManager) TabManager->PrepareTabs(*doc_.Par(par));
+    std::vector<TRowRecord> rows(1);
+    TRowRecord& row = rows.front();
+    MakeDefaultRowRecord(columns, row);
+    row.PreferredWidth = 0;
+    row.Left = std::max<Integer>(slot(psLeftIndent) + slot(psFirstIndent), 0);
+    Integer right = row.Left;
+    for (Integer c = 0; c < columns; ++c) {
+        for (Integer t = 0; t < groups[static_cast<std::size_t>(c)]; ++t) {
+            const Integer stop = TabManager ? TabStopPosition(TabManager->NextTabStop(right, false)) : NoTabPosition;
+            right = stop == NoTabPosition ? right + WidthPastTheStops : stop;
+        }
+        row.Cells[c].Right = right;
+    }
+    // The default table's looks, but for the widths.
+    TTableTemplates templates;
+    TDoc::LoadDefaultTableTemplates(templates);
+    if (!templates.Empty()) {
+        const TRowRecord& model = templates.Rows.front();
+        for (int k = 0; k < 4; ++k) row.Margins[k] = model.Margins[k];
+        const std::size_t modelCells = static_cast<std::size_t>(std::max<Integer>(model.UsedCells(), 0));
+        for (Integer c = 0; c < columns && modelCells > 0; ++c) {
+            TTableCell cell = model.Cells[TemplateIndex(c, columns, modelCells)];
+            cell.Right = row.Cells[c].Right;
+            cell.RelativeWidth = false;
+            cell.MergeFirst = cell.Merged = false;
+            cell.ParFormatRef = nullptr;
+            cell.CharFormatRef = nullptr;
+            row.Cells[c] = cell;
+        }
+    }
+
     // The border line and its paragraph go; the table takes their place.
     TDocPosition start, next;
     MakeDocPosition(par, 0, start);
@@ -807,7 +965,14 @@ bool TAutocorrectEngine::MakeTableFromBorder(Integer par) {
     doc_.ReplaceRangeWithText(start, next, TMemory(), 0);
     doc_.Deselect(slNoUIUpdate);
     doc_.Caret = start;
-    doc_.InsertTable(1, columns, nullptr, false);
+    doc_.InsertTable(1, columns, &rows, false);
+    // The cells and the row end, with no space above or below.
+    TDocRange table;
+    MakeDocRange(par, 0, par + columns, doc_.GetParLength(par + columns), table);
+    TParFormat unspaced = UndefinedParFormat;
+    unspaced[psSpaceBefore] = 0;
+    unspaced[psSpaceAfter] = 0;
+    doc_.FormatParagraphs(nullptr, &table, unspaced);
     return true;
 }
 
@@ -876,6 +1041,11 @@ bool TAutocorrectEngine::RunRule(Integer rule, TDocPosition& pos) {
             name = u"Format hyperlink";
             if (options_ & acHyperlinks) body = [&] { return FormatHyperlink(pos); };
             break;
+        case 11:
+            name = u"Replace manual bulleting or numbering with automatic";
+            if ((options_ & acAutomaticLists) && pos.Offset == doc_.GetParLength(pos.Par))
+                body = [&] { return MakeAutomaticList(pos.Par, false); };
+            break;
         case 12:
             name = u"Language-specific correction";
             if (wordEnd) body = [&] { return ApplyLanguageRules(pos); };
@@ -893,8 +1063,10 @@ bool TAutocorrectEngine::RunRule(Integer rule, TDocPosition& pos) {
     const bool recorded = doc_.RunOperation(OperationKind, false, [&] { changed = body(); });
     if (!recorded || !changed) return false;
     if (Description.empty()) Description = name;
-    // After a horizontal line the next paragraph goes on.
+    // After a horizontal line the next paragraph goes on; after a list
+    // item, made from the paragraph without its typed prefix, its end.
     if (rule == 16) pos = start;
+    if (rule == 11) MakeDocPosition(start.Par, doc_.GetParLength(start.Par), pos);
     return true;
 }
 
@@ -926,7 +1098,7 @@ bool TAutocorrectEngine::Typed(WideChar typed) {
         changed |= ApplyLanguageRules(pos);
         if ((options_ & acSentenceCapitals) && typed != '@') changed |= CapitaliseSentence(pos);
         if (paragraphEnd && (options_ & acHorizontalLines)) changed |= ReplaceDashesWithLine(pos.Par);
-        if (paragraphEnd && (options_ & acAutomaticLists)) changed |= MakeAutomaticList(pos.Par);
+        if (paragraphEnd && (options_ & acAutomaticLists)) changed |= MakeAutomaticList(pos.Par, true);
         const bool table = paragraphEnd && (options_ & acTables) && MakeTableFromBorder(pos.Par);
         changed |= table;
         if (changed) {

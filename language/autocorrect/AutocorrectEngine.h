@@ -19,6 +19,7 @@
 class TAutoList;
 class TAutocorrectLangOptions;
 class TDoc;
+class TShape;
 
 // Bits of the global autocorrect options (settings "Autocorrect",
 // "Flags").
@@ -60,7 +61,7 @@ public:
     // The rules one at a time, for the AutoCorrect command: the rule's
     // number (0 replacement, 1 two capitals, 3 sentence capital, 4 quotes,
     // 5 spare spaces, 6 missing spaces, 7 nonbreaking spaces, 8 ordinal, 9 fraction, 10
-    // link, 12 the language's own, 16 horizontal line) run at pos (just after a separator) as one
+    // link, 11 list item, 12 the language's own, 16 horizontal line) run at pos (just after a separator) as one
     // operation of its own when its option is on; true when it changed the
     // text, pos then moved past what it wrote.
     bool RunRule(Integer rule, TDocPosition& pos);
@@ -114,11 +115,15 @@ public:
     // before a closing one, and before punctuation the language spaces
     // (French "!", "?", ":" and the closing guillemet).
     bool MakeSpaceNonbreaking(TDocPosition& pos);
-    // A paragraph typed as "- text", "* text" or "1. text" and ended with
-    // Enter becomes an item of a bulleted or numbered list (the list of an
-    // item before it continued when the number follows on), and so does
-    // the new paragraph after it.
-    bool MakeAutomaticList(Integer par);
+    // A paragraph typed as "- text", "* text" or "1. text" becomes an item
+    // of a bulleted or numbered list (the list of an item before it
+    // continued when the number follows on); one that starts with a small
+    // picture has the picture as its bullet. A bullet typed in a symbol
+    // font or from the private-use area stays the bullet with its font,
+    // ">" becomes the dingbat font's arrow; a bulleted list the document
+    // already has the same is used again. As the user types (the paragraph
+    // ended with Enter) the new paragraph after it is an item too.
+    bool MakeAutomaticList(Integer par, bool asYouType);
     // A paragraph typed as a border line ("+", then groups of tabs each
     // ended by "+" or "|") becomes a one-row table of a column per group,
     // the caret in its first cell.
@@ -132,6 +137,13 @@ private:
     // objects as U+0001).
     WideChar UnitAt(Integer par, Integer offset) const;
     WideString UnitsOf(Integer par, Integer from, Integer to) const;
+    // Whether the paragraph's first two characters come again after a
+    // line, column, page or section break inside it (text laid out with
+    // dashes, not a list item).
+    bool RepeatsItsStartAfterABreak(Integer par) const;
+    // The inline picture the paragraph starts with when it is at most an
+    // inch wide and high as scaled (no horizontal line); else nullptr.
+    TShape* SmallInlinePictureAtStart(Integer par) const;
     // The word that ends before pos (after its separators), empty when
     // there is none in pos's paragraph.
     bool WordBefore(const TDocPosition& pos, Integer& start, Integer& end) const;

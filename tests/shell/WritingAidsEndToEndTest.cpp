@@ -3,7 +3,9 @@
 // separator that ends them, a sentence's first word gets its capital, and
 // one Ctrl+Z after a correction takes back only that correction; quotes
 // curl, an address becomes a link, dashes and Enter a horizontal line and
-// a fraction is raised and lowered; and a
+// a fraction is raised and lowered, a typed arrow bullet a list item with
+// the dingbat arrow and a typed border line a table whose columns end
+// where its tabs reached; and a
 // word being typed is offered its completion, the more used one first,
 // which Enter takes. A pair added in the AutoCorrect Options corrects in
 // the next run too. The saved file shows the text.
@@ -15,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/TableRow.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"
@@ -140,6 +144,53 @@ TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) 
     const Integer list = doc.Par(3)->Format[psList];
     EXPECT_NE(list, 0);
     EXPECT_EQ(doc.Par(4)->Format[psList], list);
+}
+
+TEST_F(TProgramFixture, AnArrowBulletAndABorderLineTypedBecomeAListItemAndATableWhereTheTabsReached) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("arrow-table.rtf");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    // Each paragraph ends with a full stop: Enter after a word would take
+    // a completion offered.
+    Xdo("type --delay 100 \"> Milk.\"");
+    Xdo("key --delay 150 Return");
+    // The item goes on; Enter on it empty ends the list.
+    Xdo("key --delay 150 Return");
+    Xdo("key --delay 100 plus Tab plus Tab Tab plus");
+    Xdo("key --delay 150 Return");
+    Xdo("type --delay 100 \"Cell.\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_GE(pars.size(), 4u);
+    EXPECT_EQ(pars[0], u"Milk.");
+    const Integer handle = doc.Par(0)->Format[psList];
+    ASSERT_NE(handle, 0) << "\"> Milk.\" is no list item";
+    const TAutoList* list = doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Levels[0].LevelText, u"\uF0D8");
+    // The only font the typing did not have is the arrow's.
+    std::ifstream saved(file, std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(rtf.find("Wingdings"), std::string::npos) << "the arrow is not in the dingbat font";
+    // A table of two columns ending at the default stops the tabs reached
+    // (720 and 2160 twips), the typing in its first cell.
+    Integer rowEnd = 0;
+    while (rowEnd < doc.ParCount() && !doc.IsRowEndPar(rowEnd)) ++rowEnd;
+    ASSERT_LT(rowEnd, doc.ParCount()) << "the border line is no table";
+    const TRowRecord& row = doc.GetTableRow(rowEnd)->Record;
+    ASSERT_EQ(row.UsedCells(), 2);
+    // The table starts at the paragraph's indent (the one the list left).
+    EXPECT_LT(row.Left, 720);
+    EXPECT_EQ(row.Cells[0].Right, 720);
+    EXPECT_EQ(row.Cells[1].Right, 2160);
+    EXPECT_EQ(doc.GetTextW(TTextPart{rowEnd - 2, 0, doc.GetParLength(rowEnd - 2) - 1}, 0), u"Cell.");
 }
 
 TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
@@ -333,6 +384,18 @@ TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
     Xdo("windowfocus --sync " + second);
     AnswerWith(second, "alt+r");
     EXPECT_EQ(FinishAutoCorrect(run, file), u"A the and teh");
+}
+
+TEST_F(TProgramFixture, TheAutoCorrectCommandMakesATypedBulletIntoAListItem) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("bullet.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                    "\\pard\\plain\\f0\\fs24\\lang1033 * Milk and eggs\\par}");
+    const TAutoCorrectRun run = StartAutoCorrectOn(file);
+    ASSERT_FALSE(run.Form.empty());
+    // The one change asked: the typed "* " becomes the list's bullet (the
+    // text saved without it).
+    AnswerWith(run.Form, "alt+a");
+    EXPECT_EQ(FinishAutoCorrect(run, file), u"Milk and eggs");
 }
 
 TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingSpaceIsAdded) {

@@ -17,9 +17,13 @@
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectManager.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Bevel.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -283,6 +287,60 @@ TEST(AutocorrectForm, TheFormSitsOnTheMainWindowsBottomEdgeAboveTheStatusBar) {
         EXPECT_LE(std::abs(form.Left() + form.Width() / 2 - (frame.left + frame.right) / 2), 1);
     }
     App->MainForm = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+struct TShownFont {
+    AnsiString Face;
+    Integer Height;
+    Integer Weight;
+    Integer Charset;
+};
+
+TShownFont FontOf(HFONT font) {
+    LOGFONT lf;
+    if (font == 0 || !GetFontLogFont(font, lf)) return {"(none)", 0, 0, 0};
+    return {lf.lfFaceName, lf.lfHeight, lf.lfWeight, lf.lfCharSet};
+}
+
+TEST(AutocorrectDialogs, ThePairsShowInTheUnicodeFaceAndTheQuotesAndMarksInTimes) {
+    // Without "Arial Unicode MS" installed the pairs fall back to Arial.
+    TAutocorrectLangOptions russian(0x19);
+    Word flags = 0x1BFF;
+    TAutocorrectOptionsForm options(russian, flags);
+    TAutocorrectRulesForm rules(russian);
+    TAutocorrectForm confirm(u"Replace\r\"teh\" with\r\"the\"", u"teh", 1049);
+    const int cyrillic = GetLangCharset(1049, true);
+    const struct {
+        const char* Control;
+        HFONT Font;
+        AnsiString Face;
+        Integer Charset;  // -1: any
+        bool Bold;
+    } cases[] = {
+        {"Replace edit", options.RplcEdt.TextFont, "Arial", cyrillic, false},
+        {"With edit", options.WithEdt.TextFont, "Arial", DEFAULT_CHARSET, false},
+        {"character map button", options.CharMapBtn.CaptionFont, "Arial", -1, false},
+        {"quote pair", options.QuoteStyleRadBtns[1].CaptionFont, "Times New Roman", -1, false},
+        {"marks before", rules.RightAdjEdt.TextFont, "Times New Roman", cyrillic, false},
+        {"marks after", rules.LeftAdjEdt.TextFont, "Times New Roman", cyrillic, false},
+        {"suggested correction", confirm.Correct2Lbl.CaptionFont, "Arial", cyrillic, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Control);
+        const TShownFont shown = FontOf(c.Font);
+        EXPECT_EQ(shown.Face, c.Face);
+        if (c.Charset >= 0) {
+            EXPECT_EQ(shown.Charset, c.Charset);
+        }
+        EXPECT_EQ(shown.Weight >= FW_BOLD, c.Bold);
+    }
+    // The marks at 10 points, the rest at the dialog font's size.
+    EXPECT_EQ(FontOf(rules.RightAdjEdt.TextFont).Height, -MulDiv(10, ScreenPixelsPerInch(), 72));
+    EXPECT_EQ(FontOf(options.RplcEdt.TextFont).Height, -11);
 }
 
 }  // namespace

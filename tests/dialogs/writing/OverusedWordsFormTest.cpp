@@ -15,6 +15,7 @@
 
 #include "commands/CommandManager.h"
 #include "dialogs/writing/OverusedWordsForm.h"
+#include "dialogs/writing/OverusedWordsHintWindow.h"
 #include "document/model/CompoundFragment.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
@@ -23,7 +24,9 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "language/overused/OverusedWordLists.h"
 #include "language/overused/OverusedWordMatch.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "tests/commands/CommandDocFixture.h"
 
@@ -229,6 +232,61 @@ TEST(OverusedWordsForm, HidingKeepsThePlaceInTheOptions) {
     EXPECT_FALSE(f.form.Visible());
     EXPECT_EQ(Options.OverusedWords.X, 40);
     EXPECT_EQ(Options.OverusedWords.Y, 50);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OverusedWordsForm, ARowCutShortIsShownWholeOverItWhileThePointerRestsOnIt) {
+    const std::string longWord = "pneumonoultramicroscopicsilicovolcanoconiosis";
+    TOverusedFixture f({"cat " + longWord + " cat " + longWord + " cat dog"});
+    Options.OverusedWords.Flags = 0;
+    f.form.Open(TOverusedWordsForm::pgFrequencies);
+    TOverusedWordsListBox& list = f.form.WordLstBx;
+    int cut = -1, whole = -1;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.Item(i) == longWord) cut = i;
+        if (list.Item(i) == "cat") whole = i;
+    }
+    ASSERT_GE(cut, 0);
+    ASSERT_GE(whole, 0);
+    auto pointAt = [&](int index) {
+        const RECT row = list.ItemRect(index);
+        list.Perform(WM_MOUSEMOVE, 0, MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+    };
+    auto shown = [&] { return list.RowHint() != nullptr && list.RowHint()->Showing(); };
+
+    pointAt(cut);
+    ASSERT_TRUE(shown()) << "the cut row shows no hint";
+    EXPECT_EQ(list.RowHint()->Text(), WideString(longWord.begin(), longWord.end()));
+    // Over the row: from the list's left - 2 and the row's top - 1, wider
+    // than the list and two pixels higher than the row.
+    const RECT row = list.ItemRect(cut);
+    const POINT origin = list.ClientToScreen(POINT{row.left, row.top});
+    EXPECT_EQ(list.RowHint()->Left(), origin.x - 2);
+    EXPECT_EQ(list.RowHint()->Top(), origin.y - 1);
+    EXPECT_GT(list.RowHint()->Width(), list.ClientRect().right);
+    EXPECT_EQ(list.RowHint()->Height(), row.bottom - row.top + 2);
+
+    // The pointer on the hint is on the row beneath: a move keeps it, a
+    // press selects the row.
+    TOverusedWordsLstBxHintWindow& hint = *list.RowHint();
+    hint.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(10, 3));
+    EXPECT_TRUE(shown());
+    hint.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 3));
+    hint.Perform(WM_LBUTTONUP, 0, MAKELPARAM(10, 3));
+    EXPECT_EQ(list.ItemIndex(), cut);
+    EXPECT_FALSE(shown()) << "a press hides the hint";
+
+    // A row that fits shows none, and leaving the list hides it.
+    pointAt(whole);
+    EXPECT_FALSE(shown());
+    pointAt(cut);
+    EXPECT_TRUE(shown());
+    SetCursorPos(0, 0);
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(shown());
 }
 
 }  // namespace

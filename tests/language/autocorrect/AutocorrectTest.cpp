@@ -15,10 +15,16 @@
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/paste/PasteData.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/Options.h"
+#include "platform/text/CharSets.h"
+#include "foundation/styles/TabManager.h"
+#include "document/model/TableRow.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
@@ -26,6 +32,7 @@
 #include "language/autocorrect/AutocorrectManager.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
+#include "tests/document/structure/FieldTestSupport.h"
 
 namespace {
 
@@ -238,6 +245,20 @@ TEST(AutocorrectLangOptions, ListWordsMatchUnderTheCaseRules) {
 // A document with a history, English text, typed into one character at a
 // time as the document window does: each character one typing step, the
 // engine run after it.
+// The gallery's default lists, as the lists typed bullets and numbers copy.
+TAutoList TypedBulletList() {
+    TAutoList list;
+    list.Levels[0].NumberFormat = lnfFirstBullet;
+    list.Levels[0].LevelText = u"\u2022";
+    return list;
+}
+
+TAutoList TypedNumberList() {
+    TAutoList list;
+    list.Levels[0].LevelText = std::u16string(1, u'\0') + u".";
+    return list;
+}
+
 class AutocorrectTyping : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -290,17 +311,8 @@ protected:
     bool capsLock = false;
     Word language = 1033;
     // The lists typed bullets and numbers copy.
-    TAutoList bulletList = [] {
-        TAutoList list;
-        list.Levels[0].NumberFormat = lnfFirstBullet;
-        list.Levels[0].LevelText = u"\u2022";
-        return list;
-    }();
-    TAutoList numberedList = [] {
-        TAutoList list;
-        list.Levels[0].LevelText = std::u16string(1, u'\0') + u".";
-        return list;
-    }();
+    TAutoList bulletList = TypedBulletList();
+    TAutoList numberedList = TypedNumberList();
 
     const TAutoList* ListOf(Integer par) const {
         const Integer handle = doc->Par(par)->Format[psList];
@@ -524,6 +536,44 @@ TEST_F(AutocorrectTyping, AnAddressBecomesALinkWhenABlankEndsIt) {
     EXPECT_EQ(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
 }
 
+TEST_F(AutocorrectTyping, ALinkThatLostItsLooksGetsThemBackWhenABlankEndsIt) {
+    // Links underlined in blue.
+    const TCharFormat saved = Options.Edit.HyperlinkFormat;
+    Options.Edit.HyperlinkFormat[csUnderline] = 1;
+    Options.Edit.HyperlinkFormat[csColor] = 0xFF0000;
+    Type(u"See www.example.com ");
+    TDocRange address;
+    MakeDocRange(0, 4, 0, 19, address);
+    auto looksLikeALink = [&] {
+        for (Integer k = 4; k < 19; ++k) {
+            TCharFormat format;
+            doc->GetCharFormatAtPos(0, k, format);
+            for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+                const Integer want = Options.Edit.HyperlinkFormat[slot];
+                if (want != UndefinedAttr && format[slot] != want) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(looksLikeALink());
+    // The link's text made plain.
+    TCharFormat plain = UndefinedCharFormat;
+    plain[csUnderline] = 0;
+    plain[csColor] = 0;
+    doc->FormatFont(nullptr, &address, fnNoReselect, plain);
+    ASSERT_FALSE(looksLikeALink());
+    // A blank typed at the address's end: still one link, with its looks.
+    doc->SetCaretAt(0, 19, 0, 0);
+    Type(u" ");
+    EXPECT_TRUE(looksLikeALink());
+    EXPECT_EQ(doc->Fields.Count(), 1);
+    // Undone, the looks go again and the blank stays.
+    doc->Undo(true);
+    EXPECT_FALSE(looksLikeALink());
+    EXPECT_EQ(Text(), u"See www.example.com  ");
+    Options.Edit.HyperlinkFormat = saved;
+}
+
 TEST_F(AutocorrectTyping, AParagraphEndCorrectsTheParagraphItEnds) {
     Type(u"I saw teh\r");
     ASSERT_EQ(doc->ParCount(), 2);
@@ -587,6 +637,125 @@ TEST_F(AutocorrectTyping, TypedBulletsAndNumbersBecomeLists) {
     EXPECT_EQ(ListOf(0), nullptr);
 }
 
+TEST_F(AutocorrectTyping, TypedBulletMarksBecomeTheListsBullet) {
+    TFontManager fonts{ANSI_CHARSET};
+    FontManager = &fonts;
+    const Integer dingbats = fonts.GetFontIndex("Wingdings", SYMBOL_CHARSET, false);
+    // "*" keeps the gallery's bullet, ">" is the dingbat font's arrow, a
+    // private-use character stays the bullet it is.
+    struct {
+        std::u16string Keys;
+        std::u16string Bullet;
+        Integer Font;  // UndefinedAttr: the list's own
+    } cases[] = {{u"* milk\r", u"\u2022", UndefinedAttr},
+                 {u"> milk\r", u"\uF0D8", dingbats},
+                 {u"\uE001 milk\r", u"\uE001", UndefinedAttr},
+                 {u"\u2014 milk\r", u"\u2014", UndefinedAttr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Bullet.begin(), c.Bullet.end()));
+        SetUp();
+        Type(c.Keys);
+        const TAutoList* list = ListOf(0);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Levels[0].LevelText, c.Bullet);
+        if (c.Font != UndefinedAttr) {
+            EXPECT_EQ(list->Levels[0].CharFormat[csFont], c.Font);
+        }
+        EXPECT_EQ(TextOf(0), u"milk");
+        EXPECT_EQ(ListOf(1), list);
+    }
+
+    // A character of a symbol font, made so after it was typed, is the
+    // bullet with its font and colour.
+    SetUp();
+    Type(u"\u00A7 milk");
+    TDocRange first;
+    MakeDocRange(0, 0, 0, 1, first);
+    TCharFormat symbol = UndefinedCharFormat;
+    symbol[csFont] = dingbats;
+    symbol[csColor] = 0x0000FF;
+    doc->FormatFont(nullptr, &first, fnNoReselect, symbol);
+    Type(u"\r");
+    const TAutoList* list = ListOf(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Levels[0].LevelText, u"\u00A7");
+    EXPECT_EQ(list->Levels[0].CharFormat[csFont], dingbats);
+    EXPECT_EQ(list->Levels[0].CharFormat[csColor], 0x0000FF);
+    EXPECT_EQ(TextOf(0), u"milk");
+
+    // Lines laid out with the same marks after line breaks are no list.
+    SetUp();
+    Type(u"- one");
+    TMemory lineBreak;
+    lineBreak.AppendByte(11);
+    Word plain = 0;
+    doc->PerformOperation(otInsertTypedText, {&lineBreak, &plain});
+    Type(u"- two\r");
+    EXPECT_EQ(ListOf(0), nullptr);
+    FontManager = nullptr;
+}
+
+TEST_F(AutocorrectTyping, ASmallPictureBeforeTheTextIsTheListsBullet) {
+    // A picture of the given size in twips pasted at the caret.
+    auto pastePicture = [&](int twips) {
+        const std::string rtf = "{\\rtf1\\ansi{\\pict\\pngblip\\picw1\\pich1\\picwgoal" + std::to_string(twips) +
+                                "\\pichgoal" + std::to_string(twips) +
+                                " 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+                                "0000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082}}";
+        TMemory data;
+        data.AppendString(AnsiString(rtf));
+        TPasteData paste;
+        paste.Source = psRtfMemory;
+        paste.CommandId = pmPaste;
+        paste.RtfData = &data;
+        doc->PerformOperation(otPaste, {&paste});
+        ASSERT_EQ(doc->Par(0)->Codes.Data()[0], ccShape);
+    };
+    for (const char16_t* keys : {u" milk\r", u"milk\r"}) {
+        SetUp();
+        pastePicture(240);
+        Type(keys);
+        const TAutoList* list = ListOf(0);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->Levels[0].PictureBullet, nullptr);
+        EXPECT_EQ(TextOf(0), u"milk") << "the picture and the blank left the text";
+        EXPECT_EQ(ListOf(1), list);
+        // One undo gives the picture back in the text.
+        doc->Undo(true);
+        EXPECT_EQ(ListOf(0), nullptr);
+        EXPECT_EQ(doc->Par(0)->Codes.Data()[0], ccShape);
+    }
+    // A picture over an inch is no bullet.
+    SetUp();
+    pastePicture(2000);
+    Type(u" milk\r");
+    EXPECT_EQ(ListOf(0), nullptr);
+}
+
+TEST_F(AutocorrectTyping, ASecondBulletedListLikeAnEarlierOneIsThatList) {
+    // Two bulleted paragraphs with a plain one between are one list.
+    Type(u"* milk\r");
+    const TAutoList* list = ListOf(0);
+    ASSERT_NE(list, nullptr);
+    auto noList = [&](Integer par) {
+        TDocRange range;
+        MakeDocRange(par, 0, par, 1, range);
+        TParFormat none = UndefinedParFormat;
+        none[psList] = 0;
+        doc->FormatParagraphs(nullptr, &range, none);
+    };
+    noList(1);
+    Type(u"Then.\r");
+    Type(u"* eggs\r");
+    EXPECT_EQ(ListOf(2), list);
+    EXPECT_EQ(doc->Lists.Count(), 1);
+    // A different bullet is a list of its own.
+    noList(3);
+    Type(u"> ham\r");
+    EXPECT_NE(ListOf(3), list);
+    EXPECT_EQ(doc->Lists.Count(), 2);
+}
+
 TEST_F(AutocorrectTyping, ATypedBorderLineBecomesATable) {
     struct {
         std::u16string Keys;
@@ -611,6 +780,58 @@ TEST_F(AutocorrectTyping, ATypedBorderLineBecomesATable) {
         EXPECT_FALSE(doc->IsTablePar(0));
         EXPECT_EQ(Text(), c.Keys.substr(0, c.Keys.size() - 1));
     }
+}
+
+TEST_F(AutocorrectTyping, ABorderLinesColumnsEndAtTheTabStopsItsTabsReached) {
+    TTabManager tabs;
+    TTabManager* const saved = TabManager;
+    TabManager = &tabs;
+    // Without stops of its own a paragraph has the default ones every 720
+    // twips; with its own at 2000 and 31000 only one default stop follows
+    // (31680, the last before the limit), and past that each tab adds 180
+    // twips.
+    TTabTable own;
+    own.AddTab(MakeTabStop(2000, tkLeft, 0));
+    own.AddTab(MakeTabStop(31000, tkLeft, 0));
+    struct {
+        std::u16string Keys;
+        Integer Indent;
+        bool OwnStops;
+        std::vector<Integer> Rights;
+    } cases[] = {{u"+\t+\t+\r", 0, false, {720, 1440}},
+                 {u"+\t|\t\t+\t+\r", 0, false, {720, 2160, 2880}},
+                 {u"+\t+\t+\r", 360, false, {720, 1440}},
+                 {u"+\t+\t+\r", 0, true, {2000, 31000}},
+                 {u"+\t\t+\t\t\t+\r", 0, true, {31000, 32040}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Rights.back());
+        SetUp();
+        TDocRange mark;
+        MakeDocRange(0, 0, 0, 1, mark);
+        TParFormat format = UndefinedParFormat;
+        format[psLeftIndent] = c.Indent;
+        format[psFirstIndent] = 0;
+        format[psSpaceAfter] = 240;
+        format[psTabTable] = c.OwnStops ? tabs.GetTableIndex(own) : -1;
+        doc->FormatParagraphs(nullptr, &mark, format);
+        Type(c.Keys);
+        const Integer columns = static_cast<Integer>(c.Rights.size());
+        ASSERT_TRUE(doc->IsRowEndPar(columns));
+        const TRowRecord& row = doc->GetTableRow(columns)->Record;
+        EXPECT_EQ(row.Left, c.Indent);
+        EXPECT_EQ(row.UsedCells(), columns);
+        for (Integer k = 0; k < columns; ++k) {
+            EXPECT_EQ(row.Cells[k].Right, c.Rights[static_cast<std::size_t>(k)]) << k;
+            EXPECT_EQ(row.Cells[k].Borders[tbTop].Style, 1);
+            EXPECT_EQ(row.Cells[k].Borders[tbTop].Width, 10);
+            // The cells take no space above or below.
+            EXPECT_EQ(doc->Par(k)->Format[psSpaceAfter], 0);
+            EXPECT_EQ(doc->Par(k)->Format[psSpaceBefore], 0);
+        }
+        EXPECT_EQ(row.Margins[tbLeft], 108);
+        EXPECT_EQ(row.Margins[tbRight], 108);
+    }
+    TabManager = saved;
 }
 
 TEST_F(AutocorrectTyping, DashesAndEnterMakeAHorizontalLine) {
@@ -678,11 +899,14 @@ namespace {
 // The AutoCorrect command over a document of English text, answered from
 // a list; the descriptions asked are kept.
 struct TAutocorrectRun {
-    explicit TAutocorrectRun(const std::string& text, Integer language = 1033) {
+    explicit TAutocorrectRun(const std::string& text, Integer language = 1033)
+        : TAutocorrectRun(std::vector<std::string>{text}, language) {}
+    explicit TAutocorrectRun(const std::vector<std::string>& pars, Integer language = 1033) {
         doc = std::make_unique<TDoc>(false);
-        qrv::test::SetStoryText(*doc, {text});
+        qrv::test::SetStoryText(*doc, pars);
         TDocRange all;
-        MakeDocRange(0, 0, 0, doc->GetParLength(0), all);
+        const Integer last = doc->ParCount() - 1;
+        MakeDocRange(0, 0, last, doc->GetParLength(last), all);
         TCharFormat english = UndefinedCharFormat;
         english[csLanguage] = static_cast<Word>(language);
         doc->FormatFont(nullptr, &all, fnNoReselect, english);
@@ -696,15 +920,23 @@ struct TAutocorrectRun {
             const int answer = answers.front();
             answers.erase(answers.begin());
             return answer;
-        });
+        }, [this](bool numbered) -> const TAutoList* { return numbered ? &numberedList : &bulletList; });
     }
 
     std::u16string Text() const {
         return doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace);
     }
 
+    const TAutoList* ListOf(Integer par) const {
+        const Integer handle = doc->Par(par)->Format[psList];
+        if (handle == 0 || handle == UndefinedAttr) return nullptr;
+        return doc->Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+    }
+
     std::unique_ptr<TDoc> doc;
     std::vector<WideString> asked;
+    TAutoList bulletList = TypedBulletList();
+    TAutoList numberedList = TypedNumberList();
 };
 
 TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
@@ -718,6 +950,55 @@ TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
     EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Capitalize first letter of sentence"), run.asked.end());
     run.doc->Undo(true);
     EXPECT_EQ(run.Text(), u"teh cat. the dog said \"hi\"");
+}
+
+TEST(AutocorrectCommand, TypedBulletsAndNumbersBecomeListsAndOnlyTheirParagraphs) {
+    TAutocorrectRun run(std::vector<std::string>{"* Milk", "1. One", "2. Two", "Plain text"});
+    const TAutocorrectRunResult result = run.Run({});
+    EXPECT_FALSE(result.Cancelled);
+    EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Replace manual bulleting or numbering with automatic"),
+              run.asked.end());
+    const TAutoList* bullets = run.ListOf(0);
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_TRUE(bullets->IsLevelBullet(0));
+    const TAutoList* numbers = run.ListOf(1);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_TRUE(numbers->IsLevelNumbered(0));
+    EXPECT_EQ(run.ListOf(2), numbers);
+    EXPECT_EQ(run.ListOf(3), nullptr);
+    EXPECT_EQ(run.doc->GetTextW(TTextPart{1, 0, run.doc->GetParLength(1) - 1}, 0), u"One");
+    // All of it undoes in one step.
+    run.doc->Undo(true);
+    EXPECT_EQ(run.ListOf(0), nullptr);
+    EXPECT_EQ(run.Text(), u"* Milk");
+
+    // Rejected (and the spacing changes after the mark too), the paragraph
+    // keeps its typed bullet.
+    TAutocorrectRun rejected(std::vector<std::string>{"* Milk"});
+    rejected.Run(std::vector<int>(4, acfReject));
+    ASSERT_FALSE(rejected.asked.empty());
+    EXPECT_EQ(rejected.asked[0], u"Replace manual bulleting or numbering with automatic");
+    EXPECT_EQ(rejected.ListOf(0), nullptr);
+    EXPECT_EQ(rejected.Text(), u"* Milk");
+}
+
+TEST(AutocorrectCommand, ATableOfContentsKeepsItsEntriesAsTheyAre) {
+    qrv::test::TFieldDoc t(false);
+    t.Make(1, fkField, ftTOC, u"TOC \\o");
+    t.SetText({"{1* Intro", "* Body}1", "* Milk"});
+    TDocRange all;
+    MakeDocRange(0, 0, 2, t.doc->GetParLength(2), all);
+    TCharFormat english = UndefinedCharFormat;
+    english[csLanguage] = 1033;
+    t.doc->FormatFont(nullptr, &all, fnNoReselect, english);
+    t.doc->SetCaretAt(0, 0, 0, 0);
+    TAutoList bullets = TypedBulletList();
+    AutocorrectDocument(*t.doc, 0x1BFF, [](const WideString&, const WideString&) { return int(acfAccept); },
+                        [&](bool) -> const TAutoList* { return &bullets; });
+    auto listOf = [&](Integer par) { return t.doc->Par(par)->Format[psList]; };
+    EXPECT_TRUE(listOf(0) == 0 || listOf(0) == UndefinedAttr);
+    EXPECT_TRUE(listOf(1) == 0 || listOf(1) == UndefinedAttr);
+    EXPECT_NE(listOf(2), 0) << "the paragraph after the table of contents is a list item";
 }
 
 TEST(AutocorrectCommand, SpacesAreCutToWhatThePunctuationAsksForAndSomeDoNotBreak) {
@@ -735,6 +1016,7 @@ TEST(AutocorrectCommand, SpacesAreCutToWhatThePunctuationAsksForAndSomeDoNotBrea
         {"French marks keep a nonbreaking space before them", "Bonjour ! Oui ?", 1036,
          u"Bonjour\u00A0! Oui\u00A0?"},
         {"inside guillemets", "Il dit \xAB mot \xBB ici", 1036, u"Il dit \u00AB\u00A0mot\u00A0\u00BB ici"},
+        {"inside German quotes", "Er sagte \x84 ja \x93 heute", 1031, u"Er sagte \u201Eja\u201C heute"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -761,6 +1043,9 @@ TEST(AutocorrectCommand, MissingSpacesAreAddedBesidePunctuationButNotInsideNumbe
          u"Keep 3.5, 1,000 and 7/8 here"},
         {"abbreviations, formulas and plural endings", "See e.g. f(x) and word(s) here", 1033,
          u"See e.g. f(x) and word(s) here"},
+        {"times", "Meet at 12:30 or 9:05 today", 1033, u"Meet at 12:30 or 9:05 today"},
+        {"quotes after brackets and words", "He said (\"yes\") and 'no' here", 1033,
+         u"He said (\u201Cyes\u201D) and \u2018no\u2019 here"},
         {"addresses", "Mail me@example.com or www.example.com now", 1033,
          u"Mail me@example.com or www.example.com now"},
         {"French marks get a nonbreaking space before them", "Bonjour!Oui", 1036, u"Bonjour\u00A0! Oui"},
@@ -791,7 +1076,7 @@ TEST(AutocorrectCommand, AChangeHiddenAndShownAgainWhileAskedStaysAsAnswered) {
             run.doc->Undo(true);
             run.doc->Redo();
             return answer;
-        });
+        }, nullptr);
         EXPECT_EQ(run.Text(), answer == acfAccept ? u"The cat. The dog" : u"teh cat. teh dog");
         run.doc->Undo(true);
         EXPECT_EQ(run.Text(), u"teh cat. teh dog");
