@@ -133,7 +133,8 @@ public:
     Decoder(TBitmap& bitmap, const Header& h, const std::vector<Byte>* plte, const std::vector<Byte>* trns,
             const Byte* gamma, COLORREF background)
         : bitmap_(bitmap), h_(h), plte_(plte), trns_(trns), gamma_(gamma),
-          back_{GetRValue(background), GetGValue(background), GetBValue(background)} {}
+          back_{static_cast<Byte>(GetRValue(background)), static_cast<Byte>(GetGValue(background)),
+                static_cast<Byte>(GetBValue(background))} {}
 
     void Decode(const std::vector<Byte>& data) {
         CheckFormat();

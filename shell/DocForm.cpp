@@ -458,6 +458,8 @@ void TDocForm::WMSetFocus() {
     EraseInactiveCaret();
     if (!IsReady()) return;
     if (CaretWanted()) RecreateCaret();
+    // The spotlight shows only while the window has the keyboard.
+    if (Doc->IsSpotlightActive()) Doc->InvalidateWindow();
     Doc->RequestUIUpdate();
 }
 
@@ -468,6 +470,7 @@ void TDocForm::WMKillFocus() {
     DestroyCaret();
     if (!(State & dsDragSource)) State &= ~dsDroppedByFocusLoss;
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+    if (Doc != nullptr && Doc->IsSpotlightActive()) Doc->InvalidateWindow();
 }
 
 // --- The window procedure ----------------------------------------------------

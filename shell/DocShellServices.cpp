@@ -95,6 +95,8 @@ SIZE TDoc::GetWindowClientSize() const {
     return Window ? Window->ClientSize : SIZE{};
 }
 
+bool TDoc::WindowHasFocus() const { return Window != nullptr && Window->Focused(); }
+
 void TDoc::UpdateScrollBars() {
     if (Window) Window->UpdateScrollBars();
 }

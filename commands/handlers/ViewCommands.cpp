@@ -40,10 +40,6 @@ constexpr Word SortButtonsFlag = 0x0400;
 constexpr Word VerticalButtonsFlag = 0x0800;
 constexpr Word DimInactivePaneFlag = 0x2000;
 constexpr Word FollowLinksIntoNextPaneFlag = 0x4000;
-// Bits of the view option "Spotlight": the settings dialog comes before
-// the first use; the page is recentred.
-constexpr Word SpotlightAsksFirst = 0x80;
-constexpr Word SpotlightRecentres = 0x40;
 // Bits of the view bars' scroll-bar switch.
 constexpr Byte HorzScrollBarBit = 0x01;
 constexpr Byte VertScrollBarBit = 0x02;
@@ -219,12 +215,16 @@ void SetZoom(TCommandManager& manager, Integer percent, Byte mode) {
 void ToggleSpotlight(TDoc& doc) {
     TViewOptions& view = Options.View;
     // The settings come first, once: cancelled, the spotlight stays off.
-    if ((view.Spotlight & SpotlightAsksFirst) && !ShowSpotlightSettings(view.Spotlight, view.SpotlightHeight)) return;
+    if (view.Spotlight & sbFirstUse) {
+        if (!ShowSpotlightSettings(view.Spotlight, view.SpotlightHeight)) return;
+        // The keyboard goes back to the document, where the spotlight shows.
+        if (doc.Window != nullptr) doc.Window->SetFocus();
+    }
     doc.SpotlightMode = !doc.SpotlightMode;
-    if (view.Spotlight & SpotlightRecentres) {
+    if (view.Spotlight & sbCentred) {
         doc.ArrangePages();
         if (doc.SpotlightMode) doc.RequestSpotlightRecentre();
-        else doc.SetScrollY(doc.ScrollOrigin.y - view.SpotlightHeight / 2);
+        else doc.SetScrollY(doc.ScrollOrigin.y - doc.SpotlightMargin() / 2);
     }
     doc.InvalidateWindow();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "document/layout/Page.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/DocPosition.h"
 #include "document/model/Document.h"
@@ -11,6 +12,7 @@
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/Memory.h"
 #include "platform/gui/Gdi.h"
@@ -48,12 +50,6 @@ WideString SpotlightPreviewText(bool caret) {
 }
 
 }  // namespace
-
-int SpotlightDimLevel(Word flags) {
-    for (int level = 3; level >= 0; --level)
-        if (flags & (sbDimLight << level)) return level;
-    return -1;
-}
 
 Word WithSpotlightDimming(Word flags, bool on, int level) {
     flags = static_cast<Word>(flags & ~sbDimMask);
@@ -208,11 +204,18 @@ void TSpotlightForm::PaintPreview(HDC dc, const RECT& client) {
         view.Spotlight = Flags;
         view.SpotlightHeight = MinHeight;
         view.Flags = static_cast<Word>(view.Flags & ~qrv::SpecialSymbolsFlag);
-        const int saved = SaveDC(dc);
-        IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
-        SetBkMode(dc, TRANSPARENT);
-        doc.PaintPage(dc, 0, client.left + 7, client.top + 7);
-        RestoreDC(dc, saved);
+        // Drawn in the back buffer, where the spotlight's greying works,
+        // then copied.
+        const Integer w = client.right - client.left, h = client.bottom - client.top;
+        HDC buffer = qrv::BackBuffer().DC;
+        const int saved = SaveDC(buffer);
+        qrv::FillSolid(buffer, RECT{0, 0, w, h}, qrv::PaletteColor(3));
+        IntersectClipRect(buffer, 0, 0, w, h);
+        SetBkMode(buffer, TRANSPARENT);
+        doc.PaintPage(buffer, 0, 7, 7);
+        doc.DimOutsideFocus(buffer, RECT{1, 1, w - 1, h - 1}, 7 - doc.Pages[0]->PixelRect.top);
+        RestoreDC(buffer, saved);
+        BitBlt(dc, client.left, client.top, w, h, buffer, 0, 0, SRCCOPY);
         view.Spotlight = savedSpotlight;
         view.SpotlightHeight = savedHeight;
         view.Flags = savedFlags;
@@ -241,7 +244,12 @@ void TSpotlightForm::DlgButtonClick(TControl& sender) {
 
 bool ShowSpotlightSettings(Word& flags, Integer& height) {
     auto form = std::make_unique<TSpotlightForm>(flags, height);
+    // The documents show no spotlight while its settings are edited; the
+    // preview shows the settings being edited.
+    const bool suspended = TDoc::SpotlightSuspended;
+    TDoc::SpotlightSuspended = true;
     const bool ok = form->ShowModal() == 1;
+    TDoc::SpotlightSuspended = suspended;
     if (ok) {
         flags = form->Flags;
         height = form->MinHeight;

@@ -10,6 +10,7 @@
 
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/StdDlgForm.h"
+#include "foundation/settings/Options.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
@@ -19,23 +20,6 @@
 
 class TTimer;
 
-// Bits of the "Spotlight" flag word.
-enum : Word {
-    sbBlur = 0x01,
-    sbDimLight = 0x02,
-    sbDimModerate = 0x04,
-    sbDimStrong = 0x08,
-    sbDimHeavy = 0x10,
-    sbDimMask = 0x1E,
-    sbParagraph = 0x20,
-    sbCentred = 0x40,
-    sbFirstUse = 0x80,
-    sbHideCursor = 0x100,
-};
-
-// The dimming shown: 0 light .. 3 heavy for the highest dimming bit set,
-// -1 for none.
-int SpotlightDimLevel(Word flags);
 // The flags with the dimming bits cleared and, when on, the bit of the
 // level set.
 Word WithSpotlightDimming(Word flags, bool on, int level);

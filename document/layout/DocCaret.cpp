@@ -5,6 +5,7 @@
 // geometry painting uses, so a click lands where the caret is drawn).
 
 #include <algorithm>
+#include <vector>
 
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
@@ -94,6 +95,71 @@ void TDoc::CalcCaretPos() {
     if (line->Box->Page != nullptr) Caret.Page = line->Box->Page->PageIndex;
 }
 
+bool TDoc::GetFocusBand(RECT& band) {
+    // Without a selection the spotlight is the caret's line, or its
+    // paragraph when the settings say so; a selection lights all of its
+    // lines.
+    std::vector<const TLine*> lines;
+    if (!HasSelection() && (Options.View.Spotlight & sbParagraph) == 0) {
+        if (const TLine* line = LineOfPosition(*this, Caret, Caret.Line < 0)) lines.push_back(line);
+    } else {
+        TDocRange block{};
+        GetFocusBlock(block);
+        const Integer last = std::min<Integer>(block.End.Par, ParCount() - 1);
+        for (Integer p = std::max<Integer>(block.Start.Par, 0); p <= last; ++p) {
+            const TPar* par = Par(p);
+            if (!par->Lines) continue;
+            for (const TLine* line : *par->Lines) {
+                if (line->Box == nullptr) continue;
+                const Integer end = line->FirstChar + line->CharCount;
+                if (p == block.Start.Par && end <= block.Start.Offset && line->CharCount > 0) continue;
+                if (p == block.End.Par && line->FirstChar > block.End.Offset) continue;
+                lines.push_back(line);
+            }
+        }
+        // A block over several pages lights the part on the caret's page.
+        const bool caretPage = std::any_of(lines.begin(), lines.end(), [&](const TLine* line) {
+            return line->Box->Page != nullptr && line->Box->Page->PageIndex == Caret.Page;
+        });
+        if (caretPage) {
+            std::erase_if(lines, [&](const TLine* line) {
+                return line->Box->Page == nullptr || line->Box->Page->PageIndex != Caret.Page;
+            });
+        }
+    }
+    if (lines.empty()) return false;
+    Integer top = 0x7FFFFFFF, bottom = -0x7FFFFFFF;
+    for (const TLine* line : lines) {
+        const Integer y = LineOrigin(*line).y + TwipsToPixelsY(line->Top);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + line->GetPixelHeight());
+    }
+    const Integer least = Options.View.SpotlightHeight;
+    if (bottom - top < least) {
+        top -= (least - (bottom - top)) / 2;
+        bottom = top + least;
+    }
+    band = RECT{0, top, std::max<Integer>(DocumentExtent.cx, GetWindowClientSize().cx), bottom};
+    return true;
+}
+
+Integer TDoc::SpotlightMargin() const { return GetWindowClientSize().cy; }
+
+void TDoc::CentreFocusBand() {
+    const SIZE client = GetWindowClientSize();
+    RECT band{};
+    if (client.cy <= 0 || !GetFocusBand(band)) return;
+    POINT origin{};
+    // Sideways the caret is kept in view as any scroll would.
+    GetScrollToShowRect(GetCaretAreaRect(), 0, origin, false);
+    origin.y = (band.top + band.bottom) / 2 - client.cy / 2;
+    origin = ClampScrollOrigin(origin);
+    if (origin == ScrollOrigin) return;
+    ScrollOrigin = origin;
+    UpdateScrollBars();
+    RecreateCaret();
+}
+
 RECT TDoc::GetCaretAreaRect() const {
     return RECT{CaretX - 14, CaretY - 2, CaretX + CaretWidth + 14, CaretY + CaretHeight + 2};
 }
@@ -130,7 +196,7 @@ void TDoc::GetScrollToShowRect(const RECT& rect, Byte mode, POINT& origin, bool)
 
 void TDoc::ScrollCaretIntoView(Byte mode) {
     if (Busy) return;
-    if (Options.View.Spotlight & 0x40 && IsSpotlightActive()) {
+    if ((Options.View.Spotlight & sbCentred) && IsSpotlightActive()) {
         TypewriterScrollPending = true;
         return;
     }
@@ -248,6 +314,11 @@ void TDoc::SetCaret(const TDocPosition& pos, Byte flags) {
     CalcCaretPos();
     RecreateCaret();
     if (!Flag(sfNoScrollToCaret)) ScrollCaretIntoView((flags & 0x04) ? 3 : 0);
+    if (IsSpotlightActive()) {
+        // The spotlight follows the caret to another line.
+        RECT band{};
+        if (GetFocusBand(band) && !(band == PaintedFocusBand)) InvalidateWindow();
+    }
     RequestStatusRefresh();
 }
 

@@ -19,6 +19,7 @@
 #include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
+#include "foundation/settings/Options.h"
 
 namespace {
 
@@ -131,6 +132,11 @@ void TDoc::ArrangePages() {
         std::max<Integer>(client.cx, draft ? draftWidth : (w + PageGap) * PagesPerRow + PageGap);
     const Integer previousHeight = DocumentExtent.cy;
 
+    // A centred spotlight needs room to bring the first and last lines to
+    // the middle of the window.
+    const Integer spotlightRoom =
+        IsSpotlightActive() && (Options.View.Spotlight & sbCentred) ? SpotlightMargin() / 2 : 0;
+
     RowTops.clear();
     EstimatedPageRects.clear();
     Integer totalHeight = 0;
@@ -160,11 +166,12 @@ void TDoc::ArrangePages() {
             const bool first = slot == 0;
             if (!first && !real && !PaginationComplete && rowY + rowHeight + PageGap > previousHeight) break;
             if (draft) {
-                rowY = first ? PageGap + (Par(0)->Format[psTableLevel] != 0 ? PageGap : 0) : rowY + rowHeight;
+                rowY = first ? spotlightRoom + PageGap + (Par(0)->Format[psTableLevel] != 0 ? PageGap : 0)
+                             : rowY + rowHeight;
                 x = ViewMode == vmDraftWrapped ? (totalWidth - draftWidth) / 2 : TwipsToPixelsX(view.LeftIndent);
             } else {
                 const Integer gap = trimmed ? TrimmedPageGap : PageGap;
-                rowY = first ? gap + (trimmed ? TrimmedFirstGap : 0) : rowY + rowHeight + gap;
+                rowY = first ? spotlightRoom + gap + (trimmed ? TrimmedFirstGap : 0) : rowY + rowHeight + gap;
                 x = (totalWidth - PagesPerRow * w - (PagesPerRow - 1) * PageGap) / 2;
             }
             rowHeight = 0;
@@ -189,7 +196,8 @@ void TDoc::ArrangePages() {
         totalHeight = rowY + rowHeight;
         if (!real && index >= 0 && PaginationComplete) break;
     }
-    totalHeight = std::max<Integer>(totalHeight + (trimmed ? TrimmedPageGap + TrimmedFirstGap : PageGap), client.cy);
+    totalHeight = std::max<Integer>(
+        totalHeight + (trimmed ? TrimmedPageGap + TrimmedFirstGap : PageGap) + spotlightRoom, client.cy);
     if (!PaginationComplete) totalHeight = std::max(totalHeight, previousHeight);
     DocumentExtent = SIZE{totalWidth, totalHeight};
     // The bars step by 90 % of the window; whole-page and two-page views

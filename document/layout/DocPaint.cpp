@@ -6,7 +6,9 @@
 // during painting) is ignored.
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "document/layout/Box.h"
 #include "document/layout/Page.h"
@@ -14,6 +16,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ServiceBitmap.h"
+#include "foundation/settings/Options.h"
 #include "platform/sys/Ticks.h"
 
 namespace {
@@ -99,6 +102,38 @@ COLORREF LightLayer(COLORREF c) {
     return RGB(up(Channel(c, 0)), up(Channel(c, 8)), up(Channel(c, 16)));
 }
 
+// The grey of a row's pixels outside the spotlight: keep / 6 of their mean
+// (keep is 6 less the dimming level), or with blurring the same of the
+// mean of every second pixel from each one to 20 to its right (the last
+// pixel stands in past the row's end). Pixels are 0xRRGGBB.
+void GreyRow(std::vector<std::uint32_t>& row, int keep, bool blur) {
+    const std::size_t n = row.size();
+    if (n == 0) return;
+    auto sum = [](std::uint32_t p) { return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)); };
+    auto grey = [](int v) {
+        const auto g = static_cast<std::uint32_t>(std::clamp(v, 0, 255));
+        return 0xFF000000u | (g << 16) | (g << 8) | g;
+    };
+    if (!blur) {
+        for (std::uint32_t& p : row) p = grey(keep * sum(p) / 18);
+        return;
+    }
+    constexpr std::size_t Reach = 20;
+    std::vector<int> sums(n + Reach);
+    for (std::size_t x = 0; x < sums.size(); ++x) sums[x] = sum(row[std::min(x, n - 1)]);
+    // Sums over x, x + 2, ..., x + 20, slid along by parity.
+    std::vector<int> window(n);
+    for (std::size_t start = 0; start < 2 && start < n; ++start) {
+        int total = 0;
+        for (std::size_t k = start; k <= start + Reach; k += 2) total += sums[k];
+        for (std::size_t x = start; x < n; x += 2) {
+            window[x] = total;
+            if (x + 2 < n) total += sums[x + 2 + Reach] - sums[x];
+        }
+    }
+    for (std::size_t x = 0; x < n; ++x) row[x] = grey(window[x] * keep / 198);
+}
+
 }  // namespace
 
 void TDoc::AddSelectionRect(const RECT& rect) {
@@ -134,6 +169,13 @@ void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
         buffer->PatternOriginX = -ScrollOrigin.x;
         buffer->PatternOriginY = -ScrollOrigin.y;
     }
+    // Kept centred, the spotlight first moves the view to its band.
+    const bool spotlight = Window != nullptr && !Printing && IsSpotlightActive() && !SpotlightSuspended;
+    if (spotlight && (Options.View.Spotlight & sbCentred) && (TypewriterScrollPending || Flag(sfSpotlightRecentre))) {
+        TypewriterScrollPending = false;
+        SetFlag(sfSpotlightRecentre, false);
+        CentreFocusBand();
+    }
     UpdateRect = RECT{0, 0, client.cx, client.cy};
     PaintOrigin = ScrollOrigin;
     if (Window != nullptr && !Printing) GetFocusBlock(FocusBlock);
@@ -163,6 +205,7 @@ void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
         if (print && partial == nullptr) qrv::FrameSolid(target, RECT{x - 1, y - 1, x + w + 1, y + h + 1}, qrv::PaletteColor(6));
     }
 
+    if (spotlight && WindowHasFocus()) DimOutsideFocus(target, UpdateRect, -ScrollOrigin.y);
     if (!Printing) {
         // Layer 0 is the selection; the others are lighter.
         const COLORREF selection = qrv::PaletteColor(1);
@@ -177,6 +220,26 @@ void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
     if (dc == 0) {
         InvalidateWindow();
         UpdateScrollBars();
+    }
+}
+
+void TDoc::DimOutsideFocus(HDC dc, const RECT& area, Integer dy) {
+    TServiceBitmap* buffer = qrv::BufferOf(dc);
+    RECT band{};
+    if (buffer == nullptr || !GetFocusBand(band)) return;
+    PaintedFocusBand = band;
+    const Word flags = Options.View.Spotlight;
+    const int keep = 5 - SpotlightDimLevel(flags);
+    const bool blur = (flags & sbBlur) != 0;
+    const Integer left = std::max<Integer>(area.left, 0), right = std::min<Integer>(area.right, buffer->Width);
+    if (right <= left) return;
+    std::vector<std::uint32_t> row;
+    for (Integer y = std::max<Integer>(area.top, 0); y < std::min<Integer>(area.bottom, buffer->Height); ++y) {
+        if (y >= band.top + dy && y < band.bottom + dy) continue;
+        std::uint32_t* bits = buffer->Bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer->Width);
+        row.assign(bits + left, bits + right);
+        GreyRow(row, keep, blur);
+        std::copy(row.begin(), row.end(), bits + left);
     }
 }
 

@@ -1574,6 +1574,27 @@ public:
     // Typewriter focus mode keeps the caret where it is; the next paint
     // centres the block.
     bool TypewriterScrollPending = false;
+    // Spotlight (document/layout/DocCaret.cpp): the rows of the focus block
+    // in document pixels, widened to the least height the settings ask;
+    // false when nothing of it is laid out.
+    bool GetFocusBand(RECT& band);
+    // The room kept above the first page and below the last while the
+    // spotlight stays centred, so that the first and last lines can stand
+    // in the middle of the window: the window's height.
+    Integer SpotlightMargin() const;
+    // Scrolls the focus band to the middle of the window.
+    void CentreFocusBand();
+    // (document/layout/DocPaint.cpp) Greys and dims the rows of the area
+    // outside the focus band, blurred when the settings say so; dy takes
+    // document pixels to the area's. Only in the back buffer.
+    void DimOutsideFocus(HDC dc, const RECT& area, Integer dy);
+    // While set (the Spotlight Settings dialog is open) documents paint
+    // without the spotlight's greying.
+    static inline bool SpotlightSuspended = false;
+    // The band the last paint kept lit: a caret that leaves it repaints.
+    RECT PaintedFocusBand{};
+    // (shell/DocShellServices.cpp) The document's window has the keyboard.
+    bool WindowHasFocus() const;
     bool Busy = false;
     bool KeepScrollMargin = false;
     // ScheduleRepaint: when the idle handler is to repaint.

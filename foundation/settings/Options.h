@@ -192,6 +192,28 @@ struct TViewOptions {
     Integer SpotlightHeight = 0;
 };
 
+// Bits of the view option "Spotlight".
+enum : Word {
+    sbBlur = 0x01,
+    sbDimLight = 0x02,
+    sbDimModerate = 0x04,
+    sbDimStrong = 0x08,
+    sbDimHeavy = 0x10,
+    sbDimMask = 0x1E,
+    sbParagraph = 0x20,
+    sbCentred = 0x40,
+    sbFirstUse = 0x80,
+    sbHideCursor = 0x100,
+};
+
+// The dimming shown: 0 light .. 3 heavy for the highest dimming bit set,
+// -1 for none.
+inline int SpotlightDimLevel(Word flags) {
+    for (int level = 3; level >= 0; --level)
+        if (flags & (sbDimLight << level)) return level;
+    return -1;
+}
+
 struct TEditOptions {
     Integer Flags = 0;
     // Applied to hyperlinks: the underline and colour slots are options,

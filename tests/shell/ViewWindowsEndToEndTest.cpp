@@ -186,6 +186,19 @@ TEST_F(TProgramFixture, TheDefaultZoomChosenFromTheZoomDialogIsKept) {
     EXPECT_EQ(registry.ReadInteger("DefZoom"), std::optional<Integer>(150));
 }
 
+// The share of the pixels in the mid grey that strong dimming makes of
+// white.
+double DimmedWhiteShare(const QImage& shown) {
+    long grey = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            grey += std::abs(qRed(p) - 127) <= 1 && std::abs(qGreen(p) - 127) <= 1 && std::abs(qBlue(p) - 127) <= 1;
+        }
+    const long all = static_cast<long>(shown.width()) * shown.height();
+    return all > 0 ? static_cast<double>(grey) / static_cast<double>(all) : 0;
+}
+
 TEST_F(TProgramFixture, TheFirstSpotlightAsksForItsSettingsOnce) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("spot.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 text\\par}");
@@ -202,6 +215,10 @@ TEST_F(TProgramFixture, TheFirstSpotlightAsksForItsSettingsOnce) {
     Xdo("windowfocus --sync " + settings);
     Xdo("key --delay 120 alt+b Return");
     ASSERT_TRUE(WaitForWindowGone(settings)) << "Enter did not close the dialog";
+    // The document shows the spotlight at once: the page outside the
+    // caret's line dimmed to grey.
+    EXPECT_FALSE(WaitForPixels(main, [](const QImage& shown) { return DimmedWhiteShare(shown) > 0.2; }).isNull())
+        << "the page outside the spotlight is not dimmed";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);

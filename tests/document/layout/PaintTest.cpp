@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/layout/Box.h"
@@ -591,6 +592,103 @@ TEST_F(PaintTest, ASelectionIsTintedOnceInTheSelectionColourAlongEachLine) {
     }
     EXPECT_EQ(PixelAt(*picture, blankX, firstTop - 1), qrv::PaletteColor(3));
     EXPECT_EQ(PixelAt(*picture, blankX, lastBottom), qrv::PaletteColor(3));
+}
+
+// Spotlight: the lit rows keep their colours, every other row of the
+// window turns grey, as dark as the dimming level says, and blurred when
+// asked; while the settings are edited documents show no spotlight.
+class SpotlightPaintTest : public PaintTest {
+protected:
+    void SetUp() override {
+        PaintTest::SetUp();
+        saved_ = Options.View;
+        for (int i = 0; i < 4; ++i) AddPar({{{}, "Paragraph " + std::to_string(i) + " of the spotlight"}});
+        Layout(100, SIZE{404, 308});
+    }
+    void TearDown() override {
+        Options.View = saved_;
+        TDoc::SpotlightSuspended = false;
+        PaintTest::TearDown();
+    }
+    // The window rows of a paragraph's first line.
+    std::pair<Integer, Integer> LineRows(Integer par) {
+        TLine& line = *doc_->Par(par)->Lines->First();
+        POINT origin{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
+        line.Box->OffsetToRoot(origin);
+        const Integer top = origin.y + doc_->TwipsToPixelsY(line.Top) - doc_->ScrollOrigin.y;
+        return {top, top + line.GetPixelHeight()};
+    }
+    std::unique_ptr<TBitmap> RenderLit(Word flags) {
+        Options.View.Spotlight = flags;
+        Options.View.SpotlightHeight = 0;
+        doc_->SpotlightMode = true;
+        doc_->SetCaretAt(1, 3, -1, 0);
+        return Render();
+    }
+    TViewOptions saved_;
+};
+
+TEST_F(SpotlightPaintTest, TheCaretsLineStaysAndTheRestTurnsGreyByTheDimmingLevel) {
+    doc_->Window->SetFocus();
+    ASSERT_TRUE(doc_->WindowHasFocus());
+    const auto plain = Render();
+    const auto [top, bottom] = LineRows(1);
+    const int x = 60;
+    // The level's share of a pixel's mean stays: none 6/6, light 5/6 ..
+    // heavy 2/6; white becomes that share of 255.
+    const std::vector<std::pair<Word, int>> cases = {
+        {0, 255}, {sbDimLight, 212}, {sbDimModerate, 170}, {sbDimStrong, 127}, {sbDimHeavy, 85}};
+    for (const auto& [flags, white] : cases) {
+        const auto lit = RenderLit(flags);
+        for (Integer y = 0; y < lit->Height(); ++y) {
+            const COLORREF before = PixelAt(*plain, x, y), after = PixelAt(*lit, x, y);
+            if (y >= top && y < bottom) {
+                EXPECT_EQ(after, before) << "flags " << flags << ", lit row " << y;
+                continue;
+            }
+            EXPECT_TRUE(GetRValue(after) == GetGValue(after) && GetGValue(after) == GetBValue(after))
+                << "flags " << flags << ", row " << y;
+            if (before == RGB(255, 255, 255)) {
+                EXPECT_EQ(GetRValue(after), white) << "flags " << flags << ", row " << y;
+            }
+        }
+    }
+}
+
+TEST_F(SpotlightPaintTest, BlurringSmearsTheTextOutsideAndThePreviewSuspensionShowsNone) {
+    doc_->Window->SetFocus();
+    const auto plain = Render();
+    const auto [top, bottom] = LineRows(2);
+    // The darkest pixel of another paragraph's line.
+    auto darkest = [&](TBitmap& picture) {
+        int least = 255;
+        for (Integer y = top; y < bottom; ++y)
+            for (int x = 0; x < picture.Width(); ++x) least = std::min<int>(least, GetRValue(PixelAt(picture, x, y)));
+        return least;
+    };
+    const auto sharp = RenderLit(0);
+    const auto blurred = RenderLit(sbBlur);
+    EXPECT_LT(darkest(*sharp), 64) << "the text of the line outside the spotlight is still dark";
+    EXPECT_GT(darkest(*blurred), darkest(*sharp) + 64) << "blurring spreads each glyph over 20 pixels";
+    TDoc::SpotlightSuspended = true;
+    EXPECT_EQ(CountExactDifferences(*RenderLit(sbBlur | sbDimHeavy), *plain), 0);
+    TDoc::SpotlightSuspended = false;
+}
+
+TEST_F(SpotlightPaintTest, ACentredSpotlightBringsTheCaretsLineToTheMiddleOfTheWindow) {
+    for (int i = 0; i < 60; ++i) AddPar({{{}, "More text " + std::to_string(i)}});
+    Options.View.Spotlight = sbCentred | sbDimStrong;
+    Options.View.SpotlightHeight = 0;
+    doc_->SpotlightMode = true;
+    Layout(100, SIZE{404, 308});
+    // The first line too: the view keeps half a window above the page.
+    for (Integer par : {Integer(0), Integer(30), doc_->ParCount() - 1}) {
+        doc_->SetCaretAt(par, 0, -1, 0);
+        Render();
+
+        const auto [top, bottom] = LineRows(par);
+        EXPECT_NEAR((top + bottom) / 2, 308 / 2, 2) << "paragraph " << par;
+    }
 }
 
 class InlinePicturePaintTest : public PaintTest {
