@@ -6,11 +6,13 @@
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
+#include "document/model/Document.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/DialogKeys.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/Main.h"
@@ -117,12 +119,21 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
         box->OnChange = [change](TComboBox& c) { change(c); };
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
+    OnClose = [this](TForm&, TCloseAction&) { Finish(false); };
     Refresh();
     RebuildToolbars();
 }
 
 TCustomizeToolbarsForm::~TCustomizeToolbarsForm() {
-    if (!finished_) Finish(false);
+    // Freed with the main window while still open: the changes are dropped
+    // (nothing was stored), without rebuilding bars that are going too.
+    if (finished_) return;
+    finished_ = true;
+    GetCommandManager().CustomizingToolbars = false;
+    TToolbarManager& manager = GetToolbarManager();
+    manager.Settings(0) = savedBands_;
+    manager.Settings(1) = savedClassic_;
+    Options.View.ToolbarStyle = savedStyle_;
 }
 
 std::vector<int> TCustomizeToolbarsForm::ListedBars() const {
@@ -243,6 +254,41 @@ void TCustomizeToolbarsForm::MoveCommand(int step) {
     Changed(true);
 }
 
+void TCustomizeToolbarsForm::SelectBar(int bar) {
+    for (int i = 0; i < BarCmbBx.Count(); ++i) {
+        if (BarCmbBx.Object(i) != bar) continue;
+        if (BarCmbBx.ItemIndex() == i) return;
+        BarCmbBx.SetItemIndex(i);
+        updating_ = true;
+        FillCommands();
+        updating_ = false;
+        RebuildToolbars();
+        return;
+    }
+}
+
+bool TCustomizeToolbarsForm::MoveBarCommand(int from, int to) {
+    const int bar = SelectedBar();
+    if (bar < 0 || from < 0 || to == from || to == from + 1) return false;
+    std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
+    const int end = static_cast<int>(std::find(list.begin(), list.end(), 0) - list.begin());
+    if (from >= end || to < 0 || to > end) return false;
+    const Integer command = list[static_cast<std::size_t>(from)];
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + (to > from ? to - 1 : to), command);
+    Changed(true);
+    return true;
+}
+
+void TCustomizeToolbarsForm::RemoveBarCommand(int from) {
+    const int bar = SelectedBar();
+    if (bar < 0 || from < 0) return;
+    std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
+    if (from >= static_cast<int>(std::find(list.begin(), list.end(), 0) - list.begin())) return;
+    list.erase(list.begin() + from);
+    Changed(true);
+}
+
 void TCustomizeToolbarsForm::RestoreDefault() {
     if (ShowMessageDlg("Do you want to restore the original toolbar settings of Quorvane?", mtConfirmation,
                        mbYes | mbNo) != AnswerYes)
@@ -297,6 +343,23 @@ void TCustomizeToolbarsForm::ControlChange(TControl& sender) {
 
 void TCustomizeToolbarsForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
+    // Shown modeless: the result the button gave is acted on here.
+    const int result = ModalResult;
+    ModalResult = 0;
+    if (result == 1) {
+        Finish(true);
+        Hide();
+    } else if (result == IDCANCEL) {
+        Close();
+    }
+}
+
+void TCustomizeToolbarsForm::SetVisible(bool visible) {
+    const bool handBack = !visible && Visible();
+    TStdDlgForm::SetVisible(visible);
+    if (!handBack) return;
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->HandleAllocated()) SetActiveWindow(main->Handle());
+    if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
 }
 
 void TCustomizeToolbarsForm::Finish(bool accepted) {
@@ -324,9 +387,23 @@ void RebuildToolbars() {
     main->Band()->Invalidate();
 }
 
-bool ExecuteCustomizeToolbarsDialog() {
-    auto form = std::make_unique<TCustomizeToolbarsForm>();
-    const bool accepted = form->ShowModal() == 1;
-    form->Finish(accepted);
-    return accepted;
+void OpenCustomizeToolbarsDialog() {
+    TMainForm* main = GetMainForm();
+    if (main == nullptr) return;
+    TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
+    if (form == nullptr) {
+        // One at a time: a dialog closed before is freed now.
+        auto made = std::make_unique<TCustomizeToolbarsForm>();
+        form = made.get();
+        main->KeepCustomizeToolbars(std::move(made));
+    }
+    form->Show();
+    form->SetFocus();
+    if (TWinControl* first = NextTabControl(*form, nullptr, true)) first->SetFocus();
+}
+
+TCustomizeToolbarsForm* OpenCustomizeToolbarsForm() {
+    TMainForm* main = GetMainForm();
+    TCustomizeToolbarsForm* form = main != nullptr ? main->CustomizeToolbars() : nullptr;
+    return form != nullptr && !form->Finished() ? form : nullptr;
 }
