@@ -51,6 +51,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/ShellOpen.h"
@@ -544,6 +545,33 @@ TEST(ToolbarManagerTest, TheDateAndTimeDropDownsListTheLanguagesFormatsAndInsert
         unescaped += shown[i];
     }
     EXPECT_EQ(text.find(unescaped), 0u) << text << " / " << unescaped;
+}
+
+// A tall gallery takes columns of as many items as fit in the larger room
+// above or below the button it drops from (at most 12): a button with little
+// room on either side gets more, shorter columns.
+TEST(ToolbarManagerTest, ATallGallerysColumnsFitTheRoomBesideItsButton) {
+    TCommandDocFixture f({"alpha beta"});
+    ASSERT_GE(GetFormatPalette().Count(), 4);
+    RECT work{};
+    ASSERT_TRUE(GetWorkArea(work));
+    const auto columns = [](const TPopupMenu& menu) {
+        int count = menu.Items().Count() > 0 ? 1 : 0;
+        for (Integer i = 0; i < menu.Items().Count(); ++i) count += menu.Items().Item(i)->BreakBefore ? 1 : 0;
+        return count;
+    };
+    TPopupMenu roomy;
+    const RECT top{0, work.top, 20, work.top + 20};
+    GetToolbarManager().FillDropDownMenu(702, roomy, &top);
+    const int itemHeight = roomy.Items().Item(0)->DrawHeight;
+    ASSERT_GT(itemHeight, 0);
+    // Room for two items above and below a button as tall as the rest.
+    TPopupMenu cramped;
+    const RECT tall{0, work.top + 2 * itemHeight + 6, 20, work.bottom - 2 * itemHeight - 6};
+    GetToolbarManager().FillDropDownMenu(702, cramped, &tall);
+    const int count = static_cast<int>(cramped.Items().Count());
+    EXPECT_EQ(columns(cramped), (count + 1) / 2) << "two rows a column";
+    EXPECT_LT(columns(roomy), columns(cramped));
 }
 
 TEST(ToolbarManagerTest, TheFormatPaletteGalleryAppliesAFormatOrLoadsItIntoTheBrush) {
