@@ -461,7 +461,12 @@ void TCommandBar::CheckHover() {
     CheckExtendedHint(now);
     const bool busy = GetCapture() != 0;
     const bool hasOverflow = overflowBar_ && !overflow_.empty();
-    if (hasOverflow || BannerAllowed()) {
+    if (GetCommandManager().CustomizingToolbars && OwnerBar == nullptr && Band() != nullptr) {
+        // While customising only the bar being customised is dropped out,
+        // and it stays so.
+        if (CustomizedHere()) Expand();
+        else Collapse();
+    } else if (hasOverflow || BannerAllowed()) {
         const TCommandBarBand* band = Band();
         const TCommandBarCatHintWindow* banner = band != nullptr ? band->BannerMade() : nullptr;
         const bool overOverflow =
@@ -538,7 +543,7 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
 
 bool TCommandBar::BannerAllowed() const {
     return OwnerBar == nullptr && overflowHost_ != nullptr && Tag != HelpBar && Band() != nullptr &&
-           !GetCommandManager().CustomizingToolbars && GetToolbarManager().ActiveSettings().ShowBanners;
+           GetToolbarManager().ActiveSettings().ShowBanners;
 }
 
 void TCommandBar::Expand() {

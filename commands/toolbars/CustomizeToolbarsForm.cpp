@@ -385,6 +385,15 @@ void RebuildToolbars() {
     main->ArrangeControls();
     main->UpdateUI();
     main->Band()->Invalidate();
+    // While customising, the bar being customised is dropped out (its
+    // overflow and its banner shown), the others not.
+    const TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
+    for (int i = 0; i < ToolbarBarCount; ++i) {
+        TCommandBar* bar = main->Band()->Bar(i);
+        if (bar == nullptr) continue;
+        if (form != nullptr && form->SelectedBar() == i && bar->Visible()) bar->Expand();
+        else bar->Collapse();
+    }
 }
 
 void OpenCustomizeToolbarsDialog() {

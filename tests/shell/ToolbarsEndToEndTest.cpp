@@ -597,11 +597,15 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongTheirBarAndOffItWhileCustomizingAreKe
     pid_t running = -1;
     std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const int top = ToolbarBandTop(GrabScreen(), WindowGeometry(main));
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
     const auto to = [&](int x, int y) {
         return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
     };
+    // Under the Font bar, where its overflow and banner drop out.
+    const auto belowFontBar = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 3 * 28 + 8, 140, 60); };
+    const QImage document = belowFontBar();
     const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // The dialog stays open while the bars take the mouse: Italic (right
@@ -613,10 +617,13 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongTheirBarAndOffItWhileCustomizingAreKe
     Xdo(to(italic.X - 10, italic.Y) + to(BoldButtonSpot.X - 8, BoldButtonSpot.Y) + "mouseup 1");
     Xdo(to(italic.X, italic.Y) + "mousedown 1");
     Xdo(to(italic.X, italic.Y + 40) + to(italic.X, italic.Y + 200) + "mouseup 1");
+    EXPECT_TRUE(WaitUntil([&] { return belowFontBar() != document; }))
+        << "the Font bar being customised did not drop out its overflow and banner";
     // OK (Enter from the Toolbar box) keeps the changes.
     Xdo("windowfocus --sync " + dialog);
     Xdo("key --delay 120 alt+o Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return belowFontBar() == document; })) << "the Font bar stayed dropped out";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
