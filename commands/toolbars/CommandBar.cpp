@@ -1,6 +1,7 @@
 #include "commands/toolbars/CommandBar.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "commands/CommandManager.h"
 #include "commands/toolbars/CommandBarBand.h"
@@ -37,8 +38,6 @@ constexpr UINT HoverInterval = 50;
 constexpr Cardinal ExpandAfterMs = 501;
 constexpr Cardinal CollapseAfterMs = 201;
 constexpr Cardinal ExtendedHintAfterMs = 3000;
-// How far the pointer moves with the button held before an item drags.
-constexpr int DragThreshold = 4;
 
 // A size in half-points as points ("10.5", "12").
 AnsiString HalfPointsText(Integer halfPoints) {

@@ -100,6 +100,8 @@ public:
     // (-1 nowhere, the bar's list length for its end), beside the nearest
     // button or box of the pointer's row; the marker is the 2-pixel bar of
     // the row's height drawn at MarkerX.
+    // How far the pointer moves with the button held before an item drags.
+    static constexpr int DragThreshold = 4;
     struct TDropPlace {
         Integer Before = -1;
         int MarkerX = 0;

@@ -1,6 +1,7 @@
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "commands/CommandManager.h"
 #include "commands/toolbars/CommandBarBand.h"
@@ -94,6 +95,14 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
     CatCmbBx.SetItemIndex(0);
     label(CmdLbl, "Available co&mmands:", 210, 96, 180);
     place(AvailableLst, 210, 114, 170, 180);
+    // An available command dragged onto the bar being customised goes where
+    // it is dropped.
+    AvailableLst.CanDropAt = [this](POINT screen) { return PaletteDropPlace(screen) >= 0; };
+    AvailableLst.OnDropItem = [this](int index, POINT screen) {
+        const int before = PaletteDropPlace(screen);
+        if (index >= 0 && index < AvailableLst.Count() && before >= 0)
+            InsertBarCommand(static_cast<Integer>(AvailableLst.Object(index)), before);
+    };
     label(BarCmdLbl, "Commands o&n the toolbar:", 430, 96, 180);
     place(BarCommandsLst, 430, 114, 180, 180);
     place(AddBtn, 384, 140, 42, 24);
@@ -220,19 +229,30 @@ void TCustomizeToolbarsForm::Changed(bool refresh) {
 }
 
 void TCustomizeToolbarsForm::AddCommand() {
-    const int bar = SelectedBar();
     const int item = AvailableLst.ItemIndex();
-    if (bar < 0 || item < 0) return;
+    if (item < 0) return;
+    const int before = BarCommandsLst.ItemIndex();
+    InsertBarCommand(static_cast<Integer>(AvailableLst.Object(item)), before >= 0 ? before : INT32_MAX);
+}
+
+void TCustomizeToolbarsForm::InsertBarCommand(Integer command, int before) {
+    const int bar = SelectedBar();
+    if (bar < 0) return;
     std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
     const auto end = std::find(list.begin(), list.end(), 0);
-    const int before = BarCommandsLst.ItemIndex();
-    auto at = before >= 0 && before < end - list.begin() ? list.begin() + before : end;
-    list.insert(at, static_cast<Integer>(AvailableLst.Object(item)));
+    list.insert(before >= 0 && before < end - list.begin() ? list.begin() + before : end, command);
     // A stored width grows to take the new item.
     TToolbarSettings& s = GetToolbarManager().ActiveSettings();
     Integer& width = s.BarWidths[static_cast<std::size_t>(bar)];
     if (width > 0) width = std::max(width, s.GetMinBarWidth(bar));
     Changed(true);
+}
+
+int TCustomizeToolbarsForm::PaletteDropPlace(POINT screen) const {
+    const TMainForm* main = GetMainForm();
+    const TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr;
+    if (bar == nullptr || !bar->Visible() || !bar->HandleAllocated()) return -1;
+    return static_cast<int>(bar->DropPlaceAt(bar->ScreenToClient(screen)).Before);
 }
 
 void TCustomizeToolbarsForm::RemoveCommand() {

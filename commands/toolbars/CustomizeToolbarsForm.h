@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/toolbars/CommandPaletteList.h"
 #include "commands/toolbars/GUIColorPalComboBox.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "foundation/forms/StdDlgForm.h"
@@ -52,6 +53,13 @@ public:
     bool MoveBarCommand(int from, int to);
     // The selected bar's command at `from` was dragged off the bar.
     void RemoveBarCommand(int from);
+    // The command put on the selected bar before its list position
+    // `before` (the list's end when past it); a stored bar width grows to
+    // take it.
+    void InsertBarCommand(Integer command, int before);
+    // Where an available command dragged to the screen point would go on
+    // the selected bar (-1 nowhere).
+    int PaletteDropPlace(POINT screen) const;
     // Ends the dialog: customize mode off; unless accepted the records and
     // the style go back to what they were when it opened.
     void Finish(bool accepted);
@@ -79,7 +87,7 @@ public:
     TLabel CatLbl;
     TComboBox CatCmbBx;
     TLabel CmdLbl;
-    TListBox AvailableLst;
+    TCommandPaletteList AvailableLst;
     TLabel BarCmdLbl;
     TListBox BarCommandsLst;
     TButton AddBtn;
