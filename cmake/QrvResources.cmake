@@ -31,13 +31,18 @@ add_custom_command(OUTPUT ${res_gen}/COMMANDHINTS/COMMANDHINTS.bin
   COMMAND qrv_rescomp idtable ${res_src}/CommandHints.txt ${res_gen}/COMMANDHINTS/COMMANDHINTS.bin
   DEPENDS qrv_rescomp ${res_src}/CommandHints.txt
   COMMENT "Building the command hints")
+add_custom_command(OUTPUT ${res_gen}/COMMANDHINTS/COMMANDEXTHINTS.bin
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${res_gen}/COMMANDHINTS
+  COMMAND qrv_rescomp idtable ${res_src}/CommandExtHints.txt ${res_gen}/COMMANDHINTS/COMMANDEXTHINTS.bin
+  DEPENDS qrv_rescomp ${res_src}/CommandExtHints.txt
+  COMMENT "Building the extended command hints")
 add_custom_command(OUTPUT ${res_gen}/EVENTNAMES/EVENTNAMES.bin
   COMMAND ${CMAKE_COMMAND} -E make_directory ${res_gen}/EVENTNAMES
   COMMAND qrv_rescomp idtable ${res_src}/EventNames.txt ${res_gen}/EVENTNAMES/EVENTNAMES.bin
   DEPENDS qrv_rescomp ${res_src}/EventNames.txt
   COMMENT "Building the sound event names")
 set(QRV_GENERATED_RESOURCE_FILES ${menu_outputs} ${res_gen}/COMMANDHINTS/COMMANDHINTS.bin
-    ${res_gen}/EVENTNAMES/EVENTNAMES.bin)
+    ${res_gen}/COMMANDHINTS/COMMANDEXTHINTS.bin ${res_gen}/EVENTNAMES/EVENTNAMES.bin)
 
 set(gen ${CMAKE_BINARY_DIR}/generated/ResourceTable.cpp)
 set(body "// Generated from the files under resources/. Do not edit.\n#include <cstddef>\n\n")

@@ -9,6 +9,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/FloatingToolbar.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/windows/GoToFrm.h"
@@ -156,6 +157,10 @@ void TMainForm::BuildControls() {
 TFloatingToolbar& TMainForm::MakeFloatingToolbar() {
     if (!floatingToolbar_) floatingToolbar_ = std::make_unique<TFloatingToolbar>(0);
     return *floatingToolbar_;
+}
+
+void TMainForm::KeepCustomizeToolbars(std::unique_ptr<TCustomizeToolbarsForm> form) {
+    customizeToolbars_ = std::move(form);
 }
 
 void TMainForm::FreeFloatingToolbar() {

@@ -21,6 +21,7 @@ class TDoc;
 class TDocBar;
 class TCommandBarBand;
 class TFloatingToolbar;
+class TCustomizeToolbarsForm;
 class TFullListPreviewButtonForm;
 class TProgramMenu;
 class TTimer;
@@ -99,6 +100,10 @@ public:
     TFloatingToolbar* FloatingToolbar() const { return floatingToolbar_.get(); }
     // Made again at its next use (the toolbars' button size changed).
     void FreeFloatingToolbar();
+    // The Customize Toolbars dialog (modeless), kept from its opening until
+    // the next one is kept or the main window goes; nullptr before.
+    void KeepCustomizeToolbars(std::unique_ptr<TCustomizeToolbarsForm> form);
+    TCustomizeToolbarsForm* CustomizeToolbars() const { return customizeToolbars_.get(); }
     // Controls whose item previews get the "Full preview" button while the
     // pointer rests on an item too small to read; removing one hides its
     // button.
@@ -209,6 +214,8 @@ private:
     std::unique_ptr<TControlBoard> board_;
     std::unique_ptr<TCommandBarBand> band_;
     std::unique_ptr<TFloatingToolbar> floatingToolbar_;
+    // Freed before the band whose bars it customises.
+    std::unique_ptr<TCustomizeToolbarsForm> customizeToolbars_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TTimer> spellingTimer_;

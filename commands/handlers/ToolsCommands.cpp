@@ -264,7 +264,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             return true;
         }
         case cmCustomizeToolbars:
-        case cmCustomizeToolbarsFromDocBar: ExecuteCustomizeToolbarsDialog(); return true;
+        case cmCustomizeToolbarsFromDocBar: OpenCustomizeToolbarsDialog(); return true;
         case cmSpellcheckOptions:
             if (RunOptionsEditor(SpellcheckPage).FontListsChanged) RebuildToolbars();
             return true;

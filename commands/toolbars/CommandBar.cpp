@@ -1,9 +1,11 @@
 #include "commands/toolbars/CommandBar.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "commands/CommandManager.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "foundation/graphics/DrawUtils.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
@@ -51,8 +53,15 @@ bool SelectionFormatsShown(const TDoc& doc) {
 }  // namespace
 
 void TCommandBarComboBox::WndProc(TMessage& message) {
-    if (message.Msg == WM_MOUSEMOVE)
-        if (auto* bar = dynamic_cast<TCommandBar*>(Parent())) bar->PointerMoved();
+    auto* bar = dynamic_cast<TCommandBar*>(Parent());
+    if (message.Msg == WM_MOUSEMOVE && bar != nullptr) bar->PointerMoved();
+    // While customising a click on a box selects its bar and opens nothing.
+    if ((message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) && bar != nullptr &&
+        GetCommandManager().CustomizingToolbars) {
+        bar->SelectForCustomizing();
+        message.Result = 0;
+        return;
+    }
     TAdvComboBox::WndProc(message);
 }
 
@@ -451,7 +460,12 @@ void TCommandBar::CheckHover() {
     CheckExtendedHint(now);
     const bool busy = GetCapture() != 0;
     const bool hasOverflow = overflowBar_ && !overflow_.empty();
-    if (hasOverflow || BannerAllowed()) {
+    if (GetCommandManager().CustomizingToolbars && OwnerBar == nullptr && Band() != nullptr) {
+        // While customising only the bar being customised is dropped out,
+        // and it stays so.
+        if (CustomizedHere()) Expand();
+        else Collapse();
+    } else if (hasOverflow || BannerAllowed()) {
         const TCommandBarBand* band = Band();
         const TCommandBarCatHintWindow* banner = band != nullptr ? band->BannerMade() : nullptr;
         const bool overOverflow =
@@ -528,7 +542,7 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
 
 bool TCommandBar::BannerAllowed() const {
     return OwnerBar == nullptr && overflowHost_ != nullptr && Tag != HelpBar && Band() != nullptr &&
-           !GetCommandManager().CustomizingToolbars && GetToolbarManager().ActiveSettings().ShowBanners;
+           GetToolbarManager().ActiveSettings().ShowBanners;
 }
 
 void TCommandBar::Expand() {
@@ -569,8 +583,117 @@ void TCommandBar::Collapse() {
         if (TCommandBarCatHintWindow* banner = band->BannerMade()) banner->HideFor(*this);
 }
 
+bool TCommandBar::CustomizedHere() const {
+    const TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
+    return form != nullptr && GetCommandManager().CustomizingToolbars && OwnerBar == nullptr && Band() != nullptr &&
+           form->SelectedBar() == Tag;
+}
+
+void TCommandBar::SelectForCustomizing() {
+    const TCommandBar& bar = OwnerBar != nullptr ? *OwnerBar : *this;
+    if (TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm(); form != nullptr && bar.Band() != nullptr)
+        form->SelectBar(static_cast<int>(bar.Tag));
+}
+
+TCommandBarButton* TCommandBar::DragItemAt(POINT p) const {
+    for (const auto& b : buttons_) {
+        TCommandBarButton& button = *b;
+        if (!button.Visible() || p.x < button.Left() || p.x >= button.Left() + button.Width() || p.y < button.Top() ||
+            p.y >= button.Top() + button.Height())
+            continue;
+        return button.IsDropDownPart && button.LinkedPart != nullptr ? button.LinkedPart : &button;
+    }
+    return nullptr;
+}
+
+TCommandBar::TDropPlace TCommandBar::DropPlaceAt(POINT p) const {
+    TDropPlace place;
+    if (p.x < 0 || p.y < 0 || p.x >= Width() || p.y >= Height() || rowsUsed_ <= 0) return place;
+    const TToolbarMetrics& m = ToolbarMetrics();
+    const int pitch = m.ButtonSize + m.Spacing;
+    const auto rowOf = [&](int y) { return std::clamp((y - m.Spacing) / pitch, 0, rowsUsed_ - 1); };
+    const int row = rowOf(p.y);
+    int best = INT32_MAX;
+    const auto consider = [&](Integer position, int left, int right, int centre) {
+        if (rowOf(centre) != row) return;
+        const int distance = p.x < left ? left - p.x : p.x >= right ? p.x - right + 1 : 0;
+        if (distance >= best) return;
+        best = distance;
+        const bool before = p.x - left < right - p.x;
+        place.Before = before ? position : position + 1;
+        place.MarkerX = before ? left - m.Spacing / 2 - 1 : right + m.Spacing / 2 - 1;
+        place.MarkerTop = m.Spacing + 1 + pitch * row;
+    };
+    for (const auto& b : buttons_) {
+        const TCommandBarButton& button = *b;
+        if (!button.Visible() || button.IsDropDownPart) continue;
+        const int right = button.Left() + button.Width() + (button.LinkedPart != nullptr ? button.LinkedPart->Width() : 0);
+        consider(button.Position, button.Left(), right, button.Top() + button.Height() / 2);
+    }
+    for (const auto& box : boxes_)
+        consider(box->Position, box->Left(), box->Left() + box->Width(), box->Top() + box->Height() / 2);
+    return place;
+}
+
+void TCommandBar::DragMove(POINT p) {
+    if (!dragging_) {
+        if (std::abs(p.x - dragStart_.x) < DragThreshold && std::abs(p.y - dragStart_.y) < DragThreshold) return;
+        dragging_ = true;
+        SetHot(nullptr);
+    }
+    TDropPlace place = DropPlaceAt(p);
+    // Dropped on its own place or right after itself it would not move.
+    if (place.Before == dragFrom_ || place.Before == dragFrom_ + 1) place = TDropPlace{};
+    if (place.Before != marker_.Before || place.MarkerX != marker_.MarkerX || place.MarkerTop != marker_.MarkerTop) {
+        marker_ = place;
+        Invalidate();
+    }
+    // Off the bar (and its overflow bar) the item will be taken off.
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x < Width() && p.y < Height();
+    const bool overPartner = overflowBar_ && expanded_ && PointerOver(*overflowBar_);
+    SetCursor(place.Before >= 0        ? LoadCursorResource("DragText")
+              : inside || overPartner ? LoadSystemCursor(IDC_NO)
+                                      : LoadCursorResource("DragRmv"));
+}
+
+void TCommandBar::EndDrag(POINT p, bool dropped) {
+    const Integer from = dragFrom_;
+    const bool dragged = dragging_;
+    const Integer before = marker_.Before;
+    dragFrom_ = -1;
+    dragging_ = false;
+    marker_ = TDropPlace{};
+    if (pressed_ != nullptr) pressed_->Pressed = false;
+    pressed_ = nullptr;
+    if (GetCapture() == Handle()) ReleaseCapture();
+    Invalidate();
+    TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
+    if (!dropped || !dragged || form == nullptr) return;
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x < Width() && p.y < Height();
+    const bool overPartner = overflowBar_ && expanded_ && PointerOver(*overflowBar_);
+    // The dialog rebuilds the bars: nothing of this bar's items is used
+    // after it.
+    if (before >= 0) form->MoveBarCommand(static_cast<int>(from), static_cast<int>(before));
+    else if (!inside && !overPartner) form->RemoveBarCommand(static_cast<int>(from));
+}
+
 void TCommandBar::MouseDown(POINT p) {
     CancelExtendedHint();
+    if (GetCommandManager().CustomizingToolbars && Band() != nullptr) {
+        // A click selects the bar (which rebuilds the bars); the selected
+        // bar's items drag.
+        SelectForCustomizing();
+        TCommandBarButton* item = CustomizedHere() ? DragItemAt(p) : nullptr;
+        if (item == nullptr) return;
+        pressed_ = item;
+        item->Pressed = true;
+        dragFrom_ = item->Position;
+        dragStart_ = p;
+        dragging_ = false;
+        SetCapture(Handle());
+        Invalidate();
+        return;
+    }
     TCommandBarButton* button = ButtonAt(p);
     if (button == nullptr || !button->Enabled()) return;
     pressed_ = button;
@@ -580,6 +703,10 @@ void TCommandBar::MouseDown(POINT p) {
 }
 
 void TCommandBar::MouseUp(POINT p) {
+    if (dragFrom_ >= 0) {
+        EndDrag(p, true);
+        return;
+    }
     TCommandBarButton* button = pressed_;
     pressed_ = nullptr;
     if (button == nullptr) return;
@@ -646,6 +773,15 @@ void TCommandBar::Paint(HDC dc) {
     }
     for (const auto& b : buttons_)
         if (b->Visible()) b->Paint(pixels.data(), w, h, look);
+    if (marker_.Before >= 0) {
+        // The drop place of a dragged item, inverted.
+        const int height = ToolbarMetrics().ButtonSize;
+        for (int y = std::max(marker_.MarkerTop, 0); y < std::min(marker_.MarkerTop + height, h); ++y)
+            for (int x = std::max(marker_.MarkerX, 0); x < std::min(marker_.MarkerX + 2, w); ++x) {
+                std::uint32_t& pixel = pixels[static_cast<std::size_t>(y) * w + x];
+                pixel ^= 0xFFFFFF;
+            }
+    }
     for (int y = 0; y < h; ++y) {
         auto* row = static_cast<std::uint32_t*>(buffer_->ScanLine(y));
         std::copy(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w,
@@ -655,6 +791,8 @@ void TCommandBar::Paint(HDC dc) {
     // The wizard's frame around the band runs across the bars in it.
     if (TCommandBarBand* band = Band(); band && band->PersonalizeBlink)
         PaintPersonalizeFrame(dc, RECT{-Left(), -Top(), band->Width() - Left(), band->Height() - Top()});
+    // The bar being customised is framed red.
+    if (CustomizedHere()) PaintPersonalizeFrame(dc, RECT{0, 0, w, h});
 }
 
 void TCommandBar::WndProc(TMessage& message) {
@@ -667,6 +805,11 @@ void TCommandBar::WndProc(TMessage& message) {
             return;
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            if (dragFrom_ >= 0) {
+                DragMove(p);
+                message.Result = 0;
+                return;
+            }
             if (pressed_ == nullptr) SetHot(ButtonAt(p));
             StartTimer();
             break;
@@ -682,7 +825,9 @@ void TCommandBar::WndProc(TMessage& message) {
             return;
         case WM_CANCELMODE:
         case WM_CAPTURECHANGED:
-            if (pressed_ != nullptr && message.Msg == WM_CANCELMODE) {
+            if (dragFrom_ >= 0 && (message.Msg == WM_CANCELMODE || GetCapture() != Handle())) {
+                EndDrag(POINT{}, false);
+            } else if (pressed_ != nullptr && message.Msg == WM_CANCELMODE) {
                 pressed_->Pressed = false;
                 pressed_ = nullptr;
                 Invalidate();

@@ -95,6 +95,23 @@ public:
     // and dropped down); false when the bar has none.
     bool ClickCommand(Integer command);
 
+    // Where an item dragged to `p` (bar pixels) would go while the
+    // toolbars are customised: before the command list's position Before
+    // (-1 nowhere, the bar's list length for its end), beside the nearest
+    // button or box of the pointer's row; the marker is the 2-pixel bar of
+    // the row's height drawn at MarkerX.
+    // How far the pointer moves with the button held before an item drags.
+    static constexpr int DragThreshold = 4;
+    struct TDropPlace {
+        Integer Before = -1;
+        int MarkerX = 0;
+        int MarkerTop = 0;
+    };
+    TDropPlace DropPlaceAt(POINT p) const;
+    // A click on the bar while customising selects it in the Customize
+    // Toolbars dialog.
+    void SelectForCustomizing();
+
     void WndProc(TMessage& message) override;
 
 protected:
@@ -102,6 +119,14 @@ protected:
 
 private:
     TCommandBarButton* ButtonAt(POINT p) const;
+    // The band bar being customised (this one selected in the open dialog).
+    bool CustomizedHere() const;
+    // The item under the pointer that can be dragged while customising
+    // (separators and row breaks too; a drop-down part stands for its
+    // button).
+    TCommandBarButton* DragItemAt(POINT p) const;
+    void DragMove(POINT p);
+    void EndDrag(POINT p, bool dropped);
     void SetHot(TCommandBarButton* button);
     void Paint(HDC dc);
     void MouseDown(POINT p);
@@ -123,6 +148,13 @@ private:
     int rowsUsed_ = 0;
     TCommandBarButton* hot_ = nullptr;
     TCommandBarButton* pressed_ = nullptr;
+    // A drag of the customised bar's item (its list position, -1 none):
+    // where it started, whether the pointer has moved far enough to drag,
+    // and the drop marker shown (Before -1 none).
+    Integer dragFrom_ = -1;
+    POINT dragStart_{};
+    bool dragging_ = false;
+    TDropPlace marker_;
     std::unique_ptr<TBitmap> buffer_;
     std::unique_ptr<TTimer> hoverTimer_;
     void StartTimer();

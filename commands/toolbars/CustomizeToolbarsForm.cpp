@@ -1,16 +1,19 @@
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "commands/CommandManager.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
+#include "document/model/Document.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/DialogKeys.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/Main.h"
@@ -92,6 +95,14 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
     CatCmbBx.SetItemIndex(0);
     label(CmdLbl, "Available co&mmands:", 210, 96, 180);
     place(AvailableLst, 210, 114, 170, 180);
+    // An available command dragged onto the bar being customised goes where
+    // it is dropped.
+    AvailableLst.CanDropAt = [this](POINT screen) { return PaletteDropPlace(screen) >= 0; };
+    AvailableLst.OnDropItem = [this](int index, POINT screen) {
+        const int before = PaletteDropPlace(screen);
+        if (index >= 0 && index < AvailableLst.Count() && before >= 0)
+            InsertBarCommand(static_cast<Integer>(AvailableLst.Object(index)), before);
+    };
     label(BarCmdLbl, "Commands o&n the toolbar:", 430, 96, 180);
     place(BarCommandsLst, 430, 114, 180, 180);
     place(AddBtn, 384, 140, 42, 24);
@@ -117,12 +128,21 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
         box->OnChange = [change](TComboBox& c) { change(c); };
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
+    OnClose = [this](TForm&, TCloseAction&) { Finish(false); };
     Refresh();
     RebuildToolbars();
 }
 
 TCustomizeToolbarsForm::~TCustomizeToolbarsForm() {
-    if (!finished_) Finish(false);
+    // Freed with the main window while still open: the changes are dropped
+    // (nothing was stored), without rebuilding bars that are going too.
+    if (finished_) return;
+    finished_ = true;
+    GetCommandManager().CustomizingToolbars = false;
+    TToolbarManager& manager = GetToolbarManager();
+    manager.Settings(0) = savedBands_;
+    manager.Settings(1) = savedClassic_;
+    Options.View.ToolbarStyle = savedStyle_;
 }
 
 std::vector<int> TCustomizeToolbarsForm::ListedBars() const {
@@ -209,19 +229,30 @@ void TCustomizeToolbarsForm::Changed(bool refresh) {
 }
 
 void TCustomizeToolbarsForm::AddCommand() {
-    const int bar = SelectedBar();
     const int item = AvailableLst.ItemIndex();
-    if (bar < 0 || item < 0) return;
+    if (item < 0) return;
+    const int before = BarCommandsLst.ItemIndex();
+    InsertBarCommand(static_cast<Integer>(AvailableLst.Object(item)), before >= 0 ? before : INT32_MAX);
+}
+
+void TCustomizeToolbarsForm::InsertBarCommand(Integer command, int before) {
+    const int bar = SelectedBar();
+    if (bar < 0) return;
     std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
     const auto end = std::find(list.begin(), list.end(), 0);
-    const int before = BarCommandsLst.ItemIndex();
-    auto at = before >= 0 && before < end - list.begin() ? list.begin() + before : end;
-    list.insert(at, static_cast<Integer>(AvailableLst.Object(item)));
+    list.insert(before >= 0 && before < end - list.begin() ? list.begin() + before : end, command);
     // A stored width grows to take the new item.
     TToolbarSettings& s = GetToolbarManager().ActiveSettings();
     Integer& width = s.BarWidths[static_cast<std::size_t>(bar)];
     if (width > 0) width = std::max(width, s.GetMinBarWidth(bar));
     Changed(true);
+}
+
+int TCustomizeToolbarsForm::PaletteDropPlace(POINT screen) const {
+    const TMainForm* main = GetMainForm();
+    const TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr;
+    if (bar == nullptr || !bar->Visible() || !bar->HandleAllocated()) return -1;
+    return static_cast<int>(bar->DropPlaceAt(bar->ScreenToClient(screen)).Before);
 }
 
 void TCustomizeToolbarsForm::RemoveCommand() {
@@ -240,6 +271,41 @@ void TCustomizeToolbarsForm::MoveCommand(int step) {
     std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
     std::swap(list[static_cast<std::size_t>(item)], list[static_cast<std::size_t>(item + step)]);
     BarCommandsLst.SetItemIndex(item + step);
+    Changed(true);
+}
+
+void TCustomizeToolbarsForm::SelectBar(int bar) {
+    for (int i = 0; i < BarCmbBx.Count(); ++i) {
+        if (BarCmbBx.Object(i) != bar) continue;
+        if (BarCmbBx.ItemIndex() == i) return;
+        BarCmbBx.SetItemIndex(i);
+        updating_ = true;
+        FillCommands();
+        updating_ = false;
+        RebuildToolbars();
+        return;
+    }
+}
+
+bool TCustomizeToolbarsForm::MoveBarCommand(int from, int to) {
+    const int bar = SelectedBar();
+    if (bar < 0 || from < 0 || to == from || to == from + 1) return false;
+    std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
+    const int end = static_cast<int>(std::find(list.begin(), list.end(), 0) - list.begin());
+    if (from >= end || to < 0 || to > end) return false;
+    const Integer command = list[static_cast<std::size_t>(from)];
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + (to > from ? to - 1 : to), command);
+    Changed(true);
+    return true;
+}
+
+void TCustomizeToolbarsForm::RemoveBarCommand(int from) {
+    const int bar = SelectedBar();
+    if (bar < 0 || from < 0) return;
+    std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
+    if (from >= static_cast<int>(std::find(list.begin(), list.end(), 0) - list.begin())) return;
+    list.erase(list.begin() + from);
     Changed(true);
 }
 
@@ -297,6 +363,23 @@ void TCustomizeToolbarsForm::ControlChange(TControl& sender) {
 
 void TCustomizeToolbarsForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
+    // Shown modeless: the result the button gave is acted on here.
+    const int result = ModalResult;
+    ModalResult = 0;
+    if (result == 1) {
+        Finish(true);
+        Hide();
+    } else if (result == IDCANCEL) {
+        Close();
+    }
+}
+
+void TCustomizeToolbarsForm::SetVisible(bool visible) {
+    const bool handBack = !visible && Visible();
+    TStdDlgForm::SetVisible(visible);
+    if (!handBack) return;
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->HandleAllocated()) SetActiveWindow(main->Handle());
+    if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
 }
 
 void TCustomizeToolbarsForm::Finish(bool accepted) {
@@ -322,11 +405,34 @@ void RebuildToolbars() {
     main->ArrangeControls();
     main->UpdateUI();
     main->Band()->Invalidate();
+    // While customising, the bar being customised is dropped out (its
+    // overflow and its banner shown), the others not.
+    const TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
+    for (int i = 0; i < ToolbarBarCount; ++i) {
+        TCommandBar* bar = main->Band()->Bar(i);
+        if (bar == nullptr) continue;
+        if (form != nullptr && form->SelectedBar() == i && bar->Visible()) bar->Expand();
+        else bar->Collapse();
+    }
 }
 
-bool ExecuteCustomizeToolbarsDialog() {
-    auto form = std::make_unique<TCustomizeToolbarsForm>();
-    const bool accepted = form->ShowModal() == 1;
-    form->Finish(accepted);
-    return accepted;
+void OpenCustomizeToolbarsDialog() {
+    TMainForm* main = GetMainForm();
+    if (main == nullptr) return;
+    TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
+    if (form == nullptr) {
+        // One at a time: a dialog closed before is freed now.
+        auto made = std::make_unique<TCustomizeToolbarsForm>();
+        form = made.get();
+        main->KeepCustomizeToolbars(std::move(made));
+    }
+    form->Show();
+    form->SetFocus();
+    if (TWinControl* first = NextTabControl(*form, nullptr, true)) first->SetFocus();
+}
+
+TCustomizeToolbarsForm* OpenCustomizeToolbarsForm() {
+    TMainForm* main = GetMainForm();
+    TCustomizeToolbarsForm* form = main != nullptr ? main->CustomizeToolbars() : nullptr;
+    return form != nullptr && !form->Finished() ? form : nullptr;
 }

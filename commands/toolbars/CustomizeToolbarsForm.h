@@ -6,12 +6,16 @@
 // bars at once; while the dialog is open every command is disabled (the
 // toolbars are being customised). OK keeps the changes (stored with the
 // options), Cancel puts both toolbar records and the style back as they
-// were; "Restore Default" gives the active record its defaults.
+// were; "Restore Default" gives the active record its defaults. The dialog
+// is modeless: while it shows, a click on a bar of the main window selects
+// that bar (framed red), and the selected bar's buttons are dragged along
+// it to move them or off it to take them off.
 
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "commands/toolbars/CommandPaletteList.h"
 #include "commands/toolbars/GUIColorPalComboBox.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "foundation/forms/StdDlgForm.h"
@@ -40,9 +44,26 @@ public:
     void RemoveCommand();
     void MoveCommand(int step);
     void RestoreDefault();
+    // A bar of the main window was clicked while customising: it becomes
+    // the bar whose commands are edited (when the list offers it).
+    void SelectBar(int bar);
+    // The selected bar's command at `from` in its list was dragged to the
+    // place before `to` (the list's length for its end): moved there;
+    // false when the place is its own or the one right after it.
+    bool MoveBarCommand(int from, int to);
+    // The selected bar's command at `from` was dragged off the bar.
+    void RemoveBarCommand(int from);
+    // The command put on the selected bar before its list position
+    // `before` (the list's end when past it); a stored bar width grows to
+    // take it.
+    void InsertBarCommand(Integer command, int before);
+    // Where an available command dragged to the screen point would go on
+    // the selected bar (-1 nowhere).
+    int PaletteDropPlace(POINT screen) const;
     // Ends the dialog: customize mode off; unless accepted the records and
     // the style go back to what they were when it opened.
     void Finish(bool accepted);
+    bool Finished() const { return finished_; }
 
     TLabel StyleLbl;
     TRadioButton BandBtn;
@@ -66,7 +87,7 @@ public:
     TLabel CatLbl;
     TComboBox CatCmbBx;
     TLabel CmdLbl;
-    TListBox AvailableLst;
+    TCommandPaletteList AvailableLst;
     TLabel BarCmdLbl;
     TListBox BarCommandsLst;
     TButton AddBtn;
@@ -75,7 +96,12 @@ public:
     TButton DownBtn;
     TButton DefBtn;
 
+    // OK keeps the changes and hides the dialog; Cancel (and the close
+    // box, Esc) closes it putting them back.
     void DlgButtonClick(TControl& sender) override;
+    // Hidden, the dialog gives the keys back to the document (the main
+    // window without one).
+    void SetVisible(bool visible) override;
 
 private:
     void Changed(bool refresh);
@@ -92,5 +118,8 @@ private:
 // Rebuilds the main window's bars from the active record (after any change
 // of the toolbars' look) and refreshes the window.
 void RebuildToolbars();
-// Runs the dialog; true when it was closed with OK.
-bool ExecuteCustomizeToolbarsDialog();
+// Shows the dialog (brought to the front when it is open already); the
+// main window keeps it.
+void OpenCustomizeToolbarsDialog();
+// The dialog while it is open (shown and not yet ended), else nullptr.
+TCustomizeToolbarsForm* OpenCustomizeToolbarsForm();

@@ -9,6 +9,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
+#include "commands/toolbars/FloatingToolbar.h"
 #include "commands/toolbars/GUIColorPal.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/Document.h"

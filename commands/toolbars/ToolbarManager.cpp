@@ -87,10 +87,15 @@ constexpr int PaletteItemNarrowest = 50;
 constexpr Integer cmInsertQuickTable = 5200;
 constexpr Integer cmQuickTablesButton = 15900;
 constexpr Integer cmEditQuickTables = 5260;
-constexpr int QuickTableWidth = 250;
-constexpr int QuickTableHeight = 100;
-constexpr int QuickTableCaptionBand = 30;
-constexpr int QuickTableFade = 40;
+// A quick table's preview, the caption band under it and the rows that
+// fade at its bottom, at the screen's resolution (250, 100, 30 and 40
+// pixels at 96 dpi).
+struct TQuickTableSizes {
+    int Width, Height, CaptionBand, Fade;
+};
+TQuickTableSizes QuickTableSizes() {
+    return {ScaleToolbarPixels(250), ScaleToolbarPixels(100), ScaleToolbarPixels(30), ScaleToolbarPixels(40)};
+}
 // The colour scheme's entries the quick tables are drawn in.
 constexpr int SchemeText = 0, SchemeSelection = 1, SchemePage = 3, SchemeDesk = 5, SchemePageFrame = 6;
 constexpr int PaletteItemWidest = 300;
@@ -333,11 +338,21 @@ void AppendColumnChoices(TMenuItem& root) {
     }
 }
 
+// The height a tall gallery dropped from the control may take: the larger
+// of the work area's parts below and above it; half the screen when it
+// drops from no control.
+int GallerySpace(const RECT* from) {
+    if (from == nullptr) return GetSystemMetrics(SM_CYSCREEN) / 2;
+    RECT work{};
+    if (!GetWorkArea(work)) work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return std::max(work.bottom - from->bottom, from->top - work.top);
+}
+
 // The rows of each column of a tall gallery (the format palette, lists,
-// quick tables): as many items as fit in half the screen (the larger part
-// beside a button), at most 12, spread evenly over the columns needed.
-int TallGalleryRowsPerColumn(int count, int itemHeight) {
-    const int fitting = std::max(1, (GetSystemMetrics(SM_CYSCREEN) / 2 - 6) / std::max(itemHeight, 1));
+// quick tables): as many items as fit in the space beside the control it
+// drops from, at most 12, spread evenly over the columns needed.
+int TallGalleryRowsPerColumn(int count, int itemHeight, int space) {
+    const int fitting = std::max(1, (space - 6) / std::max(itemHeight, 1));
     const int perColumn = std::min(TallGalleryRows, fitting);
     const int columns = std::max(1, (count + perColumn - 1) / perColumn);
     return (count + columns - 1) / columns;
@@ -374,7 +389,7 @@ Integer& GalleryChoice(Integer kind) {
 // preview in a cell framed blue while highlighted, its inner frames cyan
 // for the selection's list; laid out in columns of at most 12. A click
 // gives the selection that list (or takes its list away).
-void AppendListChoices(TMenuItem& root, Integer command) {
+void AppendListChoices(TMenuItem& root, Integer command, int space) {
     TDoc* doc = GetCommandTargetDoc();
     if (doc == nullptr) return;
     LoadListGallery();
@@ -385,7 +400,7 @@ void AppendListChoices(TMenuItem& root, Integer command) {
     const SIZE cell{ScaleToolbarPixels(cells[kind].cx), ScaleToolbarPixels(cells[kind].cy)};
     const std::vector<TAutoList*>& entries = gallery.EntriesOfKind(kind);
     const int count = static_cast<int>(entries.size()) + 1;
-    const int rows = TallGalleryRowsPerColumn(count, static_cast<int>(cell.cy));
+    const int rows = TallGalleryRowsPerColumn(count, static_cast<int>(cell.cy), space);
     bool none = false;
     SelectionList(*doc, none);
     const TAutoList* preferred = gallery.DefaultEntry(kind);
@@ -439,10 +454,10 @@ void AppendListChoices(TMenuItem& root, Integer command) {
 // the Format Brush carries it); tag minus the format. A click lays the
 // format on the selection, or without one (or with the brush on) loads it
 // into the Format Brush.
-void AppendPaletteFormats(TMenuItem& root) {
+void AppendPaletteFormats(TMenuItem& root, int space) {
     const TFormatPalette& palette = GetFormatPalette();
     const int height = ScaleByDpi(FormatSampleRowHeight);
-    const int rows = TallGalleryRowsPerColumn(static_cast<int>(palette.Count()), height);
+    const int rows = TallGalleryRowsPerColumn(static_cast<int>(palette.Count()), height, space);
     HDC screen = GetDC(0);
     for (Integer n = 1; n <= palette.Count(); ++n) {
         const TStyle& format = palette.Item(n);
@@ -565,11 +580,12 @@ COLORREF PixelAt(TBitmap& bitmap, int x, int y) {
 // on the page colour, whose lowest 40 rows fade into that colour. Null
 // when the file does not render.
 std::unique_ptr<TBitmap> MakeQuickTablePreview(const AnsiString& file) {
+    const TQuickTableSizes size = QuickTableSizes();
     TDocPreviewer previewer;
     if (!previewer.LoadDocument(file, 7)) return nullptr;
     TBitmap page;
     page.SetPixelFormat(TPixelFormat::pf32bit);
-    page.SetSize(QuickTableWidth, GetSystemMetrics(SM_CYSCREEN));
+    page.SetSize(size.Width, GetSystemMetrics(SM_CYSCREEN));
     previewer.PaintToBitmap(page, true);
     const COLORREF background = PaletteColor(SchemePage), desk = PaletteColor(SchemeDesk);
     int top = -1;
@@ -583,41 +599,42 @@ std::unique_ptr<TBitmap> MakeQuickTablePreview(const AnsiString& file) {
         }
     auto preview = std::make_unique<TBitmap>();
     preview->SetPixelFormat(TPixelFormat::pf32bit);
-    preview->SetSize(QuickTableWidth, QuickTableHeight);
+    preview->SetSize(size.Width, size.Height);
     HDC dc = preview->Canvas().Handle();
-    FillSolid(dc, RECT{0, 0, QuickTableWidth, QuickTableHeight}, background);
+    FillSolid(dc, RECT{0, 0, size.Width, size.Height}, background);
     if (top < 0) return preview;
     const int from = std::max(0, top - 5);
-    BitBlt(dc, 0, 6, QuickTableWidth, std::min(QuickTableHeight - 6, page.Height() - from), page.Canvas().Handle(), 0,
+    BitBlt(dc, 0, 6, size.Width, std::min(size.Height - 6, page.Height() - from), page.Canvas().Handle(), 0,
            from, SRCCOPY);
     const int br = GetRValue(background), bg = GetGValue(background), bb = GetBValue(background);
-    for (int k = 0; k < QuickTableFade; ++k) {
-        auto* row = static_cast<Byte*>(preview->ScanLine(QuickTableHeight - 1 - k));
-        for (int x = 0; x < QuickTableWidth; ++x) {
+    for (int k = 0; k < size.Fade; ++k) {
+        auto* row = static_cast<Byte*>(preview->ScanLine(size.Height - 1 - k));
+        for (int x = 0; x < size.Width; ++x) {
             Byte* p = row + 4 * x;
-            p[0] = static_cast<Byte>((p[0] * k + bb * (QuickTableFade - k)) / QuickTableFade);
-            p[1] = static_cast<Byte>((p[1] * k + bg * (QuickTableFade - k)) / QuickTableFade);
-            p[2] = static_cast<Byte>((p[2] * k + br * (QuickTableFade - k)) / QuickTableFade);
+            p[0] = static_cast<Byte>((p[0] * k + bb * (size.Fade - k)) / size.Fade);
+            p[1] = static_cast<Byte>((p[1] * k + bg * (size.Fade - k)) / size.Fade);
+            p[2] = static_cast<Byte>((p[2] * k + br * (size.Fade - k)) / size.Fade);
         }
     }
     return preview;
 }
 
 void PaintQuickTable(const TMenuItem& item, HDC dc, const RECT& r, bool hot, bool closed) {
+    const TQuickTableSizes size = QuickTableSizes();
     const TQuickTableCache& cache = QuickTableCache();
     const auto index = static_cast<std::size_t>(item.Tag);
     const COLORREF background = PaletteColor(SchemePage);
     FillSolid(dc, r, background);
     if (index < cache.Previews.size() && cache.Previews[index])
-        BitBlt(dc, r.left + 2, r.top + 2, QuickTableWidth, QuickTableHeight, cache.Previews[index]->Canvas().Handle(),
+        BitBlt(dc, r.left + 2, r.top + 2, size.Width, size.Height, cache.Previews[index]->Canvas().Handle(),
                0, 0, SRCCOPY);
     TCanvas canvas(dc);
     canvas.Font.Weight = FW_BOLD;
     canvas.Font.Color = PaletteColor(SchemeText);
     canvas.Brush.Style = BS_NULL;
     const SIZE extent = canvas.TextExtent(item.Caption);
-    const int band = r.top + 2 + QuickTableHeight;
-    canvas.TextOut((r.left + r.right - extent.cx) / 2, band + (QuickTableCaptionBand - extent.cy) / 2, item.Caption);
+    const int band = r.top + 2 + size.Height;
+    canvas.TextOut((r.left + r.right - extent.cx) / 2, band + (size.CaptionBand - extent.cy) / 2, item.Caption);
     const COLORREF frame = hot ? PaletteColor(SchemeSelection) : background;
     FrameSolid(dc, r, frame);
     FrameSolid(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, frame);
@@ -629,7 +646,8 @@ void PaintQuickTable(const TMenuItem& item, HDC dc, const RECT& r, bool hot, boo
 // their folder), laid out in columns; when the columns would not fit
 // across the screen, the last tables give way to "More...". Without any:
 // "(Empty)".
-void AppendQuickTables(TMenuItem& root) {
+void AppendQuickTables(TMenuItem& root, int space) {
+    const TQuickTableSizes size = QuickTableSizes();
     TQuickTableCache& cache = QuickTableCache();
     const std::vector<TQuickTable> tables = FindQuickTables();
     if (tables.empty()) {
@@ -641,14 +659,14 @@ void AppendQuickTables(TMenuItem& root) {
         cache.Previews.clear();
         for (const TQuickTable& table : tables) cache.Previews.push_back(MakeQuickTablePreview(QuickTablesFolder() + table.Name));
     }
-    const int width = QuickTableWidth + 4, height = QuickTableHeight + QuickTableCaptionBand + 4;
+    const int width = size.Width + 4, height = size.Height + size.CaptionBand + 4;
     int items = static_cast<int>(tables.size()) + 1;
-    int rows = TallGalleryRowsPerColumn(items, height);
+    int rows = TallGalleryRowsPerColumn(items, height, space);
     const int fittingColumns = std::max(1, GetSystemMetrics(SM_CXSCREEN) / width);
     const bool cut = (items + rows - 1) / rows > fittingColumns;
     if (cut) {
         items = fittingColumns * rows - 1;
-        rows = TallGalleryRowsPerColumn(items + 1, height);
+        rows = TallGalleryRowsPerColumn(items + 1, height, space);
     }
     const int shownTables = std::min(static_cast<int>(tables.size()), cut ? items : items - 1);
     for (int i = 0; i < shownTables; ++i) {
@@ -812,7 +830,7 @@ void TToolbarManager::ValueBoxKeyPress(TCommandBarComboBox& box, char16_t& key) 
     }
 }
 
-void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
+void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu, const RECT* from) {
     const char* resource = nullptr;
     for (const TDropDownMenu& m : DropDownMenus)
         if (m.Command == command) resource = m.Resource;
@@ -828,10 +846,11 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
     if (command == cmUnderlineButton) AppendUnderlineStyles(menu.Items());
     if (command == cmLanguageButton) InsertRecentLanguages(menu.Items());
     if (command == cmColumnsButton) AppendColumnChoices(menu.Items());
-    if (command == cmPaletteButton) AppendPaletteFormats(menu.Items());
+    const int space = GallerySpace(from);
+    if (command == cmPaletteButton) AppendPaletteFormats(menu.Items(), space);
     if (command == cmKeyboardLayoutsButton) AppendKeyboardLayoutPairs(menu.Items());
-    if (command == cmQuickTablesButton) AppendQuickTables(menu.Items());
-    if (command >= cmBulletsButton && command <= cmOutlineButton) AppendListChoices(menu.Items(), command);
+    if (command == cmQuickTablesButton) AppendQuickTables(menu.Items(), space);
+    if (command >= cmBulletsButton && command <= cmOutlineButton) AppendListChoices(menu.Items(), command, space);
     if (menu.Items().Count() == 0) {
         auto empty = NewMenuItem(command == 3620 ? "(No history)" : "(Empty)", 0);
         empty->Enabled = false;
@@ -846,7 +865,7 @@ void TToolbarManager::DropDown(Integer command, POINT screen, const RECT& exclud
         return;
     }
     TPopupMenu menu;
-    FillDropDownMenu(command, menu);
+    FillDropDownMenu(command, menu, &exclude);
     TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen, &exclude);
     if (chosen != nullptr && chosen->OnClick) chosen->OnClick(*chosen);
     FocusDocument();

@@ -53,8 +53,10 @@ public:
     // formats of the document's language (3540, 3560), the underline
     // styles drawn as lines (12160), the recent languages before the
     // language menu (12440), or one disabled "(Empty)" ("(No history)")
-    // item.
-    void FillDropDownMenu(Integer command, TPopupMenu& menu);
+    // item. The tall galleries (format palette, lists, quick tables) take
+    // columns of as many items as fit beside the control they drop from
+    // (its screen rectangle; half the screen without one).
+    void FillDropDownMenu(Integer command, TPopupMenu& menu, const RECT* from = nullptr);
     // Fills and shows the drop-down menu of a button's command below the
     // excluded rectangle (the button) and runs what is chosen.
     void DropDown(Integer command, POINT screen, const RECT& exclude);

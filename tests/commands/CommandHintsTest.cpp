@@ -14,6 +14,7 @@
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MenuResources.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "shell/DocDisp.h"
 #include "tests/document/model/TextTestSupport.h"
@@ -86,6 +87,21 @@ TEST(CommandHints, AnUnavailableCommandsExtendedHintSaysWhy) {
     EXPECT_TRUE(EndsWith(hint, "^p^pThis command is currently unavailable because there is no active document."))
         << hint;
     EXPECT_EQ(topic, 0);
+}
+
+// An extended hint's own text follows the short hint and the hot key in a
+// paragraph of its own; the size box's "%" becomes the decimal separator.
+TEST(CommandHints, AnExtendedHintsOwnTextFollowsTheShortHintAndTheKey) {
+    TNoDocument none;
+    TCommandManager& m = GetCommandManager();
+    Integer topic = -1;
+    const std::string bold = m.GetExtendedHint(cmBold, topic);
+    EXPECT_EQ(bold.rfind("^bBold^d     ^b^C" + m.GetHotKeyText(cmBold) + "^d^p^pMakes the selected text bold", 0), 0u)
+        << bold;
+    EXPECT_EQ(topic, 0) << "no help topic is named";
+    const std::string size = m.GetExtendedHint(212200, topic);
+    EXPECT_NE(size.find(std::string("^b10") + FormatSettings.DecimalSeparator + "5^d"), std::string::npos) << size;
+    EXPECT_EQ(size.find('%'), std::string::npos) << size;
 }
 
 TEST(CommandHints, StateNotesOfFormattingCommands) {

@@ -51,6 +51,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/ShellOpen.h"
@@ -546,6 +547,33 @@ TEST(ToolbarManagerTest, TheDateAndTimeDropDownsListTheLanguagesFormatsAndInsert
     EXPECT_EQ(text.find(unescaped), 0u) << text << " / " << unescaped;
 }
 
+// A tall gallery takes columns of as many items as fit in the larger room
+// above or below the button it drops from (at most 12): a button with little
+// room on either side gets more, shorter columns.
+TEST(ToolbarManagerTest, ATallGallerysColumnsFitTheRoomBesideItsButton) {
+    TCommandDocFixture f({"alpha beta"});
+    ASSERT_GE(GetFormatPalette().Count(), 4);
+    RECT work{};
+    ASSERT_TRUE(GetWorkArea(work));
+    const auto columns = [](const TPopupMenu& menu) {
+        int count = menu.Items().Count() > 0 ? 1 : 0;
+        for (Integer i = 0; i < menu.Items().Count(); ++i) count += menu.Items().Item(i)->BreakBefore ? 1 : 0;
+        return count;
+    };
+    TPopupMenu roomy;
+    const RECT top{0, work.top, 20, work.top + 20};
+    GetToolbarManager().FillDropDownMenu(702, roomy, &top);
+    const int itemHeight = roomy.Items().Item(0)->DrawHeight;
+    ASSERT_GT(itemHeight, 0);
+    // Room for two items above and below a button as tall as the rest.
+    TPopupMenu cramped;
+    const RECT tall{0, work.top + 2 * itemHeight + 6, 20, work.bottom - 2 * itemHeight - 6};
+    GetToolbarManager().FillDropDownMenu(702, cramped, &tall);
+    const int count = static_cast<int>(cramped.Items().Count());
+    EXPECT_EQ(columns(cramped), (count + 1) / 2) << "two rows a column";
+    EXPECT_LT(columns(roomy), columns(cramped));
+}
+
 TEST(ToolbarManagerTest, TheFormatPaletteGalleryAppliesAFormatOrLoadsItIntoTheBrush) {
     TCommandDocFixture f({"alpha beta"});
     const TFormatPalette& palette = GetFormatPalette();
@@ -901,6 +929,50 @@ TEST(CommandBarTest, ACommandListIsLaidOutInRowsAndTheRestOverflows) {
     EXPECT_FALSE(f.bar.Buttons()[1]->Visible());
     EXPECT_GT(f.bar.Buttons()[2]->Top(), f.bar.Buttons()[0]->Top());
     EXPECT_EQ(f.bar.RowsUsed(), 2);
+}
+
+// While customising, a dragged item drops beside the nearest button of the
+// pointer's row: before it over its left half, after it (before the next
+// list entry) over its right half or beyond the row's end; outside the
+// bar it drops nowhere.
+TEST(CommandBarTest, ADraggedItemDropsBesideTheNearestItemOfThePointersRow) {
+    TBarFixture f;
+    // Positions 0 and 1 in the first row, 3 (after the row start) alone in
+    // the second; 12160 at 1 is a split button with its drop-down part.
+    f.bar.BuildFromCommands({12120, 12160, -2, 12170}, 2, 2000);
+    ASSERT_EQ(f.bar.RowsUsed(), 2);
+    const TCommandBarButton& bold = *f.bar.FindButton(12120);
+    const TCommandBarButton& underline = *f.bar.FindButton(12160);
+    const TCommandBarButton& strike = *f.bar.FindButton(12170);
+    const int firstRow = bold.Top() + 5;
+    const int secondRow = strike.Top() + 5;
+    const int splitRight = underline.LinkedPart->Left() + underline.LinkedPart->Width();
+    struct TCase {
+        const char* Name;
+        POINT At;
+        Integer Before;
+        int MarkerX;
+        int MarkerTop;
+    };
+    const int half = f.m.Spacing / 2 + 1;
+    const std::vector<TCase> cases = {
+        {"the first button's left half", {bold.Left() + 2, firstRow}, 0, bold.Left() - half, bold.Top()},
+        {"the first button's right half", {bold.Left() + bold.Width() - 2, firstRow}, 1,
+         bold.Left() + bold.Width() + half - 2, bold.Top()},
+        {"a split button counts with its drop-down part", {underline.LinkedPart->Left() + 1, firstRow}, 2,
+         splitRight + half - 2, bold.Top()},
+        {"beyond the row's end", {splitRight + 300, firstRow}, 2, splitRight + half - 2, bold.Top()},
+        {"the second row", {strike.Left() + 1, secondRow}, 3, strike.Left() - half, strike.Top()},
+        {"outside the bar", {f.bar.Width() + 5, firstRow}, -1, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TCommandBar::TDropPlace place = f.bar.DropPlaceAt(c.At);
+        EXPECT_EQ(place.Before, c.Before);
+        if (c.Before < 0) continue;
+        EXPECT_EQ(place.MarkerX, c.MarkerX);
+        EXPECT_EQ(place.MarkerTop, c.MarkerTop);
+    }
 }
 
 // A drop-down menu opened from a button and a value box's list each sound
@@ -1332,6 +1404,58 @@ TEST(CustomizeToolbarsFormTest, OkKeepsTheChangesCancelPutsThemBack) {
             EXPECT_FALSE(stored.Customized);
         }
     }
+}
+
+// A bar clicked on the main window is selected; its commands dragged along
+// it move (not onto their own place or the one right after it), dragged
+// off it are taken off, and the record counts as customised.
+TEST(CustomizeToolbarsFormTest, ABarsCommandsDraggedAlongItMoveAndOffItAreTakenOff) {
+    const std::vector<Integer> d = DefaultBarCommands(FontBarIndexForTest, 0);
+    const auto with = [&](std::initializer_list<Integer> head) {
+        std::vector<Integer> list(head);
+        list.insert(list.end(), d.begin() + static_cast<std::ptrdiff_t>(head.size()), d.end());
+        return list;
+    };
+    struct TCase {
+        const char* Name;
+        int From;
+        int To;
+        bool Moved;
+        std::vector<Integer> List;
+    };
+    const std::vector<TCase> cases = {
+        {"forward, before the third", 0, 2, true, with({d[1], d[0]})},
+        {"back to the start", 2, 0, true, with({d[2], d[0], d[1]})},
+        {"onto its own place", 1, 1, false, d},
+        {"right after itself", 1, 2, false, d},
+        {"to the end", 0, static_cast<int>(d.size()), true,
+         [&] {
+             std::vector<Integer> list(d.begin() + 1, d.end());
+             list.push_back(d[0]);
+             return list;
+         }()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomizeFixture f;
+        TCustomizeToolbarsForm form;
+        form.SelectBar(FontBarIndexForTest);
+        ASSERT_EQ(form.SelectedBar(), FontBarIndexForTest);
+        EXPECT_EQ(form.MoveBarCommand(c.From, c.To), c.Moved);
+        EXPECT_EQ(f.Bands().BarCommandList(FontBarIndexForTest), c.List);
+        EXPECT_EQ(f.Bands().Customized, c.Moved);
+        form.Finish(true);
+    }
+    TCustomizeFixture f;
+    TCustomizeToolbarsForm form;
+    form.SelectBar(FontBarIndexForTest);
+    form.SelectBar(12);
+    EXPECT_EQ(form.SelectedBar(), FontBarIndexForTest) << "a context bar the list does not offer is not selected";
+    form.RemoveBarCommand(0);
+    EXPECT_EQ(f.Bands().BarCommandList(FontBarIndexForTest), std::vector<Integer>(d.begin() + 1, d.end()));
+    EXPECT_TRUE(form.DefBtn.Enabled());
+    EXPECT_EQ(form.BarCommandsLst.Count(), static_cast<int>(d.size()) - 1) << "the dialog's list follows";
+    form.Finish(true);
 }
 
 TEST(CustomizeToolbarsFormTest, RestoreDefaultAsksAndResetsTheActiveRecord) {

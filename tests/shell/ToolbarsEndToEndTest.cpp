@@ -18,7 +18,9 @@
 // scroll bar opens the "Select object" bar; Heading clicked there makes
 // Ctrl+PgDn go to the next heading. The Format palette button's gallery
 // lays "Bold Italic" on the selected word. The size box's open list shows
-// the highlighted size beside it, drawn at that size.
+// the highlighted size beside it, drawn at that size. While Customize
+// Toolbars is open, buttons dragged along the Font bar, off it and from the
+// dialog's available commands onto it change the stored bar as dropped.
 
 #include <gtest/gtest.h>
 
@@ -582,3 +584,68 @@ TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
 }
 
 }  // namespace
+
+TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAreKeptAfterARestart) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const auto storedFontBar = [] {
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        TToolbarSettings bands(0);
+        bands.Decode(holder.ToolbarBlocks[0]);
+        return bands.BarCommandList(2);
+    };
+    const std::string file = TextFile("drag.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    // Under the Font bar, where its overflow and banner drop out.
+    const auto belowFontBar = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 3 * 28 + 8, 140, 60); };
+    const QImage document = belowFontBar();
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // The dialog stays open while the bars take the mouse: Italic (right
+    // of Bold) pressed selects the Font bar and is dragged onto Bold's left
+    // half, before it; then Bold, now second, is dragged off the bar into
+    // the document, which takes it off.
+    const TBarSpot italic{BoldButtonSpot.X + 28, BoldButtonSpot.Y};
+    Xdo(to(italic.X, italic.Y) + "mousedown 1");
+    Xdo(to(italic.X - 10, italic.Y) + to(BoldButtonSpot.X - 8, BoldButtonSpot.Y) + "mouseup 1");
+    Xdo(to(italic.X, italic.Y) + "mousedown 1");
+    Xdo(to(italic.X, italic.Y + 40) + to(italic.X, italic.Y + 200) + "mouseup 1");
+    EXPECT_TRUE(WaitUntil([&] { return belowFontBar() != document; }))
+        << "the Font bar being customised did not drop out its overflow and banner";
+    // Bold, now the first of the dialog's available commands, is dragged
+    // from there onto Italic's right half: it comes back after Italic.
+    const auto inDialog = [&](int x, int y) {
+        return "mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " ";
+    };
+    Xdo(inDialog(225, 113) + "mousedown 1");
+    Xdo(inDialog(225, 90) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y) + "mouseup 1");
+    // OK (Enter from the Toolbar box) keeps the changes.
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return belowFontBar() == document; })) << "the Font bar stayed dropped out";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    std::vector<Integer> wanted = DefaultBarCommands(2, 0);
+    ASSERT_EQ(std::vector<Integer>(wanted.begin(), wanted.begin() + 4), (std::vector<Integer>{212100, 212200, 12120, 12140}));
+    // Italic first, Bold after it.
+    std::swap(wanted[2], wanted[3]);
+    EXPECT_EQ(storedFontBar(), wanted);
+
+    // Started again, the changed bar is loaded and stored back as it is.
+    main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty());
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(storedFontBar(), wanted);
+}
