@@ -209,9 +209,18 @@ void TDocForm::TrackShapeDrag(POINT client) {
         if (HandleMovesRight(d.ShapeHandle)) width = p.x - s.left;
         if (HandleMovesTop(d.ShapeHandle)) height = s.bottom - p.y;
         if (HandleMovesBottom(d.ShapeHandle)) height = p.y - s.top;
+        // A side the handle moves snaps to the ruler's grid (not with Alt).
+        const auto snapped = [](Integer twips, Integer old, bool moves) {
+            return moves ? SnapRulerPosition(twips, old, nullptr, true) : twips;
+        };
+        const bool sideways = HandleMovesLeft(d.ShapeHandle) || HandleMovesRight(d.ShapeHandle);
+        const bool upright = HandleMovesTop(d.ShapeHandle) || HandleMovesBottom(d.ShapeHandle);
         RECT twips{};
-        d.Shape->GetResizedRect(d.ShapeHandle, DragTwipsX(doc, std::max(width, minimum)),
-                                DragTwipsY(doc, std::max(height, minimum)), twips);
+        d.Shape->GetResizedRect(
+            d.ShapeHandle,
+            snapped(DragTwipsX(doc, std::max(width, minimum)), DragTwipsX(doc, s.right - s.left), sideways),
+            snapped(DragTwipsY(doc, std::max(height, minimum)), DragTwipsY(doc, s.bottom - s.top), upright), twips);
+        d.ShapeSize = SIZE{twips.right - twips.left, twips.bottom - twips.top};
         const Integer w = doc.TwipsToPixelsX(twips.right - twips.left);
         const Integer h = doc.TwipsToPixelsY(twips.bottom - twips.top);
         d.ShapeRect = s;
@@ -245,7 +254,12 @@ void TDocForm::CommitShapeDrag() {
             if (props.GetProp(spPosH) > 0 || props.GetProp(spPosV) > 0) continue;
             OffsetRect(pending, dl, dt);
         } else if (shape == d.Shape) {
-            pending = RECT{pending.left + dl, pending.top + dt, pending.right + dr, pending.bottom + db};
+            // The size as tracked, in twips (snapped), from the edges that stay.
+            if (HandleMovesLeft(d.ShapeHandle)) pending.left = pending.right - d.ShapeSize.cx;
+            else if (HandleMovesRight(d.ShapeHandle)) pending.right = pending.left + d.ShapeSize.cx;
+            if (HandleMovesTop(d.ShapeHandle)) pending.top = pending.bottom - d.ShapeSize.cy;
+            else if (HandleMovesBottom(d.ShapeHandle)) pending.bottom = pending.top + d.ShapeSize.cy;
+            if (pending == props.PositionRect) continue;
         } else {
             continue;
         }

@@ -72,5 +72,7 @@ struct TObjectDrag {
     Byte ShapeHandle = 0;
     RECT ShapeStart{};
     RECT ShapeRect{};
+    // A resize's size as tracked, in twips.
+    SIZE ShapeSize{};
     bool Started = false;
 };

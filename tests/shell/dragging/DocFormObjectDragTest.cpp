@@ -267,7 +267,9 @@ TEST_F(DocFormObjectDragTest, AFloatingShapeResizesByItsHandleAndMovesByItsBodyE
     const RECT before = shape->Props->PositionRect;
     const Integer moved = doc_->PixelsToTwips(20);
 
-    // The bottom right handle, 20 pixels right and down.
+    // The bottom right handle, 20 pixels right and down: the new size
+    // snapped to the ruler's grid (one side follows the other where the
+    // picture keeps its proportions).
     TSizingHandles handles;
     shape->GetSizingHandles(handles);
     ASSERT_NE(handles.Set & (1u << 7), 0u);
@@ -277,8 +279,12 @@ TEST_F(DocFormObjectDragTest, AFloatingShapeResizesByItsHandleAndMovesByItsBodyE
     RECT r = shape->Props->PositionRect;
     EXPECT_EQ(r.left, before.left);
     EXPECT_EQ(r.top, before.top);
-    EXPECT_NEAR(r.right - before.right, moved, 30);
-    EXPECT_NEAR(r.bottom - before.bottom, moved, 30);
+    EXPECT_NEAR(r.right - before.right, moved, 100);
+    EXPECT_NEAR(r.bottom - before.bottom, moved, 100);
+    const auto onGrid = [](Integer size) {
+        return SnapRulerPosition(size, static_cast<Integer>(0x80000000), nullptr, false) == size;
+    };
+    EXPECT_TRUE(onGrid(r.right - r.left) || onGrid(r.bottom - r.top)) << r.right - r.left << " x " << r.bottom - r.top;
     doc_->Undo(true);
     EXPECT_EQ(shape->Props->PositionRect, before);
 
