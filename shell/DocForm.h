@@ -513,6 +513,14 @@ public:
     // client area grown by the drag threshold).
     TDocDropTarget DropTarget{*this};
     bool HandOverDrag(POINT client);
+    // The desktop's drag of the selection brought back over this window
+    // and let go there: the text moves or copies to the drop point as the
+    // window's own drag would (a drop into the selection only puts the
+    // caret there); true when it did.
+    bool DropOwnText(const TDocPosition& drop, bool copy);
+    // Where a drag of the selection would drop the text at the point hit:
+    // the caret when it is not over text of the active story.
+    TDocPosition TextDropPosition(const TDocHitInfo& hit) const;
     // While the window's text drag is the desktop's: the operation a drop
     // into another document window of the program made there, so that a
     // move's delete here and that insertion undo as one step.
@@ -557,6 +565,9 @@ private:
     bool FollowLink(TField* link);
     // Moves or copies the selection to the drop point; false when refused.
     bool DropText(const TDocPosition& drop, bool copy);
+    // A drop at the point would land in the selection itself (a one-range
+    // selection; for a copy, strictly inside it).
+    bool DropsIntoSelection(const TDocPosition& at, bool copy) const;
     RECT DocToClientRect(const RECT& rect) const;
     bool BeginPictureResize(const TDocHitInfo& hit, POINT client);
     void TrackPictureResize(POINT client, UINT keys);

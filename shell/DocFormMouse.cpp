@@ -820,7 +820,7 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
             SwitchPane(true);
             return;
         }
-        const TDocPosition drop = onText ? WordDropPosition(doc, hit.Pos) : doc.Caret;
+        const TDocPosition drop = TextDropPosition(hit);
         if ((State & dsDropCaret) == 0 || CompareDocPositions(drop, DropPos) != 0) ShowDropCaret(drop);
         ApplyCursor((State & dsDragCopy) != 0 ? dcDupText : dcDragText);
         return;
@@ -932,12 +932,9 @@ void TDocForm::WMLButtonUp(POINT client, UINT keys) {
     const TDocPosition drop = DropPos;
     EndMouseOperation();
     if ((state & dsSelDrag) != 0 && doc.HasSelection()) {
-        const TDocRange& only = *doc.Selection->GetItem(0);
         const TDocPosition at = hit.HasTextPos() ? hit.Pos : doc.Caret;
         const bool copy = (state & dsDragCopy) != 0;
-        const bool inside = copy ? CompareDocPositions(at, only.Start) > 0 && CompareDocPositions(at, only.End) < 0
-                                 : IsPosInRangeInclusive(at, only);
-        if (doc.Selection->GetCount() == 1 && inside) {
+        if (DropsIntoSelection(at, copy)) {
             doc.Deselect(0);
             SetCaretTo(at);
         } else if (dropShown) {
@@ -966,6 +963,19 @@ void TDocForm::WMLButtonUp(POINT client, UINT keys) {
         }
         doc.CaptureWordForOccurrences();
     }
+}
+
+bool TDocForm::DropsIntoSelection(const TDocPosition& at, bool copy) const {
+    const TDoc& doc = *Doc;
+    if (doc.Selection->GetCount() != 1) return false;
+    const TDocRange& only = *doc.Selection->GetItem(0);
+    return copy ? CompareDocPositions(at, only.Start) > 0 && CompareDocPositions(at, only.End) < 0
+                : IsPosInRangeInclusive(at, only);
+}
+
+TDocPosition TDocForm::TextDropPosition(const TDocHitInfo& hit) const {
+    const TDoc& doc = *Doc;
+    return hit.HasTextPos() && IsActiveStoryPar(hit.Pos.Par) ? WordDropPosition(doc, hit.Pos) : doc.Caret;
 }
 
 bool TDocForm::DropText(const TDocPosition& drop, bool copy) {

@@ -377,9 +377,12 @@ void TMainForm::UpdatePendingUI() {
 void TMainForm::Idle() {
     if (InEmergency || StartupPending) return;
     // An undo or redo that went through to another document (a drag
-    // between two) brings the document it names forward.
-    if (TDoc* doc = std::exchange(DocToActivate, nullptr); doc != nullptr && GetDocDispatcher().Docs.IndexOf(doc) >= 0)
+    // between two) brings the document it names forward; the other one of
+    // a synchronised side-by-side pair follows its scroll.
+    if (TDoc* doc = std::exchange(DocToActivate, nullptr); doc != nullptr && GetDocDispatcher().Docs.IndexOf(doc) >= 0) {
         doc->ActivateWindow();
+        doc->ScrollSideBySidePartner();
+    }
     if (UIUpdatePending || StatusRefreshPending || SelectionMoved) {
         SelectionMoved = false;
         UpdateUI();

@@ -67,10 +67,14 @@ void TDoc::SetScrollOrigin(POINT point) {
     UpdateScrollBars();
     if (Flag(sfRecreateCaret)) RecreateCaret();
     RequestStatusRefresh();
-    if (TDoc* partner = GetSideBySidePartner(); partner && IsUserScrolledDoc()) {
+    if (GetSideBySidePartner() != nullptr && IsUserScrolledDoc()) {
         SetFlag(sfScrolledBySideBySide, false);
-        partner->SetScrollY(ScrollOrigin.y + SideBySideOffset);
+        ScrollSideBySidePartner();
     }
+}
+
+void TDoc::ScrollSideBySidePartner() {
+    if (TDoc* partner = GetSideBySidePartner()) partner->SetScrollY(ScrollOrigin.y + SideBySideOffset);
 }
 
 void TDoc::ChangeZoom(Integer percent, const POINT* anchor) {

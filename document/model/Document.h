@@ -1396,6 +1396,10 @@ public:
     // document is one of the pair).
     TDoc* GetSideBySidePartner() const;
     bool IsUserScrolledDoc() const;
+    // The other document of a synchronised side-by-side pair scrolls to
+    // this one's vertical place (plus the pair's offset); nothing outside
+    // such a pair.
+    void ScrollSideBySidePartner();
     // True when an open document has this path; true when the path lies in
     // the templates folder.
     static bool IsDocumentOpen(const AnsiString& path);

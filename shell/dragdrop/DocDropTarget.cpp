@@ -10,13 +10,10 @@
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
-#include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/Memory.h"
-#include "foundation/system/ShellUtils.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/User.h"
-#include "platform/sys/Files.h"
 #include "foundation/forms/MessageDlg.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
@@ -42,23 +39,6 @@ const AnsiString* DragEntry(const TDragData& data, const char* type) {
     for (const TClipboardEntry& e : data.Entries)
         if (e.Type == type) return &e.Data;
     return nullptr;
-}
-
-// A dropped desktop link stands for what it points to: a link to a file
-// for that file; a link to a web address, when the files' contents go in,
-// for a new file holding the address (a link is not what the person
-// meant to insert). A link that cannot be read is left out.
-AnsiString DroppedName(const AnsiString& name, TFileDropTarget::TMode mode) {
-    if (!IsShortcutFile(name)) return name;
-    if (!FileExists(name)) return AnsiString();
-    const AnsiString target = GetShortcutTarget(name);
-    if (target == name) return AnsiString();
-    const std::vector<AnsiString> local = ParseUriList(target + "\r\n");
-    if (!local.empty()) return local[0];
-    if (target.find("://") == AnsiString::npos) return target;
-    if (mode != TFileDropTarget::dmContents) return name;
-    const AnsiString address = MakeTempFileName(".URL");
-    return SaveStringToFile(address, target) ? address : AnsiString();
 }
 
 // Each file goes in as a hyperlink to it that shows its name, the links
@@ -104,13 +84,27 @@ void InsertFileContents(TDoc& doc, const std::vector<AnsiString>& files) {
     }
 }
 
+// Sound output paused for the scope's life.
+class TSoundsPaused {
+public:
+    TSoundsPaused() : sounds_(GetSoundManager()) {
+        if (sounds_ != nullptr) sounds_->Mute();
+    }
+    ~TSoundsPaused() {
+        if (sounds_ != nullptr) sounds_->Unmute();
+    }
+    TSoundsPaused(const TSoundsPaused&) = delete;
+    TSoundsPaused& operator=(const TSoundsPaused&) = delete;
+
+private:
+    TSoundManager* sounds_;  // observed
+};
+
 // The document becomes the active one, its window in front of the others,
 // without the activation's sound.
 void ActivateQuietly(TDoc& doc) {
-    TSoundManager* sounds = GetSoundManager();
-    if (sounds != nullptr) sounds->Mute();
+    const TSoundsPaused quiet;
     GetDocDispatcher().Activate(&doc);
-    if (sounds != nullptr) sounds->Unmute();
 }
 
 // The program's document window that started a drag (nullptr for a drag
@@ -135,9 +129,15 @@ Cardinal TDocDropTarget::DragEnter(const TDragData& data) {
     accepted_ = false;
     if ((Options.Edit.Flags & DropEditDragAndDrop) == 0 || !form_.IsReady()) return DROPEFFECT_NONE;
     if (!form_.HandleAllocated() || !TakesDrops(form_.Handle())) return DROPEFFECT_NONE;
-    if (data.SourceWindow == form_.Handle()) return DROPEFFECT_NONE;
+    // The window's own drag comes here only once it has become the
+    // desktop's: brought back, it drops as the window's own drag would.
+    ownDrag_ = data.SourceWindow == form_.Handle();
+    if (ownDrag_ && (form_.State & dsDragSource) == 0) return DROPEFFECT_NONE;
     if ((data.Allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE)) == 0) return DROPEFFECT_NONE;
-    {
+    if (ownDrag_) {
+        clipItem_ = false;
+        accepted_ = true;
+    } else {
         TClipboardManager& clipboard = GetClipboardManager();
         const TDragSourceScope source(clipboard, data.Entries);
         clipItem_ = DragEntry(data, ClipLibraryDragType().c_str()) != nullptr;
@@ -167,6 +167,7 @@ Cardinal TDocDropTarget::DragOver(const TDragData& data) {
 void TDocDropTarget::DragLeave() {
     accepted_ = false;
     clipItem_ = false;
+    ownDrag_ = false;
     StopAutoScroll();
     form_.HideDragFeedback();
     form_.EndDragStatus();
@@ -182,7 +183,9 @@ void TDocDropTarget::TrackTo(const TDragData& data) {
     const POINT point = data.Point;
     TDocHitInfo hit;
     form_.HitTest(point.x, point.y, hit, 0);
-    const TDocPosition drop = hit.HasTextPos() && form_.IsActiveStoryPar(hit.Pos.Par) ? hit.Pos : form_.Doc->Caret;
+    const TDocPosition drop = ownDrag_ ? form_.TextDropPosition(hit)
+                              : hit.HasTextPos() && form_.IsActiveStoryPar(hit.Pos.Par) ? hit.Pos
+                                                                                       : form_.Doc->Caret;
     form_.ShowDragStatus();
     if ((form_.State & dsDropCaret) == 0 || CompareDocPositions(drop, form_.DropPos) != 0) form_.ShowDropCaret(drop);
     const Cardinal start = form_.AutoScrollStart;
@@ -201,7 +204,13 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
     TrackTo(data);
     const Cardinal effect = lastEffect_;
     const TDocPosition drop = form_.DropPos;
+    const bool own = ownDrag_;
     DragLeave();
+    if (own) {
+        // The text moves here by itself: the drag's source deletes nothing.
+        if (form_.DropOwnText(drop, effect == DROPEFFECT_COPY)) PlayEventSound(seDragDrop);
+        return DROPEFFECT_COPY;
+    }
     TDoc& doc = *form_.Doc;
     if (GetDocDispatcher().ActiveDoc != &doc) ActivateQuietly(doc);
     // The program comes to the front for the dropped text, so that what is
@@ -210,6 +219,15 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
         SetForegroundWindow(main->Handle());
     doc.Deselect(0);
     form_.SetCaretTo(drop);
+    const Cardinal done = DropHere(data, doc, effect);
+    PlayEventSound(seDragDrop);
+    return done;
+}
+
+Cardinal TDocDropTarget::DropHere(const TDragData& data, TDoc& doc, Cardinal effect) {
+    // What goes in is heard once, as the drop's own sound: the paste's and
+    // the insertions' sounds stay silent.
+    const TSoundsPaused quiet;
     const TCommandTargetScope target(&doc);
     // Dropped files go in with their contents, with Ctrl alone as links to
     // them.
@@ -220,7 +238,6 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
             TFileDropTarget::DroppedFiles(data, links ? TFileDropTarget::dmLinks : TFileDropTarget::dmContents);
         if (links) InsertFileLinks(doc, files);
         else InsertFileContents(doc, files);
-        PlayEventSound(seDragDrop);
         return DROPEFFECT_COPY;
     }
     TClipboardManager& clipboard = GetClipboardManager();
@@ -229,7 +246,6 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
         // A clip dragged from the Clip Library page goes in as the recent clip.
         if (!clipboard.CanPaste()) {
             GetCommandManager().Execute(cmInsertClip);
-            PlayEventSound(seDragDrop);
             return DROPEFFECT_COPY;
         }
         const Cardinal before = doc.GetLastOperationId();
@@ -240,7 +256,6 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
             if (TDocForm* source = SourceForm(data.SourceWindow))
                 source->DroppedInto = {&doc, doc.UndoHistory[doc.UndoIndex]};
     }
-    PlayEventSound(seDragDrop);
     return effect;
 }
 
@@ -260,7 +275,7 @@ std::vector<AnsiString> TFileDropTarget::DroppedFiles(const TDragData& data, TMo
     if (list == nullptr) return {};
     std::vector<AnsiString> names;
     for (const AnsiString& name : ParseUriList(*list)) {
-        AnsiString dropped = DroppedName(name, mode);
+        AnsiString dropped = DroppedFileName(name, mode == dmContents);
         if (!dropped.empty()) names.push_back(std::move(dropped));
     }
     return names;

@@ -7,8 +7,10 @@
 // have their contents inserted there, a clip dragged from the Clip Library
 // page goes in there as the recent clip; the drop mark follows the mouse.
 // A drag the window started itself is left to the window's own mouse
-// handling (refused here). With the "Drag & Drop" option off every drag
-// is refused.
+// handling until it leaves the window and becomes the desktop's; brought
+// back, it drops here as the window's own drag would (the text moves or
+// copies within the document). With the "Drag & Drop" option off every
+// drag is refused.
 //
 // TFileDropTarget belongs to the main window: files dropped there open as
 // documents, anything else is refused.
@@ -50,12 +52,18 @@ private:
     // The drop caret to the point, the drag's message in the status bar
     // and the auto-scroll armed for a point near the text area's edges.
     void TrackTo(const TDragData& data);
+    // Puts what the drag carries in at the caret of the document, the
+    // sounds of the paste or insertions silent; the effect the drop had
+    // (the one given for a paste).
+    Cardinal DropHere(const TDragData& data, TDoc& doc, Cardinal effect);
     // Stops the auto-scroll of the drag.
     void StopAutoScroll();
 
     TDocForm& form_;  // observed: the window owns this target
     bool accepted_ = false;
     bool clipItem_ = false;
+    // The drag is this window's own, handed to the desktop.
+    bool ownDrag_ = false;
     Cardinal lastEffect_ = DROPEFFECT_NONE;
     // The point of the last move; a still cursor keeps the scroll delay
     // running instead of starting it again.

@@ -60,6 +60,17 @@ void LinkMoveToDrop(TDoc& source, const TDocForm::TDropPartner& partner) {
 
 }  // namespace
 
+bool TDocForm::DropOwnText(const TDocPosition& drop, bool copy) {
+    TDoc& doc = *Doc;
+    if (!doc.HasSelection()) return false;
+    if (DropsIntoSelection(drop, copy)) {
+        doc.Deselect(0);
+        SetCaretTo(drop);
+        return false;
+    }
+    return DropText(drop, copy);
+}
+
 bool TDocForm::HandOverDrag(POINT client) {
     if ((State & dsOleDrag) != 0 || Doc == nullptr) return false;
     const RECT area = ClientRect();
@@ -87,6 +98,11 @@ bool TDocForm::HandOverDrag(POINT client) {
         GetCommandManager().Execute(cmClear);
         doc.NextOperationKind = 255;
         if (doc.GetLastOperationId() != before) LinkMoveToDrop(doc, partner);
+        // The delete may have scrolled this window: the other one of a
+        // synchronised side-by-side pair with the target follows the
+        // target again.
+        if (partner.Doc != nullptr && GetDocDispatcher().Docs.IndexOf(partner.Doc) >= 0)
+            partner.Doc->ScrollSideBySidePartner();
     }
     return true;
 }

@@ -42,6 +42,17 @@ RECT ObjectBoxRect(const TBox& box) {
 Integer DragTwipsX(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionX); }
 Integer DragTwipsY(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionY); }
 
+// One axis of a table handle's drag: the value at the press (twips) moved
+// by the tracked pixels and snapped to the ruler's grid. tracked follows
+// the snapped value within the limits; a value a limit cuts stands at the
+// limit. The value in twips.
+Integer SnapTableAxis(Integer start, Integer& tracked, Integer press, Integer low, Integer high, Integer resolution) {
+    const Integer snapped = SnapRulerPosition(start + MulDiv(tracked - press, 1440, resolution), start, nullptr, true);
+    const Integer pixel = press + MulDiv(snapped - start, resolution, 1440);
+    tracked = std::clamp(pixel, low, high);
+    return tracked == pixel ? snapped : start + MulDiv(tracked - press, 1440, resolution);
+}
+
 // The page a floating shape is placed on; nullptr when none shows it.
 const TPage* PageOfShape(const TDoc& doc, const TShape* shape) {
     for (const TPage* page : doc.Pages)
@@ -198,9 +209,18 @@ void TDocForm::TrackShapeDrag(POINT client) {
         if (HandleMovesRight(d.ShapeHandle)) width = p.x - s.left;
         if (HandleMovesTop(d.ShapeHandle)) height = s.bottom - p.y;
         if (HandleMovesBottom(d.ShapeHandle)) height = p.y - s.top;
+        // A side the handle moves snaps to the ruler's grid (not with Alt).
+        const auto snapped = [](Integer twips, Integer old, bool moves) {
+            return moves ? SnapRulerPosition(twips, old, nullptr, true) : twips;
+        };
+        const bool sideways = HandleMovesLeft(d.ShapeHandle) || HandleMovesRight(d.ShapeHandle);
+        const bool upright = HandleMovesTop(d.ShapeHandle) || HandleMovesBottom(d.ShapeHandle);
         RECT twips{};
-        d.Shape->GetResizedRect(d.ShapeHandle, DragTwipsX(doc, std::max(width, minimum)),
-                                DragTwipsY(doc, std::max(height, minimum)), twips);
+        d.Shape->GetResizedRect(
+            d.ShapeHandle,
+            snapped(DragTwipsX(doc, std::max(width, minimum)), DragTwipsX(doc, s.right - s.left), sideways),
+            snapped(DragTwipsY(doc, std::max(height, minimum)), DragTwipsY(doc, s.bottom - s.top), upright), twips);
+        d.ShapeSize = SIZE{twips.right - twips.left, twips.bottom - twips.top};
         const Integer w = doc.TwipsToPixelsX(twips.right - twips.left);
         const Integer h = doc.TwipsToPixelsY(twips.bottom - twips.top);
         d.ShapeRect = s;
@@ -234,7 +254,12 @@ void TDocForm::CommitShapeDrag() {
             if (props.GetProp(spPosH) > 0 || props.GetProp(spPosV) > 0) continue;
             OffsetRect(pending, dl, dt);
         } else if (shape == d.Shape) {
-            pending = RECT{pending.left + dl, pending.top + dt, pending.right + dr, pending.bottom + db};
+            // The size as tracked, in twips (snapped), from the edges that stay.
+            if (HandleMovesLeft(d.ShapeHandle)) pending.left = pending.right - d.ShapeSize.cx;
+            else if (HandleMovesRight(d.ShapeHandle)) pending.right = pending.left + d.ShapeSize.cx;
+            if (HandleMovesTop(d.ShapeHandle)) pending.top = pending.bottom - d.ShapeSize.cy;
+            else if (HandleMovesBottom(d.ShapeHandle)) pending.bottom = pending.top + d.ShapeSize.cy;
+            if (pending == props.PositionRect) continue;
         } else {
             continue;
         }
@@ -389,6 +414,14 @@ bool TDocForm::BeginTableHandleDrag(const TDocHitInfo& hit, POINT client) {
     }
     d.Min = POINT{std::min(d.Min.x, d.Press.x), std::min(d.Min.y, d.Press.y)};
     d.Max = POINT{std::max(d.Max.x, d.Press.x), std::max(d.Max.y, d.Press.y)};
+    if (move) {
+        Integer left = 0x7FFFFFFF;
+        for (const TTableRow* row : d.Rows) left = std::min(left, row->Record.Left);
+        d.TableTwips = POINT{left, 0};
+    } else {
+        d.TableTwips = POINT{DragTwipsX(doc, s.right - s.left), DragTwipsY(doc, s.bottom - s.top)};
+    }
+    d.TableSnapped = d.TableTwips;
     const POINT press = ClientToDoc(client);
     d.Grip = POINT{d.Press.x - press.x, d.Press.y - press.y};
     d.Tracked = d.Press;
@@ -407,9 +440,15 @@ void TDocForm::TrackTableHandleDrag(POINT client) {
         if (!PastObjectDragThreshold(*this, client)) return;
         d.Started = true;
     }
+    TDoc& doc = *Doc;
     const POINT at = ClientToDoc(client);
     d.Tracked = POINT{std::clamp<Integer>(at.x + d.Grip.x, d.Min.x, d.Max.x),
                       std::clamp<Integer>(at.y + d.Grip.y, d.Min.y, d.Max.y)};
+    // The table's left edge, or its width and height, snap to the ruler's
+    // grid (not with Alt); the frame follows the snapped values.
+    d.TableSnapped.x = SnapTableAxis(d.TableTwips.x, d.Tracked.x, d.Press.x, d.Min.x, d.Max.x, doc.ZoomedResolutionX);
+    if (d.TableHandle == TTableHandle::Size)
+        d.TableSnapped.y = SnapTableAxis(d.TableTwips.y, d.Tracked.y, d.Press.y, d.Min.y, d.Max.y, doc.ZoomedResolutionY);
     const RECT& s = d.TableStart;
     if (d.TableHandle == TTableHandle::Move)
         d.Frame = RECT{d.Tracked.x, s.top, d.Tracked.x + (s.right - s.left), s.bottom};
@@ -428,11 +467,9 @@ void TDocForm::CommitTableHandleDrag() {
         }
         return;
     }
-    const RECT& s = d.TableStart;
-    const RECT& f = d.Frame;
-    const Integer dx = DragTwipsX(doc, f.left - s.left);
-    const Integer oldWidth = DragTwipsX(doc, s.right - s.left), newWidth = DragTwipsX(doc, f.right - f.left);
-    const Integer oldHeight = DragTwipsY(doc, s.bottom - s.top), newHeight = DragTwipsY(doc, f.bottom - f.top);
+    const Integer dx = d.TableSnapped.x - d.TableTwips.x;
+    const Integer oldWidth = d.TableTwips.x, newWidth = d.TableSnapped.x;
+    const Integer oldHeight = d.TableTwips.y, newHeight = d.TableSnapped.y;
     const TSection* section = doc.GetSectionOfPar(d.TablePar);
     const Integer maxHeight = section != nullptr ? section->PageParams.PageHeight : newHeight;
     TFormatRowsRequest request;

@@ -60,6 +60,10 @@ struct TObjectDrag {
     // at the press, and the frame where it goes.
     TTableHandle TableHandle = TTableHandle::None;
     RECT TableStart{};
+    // In twips: a move's table left (x), a resize's width and height, at
+    // the press and as tracked (snapped to the ruler's grid).
+    POINT TableTwips{};
+    POINT TableSnapped{};
 
     // A floating shape moved or resized: the grabbed shape, its rectangle
     // at the press and as tracked, its handle (0 for a move), and whether
@@ -68,5 +72,7 @@ struct TObjectDrag {
     Byte ShapeHandle = 0;
     RECT ShapeStart{};
     RECT ShapeRect{};
+    // A resize's size as tracked, in twips.
+    SIZE ShapeSize{};
     bool Started = false;
 };

@@ -10,6 +10,7 @@
 #include "document/layout/PaintSupport.h"
 #include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
+#include "document/model/paste/DocPaste.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
@@ -136,6 +137,21 @@ Integer ShownPageHeight(TDoc& doc, const TPage& page, bool wholePage) {
     return std::min(whole, doc.TwipsToPixelsY(last->Rect.bottom) + PageGapPixels);
 }
 
+// No picture of the readable preview is wider than its page (width
+// pixels): a larger scale is cut down, the picture's proportions kept.
+void FitPicturesToWidth(TDoc& doc, Integer width) {
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+        TShapeProps& props = *doc.Shapes[i]->Props;
+        if (props.ZoomToFit || props.Width <= 0 || props.ScaleX <= 0) continue;
+        const Integer natural = std::max<Integer>(1, MulDiv(props.Width, ScreenPixelsPerInch(), 1440));
+        // Rounded down, so that the picture is never wider than the page.
+        const Integer most = std::max<Integer>(1, width * 100 / natural);
+        if (props.ScaleX <= most) continue;
+        props.ScaleY = std::max<Integer>(1, MulDiv(props.ScaleY, most, props.ScaleX));
+        props.ScaleX = most;
+    }
+}
+
 }  // namespace
 
 TFilePreviewPanel::TFilePreviewPanel(const TExOpenDialog& dialog, bool pictureMode)
@@ -214,16 +230,20 @@ void TFilePreviewPanel::PreviewDocument(const AnsiString& fileName, Integer form
     valid_ = false;
     previewedFormat_ = format;
     if (fileName.empty() || fileName.find_first_of("*?") != AnsiString::npos) return;
+    // A desktop link shows what it points to; a link to a folder, or one
+    // that cannot be read, shows nothing.
+    const AnsiString file = DroppedFileName(fileName, false);
+    if (file.empty() || DirectoryExists(file)) return;
     auto previewer = std::make_unique<TDocPreviewer>();
     bool loaded = false;
     {
         const TStatusMessageScope status;
-        loaded = previewer->LoadDocument(fileName, format, Mode() == pmProperties, true);
+        loaded = previewer->LoadDocument(file, format, Mode() == pmProperties, true);
     }
     ++loadCount_;
     if (!loaded) return;
     // Opening the file next does not ask for its password again.
-    PreviewedFileName = fileName;
+    PreviewedFileName = file;
     PreviewedPassword = previewer->Document()->ObscuredPassword;
     document_ = std::move(previewer);
     valid_ = PrepareDocument(width, height);
@@ -256,6 +276,7 @@ bool TFilePreviewPanel::PrepareDocument(Integer width, Integer height) {
         doc.SetZoomValues(zoom, zmWholePage);
         doc.SetZoom(zoom);
     } else {
+        if (mode == pmReadable) FitPicturesToWidth(doc, std::max<Integer>(width - 2 * inset, 40));
         SetPreviewPages(doc, PixelsToTwipsAt100(std::max<Integer>(width - 2 * inset, 40)),
                         mode == pmProperties ? PixelsToTwipsAt100(7) : 0);
         doc.SetZoomValues(100, zmPercent);
@@ -330,7 +351,7 @@ void TFilePreviewPanel::ShowFullPreview() {
     TDocPreviewer full;
     {
         const TStatusMessageScope status;
-        if (!full.LoadDocument(previewedName_, previewedFormat_)) return;
+        if (!full.LoadDocument(DroppedFileName(previewedName_, false), previewedFormat_)) return;
     }
     TDoc& doc = *full.Document();
     doc.SetZoomValues(100, zmPercent);

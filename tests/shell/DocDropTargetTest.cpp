@@ -76,7 +76,7 @@ TEST_F(DocDropTargetTest, TheEffectFollowsTheKeysTheSourceAndTheOption) {
         {"a source that allows nothing is refused", text, 0, DROPEFFECT_NONE, true, false, DROPEFFECT_NONE},
         {"the option off refuses", text, 0, both, false, false, DROPEFFECT_NONE},
         {"nothing that pastes is refused", {{"application/x-unknown", "?"}}, 0, both, true, false, DROPEFFECT_NONE},
-        {"the window's own drag is left to it", text, 0, both, true, true, DROPEFFECT_NONE},
+        {"the window's own drag is left to it in the window", text, 0, both, true, true, DROPEFFECT_NONE},
     };
     for (const TCase& c : cases) {
         Options.Edit.Flags = c.OptionOn ? (Options.Edit.Flags | 0x1) : (Options.Edit.Flags & ~0x1);
@@ -178,6 +178,43 @@ TEST_F(DocDropTargetTest, DroppedDesktopLinksStandForWhatTheyPointTo) {
     EXPECT_EQ(text.find("[Desktop Entry]"), std::string::npos) << text;
 }
 
+// The window's text drag handed to the desktop and brought back: it
+// drops as the window's own drag would, moved (or copied with Ctrl) as one
+// step, and the source is told a copy so that it deletes nothing more; a
+// drop into the selection itself only puts the caret there.
+TEST_F(DocDropTargetTest, TheWindowsOwnDragBroughtBackFromTheDesktopMovesTheTextThere) {
+    Options.Edit.Flags |= 0x1;
+    const struct {
+        const char* Why;
+        UINT Keys;
+        Integer DropAt;  // a character of the second paragraph, -1: in the selection
+        const char* After;
+    } cases[] = {
+        {"moved", 0, 5, "beta|GammaAlpha "},
+        {"copied with Ctrl", MK_CONTROL, 5, "Alpha beta|GammaAlpha "},
+        {"let go on the selection", 0, -1, "Alpha beta|Gamma"},
+    };
+    Open("{\\rtf1\\ansi Alpha beta\\par Gamma\\par}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        doc_->Select(0, 0, 0, 6, 0);
+        TLine* line = c.DropAt < 0 ? LineOf(0) : LineOf(1);
+        TDragData data = Drag({{"text/plain", "Alpha "}}, c.Keys, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        data.SourceWindow = form_->Handle();
+        data.Point = ToClient(POINT{EdgeX(line, c.DropAt < 0 ? 2 : c.DropAt), MidY(line)});
+        form_->State |= dsDragSource;
+        EXPECT_NE(form_->DropTarget.DragEnter(data), DROPEFFECT_NONE);
+        form_->DropTarget.DragOver(data);
+        EXPECT_EQ(form_->DropTarget.Drop(data), DROPEFFECT_COPY);
+        form_->State &= ~dsDragSource;
+        EXPECT_EQ(Paragraphs(), c.After);
+        if (c.DropAt >= 0) {
+            doc_->Undo(true);
+            EXPECT_EQ(Paragraphs(), "Alpha beta|Gamma") << "one step";
+        }
+    }
+}
+
 // A clip dragged from the Clip Library page: taken as a copy, and the
 // drop puts the recent clip in at the drop point with its formats.
 TEST_F(DocDropTargetTest, AClipDraggedFromTheClipLibraryGoesInAtTheDrop) {
@@ -217,7 +254,8 @@ protected:
         CreateSoundManager();
         const std::string scheme = qrv::test::SandboxFile("drag.qsn");
         std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes(
-            {{"STARTDRAG", qrv::test::SilentWave(1)}, {"DRAGDROP", qrv::test::SilentWave(1)}});
+            {{"STARTDRAG", qrv::test::SilentWave(1)}, {"DRAGDROP", qrv::test::SilentWave(1)},
+             {"PASTE", qrv::test::SilentWave(1)}});
         GetSoundManager()->Settings.SoundScheme = scheme;
         GetSoundManager()->LoadScheme();
     }
@@ -232,7 +270,8 @@ protected:
 };
 
 // A drag from another program comes in without the drag's start sound;
-// its drop is heard once the text is in.
+// its drop is heard once the text is in, the paste that puts it there
+// silent.
 TEST_F(DragSoundsTest, AnotherProgramsDragStartsSilentlyAndItsDropIsHeard) {
     Open("{\\rtf1\\ansi Alpha\\par}");
     Options.Edit.Flags |= 0x1;
@@ -246,6 +285,7 @@ TEST_F(DragSoundsTest, AnotherProgramsDragStartsSilentlyAndItsDropIsHeard) {
     EXPECT_NE(MainText().find("words"), std::string::npos);
     EXPECT_EQ(Sounded("10000"), 0);
     EXPECT_EQ(Sounded("10020"), 1);
+    EXPECT_EQ(Sounded("2340"), 0) << "the drop's paste sounded";
 }
 
 // The window's own drag of its selection: its start is heard at the first

@@ -340,6 +340,59 @@ TEST_F(TDragDropFixture, TextDraggedOutOfADocumentReachesTheOtherProgramAndLeave
     EXPECT_EQ(texts[0], "");
 }
 
+// Text dragged out to the other program and brought back over its own
+// window before the button goes up: it drops as the window's own drag
+// would, the text moving to where it is let go (the other program gets
+// nothing).
+TEST_F(TDragDropFixture, TextDraggedOutAndBackIntoItsOwnWindowMovesThere) {
+    const std::string source =
+        TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
+    const pid_t zqv = StartDndZqv(source);
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer("", false, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+
+    // From the start to the line under the pointer selected.
+    Xdo("mousemove --sync 150 330 click 1");
+    DndKeys(window, "shift+ctrl+Home");
+    const QImage before = GrabScreen();
+    const QRect dropArea(100, 410, 200, 20);
+    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
+    move(152, 280);
+    Xdo("mousedown 1");
+    for (int i = 1; i <= 12; ++i) move(152 + (900 - 152) * i / 12, 280 + (300 - 280) * i / 12);
+    int nudge = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        move(900 + (++nudge % 2), 300);
+        return DndReadAll(out + ".entered") == "entered";
+    })) << "the drag did not reach the other program";
+    // Back over the document, below the selection: the drop mark shows
+    // there once the window has the drag again.
+    for (int i = 1; i <= 12; ++i) move(900 + (152 - 900) * i / 12, 300 + (420 - 300) * i / 12);
+    EXPECT_TRUE(WaitForScreen([&](const QImage& screen) {
+        move(152 + (++nudge % 2), 420);
+        return screen.copy(dropArea) != before.copy(dropArea);
+    })) << "the window did not take its drag back";
+    move(152, 420);
+    Xdo("mouseup 1");
+    EXPECT_TRUE(DndKeysAndSave(window, "", source));
+    EndZqv(window, zqv);
+    EXPECT_TRUE(DndReadAll(out + ".dropped").empty()) << "the other program got the text";
+
+    TDoc moved(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(moved, source, prompts));
+    std::string all;
+    for (const std::string& text : DndParagraphs(moved)) all += text + "\n";
+    // Every line's end once; the first line moved down after others.
+    std::size_t count = 0;
+    for (std::size_t at = all.find("the page "); at != std::string::npos; at = all.find("the page ", at + 1)) ++count;
+    EXPECT_EQ(count, 40u) << all;
+    EXPECT_NE(all.find("the page "), all.find("the page 0\n")) << "the text did not move: " << all;
+}
+
 // Dark pixels in the part of the screen: text shows as many of them, an
 // empty page (with its caret) as a few.
 int DndDarkPixels(const QImage& screen, const QRect& part) {

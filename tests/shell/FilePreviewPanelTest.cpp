@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "document/layout/DocPreview.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/Encrypt.h"
 #include "formats/export/EncryptedOutput.h"
@@ -26,6 +29,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/FileStream.h"
+#include "platform/rtl/MulDiv.h"
 #include "shell/ExOpenDialog.h"
 #include "tests/common/GoldenPicture.h"
 #include "tests/common/Sandbox.h"
@@ -62,6 +66,10 @@ struct TFilePreviewPanelTest : PrintDocFixture {
         TFileStream out(path, fmCreate);
         WritePng(b, out);
         return path;
+    }
+    // A desktop link to the path.
+    static std::string Link(const std::string& name, const std::string& target) {
+        return File(name, "[Desktop Entry]\nType=Link\nName=Link\nURL=file://" + target + "\n");
     }
     // Dark pixels of a picture.
     static int Ink(TBitmap& b) {
@@ -105,6 +113,52 @@ TEST_F(TFilePreviewPanelTest, TheReadablePreviewShowsTheTextAtThePanelsWidthAndL
     EXPECT_EQ(Options.Internal.OpenDlgPreview, 2) << "the mode chosen is kept";
 }
 
+// A picture wider than the panel is shown at the panel's width, its
+// proportions kept; a smaller one keeps its size. A desktop link shows the
+// document it points to.
+TEST_F(TFilePreviewPanelTest, TheReadablePreviewFitsWidePicturesAndFollowsDesktopLinks) {
+    Options.Internal.OpenDlgPreview = 1;
+    const auto pictureRtf = [](const std::string& png, int widthPixels, int heightPixels) {
+        std::ifstream in(png, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string hex;
+        for (unsigned char c : bytes) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+        return "{\\rtf1\\ansi {\\pict\\pngblip\\picw" + std::to_string(widthPixels) + "\\pich" +
+               std::to_string(heightPixels) + "\\picwgoal" + std::to_string(widthPixels * 15) + "\\pichgoal" +
+               std::to_string(heightPixels * 15) + " " + hex + "}\\par}";
+    };
+    const struct {
+        const char* Why;
+        int Width, Height;
+        Integer ScaleX, ScaleY;  // -1: cut to the panel
+    } cases[] = {
+        {"a wide picture is cut to the panel", 800, 100, -1, -1},
+        {"a small picture keeps its size", 60, 30, 100, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const std::string file = File("picture.rtf", pictureRtf(Png("wide.png", c.Width, c.Height), c.Width, c.Height));
+        TFilePreviewPanel panel(open, false);
+        ASSERT_TRUE(panel.Preview(file, 8, 200, 300).Valid);
+        TDoc& doc = *panel.Document()->Document();
+        ASSERT_EQ(doc.Shapes.Count(), 1);
+        const TShapeProps& props = *doc.Shapes[0]->Props;
+        const Integer shown = MulDiv(MulDiv(props.Width, ScreenPixelsPerInch(), 1440), props.ScaleX, 100);
+        if (c.ScaleX < 0) {
+            EXPECT_LE(shown, 180);
+            EXPECT_GE(shown, 170);
+            EXPECT_NEAR(props.ScaleY, props.ScaleX, 1) << "the proportions";
+        } else {
+            EXPECT_EQ(props.ScaleX, c.ScaleX);
+            EXPECT_EQ(props.ScaleY, c.ScaleY);
+        }
+    }
+    const std::string linked = File("linked.rtf", BigText);
+    TFilePreviewPanel panel(open, false);
+    ASSERT_TRUE(panel.Preview(Link("linked.desktop", linked), 8, 200, 300).Valid);
+    EXPECT_EQ(PreviewedFileName, linked) << "the document itself was loaded";
+}
+
 TEST_F(TFilePreviewPanelTest, ThePageLayoutPreviewFitsTheWholePageInThePanel) {
     Options.Internal.OpenDlgPreview = 2;
     const std::string file = File("big.rtf", BigText);
@@ -135,6 +189,7 @@ TEST_F(TFilePreviewPanelTest, FilesThatCannotBeShownShowNone) {
         {"no file", "", 8},
         // The DOCX entry: the RTF file is refused without a word.
         {"a file in another format than the filter's", rtf, fiDocx + 1},
+        {"a desktop link to a folder", Link("folder.desktop", SandboxFile("")), 8},
     };
     for (const auto& c : cases) {
         TFilePreviewPanel panel(open, false);

@@ -32,7 +32,9 @@ struct TSideBySideFixture : ::testing::Test {
         d.WindowClient = main.Client();
         for (const char* name : {"a.txt", "b.txt"}) {
             const std::string path = SandboxFile(name);
-            std::ofstream(path, std::ios::binary) << "Text of " << name;
+            // Long enough to scroll.
+            std::ofstream text(path, std::ios::binary);
+            for (int line = 0; line < 300; ++line) text << "Text of " << name << ", line " << line << "\n";
             ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
         }
         a = d.Docs[0];
@@ -137,6 +139,23 @@ TEST_F(TSideBySideFixture, ClosingOneOfThePairEndsTheViewAndRestoresTheOther) {
     EXPECT_TRUE(Same(Bounds(b), beforeB));
     EXPECT_EQ(b->ZoomPercent, 150);
     EXPECT_EQ(b->GetSideBySidePartner(), nullptr);
+}
+
+// An undo that goes through to the other document of the pair (text
+// moved between them) brings that one forward at the next idle time; the
+// first one then follows its scroll.
+TEST_F(TSideBySideFixture, TheDocumentAnUndoBringsForwardLeadsThePairsScrolling) {
+    d.ViewSideBySide(a, b);
+    ASSERT_EQ(d.ActiveDoc, a);
+    // Scrolled while the other one is the active one: alone.
+    b->SetScrollY(400);
+    ASSERT_GT(b->ScrollOrigin.y, 0);
+    ASSERT_EQ(a->ScrollOrigin.y, 0);
+    main.DocToActivate = b;
+    main.Idle();
+    EXPECT_EQ(d.ActiveDoc, b);
+    EXPECT_EQ(a->ScrollOrigin.y, b->ScrollOrigin.y + b->SideBySideOffset);
+    d.ViewSideBySide(nullptr, nullptr);
 }
 
 }  // namespace

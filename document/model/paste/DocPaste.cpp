@@ -33,6 +33,7 @@
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/Memory.h"
+#include "foundation/system/ShellUtils.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
 #include "platform/sys/Files.h"
@@ -376,36 +377,31 @@ private:
         return count > 1 || HasParagraphText(*scratch_->Par(0));
     }
 
-    // Files: the pictures among them go in as pictures, the other files as
-    // their names, one paragraph each.
+    // Files: each one's content in the list's order (a picture file as its
+    // picture), desktop links among them taken for what they point to,
+    // as dropped files go in.
     bool PasteFiles() {
-        const std::vector<AnsiString> files = ParseUriList(clipboard_.GetFormatData(cfFiles));
+        std::vector<AnsiString> files;
+        for (const AnsiString& name : ParseUriList(clipboard_.GetFormatData(cfFiles))) {
+            AnsiString file = DroppedFileName(name, true);
+            if (!file.empty()) files.push_back(std::move(file));
+        }
         if (files.empty()) return false;
         scratch_ = std::make_unique<TDoc>(true);
-        WideString names;
+        scratch_->InitNewDocument();
+        picture_ = true;
         for (const AnsiString& file : files) {
-            if (GetPictureTypeByExtension(file) != pkUnknown && FileExists(file) &&
-                AppendPictureToScratch(*scratch_, file, maxWidth_, maxHeight_)) {
-                picture_ = true;
-                continue;
-            }
-            names += Utf8ToWide(file) + u"\r";
+            picture_ = picture_ && GetPictureTypeByExtension(file) != pkUnknown;
+            const Integer last = scratch_->StoryCounts[stMain] - 1;
+            MakeDocPosition(last, scratch_->GetParLength(last) - 1, scratch_->Caret);
+            TPasteData paste;
+            paste.Source = psFile;
+            paste.CommandId = pmPaste;
+            paste.FileName = file;
+            paste.FileFormat = fiDetect;
+            scratch_->PerformOperation(otPaste, {&paste});
         }
-        if (!picture_) {
-            asText_ = true;
-            names.pop_back();
-            text_ = names;
-        } else {
-            if (!names.empty()) {
-                TMemory text;
-                text.AppendWideString(u"\r" + names.substr(0, names.size() - 1));
-                const Integer last = scratch_->StoryCounts[stMain] - 1;
-                MakeDocPosition(last, scratch_->GetParLength(last) - 1, scratch_->Caret);
-                Word flags = TDoc::iptWideText;
-                scratch_->PerformOperation(otInsertTypedText, {&text, &flags});
-            }
-            Loaded(true);
-        }
+        if (!Loaded(true)) return false;
         DeleteSelection();
         PasteNormal();
         return true;
@@ -584,6 +580,19 @@ std::vector<AnsiString> ParseUriList(const AnsiString& list) {
         out.push_back(decoded);
     }
     return out;
+}
+
+AnsiString DroppedFileName(const AnsiString& name, bool contents) {
+    if (!IsShortcutFile(name)) return name;
+    if (!FileExists(name)) return AnsiString();
+    const AnsiString target = GetShortcutTarget(name);
+    if (target == name) return AnsiString();
+    const std::vector<AnsiString> local = ParseUriList(target + "\r\n");
+    if (!local.empty()) return local[0];
+    if (target.find("://") == AnsiString::npos) return target;
+    if (!contents) return name;
+    const AnsiString address = MakeTempFileName(".URL");
+    return SaveStringToFile(address, target) ? address : AnsiString();
 }
 
 namespace {

@@ -168,6 +168,12 @@ bool HasParagraphText(const TPar& par);
 // The local files a URI list names ("file://" addresses of this machine
 // and absolute paths, percent escapes decoded); other lines are left out.
 std::vector<AnsiString> ParseUriList(const AnsiString& list);
+// A dropped or pasted file as what it stands for: a desktop link to a
+// file for that file; a link to a web address for the link itself or,
+// when the files' contents go in (contents), for a new temporary file
+// holding the address (the link's own text is not what the person meant
+// to insert). Empty for a link that cannot be read.
+AnsiString DroppedFileName(const AnsiString& name, bool contents);
 
 // The range written as a copy writes it (RTF, not recorded as the
 // document's file) appended to out; false when nothing could be written.

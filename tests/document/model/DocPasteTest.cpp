@@ -124,6 +124,8 @@ TEST_F(Paste, EachSourceGoesInAsItShouldAndUndoesInOneStep) {
     const AnsiString png = Bytes(PngBytes(4, 3, [](int, int) { return 0xFF0000u; }));
     const std::string picture = WriteSandboxFile("red.png", std::vector<Byte>(png.begin(), png.end()));
     const std::string note = WriteSandboxFile("notes.txt", {'h', 'i'});
+    const std::string linkText = "[Desktop Entry]\nType=Link\nName=Notes\nURL=file://" + note + "\n";
+    const std::string noteLink = WriteSandboxFile("notes.desktop", std::vector<Byte>(linkText.begin(), linkText.end()));
     struct TCase {
         const char* Name;
         TClipboardEntries Clipboard;
@@ -171,13 +173,20 @@ TEST_F(Paste, EachSourceGoesInAsItShouldAndUndoesInOneStep) {
          5,
          2,
          1},
-        {"a file list gives pictures and names",
+        {"a file list gives its pictures and the other files' contents",
          {{MimeUriList, "file://" + picture + "\r\n" + note + "\r\n"}},
          pmPaste,
-         {"ab\n", note + "cd"},
+         {"ab\nhicd"},
          -1,
          0,
          1},
+        {"a desktop link in a file list gives what it points to",
+         {{MimeUriList, "file://" + noteLink + "\r\n"}},
+         pmPaste,
+         {"abhicd"},
+         -1,
+         0,
+         0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

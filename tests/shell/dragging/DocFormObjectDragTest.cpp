@@ -17,6 +17,7 @@
 #include "commands/CommandManager.h"
 #include "document/layout/CellBox.h"
 #include "document/layout/TableBox.h"
+#include "document/model/editing/EditingUtilities.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeFormatting.h"
 #include "document/model/TableRow.h"
@@ -266,7 +267,9 @@ TEST_F(DocFormObjectDragTest, AFloatingShapeResizesByItsHandleAndMovesByItsBodyE
     const RECT before = shape->Props->PositionRect;
     const Integer moved = doc_->PixelsToTwips(20);
 
-    // The bottom right handle, 20 pixels right and down.
+    // The bottom right handle, 20 pixels right and down: the new size
+    // snapped to the ruler's grid (one side follows the other where the
+    // picture keeps its proportions).
     TSizingHandles handles;
     shape->GetSizingHandles(handles);
     ASSERT_NE(handles.Set & (1u << 7), 0u);
@@ -276,8 +279,12 @@ TEST_F(DocFormObjectDragTest, AFloatingShapeResizesByItsHandleAndMovesByItsBodyE
     RECT r = shape->Props->PositionRect;
     EXPECT_EQ(r.left, before.left);
     EXPECT_EQ(r.top, before.top);
-    EXPECT_NEAR(r.right - before.right, moved, 30);
-    EXPECT_NEAR(r.bottom - before.bottom, moved, 30);
+    EXPECT_NEAR(r.right - before.right, moved, 100);
+    EXPECT_NEAR(r.bottom - before.bottom, moved, 100);
+    const auto onGrid = [](Integer size) {
+        return SnapRulerPosition(size, static_cast<Integer>(0x80000000), nullptr, false) == size;
+    };
+    EXPECT_TRUE(onGrid(r.right - r.left) || onGrid(r.bottom - r.top)) << r.right - r.left << " x " << r.bottom - r.top;
     doc_->Undo(true);
     EXPECT_EQ(shape->Props->PositionRect, before);
 
@@ -349,21 +356,37 @@ TEST_F(DocFormObjectDragTest, ATableMovesByItsMoveHandleAndAClickThereSelectsIt)
     doc_->Deselect(0);
 
     // A drag 30 pixels right (and some down, which a move ignores): every
-    // edge of every row moves by as much.
-    HoverTable();
-    const POINT from = HandleMiddle(Table()->MoveHandleRect);
-    bool frameShown = false;
-    Drag(from, POINT{from.x + 30, from.y + 10}, [&] { frameShown = form_->Feedback.Shown(TDragFeedback::TKind::Frame); });
-    EXPECT_TRUE(frameShown);
+    // edge of every row moves by as much, the table's left edge snapped to
+    // the ruler's grid, or with Alt exactly as far as the mouse went.
     const Integer moved = doc_->PixelsToTwips(30);
-    for (const TTableRow* row : rows) {
-        const std::vector<Integer> e = Edges(row);
-        ASSERT_EQ(e.size(), before.size());
-        for (size_t i = 0; i < e.size(); ++i) EXPECT_NEAR(e[i] - before[i], moved, 20) << i;
-        EXPECT_EQ(row->Record.Height, 0);
+    for (const bool alt : {false, true}) {
+        SCOPED_TRACE(alt ? "Alt: no snapping" : "snapped to the grid");
+        HoverTable();
+        const POINT from = HandleMiddle(Table()->MoveHandleRect);
+        bool frameShown = false;
+        if (alt) Key(VK_MENU, true);
+        Drag(from, POINT{from.x + 30, from.y + 10}, [&] { frameShown = form_->Feedback.Shown(TDragFeedback::TKind::Frame); });
+        if (alt) Key(VK_MENU, false);
+        EXPECT_TRUE(frameShown);
+        const Integer left = Edges(rows[0])[0];
+        const Integer shift = left - before[0];
+        if (alt) {
+            EXPECT_NEAR(shift, moved, 20);
+        } else {
+            EXPECT_NEAR(shift, moved, 100);
+            EXPECT_EQ(SnapRulerPosition(left, static_cast<Integer>(0x80000000), nullptr, false), left) << "off the grid";
+        }
+        for (const TTableRow* row : rows) {
+            const std::vector<Integer> e = Edges(row);
+            ASSERT_EQ(e.size(), before.size());
+            for (size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i] - before[i], shift) << i;
+            EXPECT_EQ(row->Record.Height, 0);
+        }
+        doc_->Undo(true);
+        for (const TTableRow* row : rows) EXPECT_EQ(Edges(row), before);
+        doc_->ResetPagination();
+        doc_->Paginate(0, 0x7FFFFFFF);
     }
-    doc_->Undo(true);
-    for (const TTableRow* row : rows) EXPECT_EQ(Edges(row), before);
 }
 
 TEST_F(DocFormObjectDragTest, ATableResizesByItsSizeHandleAsOneStep) {
