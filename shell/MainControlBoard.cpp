@@ -49,6 +49,13 @@ void RegisterBoardServices(TMainForm* form) {
     shell.RequestUIUpdate = [form] { form->RequestUIUpdate(); };
     shell.ArrangeMainWindow = [form] { form->ArrangeControls(); };
     shell.ActiveDoc = [] { return GetActiveDoc(); };
+    const auto documents = [](const TList<TDoc>& list) {
+        std::vector<TDoc*> docs;
+        for (Integer i = 0; i < list.Count(); ++i) docs.push_back(list[i]);
+        return docs;
+    };
+    shell.OpenDocuments = [documents] { return documents(GetDocDispatcher().Docs); };
+    shell.SelectedDocuments = [documents] { return documents(GetDocDispatcher().SelectedDocuments); };
     shell.HotKey = [](WPARAM key) {
         return GetActiveDoc() != nullptr && GetHotKeyManager().ProcessKey(CurrentShiftState(), static_cast<Byte>(key & 0xFF));
     };

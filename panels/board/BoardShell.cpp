@@ -25,6 +25,16 @@ TDoc* BoardActiveDoc() {
     return BoardShell().ActiveDoc ? BoardShell().ActiveDoc() : nullptr;
 }
 
+std::vector<TDoc*> BoardOpenDocuments() {
+    if (BoardShell().OpenDocuments) return BoardShell().OpenDocuments();
+    TDoc* active = BoardActiveDoc();
+    return active ? std::vector<TDoc*>{active} : std::vector<TDoc*>{};
+}
+
+std::vector<TDoc*> BoardSelectedDocuments() {
+    return BoardShell().SelectedDocuments ? BoardShell().SelectedDocuments() : std::vector<TDoc*>{};
+}
+
 void BoardExecuteForSection(Integer id, int dialogPage) {
     if (BoardShell().ExecuteForSection) BoardShell().ExecuteForSection(id, dialogPage);
 }

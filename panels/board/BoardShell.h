@@ -37,6 +37,10 @@ struct TBoardShell {
     std::function<bool(WPARAM key)> HotKey;
     // The active document, or nullptr.
     std::function<TDoc*()> ActiveDoc;
+    // The open documents in their order, and those selected together on
+    // the document bar (never exactly one).
+    std::function<std::vector<TDoc*>()> OpenDocuments;
+    std::function<std::vector<TDoc*>()> SelectedDocuments;
     // Runs a section dialog's command (page settings, columns, notes) for the
     // caret's section alone; the page settings open on dialogPage (-1: the
     // page shown last).
@@ -83,6 +87,9 @@ bool BoardCommandEnabled(Integer id);
 bool BoardHotKey(WPARAM key);
 void BoardRequestUIUpdate();
 TDoc* BoardActiveDoc();
+// Without the hooks: the active document alone, and none.
+std::vector<TDoc*> BoardOpenDocuments();
+std::vector<TDoc*> BoardSelectedDocuments();
 void BoardExecuteForSection(Integer id, int dialogPage);
 bool BoardEditLineNumbers(TPageParams& params);
 void BoardPreviewDocument(TDoc& doc);

@@ -1281,7 +1281,7 @@ struct TFindPageFixture : TControlBoardFixture {
             Refresh();
             return !Page().EditPending();
         }, 10s));
-        for (int i = 0; i < 100 && !Page().Results().Finished; ++i) Refresh();
+        for (int i = 0; i < 100 && Page().Searching(); ++i) Refresh();
         Refresh();
     }
     TFindReplaceForm form_;
@@ -1489,7 +1489,7 @@ TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBa
     BoardShell().EditFindFormat = hook;
     Settle();
     EXPECT_EQ(edited, (std::vector<std::pair<Byte, int>>{{0, fpFont}}));
-    EXPECT_GT(Page().Results().Matches.size(), 0u) << "the format alone is searched for";
+    EXPECT_GT(Page().Results(*doc).Matches.size(), 0u) << "the format alone is searched for";
     EXPECT_TRUE(Page().SelectAllButton().Enabled());
 
     Page().FormatBox(1).SetChecked(true);
@@ -1504,6 +1504,158 @@ TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBa
     EXPECT_FALSE(form.ReplaceFormatTicked);
     EXPECT_TRUE(FindFormat.IsEmpty()) << "the format pattern went with its box";
     EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+}
+
+// "Search:" over several open documents: the matches come grouped under
+// each document's name and count; a click on a name folds its matches; a
+// match of another document goes there. "selected documents" is offered
+// only while two or more are selected on the document bar, and without
+// them the page searches the current document.
+struct TTwoDocumentsFindFixture : TFindPageFixture {
+    void SetUp() override {
+        TFindPageFixture::SetUp();
+        const std::string path = SandboxFile("other.rtf");
+        std::ofstream(path, std::ios::binary)
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard A dog.\\par\\pard One cat, two cats.\\par}";
+        ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+        other = d.Docs.Last();
+        other->Paginate(0, 0x7FFFFFFF);
+        doc->ActivateWindow();
+        Refresh();
+        ASSERT_EQ(GetActiveDoc(), doc);
+    }
+    void TearDown() override {
+        d.SelectedDocuments.Clear();
+        TFindPageFixture::TearDown();
+    }
+    std::vector<std::string> ScopeItems() {
+        std::vector<std::string> items;
+        for (int i = 0; i < Page().ScopeBox().Count(); ++i) items.push_back(Page().ScopeBox().Item(i));
+        return items;
+    }
+    // Chooses the next or the previous scope with the arrow keys, as on
+    // the keyboard.
+    void ScopeKey(WPARAM key) {
+        Page().ScopeBox().SetFocus();
+        InjectKey(key, 0, Page().ScopeBox().Handle());
+        Settle();
+    }
+    std::string OtherText(Integer par) {
+        TDocRange r;
+        MakeDocRange(par, 0, par, other->GetParLength(par) - 1, r);
+        return WideToUtf8(other->GetRangeTextW(r, 0));
+    }
+    TDoc* other = nullptr;
+};
+
+TEST_F(TTwoDocumentsFindFixture, AllDocumentsListsEachDocumentsMatchesUnderItsName) {
+    EXPECT_EQ(ScopeItems(), (std::vector<std::string>{"current document", "all documents"}));
+    Type(Page().FindBox(), "cat");
+    EXPECT_EQ(Page().ResultsCaption(), "Results (3):") << "the current document alone";
+    ScopeKey(VK_DOWN);
+    EXPECT_EQ(Page().ScopeBox().Item(Page().ScopeBox().ItemIndex()), "all documents");
+    EXPECT_EQ(Page().ResultsCaption(), "Results (5):");
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"\u25bc outline.rtf (3)", "1.\u00a0The cat sat on the mat.",
+                                        "2.\u00a0A cat and a catalogue.", "3.\u00a0A cat and a catalogue.",
+                                        "\u25bc other.rtf (2)", "1.\u00a0One cat, two cats.", "2.\u00a0One cat, two cats."}));
+
+    // A click on a name folds its matches, another unfolds them.
+    TBoardListBox& list = Page().List();
+    const auto click = [&](int row) {
+        const LPARAM at = At(5, row * list.ItemHeight + list.ItemHeight / 2 - list.TopIndex() * list.ItemHeight);
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        list.Perform(WM_LBUTTONUP, 0, at);
+        Refresh();
+    };
+    click(0);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"\u25ba outline.rtf (3)", "\u25bc other.rtf (2)",
+                                                     "1.\u00a0One cat, two cats.", "2.\u00a0One cat, two cats."}));
+    // A match of the other document selects it there, in its window.
+    DoubleClickRow(list, 3);
+    Refresh();
+    EXPECT_EQ(GetActiveDoc(), other);
+    ASSERT_TRUE(other->HasSelection());
+    EXPECT_EQ(other->Selection->GetItem(0)->Start.Par, 1);
+    EXPECT_EQ(other->Selection->GetItem(0)->Start.Offset, 13) << "the second match, in \"cats\"";
+    click(0);
+    EXPECT_EQ(list.Count(), 7) << "unfolded again";
+
+    // An edit of one document searches that one again.
+    other->Deselect(0);
+    other->SetCaretAt(0, 0, -1, 0);
+    TMemory typed;
+    for (const char c : std::string("cat ")) typed.AppendByte(static_cast<Byte>(c));
+    Word flags = 0;
+    other->PerformOperation(otInsertTypedText, {&typed, &flags});
+    Settle();
+    EXPECT_EQ(OtherText(0), "cat A dog.");
+    EXPECT_EQ(Page().ResultsCaption(), "Results (6):");
+    EXPECT_EQ(Texts(list)[4], "\u25bc other.rtf (3)");
+}
+
+TEST_F(TTwoDocumentsFindFixture, SelectedDocumentsIsOfferedWhileTwoAreSelectedElseTheCurrentOneIsSearched) {
+    const std::string path = SandboxFile("third.rtf");
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+                                             "\\pard No animal.\\par}";
+    ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+    TDoc* third = d.Docs.Last();
+    doc->ActivateWindow();
+    d.SelectedDocuments.Add(doc);
+    d.SelectedDocuments.Add(third);
+    Type(Page().FindBox(), "cat");
+    EXPECT_EQ(ScopeItems(), (std::vector<std::string>{"current document", "selected documents", "all documents"}));
+    ScopeKey(VK_DOWN);
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"\u25bc outline.rtf (3)", "1.\u00a0The cat sat on the mat.",
+                                        "2.\u00a0A cat and a catalogue.", "3.\u00a0A cat and a catalogue.",
+                                        "\u25bc third.rtf (0)", "No matches."}))
+        << "the other document is not selected";
+    d.SelectedDocuments.Clear();
+    Settle();
+    EXPECT_EQ(ScopeItems(), (std::vector<std::string>{"current document", "all documents"}));
+    EXPECT_EQ(Page().ScopeBox().Item(Page().ScopeBox().ItemIndex()), "current document");
+    EXPECT_EQ(Texts(Page().List()).size(), 3u) << "the current document alone, without its name";
+}
+
+// Select All selects each document's matches there; Replace All replaces
+// in every document of the scope, one undo step in each; a match's
+// "Replace" link (more state only) replaces that match alone.
+TEST_F(TTwoDocumentsFindFixture, SelectAllReplaceAllAndTheReplaceLinksActOnEveryDocument) {
+    Type(Page().FindBox(), "cat");
+    ScopeKey(VK_DOWN);
+    ASSERT_EQ(Page().ResultsCaption(), "Results (5):");
+    Page().SelectAllButton().Click();
+    Refresh();
+    EXPECT_EQ(doc->Selection->GetCount(), 3);
+    EXPECT_EQ(other->Selection->GetCount(), 2);
+    EXPECT_EQ(GetActiveDoc(), doc) << "the current document stays active";
+
+    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
+    Type(Page().ReplaceBox(), "dog");
+    EXPECT_EQ(Page().ReplaceLinkRect(0).right, 0) << "no link on a name row";
+    const RECT link = Page().ReplaceLinkRect(6);
+    ASSERT_GT(link.right, link.left) << "a match's row ends in its link";
+    TBoardListBox& list = Page().List();
+    const LPARAM at = At((link.left + link.right) / 2, (link.top + link.bottom) / 2);
+    list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    list.Perform(WM_LBUTTONUP, 0, at);
+    Settle();
+    EXPECT_EQ(OtherText(1), "One cat, two dogs.") << "that match alone";
+    EXPECT_EQ(ParText(0), "The cat sat on the mat.");
+    EXPECT_EQ(Page().ResultsCaption(), "Results (4):");
+
+    const Integer undo[2] = {doc->UndoIndex, other->UndoIndex};
+    ASSERT_TRUE(Page().ReplaceAllButton().Enabled());
+    Page().ReplaceAllButton().Click();
+    Settle();
+    EXPECT_EQ(ParText(2), "A dog and a dogalogue.");
+    EXPECT_EQ(OtherText(1), "One dog, two dogs.");
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"\u25bc outline.rtf (0)", "No matches.", "\u25bc other.rtf (0)",
+                                                     "No matches."}));
+    EXPECT_EQ(doc->UndoIndex, undo[0] + 1);
+    EXPECT_EQ(other->UndoIndex, undo[1] + 1);
 }
 
 // An invalid pattern is shown with the reason the pattern compiler gives.
