@@ -3547,6 +3547,85 @@ TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {
 }
 
 // Bold twice, a tab, a non-breaking space, a PAGE field and a hyperlink.
+// The scope box: item 0 names the caret or the selection, item 1 the whole
+// document, which then takes in the notes (a tab in the footnote is
+// counted) and, while a header is edited, is that header. A caret or a
+// selection at row ends alone has no report.
+const char* ScopesRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard Noted{\\super\\chftn{\\footnote\\pard{\\super\\chftn} A\\tab note.}} text.\\par"
+    "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
+    "\\pard After.\\par}";
+
+struct TRevealScopesFixture : TRevealFixture {
+    const char* Text() const override { return ScopesRtf; }
+    TRevealPanel& Page() { return dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal)); }
+    std::vector<std::string> Items() {
+        std::vector<std::string> items;
+        for (int i = 0; i < Page().ScopeBox().Count(); ++i) items.push_back(Page().ScopeBox().Item(i));
+        return items;
+    }
+    void Choose(WPARAM key) {
+        Page().ScopeBox().SetFocus();
+        InjectKey(key, 0, Page().ScopeBox().Handle());
+        ProcessQueuedMessages();
+        Refresh();
+    }
+};
+
+TEST_F(TRevealScopesFixture, TheScopeBoxChoosesTheWholeDocumentWithItsNotesOrTheEditedHeader) {
+    doc->SetCaretAt(0, 2, -1, 0);
+    Refresh();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"at current cursor position", "of whole document"}));
+    EXPECT_EQ(Page().ScopeBox().ItemIndex(), 0);
+    EXPECT_FALSE(Has(Report(), "Report on the whole document")) << "the box replaces the check box";
+    EXPECT_FALSE(Has(Report(), "tab characters")) << Report();
+
+    Choose(VK_DOWN);
+    EXPECT_NE(Options.Internal.Flags & RevealWholeDocumentFlag, 0) << "item 1 is the whole-document mode";
+    EXPECT_TRUE(Has(Report(), "The document is formatted with")) << Report();
+    EXPECT_TRUE(Has(Report(), "tab characters: \f1\f")) << "the footnote's tab: " << Report();
+    Choose(VK_UP);
+    EXPECT_EQ(Options.Internal.Flags & RevealWholeDocumentFlag, 0);
+
+    doc->Select(0, 0, 0, 5, 0);
+    Refresh();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"of current selection", "of whole document"}));
+    EXPECT_TRUE(Has(Report(), "The selection is formatted with")) << Report();
+
+    // Editing the header, the whole-document item is the header.
+    doc->Deselect(0);
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    ASSERT_NE(doc->EditedHeaderFooter, nullptr);
+    Refresh();
+    EXPECT_EQ(Items()[1], "of active header");
+    Choose(VK_DOWN);
+    EXPECT_TRUE(Has(Report(), "The active header is formatted with")) << Report();
+    EXPECT_FALSE(Has(Report(), "tab characters")) << "the header alone: " << Report();
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    Refresh();
+    EXPECT_EQ(Items()[1], "of whole document");
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+}
+
+TEST_F(TRevealScopesFixture, ACaretAtARowEndHasNoReport) {
+    Integer rowEnd = -1;
+    for (Integer par = 0; par < doc->ParCount() && rowEnd < 0; ++par)
+        if (doc->IsRowEndPar(par)) rowEnd = par;
+    ASSERT_GE(rowEnd, 0);
+    doc->SetCaretAt(rowEnd, 0, -1, 0);
+    Refresh();
+    EXPECT_EQ(Report(), "\017The formatting information is unavailable because the selected fragment in the active "
+                        "document contains only \"end of row\" characters.");
+    Options.Internal.Flags |= RevealWholeDocumentFlag;
+    Refresh();
+    EXPECT_TRUE(Has(Report(), "The document is formatted with")) << "the whole document has its report";
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+    doc->SetCaretAt(rowEnd - 1, 0, -1, 0);
+    Refresh();
+    EXPECT_TRUE(Has(Report(), "The text at current cursor position is formatted with")) << "in a cell: " << Report();
+}
+
 const char* ObjectsRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
     "\\pard {\\b One}\\tab two {\\b three}\\~four.\\par"
