@@ -820,7 +820,9 @@ void TDocMap::DeleteHeadings(bool withBody) {
     SelectionFragment(withBody, *ranges);
     if (ranges->GetCount() == 0) return;
     TDocPosition none{};
-    Word flags = 0;
+    // Headings (with their body) to the document's end go whole, leaving
+    // no empty paragraph behind.
+    Word flags = TDoc::dfReplaceMode;
     doc.PerformOperation(otDeleteRanges, {ranges.get(), &none, &none, &flags});
     doc.InvalidateWindow();
     BoardRequestUIUpdate();

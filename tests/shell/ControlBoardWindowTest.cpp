@@ -969,6 +969,20 @@ TEST_F(TControlBoardFixture, TheMapsCommandsFoldPromoteDemoteConvertSelectAndDel
              EXPECT_EQ(f.doc->ParCount(), 8);
              EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 1, 0, 1}));
          }},
+        // The last heading with its body goes whole: no empty heading is
+        // left at the document's end.
+        {"Delete the last heading and its body text", {4}, 6571,
+         [](TControlBoardFixture& f) {
+             EXPECT_EQ(f.doc->ParCount(), 8);
+             EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 1, 1, 0}));
+             EXPECT_EQ(f.ParText(7), "Body of two.");
+         }},
+        {"Delete a heading alone keeps its body text", {4}, 6570,
+         [](TControlBoardFixture& f) {
+             EXPECT_EQ(f.doc->ParCount(), 9);
+             EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 1, 1, 0}));
+             EXPECT_EQ(f.ParText(8), "Body of two point one.");
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
