@@ -477,9 +477,9 @@ bool TDocMap::FillHint(THintInfo& info) const {
     // A third of the text's height may hide below the map's edge.
     const bool cut = right > visibleRight || top + rowHeight_ - rowHeight_ / 3 > Height() - 2 || left < 2;
     if (!cut) return false;
+    // The whole text in the map's own font, laid over the heading.
     info.HintStr = item.Text;
-    info.HintPos = ClientToScreen(POINT{left - 1, top - 1});
-    info.HintData = &item;
+    rowHints_.Show(info, TRowHint{font_, 2, rowHeight_, &item}, ClientToScreen(POINT{left - 1, top - 1}));
     return true;
 }
 

@@ -48,13 +48,16 @@
 #include "panels/board/DocMapPage.h"
 #include "panels/board/FindPage.h"
 #include "panels/board/ClipLibPage.h"
+#include "panels/board/RowHintWindow.h"
 #include "panels/board/FormatPalPage.h"
 #include "panels/clips/ClipLibFolder.h"
 #include "panels/clips/ClipLibrary.h"
 #include "panels/clips/InlinePreviewCache.h"
 #include "panels/palette/FormatPalette.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/ScrollBar.h"
 #include "platform/gui/ControlMessages.h"
 #include "foundation/app/App.h"
@@ -1161,6 +1164,26 @@ TEST_F(TLongHeadingFixture, ACutOffHeadingShowsItsWholeTextInAHint) {
     const POINT at = Map().ClientToScreen(POINT{r.left - 1, r.top - 1});
     EXPECT_EQ(info.HintPos.x, at.x) << "over the heading";
     EXPECT_EQ(info.HintPos.y, at.y);
+
+    // Its own window, in the map's font: a larger font makes it wider and
+    // higher, as the rows are.
+    ASSERT_EQ(info.HintWindowClass, &TRowHintWindow::New);
+    const auto hintRect = [&] {
+        // The map takes its new font when it paints.
+        InvalidateRect(Map().Handle(), nullptr, false);
+        UpdateWindow(Map().Handle());
+        THintInfo again;
+        EXPECT_TRUE(hintAt(1, again));
+        return TRowHintWindow().CalcHintRect(1000, again.HintStr, again.HintData);
+    };
+    GetCommandManager().Execute(6564);  // "Small&est"
+    Refresh();
+    const RECT small = hintRect();
+    GetCommandManager().Execute(6560);  // "&Largest"
+    Refresh();
+    const RECT large = hintRect();
+    EXPECT_GT(large.right - large.left, small.right - small.left);
+    EXPECT_GT(large.bottom - large.top, small.bottom - small.top);
 }
 
 // A heading wider than the map brings a horizontal scroll bar under the
@@ -1818,6 +1841,32 @@ TEST_F(TLongBookmarkFixture, ABookmarkNameTheListCutsOffShowsWholeInItsHint) {
     ShowPage(board::pgBookmarks);
     auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
     EXPECT_EQ(RowHintAt(page.List(), 0), "Quarterly_results_of_the_northern_region");
+
+    // Rows 20 pixels high; the hint is its own window laid over the row,
+    // two pixels left of the list and one above the row, a row and two
+    // pixels high.
+    TBoardListBox& list = page.List();
+    EXPECT_EQ(list.ItemHeight, ScaleByDpi(20));
+    THintInfo info;
+    info.CursorPos = POINT{5, list.ItemHeight / 2};
+    ASSERT_EQ(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.HintWindowClass, &TRowHintWindow::New);
+    const POINT at = list.ClientToScreen(POINT{-2, -1});
+    EXPECT_EQ(info.HintPos.x, at.x);
+    EXPECT_EQ(info.HintPos.y, at.y);
+    const RECT r = TRowHintWindow().CalcHintRect(1000, info.HintStr, info.HintData);
+    EXPECT_EQ(r.bottom - r.top, list.ItemHeight + 2);
+    // The text in 9-point Arial, four pixels of room on each side.
+    LOGFONT lf;
+    lf.lfFaceName = "Arial";
+    lf.lfHeight = -ScaleByDpi(9 * 96 / 72);
+    HFONT arial = CreateFontIndirect(lf);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, arial);
+    const int width = TextWidthW(dc, info.HintStr);
+    DeleteDC(dc);
+    DeleteFont(arial);
+    EXPECT_EQ(r.right - r.left, width + 2 * 4 + 2);
 }
 
 TEST_F(TControlBoardPagesFixture, TheBookmarksPageListsTheBookmarksFollowsTheCaretAndGoesToOne) {
