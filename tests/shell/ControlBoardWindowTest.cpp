@@ -2201,6 +2201,63 @@ struct TListedFixture : TControlBoardFixture {
     const char* Text() const override { return ListedRtf; }
 };
 
+// A list's paragraphs in table cells: a cell the list fills is selected
+// with its end mark, a cell that also holds another paragraph without it.
+// A list used only in the header is out of reach until the header is
+// edited.
+struct TListInCellsFixture : TControlBoardFixture {
+    const char* Text() const override {
+        static const std::string rtf = [] {
+            std::string text = ListedRtf;
+            text.erase(text.rfind("\\pard\\ls1\\ilvl0\\fi-360\\li720 alpha"));
+            return text + "{\\header\\pard\\ls2\\ilvl0 heading dot\\par}"
+                          "\\trowd\\cellx3000\\cellx6000"
+                          "\\pard\\intbl\\ls1\\ilvl0 one\\par\\pard\\intbl\\ls1\\ilvl0 two\\cell"
+                          "\\pard\\intbl plain\\par\\pard\\intbl\\ls1\\ilvl0 three\\cell\\row"
+                          "\\pard after\\par}";
+        }();
+        return rtf.c_str();
+    }
+};
+
+TEST_F(TListInCellsFixture, ACellTheListFillsIsSelectedWithItsEndMark) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    ASSERT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1 (simple numbered)", "List 2 (simple bulleted)"}));
+    DoubleClickRow(page.List(), 0);
+    Refresh();
+    ASSERT_EQ(ParText(0), "one");
+    ASSERT_EQ(ParText(3), "three");
+    ASSERT_EQ(doc->Selection->GetCount(), 3);
+    const TDocRange& two = *doc->Selection->GetItem(1);
+    const TDocRange& three = *doc->Selection->GetItem(2);
+    EXPECT_EQ(two.End.Par, 1);
+    EXPECT_EQ(two.End.Offset, doc->GetParLength(1)) << "the cell's end mark too";
+    EXPECT_EQ(three.Start.Par, 3);
+    EXPECT_EQ(three.End.Offset, doc->GetParLength(3) - 1) << "the cell holds \"plain\": its end mark stays out";
+
+    doc->Deselect(0);
+    const auto& headerList = *reinterpret_cast<const TAutoList*>(page.List().RowData()[1].Object);
+    TPooledFragment found;
+    EXPECT_FALSE(TListsPanel::CollectListParagraphs(*doc, headerList, *found)) << "the header's list is out of reach";
+    QueueModalAnswer(1);
+    page.List().SelectRow(1);
+    page.ActivateSelected();
+    Refresh();
+    ClearModalAnswers();
+    EXPECT_FALSE(doc->HasSelection());
+
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    ASSERT_NE(doc->EditedHeaderFooter, nullptr);
+    Refresh();
+    page.List().SelectRow(1);
+    page.ActivateSelected();
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection()) << "editing the header, its list is selected";
+    EXPECT_EQ(doc->GetStoryOfPar(doc->Selection->GetItem(0)->Start.Par), stHeadersFooters);
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+}
+
 TEST_F(TListedFixture, TheListsPageListsTheListsFollowsTheSelectionAndSelectsAListsParagraphs) {
     ShowPage(board::pgLists);
     auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
