@@ -185,6 +185,8 @@ void TBookmarkPanel::RenameSelected() {
         });
         doc.EndSensitiveOperation();
     }
+    // Links left without their bookmark are offered for selecting.
+    doc.CheckBrokenHyperlinks();
     doc.InvalidateWindow();
     BoardRequestUIUpdate();
 }
@@ -207,6 +209,8 @@ void TBookmarkPanel::DeleteSelected() {
     }
     doc.UpdateFieldIndex();
     MakeCurrent(next);
+    // Links left without their bookmark are offered for selecting.
+    doc.CheckBrokenHyperlinks();
     doc.InvalidateWindow();
     BoardRequestUIUpdate();
 }

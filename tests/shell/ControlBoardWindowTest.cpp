@@ -2080,6 +2080,33 @@ TEST_F(TControlBoardPagesFixture, TypingOnTheBookmarksPageFindsARowAndDeleteRemo
 }
 
 // Three bookmarks in text order: "zeta", "mid", "alpha".
+// A bookmark a hyperlink leads to: once it is deleted from the page, the
+// page offers to select the links left without it.
+struct TLinkedBookmarkFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard Go {\\field{\\*\\fldinst HYPERLINK \\\\l \"target\"}{\\fldrslt there}} now.\\par"
+               "\\pard The {\\*\\bkmkstart target}target{\\*\\bkmkend target} text.\\par}";
+    }
+};
+
+TEST_F(TLinkedBookmarkFixture, DeletingABookmarkALinkLeadsToOffersToSelectTheLink) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    ASSERT_EQ(Texts(page.List()), (std::vector<std::string>{"target"}));
+    ASSERT_EQ(doc->FindBrokenHyperlinks().size(), 0u);
+    page.List().SelectRow(0);
+    QueueModalAnswer(6);  // Yes: select them
+    page.DeleteSelected();
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer()) << "the question was not asked";
+    ClearModalAnswers();
+    ASSERT_TRUE(doc->HasSelection()) << "the link left without its bookmark is selected";
+    const TDocRange& link = *doc->Selection->GetItem(0);
+    EXPECT_EQ(link.Start.Par, 0);
+    EXPECT_EQ(link.Start.Offset, 3) << "at \"there\"";
+}
+
 struct TThreeBookmarksFixture : TControlBoardFixture {
     const char* Text() const override {
         return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
