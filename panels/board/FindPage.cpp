@@ -737,11 +737,34 @@ void TFindPanel::DrawRow(HDC dc, int index, const RECT& rect, bool selected) {
         DeleteObject(brush);
         SetTextColor(dc, old);
     }
-    // A document's name in bold.
-    const HGDIOBJ font = target && target->Heading ? SelectObject(dc, GetBoldDialogFont()) : HGDIOBJ(0);
-    const WideString face = Utf8ToWide(row.Text);
-    ExtTextOutW(dc, text.left + 3, y, ETO_CLIPPED, &text, face.data(), static_cast<int>(face.size()), nullptr);
-    if (font) SelectObject(dc, font);
+    if (!target || !target->IsMatch) {
+        // A document's name in bold.
+        const HGDIOBJ font = target && target->Heading ? SelectObject(dc, GetBoldDialogFont()) : HGDIOBJ(0);
+        const WideString face = Utf8ToWide(row.Text);
+        ExtTextOutW(dc, text.left + 3, y, ETO_CLIPPED, &text, face.data(), static_cast<int>(face.size()), nullptr);
+        if (font) SelectObject(dc, font);
+        return;
+    }
+    // A match: its number, the text before it and after it in grey, the
+    // found text in bold.
+    const TFindSnippet snippet = FindPageSnippet(*target->Doc, Results(*target->Doc).Matches[target->Match]);
+    const HGDIOBJ regular = GetCurrentObject(dc, OBJ_FONT);
+    const COLORREF plain = GetTextColor(dc);
+    const COLORREF context = selected ? plain : GetSysColor(COLOR_GRAYTEXT);
+    int x = text.left + 3;
+    const auto part = [&](WideString face, HGDIOBJ font, COLORREF color) {
+        std::replace(face.begin(), face.end(), u'\r', u' ');
+        SelectObject(dc, font);
+        SetTextColor(dc, color);
+        ExtTextOutW(dc, x, y, ETO_CLIPPED, &text, face.data(), static_cast<int>(face.size()), nullptr);
+        x += TextWidthW(dc, face);
+    };
+    part(Utf8ToWide(Format("%d.", static_cast<Integer>(target->Match + 1))) + u"\u00a0", regular, plain);
+    part(snippet.Before, regular, context);
+    part(snippet.Found, GetBoldDialogFont(), plain);
+    part(snippet.After, regular, context);
+    SelectObject(dc, regular);
+    SetTextColor(dc, plain);
 }
 
 void TFindPanel::AddSpecialSymbol(TEdit& box, TButton& button) {
