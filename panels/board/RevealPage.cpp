@@ -12,6 +12,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/FormatDescription.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -50,6 +51,9 @@ constexpr Integer DirectModeLink = 50;
 constexpr Integer EditStyleLink = 60;
 constexpr Integer EditUnusedStyleLink = 61;
 constexpr Integer EditLastStyleLink = 63;
+// The style links of a font group's and of a paragraph group's line.
+constexpr Integer FontStyleLink = 62;
+constexpr Integer ParagraphStyleLink = 63;
 constexpr Integer DeleteStyleLink = 65;
 constexpr Integer DeleteUnusedStylesLink = 66;
 constexpr Integer StyleParagraphsLink = 10500;
@@ -185,9 +189,24 @@ WideString TRevealPanel::LinkHint(Integer action, Integer argument) const {
         const TStyle& style = *doc_->Styles->Get(argument);
         if (action == EditUnusedStyleLink)
             return Utf8ToWide(style.GetDescription(true) + "\r\rClick to edit the style's default formatting.");
+        // What a paragraph of the style has: the character attributes that
+        // differ from the defaults (its font and size always) and the
+        // paragraph attributes that do; a font group's link the first, a
+        // paragraph group's the second alone.
+        TCharFormat chars = DefaultCharFormat;
+        TParFormat pars = DefaultParFormat;
+        style.GetEffectiveFormats(&chars, &pars, efKeepLanguage);
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (action == ParagraphStyleLink || (slot != csFont && slot != csSize && chars[slot] == DefaultCharFormat[slot]))
+                chars[slot] = UndefinedAttr;
+        for (int slot = 0; slot < ParFormatSlotCount; ++slot)
+            if (action == FontStyleLink || slot == psStyle || pars[slot] == DefaultParFormat[slot]) pars[slot] = UndefinedAttr;
+        AnsiString description;
+        DescribeFormatting(chars, pars, ", ", description, 0, &doc_->Objects);
+        if (description.empty()) return {};
         return Utf8ToWide(Format("Default formatting of the \"%s\" style:\r\r%s.\r\rClick to edit the style's "
                                  "default formatting.",
-                                 style.DisplayName.c_str(), style.GetDescription(false).c_str()));
+                                 style.DisplayName.c_str(), description.c_str()));
     }
     // The style of the paragraph where the fragment's last range starts.
     const char* styled = action == StyleParagraphsLink ? "Click to select the \"%s\" paragraphs"

@@ -4083,6 +4083,14 @@ TEST_F(TRevealDirectFixture, TheUnusedStylesAreListedAndTheirLinksDeleteThem) {
     EXPECT_EQ(atCaret[0], doc->Styles->IndexOfDisplayName("Quote"));
     EXPECT_TRUE(WideToUtf8(Page().LinkHint(60, atCaret[0])).rfind("Default formatting of the \"Quote\" style:", 0) == 0)
         << WideToUtf8(Page().LinkHint(60, atCaret[0]));
+    // The hint tells what a Quote paragraph has: its size and its
+    // italic; a font group's link the characters alone, a paragraph
+    // group's none (the style sets no paragraph attribute).
+    const std::string hint = WideToUtf8(Page().LinkHint(60, atCaret[0]));
+    EXPECT_NE(hint.find("12 pt"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("italic"), std::string::npos) << hint;
+    EXPECT_NE(WideToUtf8(Page().LinkHint(62, atCaret[0])).find("italic"), std::string::npos);
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(63, atCaret[0])), "");
 }
 
 // The report menu's Collapse All and Expand All fold and unfold every
