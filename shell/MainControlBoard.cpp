@@ -21,6 +21,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/tables/MenuResources.h"
 #include "language/LangPickers.h"
+#include "language/SpellcheckManager.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/ControlBoard.h"
@@ -121,6 +122,9 @@ void RegisterBoardServices(TMainForm* form) {
     shell.DeleteStyles = [](TDoc& doc, const std::vector<AnsiString>& names) { DeleteDocumentStyles(doc, names); };
     shell.SetStyleFormats = [](TDoc& doc, Integer style, const TCharFormat* chars, const TParFormat* pars) {
         SetDocumentStyleFormats(doc, style, chars, pars);
+    };
+    shell.HasSpellchecker = [](Integer language) {
+        return GetSpellcheckManager().HasSpellchecker(static_cast<LANGID>(language));
     };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }

@@ -58,3 +58,7 @@ void BoardLoadPaletteFormat(Integer index) {
 void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back) {
     if (BoardShell().DrawListPreview) BoardShell().DrawListPreview(list, doc, dc, rect, back);
 }
+
+bool BoardHasSpellchecker(Integer language) {
+    return BoardShell().HasSpellchecker ? BoardShell().HasSpellchecker(language) : false;
+}

@@ -75,6 +75,9 @@ struct TBoardShell {
     // The document's style takes the defined attributes of the formats
     // (either may be nullptr), in one undoable step.
     std::function<void(TDoc& doc, Integer style, const TCharFormat* chars, const TParFormat* pars)> SetStyleFormats;
+    // Whether an installed spellchecker serves the language (the Reveal
+    // page marks such languages).
+    std::function<bool(Integer language)> HasSpellchecker;
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };
@@ -95,4 +98,5 @@ bool BoardEditLineNumbers(TPageParams& params);
 void BoardPreviewDocument(TDoc& doc);
 const TFormatBrush* BoardFormatBrush();
 void BoardLoadPaletteFormat(Integer index);
+bool BoardHasSpellchecker(Integer language);
 void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back);

@@ -12,6 +12,7 @@
 #include "document/model/Section.h"
 #include "document/model/formatting/RevealedFormatting.h"
 #include "panels/board/BoardDocState.h"
+#include "panels/board/BoardShell.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatDescription.h"
@@ -90,6 +91,8 @@ WideString PictureLink(Integer action, Integer argument, const WideString& key, 
 constexpr Integer EditRangePicture = 16;
 constexpr Integer UnfoldPicture = 19;
 constexpr Integer FoldPicture = 20;
+// The mark of a language a spellchecker serves.
+constexpr Integer SpellcheckerPicture = 14;
 
 Integer AddFragment(TRevealReport& out, std::vector<TDocRange> ranges, std::vector<Integer> slots = {}) {
     out.Fragments.push_back(std::move(ranges));
@@ -379,6 +382,12 @@ WideString LanguageName(Integer language) {
     WideString name = W(GetLangManager().GetLanguageName(static_cast<Cardinal>(language)));
     std::replace(name.begin(), name.end(), u' ', u'\u00a0');
     return name;
+}
+
+// A language's name after the spellchecker's mark when one serves it.
+WideString MarkedLanguageName(Integer language) {
+    if (!BoardHasSpellchecker(language)) return LanguageName(language);
+    return W(Format("\022%d\022\xC2\xA0", SpellcheckerPicture)) + LanguageName(language);
 }
 
 // The entries of one slot (the paragraphs' style, the characters'
@@ -753,7 +762,7 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     if (Expanded(3)) {
         const Integer language = commonChar[csLanguage];
         if (language != UndefinedAttr) {
-            text += u"\r" + subject + u" is marked as belonging to the " + Link(11000, LanguageName(language)) +
+            text += u"\r" + subject + u" is marked as belonging to the " + Link(11000, MarkedLanguageName(language)) +
                     u" language.";
         } else {
             const TRevealedFormatting& chars = *doc.Revealed[0];
@@ -762,7 +771,8 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
             for (std::size_t i : entries) {
                 const WideString name = LanguageName(chars.Values[i]);
                 AppendFragmentLine(out, state, RangesOf(*chars.Fragments[i]), u"lang/" + name,
-                                   {u" associated with the ", 12000, name, u" language"}, 13000);
+                                   {u" associated with the ", 12000, MarkedLanguageName(chars.Values[i]), u" language"},
+                                   13000);
             }
         }
     }

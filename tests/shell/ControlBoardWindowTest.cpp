@@ -3755,6 +3755,21 @@ TEST_F(TRevealScopesFixture, TheScopeBoxChoosesTheWholeDocumentWithItsNotesOrThe
     Options.Internal.Flags &= ~RevealWholeDocumentFlag;
 }
 
+// A language a spellchecker serves shows the spellchecker's mark (picture
+// 14) before its name.
+TEST_F(TRevealScopesFixture, ALanguageWithASpellcheckerIsMarked) {
+    const auto hook = BoardShell().HasSpellchecker;
+    const std::string mark = "\x12" "14\x12\u00a0";
+    doc->SetCaretAt(0, 2, -1, 0);
+    for (const bool served : {true, false}) {
+        BoardShell().HasSpellchecker = [served](Integer) { return served; };
+        doc->ClearInspectionCache();
+        Refresh();
+        EXPECT_EQ(Has(Report(), (mark + "English").c_str()), served) << Report();
+    }
+    BoardShell().HasSpellchecker = hook;
+}
+
 TEST_F(TRevealScopesFixture, ACaretAtARowEndHasNoReport) {
     Integer rowEnd = -1;
     for (Integer par = 0; par < doc->ParCount() && rowEnd < 0; ++par)
