@@ -21,6 +21,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/tables/MenuResources.h"
 #include "language/LangPickers.h"
+#include "language/SpellcheckManager.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/ControlBoard.h"
@@ -49,6 +50,13 @@ void RegisterBoardServices(TMainForm* form) {
     shell.RequestUIUpdate = [form] { form->RequestUIUpdate(); };
     shell.ArrangeMainWindow = [form] { form->ArrangeControls(); };
     shell.ActiveDoc = [] { return GetActiveDoc(); };
+    const auto documents = [](const TList<TDoc>& list) {
+        std::vector<TDoc*> docs;
+        for (Integer i = 0; i < list.Count(); ++i) docs.push_back(list[i]);
+        return docs;
+    };
+    shell.OpenDocuments = [documents] { return documents(GetDocDispatcher().Docs); };
+    shell.SelectedDocuments = [documents] { return documents(GetDocDispatcher().SelectedDocuments); };
     shell.HotKey = [](WPARAM key) {
         return GetActiveDoc() != nullptr && GetHotKeyManager().ProcessKey(CurrentShiftState(), static_cast<Byte>(key & 0xFF));
     };
@@ -114,6 +122,9 @@ void RegisterBoardServices(TMainForm* form) {
     shell.DeleteStyles = [](TDoc& doc, const std::vector<AnsiString>& names) { DeleteDocumentStyles(doc, names); };
     shell.SetStyleFormats = [](TDoc& doc, Integer style, const TCharFormat* chars, const TParFormat* pars) {
         SetDocumentStyleFormats(doc, style, chars, pars);
+    };
+    shell.HasSpellchecker = [](Integer language) {
+        return GetSpellcheckManager().HasSpellchecker(static_cast<LANGID>(language));
     };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
 }

@@ -9,6 +9,7 @@
 
 #include "document/model/DocBoardState.h"
 #include "document/model/DocPosition.h"
+#include "find/FindPageResults.h"
 #include "panels/board/DocMapItems.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
@@ -55,6 +56,14 @@ public:
     // The report boxes' first lines.
     int RevealTopLine = 0;
     int SectionReportTopLine = 0;
+    // The Find page's search of the document: its matches, the page's
+    // search they answer (0: none yet) and the edit of the document they
+    // were found in; whether the page shows the document's matches folded.
+    TFindPageResults FindResults;
+    Cardinal FindSearch = 0;
+    Cardinal FindOperation = 0;
+    Integer FindUndoIndex = -2;
+    bool FindCollapsed = false;
 };
 
 // The document's board state, made on first use.

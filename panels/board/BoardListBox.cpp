@@ -29,6 +29,7 @@ bool StartsWithIgnoringCase(const WideString& text, const WideString& start) {
 TBoardListBox::TBoardListBox() {
     ItemHeight = ScaleByDpi(18);
     OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
+        if (RowFont != 0) SelectObject(dc, RowFont);
         const WideString text = Utf8ToWide(Item(index));
         if (empty_) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         TEXTMETRIC tm;
@@ -48,12 +49,11 @@ WideString TBoardListBox::CutOffText(std::intptr_t object) const {
     if (empty_ || row == rows_.end()) return {};
     const WideString text = Utf8ToWide(row->Text);
     HDC dc = CreateCompatibleDC(0);
-    SelectObject(dc, GetDialogFont());
-    SIZE size{0, 0};
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), size);
+    SelectObject(dc, RowFont != 0 ? RowFont : GetDialogFont());
+    const int width = TextWidthW(dc, text);
     DeleteDC(dc);
     const RECT client = ClientRect();
-    return size.cx + 6 >= client.right - client.left ? text : WideString();
+    return width + 6 >= client.right - client.left ? text : WideString();
 }
 
 void TBoardListBox::CreateParams(TCreateParams& params) {
@@ -274,10 +274,23 @@ void TBoardListBox::WndProc(TMessage& message) {
             if (OnHover) OnHover(*this, 0);
             break;
         case CM_HINTSHOW: {
-            if (!OnHint) break;
+            if (!OnHint && !CutOffHints) break;
             THintInfo& info = *reinterpret_cast<THintInfo*>(message.LParam);
             const int index = ItemAt(info.CursorPos.x, info.CursorPos.y);
             info.HintStr.clear();
+            if (CutOffHints) {
+                // The whole text over the row: two pixels left of the list
+                // and one above the row, the text where the row has it.
+                if (!empty_ && index >= 0 && index < static_cast<int>(rows_.size()))
+                    info.HintStr = CutOffText(rows_[std::size_t(index)].Object);
+                if (!info.HintStr.empty()) {
+                    const RECT row = ItemRect(index);
+                    rowHints_.Show(info, TRowHint{RowFont, 4, ItemHeight, &rows_[std::size_t(index)]},
+                                   ClientToScreen(POINT{row.left - 2, row.top - 1}));
+                }
+                message.Result = info.HintStr.empty() ? 1 : 0;
+                return;
+            }
             if (!empty_ && index >= 0 && index < static_cast<int>(rows_.size()))
                 info.HintStr = OnHint(*this, rows_[std::size_t(index)].Object);
             info.HintMaxWidth = Width() * 3 / 2;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/controls/ListBoxEx.h"
+#include "panels/board/RowHintWindow.h"
 #include "platform/rtl/Strings.h"
 
 class TBoardListBox : public TListBoxEx {
@@ -84,6 +85,11 @@ public:
     // margins at least as wide as the list), else empty: the hint of a row
     // too long to show.
     WideString CutOffText(std::intptr_t object) const;
+    // The rows' font (0: the dialog font).
+    HFONT RowFont = 0;
+    // A row's hint is its whole text when the list cuts it off, laid over
+    // the row in the rows' font (OnHint is not asked).
+    bool CutOffHints = false;
 
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
     void WndProc(TMessage& message) override;
@@ -100,6 +106,7 @@ private:
     void EndRowDrag(bool drop, POINT at);
 
     std::vector<TRow> rows_;
+    TRowHints rowHints_;
     WideString typed_;
     // Where the left button went down, while a drag may start from there.
     bool pressed_ = false;

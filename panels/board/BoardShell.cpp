@@ -25,6 +25,16 @@ TDoc* BoardActiveDoc() {
     return BoardShell().ActiveDoc ? BoardShell().ActiveDoc() : nullptr;
 }
 
+std::vector<TDoc*> BoardOpenDocuments() {
+    if (BoardShell().OpenDocuments) return BoardShell().OpenDocuments();
+    TDoc* active = BoardActiveDoc();
+    return active ? std::vector<TDoc*>{active} : std::vector<TDoc*>{};
+}
+
+std::vector<TDoc*> BoardSelectedDocuments() {
+    return BoardShell().SelectedDocuments ? BoardShell().SelectedDocuments() : std::vector<TDoc*>{};
+}
+
 void BoardExecuteForSection(Integer id, int dialogPage) {
     if (BoardShell().ExecuteForSection) BoardShell().ExecuteForSection(id, dialogPage);
 }
@@ -47,4 +57,8 @@ void BoardLoadPaletteFormat(Integer index) {
 
 void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back) {
     if (BoardShell().DrawListPreview) BoardShell().DrawListPreview(list, doc, dc, rect, back);
+}
+
+bool BoardHasSpellchecker(Integer language) {
+    return BoardShell().HasSpellchecker ? BoardShell().HasSpellchecker(language) : false;
 }

@@ -37,6 +37,10 @@ struct TBoardShell {
     std::function<bool(WPARAM key)> HotKey;
     // The active document, or nullptr.
     std::function<TDoc*()> ActiveDoc;
+    // The open documents in their order, and those selected together on
+    // the document bar (never exactly one).
+    std::function<std::vector<TDoc*>()> OpenDocuments;
+    std::function<std::vector<TDoc*>()> SelectedDocuments;
     // Runs a section dialog's command (page settings, columns, notes) for the
     // caret's section alone; the page settings open on dialogPage (-1: the
     // page shown last).
@@ -71,6 +75,9 @@ struct TBoardShell {
     // The document's style takes the defined attributes of the formats
     // (either may be nullptr), in one undoable step.
     std::function<void(TDoc& doc, Integer style, const TCharFormat* chars, const TParFormat* pars)> SetStyleFormats;
+    // Whether an installed spellchecker serves the language (the Reveal
+    // page marks such languages).
+    std::function<bool(Integer language)> HasSpellchecker;
     // Makes the bar of page commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
 };
@@ -83,9 +90,13 @@ bool BoardCommandEnabled(Integer id);
 bool BoardHotKey(WPARAM key);
 void BoardRequestUIUpdate();
 TDoc* BoardActiveDoc();
+// Without the hooks: the active document alone, and none.
+std::vector<TDoc*> BoardOpenDocuments();
+std::vector<TDoc*> BoardSelectedDocuments();
 void BoardExecuteForSection(Integer id, int dialogPage);
 bool BoardEditLineNumbers(TPageParams& params);
 void BoardPreviewDocument(TDoc& doc);
 const TFormatBrush* BoardFormatBrush();
 void BoardLoadPaletteFormat(Integer index);
+bool BoardHasSpellchecker(Integer language);
 void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back);

@@ -13,6 +13,7 @@
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/TextCompare.h"
@@ -27,12 +28,26 @@ constexpr Byte RenamedBookmarkLinksQuestion = 45;
 constexpr Word ResultYes = 6;
 // The operation kind "format hyperlinks".
 constexpr Byte FormatHyperlinksKind = 44;
+constexpr int BookmarkRowHeight = 20;
+
+// The rows' font: 9-point Arial.
+HFONT BookmarkRowFont() {
+    static HFONT font = [] {
+        LOGFONT lf;
+        lf.lfFaceName = "Arial";
+        lf.lfHeight = -ScaleByDpi(9 * 96 / 72);
+        return CreateFontIndirect(lf);
+    }();
+    return font;
+}
 
 }  // namespace
 
 TBookmarkPanel::TBookmarkPanel() : list_(std::make_unique<TBoardListBox>()) {
     list_->SetParent(this);
     list_->MultiSelect = true;
+    list_->ItemHeight = ScaleByDpi(BookmarkRowHeight);
+    list_->RowFont = BookmarkRowFont();
     list_->OnClick = [this](TListBox&) {
         if (!doc_) return;
         TBoardDocState& state = BoardStateOf(*doc_);
@@ -46,7 +61,7 @@ TBookmarkPanel::TBookmarkPanel() : list_(std::make_unique<TBoardListBox>()) {
         if (doc_) PreviewMarkedObject(*doc_, reinterpret_cast<TField*>(object), list.Enabled(), false);
     };
     list_->Hint = " ";
-    list_->OnHint = [](TBoardListBox& list, std::intptr_t object) { return list.CutOffText(object); };
+    list_->CutOffHints = true;
     list_->OnKey = [](TBoardListBox&, WPARAM key) {
         if (key != VK_DELETE) return false;
         BoardExecute(board::DeleteBookmarkCommand);
@@ -170,6 +185,8 @@ void TBookmarkPanel::RenameSelected() {
         });
         doc.EndSensitiveOperation();
     }
+    // Links left without their bookmark are offered for selecting.
+    doc.CheckBrokenHyperlinks();
     doc.InvalidateWindow();
     BoardRequestUIUpdate();
 }
@@ -192,6 +209,8 @@ void TBookmarkPanel::DeleteSelected() {
     }
     doc.UpdateFieldIndex();
     MakeCurrent(next);
+    // Links left without their bookmark are offered for selecting.
+    doc.CheckBrokenHyperlinks();
     doc.InvalidateWindow();
     BoardRequestUIUpdate();
 }

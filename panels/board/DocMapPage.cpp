@@ -477,9 +477,9 @@ bool TDocMap::FillHint(THintInfo& info) const {
     // A third of the text's height may hide below the map's edge.
     const bool cut = right > visibleRight || top + rowHeight_ - rowHeight_ / 3 > Height() - 2 || left < 2;
     if (!cut) return false;
+    // The whole text in the map's own font, laid over the heading.
     info.HintStr = item.Text;
-    info.HintPos = ClientToScreen(POINT{left - 1, top - 1});
-    info.HintData = &item;
+    rowHints_.Show(info, TRowHint{font_, 2, rowHeight_, &item}, ClientToScreen(POINT{left - 1, top - 1}));
     return true;
 }
 
@@ -820,7 +820,9 @@ void TDocMap::DeleteHeadings(bool withBody) {
     SelectionFragment(withBody, *ranges);
     if (ranges->GetCount() == 0) return;
     TDocPosition none{};
-    Word flags = 0;
+    // Headings (with their body) to the document's end go whole, leaving
+    // no empty paragraph behind.
+    Word flags = TDoc::dfReplaceMode;
     doc.PerformOperation(otDeleteRanges, {ranges.get(), &none, &none, &flags});
     doc.InvalidateWindow();
     BoardRequestUIUpdate();

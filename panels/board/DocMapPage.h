@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "panels/board/BoardPage.h"
+#include "panels/board/RowHintWindow.h"
 #include "panels/board/HeadingMoves.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -166,6 +167,8 @@ private:
     Integer minShift_ = 0;
     Integer maxShift_ = 0;
     std::unique_ptr<THintWindow> levelHint_;
+    // The hints of cut-off headings (FillHint is const).
+    mutable TRowHints rowHints_;
     // Scrolls a row a tick while a move drag is above or below the map;
     // the direction, -1 up and 1 down.
     std::unique_ptr<TTimer> autoScroll_;

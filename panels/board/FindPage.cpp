@@ -1,6 +1,7 @@
 #include "panels/board/FindPage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "document/model/CompoundFragment.h"
@@ -13,15 +14,18 @@
 #include "find/SpecialSymbolMenu.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
+#include "panels/board/BoardDocState.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
@@ -72,6 +76,14 @@ constexpr Cardinal EditPause = 1000;
 constexpr int FindFormatBoxWidth = 60;
 constexpr int FindFormatBarHeight = 20;
 
+constexpr int FindScopeMinWidth = 120;
+// The name rows' fold marks.
+const char* const UnfoldedMark = "\xE2\x96\xBC ";
+const char* const FoldedMark = "\xE2\x96\xBA ";
+const char* const ReplaceLinkText = "Replace";
+const COLORREF ReplaceLinkColor = RGB(0, 0, 255);
+
+const char* const FindScopeCaption = "Search:";
 const char* const FindBoxCaption = "Find what:";
 const char* const ReplaceBoxCaption = "Replace with:";
 
@@ -94,6 +106,11 @@ const char* RunningDots() {
     return dots[(GetTickCount() / 300) % 4];
 }
 
+AnsiString DocumentName(const TDoc& doc) {
+    const std::size_t slash = doc.FileName.find_last_of(PathDelim);
+    return slash == AnsiString::npos ? doc.FileName : doc.FileName.substr(slash + 1);
+}
+
 AnsiString MatchRowText(std::size_t n, const TFindSnippet& snippet) {
     WideString text = snippet.Before + snippet.Found + snippet.After;
     std::replace(text.begin(), text.end(), u'\r', u' ');
@@ -112,7 +129,12 @@ TFindPanel::TFindPanel()
       findSymbol_(std::make_unique<TButton>()),
       replaceSymbol_(std::make_unique<TButton>()),
       moreLess_(std::make_unique<TButton>()),
+      scopeBox_(std::make_unique<TComboBox>()),
       stepTimer_(std::make_unique<TTimer>()) {
+    scopeBox_->Style = TComboBoxStyle::csDropDownList;
+    scopeBox_->SetParent(this);
+    scopeBox_->OnChange = [this](TComboBox&) { ScopeChosen(); };
+    UpdateScopeItems();
     for (TEdit* box : {findBox_.get(), replaceBox_.get()}) {
         box->SetParent(this);
         box->OnChange = [this](TEdit& sender) { BoxChanged(sender); };
@@ -123,6 +145,33 @@ TFindPanel::TFindPanel()
     list_->OnHover = [this](TBoardListBox&, std::intptr_t row) { HoverMatch(row); };
     list_->OnHint = [this](TBoardListBox&, std::intptr_t row) { return MatchHint(row); };
     list_->Hint = " ";
+    // A press on a document's name folds or unfolds its matches, one on a
+    // "Replace" link replaces its match; other presses select the row.
+    list_->OnPress = [this](TBoardListBox&, int index, POINT at) {
+        const auto& rows = list_->RowData();
+        const TRowTarget* target =
+            index >= 0 && index < static_cast<int>(rows.size()) ? TargetOf(rows[std::size_t(index)].Object) : nullptr;
+        if (target && target->Heading) {
+            TBoardDocState& state = BoardStateOf(*target->Doc);
+            state.FindCollapsed = !state.FindCollapsed;
+            ShowResults(AnsiString());
+            return true;
+        }
+        const RECT link = ReplaceLinkRect(index);
+        if (at.x >= link.left && at.x < link.right && at.y >= link.top && at.y < link.bottom) {
+            ReplaceMatch(rows[std::size_t(index)].Object);
+            return true;
+        }
+        return false;
+    };
+    const auto drawText = list_->OnDrawItem;
+    list_->OnDrawItem = [this, drawText](TListBox& box, HDC dc, int index, const RECT& rect, bool selected) {
+        if (index < 0 || index >= static_cast<int>(list_->RowData().size())) {
+            drawText(box, dc, index, rect, selected);
+            return;
+        }
+        DrawRow(dc, index, rect, selected);
+    };
     selectAll_->SetParent(this);
     selectAll_->SetCaption("Select All");
     selectAll_->OnClick = [this](TButton&) { SelectAll(); };
@@ -156,7 +205,7 @@ TFindPanel::TFindPanel()
             button->OnClick = [this, box, part](TButton&) {
                 if (BoardShell().EditFindFormat) BoardShell().EditFindFormat(box, part);
                 // The pattern changed: the search starts again.
-                doc_ = nullptr;
+                Restart();
                 BoardRequestUIUpdate();
             };
         }
@@ -174,16 +223,60 @@ TFindPanel::~TFindPanel() = default;
 
 void TFindPanel::Forget() {
     stepTimer_->SetEnabled(false);
+    Restart();
+    docs_.clear();
     doc_ = nullptr;
-    results_ = TFindPageResults{};
-    lastUndoIndex_ = -2;
-    shown_ = std::size_t(-1);
+    targets_.clear();
+    shown_.clear();
+    searching_ = false;
 }
 
 void TFindPanel::StateGone(const TBoardDocState&) {
-    // The page keeps nothing in the documents' states; the document that
-    // goes may be the one searched.
+    // The results live in the documents' states; the rows of the one that
+    // goes must not be used again.
     Forget();
+    list_->SetRows({}, AnsiString());
+}
+
+const TFindPageResults& TFindPanel::Results(TDoc& doc) const {
+    static const TFindPageResults none;
+    const TBoardDocState& state = BoardStateOf(doc);
+    return state.FindSearch == search_ ? state.FindResults : none;
+}
+
+std::vector<TDoc*> TFindPanel::DocumentsToSearch(TDoc& active) const {
+    if (scope_ == 2) return BoardOpenDocuments();
+    if (scope_ == 1) {
+        std::vector<TDoc*> selected = BoardSelectedDocuments();
+        if (selected.size() >= 2) return selected;
+    }
+    return {&active};
+}
+
+void TFindPanel::UpdateScopeItems() {
+    const bool several = BoardSelectedDocuments().size() >= 2;
+    std::vector<std::pair<const char*, Byte>> items{{"current document", 0}};
+    if (several) items.push_back({"selected documents", 1});
+    items.push_back({"all documents", 2});
+    bool same = scopeBox_->Count() == static_cast<int>(items.size());
+    for (int i = 0; same && i < scopeBox_->Count(); ++i)
+        same = scopeBox_->Object(i) == items[std::size_t(i)].second;
+    if (!same) {
+        scopeBox_->Clear();
+        for (const auto& [text, number] : items) scopeBox_->AddItem(text, number);
+    }
+    // Without two selected documents "selected documents" is the current
+    // one.
+    const Byte shown = scope_ == 1 && !several ? 0 : scope_;
+    for (int i = 0; i < scopeBox_->Count(); ++i)
+        if (scopeBox_->Object(i) == shown && scopeBox_->ItemIndex() != i) scopeBox_->SetItemIndex(i);
+}
+
+void TFindPanel::ScopeChosen() {
+    const int index = scopeBox_->ItemIndex();
+    if (index < 0) return;
+    scope_ = static_cast<Byte>(scopeBox_->Object(index));
+    BoardRequestUIUpdate();
 }
 
 void TFindPanel::Layout() {
@@ -194,10 +287,28 @@ void TFindPanel::Layout() {
     const int w = std::max(0, Width() - 2 * m);
     const int caption = ScaleByDpi(FindCaptionHeight);
     const int box = ScaleByDpi(FindBoxHeight);
-    // The options button at the top right, centred on the "Find what:"
-    // caption's row.
     const int options = ScaleByDpi(FindOptionsButtonSize);
-    options_->SetBounds(std::max(m, Width() - m - options), std::max(0, (caption - options) / 2), options, options);
+    // "Search:", the scope box and the options button share the top row;
+    // on a narrow page the box goes on its own row below the caption and
+    // the button to the top right.
+    HDC measure = CreateCompatibleDC(0);
+    SelectObject(measure, GetDialogFont());
+    const int label = TextWidthW(measure, Utf8ToWide(FindScopeCaption));
+    DeleteDC(measure);
+    const int room = Width() - label - options - 5 * m;
+    int y = 0;
+    if (room < ScaleByDpi(FindScopeMinWidth)) {
+        scopeLabelTop_ = 0;
+        options_->SetBounds(std::max(m, Width() - m - options), std::max(0, (caption - options) / 2), options, options);
+        scopeBox_->SetBounds(m, caption, w, box);
+        y = caption + box;
+    } else {
+        scopeLabelTop_ = (box - caption) / 2 + ScaleByDpi(1);
+        scopeBox_->SetBounds(2 * m + label, 0, std::max(0, room), box);
+        options_->SetBounds(std::max(m, Width() - m - options), (box - options) / 2, options, options);
+        y = box;
+    }
+    y += 6 * m + caption;
     // The Find box leaves room for two square buttons (its special symbol
     // and more/less), the Replace box for its special symbol's: both as
     // wide.
@@ -220,7 +331,6 @@ void TFindPanel::Layout() {
         }
         return top + row;
     };
-    int y = caption;
     findBox_->SetBounds(m, y, boxWidth, box);
     findSymbol_->SetBounds(2 * m + boxWidth, y + (box - symbol) / 2, symbol, symbol);
     moreLess_->SetBounds(2 * m + boxWidth + symbol, y + (box - symbol) / 2, symbol, symbol);
@@ -247,6 +357,8 @@ void TFindPanel::Layout() {
     const int half = std::max(0, (w - m) / 2);
     selectAll_->SetBounds(m, buttonTop, half, buttons);
     replaceAll_->SetBounds(2 * m + half, buttonTop, half, buttons);
+    // The "Replace" links come and go with the more state.
+    list_->Invalidate();
     Invalidate();
 }
 
@@ -279,28 +391,30 @@ void TFindPanel::MirrorDialog() {
         Layout();
 }
 
-void TFindPanel::Restart(TDoc& doc) {
+void TFindPanel::Restart() {
     const TFindReplaceForm& form = GetFindReplaceForm();
-    doc_ = &doc;
-    lastOperation_ = doc.GetLastOperationId();
-    lastUndoIndex_ = doc.UndoIndex;
+    ++search_;
     pattern_ = form.FindText;
     flags_ = FindTextFlags;
     formatTicked_ = form.FormatTicked;
-    results_ = TFindPageResults{};
-    shown_ = std::size_t(-1);
+    shown_.clear();
 }
 
 void TFindPanel::Fill(TDoc& doc) {
     TFindReplaceForm& form = GetFindReplaceForm();
     MirrorDialog();
+    UpdateScopeItems();
     const bool dialogShows = form.Visible;
     for (TWinControl* control : {static_cast<TWinControl*>(findBox_.get()), static_cast<TWinControl*>(replaceBox_.get()),
-                                 static_cast<TWinControl*>(findSymbol_.get()), static_cast<TWinControl*>(replaceSymbol_.get())})
+                                 static_cast<TWinControl*>(findSymbol_.get()), static_cast<TWinControl*>(replaceSymbol_.get()),
+                                 static_cast<TWinControl*>(scopeBox_.get())})
         if (control->Enabled() == dialogShows) control->SetEnabled(!dialogShows);
+    doc_ = &doc;
     if (dialogShows) {
         stepTimer_->SetEnabled(false);
-        doc_ = nullptr;
+        Restart();
+        docs_.clear();
+        searching_ = false;
         ShowResults("This tool is unavailable because the \"Find/Replace\" dialog is diplaying.");
         return;
     }
@@ -316,23 +430,48 @@ void TFindPanel::Fill(TDoc& doc) {
         lastEdit_ = 0;
     }
     stepTimer_->SetInterval(FindStepInterval);
-    if (&doc != doc_ || doc.GetLastOperationId() != lastOperation_ || doc.UndoIndex != lastUndoIndex_ ||
-        form.FindText != pattern_ || FindTextFlags != flags_ || form.FormatTicked != formatTicked_)
-        Restart(doc);
+    if (form.FindText != pattern_ || FindTextFlags != flags_ || form.FormatTicked != formatTicked_) Restart();
+    docs_ = DocumentsToSearch(doc);
     if (const AnsiString problem = form.FindPatternProblem(); !problem.empty()) {
         stepTimer_->SetEnabled(false);
+        searching_ = false;
         ShowResults(problem);
         return;
     }
-    if (!results_.Finished) form.SearchDocumentForPage(doc, results_);
-    stepTimer_->SetEnabled(!results_.Finished);
+    // Each document is searched again once it was edited; one step of
+    // about 100 ms per refresh goes to the first one not searched to its
+    // end.
+    bool stepped = false;
+    searching_ = false;
+    for (TDoc* d : docs_) {
+        TBoardDocState& state = BoardStateOf(*d);
+        if (state.FindSearch != search_ || d->GetLastOperationId() != state.FindOperation ||
+            d->UndoIndex != state.FindUndoIndex) {
+            state.FindResults = TFindPageResults{};
+            state.FindSearch = search_;
+            state.FindOperation = d->GetLastOperationId();
+            state.FindUndoIndex = d->UndoIndex;
+        }
+        if (state.FindResults.Finished) continue;
+        if (!stepped) {
+            form.SearchDocumentForPage(*d, state.FindResults);
+            stepped = true;
+        }
+        searching_ = searching_ || !state.FindResults.Finished;
+    }
+    stepTimer_->SetEnabled(searching_);
     ShowResults(AnsiString());
 }
 
 void TFindPanel::ShowResults(const AnsiString& message) {
-    const std::size_t count = message.empty() ? results_.Matches.size() : 0;
+    // "selected documents" and "all documents" group the matches under
+    // each document's name, even when only one is open.
+    const bool several = scope_ == 2 || (scope_ == 1 && BoardSelectedDocuments().size() >= 2);
+    std::size_t count = 0;
+    if (message.empty())
+        for (TDoc* d : docs_) count += Results(*d).Matches.size();
     AnsiString caption = "Results:";
-    if (message.empty() && !results_.Finished)
+    if (message.empty() && searching_)
         caption = Format("Results (%s%s):", count > 0 ? Format("%d", static_cast<Integer>(count)) : AnsiString(),
                          AnsiString(RunningDots()));
     else if (count > 0)
@@ -341,29 +480,85 @@ void TFindPanel::ShowResults(const AnsiString& message) {
         caption_ = caption;
         Invalidate();
     }
-    // The rows are made again only when matches came or the search ended.
-    const std::size_t key = message.empty() ? count * 2 + (results_.Finished ? 1 : 0) : std::size_t(-1);
-    if (key != shown_ || !message.empty()) {
+    // The rows are made again only when matches came, a search ended, a
+    // document was folded or the documents changed.
+    std::vector<std::size_t> key;
+    if (message.empty()) {
+        key.push_back(several ? 1 : 0);
+        for (TDoc* d : docs_) {
+            const TBoardDocState& state = BoardStateOf(*d);
+            key.insert(key.end(), {reinterpret_cast<std::size_t>(d), Results(*d).Matches.size(),
+                                   std::size_t(Results(*d).Finished), std::size_t(state.FindCollapsed)});
+        }
+    }
+    if (key != shown_ || key.empty()) {
         std::vector<TBoardListBox::TRow> rows;
-        rows.reserve(count);
-        for (std::size_t i = 0; i < count && doc_; ++i)
-            rows.push_back({MatchRowText(i + 1, FindPageSnippet(*doc_, results_.Matches[i])), std::intptr_t(i + 1)});
-        const AnsiString placeholder = !message.empty() ? message : results_.Finished ? AnsiString("No matches.") : AnsiString();
+        targets_.clear();
+        AnsiString placeholder = message;
+        const auto addRow = [&](const AnsiString& text, const TRowTarget& target) {
+            targets_.push_back(target);
+            rows.push_back({text, std::intptr_t(targets_.size())});
+        };
+        for (std::size_t k = 0; message.empty() && k < docs_.size(); ++k) {
+            TDoc& d = *docs_[k];
+            const TFindPageResults& results = Results(d);
+            const bool folded = several && BoardStateOf(d).FindCollapsed;
+            if (several)
+                addRow(AnsiString(folded ? FoldedMark : UnfoldedMark) + DocumentName(d) +
+                           Format(" (%d)", static_cast<Integer>(results.Matches.size())),
+                       TRowTarget{&d, 0, true, false});
+            if (folded) continue;
+            const char* note = results.Matches.size() > MaxSelectedMatches ? "Too many matches."
+                               : results.Matches.empty() && results.Finished ? "No matches."
+                                                                             : nullptr;
+            if (note != nullptr) {
+                if (several) addRow(note, TRowTarget{&d, 0, false, false});
+                else placeholder = note;
+                continue;
+            }
+            for (std::size_t i = 0; i < results.Matches.size(); ++i)
+                addRow(MatchRowText(i + 1, FindPageSnippet(d, results.Matches[i])), TRowTarget{&d, i, false, true});
+        }
         list_->SetRows(rows, placeholder);
         shown_ = key;
     }
-    const bool selectable = message.empty() && count > 0 && count <= MaxSelectedMatches;
+    bool selectable = false;
+    for (TDoc* d : docs_) {
+        const std::size_t n = message.empty() ? Results(*d).Matches.size() : 0;
+        selectable = selectable || (n > 0 && n <= MaxSelectedMatches);
+    }
     if (selectAll_->Enabled() != selectable) selectAll_->SetEnabled(selectable);
-    const bool replaceable = message.empty() && results_.Finished && count > 0;
+    const bool replaceable = message.empty() && !searching_ && count > 0;
     if (replaceAll_->Enabled() != replaceable) replaceAll_->SetEnabled(replaceable);
 }
 
+const TFindPanel::TRowTarget* TFindPanel::TargetOf(std::intptr_t object) const {
+    if (object <= 0 || static_cast<std::size_t>(object) > targets_.size()) return nullptr;
+    const TRowTarget& target = targets_[std::size_t(object - 1)];
+    if (target.IsMatch && target.Match >= Results(*target.Doc).Matches.size()) return nullptr;
+    return &target;
+}
+
 void TFindPanel::GoToSelected() {
-    const std::intptr_t row = list_->SelectedObject();
-    if (!doc_ || row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size()) return;
-    TDoc& doc = *doc_;
-    const TDocRange r = results_.Matches[std::size_t(row - 1)];
+    const std::intptr_t object = list_->SelectedObject();
+    const TRowTarget* target = TargetOf(object);
+    if (target && target->Heading) {
+        TBoardDocState& state = BoardStateOf(*target->Doc);
+        state.FindCollapsed = !state.FindCollapsed;
+        ShowResults(AnsiString());
+        return;
+    }
+    GoToMatch(object);
+}
+
+bool TFindPanel::GoToMatch(std::intptr_t object) {
+    const TRowTarget* target = TargetOf(object);
+    if (!target || !target->IsMatch) return false;
+    TDoc& doc = *target->Doc;
+    const TDocRange r = Results(doc).Matches[target->Match];
+    if (doc_ && doc_ != &doc && doc_->PreviewActive) doc_->CancelSelectionPreview();
     if (doc.PreviewActive) doc.CancelSelectionPreview();
+    if (&doc != BoardActiveDoc()) doc.ActivateWindow();
     if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
     doc.Select(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset, 0);
     doc.SetCaretAt(r.Start.Par, r.Start.Offset, -1, 0);
@@ -373,39 +568,69 @@ void TFindPanel::GoToSelected() {
     doc.InvalidateWindow();
     doc.ActivateWindow();
     BoardRequestUIUpdate();
+    return true;
+}
+
+void TFindPanel::ReplaceMatch(std::intptr_t object) {
+    const TRowTarget* target = TargetOf(object);
+    if (!target || !target->IsMatch || !GetFindReplaceForm().MoreState) return;
+    TDoc& doc = *target->Doc;
+    if (!GoToMatch(object)) return;
+    TFindReplaceForm& form = GetFindReplaceForm();
+    form.PrepareScope(doc);
+    form.Replace(true);
+    BoardRequestUIUpdate();
 }
 
 void TFindPanel::SelectAll() {
     lastEdit_ = 0;
-    if (!doc_ || results_.Matches.empty() || results_.Matches.size() > MaxSelectedMatches) return;
-    TDoc& doc = *doc_;
-    if (doc.PreviewActive) doc.CancelSelectionPreview();
-    if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
-    const std::vector<TDocRange> matches = results_.Matches;
-    doc.Selection->SetCount(static_cast<Integer>(matches.size()));
-    std::copy(matches.begin(), matches.end(), doc.Selection->GetItem(0));
-    doc.SelectionChanged();
-    SetSelectionFromSearch(doc, true);
-    doc.SetCaretAt(matches.front().Start.Par, matches.front().Start.Offset, -1, 0);
-    doc.ScrollCaretIntoView(4);
-    doc.InvalidateWindow();
-    doc.ActivateWindow();
-    GetFindReplaceForm().RememberFindText();
+    if (!doc_) return;
+    TDoc* active = doc_;
+    bool selected = false;
+    // Each document of the scope, the last first, takes its matches as
+    // its selection (one with none or too many keeps none).
+    for (auto it = docs_.rbegin(); it != docs_.rend(); ++it) {
+        TDoc& doc = **it;
+        const std::vector<TDocRange> matches = Results(doc).Matches;
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        if (matches.empty() || matches.size() > MaxSelectedMatches) {
+            if (doc.HasSelection()) doc.Deselect(0);
+            continue;
+        }
+        if (doc.EditedHeaderFooter) {
+            doc.ActivateWindow();
+            BoardExecute(board::HeaderFooterCommand);
+        }
+        doc.Selection->SetCount(static_cast<Integer>(matches.size()));
+        std::copy(matches.begin(), matches.end(), doc.Selection->GetItem(0));
+        doc.SelectionChanged();
+        SetSelectionFromSearch(doc, true);
+        doc.SetCaretAt(matches.front().Start.Par, matches.front().Start.Offset, -1, 0);
+        doc.ScrollCaretIntoView(4);
+        doc.InvalidateWindow();
+        selected = true;
+    }
+    active->ActivateWindow();
+    if (selected) GetFindReplaceForm().RememberFindText();
     BoardRequestUIUpdate();
 }
 
 void TFindPanel::ReplaceAll() {
     lastEdit_ = 0;
-    if (!doc_ || !results_.Finished || results_.Matches.empty()) return;
-    TDoc& doc = *doc_;
-    doc.ActivateWindow();
-    if (doc.PreviewActive) doc.CancelSelectionPreview();
-    if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
-    if (doc.HasSelection()) doc.Deselect(0);
-    doc.SetCaretAt(0, 0, -1, 0);
-    {
+    if (!doc_ || searching_) return;
+    // The documents with matches, the last first, each in its window from
+    // its start; Esc in one stops the rest.
+    const std::vector<TDoc*> docs = docs_;
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
+        TDoc& doc = **it;
+        if (Results(doc).Matches.empty()) continue;
+        doc.ActivateWindow();
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+        if (doc.HasSelection()) doc.Deselect(0);
+        doc.SetCaretAt(0, 0, -1, 0);
         const TForwardSearch forward;
-        GetFindReplaceForm().ReplaceOrSelectAll(true, true);
+        if (!GetFindReplaceForm().ReplaceOrSelectAll(true, true)) break;
     }
     BoardRequestUIUpdate();
 }
@@ -436,31 +661,110 @@ void TFindPanel::BoxKey(TEdit& box, char16_t& key) {
 
 void TFindPanel::HoverMatch(std::intptr_t row) {
     if (!doc_) return;
+    // Matches of the active document are previewed; pointing elsewhere
+    // ends its preview.
     TDoc& doc = *doc_;
-    if (row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size() || !HoverPreviewsWanted()) {
+    const TRowTarget* target = TargetOf(row);
+    if (!target || !target->IsMatch || target->Doc != &doc || !HoverPreviewsWanted()) {
         if (doc.PreviewActive) doc.CancelSelectionPreview();
         return;
     }
-    PreviewRange(doc, results_.Matches[std::size_t(row - 1)]);
+    PreviewRange(doc, Results(doc).Matches[target->Match]);
 }
 
 WideString TFindPanel::MatchHint(std::intptr_t row) const {
-    if (!doc_ || !results_.Finished || row <= 0 || static_cast<std::size_t>(row) > results_.Matches.size())
-        return WideString();
-    TDoc& doc = *doc_;
-    TDocPosition at = results_.Matches[std::size_t(row - 1)].Start;
+    const TRowTarget* target = TargetOf(row);
+    if (!target || !target->IsMatch || searching_) return WideString();
+    TDoc& doc = *target->Doc;
+    // Over the "Replace" link its hint.
+    POINT cursor{0, 0};
+    GetCursorPos(cursor);
+    const POINT at = list_->ScreenToClient(cursor);
+    const int index = list_->ItemAt(at.x, at.y);
+    const RECT link = ReplaceLinkRect(index);
+    if (index >= 0 && list_->RowData()[std::size_t(index)].Object == row && at.x >= link.left && at.x < link.right)
+        return Utf8ToWide(ReplaceLinkText);
+    TDocPosition pos = Results(doc).Matches[target->Match].Start;
     if (doc.ViewMode != vmPrintLayout) {
         // A view without pages counts the lines of the match's story.
-        doc.EnsurePosPaginated(at, false);
+        doc.EnsurePosPaginated(pos, false);
         Integer line = 1;
-        for (Integer p = doc.GetStoryFirstPar(doc.GetStoryOfPar(at.Par)); p >= 0 && p < at.Par; ++p)
+        for (Integer p = doc.GetStoryFirstPar(doc.GetStoryOfPar(pos.Par)); p >= 0 && p < pos.Par; ++p)
             line += doc.Par(p)->GetLineCount();
-        line += std::max<Integer>(0, doc.Par(at.Par)->FindLineOfChar(at.Offset, 0, false));
+        line += std::max<Integer>(0, doc.Par(pos.Par)->FindLineOfChar(pos.Offset, 0, false));
         return Utf8ToWide(Format("Line %d\r\rClick to select item in the document", line));
     }
-    const Integer page = doc.GetParPage(at.Par);
+    const Integer page = doc.GetParPage(pos.Par);
     if (page < 0) return WideString();
     return Utf8ToWide(Format("Page %d\r\rClick to select item in the document", page + 1));
+}
+
+RECT TFindPanel::ReplaceLinkRect(int row) const {
+    const auto& rows = list_->RowData();
+    if (!GetFindReplaceForm().MoreState || row < 0 || row >= static_cast<int>(rows.size())) return RECT{0, 0, 0, 0};
+    const TRowTarget* target = TargetOf(rows[std::size_t(row)].Object);
+    if (!target || !target->IsMatch) return RECT{0, 0, 0, 0};
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    const int width = TextWidthW(dc, Utf8ToWide(ReplaceLinkText));
+    DeleteDC(dc);
+    const RECT client = list_->ClientRect();
+    const int top = (row - list_->TopIndex()) * list_->ItemHeight;
+    return RECT{std::max<int>(client.left, client.right - 3 - width), top, client.right - 3, top + list_->ItemHeight};
+}
+
+void TFindPanel::DrawRow(HDC dc, int index, const RECT& rect, bool selected) {
+    const TBoardListBox::TRow& row = list_->RowData()[std::size_t(index)];
+    const TRowTarget* target = TargetOf(row.Object);
+    SetBkMode(dc, TRANSPARENT);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    const int y = rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2;
+    RECT text = rect;
+    // A match in the more state ends in its "Replace" link.
+    const RECT link = ReplaceLinkRect(index);
+    if (link.right > link.left) {
+        const int shift = rect.top - link.top;
+        text.right = std::max<int>(rect.left, link.left - ScaleByDpi(4));
+        const WideString face = Utf8ToWide(ReplaceLinkText);
+        const COLORREF old = GetTextColor(dc);
+        if (!selected) SetTextColor(dc, ReplaceLinkColor);
+        RECT face_rect{link.left, link.top + shift, link.right, link.bottom + shift};
+        ExtTextOutW(dc, face_rect.left, y, ETO_CLIPPED, &face_rect, face.data(), static_cast<int>(face.size()), nullptr);
+        const RECT underline{face_rect.left, y + tm.tmAscent + 1, face_rect.right, y + tm.tmAscent + 2};
+        HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
+        FillRect(dc, underline, brush);
+        DeleteObject(brush);
+        SetTextColor(dc, old);
+    }
+    if (!target || !target->IsMatch) {
+        // A document's name in bold.
+        const HGDIOBJ font = target && target->Heading ? SelectObject(dc, GetBoldDialogFont()) : HGDIOBJ(0);
+        const WideString face = Utf8ToWide(row.Text);
+        ExtTextOutW(dc, text.left + 3, y, ETO_CLIPPED, &text, face.data(), static_cast<int>(face.size()), nullptr);
+        if (font) SelectObject(dc, font);
+        return;
+    }
+    // A match: its number, the text before it and after it in grey, the
+    // found text in bold.
+    const TFindSnippet snippet = FindPageSnippet(*target->Doc, Results(*target->Doc).Matches[target->Match]);
+    const HGDIOBJ regular = GetCurrentObject(dc, OBJ_FONT);
+    const COLORREF plain = GetTextColor(dc);
+    const COLORREF context = selected ? plain : GetSysColor(COLOR_GRAYTEXT);
+    int x = text.left + 3;
+    const auto part = [&](WideString face, HGDIOBJ font, COLORREF color) {
+        std::replace(face.begin(), face.end(), u'\r', u' ');
+        SelectObject(dc, font);
+        SetTextColor(dc, color);
+        ExtTextOutW(dc, x, y, ETO_CLIPPED, &text, face.data(), static_cast<int>(face.size()), nullptr);
+        x += TextWidthW(dc, face);
+    };
+    part(Utf8ToWide(Format("%d.", static_cast<Integer>(target->Match + 1))) + u"\u00a0", regular, plain);
+    part(snippet.Before, regular, context);
+    part(snippet.Found, GetBoldDialogFont(), plain);
+    part(snippet.After, regular, context);
+    SelectObject(dc, regular);
+    SetTextColor(dc, plain);
 }
 
 void TFindPanel::AddSpecialSymbol(TEdit& box, TButton& button) {
@@ -478,6 +782,7 @@ void TFindPanel::Paint(HDC dc) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     const int m = ScaleByDpi(FindPageMargin);
     const int caption = ScaleByDpi(FindCaptionHeight);
+    ExtTextOut(dc, m, scopeLabelTop_, 0, nullptr, FindScopeCaption, static_cast<int>(std::strlen(FindScopeCaption)), nullptr);
     auto draw = [&](const AnsiString& text, int boxTop) {
         ExtTextOut(dc, m, boxTop - caption + ScaleByDpi(2), 0, nullptr, text.data(), static_cast<int>(text.size()),
                    nullptr);

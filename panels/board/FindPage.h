@@ -1,7 +1,12 @@
 #pragma once
 // The Find/Replace page of the Control Board: the Find and Replace dialog's
 // "Find what" and "Replace with" boxes beside the document, and every match
-// of the active document listed with its context. The page keeps no
+// listed with its context. "Search:" chooses the documents: the current
+// one, those selected together on the document bar (offered while two or
+// more are) or all open documents; over several the matches come grouped
+// under each document's name and count, a click on the name folding or
+// unfolding its matches. In the more state each match ends in a "Replace"
+// link that replaces that match alone. The page keeps no
 // options of its own: its boxes are the dialog's (what the person types
 // goes there, what the dialog holds shows here). The matches are gathered
 // in steps of about 100 ms between the person's input, so a long document
@@ -24,6 +29,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "find/FindPageResults.h"
 #include "panels/board/BoardPage.h"
@@ -31,6 +37,7 @@
 class TBoardListBox;
 class TButton;
 class TCheckBox;
+class TComboBox;
 class TEdit;
 class TTimer;
 
@@ -52,26 +59,51 @@ public:
     TButton& FindSymbolButton() { return *findSymbol_; }
     TButton& ReplaceSymbolButton() { return *replaceSymbol_; }
     TButton& MoreLessButton() { return *moreLess_; }
+    // "current document", "selected documents", "all documents", each
+    // with its scope number.
+    TComboBox& ScopeBox() { return *scopeBox_; }
     // The "Format" box and the format bar of the find (0) or replace (1)
     // pattern; the bar's buttons in fp* order.
     TCheckBox& FormatBox(Byte box) { return *formatBoxes_[box]; }
     TButton& FormatBarButton(Byte box, int part) { return *formatBars_[box][std::size_t(part)]; }
-    const TFindPageResults& Results() const { return results_; }
+    // What the search found in the document (nothing while it was not
+    // searched for the page's pattern).
+    const TFindPageResults& Results(TDoc& doc) const;
+    // A document of the scope is not searched to its end yet.
+    bool Searching() const { return searching_; }
+    // The documents the scope names: the active one (scope 0, or 1 while
+    // fewer than two documents are selected on the document bar), the
+    // selected ones, all open ones.
+    std::vector<TDoc*> DocumentsToSearch(TDoc& active) const;
     // The boxes were edited less than a second ago: the search waits.
     bool EditPending() const { return lastEdit_ != 0; }
     // "Results:", "Results (n...):" while the search runs, "Results (n):".
     const AnsiString& ResultsCaption() const { return caption_; }
 
-    // Selects the match of the list's chosen row in the document.
+    // Selects the match of the list's chosen row in its document (a
+    // document's name row folds or unfolds its matches).
     void GoToSelected();
-    // Selects every match in the document.
+    // Selects every match in each document.
     void SelectAll();
-    // Replaces every match with the Replace box's text (one undo step).
+    // Replaces every match with the Replace box's text (one undo step in
+    // each document).
     void ReplaceAll();
+    // Where the "Replace" link of a match's row lies in the list (empty on
+    // other rows and in the less state).
+    RECT ReplaceLinkRect(int row) const;
 
     void WndProc(TMessage& message) override;
 
 private:
+    // What a row of the list stands for: a match of a document, the
+    // document's name, or a line that only tells something.
+    struct TRowTarget {
+        TDoc* Doc = nullptr;
+        std::size_t Match = 0;
+        bool Heading = false;
+        bool IsMatch = false;
+    };
+    const TRowTarget* TargetOf(std::intptr_t object) const;
     void Paint(HDC dc);
     void Layout();
     // The dialog's more state switched; its "Format" box of a pattern
@@ -80,10 +112,19 @@ private:
     void FormatBoxClicked(Byte box);
     // The boxes take the dialog's texts unless the person is typing there.
     void MirrorDialog();
-    // The search starts again (the pattern, its options or the document
-    // changed).
-    void Restart(TDoc& doc);
+    // The scope box offers "selected documents" only while two or more
+    // are selected.
+    void UpdateScopeItems();
+    void ScopeChosen();
+    // The search starts again in every document (the pattern or its
+    // options changed).
+    void Restart();
     void ShowResults(const AnsiString& message);
+    // Selects a match in its document (its window activated); false when
+    // the row is no match.
+    bool GoToMatch(std::intptr_t object);
+    void ReplaceMatch(std::intptr_t object);
+    void DrawRow(HDC dc, int index, const RECT& rect, bool selected);
     void BoxChanged(TEdit& box);
     void BoxKey(TEdit& box, char16_t& key);
     // The special-symbol menu of the box; the chosen code replaces the
@@ -105,27 +146,37 @@ private:
     std::unique_ptr<TButton> findSymbol_;
     std::unique_ptr<TButton> replaceSymbol_;
     std::unique_ptr<TButton> moreLess_;
+    std::unique_ptr<TComboBox> scopeBox_;
     std::array<std::unique_ptr<TCheckBox>, 2> formatBoxes_;
     std::array<std::array<std::unique_ptr<TButton>, 4>, 2> formatBars_;
     // Brings the next search step while the document is not searched to
     // its end.
     std::unique_ptr<TTimer> stepTimer_;
-    TFindPageResults results_;
     AnsiString caption_ = "Results:";
+    // The documents searched at the last refresh, the active one among
+    // them; what each row of the list stands for (its object is the index
+    // plus 1).
+    std::vector<TDoc*> docs_;
     TDoc* doc_ = nullptr;
-    const TBoardDocState* state_ = nullptr;
-    // What the results were searched for.
+    std::vector<TRowTarget> targets_;
+    // 0 current document, 1 selected documents, 2 all documents.
+    Byte scope_ = 0;
+    bool searching_ = false;
+    // The page's search: what the documents' results answer (counted up
+    // when the pattern or its options change) and what was searched for.
+    Cardinal search_ = 1;
     WideString pattern_;
     Byte flags_ = 0;
     bool formatTicked_ = false;
     // The more state the controls are laid out for.
     bool laidOutMore_ = false;
-    Cardinal lastOperation_ = 0;
-    Integer lastUndoIndex_ = -2;
     // The tick count of the last edit of the boxes, 0 when none waits.
     Cardinal lastEdit_ = 0;
-    // The rows show this many matches.
-    std::size_t shown_ = std::size_t(-1);
+    // What the rows show: per document its count, whether its search ended
+    // and whether it is folded, the scope and the message; rebuilt only
+    // when it changes.
+    std::vector<std::size_t> shown_;
+    int scopeLabelTop_ = 0;
     // The boxes are being set from the dialog.
     bool mirroring_ = false;
 };

@@ -34,7 +34,7 @@ TIndexPanel::TIndexPanel() : TListPage("Index entries:", "<No index entries in d
         if (Doc()) PreviewMarkedObject(*Doc(), reinterpret_cast<TField*>(object), list.Enabled(), true);
     };
     List().Hint = " ";
-    List().OnHint = [](TBoardListBox& list, std::intptr_t object) { return list.CutOffText(object); };
+    List().CutOffHints = true;
 }
 
 TField* TIndexPanel::SelectedEntry() const {

@@ -6,6 +6,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/fields/Field.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -224,14 +225,34 @@ int TListsPanel::CaretRow(TDoc& doc, const std::vector<TBoardListBox::TRow>& row
 
 bool TListsPanel::CollectListParagraphs(TDoc& doc, const TAutoList& list, TCompoundFragment& out) {
     out.Clear();
-    const Integer last = doc.GetStoryLastPar(stMain);
-    for (Integer i = 0; i <= last && i < doc.ParCount(); ++i) {
+    // The edited header's or footer's paragraphs, else those of the main
+    // text and the notes.
+    Integer first = 0;
+    Integer last = doc.ParCount() - 1;
+    if (doc.EditedHeaderFooter) {
+        first = doc.EditedHeaderFooter->Range.Start.Par;
+        last = doc.EditedHeaderFooter->Range.End.Par;
+    }
+    for (Integer i = first; i <= last && i < doc.ParCount(); ++i) {
+        if (!doc.EditedHeaderFooter && doc.GetStoryOfPar(i) >= stHeadersFooters) break;
         if (doc.Par(i)->GetList() != &list) continue;
+        Integer end = doc.GetParLength(i);
+        // A cell's last paragraph keeps the cell's end out when the cell
+        // holds a paragraph of another list or of none.
+        TDocRange cell{};
+        if (doc.IsTablePar(i) && doc.GetCellRange(i, cell) && cell.End.Par == i) {
+            for (Integer p = cell.Start.Par; p <= cell.End.Par; ++p) {
+                if (doc.Par(p)->GetList() == &list) continue;
+                end = std::max<Integer>(0, end - 1);
+                break;
+            }
+        }
         TDocRange range{};
-        MakeDocRange(i, 0, i, doc.GetParLength(i), range);
+        MakeDocRange(i, 0, i, end, range);
         out.InsertItem(out.GetCount(), range);
     }
-    return out.GetCount() > 0;
+    // An empty fragment still holds its one empty range.
+    return !out.IsEmpty();
 }
 
 void TListsPanel::Activate(TDoc& doc, std::intptr_t object) {
@@ -239,7 +260,7 @@ void TListsPanel::Activate(TDoc& doc, std::intptr_t object) {
     if (list == nullptr) return;
     if (doc.PreviewActive) doc.CancelSelectionPreview();
     TPooledFragment ranges;
-    if (doc.EditedHeaderFooter || !CollectListParagraphs(doc, *list, *ranges)) {
+    if (!CollectListParagraphs(doc, *list, *ranges)) {
         ShowInfoMessage(
             "Sorry but this list actually includes no paragraphs, or such paragraphs are part of currently "
             "unavailable portions of this document.");

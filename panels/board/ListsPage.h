@@ -28,8 +28,11 @@ public:
 
     TComboBox& Filter() { return *filter_; }
 
-    // The paragraphs of the main text that belong to the list, each as a
-    // range over the whole paragraph; false when there are none.
+    // The paragraphs of the main text and the notes (of the edited header
+    // or footer while one is edited) that belong to the list, each as a
+    // range over the whole paragraph, less a cell's end mark where the
+    // cell holds paragraphs of another list or of none; false when there
+    // are none.
     static bool CollectListParagraphs(TDoc& doc, const TAutoList& list, TCompoundFragment& out);
 
     // Where a row draws its heading and its list's preview.

@@ -12,11 +12,13 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/FormatDescription.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardShell.h"
+#include "platform/gui/ComboBox.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -26,8 +28,8 @@
 namespace {
 
 constexpr int TitleHeight = 20;
+constexpr int ScopeBoxHeight = 21;
 constexpr Integer CategoryLinkLast = 7;
-constexpr Integer WholeDocumentLink = 51;
 constexpr Integer ChooseStyleLink = 70;
 constexpr Integer ChooseRangeStyleLink = 71;
 constexpr Integer FragmentLink = 200;
@@ -49,6 +51,9 @@ constexpr Integer DirectModeLink = 50;
 constexpr Integer EditStyleLink = 60;
 constexpr Integer EditUnusedStyleLink = 61;
 constexpr Integer EditLastStyleLink = 63;
+// The style links of a font group's and of a paragraph group's line.
+constexpr Integer FontStyleLink = 62;
+constexpr Integer ParagraphStyleLink = 63;
 constexpr Integer DeleteStyleLink = 65;
 constexpr Integer DeleteUnusedStylesLink = 66;
 constexpr Integer StyleParagraphsLink = 10500;
@@ -111,17 +116,23 @@ std::vector<TDocRange> SelectedRanges(const TDoc& doc) {
     return ranges;
 }
 
-const char* ScopeCaption(Byte scope) {
+const char* WholeScopeCaption(Byte scope) {
     switch (scope) {
-        case rsDocument: return "of whole document";
-        case rsSelection: return "of current selection";
-        default: return "at current cursor position";
+        case rsHeader: return "of active header";
+        case rsFooter: return "of active footer";
+        default: return "of whole document";
     }
 }
 
 }  // namespace
 
-TRevealPanel::TRevealPanel() : box_(std::make_unique<THyperBox>()) {
+TRevealPanel::TRevealPanel() : box_(std::make_unique<THyperBox>()), scopeBox_(std::make_unique<TComboBox>()) {
+    scopeBox_->Style = TComboBoxStyle::csDropDownList;
+    scopeBox_->SetParent(this);
+    scopeBox_->AddItem("at current cursor position");
+    scopeBox_->AddItem(WholeScopeCaption(rsDocument));
+    scopeBox_->SetItemIndex((Options.Internal.Flags & RevealWholeDocumentFlag) != 0 ? 1 : 0);
+    scopeBox_->OnChange = [this](TComboBox&) { ScopeChosen(); };
     box_->SetParent(this);
     box_->BackColor = GetSysColor(COLOR_WINDOW);
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) {
@@ -178,9 +189,24 @@ WideString TRevealPanel::LinkHint(Integer action, Integer argument) const {
         const TStyle& style = *doc_->Styles->Get(argument);
         if (action == EditUnusedStyleLink)
             return Utf8ToWide(style.GetDescription(true) + "\r\rClick to edit the style's default formatting.");
+        // What a paragraph of the style has: the character attributes that
+        // differ from the defaults (its font and size always) and the
+        // paragraph attributes that do; a font group's link the first, a
+        // paragraph group's the second alone.
+        TCharFormat chars = DefaultCharFormat;
+        TParFormat pars = DefaultParFormat;
+        style.GetEffectiveFormats(&chars, &pars, efKeepLanguage);
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (action == ParagraphStyleLink || (slot != csFont && slot != csSize && chars[slot] == DefaultCharFormat[slot]))
+                chars[slot] = UndefinedAttr;
+        for (int slot = 0; slot < ParFormatSlotCount; ++slot)
+            if (action == FontStyleLink || slot == psStyle || pars[slot] == DefaultParFormat[slot]) pars[slot] = UndefinedAttr;
+        AnsiString description;
+        DescribeFormatting(chars, pars, ", ", description, 0, &doc_->Objects);
+        if (description.empty()) return {};
         return Utf8ToWide(Format("Default formatting of the \"%s\" style:\r\r%s.\r\rClick to edit the style's "
                                  "default formatting.",
-                                 style.DisplayName.c_str(), style.GetDescription(false).c_str()));
+                                 style.DisplayName.c_str(), description.c_str()));
     }
     // The style of the paragraph where the fragment's last range starts.
     const char* styled = action == StyleParagraphsLink ? "Click to select the \"%s\" paragraphs"
@@ -225,9 +251,42 @@ void TRevealPanel::StateGone(const TBoardDocState& state) {
     if (&state == state_) Forget();
 }
 
+void TRevealPanel::UpdateScopeBox(TDoc& doc) {
+    updatingScope_ = true;
+    const char* const items[2] = {doc.HasSelection() ? "of current selection" : "at current cursor position",
+                                  WholeScopeCaption(RevealWholeScope(doc))};
+    bool changed = false;
+    for (int i = 0; i < 2; ++i) {
+        if (scopeBox_->Item(i) == items[i]) continue;
+        changed = true;
+    }
+    const int chosen = (Options.Internal.Flags & RevealWholeDocumentFlag) != 0 ? 1 : 0;
+    if (changed) {
+        scopeBox_->Clear();
+        for (const char* item : items) scopeBox_->AddItem(item);
+    }
+    if (changed || scopeBox_->ItemIndex() != chosen) scopeBox_->SetItemIndex(chosen);
+    updatingScope_ = false;
+    const bool comparing = BoardStateOf(doc).CompareState != 0;
+    if (comparing != comparing_) {
+        comparing_ = comparing;
+        scopeBox_->SetVisible(!comparing);
+        Invalidate();
+    }
+}
+
+void TRevealPanel::ScopeChosen() {
+    if (updatingScope_ || scopeBox_->ItemIndex() < 0) return;
+    if (scopeBox_->ItemIndex() == 1) Options.Internal.Flags |= RevealWholeDocumentFlag;
+    else Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+    BoardRequestUIUpdate();
+}
+
 void TRevealPanel::Layout() {
     const int m = ScaleByDpi(2);
-    const int top = ScaleByDpi(TitleHeight);
+    const int title = ScaleByDpi(TitleHeight);
+    scopeBox_->SetBounds(m, title, std::max(0, Width() - 2 * m), ScaleByDpi(ScopeBoxHeight));
+    const int top = title + ScaleByDpi(ScopeBoxHeight) + m;
     box_->SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
     if (box_->Width() > 0) box_->LayoutText(0, state_ ? &BoardStateOf(*doc_).RevealTopLine : nullptr);
 }
@@ -242,11 +301,7 @@ void TRevealPanel::Fill(TDoc& doc) {
     lastOperation_ = operation;
     lastUndoIndex_ = doc.UndoIndex;
     BuildRevealReport(doc, changed, report_);
-    const Byte scope = RevealScope(doc);
-    if (scope != scope_) {
-        scope_ = scope;
-        Invalidate();
-    }
+    UpdateScopeBox(doc);
     if (report_.Text == box_->Text && !otherDocument) return;
     box_->Text = report_.Text;
     box_->LayoutText(0, &state.RevealTopLine);
@@ -258,8 +313,6 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument, bool withCtrl) 
     const std::vector<TDocRange>* ranges = FragmentOf(argument);
     if (action >= 0 && action <= CategoryLinkLast) {
         Options.Internal.RevealCategories = static_cast<Byte>(Options.Internal.RevealCategories ^ (1 << action));
-    } else if (action == WholeDocumentLink) {
-        Options.Internal.Flags ^= RevealWholeDocumentFlag;
     } else if (action == DirectModeLink) {
         // Every document is looked at again in the other mode.
         Options.Internal.Flags ^= RevealDirectOnlyFlag;
@@ -482,13 +535,12 @@ void TRevealPanel::ApplyComparedFormats(TDoc& doc, Integer source) {
 }
 
 void TRevealPanel::EditScopeFormat(TDoc& doc, Integer action) {
-    // The whole document's formats go to its main text, the others to the
-    // selection (at the caret: what a format command there changes).
+    // The whole document's (or the edited header's) formats go to what the
+    // report covers, the others to the selection (at the caret: what a
+    // format command there changes).
     TPooledFragment target;
-    if (RevealScope(doc) == rsDocument) {
-        TDocRange text{};
-        doc.GetMainTextRange(text);
-        target->SetSingleRange(text.Start.Par, text.Start.Offset, text.End.Par, text.End.Offset);
+    if (const Byte scope = RevealScope(doc); scope < rsSelection) {
+        RevealScopeFragment(doc, scope, *target);
     } else if (action == ParagraphFormatLink) {
         const TPooledFragment pars(doc.GetSelectionOrCaretPar());
         target->Assign(*pars);
@@ -550,9 +602,19 @@ void TRevealPanel::Paint(HDC dc) {
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    const AnsiString caption = ScopeCaption(scope_);
-    ExtTextOut(dc, ScaleByDpi(4), ScaleByDpi(3), 0, nullptr, caption.data(), static_cast<int>(caption.size()),
-               nullptr);
+    // The title over the scope box; while comparing, the comparison's label
+    // centred above the report.
+    if (comparing_) {
+        SelectObject(dc, GetBoldDialogFont());
+        const AnsiString label = "Comparing formatting:";
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, tm);
+        ExtTextOut(dc, ScaleByDpi(2), std::max(0, (box_->Top() - tm.tmHeight) / 2), 0, nullptr, label.data(),
+                   static_cast<int>(label.size()), nullptr);
+        return;
+    }
+    const AnsiString title = "Reveal formatting";
+    ExtTextOut(dc, ScaleByDpi(2), ScaleByDpi(3), 0, nullptr, title.data(), static_cast<int>(title.size()), nullptr);
 }
 
 void TRevealPanel::WndProc(TMessage& message) {

@@ -1,9 +1,10 @@
 #pragma once
-// The Reveal formatting page of the Control Board: a line naming the scope
-// ("at current cursor position", "of current selection", "of whole
-// document") and the report in a hyperlink box, rebuilt only when its text
-// changes. The category headings fold, the check box switches to the
-// whole document, a fragment or object link selects those fragments (with
+// The Reveal formatting page of the Control Board: the title, a box choosing
+// the scope ("at current cursor position" or "of current selection", and
+// "of whole document", "of active header" or "of active footer") and the
+// report in a hyperlink box, rebuilt only when its text changes. While two
+// fragments are compared "Comparing formatting:" stands instead of the
+// title and the box. The category headings fold, a fragment or object link selects those fragments (with
 // Ctrl held it locks them, or unlocks them when they are locked), the
 // fold links list a line's ranges, and the links of the scope's, a line's
 // or a range's font format, paragraph format, language and style open
@@ -20,6 +21,7 @@
 #include "panels/board/BoardPage.h"
 #include "panels/board/RevealReport.h"
 
+class TComboBox;
 class THyperBox;
 struct THyperBoxHLink;
 
@@ -33,6 +35,9 @@ public:
     void StateGone(const TBoardDocState& state) override;
 
     THyperBox& Box() { return *box_; }
+    // Item 0 the selection or the caret, item 1 the whole document (the
+    // whole-document mode, "Internal" "Flags" bit 5).
+    TComboBox& ScopeBox() { return *scopeBox_; }
     const TRevealReport& Report() const { return report_; }
     // What a click on a link of the report does; withCtrl: the Ctrl key
     // was down.
@@ -77,12 +82,20 @@ private:
     bool RecordComparedFragment(TDoc& doc);
     void ApplyComparedFormats(TDoc& doc, Integer source);
 
+    // The box shows the scope as the options and the document have it.
+    void UpdateScopeBox(TDoc& doc);
+    void ScopeChosen();
+
     std::unique_ptr<THyperBox> box_;
+    std::unique_ptr<TComboBox> scopeBox_;
+    // The box is being set from the document, not by the person.
+    bool updatingScope_ = false;
+    // A comparison runs: the title and the box give way to its label.
+    bool comparing_ = false;
     TRevealReport report_;
     TDoc* doc_ = nullptr;
     const TBoardDocState* state_ = nullptr;
     // The history position of the last report: a change means an edit.
     Cardinal lastOperation_ = 0;
     Integer lastUndoIndex_ = -2;
-    Byte scope_ = rsCursor;
 };

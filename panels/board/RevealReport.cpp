@@ -9,8 +9,10 @@
 #include "document/model/fields/FieldResults.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
 #include "document/model/formatting/RevealedFormatting.h"
 #include "panels/board/BoardDocState.h"
+#include "panels/board/BoardShell.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatDescription.h"
@@ -26,7 +28,8 @@ namespace {
 constexpr Integer CategoryCount = 5;
 const char* const CategoryNames[CategoryCount] = {"Font formatting", "Paragraph formatting", "Styles", "Language",
                                                   "Objects and special characters"};
-const char* const Subjects[5] = {"The document", "", "", "The selection", "The text at current cursor position"};
+const char* const Subjects[5] = {"The document", "The active header", "The active footer", "The selection",
+                                 "The text at current cursor position"};
 
 WideString W(const AnsiString& text) { return Utf8ToWide(text); }
 
@@ -76,26 +79,6 @@ WideString FragmentsFace(std::size_t count) {
     return W(Format("\f%d\f %s", static_cast<Integer>(count), count == 1 ? "fragment" : "fragments"));
 }
 
-// The analysed fragment of the scope.
-void ScopeFragment(TDoc& doc, Byte scope, TCompoundFragment& out) {
-    if (scope == rsDocument) {
-        TDocRange range{};
-        doc.GetMainTextRange(range);
-        out.SetSingleRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset);
-        return;
-    }
-    if (scope == rsSelection) {
-        out.Assign(*doc.Selection);
-        return;
-    }
-    // The character before and the one after the caret, in its paragraph.
-    const Integer par = doc.Caret.Par;
-    const Integer length = doc.GetParLength(par);
-    const Integer start = std::max<Integer>(0, doc.Caret.Offset - 1);
-    const Integer end = std::min<Integer>(std::max<Integer>(0, length - 1), doc.Caret.Offset + 1);
-    out.SetSingleRange(par, start, par, std::max(start, end));
-}
-
 WideString KeyCode(const WideString& key) { return u"\004" + key + u"\004"; }
 
 // A link whose face is a picture of the shared glyph strip.
@@ -108,6 +91,8 @@ WideString PictureLink(Integer action, Integer argument, const WideString& key, 
 constexpr Integer EditRangePicture = 16;
 constexpr Integer UnfoldPicture = 19;
 constexpr Integer FoldPicture = 20;
+// The mark of a language a spellchecker serves.
+constexpr Integer SpellcheckerPicture = 14;
 
 Integer AddFragment(TRevealReport& out, std::vector<TDocRange> ranges, std::vector<Integer> slots = {}) {
     out.Fragments.push_back(std::move(ranges));
@@ -178,7 +163,8 @@ COLORREF ReportShade(COLORREF panel) {
 
 WideString Background(COLORREF color) { return W(Format("\020%u\020", static_cast<unsigned>(color))); }
 
-const char16_t* const IncludesLines[5] = {u"\rThe document includes:\r", u"", u"", u"\rThe selection includes:\r", u""};
+const char16_t* const IncludesLines[5] = {u"\rThe document includes:\r", u"\rThe active header includes:\r",
+                                          u"\rThe active footer includes:\r", u"\rThe selection includes:\r", u""};
 
 // The lines of one table (characters or paragraphs): one per value of an
 // attribute that does not cover the whole fragment, in bands by attribute.
@@ -229,7 +215,7 @@ AnsiString StyleName(const TDoc& doc, Integer style) {
     return doc.Styles->Get(style)->DisplayName;
 }
 
-const char* const LowerSubjects[5] = {"the document", "", "", "the selection",
+const char* const LowerSubjects[5] = {"the document", "the active header", "the active footer", "the selection",
                                       "the text at current cursor position"};
 
 // The direct-formatting mode's lines of one table (characters or
@@ -398,6 +384,12 @@ WideString LanguageName(Integer language) {
     return name;
 }
 
+// A language's name after the spellchecker's mark when one serves it.
+WideString MarkedLanguageName(Integer language) {
+    if (!BoardHasSpellchecker(language)) return LanguageName(language);
+    return W(Format("\022%d\022\xC2\xA0", SpellcheckerPicture)) + LanguageName(language);
+}
+
 // The entries of one slot (the paragraphs' style, the characters'
 // language), sorted by the name of their value.
 std::vector<std::size_t> EntriesOfSlot(const TRevealedFormatting& table, Integer slot,
@@ -543,8 +535,44 @@ void AppendReportCategoryHeading(WideString& text, Integer category, const char*
     text += u"\f\005";
 }
 
+void RevealScopeFragment(TDoc& doc, Byte scope, TCompoundFragment& out) {
+    if (scope == rsDocument) {
+        TDocRange range{};
+        doc.GetTextAndNotesRange(range);
+        out.SetSingleRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset);
+        if (doc.UpdateCollapsedRanges() > 0) doc.RemoveCollapsedParts(out);
+        return;
+    }
+    if ((scope == rsHeader || scope == rsFooter) && doc.EditedHeaderFooter) {
+        const TDocRange& range = doc.EditedHeaderFooter->Range;
+        out.SetSingleRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset);
+        return;
+    }
+    if (scope == rsSelection) {
+        out.Assign(*doc.Selection);
+        return;
+    }
+    // The character before and the one after the caret, in its paragraph.
+    const Integer par = doc.Caret.Par;
+    const Integer length = doc.GetParLength(par);
+    const Integer start = std::max<Integer>(0, doc.Caret.Offset - 1);
+    const Integer end = std::min<Integer>(std::max<Integer>(0, length - 1), doc.Caret.Offset + 1);
+    out.SetSingleRange(par, start, par, std::max(start, end));
+}
+
+Byte RevealWholeScope(const TDoc& doc) {
+    if (!doc.EditedHeaderFooter) return rsDocument;
+    // A footer is a section's object in one of the footer slots.
+    for (Integer i = 0; i < doc.Sections.Count(); ++i) {
+        const TSection* section = doc.Sections[i];
+        for (const int slot : {hfEvenFooter, hfOddFooter, hfFirstFooter})
+            if (section->HeaderFooters[slot] == doc.EditedHeaderFooter) return rsFooter;
+    }
+    return rsHeader;
+}
+
 Byte RevealScope(const TDoc& doc) {
-    if ((Options.Internal.Flags & RevealWholeDocumentFlag) != 0) return rsDocument;
+    if ((Options.Internal.Flags & RevealWholeDocumentFlag) != 0) return RevealWholeScope(doc);
     return doc.HasSelection() ? rsSelection : rsCursor;
 }
 
@@ -650,8 +678,13 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
         return;
     }
     const Byte scope = RevealScope(doc);
+    if (scope >= rsSelection && doc.IsAtRowEnd()) {
+        out.Text = u"\017The formatting information is unavailable because the selected fragment in the active "
+                   u"document contains only \"end of row\" characters.";
+        return;
+    }
     TPooledFragment fragment;
-    ScopeFragment(doc, scope, *fragment);
+    RevealScopeFragment(doc, scope, *fragment);
     // The collector reads the direct-formatting mode from the options.
     if (documentChanged) doc.ClearInspectionCache();
     doc.CollectFormats(*fragment);
@@ -671,8 +704,6 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     text += u"\r" + Link(50, direct ? u"\011" : u"\010") +
             u" Report only direct formatting (i.e. the formatting that doesn't match the formatting of the "
             u"corresponding paragraph styles)";
-    text += u"\r" + Link(51, (Options.Internal.Flags & RevealWholeDocumentFlag) != 0 ? u"\011" : u"\010") +
-            u" Report on the whole document";
 
     // Font formatting.
     AppendCategoryHeading(text, 0);
@@ -731,7 +762,7 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
     if (Expanded(3)) {
         const Integer language = commonChar[csLanguage];
         if (language != UndefinedAttr) {
-            text += u"\r" + subject + u" is marked as belonging to the " + Link(11000, LanguageName(language)) +
+            text += u"\r" + subject + u" is marked as belonging to the " + Link(11000, MarkedLanguageName(language)) +
                     u" language.";
         } else {
             const TRevealedFormatting& chars = *doc.Revealed[0];
@@ -740,7 +771,8 @@ void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out) {
             for (std::size_t i : entries) {
                 const WideString name = LanguageName(chars.Values[i]);
                 AppendFragmentLine(out, state, RangesOf(*chars.Fragments[i]), u"lang/" + name,
-                                   {u" associated with the ", 12000, name, u" language"}, 13000);
+                                   {u" associated with the ", 12000, MarkedLanguageName(chars.Values[i]), u" language"},
+                                   13000);
             }
         }
     }

@@ -2,10 +2,12 @@
 // The Reveal Formatting report: what the character and paragraph format,
 // the styles, the language and the objects of a scope of the document are,
 // as the text of a hyperlink box. The scope is the selection, the two
-// characters around the caret without one, or the whole main text. Each
+// characters around the caret without one, or, in the whole-document mode,
+// the main text and the notes (the edited header or footer while one is
+// edited). A selection or caret at row ends alone has no report. Each
 // category ("RevealCategories" bit n) is a heading link that folds it.
 // Links (the argument k names the k-th entry of Fragments): 0..7 the
-// category headings, 51 the whole-document check box; 200:k selects the
+// category headings; 200:k selects the
 // fragments of a line, 8000:k one range of an unfolded line, 1000+kind:k
 // the objects of a kind, 3000+type:k the fields of a type (3088 the
 // hyperlinks); 4900, 6250 and 11000 the scope's font format, paragraph
@@ -29,6 +31,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TCompoundFragment;
 class TDoc;
 
 struct TRevealReport {
@@ -57,7 +60,7 @@ constexpr Integer RevealObjectKinds = 18;
 constexpr Integer RevealLastSpecialCharacter = 12;
 
 // Report scopes.
-enum : Byte { rsDocument = 0, rsSelection = 3, rsCursor = 4 };
+enum : Byte { rsDocument = 0, rsHeader = 1, rsFooter = 2, rsSelection = 3, rsCursor = 4 };
 
 // "Internal" "Flags" bit 5: the report covers the whole document; bit 6:
 // it reports only the formatting that differs from the paragraphs' styles.
@@ -65,6 +68,13 @@ constexpr Integer RevealWholeDocumentFlag = 1 << 5;
 constexpr Integer RevealDirectOnlyFlag = 1 << 6;
 
 Byte RevealScope(const TDoc& doc);
+// The scope of the whole-document mode: rsHeader or rsFooter while one is
+// edited, else rsDocument.
+Byte RevealWholeScope(const TDoc& doc);
+// The analysed fragment of the scope: the whole document's main text and
+// notes without the text of collapsed headings, the edited header's or
+// footer's text, the selection, or the two characters around the caret.
+void RevealScopeFragment(TDoc& doc, Byte scope, TCompoundFragment& out);
 // The formats two compared fragments are told apart by (language, lists
 // and table nesting left out).
 void ComparedFormats(TDoc& doc, const std::vector<TDocRange>& fragment, TCharFormat& chars, TParFormat& pars);

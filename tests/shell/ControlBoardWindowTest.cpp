@@ -48,13 +48,16 @@
 #include "panels/board/DocMapPage.h"
 #include "panels/board/FindPage.h"
 #include "panels/board/ClipLibPage.h"
+#include "panels/board/RowHintWindow.h"
 #include "panels/board/FormatPalPage.h"
 #include "panels/clips/ClipLibFolder.h"
 #include "panels/clips/ClipLibrary.h"
 #include "panels/clips/InlinePreviewCache.h"
 #include "panels/palette/FormatPalette.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/ScrollBar.h"
 #include "platform/gui/ControlMessages.h"
 #include "foundation/app/App.h"
@@ -1002,6 +1005,20 @@ TEST_F(TControlBoardFixture, TheMapsCommandsFoldPromoteDemoteConvertSelectAndDel
              EXPECT_EQ(f.doc->ParCount(), 8);
              EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 1, 0, 1}));
          }},
+        // The last heading with its body goes whole: no empty heading is
+        // left at the document's end.
+        {"Delete the last heading and its body text", {4}, 6571,
+         [](TControlBoardFixture& f) {
+             EXPECT_EQ(f.doc->ParCount(), 8);
+             EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 1, 1, 0}));
+             EXPECT_EQ(f.ParText(7), "Body of two.");
+         }},
+        {"Delete a heading alone keeps its body text", {4}, 6570,
+         [](TControlBoardFixture& f) {
+             EXPECT_EQ(f.doc->ParCount(), 9);
+             EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 1, 1, 0}));
+             EXPECT_EQ(f.ParText(8), "Body of two point one.");
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1180,6 +1197,26 @@ TEST_F(TLongHeadingFixture, ACutOffHeadingShowsItsWholeTextInAHint) {
     const POINT at = Map().ClientToScreen(POINT{r.left - 1, r.top - 1});
     EXPECT_EQ(info.HintPos.x, at.x) << "over the heading";
     EXPECT_EQ(info.HintPos.y, at.y);
+
+    // Its own window, in the map's font: a larger font makes it wider and
+    // higher, as the rows are.
+    ASSERT_EQ(info.HintWindowClass, &TRowHintWindow::New);
+    const auto hintRect = [&] {
+        // The map takes its new font when it paints.
+        InvalidateRect(Map().Handle(), nullptr, false);
+        UpdateWindow(Map().Handle());
+        THintInfo again;
+        EXPECT_TRUE(hintAt(1, again));
+        return TRowHintWindow().CalcHintRect(1000, again.HintStr, again.HintData);
+    };
+    GetCommandManager().Execute(6564);  // "Small&est"
+    Refresh();
+    const RECT small = hintRect();
+    GetCommandManager().Execute(6560);  // "&Largest"
+    Refresh();
+    const RECT large = hintRect();
+    EXPECT_GT(large.right - large.left, small.right - small.left);
+    EXPECT_GT(large.bottom - large.top, small.bottom - small.top);
 }
 
 // A heading wider than the map brings a horizontal scroll bar under the
@@ -1314,7 +1351,7 @@ struct TFindPageFixture : TControlBoardFixture {
             Refresh();
             return !Page().EditPending();
         }, 10s));
-        for (int i = 0; i < 100 && !Page().Results().Finished; ++i) Refresh();
+        for (int i = 0; i < 100 && Page().Searching(); ++i) Refresh();
         Refresh();
     }
     TFindReplaceForm form_;
@@ -1522,7 +1559,7 @@ TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBa
     BoardShell().EditFindFormat = hook;
     Settle();
     EXPECT_EQ(edited, (std::vector<std::pair<Byte, int>>{{0, fpFont}}));
-    EXPECT_GT(Page().Results().Matches.size(), 0u) << "the format alone is searched for";
+    EXPECT_GT(Page().Results(*doc).Matches.size(), 0u) << "the format alone is searched for";
     EXPECT_TRUE(Page().SelectAllButton().Enabled());
 
     Page().FormatBox(1).SetChecked(true);
@@ -1537,6 +1574,158 @@ TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBa
     EXPECT_FALSE(form.ReplaceFormatTicked);
     EXPECT_TRUE(FindFormat.IsEmpty()) << "the format pattern went with its box";
     EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+}
+
+// "Search:" over several open documents: the matches come grouped under
+// each document's name and count; a click on a name folds its matches; a
+// match of another document goes there. "selected documents" is offered
+// only while two or more are selected on the document bar, and without
+// them the page searches the current document.
+struct TTwoDocumentsFindFixture : TFindPageFixture {
+    void SetUp() override {
+        TFindPageFixture::SetUp();
+        const std::string path = SandboxFile("other.rtf");
+        std::ofstream(path, std::ios::binary)
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard A dog.\\par\\pard One cat, two cats.\\par}";
+        ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+        other = d.Docs.Last();
+        other->Paginate(0, 0x7FFFFFFF);
+        doc->ActivateWindow();
+        Refresh();
+        ASSERT_EQ(GetActiveDoc(), doc);
+    }
+    void TearDown() override {
+        d.SelectedDocuments.Clear();
+        TFindPageFixture::TearDown();
+    }
+    std::vector<std::string> ScopeItems() {
+        std::vector<std::string> items;
+        for (int i = 0; i < Page().ScopeBox().Count(); ++i) items.push_back(Page().ScopeBox().Item(i));
+        return items;
+    }
+    // Chooses the next or the previous scope with the arrow keys, as on
+    // the keyboard.
+    void ScopeKey(WPARAM key) {
+        Page().ScopeBox().SetFocus();
+        InjectKey(key, 0, Page().ScopeBox().Handle());
+        Settle();
+    }
+    std::string OtherText(Integer par) {
+        TDocRange r;
+        MakeDocRange(par, 0, par, other->GetParLength(par) - 1, r);
+        return WideToUtf8(other->GetRangeTextW(r, 0));
+    }
+    TDoc* other = nullptr;
+};
+
+TEST_F(TTwoDocumentsFindFixture, AllDocumentsListsEachDocumentsMatchesUnderItsName) {
+    EXPECT_EQ(ScopeItems(), (std::vector<std::string>{"current document", "all documents"}));
+    Type(Page().FindBox(), "cat");
+    EXPECT_EQ(Page().ResultsCaption(), "Results (3):") << "the current document alone";
+    ScopeKey(VK_DOWN);
+    EXPECT_EQ(Page().ScopeBox().Item(Page().ScopeBox().ItemIndex()), "all documents");
+    EXPECT_EQ(Page().ResultsCaption(), "Results (5):");
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"\u25bc outline.rtf (3)", "1.\u00a0The cat sat on the mat.",
+                                        "2.\u00a0A cat and a catalogue.", "3.\u00a0A cat and a catalogue.",
+                                        "\u25bc other.rtf (2)", "1.\u00a0One cat, two cats.", "2.\u00a0One cat, two cats."}));
+
+    // A click on a name folds its matches, another unfolds them.
+    TBoardListBox& list = Page().List();
+    const auto click = [&](int row) {
+        const LPARAM at = At(5, row * list.ItemHeight + list.ItemHeight / 2 - list.TopIndex() * list.ItemHeight);
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        list.Perform(WM_LBUTTONUP, 0, at);
+        Refresh();
+    };
+    click(0);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"\u25ba outline.rtf (3)", "\u25bc other.rtf (2)",
+                                                     "1.\u00a0One cat, two cats.", "2.\u00a0One cat, two cats."}));
+    // A match of the other document selects it there, in its window.
+    DoubleClickRow(list, 3);
+    Refresh();
+    EXPECT_EQ(GetActiveDoc(), other);
+    ASSERT_TRUE(other->HasSelection());
+    EXPECT_EQ(other->Selection->GetItem(0)->Start.Par, 1);
+    EXPECT_EQ(other->Selection->GetItem(0)->Start.Offset, 13) << "the second match, in \"cats\"";
+    click(0);
+    EXPECT_EQ(list.Count(), 7) << "unfolded again";
+
+    // An edit of one document searches that one again.
+    other->Deselect(0);
+    other->SetCaretAt(0, 0, -1, 0);
+    TMemory typed;
+    for (const char c : std::string("cat ")) typed.AppendByte(static_cast<Byte>(c));
+    Word flags = 0;
+    other->PerformOperation(otInsertTypedText, {&typed, &flags});
+    Settle();
+    EXPECT_EQ(OtherText(0), "cat A dog.");
+    EXPECT_EQ(Page().ResultsCaption(), "Results (6):");
+    EXPECT_EQ(Texts(list)[4], "\u25bc other.rtf (3)");
+}
+
+TEST_F(TTwoDocumentsFindFixture, SelectedDocumentsIsOfferedWhileTwoAreSelectedElseTheCurrentOneIsSearched) {
+    const std::string path = SandboxFile("third.rtf");
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+                                             "\\pard No animal.\\par}";
+    ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+    TDoc* third = d.Docs.Last();
+    doc->ActivateWindow();
+    d.SelectedDocuments.Add(doc);
+    d.SelectedDocuments.Add(third);
+    Type(Page().FindBox(), "cat");
+    EXPECT_EQ(ScopeItems(), (std::vector<std::string>{"current document", "selected documents", "all documents"}));
+    ScopeKey(VK_DOWN);
+    EXPECT_EQ(Texts(Page().List()),
+              (std::vector<std::string>{"\u25bc outline.rtf (3)", "1.\u00a0The cat sat on the mat.",
+                                        "2.\u00a0A cat and a catalogue.", "3.\u00a0A cat and a catalogue.",
+                                        "\u25bc third.rtf (0)", "No matches."}))
+        << "the other document is not selected";
+    d.SelectedDocuments.Clear();
+    Settle();
+    EXPECT_EQ(ScopeItems(), (std::vector<std::string>{"current document", "all documents"}));
+    EXPECT_EQ(Page().ScopeBox().Item(Page().ScopeBox().ItemIndex()), "current document");
+    EXPECT_EQ(Texts(Page().List()).size(), 3u) << "the current document alone, without its name";
+}
+
+// Select All selects each document's matches there; Replace All replaces
+// in every document of the scope, one undo step in each; a match's
+// "Replace" link (more state only) replaces that match alone.
+TEST_F(TTwoDocumentsFindFixture, SelectAllReplaceAllAndTheReplaceLinksActOnEveryDocument) {
+    Type(Page().FindBox(), "cat");
+    ScopeKey(VK_DOWN);
+    ASSERT_EQ(Page().ResultsCaption(), "Results (5):");
+    Page().SelectAllButton().Click();
+    Refresh();
+    EXPECT_EQ(doc->Selection->GetCount(), 3);
+    EXPECT_EQ(other->Selection->GetCount(), 2);
+    EXPECT_EQ(GetActiveDoc(), doc) << "the current document stays active";
+
+    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
+    Type(Page().ReplaceBox(), "dog");
+    EXPECT_EQ(Page().ReplaceLinkRect(0).right, 0) << "no link on a name row";
+    const RECT link = Page().ReplaceLinkRect(6);
+    ASSERT_GT(link.right, link.left) << "a match's row ends in its link";
+    TBoardListBox& list = Page().List();
+    const LPARAM at = At((link.left + link.right) / 2, (link.top + link.bottom) / 2);
+    list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    list.Perform(WM_LBUTTONUP, 0, at);
+    Settle();
+    EXPECT_EQ(OtherText(1), "One cat, two dogs.") << "that match alone";
+    EXPECT_EQ(ParText(0), "The cat sat on the mat.");
+    EXPECT_EQ(Page().ResultsCaption(), "Results (4):");
+
+    const Integer undo[2] = {doc->UndoIndex, other->UndoIndex};
+    ASSERT_TRUE(Page().ReplaceAllButton().Enabled());
+    Page().ReplaceAllButton().Click();
+    Settle();
+    EXPECT_EQ(ParText(2), "A dog and a dogalogue.");
+    EXPECT_EQ(OtherText(1), "One dog, two dogs.");
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"\u25bc outline.rtf (0)", "No matches.", "\u25bc other.rtf (0)",
+                                                     "No matches."}));
+    EXPECT_EQ(doc->UndoIndex, undo[0] + 1);
+    EXPECT_EQ(other->UndoIndex, undo[1] + 1);
 }
 
 // An invalid pattern is shown with the reason the pattern compiler gives.
@@ -1685,6 +1874,32 @@ TEST_F(TLongBookmarkFixture, ABookmarkNameTheListCutsOffShowsWholeInItsHint) {
     ShowPage(board::pgBookmarks);
     auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
     EXPECT_EQ(RowHintAt(page.List(), 0), "Quarterly_results_of_the_northern_region");
+
+    // Rows 20 pixels high; the hint is its own window laid over the row,
+    // two pixels left of the list and one above the row, a row and two
+    // pixels high.
+    TBoardListBox& list = page.List();
+    EXPECT_EQ(list.ItemHeight, ScaleByDpi(20));
+    THintInfo info;
+    info.CursorPos = POINT{5, list.ItemHeight / 2};
+    ASSERT_EQ(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.HintWindowClass, &TRowHintWindow::New);
+    const POINT at = list.ClientToScreen(POINT{-2, -1});
+    EXPECT_EQ(info.HintPos.x, at.x);
+    EXPECT_EQ(info.HintPos.y, at.y);
+    const RECT r = TRowHintWindow().CalcHintRect(1000, info.HintStr, info.HintData);
+    EXPECT_EQ(r.bottom - r.top, list.ItemHeight + 2);
+    // The text in 9-point Arial, four pixels of room on each side.
+    LOGFONT lf;
+    lf.lfFaceName = "Arial";
+    lf.lfHeight = -ScaleByDpi(9 * 96 / 72);
+    HFONT arial = CreateFontIndirect(lf);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, arial);
+    const int width = TextWidthW(dc, info.HintStr);
+    DeleteDC(dc);
+    DeleteFont(arial);
+    EXPECT_EQ(r.right - r.left, width + 2 * 4 + 2);
 }
 
 TEST_F(TControlBoardPagesFixture, TheBookmarksPageListsTheBookmarksFollowsTheCaretAndGoesToOne) {
@@ -1898,6 +2113,33 @@ TEST_F(TControlBoardPagesFixture, TypingOnTheBookmarksPageFindsARowAndDeleteRemo
 }
 
 // Three bookmarks in text order: "zeta", "mid", "alpha".
+// A bookmark a hyperlink leads to: once it is deleted from the page, the
+// page offers to select the links left without it.
+struct TLinkedBookmarkFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard Go {\\field{\\*\\fldinst HYPERLINK \\\\l \"target\"}{\\fldrslt there}} now.\\par"
+               "\\pard The {\\*\\bkmkstart target}target{\\*\\bkmkend target} text.\\par}";
+    }
+};
+
+TEST_F(TLinkedBookmarkFixture, DeletingABookmarkALinkLeadsToOffersToSelectTheLink) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    ASSERT_EQ(Texts(page.List()), (std::vector<std::string>{"target"}));
+    ASSERT_EQ(doc->FindBrokenHyperlinks().size(), 0u);
+    page.List().SelectRow(0);
+    QueueModalAnswer(6);  // Yes: select them
+    page.DeleteSelected();
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer()) << "the question was not asked";
+    ClearModalAnswers();
+    ASSERT_TRUE(doc->HasSelection()) << "the link left without its bookmark is selected";
+    const TDocRange& link = *doc->Selection->GetItem(0);
+    EXPECT_EQ(link.Start.Par, 0);
+    EXPECT_EQ(link.Start.Offset, 3) << "at \"there\"";
+}
+
 struct TThreeBookmarksFixture : TControlBoardFixture {
     const char* Text() const override {
         return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
@@ -2018,6 +2260,63 @@ const char* ListedRtf =
 struct TListedFixture : TControlBoardFixture {
     const char* Text() const override { return ListedRtf; }
 };
+
+// A list's paragraphs in table cells: a cell the list fills is selected
+// with its end mark, a cell that also holds another paragraph without it.
+// A list used only in the header is out of reach until the header is
+// edited.
+struct TListInCellsFixture : TControlBoardFixture {
+    const char* Text() const override {
+        static const std::string rtf = [] {
+            std::string text = ListedRtf;
+            text.erase(text.rfind("\\pard\\ls1\\ilvl0\\fi-360\\li720 alpha"));
+            return text + "{\\header\\pard\\ls2\\ilvl0 heading dot\\par}"
+                          "\\trowd\\cellx3000\\cellx6000"
+                          "\\pard\\intbl\\ls1\\ilvl0 one\\par\\pard\\intbl\\ls1\\ilvl0 two\\cell"
+                          "\\pard\\intbl plain\\par\\pard\\intbl\\ls1\\ilvl0 three\\cell\\row"
+                          "\\pard after\\par}";
+        }();
+        return rtf.c_str();
+    }
+};
+
+TEST_F(TListInCellsFixture, ACellTheListFillsIsSelectedWithItsEndMark) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    ASSERT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1 (simple numbered)", "List 2 (simple bulleted)"}));
+    DoubleClickRow(page.List(), 0);
+    Refresh();
+    ASSERT_EQ(ParText(0), "one");
+    ASSERT_EQ(ParText(3), "three");
+    ASSERT_EQ(doc->Selection->GetCount(), 3);
+    const TDocRange& two = *doc->Selection->GetItem(1);
+    const TDocRange& three = *doc->Selection->GetItem(2);
+    EXPECT_EQ(two.End.Par, 1);
+    EXPECT_EQ(two.End.Offset, doc->GetParLength(1)) << "the cell's end mark too";
+    EXPECT_EQ(three.Start.Par, 3);
+    EXPECT_EQ(three.End.Offset, doc->GetParLength(3) - 1) << "the cell holds \"plain\": its end mark stays out";
+
+    doc->Deselect(0);
+    const auto& headerList = *reinterpret_cast<const TAutoList*>(page.List().RowData()[1].Object);
+    TPooledFragment found;
+    EXPECT_FALSE(TListsPanel::CollectListParagraphs(*doc, headerList, *found)) << "the header's list is out of reach";
+    QueueModalAnswer(1);
+    page.List().SelectRow(1);
+    page.ActivateSelected();
+    Refresh();
+    ClearModalAnswers();
+    EXPECT_FALSE(doc->HasSelection());
+
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    ASSERT_NE(doc->EditedHeaderFooter, nullptr);
+    Refresh();
+    page.List().SelectRow(1);
+    page.ActivateSelected();
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection()) << "editing the header, its list is selected";
+    EXPECT_EQ(doc->GetStoryOfPar(doc->Selection->GetItem(0)->Start.Par), stHeadersFooters);
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+}
 
 TEST_F(TListedFixture, TheListsPageListsTheListsFollowsTheSelectionAndSelectsAListsParagraphs) {
     ShowPage(board::pgLists);
@@ -3431,6 +3730,100 @@ TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {
 }
 
 // Bold twice, a tab, a non-breaking space, a PAGE field and a hyperlink.
+// The scope box: item 0 names the caret or the selection, item 1 the whole
+// document, which then takes in the notes (a tab in the footnote is
+// counted) and, while a header is edited, is that header. A caret or a
+// selection at row ends alone has no report.
+const char* ScopesRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard Noted{\\super\\chftn{\\footnote\\pard{\\super\\chftn} A\\tab note.}} text.\\par"
+    "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
+    "\\pard After.\\par}";
+
+struct TRevealScopesFixture : TRevealFixture {
+    const char* Text() const override { return ScopesRtf; }
+    TRevealPanel& Page() { return dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal)); }
+    std::vector<std::string> Items() {
+        std::vector<std::string> items;
+        for (int i = 0; i < Page().ScopeBox().Count(); ++i) items.push_back(Page().ScopeBox().Item(i));
+        return items;
+    }
+    void Choose(WPARAM key) {
+        Page().ScopeBox().SetFocus();
+        InjectKey(key, 0, Page().ScopeBox().Handle());
+        ProcessQueuedMessages();
+        Refresh();
+    }
+};
+
+TEST_F(TRevealScopesFixture, TheScopeBoxChoosesTheWholeDocumentWithItsNotesOrTheEditedHeader) {
+    doc->SetCaretAt(0, 2, -1, 0);
+    Refresh();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"at current cursor position", "of whole document"}));
+    EXPECT_EQ(Page().ScopeBox().ItemIndex(), 0);
+    EXPECT_FALSE(Has(Report(), "Report on the whole document")) << "the box replaces the check box";
+    EXPECT_FALSE(Has(Report(), "tab characters")) << Report();
+
+    Choose(VK_DOWN);
+    EXPECT_NE(Options.Internal.Flags & RevealWholeDocumentFlag, 0) << "item 1 is the whole-document mode";
+    EXPECT_TRUE(Has(Report(), "The document is formatted with")) << Report();
+    EXPECT_TRUE(Has(Report(), "tab characters: \f1\f")) << "the footnote's tab: " << Report();
+    Choose(VK_UP);
+    EXPECT_EQ(Options.Internal.Flags & RevealWholeDocumentFlag, 0);
+
+    doc->Select(0, 0, 0, 5, 0);
+    Refresh();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"of current selection", "of whole document"}));
+    EXPECT_TRUE(Has(Report(), "The selection is formatted with")) << Report();
+
+    // Editing the header, the whole-document item is the header.
+    doc->Deselect(0);
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    ASSERT_NE(doc->EditedHeaderFooter, nullptr);
+    Refresh();
+    EXPECT_EQ(Items()[1], "of active header");
+    Choose(VK_DOWN);
+    EXPECT_TRUE(Has(Report(), "The active header is formatted with")) << Report();
+    EXPECT_FALSE(Has(Report(), "tab characters")) << "the header alone: " << Report();
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    Refresh();
+    EXPECT_EQ(Items()[1], "of whole document");
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+}
+
+// A language a spellchecker serves shows the spellchecker's mark (picture
+// 14) before its name.
+TEST_F(TRevealScopesFixture, ALanguageWithASpellcheckerIsMarked) {
+    const auto hook = BoardShell().HasSpellchecker;
+    const std::string mark = "\x12" "14\x12\u00a0";
+    doc->SetCaretAt(0, 2, -1, 0);
+    for (const bool served : {true, false}) {
+        BoardShell().HasSpellchecker = [served](Integer) { return served; };
+        doc->ClearInspectionCache();
+        Refresh();
+        EXPECT_EQ(Has(Report(), (mark + "English").c_str()), served) << Report();
+    }
+    BoardShell().HasSpellchecker = hook;
+}
+
+TEST_F(TRevealScopesFixture, ACaretAtARowEndHasNoReport) {
+    Integer rowEnd = -1;
+    for (Integer par = 0; par < doc->ParCount() && rowEnd < 0; ++par)
+        if (doc->IsRowEndPar(par)) rowEnd = par;
+    ASSERT_GE(rowEnd, 0);
+    doc->SetCaretAt(rowEnd, 0, -1, 0);
+    Refresh();
+    EXPECT_EQ(Report(), "\017The formatting information is unavailable because the selected fragment in the active "
+                        "document contains only \"end of row\" characters.");
+    Options.Internal.Flags |= RevealWholeDocumentFlag;
+    Refresh();
+    EXPECT_TRUE(Has(Report(), "The document is formatted with")) << "the whole document has its report";
+    Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+    doc->SetCaretAt(rowEnd - 1, 0, -1, 0);
+    Refresh();
+    EXPECT_TRUE(Has(Report(), "The text at current cursor position is formatted with")) << "in a cell: " << Report();
+}
+
 const char* ObjectsRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
     "\\pard {\\b One}\\tab two {\\b three}\\~four.\\par"
@@ -3741,6 +4134,14 @@ TEST_F(TRevealDirectFixture, TheUnusedStylesAreListedAndTheirLinksDeleteThem) {
     EXPECT_EQ(atCaret[0], doc->Styles->IndexOfDisplayName("Quote"));
     EXPECT_TRUE(WideToUtf8(Page().LinkHint(60, atCaret[0])).rfind("Default formatting of the \"Quote\" style:", 0) == 0)
         << WideToUtf8(Page().LinkHint(60, atCaret[0]));
+    // The hint tells what a Quote paragraph has: its size and its
+    // italic; a font group's link the characters alone, a paragraph
+    // group's none (the style sets no paragraph attribute).
+    const std::string hint = WideToUtf8(Page().LinkHint(60, atCaret[0]));
+    EXPECT_NE(hint.find("12 pt"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("italic"), std::string::npos) << hint;
+    EXPECT_NE(WideToUtf8(Page().LinkHint(62, atCaret[0])).find("italic"), std::string::npos);
+    EXPECT_EQ(WideToUtf8(Page().LinkHint(63, atCaret[0])), "");
 }
 
 // The report menu's Collapse All and Expand All fold and unfold every
