@@ -306,8 +306,12 @@ bool TDocxReader::ReadPackage() {
     context_.CurPar = doc.Par(doc.ParCount() - 1);
     walk_.Story = &main_;
     walk_.Emitted = DefaultCharFormat;
+    // The body is read once, in order: each element's subtree goes as soon
+    // as it is read, so the tree and the text made from it are not both held
+    // whole.
     for (Integer i = 0; i < body->Count(); ++i) {
         ReadElement(body->Child(i));
+        body->Child(i)->FreeChildren();
         context_.ShowProgress();
     }
     ClosePendingMark();
