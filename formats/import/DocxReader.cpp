@@ -736,6 +736,12 @@ void TDocxReader::ReadRun(TXML* node) {
         TXML* child = node->Child(i);
         const AnsiString& tag = child->Tag;
         if (tag == "w:rPr") continue;
+        // Text, by far the commonest child, goes to the element walk before
+        // the other tags are tried.
+        if (tag == "w:t") {
+            ReadElement(child);
+            continue;
+        }
         if (tag == "w:br") {
             AnsiString type;
             child->GetWordAttribute("type", type);
