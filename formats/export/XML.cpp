@@ -449,10 +449,13 @@ void FreeXmlPools() {
 
 TXML::TXML(AnsiString tag) : Tag(std::move(tag)) {}
 
-TXML::~TXML() {
+TXML::~TXML() { FreeChildren(); }
+
+void TXML::FreeChildren() {
     // Frees the descendants without recursion, however deep the tree: each
     // node's children move to the pending list before the node goes.
     std::vector<std::unique_ptr<TXML>> pending = std::move(children_);
+    children_.clear();
     while (!pending.empty()) {
         std::unique_ptr<TXML> last = std::move(pending.back());
         pending.pop_back();

@@ -63,6 +63,9 @@ public:
     // Takes a node as the child at index (0 .. Count()), before the
     // children that stood there; like AppendChild otherwise.
     TXML* InsertChild(Integer index, std::unique_ptr<TXML> child);
+    // Frees the node's descendants (a reader done with part of a big tree);
+    // the node itself stays, without children.
+    void FreeChildren();
 
     // Queries: names are compared exactly, byte for byte.
     // The first attribute of that name; the value is left alone when none.

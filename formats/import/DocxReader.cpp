@@ -306,8 +306,12 @@ bool TDocxReader::ReadPackage() {
     context_.CurPar = doc.Par(doc.ParCount() - 1);
     walk_.Story = &main_;
     walk_.Emitted = DefaultCharFormat;
+    // The body is read once, in order: each element's subtree goes as soon
+    // as it is read, so the tree and the text made from it are not both held
+    // whole.
     for (Integer i = 0; i < body->Count(); ++i) {
         ReadElement(body->Child(i));
+        body->Child(i)->FreeChildren();
         context_.ShowProgress();
     }
     ClosePendingMark();
@@ -732,6 +736,12 @@ void TDocxReader::ReadRun(TXML* node) {
         TXML* child = node->Child(i);
         const AnsiString& tag = child->Tag;
         if (tag == "w:rPr") continue;
+        // Text, by far the commonest child, goes to the element walk before
+        // the other tags are tried.
+        if (tag == "w:t") {
+            ReadElement(child);
+            continue;
+        }
         if (tag == "w:br") {
             AnsiString type;
             child->GetWordAttribute("type", type);
@@ -789,15 +799,34 @@ void TDocxReader::ReadText(const WideString& text) {
     if (text.empty()) return;
     TPar* par = context_.CurPar;
     const int length = static_cast<int>(std::min<std::size_t>(text.size(), 0x7FFFFFFF));
-    std::string converted(static_cast<std::size_t>(length), '\0');
-    std::vector<int> runEnds;
-    std::vector<Integer> codePages;
-    SplitWideTextByCodePage(text.data(), converted.data(), length, runEnds, codePages);
     const Integer savedFont = walk_.RunFormat[csFont];
     const Integer runFont = savedFont != UndefinedAttr ? savedFont : walk_.ParRunBase[csFont];
     const int fontCodePage = runFont >= 0 && runFont != UndefinedAttr
                                  ? CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(runFont)))
                                  : 1252;
+    // Plain ASCII, most of the text of any document, goes in as its bytes
+    // in one step, as the character-by-character walk below would store it,
+    // unless that walk would first look for the run font's Western variant
+    // (which can add the variant to the font table).
+    const bool plain = std::all_of(text.begin(), text.begin() + length, [](WideChar c) {
+        return c >= 32 && c < 128 && c != u'\\' && c != u'{' && c != u'}';
+    });
+    const bool seeksVariant = fontCodePage != 0 && fontCodePage != 42 && fontCodePage != 1252 &&
+                              FontManager != nullptr && runFont >= 0 && runFont != UndefinedAttr;
+    if (plain && !seeksVariant) {
+        for (TMemory* stream : {&par->Content, &par->Codes}) {
+            const Integer at = stream->Size();
+            stream->SetSize(at + length);
+            std::copy(text.begin(), text.begin() + length, stream->Data() + at);
+        }
+        WriteDifferences();
+        ClosePendingMark();
+        return;
+    }
+    std::string converted(static_cast<std::size_t>(length), '\0');
+    std::vector<int> runEnds;
+    std::vector<Integer> codePages;
+    SplitWideTextByCodePage(text.data(), converted.data(), length, runEnds, codePages);
     int start = 0;
     for (std::size_t r = 0; r < runEnds.size(); ++r) {
         const int end = runEnds[r];

@@ -1,6 +1,7 @@
 // The RTF reader: destinations opened and the control words.
 
 #include <algorithm>
+#include <array>
 
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
@@ -47,6 +48,27 @@ constexpr TUnderlineWord kUnderlineWords[] = {
     {rw_ulthdash, 23},  {rw_ulthdashd, 25},  {rw_ulthdashdd, 26},  {rw_ulhwave, 27},      {rw_ulldash, 39},
     {rw_ululdbwave, 43}, {rw_ulthldash, 55},
 };
+
+// A word table as values by word code (-1: a word the table does not
+// hold), so that a word is looked up at once instead of by a scan of the
+// table; made once per table.
+template <typename TEntry, std::size_t N>
+std::array<Integer, RtfReaderWordCount> ValuesByCode(const TEntry (&table)[N], Integer TEntry::*value) {
+    std::array<Integer, RtfReaderWordCount> values{};
+    values.fill(-1);
+    for (const TEntry& entry : table) values[static_cast<std::size_t>(entry.Word)] = entry.*value;
+    return values;
+}
+
+Integer BorderStyleOfWord(Integer code) {
+    static const std::array<Integer, RtfReaderWordCount> styles = ValuesByCode(kBorderWords, &TBorderWord::Style);
+    return styles[static_cast<std::size_t>(code)];
+}
+
+Integer UnderlineKindOfWord(Integer code) {
+    static const std::array<Integer, RtfReaderWordCount> kinds = ValuesByCode(kUnderlineWords, &TUnderlineWord::Kind);
+    return kinds[static_cast<std::size_t>(code)];
+}
 
 Integer Clamp(Integer v, Integer low, Integer high) { return std::clamp(v, low, high); }
 
@@ -625,11 +647,10 @@ void TRtfReader::CharWord(Integer code, Integer n, bool has) {
         case rw_lang: SetChar(csLanguage, static_cast<Integer>(NormalizeLangId(static_cast<LongWord>(n)))); return;
         default: break;
     }
-    for (const TUnderlineWord& w : kUnderlineWords)
-        if (w.Word == code) {
-            SetChar(csUnderline, w.Kind);
-            return;
-        }
+    if (const Integer kind = UnderlineKindOfWord(code); kind >= 0) {
+        SetChar(csUnderline, kind);
+        return;
+    }
     if (ParWord(code, n, has)) return;
     if (SectionWord(code, n, has)) return;
     if (TableWord(code, n, has)) return;
@@ -923,11 +944,10 @@ bool TRtfReader::TableWord(Integer code, Integer n, bool has) {
             return true;
         default: break;
     }
-    for (const TBorderWord& w : kBorderWords)
-        if (w.Word == code) {
-            if (border_ != nullptr) border_->Style = w.Style;
-            return true;
-        }
+    if (const Integer style = BorderStyleOfWord(code); style >= 0) {
+        if (border_ != nullptr) border_->Style = style;
+        return true;
+    }
     return false;
 }
 

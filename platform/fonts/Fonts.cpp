@@ -15,6 +15,8 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/fonts/FontTables.h"
 #include "platform/text/CharSets.h"
@@ -93,14 +95,14 @@ public:
 
     Integer Advance(Word glyph) const { return glyph < advances_.size() ? advances_[glyph] : 0; }
 
-    // Left bearing and ink width of a glyph in design units.
-    void InkExtent(Word glyph, Integer& bearing, Integer& width) const {
-        bearing = 0;
-        width = 0;
-        if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-            bearing = Integer(face_->glyph->metrics.horiBearingX);
-            width = Integer(face_->glyph->metrics.width);
-        }
+    // Left bearing and ink width of a glyph in design units; each glyph is
+    // loaded once (they do not change with the size).
+    void InkExtent(Word glyph, Integer& bearing, Integer& width) {
+        const auto [at, added] = inks_.try_emplace(glyph, std::pair<Integer, Integer>{0, 0});
+        if (added && FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+            at->second = {Integer(face_->glyph->metrics.horiBearingX), Integer(face_->glyph->metrics.width)};
+        bearing = at->second.first;
+        width = at->second.second;
     }
 
     // The kerning pairs of the 'kern' table (sorted by left, then right
@@ -133,6 +135,7 @@ private:
     Integer index_ = 0;
     std::vector<Word> advances_;
     std::vector<Word> glyphCache_;
+    std::unordered_map<Word, std::pair<Integer, Integer>> inks_;
     bool kernRead_ = false;
     std::vector<TGlyphKernPair> kern_;
 };

@@ -320,6 +320,27 @@ TEST_F(XmlTest, DeepNestingLoadsOrGivesTheNestingError) {
     }
 }
 
+// A reader done with an element frees what is under it; the element keeps
+// its tag and attributes, its siblings stay whole, and a deep subtree goes
+// without recursion.
+TEST_F(XmlTest, FreeingAnElementsChildrenLeavesTheElementAndItsSiblings) {
+    std::string text = "<body><p id=\"1\"><r><t>one</t></r></p><p id=\"2\">";
+    for (int i = 0; i < 4000; ++i) text += "<a>";
+    for (int i = 0; i < 4000; ++i) text += "</a>";
+    text += "</p><p id=\"3\"><r><t>three</t></r></p></body>";
+    TXML* body = Parse(text);
+    ASSERT_EQ(body->Count(), 3);
+    body->Child(0)->FreeChildren();
+    body->Child(1)->FreeChildren();
+    EXPECT_EQ(body->Child(0)->Count(), 0);
+    EXPECT_EQ(body->Child(1)->Count(), 0);
+    WideString id;
+    EXPECT_TRUE(body->Child(1)->GetAttribute("id", id));
+    EXPECT_EQ(id, u"2");
+    EXPECT_EQ(body->Child(1)->Tag, "p");
+    EXPECT_EQ(body->Child(2)->FindChild("r")->FindChild("t")->Text, u"three");
+}
+
 TEST_F(XmlTest, AttributesLiveInTheJobsPools) {
     TXML root("r");
     TXML* a = root.AddChild("a");
