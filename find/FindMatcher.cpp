@@ -59,8 +59,6 @@ WideChar Fold(WideChar c) {
 
 bool SameWithoutCase(WideChar a, WideChar b) { return a == b || Fold(a) == Fold(b); }
 
-bool IsBoundary(const TToken& t) { return t.Kind >= tkWordStart && t.Kind <= tkParStart; }
-
 }  // namespace
 
 TFindMatcher::TFindMatcher(TDoc& doc, Byte options, const TFindFormat& format, const bool* cancel,
@@ -260,7 +258,7 @@ bool TFindMatcher::MatchBackReference(const TToken& token, const TDocPosition& p
     if (!group->Matched || CompareDocPositions(group->MatchStart, group->MatchEnd) >= 0) return true;
     // Boundaries at the group's start hold at the new start too.
     for (const auto& item : group->Items) {
-        if (!IsBoundary(*item)) break;
+        if (!item->IsBoundary()) break;
         if (item->Kind == tkWordStart && !IsWordStartAt(pos)) return false;
         if (item->Kind == tkWordEnd && !IsWordEndAt(pos)) return false;
         if (item->Kind == tkParStart && pos.Offset != 0) return false;
@@ -313,7 +311,7 @@ bool TFindMatcher::MatchSingleRepeat(TToken& item, const TDocPosition& pos, bool
         TDocPosition p = pos;
         while (Integer(ends.size()) - 1 < maximum && step(p)) {
             ends.push_back(p);
-            if (IsBoundary(item)) break;
+            if (item.IsBoundary()) break;
         }
         for (Integer j = Integer(ends.size()) - 1; j >= item.Minimum; --j)
             if (cont(ends[std::size_t(j)])) return true;

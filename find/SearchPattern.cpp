@@ -66,8 +66,6 @@ AnsiString NotAllowed(const AnsiString& what) { return "\"" + what + "\" is not 
 
 bool IsDigit(WideChar c) { return c >= '0' && c <= '9'; }
 
-bool IsBoundary(const TToken& t) { return t.Kind >= tkWordStart && t.Kind <= tkParStart; }
-
 bool IsAnyCharToken(const TToken& t) { return t.Kind == tkChar && t.Code == fcAnyChar; }
 
 // The ANSI code page of the current keyboard layout's language.
@@ -266,7 +264,7 @@ bool TCompiler::ReadRepetition(TToken& seq, bool barBefore) {
         ranged = true;
     }
     pos_ = p;
-    if (IsBoundary(*last)) {
+    if (last->IsBoundary()) {
         last->Minimum = last->Maximum = 1;
         return true;
     }
@@ -278,7 +276,7 @@ bool TCompiler::ReadRepetition(TToken& seq, bool barBefore) {
     } else if (last->Kind == tkSequence) {
         last->Greedy = false;
         for (const auto& item : last->Items)
-            if (!IsBoundary(*item) && !IsAnyCharToken(*item)) last->Greedy = true;
+            if (!item->IsBoundary() && !IsAnyCharToken(*item)) last->Greedy = true;
     } else {
         last->Greedy = true;
     }
@@ -415,7 +413,7 @@ bool TCompiler::CompileSequence(TToken& seq, Integer depth) {
                     if (!last) return Fail("\"@\" must be preceded by a character.");
                     if (barBefore) return Fail(NotAllowed("|@"));
                     ++pos_;
-                    if (IsBoundary(*last)) break;
+                    if (last->IsBoundary()) break;
                     if (last->Kind == tkSequence && AllItemsOptional(*last)) return Fail("");
                     last->Maximum = NoRepeatLimit;
                     last->Greedy = false;
@@ -446,7 +444,7 @@ bool TCompiler::CompileSequence(TToken& seq, Integer depth) {
                     ++pos_;
                     break;
                 case '>':
-                    if (last && IsBoundary(*last)) return Fail(NotAllowed("<>"));
+                    if (last && last->IsBoundary()) return Fail(NotAllowed("<>"));
                     Add(seq, MakeToken(tkWordEnd));
                     ++pos_;
                     break;
@@ -487,7 +485,7 @@ bool TCompiler::FinishSequence(TToken& seq, Integer depth) {
     }
     bool content = false;
     for (const auto& item : seq.Items)
-        if (!IsBoundary(*item)) content = true;
+        if (!item->IsBoundary()) content = true;
     if (!content) return Fail("");
     if (depth == 0 && (FindTextFlags & foWholeWords) && (!wildcards_ || FormatOnlySearch)) {
         if (seq.Items.front()->IsWordCharToken()) seq.Items.insert(seq.Items.begin(), MakeToken(tkWordStart));

@@ -85,6 +85,9 @@ public:
     void Reset();
     // The item is a word character for the whole-words boundaries.
     bool IsWordCharToken() const;
+    // The item matches a place, not text: a word, sentence or paragraph
+    // start or end.
+    bool IsBoundary() const { return Kind >= tkWordStart && Kind <= tkParStart; }
 
     Byte Kind = tkSequence;
     Integer Minimum = 1;

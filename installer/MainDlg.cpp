@@ -23,8 +23,6 @@ namespace {
 
 using namespace WizardLayout;
 
-constexpr int mrOk = 1, mrCancel = 2, mrAbort = 3, mrYes = 6;
-
 constexpr const char* RunningMessage =
     "A copy of Quorvane Word Processor is already running on your system.\r"
     "Please close any running instance(s) of Quorvane Word Processor, then click OK in this dialog.";
@@ -312,7 +310,7 @@ void TMainDlgForm::GoToPage(int from, int to) {
             plan_.WriteUpdateLog();
             if (FinishChkBx.Checked()) plan_.LaunchProgram();
             CloseAllowed = true;
-            ModalResult = mrOk;
+            ModalResult = mrOK;
             return;
         default: break;
     }

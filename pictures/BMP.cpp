@@ -7,13 +7,10 @@
 #include <cstring>
 
 #include "pictures/PictureLimits.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
-
-LongWord ReadLE32(const std::vector<Byte>& b, std::size_t at) {
-    return LongWord(b[at]) | (LongWord(b[at + 1]) << 8) | (LongWord(b[at + 2]) << 16) | (LongWord(b[at + 3]) << 24);
-}
 
 void PutLE16(std::vector<Byte>& out, Cardinal value) {
     out.push_back(static_cast<Byte>(value));
@@ -28,14 +25,17 @@ void PutLE32(std::vector<Byte>& out, Cardinal value) {
 }  // namespace
 
 std::unique_ptr<TBitmap> ReadBmp(const std::vector<Byte>& b) {
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') Abort();
-    const LongWord offBits = ReadLE32(b, 10);
-    const LongWord headerSize = ReadLE32(b, 14);
-    if (headerSize < 40 || 14 + Int64(headerSize) > Int64(b.size())) Abort();
-    const Integer width = static_cast<Integer>(ReadLE32(b, 18));
-    Integer height = static_cast<Integer>(ReadLE32(b, 22));
-    const Word bits = static_cast<Word>(b[28] | (b[29] << 8));
-    const LongWord compression = ReadLE32(b, 30);
+    TByteReader reader(b);
+    const std::uint32_t signature = reader.U16At(0);
+    const std::size_t offBits = reader.U32At(10);
+    const std::size_t headerSize = reader.U32At(14);
+    const Int64 width = reader.S32At(18);
+    Int64 height = reader.S32At(22);
+    const std::uint32_t bits = reader.U16At(28);
+    const LongWord compression = reader.U32At(30);
+    LongWord colors = reader.U32At(46);
+    if (reader.Failed() || signature != ('B' | 'M' << 8)) Abort();
+    if (headerSize < 40 || !reader.Has(14, headerSize)) Abort();
     const bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || (compression != 0 && compression != 3)) Abort();
@@ -49,31 +49,36 @@ std::unique_ptr<TBitmap> ReadBmp(const std::vector<Byte>& b) {
     default: Abort();
     }
     if (compression == 3 && bits != 32) Abort();
+    // Checked by division: a damaged width and height multiply past the
+    // range of the numbers.
     const Int64 rowBytes = PaddedRowBytes(width, bits);
-    if (rowBytes * height > MaxPictureBytes || offBits + rowBytes * height > Int64(b.size())) Abort();
+    if (height > MaxPictureBytes / rowBytes) Abort();
+    const auto pixelBytes = static_cast<std::size_t>(rowBytes * height);
+    if (!reader.Has(offBits, pixelBytes)) Abort();
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(format);
     // The colour table goes into the picture once it has its size (a
     // bitmap without pixels keeps no colours).
-    bitmap->SetSize(width, height);
+    bitmap->SetSize(static_cast<int>(width), static_cast<int>(height));
     if (bits <= 8) {
-        LongWord colors = ReadLE32(b, 46);
         if (colors == 0 || colors > (1u << bits)) colors = 1u << bits;
         const std::size_t at = 14 + headerSize;
-        if (at + colors * 4 > b.size()) Abort();
+        if (!reader.Has(at, colors * 4)) Abort();
         std::vector<RGBQUAD> palette(colors);
         for (LongWord i = 0; i < colors; ++i) {
-            palette[i].rgbBlue = b[at + i * 4];
-            palette[i].rgbGreen = b[at + i * 4 + 1];
-            palette[i].rgbRed = b[at + i * 4 + 2];
+            const Byte* entry = reader.DataAt(at + i * 4);
+            palette[i].rgbBlue = entry[0];
+            palette[i].rgbGreen = entry[1];
+            palette[i].rgbRed = entry[2];
             palette[i].rgbReserved = 0;
         }
         bitmap->SetPalette(palette);
     }
     const std::size_t copy = static_cast<std::size_t>(std::min<Int64>(rowBytes, bitmap->RowBytes()));
-    for (Integer y = 0; y < height; ++y) {
-        const Integer fileRow = topDown ? y : height - 1 - y;
-        std::memcpy(bitmap->ScanLine(y), b.data() + offBits + rowBytes * fileRow, copy);
+    const Byte* pixels = reader.DataAt(offBits);
+    for (Int64 y = 0; y < height; ++y) {
+        const Int64 fileRow = topDown ? y : height - 1 - y;
+        std::memcpy(bitmap->ScanLine(static_cast<int>(y)), pixels + rowBytes * fileRow, copy);
     }
     return bitmap;
 }

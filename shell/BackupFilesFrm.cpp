@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "foundation/system/FilesAndSystem.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 
@@ -19,11 +20,6 @@ std::size_t ExtensionStart(const AnsiString& path) {
     const std::size_t slash = path.rfind(PathDelim);
     if (dot == AnsiString::npos || (slash != AnsiString::npos && dot < slash)) return path.size();
     return dot;
-}
-
-AnsiString FileNameOf(const AnsiString& path) {
-    const std::size_t slash = path.rfind(PathDelim);
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -48,14 +44,14 @@ AnsiString MakeBackupFileName(const AnsiString& docFileName, const AnsiString& s
 }
 
 AnsiString StripBackupStamp(const AnsiString& backupPath) {
-    const AnsiString name = FileNameOf(backupPath);
+    const AnsiString name = PathFileName(backupPath);
     const std::size_t ext = ExtensionStart(name);
     const std::size_t keep = ext > std::size_t(BackupStampLength) ? ext - BackupStampLength : 0;
     return name.substr(0, keep) + name.substr(ext);
 }
 
 bool ParseBackupStamp(const AnsiString& backupPath, TDateTime& time) {
-    const AnsiString name = FileNameOf(backupPath);
+    const AnsiString name = PathFileName(backupPath);
     const std::size_t ext = ExtensionStart(name);
     if (ext < std::size_t(BackupStampLength)) return false;
     const AnsiString stamp = name.substr(ext - BackupStampLength, BackupStampLength);

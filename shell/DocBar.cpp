@@ -17,6 +17,7 @@
 #include "platform/gui/User.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/TextCompare.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
@@ -43,15 +44,6 @@ constexpr Integer SelectedDocumentsMenu = 150340;
 // Design pixels at 96 dpi on this screen.
 int S(int pixels) {
     return static_cast<int>(static_cast<Integer>(pixels) * ScreenPixelsPerInch() / 96);
-}
-
-AnsiString FileNameOf(const AnsiString& path) {
-    const std::size_t slash = path.find_last_of(PathDelim);
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
-}
-
-bool Inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 void RequestUIUpdate() {
@@ -117,7 +109,7 @@ void TDocBar::RebuildButtons() {
     TDocDispatcher& d = GetDocDispatcher();
     if ((Options.View.Flags & SortButtonsFlag) != 0) {
         d.Docs.Sort([](const TDoc* a, const TDoc* b) {
-            const int order = CompareText(FileNameOf(a->FileName), FileNameOf(b->FileName));
+            const int order = CompareText(PathFileName(a->FileName), PathFileName(b->FileName));
             return order != 0 ? order < 0 : a < b;
         });
     }
@@ -126,7 +118,7 @@ void TDocBar::RebuildButtons() {
     for (TDoc* doc : BarDocuments()) {
         TButton button;
         button.Document = doc;
-        const AnsiString name = FileNameOf(doc->FileName);
+        const AnsiString name = PathFileName(doc->FileName);
         button.FullCaption = extensions ? name : StripFileExt(name);
         button.Hint = doc->FileName;
         buttons_.push_back(button);
@@ -275,7 +267,7 @@ void TDocBar::Scroll(int direction) {
 
 Integer TDocBar::ButtonAt(POINT point) const {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        if (buttons_[i].Visible && Inside(buttons_[i].Rect, point)) return static_cast<Integer>(i);
+        if (buttons_[i].Visible && PtInRect(buttons_[i].Rect, point)) return static_cast<Integer>(i);
     }
     return -1;
 }
@@ -283,9 +275,9 @@ Integer TDocBar::ButtonAt(POINT point) const {
 Integer TDocBar::FindDropPosition(POINT point, bool& farOutside) const {
     const RECT bar{0, 0, width_, height_};
     farOutside = false;
-    if (!Inside(bar, point)) {
+    if (!PtInRect(bar, point)) {
         const RECT grown{-FarOutside, -FarOutside, width_ + FarOutside, height_ + FarOutside};
-        farOutside = !Inside(grown, point);
+        farOutside = !PtInRect(grown, point);
         return -1;
     }
     const TDocDispatcher& d = GetDocDispatcher();
@@ -439,7 +431,7 @@ void TDocBar::CheckHover() {
 }
 
 bool TDocBar::PressCloseButton(POINT point) {
-    if (!Inside(CloseButtonRect(), point)) return false;
+    if (!PtInRect(CloseButtonRect(), point)) return false;
     TDocDispatcher& d = GetDocDispatcher();
     TDoc* doc = buttons_[static_cast<std::size_t>(HoveredButton)].Document;
     HoveredButton = -1;
@@ -480,9 +472,9 @@ void TDocBar::WndProc(TMessage& message) {
             return;
         case WM_LBUTTONDOWN: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
-            if (ScrollButtonsVisible && Inside(ScrollBackRect, p)) {
+            if (ScrollButtonsVisible && PtInRect(ScrollBackRect, p)) {
                 if (ScrollBackEnabled) Scroll(-1);
-            } else if (ScrollButtonsVisible && Inside(ScrollForwardRect, p)) {
+            } else if (ScrollButtonsVisible && PtInRect(ScrollForwardRect, p)) {
                 if (ScrollForwardEnabled) Scroll(1);
             } else if (PressCloseButton(p)) {
                 pressed_ = -1;

@@ -23,6 +23,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/sys/Files.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/EncPswdForSaving.h"
@@ -367,11 +368,6 @@ bool TDocDispatcher::QueryCloseDocument(TDoc* doc) {
 
 namespace {
 
-AnsiString FolderOf(const AnsiString& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
-
 // The file as it lies below the folder when the folder was moved with it:
 // the shortest tail of the path's folders that exists there; empty when
 // none does.
@@ -407,7 +403,7 @@ bool TDocDispatcher::OpenProject(const AnsiString& given) {
 
     // The entries: "*" marks the active one; a bare name lies in the
     // project's folder.
-    const AnsiString folder = FolderOf(path);
+    const AnsiString folder = PathFolderWithSlash(path);
     struct TEntry {
         AnsiString Path;
         bool Active = false;

@@ -11,22 +11,13 @@
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/FileFormats.h"
+#include "platform/rtl/PathParts.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
 
 namespace {
 
 constexpr Integer CentredAlignment = 1;
-
-AnsiString FileNameOf(const AnsiString& path) {
-    const std::size_t slash = path.find_last_of(PathDelim);
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
-}
-
-AnsiString FolderOf(const AnsiString& path) {
-    const std::size_t slash = path.find_last_of(PathDelim);
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -67,7 +58,7 @@ bool TDocDispatcher::OpenPictureAsDocument(const AnsiString& path) {
     // format) in the folder of new documents, unless an open document has
     // that name already.
     const AnsiString name =
-        FolderOf(doc->FileName) + StripFileExt(FileNameOf(path)) + "." + FormatExtension(doc->FormatIndex);
+        PathFolderWithSlash(doc->FileName) + StripFileExt(PathFileName(path)) + "." + FormatExtension(doc->FormatIndex);
     if (FindDocByFileName(name, false) == nullptr) doc->FileName = name;
     doc->RequestUIUpdate();
     return true;

@@ -14,9 +14,6 @@ std::unique_ptr<TDocProject> CurrentDocProject;
 
 namespace {
 
-constexpr int mrRetry = 4;
-constexpr int mrIgnore = 5;
-
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWhole(const AnsiString& path, AnsiString& text) {
     try {

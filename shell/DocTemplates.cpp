@@ -16,6 +16,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/res/Resources.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
@@ -39,17 +40,6 @@ constexpr const char* TemplateExtensions[] = {"rtf", "doc", "docx", "cod", "wri"
 constexpr const char* TemplateFilter =
     "Document Templates (*.rtf;*.doc;*.docx;*.cod;*.wri;*.txt)|*.rtf;*.doc;*.docx;*.cod;*.wri;*.txt|"
     "All Files (*.*)|*.*";
-constexpr Word mrYes = 6;
-
-AnsiString FileNameOf(const AnsiString& path) {
-    const std::size_t slash = path.rfind(PathDelim);
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
-}
-
-AnsiString FolderOf(const AnsiString& path) {
-    const std::size_t slash = path.rfind(PathDelim);
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
 
 const TBuiltInTemplate* FindBuiltInTemplate(const AnsiString& fileName) {
     for (const TBuiltInTemplate& t : BuiltInTemplates) {
@@ -59,7 +49,7 @@ const TBuiltInTemplate* FindBuiltInTemplate(const AnsiString& fileName) {
 }
 
 bool HasTemplateExtension(const AnsiString& path) {
-    const AnsiString name = FileNameOf(path);
+    const AnsiString name = PathFileName(path);
     const std::size_t dot = name.rfind('.');
     if (dot == AnsiString::npos) return false;
     const AnsiString ext = name.substr(dot + 1);
@@ -131,7 +121,7 @@ bool TDocDispatcher::EnsureTemplatesFolder() const {
 
 bool TDocDispatcher::IsTemplatePath(const AnsiString& path) const {
     const AnsiString folder = GetTemplatesFolder();
-    if (FolderOf(path).size() < folder.size()) return false;
+    if (PathFolderWithSlash(path).size() < folder.size()) return false;
     return SameTextNoCase(path.substr(0, folder.size()), folder);
 }
 
@@ -144,7 +134,7 @@ bool TDocDispatcher::IsBuiltInTemplatePath(const AnsiString& path) const {
 }
 
 bool TDocDispatcher::LoadBuiltInTemplate(const AnsiString& path, TDoc& doc) const {
-    const TBuiltInTemplate* builtIn = FindBuiltInTemplate(FileNameOf(path));
+    const TBuiltInTemplate* builtIn = FindBuiltInTemplate(PathFileName(path));
     TResourceData data;
     if (builtIn == nullptr || !FindProgramResource(builtIn->Resource, TemplateResourceType, data)) return false;
     TDocOpeningOptions opening;
@@ -217,7 +207,7 @@ void TDocDispatcher::ListTemplatesAndOpenDocuments(TStrings& list) const {
 
 void TDocDispatcher::ChangeDefaultTemplate(const AnsiString& message, const std::function<void(TDoc&)>& apply) {
     const AnsiString name = GetTemplateNameForFormat(DefaultNewDocFormat());
-    const AnsiString shown = FileNameOf(name.empty() ? AnsiString(NormalTemplateName) : name);
+    const AnsiString shown = PathFileName(name.empty() ? AnsiString(NormalTemplateName) : name);
     const AnsiString question =
         Format("%s\r\rThis change will affect all new documents created from the \"%s\" template.", message, shown);
     if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) return;
@@ -234,7 +224,7 @@ void TDocDispatcher::ChangeDefaultTemplate(const AnsiString& message, const std:
             ShowErrorMessage(Format("Template \"%s\" could not be read; the change was not saved to it.", t.Path));
             return;
         }
-        CreateFolderPath(FolderOf(t.Path));
+        CreateFolderPath(PathFolderWithSlash(t.Path));
         t.Doc->FileName = t.Path;
     }
     t.Doc->Save();
@@ -267,7 +257,7 @@ bool SelectTemplate(AnsiString& name, const AnsiString& title) {
         const AnsiString proposal = name.empty() ? AnsiString() : folder + name;
         const bool exists = !proposal.empty() && FileExists(proposal);
         dialog.FileName = exists ? proposal : AnsiString();
-        dialog.InitialDir = exists ? FolderOf(proposal) : folder;
+        dialog.InitialDir = exists ? PathFolderWithSlash(proposal) : folder;
         if (!dialog.Execute()) return false;
         const AnsiString chosen = ExpandFileName(dialog.FileName);
         if (dispatcher.IsTemplatePath(chosen)) {

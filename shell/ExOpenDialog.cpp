@@ -8,16 +8,12 @@
 #include "dialogs/files/EdtFldrHistoryLstFrm.h"
 #include "foundation/tables/FileFormats.h"
 #include "formats/import/EncryptedInput.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/TextCompare.h"
 #include "shell/DocDisp.h"
 #include "shell/files/FilePreviewPanel.h"
 
 namespace {
-
-AnsiString FolderOf(const AnsiString& path) {
-    const std::size_t slash = path.find_last_of(PathDelim);
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
 
 constexpr unsigned SaveDialogOptions = TFileDialog::ofOverwritePrompt | TFileDialog::ofHideReadOnly |
                                        TFileDialog::ofPathMustExist | TFileDialog::ofNoReadOnlyReturn;
@@ -53,7 +49,7 @@ void SetUp(TExOpenDialog& dialog, const char* title, const AnsiString& filter, c
 }  // namespace
 
 bool TExOpenDialog::Execute() {
-    if (InitialDir.empty()) InitialDir = FolderOf(FileName);
+    if (InitialDir.empty()) InitialDir = PathFolderWithSlash(FileName);
     if (InitialDir.empty()) InitialDir = GetCurrentFolder();
     OfferReadOnly = ReadOnly;
     SizePercent = ::Options.Internal.OpenDlgSize;
@@ -71,7 +67,7 @@ bool TExOpenDialog::Execute() {
     ReadOnly = chosen && ReadOnlyChosen;
     if (chosen && FolderHistory != nullptr) {
         for (const AnsiString& file : Files) {
-            const AnsiString folder = FolderOf(file);
+            const AnsiString folder = PathFolderWithSlash(file);
             if (!folder.empty()) FolderHistory->AddRecent(folder);
         }
     }

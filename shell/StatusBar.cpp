@@ -91,10 +91,6 @@ Integer FilledBlocks(Integer position, Integer maximum) {
     return maximum == 0 ? 0 : MulDiv(position, ProgressBlocks, maximum);
 }
 
-bool Inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 bool IsDraftView(Byte mode) {
     return mode == vmDraft || mode == vmDraftWrapped;
 }
@@ -470,7 +466,7 @@ void TStatusBar::Layout(int width) {
 Byte TStatusBar::SectionAt(POINT point) const {
     if (GetActiveDoc() == nullptr || mode_ != 0) return NoSection;
     for (int i = 0; i < SectionCount; ++i) {
-        if (Inside(panels_[i].Rect, point)) return static_cast<Byte>(i);
+        if (PtInRect(panels_[i].Rect, point)) return static_cast<Byte>(i);
     }
     return NoSection;
 }
@@ -506,7 +502,7 @@ Integer TStatusBar::ZoomAtTrackPoint(int x) const {
 
 Byte TStatusBar::SliderPartAt(POINT point) const {
     const RECT& r = panels_[sbZoomSlider].Rect;
-    if (!Inside(r, point)) return NoSection;
+    if (!PtInRect(r, point)) return NoSection;
     const int side = (r.bottom - r.top) - 2 * PaddingY + 2 * ScaleByDpi(1);
     if (point.x < r.left + side) return zpMinus;
     if (point.x >= r.right - side) return zpPlus;

@@ -23,13 +23,12 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/system/Memory.h"
 
 namespace {
 
-constexpr Integer EnvelopeAddressStyle = 36;
-constexpr Integer EnvelopeReturnStyle = 37;
 // A No. 10 envelope when the options hold no size.
 constexpr Integer DefaultEnvelopeWidth = 13680;
 constexpr Integer DefaultEnvelopeHeight = 5940;
@@ -49,14 +48,14 @@ const char* const EnvelopeStyleTemplate =
 Integer OrDefault(Integer value, Integer fallback) { return value > 0 ? value : fallback; }
 
 bool HasEnvelopeStyles(const TDoc& scratch) {
-    return scratch.Styles && scratch.Styles->IndexOfBuiltIn(EnvelopeAddressStyle) >= 0 &&
-           scratch.Styles->IndexOfBuiltIn(EnvelopeReturnStyle) >= 0;
+    return scratch.Styles && scratch.Styles->IndexOfBuiltIn(bsEnvelopeAddress) >= 0 &&
+           scratch.Styles->IndexOfBuiltIn(bsEnvelopeReturn) >= 0;
 }
 
 // Imports the envelope styles the document lacks.
 void ImportEnvelopeStyles(TDoc& doc, const TDoc& scratch) {
     std::vector<Integer> chosen;
-    for (Integer id : {EnvelopeAddressStyle, EnvelopeReturnStyle}) {
+    for (Integer id : {bsEnvelopeAddress, bsEnvelopeReturn}) {
         const Integer index = scratch.Styles->IndexOfBuiltIn(id);
         if (index >= 0 && doc.Styles->IndexOfBuiltIn(id) < 0) chosen.push_back(index);
     }
@@ -221,12 +220,12 @@ void AddEnvelope(TDoc& doc, const AnsiString& deliveryAddress, const AnsiString&
 
     Integer used = 0;
     if (!returnAddress.empty()) {
-        used = AddressBlock(doc, returnAddress, EnvelopeReturnStyle,
+        used = AddressBlock(doc, returnAddress, bsEnvelopeReturn,
                             width * OrDefault(envelope.ReturnLeft, 1000) / PositionScale,
                             height * OrDefault(envelope.ReturnTop, 1000) / PositionScale, false, width);
     }
     const Integer deliveryTop = height * OrDefault(envelope.DeliveryTop, 5000) / PositionScale;
-    AddressBlock(doc, deliveryAddress, EnvelopeAddressStyle,
+    AddressBlock(doc, deliveryAddress, bsEnvelopeAddress,
                  width * OrDefault(envelope.DeliveryLeft, 4000) / PositionScale, std::max<Integer>(0, deliveryTop - used),
                  true, width);
     doc.GetPostActions().CaretTarget = doc.Caret;

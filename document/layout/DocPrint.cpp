@@ -27,6 +27,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/tables/PaperSizes.h"
 #include "pictures/ColorReduction.h"
@@ -39,8 +40,6 @@ namespace {
 
 bool PrintingNow = false;
 
-constexpr Integer EnvelopeAddressStyle = 36;
-constexpr Integer EnvelopeReturnStyle = 37;
 // "Would you like to print the attached envelope(s) too?"
 constexpr Byte EnvelopesQuestion = 18;
 constexpr Word ResultYes = 6;
@@ -877,8 +876,8 @@ bool IsPrintingInProgress() { return PrintingNow; }
 Integer CountEnvelopePages(TDoc& doc) {
     const TStyleList* styles = doc.Styles.get();
     if (styles == nullptr) return 0;
-    const Integer address = styles->IndexOfBuiltIn(EnvelopeAddressStyle);
-    const Integer ret = styles->IndexOfBuiltIn(EnvelopeReturnStyle);
+    const Integer address = styles->IndexOfBuiltIn(bsEnvelopeAddress);
+    const Integer ret = styles->IndexOfBuiltIn(bsEnvelopeReturn);
     if (address < 0 && ret < 0) return 0;
     Integer count = 0;
     for (Integer page = doc.Pages.Count() - 1; page >= 1; --page) {

@@ -24,6 +24,7 @@
 #include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/fonts/Kerning.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/TabManager.h"
@@ -79,16 +80,6 @@ Byte ToUpperCase(Byte c) {
     if (c == 0xFF) return 0x9F;
     if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<Byte>(c - 16);
     return c;
-}
-
-bool Overlaps(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-LongWord ReadValue(const Byte* tag) {
-    LongWord v;
-    std::memcpy(&v, tag + 3, sizeof v);
-    return v;
 }
 
 enum class TAdd { Added, Ended, RolledBack };
@@ -289,7 +280,7 @@ bool TFill::FitsBesideShapes(const Integer* endTwips, Integer ascent, Integer de
     for (RECT& s : w.Segments) s.bottom = s.top + w.RowHeight;
     for (std::size_t i = 0; i + 1 < w.Segments.size(); ++i) {
         for (const RECT& r : w.Exclusions) {
-            if (!Overlaps(w.Segments[i], r)) continue;
+            if (!RectsOverlap(w.Segments[i], r)) continue;
             w.Segments = saved;
             w.X = NoNextX;
             return false;
@@ -299,7 +290,7 @@ bool TFill::FitsBesideShapes(const Integer* endTwips, Integer ascent, Integer de
     if (x > w.Right) probe.left = 0;
     bool hit = false;
     for (const RECT& r : w.Exclusions) {
-        if (!Overlaps(probe, r)) continue;
+        if (!RectsOverlap(probe, r)) continue;
         hit = true;
         w.X = r.right;
         break;
@@ -310,7 +301,7 @@ bool TFill::FitsBesideShapes(const Integer* endTwips, Integer ascent, Integer de
         moved = false;
         const RECT strip{w.X, probe.top, w.X + 1, probe.top + std::max(w.RowHeight, 1)};
         for (const RECT& r : w.Exclusions) {
-            if (Overlaps(strip, r)) {
+            if (RectsOverlap(strip, r)) {
                 w.X = r.right;
                 moved = true;
             }
@@ -711,7 +702,7 @@ bool TFill::Break(Byte code) {
     if (atEnd) return true;
     // The objects that close right after the break belong to this line.
     while (pos_ + ContentTagSize <= span_.Left && span_.Ptr[pos_] == 0 && span_.Ptr[pos_ + 1] == tcCloseObject) {
-        CloseObject(ReadValue(span_.Ptr + pos_));
+        CloseObject(ContentTagValue(span_.Ptr + pos_));
         pos_ += ContentTagSize;
     }
     line_.StreamLength = pos_;
@@ -923,7 +914,7 @@ void TFill::Run() {
             continue;
         }
         const Byte code = at[1];
-        const LongWord value = ReadValue(at);
+        const LongWord value = ContentTagValue(at);
         if (line_.CharCount > lastBreak_) tagInWord_ = true;
         bool goOn = true;
         if (code <= tcLastAttribute) {
@@ -973,7 +964,7 @@ AnsiString AutoNoteMarkText(const TDoc& doc, const Byte* content, Integer at) {
          p -= ContentTagSize) {
         const Byte* tag = content + p - ContentTagSize;
         if (tag[1] != tcOpenObject) continue;
-        const TField* field = doc.Objects.FindAs<TField>(ReadValue(tag));
+        const TField* field = doc.Objects.FindAs<TField>(ContentTagValue(tag));
         if (field == nullptr) continue;
         if (field->Kind == fkNoteReference) return field->MarkText;
         // A mark right at the start of a note's text is the note's own.

@@ -13,15 +13,12 @@
 #include "document/model/Par.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldResults.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/TabManager.h"
 
 namespace {
-
-bool Overlaps(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 
 bool IsDraftView(const TDoc* doc) {
     return doc != nullptr && (doc->ViewMode == vmDraft || doc->ViewMode == vmDraftWrapped);
@@ -58,7 +55,7 @@ bool FindNextBandTop(const TWrapContext& wrap, Integer startX, Integer& y, Integ
             moved = false;
             const RECT probe{probeX, candidate, probeX + wrap.MinimumWidth, candidate + height};
             for (const RECT& r : wrap.Exclusions) {
-                if (!Overlaps(probe, r)) continue;
+                if (!RectsOverlap(probe, r)) continue;
                 probeX = r.right;
                 nearest = std::min(nearest, static_cast<Integer>(r.bottom) - candidate);
                 moved = true;
@@ -219,7 +216,7 @@ void TPar::BreakLines(Integer fromLine, Integer width, TWrapContext* wrap) {
                             bottom};
             Integer right = wrap->Right;
             for (const RECT& r : wrap->Exclusions) {
-                if (Overlaps(wide, r) && r.left >= wide.left) right = std::min(right, static_cast<Integer>(r.left));
+                if (RectsOverlap(wide, r) && r.left >= wide.left) right = std::min(right, static_cast<Integer>(r.left));
             }
             line->Width = right;
             segments.push_back(line);
@@ -246,7 +243,7 @@ void TPar::BreakLines(Integer fromLine, Integer width, TWrapContext* wrap) {
         if ((line->Flags & lfExplicitTop) == 0) continue;
         const RECT r{0, line->Top, wrap->Right, line->Top + line->Height};
         for (const RECT& e : wrap->Exclusions) {
-            if (Overlaps(r, e)) Flags |= pfWrapsAroundShapes;
+            if (RectsOverlap(r, e)) Flags |= pfWrapsAroundShapes;
         }
     }
 }

@@ -12,10 +12,6 @@ bool InSet(Cardinal set, Byte code) {
     return code < 32 && (set >> code) & 1;
 }
 
-Cardinal ReadValue(const Byte* p) {
-    return Cardinal(p[0]) | Cardinal(p[1]) << 8 | Cardinal(p[2]) << 16 | Cardinal(p[3]) << 24;
-}
-
 // A whole tag starts at offset.
 bool TagAt(const Byte* data, Integer size, Integer offset) {
     return offset + ContentTagSize <= size && data[offset] == 0;
@@ -54,7 +50,7 @@ bool MarkerGoesBefore(const Byte* t, const Byte* p, const TDocObjectTable* objec
     if (pCode <= tcLastAttribute) return true;
     bool pMarker = pCode == tcOpenObject || pCode == tcCloseObject;
     if (!pMarker) return false;
-    Cardinal tHandle = ReadValue(t + 3), pHandle = ReadValue(p + 3);
+    Cardinal tHandle = ContentTagValue(t), pHandle = ContentTagValue(p);
     const TField* tf = FieldOf(objects, tHandle);
     const TField* pf = FieldOf(objects, pHandle);
     Byte tKind = KindOf(tf), pKind = KindOf(pf);
@@ -129,7 +125,7 @@ public:
                 continue;
             }
             Byte code = data_[r + 1];
-            Cardinal value = ReadValue(data_ + r + 3);
+            Cardinal value = ContentTagValue(data_ + r);
             if (code <= tcLastAttribute) {
                 Attribute(r, code, static_cast<Integer>(value));
             } else {
@@ -278,7 +274,7 @@ bool TContentStream::ItemAt(Integer offset, TContentItem& item) const {
         item.IsTag = true;
         item.Length = ContentTagSize;
         item.Code = data_[offset + 1];
-        item.Value = ReadValue(data_ + offset + 3);
+        item.Value = ContentTagValue(data_ + offset);
         return true;
     }
     item.IsTag = false;
@@ -368,7 +364,7 @@ TDocObject* TContentStream::GetSectionBreak(const TDocObjectTable* objects) cons
         Byte code = data_[p + 1];
         if (code == tcOpenObject || code == tcCloseObject) continue;
         if (code != tcSectionBreak || !objects) return nullptr;
-        return objects->Find(ReadValue(data_ + p + 3), TDocObjectKind::Section);
+        return objects->Find(ContentTagValue(data_ + p), TDocObjectKind::Section);
     }
     return nullptr;
 }

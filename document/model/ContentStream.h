@@ -26,6 +26,11 @@
 
 constexpr int ContentTagSize = 8;
 
+// The value of the whole tag at tag: its bytes 3 to 6, little-endian.
+inline Cardinal ContentTagValue(const Byte* tag) {
+    return Cardinal(tag[3]) | Cardinal(tag[4]) << 8 | Cardinal(tag[5]) << 16 | Cardinal(tag[6]) << 24;
+}
+
 // Tag codes (codes 0..22 are the character format slots).
 enum : Byte {
     tcLastAttribute = 22,

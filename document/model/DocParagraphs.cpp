@@ -30,10 +30,6 @@ constexpr WideChar PlaceholderLead = 1;
 // The type word of fast-navigation marks.
 constexpr Byte FastNavigationType = 10;
 
-Byte LastCode(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Data()[doc.GetParLength(par) - 1]; }
-
-bool EndsCell(const TDoc& doc, Integer par) { return LastCode(doc, par) == ccCellEnd || LastCode(doc, par) == ccRowEnd; }
-
 // Only special spaces and blanks before the mark.
 bool IsBlankPar(const TDoc& doc, Integer par) {
     const Byte* codes = doc.Par(par)->Codes.Data();
@@ -132,10 +128,10 @@ bool TDoc::SortParagraphs(Integer first, Integer last, Byte options) {
     Integer p = first;
     while (p <= last) {
         Integer q = p;
-        if (EndsCell(*this, p)) {
+        if (Par(p)->EndsCell()) {
             // A cell's last paragraph is a group by itself.
         } else if (IsTablePar(p)) {
-            while (q < last && !EndsCell(*this, q)) ++q;
+            while (q < last && !Par(q)->EndsCell()) ++q;
         } else {
             while (q < last && !IsTablePar(q + 1)) ++q;
         }
@@ -229,7 +225,7 @@ void TDoc::MoveParagraphs(Integer direction) {
         }
         return true;
     };
-    auto endsSection = [&](Integer p) { return LastCode(*this, p) == ccSectionBreak; };
+    auto endsSection = [&](Integer p) { return Par(p)->LastCode() == ccSectionBreak; };
     Integer from = 0;
     Integer to = 0;
     if (direction < 0) {

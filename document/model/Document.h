@@ -386,6 +386,9 @@ public:
     // The record writers fill: NestedPostActions inside a scope that
     // records nothing, PostActions otherwise.
     TPostActions& GetPostActions();
+    // Notes that the caret stays where it is and the selection is put back
+    // as it is.
+    void KeepCaretAndSelection();
     // Notes that the layout from the page of the paragraph on is stale
     // (nothing while flag 33 is set).
     void MarkParChanged(Integer index);

@@ -255,6 +255,14 @@ Integer TPar::StreamOffsetOfChar(Integer charIndex) const {
     return TContentStream(Content).OffsetOfChar(charIndex, Codes.Size());
 }
 
+Integer TPar::StreamOffsetAfterCharBefore(Integer charIndex) const {
+    if (charIndex <= 0) return 0;
+    const Integer at = StreamOffsetOfChar(charIndex - 1);
+    TContentItem item;
+    if (!TContentStream(Content).ItemAt(at, item)) return at;
+    return at + (item.IsTag ? ContentTagSize : 1);
+}
+
 void TPar::BuildUnicodeText() {
     if (Flags & pfUnicodeValid) return;
     NormalizeContent();

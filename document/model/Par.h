@@ -161,6 +161,14 @@ public:
     // The byte offset of the item holding the character (index clamped to
     // the paragraph's characters), past the tags before it.
     Integer StreamOffsetOfChar(Integer charIndex) const;
+    // The byte offset just after the character before charIndex; 0 at the
+    // paragraph's start.
+    Integer StreamOffsetAfterCharBefore(Integer charIndex) const;
+    // The code that ends the paragraph (its mark), 0 when it has no codes.
+    Byte LastCode() const { return Codes.Size() > 0 ? Codes.Data()[Codes.Size() - 1] : 0; }
+    // The paragraph is the last of a table cell: it ends with a cell or a
+    // row end.
+    bool EndsCell() const { return LastCode() == ccCellEnd || LastCode() == ccRowEnd; }
     // Normalises, then fills UnicodeText with one UTF-16 unit per character
     // and sets pfUnicodeValid; nothing while that flag is set.
     void BuildUnicodeText();

@@ -12,12 +12,6 @@
 
 namespace {
 
-void KeepCaretAndSelection(TDoc& doc) {
-    TPostActions& post = doc.GetPostActions();
-    post.CaretTarget = doc.Caret;
-    post.Selection->Assign(*doc.Selection);
-}
-
 // The selection's ranges, or the caret as one empty range.
 std::vector<TDocRange> TargetRanges(const TDoc& doc) {
     std::vector<TDocRange> ranges;
@@ -49,7 +43,7 @@ TField* TDoc::AddBookmark(const AnsiString& name) {
         last = AddField(std::move(bookmark));
         InsertFieldObject(last, range.Start, range.End);
     }
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
     return last;
 }
 
@@ -169,5 +163,5 @@ void TDoc::MarkIndexEntry(const WideString& instruction) {
         entry->Instruction = instruction;
         InsertFieldObject(entry, range.Start, range.Start);
     }
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
 }

@@ -63,13 +63,6 @@ void SortNotesByReference(TList<TField>& list) {
     }
 }
 
-// The caret stays and the selection is put back as it is.
-void KeepCaretAndSelection(TDoc& doc) {
-    TPostActions& post = doc.GetPostActions();
-    post.CaretTarget = doc.Caret;
-    post.Selection->Assign(*doc.Selection);
-}
-
 }  // namespace
 
 // --- Owning the objects -------------------------------------------------------
@@ -489,7 +482,7 @@ void TDoc::RemoveField(TField* field, const TDocRange& range) {
         order->Redo();
         AddSubOperation(std::move(order));
     }
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
 }
 
 void TDoc::SetFieldInstruction(TField* field, const WideString& instruction) {
@@ -498,7 +491,7 @@ void TDoc::SetFieldInstruction(TField* field, const WideString& instruction) {
     sub->Instruction = instruction;
     sub->Redo();
     AddSubOperation(std::move(sub));
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
 }
 
 void TDoc::RemoveFields(const TList<TField>& fields) {
@@ -563,5 +556,5 @@ void TDoc::DeactivateSelectedHyperlinks() {
     for (TField* f : SelectionFieldLists[sflHyperlinks]) links.Add(f);
     if (links.Empty()) return;
     for (Integer i = links.Count() - 1; i >= 0; --i) DeactivateHyperlink(links[i]);
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
 }

@@ -30,12 +30,6 @@ namespace {
 // Table normalisation waits while the break is taken out.
 constexpr Byte sfTableNormalizationSuspended = 149;
 
-void KeepCaretAndSelection(TDoc& doc) {
-    TPostActions& post = doc.GetPostActions();
-    post.CaretTarget = doc.Caret;
-    post.Selection->Assign(*doc.Selection);
-}
-
 // Every section's note settings and the two mark formats, to tell whether a
 // note-format change changed anything.
 struct TNoteState {
@@ -86,7 +80,7 @@ void TDoc::FormatSections(const TDocRange& range, const TSectionFormat& format) 
     auto sub = std::make_unique<TFormatSectOperation>(this, format, range);
     sub->Redo();
     AddSubOperation(std::move(sub));
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
 }
 
 void TDoc::SetSectHeaderFooters(TSection* section, TField* const* headerFooters) {
@@ -108,7 +102,7 @@ void TDoc::FormatNotes(const TDocRange& range, const TNoteSettings& footnotes, c
     // A change that changed nothing is not recorded.
     if (TNoteState(*this) == before) return;
     AddSubOperation(std::move(sub));
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
 }
 
 void TDoc::SetNoteSeparators(Byte flags) {
@@ -116,7 +110,7 @@ void TDoc::SetNoteSeparators(Byte flags) {
     sub->Flags = flags;
     sub->Redo();
     AddSubOperation(std::move(sub));
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
 }
 
 void TDoc::ChangeSectionBreak(Integer par, Integer kind) {

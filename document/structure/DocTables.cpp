@@ -28,16 +28,6 @@
 
 namespace {
 
-Byte LastCode(const TDoc& doc, Integer index) {
-    const TMemory& codes = doc.Par(index)->Codes;
-    return codes.Size() > 0 ? codes.Data()[codes.Size() - 1] : 0;
-}
-
-bool EndsCell(const TDoc& doc, Integer index) {
-    const Byte c = LastCode(doc, index);
-    return c == ccCellEnd || c == ccRowEnd;
-}
-
 void MakeSpan(const TDoc& doc, Integer first, Integer last, TDocRange& out) {
     MakeDocRange(first, 0, last, doc.GetParLength(last), out);
 }
@@ -101,7 +91,7 @@ Integer TDoc::GetCellIndex(Integer index) const {
     StoryBounds(*this, index, first, last);
     Integer cells = 0;
     for (Integer p = index - 1; p >= first && IsTablePar(p); --p) {
-        const Byte c = LastCode(*this, p);
+        const Byte c = Par(p)->LastCode();
         if (c == ccRowEnd) break;
         if (c == ccCellEnd) ++cells;
     }
@@ -113,9 +103,9 @@ bool TDoc::GetCellRange(Integer index, TDocRange& out) const {
     Integer storyFirst, storyLast;
     StoryBounds(*this, index, storyFirst, storyLast);
     Integer first = index;
-    while (first > storyFirst && IsTablePar(first - 1) && !EndsCell(*this, first - 1)) --first;
+    while (first > storyFirst && IsTablePar(first - 1) && !Par(first - 1)->EndsCell()) --first;
     Integer last = index;
-    while (!EndsCell(*this, last) && last < storyLast && IsTablePar(last + 1)) ++last;
+    while (!Par(last)->EndsCell() && last < storyLast && IsTablePar(last + 1)) ++last;
     MakeSpan(*this, first, last, out);
     return true;
 }
@@ -177,16 +167,16 @@ bool TDoc::GetRowRange(Integer index, TDocRange& out) const {
     Integer storyFirst, storyLast;
     StoryBounds(*this, index, storyFirst, storyLast);
     Integer first = index;
-    while (first > storyFirst && IsTablePar(first - 1) && LastCode(*this, first - 1) != ccRowEnd) --first;
+    while (first > storyFirst && IsTablePar(first - 1) && Par(first - 1)->LastCode() != ccRowEnd) --first;
     Integer last = index;
-    while (LastCode(*this, last) != ccRowEnd && last < storyLast && IsTablePar(last + 1)) ++last;
+    while (Par(last)->LastCode() != ccRowEnd && last < storyLast && IsTablePar(last + 1)) ++last;
     MakeSpan(*this, first, last, out);
     return true;
 }
 
 TTableRow* TDoc::GetTableRow(Integer index) const {
     TDocRange row;
-    if (!GetRowRange(index, row) || LastCode(*this, row.End.Par) != ccRowEnd) return nullptr;
+    if (!GetRowRange(index, row) || Par(row.End.Par)->LastCode() != ccRowEnd) return nullptr;
     const TContentStream stream(Par(row.End.Par)->Content);
     TContentItem item;
     TTableRow* found = nullptr;
@@ -221,7 +211,7 @@ bool TDoc::GetTableRange(Integer index, TDocRange& out) const {
     TTableCacheEntry entry;
     entry.Range = out;
     for (Integer p = first; p <= last; ++p) {
-        if (LastCode(*this, p) != ccRowEnd) continue;
+        if (Par(p)->LastCode() != ccRowEnd) continue;
         if (TTableRow* row = GetTableRow(p)) entry.Rows.push_back(row);
     }
     TableCache.push_back(std::move(entry));
@@ -305,7 +295,7 @@ TCompoundFragment* TDoc::GetColumnCells(const TDocRange& table, const TTableRow*
     Integer rowFirst = table.Start.Par;
     const Integer tableLast = std::min(table.End.Par, ParCount() - 1);
     for (Integer i = table.Start.Par; i <= tableLast; ++i) {
-        if (LastCode(*this, i) != ccRowEnd) continue;
+        if (Par(i)->LastCode() != ccRowEnd) continue;
         const TTableRow* row = GetTableRow(i);
         const bool edge = row == firstRow || row == lastRow;
         // The block starts at the first of the two rows and ends at the
@@ -319,7 +309,7 @@ TCompoundFragment* TDoc::GetColumnCells(const TDocRange& table, const TTableRow*
             Integer cell = 0;
             Integer cellFirst = rowFirst;
             for (Integer p = rowFirst; p <= i; ++p) {
-                const Byte c = LastCode(*this, p);
+                const Byte c = Par(p)->LastCode();
                 if (c != ccCellEnd && c != ccRowEnd) continue;
                 const bool real = c == ccCellEnd && cell < r.UsedCells();
                 const Integer l = real ? r.CellLeft(cell) : RowEndCellEdge;

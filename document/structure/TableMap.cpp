@@ -14,11 +14,6 @@
 
 namespace {
 
-Byte LastCode(const TDoc& doc, Integer par) {
-    const TMemory& codes = doc.Par(par)->Codes;
-    return codes.Size() > 0 ? codes.Data()[codes.Size() - 1] : 0;
-}
-
 // Text width when nothing better is known: 6.5 inches.
 constexpr Integer FallbackTextWidth = 9360;
 
@@ -39,7 +34,7 @@ bool TTableMap::Read(const TDoc& doc, Integer par) {
     row.First = Range.Start.Par;
     Integer cellFirst = row.First;
     for (Integer p = Range.Start.Par; p <= Range.End.Par; ++p) {
-        const Byte code = LastCode(doc, p);
+        const Byte code = doc.Par(p)->LastCode();
         if (code == ccCellEnd) {
             row.CellFirst.push_back(cellFirst);
             row.CellLast.push_back(p);

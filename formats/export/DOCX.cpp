@@ -89,6 +89,11 @@ bool DocxNumber(const TXML* node, const char* name, Integer& value) {
     return true;
 }
 
+Integer DocxNumberOr(const TXML* node, const char* name, Integer fallback) {
+    Integer value = 0;
+    return DocxNumber(node, name, value) ? value : fallback;
+}
+
 Integer DocxColor(const AnsiString& text) {
     if (text.size() != 6) return AutoColor;
     char* end = nullptr;

@@ -28,6 +28,8 @@ bool DocxOnOff(const TXML* node);
 // rest ignored), limited to the 32-bit range; false when absent or no
 // number.
 bool DocxNumber(const TXML* node, const char* name, Integer& value);
+// The same number, or fallback when there is none.
+Integer DocxNumberOr(const TXML* node, const char* name, Integer fallback);
 // Six hexadecimal digits, red first, as 0x00BBGGRR; "auto" and anything
 // else give the automatic colour 0xFF000000.
 Integer DocxColor(const AnsiString& text);

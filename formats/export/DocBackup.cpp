@@ -11,6 +11,7 @@
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
@@ -22,15 +23,7 @@ constexpr Word BackupsOn = 0x10;
 constexpr Word BackupSubfolders = 0x20;
 constexpr Integer cmBackupOptions = 123;
 constexpr Integer MaxBackupPathLength = 256;
-constexpr Word mrYes = 6;
-constexpr Word mrNo = 7;
-constexpr Word mrRetry = 4;
 constexpr Int64 MegaByte = 1048576;
-
-AnsiString FileNameOf(const AnsiString& path) {
-    const std::size_t slash = path.rfind(PathDelim);
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
-}
 
 // The backup folder's files, sorted by path, so that one document's
 // backups follow each other oldest first.
@@ -113,7 +106,7 @@ bool TDoc::CreateBackup(const AnsiString& docName, const AnsiString& existingFil
 
     TStringList files;
     ListBackups(folder, files);
-    const AnsiString name = FileNameOf(docName);
+    const AnsiString name = PathFileName(docName);
     if (!noAgeCheck && NewestBackupTooRecent(files, name, existingFile)) return true;
     if (Options.LoadSave.BackupMaxFiles < 9) {
         const Integer keep = BackupMaxFilesCount(Options.LoadSave.BackupMaxFiles);

@@ -40,9 +40,6 @@ void StoreWritingTime(const TDoc& doc) {
 constexpr Word ProposeNameFromTextFlag = 0x02;
 constexpr Word AskPropertiesFlag = 0x04;
 constexpr Word UseDocFolderFlag = 0x80;
-constexpr Word mrYes = 6;
-constexpr Word mrNo = 7;
-constexpr Word mrRetry = 4;
 
 constexpr const char* OverwriteOpenMessage =
     "You cannot overwrite open documents. A document with same name (\"%s\") is already open from the same "

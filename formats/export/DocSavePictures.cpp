@@ -13,6 +13,7 @@
 #include "foundation/settings/Options.h"
 #include "platform/rtl/Format.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "shell/DocDisp.h"
@@ -31,20 +32,10 @@ std::vector<TShape*> SelectedPictures(const TDoc& doc) {
     return pictures;
 }
 
-AnsiString FolderOf(const AnsiString& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
-
-AnsiString NameOf(const AnsiString& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
-}
-
 // The folder of the dialog's last file, else the user's pictures folder,
 // else the current folder; with a trailing "/".
 AnsiString PictureFolder(const AnsiString& lastFile) {
-    AnsiString folder = FolderOf(lastFile);
+    AnsiString folder = PathFolderWithSlash(lastFile);
     if (folder.empty() || !DirectoryExists(folder)) {
         folder = GetSpecialFolderPath(CSIDL_MYPICTURES);
         if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -84,7 +75,7 @@ bool TDoc::SavePictureAs(TShape* picture, bool ask) {
             fileName += AnsiString(".") + PictureExportExtension(kind);
         }
         Options.Internal.SavePictDlgFilter = kind + 1;
-        series.TakeChosenName(StripFileExt(NameOf(fileName)), SelectedPictures(*this).size() == 1);
+        series.TakeChosenName(StripFileExt(PathFileName(fileName)), SelectedPictures(*this).size() == 1);
     } else {
         const AnsiString first = series.Name(PictureExportExtension(kind));
         fileName = folder + first;
@@ -132,7 +123,7 @@ bool AddPictureToClipLibrary(TDoc& doc, const AnsiString& library) {
             kind = dialog.FilterIndex >= 1 && dialog.FilterIndex <= PictureExportKindCount ? dialog.FilterIndex - 1 : kind;
             target += AnsiString(".") + PictureExportExtension(kind);
         }
-        dir = FolderOf(target);
+        dir = PathFolderWithSlash(target);
         if (target.size() <= library.size() || !SameTextNoCase(target.substr(0, library.size()), library)) {
             ShowInfoMessage(Format("Clips must be saved to the \"%s\" folder, or any of its subfolders.", library));
             continue;

@@ -28,6 +28,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
 
@@ -60,8 +61,6 @@ private:
     bool saved_;
 };
 
-AnsiString IntText(Integer value) { return std::to_string(value); }
-
 // A style id: the letters and digits of the name.
 AnsiString IdOfName(const AnsiString& name) {
     AnsiString id;
@@ -77,6 +76,22 @@ bool SameIgnoringCase(const AnsiString& a, const AnsiString& b) {
 }
 
 }  // namespace
+
+AnsiString DocxRgbText(Integer color) {
+    const auto c = static_cast<Cardinal>(color);
+    return Format("%.2X%.2X%.2X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+AnsiString DocxColorText(Integer color) {
+    return color == AutoColor || color == UndefinedAttr ? AnsiString("auto") : DocxRgbText(color);
+}
+
+void AddDocxShading(TXML* parent, Integer color) {
+    TXML* shd = parent->AddWordChild("shd");
+    shd->AddWordAttribute("val", "clear");
+    shd->AddWordAttribute("color", "auto");
+    shd->AddWordAttribute("fill", DocxColorText(color));
+}
 
 TDocxWriter::TDocxWriter(TWritingContext& context) : context_(context), doc_(context.Doc) {}
 
@@ -128,7 +143,7 @@ AnsiString TDocxWriter::AddRelationship(TXML* owner, const char* type, const Ans
                 return qrv::FromWide(id, CP_ACP);
         }
     }
-    const AnsiString id = "rId" + IntText(nextRelId_++);
+    const AnsiString id = "rId" + IntToStr(nextRelId_++);
     TXML* rel = rels->AddChild("Relationship");
     rel->AddAttribute("Id", id);
     rel->AddAttribute("Type", type);
@@ -210,14 +225,14 @@ void TDocxWriter::WriteAppProps() {
     const bool copy = (context_.Options.Options & soCopy) != 0;
     if ((Options.LoadSave.Flags & kLoadSaveKeepCaret) != 0 && !copy) {
         const TDocPosition& caret = doc_.EditedHeaderFooter != nullptr ? doc_.CaretBeforeHeaderFooter : doc_.Caret;
-        if (caret.Par > 0) comment("zqv:caretPosPar", IntText(caret.Par));
-        if (caret.Offset > 0) comment("zqv:caretPosChar", IntText(caret.Offset));
+        if (caret.Par > 0) comment("zqv:caretPosPar", IntToStr(caret.Par));
+        if (caret.Offset > 0) comment("zqv:caretPosChar", IntToStr(caret.Offset));
     }
     if (context_.StoresWritingTarget()) {
         const TWritingTarget& target = doc_.WritingTarget;
-        comment("zqv:wrtTargType", IntText(target.Kind));
-        comment("zqv:wrtTarg", IntText(target.Target));
-        comment("zqv:wrtTargRelTo", IntText(target.RelativeTo));
+        comment("zqv:wrtTargType", IntToStr(target.Kind));
+        comment("zqv:wrtTarg", IntToStr(target.Target));
+        comment("zqv:wrtTargRelTo", IntToStr(target.RelativeTo));
     }
 }
 
@@ -235,12 +250,12 @@ void TDocxWriter::WriteSettings() {
     static const char* const kZoomModes[] = {"none", "bestFit", "textFit", "fullPage", "fullPage"};
     TXML* zoom = root->AddWordChild("zoom");
     if (mode != zmPercent && mode < std::size(kZoomModes)) zoom->AddWordAttribute("val", kZoomModes[mode]);
-    zoom->AddWordAttribute("percent", IntText(percent));
+    zoom->AddWordAttribute("percent", IntToStr(percent));
     const TSection* first = doc_.Sections.Count() > 0 ? doc_.Sections.Get(0) : nullptr;
     if (first != nullptr && first->PageParams.MirrorMargins) root->AddWordChild("mirrorMargins");
-    root->AddWordChild("defaultTabStop")->AddWordAttribute("val", IntText(doc_.DefaultTabInterval));
+    root->AddWordChild("defaultTabStop")->AddWordAttribute("val", IntToStr(doc_.DefaultTabInterval));
     if (doc_.HyphenationOptions & 2) root->AddWordChild("autoHyphenation");
-    root->AddWordChild("hyphenationZone")->AddWordAttribute("val", IntText(doc_.HyphenationZone));
+    root->AddWordChild("hyphenationZone")->AddWordAttribute("val", IntToStr(doc_.HyphenationZone));
     if ((doc_.HyphenationOptions & 1) == 0) root->AddWordChild("doNotHyphenateCaps");
     if (first != nullptr && first->PageParams.DifferentOddEven) root->AddWordChild("evenAndOddHeaders");
     const auto separators = [&](const char* list, const char* note) {
@@ -268,7 +283,7 @@ TXML* TDocxWriter::NotePart(bool endnote) {
     for (int k = 0; k < 2; ++k) {
         TXML* separator = root->AddChild(note);
         separator->AddWordAttribute("type", kinds[k]);
-        separator->AddWordAttribute("id", IntText(k));
+        separator->AddWordAttribute("id", IntToStr(k));
         TXML* p = separator->AddWordChild("p");
         TXML* spacing = p->AddWordChild("pPr")->AddWordChild("spacing");
         spacing->AddWordAttribute("after", "0");
@@ -362,7 +377,7 @@ void TDocxWriter::MakeStyleIds() {
         };
         if (id.empty() || used(id)) {
             do {
-                id = "Style" + IntText(counter++);
+                id = "Style" + IntToStr(counter++);
             } while (used(id));
         }
         styleIds_[i] = id;
@@ -371,8 +386,8 @@ void TDocxWriter::MakeStyleIds() {
 
 void TDocxWriter::WriteListLevel(TXML* abstractNum, const TListLevel& level, Integer index) {
     TXML* lvl = abstractNum->AddWordChild("lvl");
-    lvl->AddWordAttribute("ilvl", IntText(index));
-    lvl->AddWordChild("start")->AddWordAttribute("val", IntText(level.Start));
+    lvl->AddWordAttribute("ilvl", IntToStr(index));
+    lvl->AddWordChild("start")->AddWordAttribute("val", IntToStr(level.Start));
     AnsiString format = DocxListNumberFormatName(level.NumberFormat);
     // Every bullet kind of the model is a bullet to other programs.
     if (format.empty() && level.NumberFormat >= lnfFirstBullet && level.NumberFormat != lnfNoNumber) format = "bullet";
@@ -404,7 +419,7 @@ void TDocxWriter::WriteListLevel(TXML* abstractNum, const TListLevel& level, Int
     if (level.PictureBullet != nullptr) {
         const auto found = std::find(pictureBullets_.begin(), pictureBullets_.end(), level.PictureBullet);
         if (found != pictureBullets_.end())
-            lvl->AddWordChild("lvlPicBulletId")->AddWordAttribute("val", IntText(static_cast<Integer>(found - pictureBullets_.begin())));
+            lvl->AddWordChild("lvlPicBulletId")->AddWordAttribute("val", IntToStr(static_cast<Integer>(found - pictureBullets_.begin())));
     }
     static const char* const kAlignments[] = {"left", "center", "right"};
     lvl->AddWordChild("lvlJc")->AddWordAttribute("val", kAlignments[level.Alignment <= 2 ? level.Alignment : 0]);
@@ -440,22 +455,22 @@ void TDocxWriter::WriteNumbering() {
             if (bullet == nullptr || std::find(pictureBullets_.begin(), pictureBullets_.end(), bullet) != pictureBullets_.end())
                 continue;
             TXML* entry = root->AddWordChild("numPicBullet");
-            entry->AddWordAttribute("numPicBulletId", IntText(static_cast<Integer>(pictureBullets_.size())));
+            entry->AddWordAttribute("numPicBulletId", IntToStr(static_cast<Integer>(pictureBullets_.size())));
             pictureBullets_.push_back(bullet);
             PictureBullet(*bullet, entry);
         }
     });
     usedLists([&](const TAutoList& list, Integer number) {
         TXML* abstractNum = root->AddWordChild("abstractNum");
-        abstractNum->AddWordAttribute("abstractNumId", IntText(number));
+        abstractNum->AddWordAttribute("abstractNumId", IntToStr(number));
         abstractNum->AddWordChild("multiLevelType")->AddWordAttribute("val", list.SingleLevel ? "singleLevel" : "multilevel");
         const int levels = list.SingleLevel ? 1 : ListLevelCount;
         for (int l = 0; l < levels; ++l) WriteListLevel(abstractNum, list.Levels[l], l);
     });
     usedLists([&](const TAutoList&, Integer number) {
         TXML* num = root->AddWordChild("num");
-        num->AddWordAttribute("numId", IntText(number));
-        num->AddWordChild("abstractNumId")->AddWordAttribute("val", IntText(number));
+        num->AddWordAttribute("numId", IntToStr(number));
+        num->AddWordChild("abstractNumId")->AddWordAttribute("val", IntToStr(number));
     });
     relOwner_ = nullptr;
 }
@@ -481,7 +496,7 @@ void TDocxWriter::WriteStyles() {
     if (doc_.DefaultFormat[csLanguage] != 0 && doc_.DefaultFormat[csLanguage] != UndefinedAttr) {
         TXML* language = defaults->AddChild("zqv:defLang");
         language->IsComment = true;
-        language->Text = qrv::ToWide(IntText(doc_.DefaultFormat[csLanguage]), CP_ACP);
+        language->Text = qrv::ToWide(IntToStr(doc_.DefaultFormat[csLanguage]), CP_ACP);
     }
 
     constexpr int onOffSlots[] = {csBold, csItalic, csStrike, csDoubleStrike, csSmallCaps, csAllCaps,
@@ -527,7 +542,7 @@ void TDocxWriter::WriteStyles() {
         if (style.HotKey != 0) {
             TXML* hotKey = node->AddChild("zqv:hotKey");
             hotKey->IsComment = true;
-            hotKey->Text = qrv::ToWide(IntText(style.HotKey), CP_ACP);
+            hotKey->Text = qrv::ToWide(IntToStr(style.HotKey), CP_ACP);
         }
     }
     // The note-reference character styles of the runs that carry a note's

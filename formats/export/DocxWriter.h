@@ -40,6 +40,13 @@ struct TNoteSettings;
 // when it could not be (the reason was shown, or the save was cancelled).
 Byte WriteDocx(TWritingContext& context);
 
+// What the writer's parts share: a colour as six upper-case hexadecimal
+// digits, red first; the same or "auto" for the automatic colour; a "shd"
+// child of parent filled with the colour.
+AnsiString DocxRgbText(Integer color);
+AnsiString DocxColorText(Integer color);
+void AddDocxShading(TXML* parent, Integer color);
+
 class TDocxWriter {
 public:
     explicit TDocxWriter(TWritingContext& context);

@@ -13,12 +13,10 @@
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/text/CodePage.h"
 
 namespace {
-
-AnsiString IntText(Integer value) { return std::to_string(value); }
-AnsiString Int64Text(Int64 value) { return std::to_string(value); }
 
 // The shape's place in its frame and its size (EMU).
 void AddTransform(TXML* spPr, Int64 cx, Int64 cy) {
@@ -27,8 +25,8 @@ void AddTransform(TXML* spPr, Int64 cx, Int64 cy) {
     off->AddAttribute("x", "0");
     off->AddAttribute("y", "0");
     TXML* ext = xfrm->AddChild("a:ext");
-    ext->AddAttribute("cx", Int64Text(cx));
-    ext->AddAttribute("cy", Int64Text(cy));
+    ext->AddAttribute("cx", IntToStr(cx));
+    ext->AddAttribute("cy", IntToStr(cy));
 }
 
 // Points from twips in the shortest form, with a full stop whatever the
@@ -45,11 +43,6 @@ AnsiString Points(Integer twips) {
 Integer PropOr(const TShapeProps& props, Integer id, Integer fallback) {
     const Integer value = props.GetProp(id);
     return value == UndefinedAttr ? fallback : value;
-}
-
-AnsiString ColorText(Integer color) {
-    const auto c = static_cast<Cardinal>(color);
-    return Format("%.2X%.2X%.2X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 }  // namespace
@@ -98,14 +91,14 @@ void TDocxWriter::HorizontalRule(const TShape& shape, TXML* run) {
     if (height > 0) style += (style.empty() ? "" : ";") + AnsiString("height:") + Points(height) + "pt";
     if (!style.empty()) rect->AddAttribute("style", style);
     const Integer percent = PropOr(props, spPctHR, -1);
-    if (percent >= 0) rect->AddAttribute("o:hrpct", IntText(percent));
+    if (percent >= 0) rect->AddAttribute("o:hrpct", IntToStr(percent));
     const Integer align = PropOr(props, spAlignHR, 0);
     rect->AddAttribute("o:hralign", align == 1 ? "center" : align == 2 ? "right" : "left");
     rect->AddAttribute("o:hrstd", "t");
     rect->AddAttribute("o:hrnoshade", "t");
     rect->AddAttribute("o:hr", "t");
     const Integer fill = props.GetProp(spFillColor);
-    if (fill != UndefinedAttr && fill != AutoColor) rect->AddAttribute("fillcolor", "#" + ColorText(fill));
+    if (fill != UndefinedAttr && fill != AutoColor) rect->AddAttribute("fillcolor", "#" + DocxRgbText(fill));
     rect->AddAttribute("stroked", "f");
 }
 
@@ -142,12 +135,12 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
     }
     TXML* frame = run->AddWordChild("drawing")->AddChild(floating ? "wp:anchor" : "wp:inline");
     if (floating) {
-        frame->AddAttribute("distL", IntText(PropOr(props, spWrapDistLeft, 0)));
-        frame->AddAttribute("distT", IntText(PropOr(props, spWrapDistTop, 0)));
-        frame->AddAttribute("distR", IntText(PropOr(props, spWrapDistRight, 0)));
-        frame->AddAttribute("distB", IntText(PropOr(props, spWrapDistBottom, 0)));
+        frame->AddAttribute("distL", IntToStr(PropOr(props, spWrapDistLeft, 0)));
+        frame->AddAttribute("distT", IntToStr(PropOr(props, spWrapDistTop, 0)));
+        frame->AddAttribute("distR", IntToStr(PropOr(props, spWrapDistRight, 0)));
+        frame->AddAttribute("distB", IntToStr(PropOr(props, spWrapDistBottom, 0)));
         frame->AddAttribute("simplePos", "0");
-        frame->AddAttribute("relativeHeight", IntText(props.ZOrder));
+        frame->AddAttribute("relativeHeight", IntToStr(props.ZOrder));
         frame->AddAttribute("behindDoc", PropOr(props, spBehindDocument, 0) ? "1" : "0");
         frame->AddAttribute("locked", "0");
         frame->AddAttribute("layoutInCell", PropOr(props, spLayoutInCell, 0) ? "1" : "0");
@@ -162,7 +155,7 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
             TXML* node = frame->AddChild(tag);
             node->AddAttribute("relativeFrom", froms[from >= 0 && from <= 7 ? from : 0]);
             if (align >= 1 && align <= 5) node->AddChild("wp:align")->Text = qrv::ToWide(aligns[align - 1], CP_ACP);
-            else node->AddChild("wp:posOffset")->Text = qrv::ToWide(Int64Text(Int64(offset) * EmuPerTwip), CP_ACP);
+            else node->AddChild("wp:posOffset")->Text = qrv::ToWide(IntToStr(Int64(offset) * EmuPerTwip), CP_ACP);
         };
         static const char* const kFromH[] = {"margin",    "page",       "column",       "character",
                                              "leftMargin", "rightMargin", "insideMargin", "outsideMargin"};
@@ -174,8 +167,8 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
         position("wp:positionV", kFromV, PropOr(props, spPosRelV, 0), kAlignV, PropOr(props, spPosV, 0), top);
     }
     TXML* extent = frame->AddChild("wp:extent");
-    extent->AddAttribute("cx", Int64Text(cx));
-    extent->AddAttribute("cy", Int64Text(cy));
+    extent->AddAttribute("cx", IntToStr(cx));
+    extent->AddAttribute("cy", IntToStr(cy));
     if (floating) {
         static const char* const kWraps[] = {"wp:wrapTopAndBottom", "wp:wrapSquare", "wp:wrapNone", "wp:wrapTight",
                                              "wp:wrapThrough"};
@@ -200,8 +193,8 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
                 }
                 const auto vertex = [&](const char* tag, std::size_t at) {
                     TXML* node = polygon->AddChild(tag);
-                    node->AddAttribute("x", IntText(points[at]));
-                    node->AddAttribute("y", IntText(points[at + 1]));
+                    node->AddAttribute("x", IntToStr(points[at]));
+                    node->AddAttribute("y", IntToStr(points[at + 1]));
                 };
                 if (own) {
                     vertex("wp:start", points.size() - 2);
@@ -214,7 +207,7 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
         }
     }
     TXML* docPr = frame->AddChild("wp:docPr");
-    docPr->AddAttribute("id", IntText(mediaCounter_));
+    docPr->AddAttribute("id", IntToStr(mediaCounter_));
     docPr->AddAttribute("name", "");
     if (PropOr(props, spLockAspectRatio, 0) != 0) {
         TXML* locks = frame->AddChild("wp:cNvGraphicFramePr")->AddChild("a:graphicFrameLocks");
@@ -270,7 +263,7 @@ void TDocxWriter::DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, I
     geometry->AddAttribute("prst", preset);
     geometry->AddChild("a:avLst");
     const auto solid = [](TXML* parent, Integer color) {
-        parent->AddChild("a:solidFill")->AddChild("a:srgbClr")->AddAttribute("val", ColorText(color));
+        parent->AddChild("a:solidFill")->AddChild("a:srgbClr")->AddAttribute("val", DocxRgbText(color));
     };
     if (type != LineShapeType) {
         if (props.GetProp(spFilled) == 0) spPr->AddChild("a:noFill");
@@ -280,7 +273,7 @@ void TDocxWriter::DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, I
     if (props.GetProp(spLine) == 0) {
         line->AddChild("a:noFill");
     } else {
-        line->AddAttribute("w", IntText(PropOr(props, spLineWidth, 9525)));
+        line->AddAttribute("w", IntToStr(PropOr(props, spLineWidth, 9525)));
         solid(line, PropOr(props, spLineColor, 0));
     }
     shape->AddChild("wps:bodyPr");

@@ -10,23 +10,9 @@
 #include "formats/export/DOCX.h"
 #include "formats/export/DocxWriter.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
 
 namespace {
-
-AnsiString IntText(Integer value) { return std::to_string(value); }
-
-AnsiString ColorText(Integer color) {
-    if (color == AutoColor || color == UndefinedAttr) return "auto";
-    const auto c = static_cast<Cardinal>(color);
-    return Format("%.2X%.2X%.2X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-void Shading(TXML* parent, Integer color) {
-    TXML* shd = parent->AddWordChild("shd");
-    shd->AddWordAttribute("val", "clear");
-    shd->AddWordAttribute("color", "auto");
-    shd->AddWordAttribute("fill", ColorText(color));
-}
 
 // The grid position of an edge: the nearest grid value.
 Integer GridIndex(const std::vector<Integer>& grid, Integer x) {
@@ -38,7 +24,7 @@ Integer GridIndex(const std::vector<Integer>& grid, Integer x) {
 
 void Width(TXML* parent, const char* tag, const char* type, Integer value) {
     TXML* node = parent->AddWordChild(tag);
-    node->AddWordAttribute("w", IntText(value));
+    node->AddWordAttribute("w", IntToStr(value));
     node->AddWordAttribute("type", type);
 }
 
@@ -62,7 +48,7 @@ void TDocxWriter::TableProps(const TTableRow& row, const TTableRow* previous, TX
     const bool shaded = HasShading(r.BackColor);
     if ((p == nullptr && shaded) || (p != nullptr && HasShading(p->BackColor) != shaded) ||
         (p != nullptr && shaded && p->BackColor != r.BackColor))
-        Shading(parent, shaded ? r.BackColor : AutoColor);
+        AddDocxShading(parent, shaded ? r.BackColor : AutoColor);
     if (tableLeft != nullptr) parent->AddWordChild("tblLayout")->AddWordAttribute("type", "fixed");
     TXML* margins = parent->AddWordChild("tblCellMar");
     static const struct {
@@ -79,7 +65,7 @@ void TDocxWriter::CellProps(const TTableRow& row, Integer cell, const std::vecto
     const TTableCell& c = r.Cells[cell];
     TXML* tcPr = tc->AddWordChild("tcPr");
     const Integer span = GridIndex(grid, c.Right) - GridIndex(grid, r.CellLeft(cell));
-    if (span > 1) tcPr->AddWordChild("gridSpan")->AddWordAttribute("val", IntText(span));
+    if (span > 1) tcPr->AddWordChild("gridSpan")->AddWordAttribute("val", IntToStr(span));
     if (c.Merged) tcPr->AddWordChild("vMerge")->AddWordAttribute("val", c.MergeFirst ? "restart" : "continue");
     TXML* borders = tcPr->AddWordChild("tcBorders");
     static const struct {
@@ -92,10 +78,10 @@ void TDocxWriter::CellProps(const TTableRow& row, Integer cell, const std::vecto
         if (name.empty()) continue;
         TXML* border = borders->AddWordChild(side.Tag);
         border->AddWordAttribute("val", name);
-        border->AddWordAttribute("sz", IntText(b.Width * 8 / 20));
-        border->AddWordAttribute("color", ColorText(b.Color));
+        border->AddWordAttribute("sz", IntToStr(b.Width * 8 / 20));
+        border->AddWordAttribute("color", DocxColorText(b.Color));
     }
-    if (HasShading(c.BackColor)) Shading(tcPr, c.BackColor);
+    if (HasShading(c.BackColor)) AddDocxShading(tcPr, c.BackColor);
     TXML* margins = tcPr->AddWordChild("tcMar");
     if (c.Margins[0] != UndefinedAttr) {
         static const struct {
@@ -140,7 +126,7 @@ Integer TDocxWriter::WriteTable(Integer first, const TDocRange& range, TXML* con
     const std::vector<Integer> grid = doc_.GetTableColumnGrid(first, &rows, false);
     TXML* tblGrid = tbl->AddWordChild("tblGrid");
     for (std::size_t i = 1; i < grid.size(); ++i)
-        tblGrid->AddWordChild("gridCol")->AddWordAttribute("w", IntText(grid[i] - grid[i - 1]));
+        tblGrid->AddWordChild("gridCol")->AddWordAttribute("w", IntToStr(grid[i] - grid[i - 1]));
 
     for (std::size_t index = 0; index < parts.size(); ++index) {
         const TRowPart& part = parts[index];
@@ -150,14 +136,14 @@ Integer TDocxWriter::WriteTable(Integer first, const TDocRange& range, TXML* con
         TXML* trPr = tr->AddWordChild("trPr");
         const Integer before = GridIndex(grid, r.Left);
         const Integer cells = r.UsedCells();
-        if (before > 0) trPr->AddWordChild("gridBefore")->AddWordAttribute("val", IntText(before));
+        if (before > 0) trPr->AddWordChild("gridBefore")->AddWordAttribute("val", IntToStr(before));
         if (cells > 0) {
             const Integer after = static_cast<Integer>(grid.size()) - 1 - GridIndex(grid, r.Cells[cells - 1].Right);
-            if (after > 0) trPr->AddWordChild("gridAfter")->AddWordAttribute("val", IntText(after));
+            if (after > 0) trPr->AddWordChild("gridAfter")->AddWordAttribute("val", IntToStr(after));
         }
         if (r.Left != tableLeft) Width(trPr, "wBefore", "dxa", r.Left - tableLeft);
         TXML* height = trPr->AddWordChild("trHeight");
-        height->AddWordAttribute("val", IntText(std::abs(r.Height)));
+        height->AddWordAttribute("val", IntToStr(std::abs(r.Height)));
         height->AddWordAttribute("hRule", r.Height == 0 ? "auto" : r.Height < 0 ? "exact" : "atLeast");
         if (r.KeepTogether) trPr->AddWordChild("cantSplit");
         if (r.HeaderRow) trPr->AddWordChild("tblHeader");

@@ -9,8 +9,8 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
+#include "document/model/shapes/Shape.h"
 #include "formats/export/DOCX.h"
 #include "formats/export/DocxNames.h"
 #include "formats/export/DocxWriter.h"
@@ -22,31 +22,15 @@
 #include "foundation/tables/CodeTables.h"
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/text/CodePage.h"
 
 namespace {
-
-AnsiString IntText(Integer value) { return std::to_string(value); }
-
-// Six upper-case hexadecimal digits, red first; "auto" for the automatic
-// colour.
-AnsiString ColorText(Integer color) {
-    if (color == AutoColor || color == UndefinedAttr) return "auto";
-    const auto c = static_cast<Cardinal>(color);
-    return Format("%.2X%.2X%.2X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 // An on/off element: bare when on, "val" "0" when off.
 void OnOff(TXML* parent, const char* tag, Integer value) {
     TXML* node = parent->AddWordChild(tag);
     if (value == 0) node->AddWordAttribute("val", "0");
-}
-
-void Shading(TXML* parent, Integer color) {
-    TXML* shd = parent->AddWordChild("shd");
-    shd->AddWordAttribute("val", "clear");
-    shd->AddWordAttribute("color", "auto");
-    shd->AddWordAttribute("fill", ColorText(color));
 }
 
 AnsiString FontName(Integer index) {
@@ -346,12 +330,12 @@ void TDocxWriter::RunProps(const TCharFormat& f, TXML* parent) {
     if (defined(csEmboss)) OnOff(rPr, "emboss", f[csEmboss]);
     if (defined(csEngrave)) OnOff(rPr, "imprint", f[csEngrave]);
     if (defined(csLanguage) && f[csLanguage] == 1024) rPr->AddWordChild("noProof")->AddWordAttribute("val", "1");
-    if (defined(csColor)) rPr->AddWordChild("color")->AddWordAttribute("val", ColorText(f[csColor]));
-    if (defined(csSpacing)) rPr->AddWordChild("spacing")->AddWordAttribute("val", IntText(f[csSpacing]));
-    if (defined(csScale)) rPr->AddWordChild("w")->AddWordAttribute("val", IntText(f[csScale]));
-    if (defined(csKerning)) rPr->AddWordChild("kern")->AddWordAttribute("val", IntText(f[csKerning]));
-    if (defined(csOffset)) rPr->AddWordChild("position")->AddWordAttribute("val", IntText(f[csOffset] * 2));
-    if (defined(csSize)) rPr->AddWordChild("sz")->AddWordAttribute("val", IntText(f[csSize]));
+    if (defined(csColor)) rPr->AddWordChild("color")->AddWordAttribute("val", DocxColorText(f[csColor]));
+    if (defined(csSpacing)) rPr->AddWordChild("spacing")->AddWordAttribute("val", IntToStr(f[csSpacing]));
+    if (defined(csScale)) rPr->AddWordChild("w")->AddWordAttribute("val", IntToStr(f[csScale]));
+    if (defined(csKerning)) rPr->AddWordChild("kern")->AddWordAttribute("val", IntToStr(f[csKerning]));
+    if (defined(csOffset)) rPr->AddWordChild("position")->AddWordAttribute("val", IntToStr(f[csOffset] * 2));
+    if (defined(csSize)) rPr->AddWordChild("sz")->AddWordAttribute("val", IntToStr(f[csSize]));
     bool shadedHighlight = false;
     if (defined(csHighlight)) {
         const Integer color = f[csHighlight];
@@ -366,9 +350,9 @@ void TDocxWriter::RunProps(const TCharFormat& f, TXML* parent) {
         TXML* u = rPr->AddWordChild("u");
         const AnsiString name = DocxUnderlineTypeName(f[csUnderline]);
         u->AddWordAttribute("val", name.empty() ? AnsiString("single") : name);
-        if (defined(csUnderlineColor)) u->AddWordAttribute("color", ColorText(f[csUnderlineColor]));
+        if (defined(csUnderlineColor)) u->AddWordAttribute("color", DocxColorText(f[csUnderlineColor]));
     }
-    if (shadedHighlight) Shading(rPr, f[csHighlight]);
+    if (shadedHighlight) AddDocxShading(rPr, f[csHighlight]);
     if (defined(csScript)) {
         const char* value = f[csScript] == 1 ? "superscript" : f[csScript] == 2 ? "subscript" : "baseline";
         rPr->AddWordChild("vertAlign")->AddWordAttribute("val", value);
@@ -434,7 +418,7 @@ void TDocxWriter::Tabs(const TParFormat& f, TXML* pPr) {
         const Integer kind = s.Kind == tkList ? 0 : s.Kind;
         tab->AddWordAttribute("val", s.Clear ? "clear" : kTabKinds[kind >= 0 && kind <= 4 ? kind : 0]);
         if (!s.Clear && s.Leader > 0 && s.Leader <= 3) tab->AddWordAttribute("leader", kTabLeaders[s.Leader]);
-        tab->AddWordAttribute("pos", IntText(s.Position));
+        tab->AddWordAttribute("pos", IntToStr(s.Position));
     }
 }
 
@@ -453,9 +437,9 @@ void TDocxWriter::ParagraphProps(const TParFormat& f, TXML* parent) {
     if (defined(psWidowControl)) OnOff(pPr, "widowControl", f[psWidowControl]);
     if (defined(psList) || defined(psListLevel)) {
         TXML* numPr = pPr->AddWordChild("numPr");
-        if (defined(psListLevel)) numPr->AddWordChild("ilvl")->AddWordAttribute("val", IntText(f[psListLevel]));
+        if (defined(psListLevel)) numPr->AddWordChild("ilvl")->AddWordAttribute("val", IntToStr(f[psListLevel]));
         const Integer number = defined(psList) ? context_.Used.ListNumber(doc_, f[psList]) : 0;
-        if (defined(psList)) numPr->AddWordChild("numId")->AddWordAttribute("val", IntText(number));
+        if (defined(psList)) numPr->AddWordChild("numId")->AddWordAttribute("val", IntToStr(number));
     }
     if (defined(psNoLineNumbers)) OnOff(pPr, "suppressLineNumbers", f[psNoLineNumbers]);
     if (defined(psTabTable)) Tabs(f, pPr);
@@ -468,7 +452,7 @@ void TDocxWriter::ParagraphProps(const TParFormat& f, TXML* parent) {
                 spacing->AddWordAttribute(name, "280");
                 spacing->AddWordAttribute(autoName, "1");
             } else {
-                spacing->AddWordAttribute(name, IntText(f[slot]));
+                spacing->AddWordAttribute(name, IntToStr(f[slot]));
                 spacing->AddWordAttribute(autoName, "0");
             }
         };
@@ -477,17 +461,17 @@ void TDocxWriter::ParagraphProps(const TParFormat& f, TXML* parent) {
         if (defined(psLineSpacing)) {
             const Integer line = f[psLineSpacing];
             const Integer mode = defined(psLineSpacingMode) ? f[psLineSpacingMode] : 0;
-            spacing->AddWordAttribute("line", IntText(mode != 0 || line >= 0 ? line : -line));
+            spacing->AddWordAttribute("line", IntToStr(mode != 0 || line >= 0 ? line : -line));
             spacing->AddWordAttribute("lineRule", mode != 0 ? "auto" : line < 0 ? "exact" : "atLeast");
         }
     }
     if (defined(psFirstIndent) || defined(psLeftIndent) || defined(psRightIndent)) {
         TXML* ind = pPr->AddWordChild("ind");
-        if (defined(psLeftIndent)) ind->AddWordAttribute("left", IntText(f[psLeftIndent]));
-        if (defined(psRightIndent)) ind->AddWordAttribute("right", IntText(f[psRightIndent]));
+        if (defined(psLeftIndent)) ind->AddWordAttribute("left", IntToStr(f[psLeftIndent]));
+        if (defined(psRightIndent)) ind->AddWordAttribute("right", IntToStr(f[psRightIndent]));
         if (defined(psFirstIndent)) {
-            if (f[psFirstIndent] < 0) ind->AddWordAttribute("hanging", IntText(-f[psFirstIndent]));
-            else ind->AddWordAttribute("firstLine", IntText(f[psFirstIndent]));
+            if (f[psFirstIndent] < 0) ind->AddWordAttribute("hanging", IntToStr(-f[psFirstIndent]));
+            else ind->AddWordAttribute("firstLine", IntToStr(f[psFirstIndent]));
         }
     }
     if (defined(psContextualSpacing)) OnOff(pPr, "contextualSpacing", f[psContextualSpacing]);
@@ -496,7 +480,7 @@ void TDocxWriter::ParagraphProps(const TParFormat& f, TXML* parent) {
         const Integer a = f[psAlignment];
         pPr->AddWordChild("jc")->AddWordAttribute("val", kAlignments[a >= 0 && a <= 3 ? a : 0]);
     }
-    if (defined(psOutlineLevel)) pPr->AddWordChild("outlineLvl")->AddWordAttribute("val", IntText(f[psOutlineLevel]));
+    if (defined(psOutlineLevel)) pPr->AddWordChild("outlineLvl")->AddWordAttribute("val", IntToStr(f[psOutlineLevel]));
     if (defined(psCollapsed) && f[psCollapsed] > 0) pPr->AddChild("w15:collapsed");
 }
 
@@ -519,7 +503,7 @@ void TDocxWriter::OpenObject(TField* field) {
         case fkBookmark:
             if (field->IsVisibleBookmark()) {
                 TXML* start = par_.Element->AddWordChild("bookmarkStart");
-                start->AddWordAttribute("id", IntText(BookmarkId(field)));
+                start->AddWordAttribute("id", IntToStr(BookmarkId(field)));
                 start->AddAttributeW("w:name", field->Instruction);
             }
             par_.CurRun = nullptr;
@@ -560,7 +544,7 @@ void TDocxWriter::FinishObject(TField* field) {
             break;
         case fkBookmark:
             if (field->IsVisibleBookmark())
-                par_.Element->AddWordChild("bookmarkEnd")->AddWordAttribute("id", IntText(BookmarkId(field)));
+                par_.Element->AddWordChild("bookmarkEnd")->AddWordAttribute("id", IntToStr(BookmarkId(field)));
             par_.CurRun = nullptr;
             break;
         case fkNoteReference:
@@ -588,7 +572,7 @@ void TDocxWriter::WriteNote(TField* reference) {
     TXML* part = NotePart(endnote);
     const Integer id = noteIds_[kind]++;
     TXML* text = part->AddChild(endnote ? "w:endnote" : "w:footnote");
-    text->AddWordAttribute("id", IntText(id));
+    text->AddWordAttribute("id", IntToStr(id));
     notesInProgress_.push_back(note);
     WriteRange(doc_.GetFieldRange(note), part, text);
     notesInProgress_.pop_back();
@@ -598,7 +582,7 @@ void TDocxWriter::WriteNote(TField* reference) {
     (endnote ? range_.InEndnoteRef : range_.InFootnoteRef) = true;
     TXML* mark = CurrentRun()->AddWordChild(endnote ? "endnoteReference" : "footnoteReference");
     if ((reference->Flags & ffAutoNumbered) == 0) mark->AddWordAttribute("customMarkFollows", "1");
-    mark->AddWordAttribute("id", IntText(id));
+    mark->AddWordAttribute("id", IntToStr(id));
 }
 
 // --- Sections, headers and footers --------------------------------------------------------
@@ -620,7 +604,7 @@ void TDocxWriter::NoteProps(const char* tag, const TNoteSettings& settings, TXML
         default: break;
     }
     props->AddWordChild("numFmt")->AddWordAttribute("val", format);
-    props->AddWordChild("numStart")->AddWordAttribute("val", IntText(settings.StartNumber));
+    props->AddWordChild("numStart")->AddWordAttribute("val", IntToStr(settings.StartNumber));
     static const char* const kRestarts[] = {"continuous", "eachSect", "eachPage"};
     if (settings.Restart <= nrEachPage && !(endnote && settings.Restart == nrEachPage))
         props->AddWordChild("numRestart")->AddWordAttribute("val", kRestarts[settings.Restart]);
@@ -668,42 +652,42 @@ void TDocxWriter::SectionProps(const TSection& s, TXML* parent) {
     }
     const TPageParams& p = s.PageParams;
     TXML* size = sectPr->AddWordChild("pgSz");
-    size->AddWordAttribute("w", IntText(p.PageWidth));
-    size->AddWordAttribute("h", IntText(p.PageHeight));
+    size->AddWordAttribute("w", IntToStr(p.PageWidth));
+    size->AddWordAttribute("h", IntToStr(p.PageHeight));
     if (p.Landscape) size->AddWordAttribute("orient", "landscape");
     TXML* margins = sectPr->AddWordChild("pgMar");
-    margins->AddWordAttribute("top", IntText(p.TopMargin));
-    margins->AddWordAttribute("right", IntText(p.RightMargin));
-    margins->AddWordAttribute("bottom", IntText(p.BottomMargin));
-    margins->AddWordAttribute("left", IntText(p.LeftMargin));
-    margins->AddWordAttribute("header", IntText(p.HeaderDistance));
-    margins->AddWordAttribute("footer", IntText(p.FooterDistance));
+    margins->AddWordAttribute("top", IntToStr(p.TopMargin));
+    margins->AddWordAttribute("right", IntToStr(p.RightMargin));
+    margins->AddWordAttribute("bottom", IntToStr(p.BottomMargin));
+    margins->AddWordAttribute("left", IntToStr(p.LeftMargin));
+    margins->AddWordAttribute("header", IntToStr(p.HeaderDistance));
+    margins->AddWordAttribute("footer", IntToStr(p.FooterDistance));
     margins->AddWordAttribute("gutter", "0");
     if (p.LineNumberCountBy > 0) {
         TXML* numbers = sectPr->AddWordChild("lnNumType");
-        numbers->AddWordAttribute("countBy", IntText(p.LineNumberCountBy));
-        if (p.LineNumberDistance > 0) numbers->AddWordAttribute("distance", IntText(p.LineNumberDistance));
-        numbers->AddWordAttribute("start", IntText(p.LineNumberStart - 1));
+        numbers->AddWordAttribute("countBy", IntToStr(p.LineNumberCountBy));
+        if (p.LineNumberDistance > 0) numbers->AddWordAttribute("distance", IntToStr(p.LineNumberDistance));
+        numbers->AddWordAttribute("start", IntToStr(p.LineNumberStart - 1));
         if (p.LineNumberRestart == lnRestartEachSection) numbers->AddWordAttribute("restart", "newSection");
         else if (p.LineNumberRestart == lnContinuous) numbers->AddWordAttribute("restart", "continuous");
     }
     static const char* const kPageNumbers[] = {"decimal", "lowerLetter", "upperLetter", "lowerRoman", "upperRoman"};
     TXML* pages = sectPr->AddWordChild("pgNumType");
     pages->AddWordAttribute("fmt", kPageNumbers[s.PageNumberFormat <= pnUpperRoman ? s.PageNumberFormat : 0]);
-    if (s.PageNumberStart != ContinuePageNumbers) pages->AddWordAttribute("start", IntText(s.PageNumberStart));
+    if (s.PageNumberStart != ContinuePageNumbers) pages->AddWordAttribute("start", IntToStr(s.PageNumberStart));
     const TSectionFormat& f = s.Format;
     const Integer count = std::clamp<Integer>(f.ColumnCount, 1, MaxSectionColumns);
     TXML* cols = sectPr->AddWordChild("cols");
     if (count > 1 && !f.EqualColumns) cols->AddWordAttribute("equalWidth", "0");
     if (f.LineBetween) cols->AddWordAttribute("sep", "1");
-    cols->AddWordAttribute("space", IntText(f.ColumnSpacing));
+    cols->AddWordAttribute("space", IntToStr(f.ColumnSpacing));
     if (count > 1) {
-        cols->AddWordAttribute("num", IntText(count));
+        cols->AddWordAttribute("num", IntToStr(count));
         if (!f.EqualColumns) {
             for (Integer i = 0; i < count; ++i) {
                 TXML* col = cols->AddWordChild("col");
-                col->AddWordAttribute("w", IntText(f.Columns[i].Width));
-                if (i + 1 < count) col->AddWordAttribute("space", IntText(f.Columns[i].SpaceAfter));
+                col->AddWordAttribute("w", IntToStr(f.Columns[i].Width));
+                if (i + 1 < count) col->AddWordAttribute("space", IntToStr(f.Columns[i].SpaceAfter));
             }
         }
     }

@@ -18,6 +18,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/SpecialFolders.h"
@@ -27,11 +28,6 @@ namespace {
 
 AnsiString previewFolder;
 
-
-AnsiString NameOf(const AnsiString& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -185,7 +181,7 @@ void TSaveAsWebForm::PagePreviewBtnClick() {
         ShowErrorMessage("Cannot create a folder for the preview.");
         return;
     }
-    const AnsiString page = previewFolder + "/" + NameOf(pageFile_);
+    const AnsiString page = previewFolder + "/" + PathFileName(pageFile_);
     if (SaveDocumentAsWebPageTo(doc_, page) != 0) return;
     if (ShellOpen(page) <= 32) ShowErrorMessage(Format("Unable to open \"%s\".", page));
 }

@@ -6,6 +6,7 @@
 
 #include "formats/export/Zip.h"
 #include "foundation/system/AppDataFolders.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/HandleStream.h"
 #include "platform/rtl/FileStream.h"
@@ -13,29 +14,19 @@
 
 namespace {
 
-constexpr LongWord LocalHeaderSignature = 0x04034B50;
-constexpr LongWord CentralRecordSignature = 0x02014B50;
-constexpr LongWord EndRecordSignature = 0x06054B50;
 constexpr Word FlagEncrypted = 0x0001;
-constexpr Word FlagUtf8Name = 0x0800;
 constexpr Integer ReadPiece = 1048576;
 // Deflate codes at most 258 bytes in two bits, so no genuine stream grows
 // by more than 1032 times (plus a little for tiny streams).
 constexpr Int64 MaxInflateRatio = 1032;
 constexpr Int64 InflateSlack = 1024;
 
-Word GetWord(const Byte* p) { return static_cast<Word>(p[0] | p[1] << 8); }
-LongWord GetLong(const Byte* p) {
-    return static_cast<LongWord>(p[0]) | static_cast<LongWord>(p[1]) << 8 | static_cast<LongWord>(p[2]) << 16 |
-           static_cast<LongWord>(p[3]) << 24;
-}
-
 // Entry names without the language-encoding flag are in the OEM code page,
 // unless their bytes are valid UTF-8 (as many packers write them without
 // the flag); file names here are UTF-8.
 AnsiString DecodeEntryName(const AnsiString& raw, Word flags) {
     const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<Byte>(c) < 128; });
-    if (ascii || (flags & FlagUtf8Name)) return raw;
+    if (ascii || (flags & ZipFlagUtf8Name)) return raw;
     WideString wide;
     if (qrv::DecodeUtf8(raw, wide, 0)) return raw;
     return qrv::FromWide(qrv::ToWide(raw, CP_OEMCP), CP_UI);
@@ -88,44 +79,46 @@ TUnpackedZip::TUnpackedZip(int handle, const AnsiString& baseFolder) {
 }
 
 void TUnpackedZip::ReadDirectory(const AnsiString& baseFolder) {
-    const Byte* base = block_.data();
-    const auto size = static_cast<Int64>(block_.size());
-    if (size < 30 + 22 || GetLong(base) != LocalHeaderSignature) return;
+    TByteReader reader(block_);
+    const std::size_t size = block_.size();
+    if (size < 30 + 22 || reader.U32At(0) != ZipLocalHeaderSignature) return;
     // The end record of an archive without a comment: the last two bytes
     // are the comment length.
-    const Int64 commentLength = GetWord(base + size - 2);
-    const Int64 endRecord = size - commentLength - 22;
-    if (endRecord < 0 || GetLong(base + endRecord) != EndRecordSignature) return;
-    const Word total = GetWord(base + endRecord + 10);
-    Int64 record = GetLong(base + endRecord + 16);
+    const std::size_t commentLength = reader.U16At(size - 2);
+    if (commentLength + 22 > size) return;
+    const std::size_t endRecord = size - commentLength - 22;
+    if (reader.U32At(endRecord) != ZipEndRecordSignature) return;
+    const std::uint32_t total = reader.U16At(endRecord + 10);
+    std::size_t record = reader.U32At(endRecord + 16);
 
     AnsiString folder = baseFolder;
     AppendBackslash(folder);
-    for (Word n = 0; n < total; ++n) {
-        if (record < 0 || record + 46 > size) break;
-        const Byte* r = base + record;
-        const Word flags = GetWord(r + 8);
-        const Word method = GetWord(r + 10);
-        if (GetLong(r) != CentralRecordSignature || (flags & FlagEncrypted) || (method != 0 && method != 8)) break;
-        const LongWord compressed = GetLong(r + 20);
-        const LongWord uncompressed = GetLong(r + 24);
-        const Int64 local = GetLong(r + 42);
-        if (local + 30 > size || GetLong(base + local) != LocalHeaderSignature) break;
-        const Word nameLength = GetWord(base + local + 26);
-        const Word extraLength = GetWord(base + local + 28);
-        const Int64 data = local + 30 + nameLength + extraLength;
-        if (data > size || (data + compressed > size)) break;
-        record += 46 + GetWord(r + 28) + GetWord(r + 30) + GetWord(r + 32);
+    for (std::uint32_t n = 0; n < total; ++n) {
+        if (!reader.Has(record, 46)) break;
+        const std::uint32_t flags = reader.U16At(record + 8);
+        const std::uint32_t method = reader.U16At(record + 10);
+        if (reader.U32At(record) != ZipCentralRecordSignature || (flags & FlagEncrypted) || (method != 0 && method != 8))
+            break;
+        const LongWord compressed = reader.U32At(record + 20);
+        const LongWord uncompressed = reader.U32At(record + 24);
+        const LongWord crc = reader.U32At(record + 16);
+        const std::size_t local = reader.U32At(record + 42);
+        if (!reader.Has(local, 30) || reader.U32At(local) != ZipLocalHeaderSignature) break;
+        const std::size_t nameLength = reader.U16At(local + 26);
+        const std::size_t extraLength = reader.U16At(local + 28);
+        const std::size_t data = local + 30 + nameLength + extraLength;
+        if (!reader.Has(local + 30, nameLength + extraLength) || !reader.Has(data, compressed)) break;
+        record += 46 + reader.U16At(record + 28) + reader.U16At(record + 30) + reader.U16At(record + 32);
 
         AnsiString name = DecodeEntryName(
-            AnsiString(reinterpret_cast<const char*>(base + local + 30), nameLength), flags);
+            AnsiString(reinterpret_cast<const char*>(reader.DataAt(local + 30)), nameLength), static_cast<Word>(flags));
         std::replace(name.begin(), name.end(), '\\', '/');
         if (name.empty() || name.back() == '/' || uncompressed == 0 || !IsSafeEntryName(name)) continue;
         auto file = std::make_unique<TPackedFile>();
-        file->Data = base + data;
+        file->Data = reader.DataAt(data);
         file->CompressedSize = compressed;
         file->UncompressedSize = uncompressed;
-        file->Crc = GetLong(r + 16);
+        file->Crc = crc;
         file->Deflated = method == 8;
         AddObject(folder + name, file.get());
         files_.push_back(std::move(file));

@@ -19,12 +19,8 @@ bool ZipShowProgress = true;
 
 namespace {
 
-constexpr LongWord LocalHeaderSignature = 0x04034B50;
-constexpr LongWord CentralRecordSignature = 0x02014B50;
-constexpr LongWord EndRecordSignature = 0x06054B50;
 constexpr Word VersionNeeded = 20;
 constexpr Word FlagMaxCompression = 0x0002;
-constexpr Word FlagUtf8Name = 0x0800;
 constexpr Word MethodStored = 0;
 constexpr Word MethodDeflated = 8;
 constexpr Int64 MaxZipOffset = 0xFFFFFFFFLL;
@@ -51,7 +47,7 @@ AnsiString EncodeEntryName(const AnsiString& name, Word& flags) {
     const WideString wide = qrv::ToWide(name, CP_UI);
     const AnsiString oem = qrv::FromWide(wide, CP_OEMCP);
     if (qrv::ToWide(oem, CP_OEMCP) == wide) return oem;
-    flags |= FlagUtf8Name;
+    flags |= ZipFlagUtf8Name;
     return name;
 }
 
@@ -224,7 +220,7 @@ bool TZipFile::AddFile(const AnsiString& sourcePath, const AnsiString& archiveNa
     record_.SetSize(46);
     Byte* r = record_.Data();
     std::memset(r, 0, 46);
-    PutLong(r, CentralRecordSignature);
+    PutLong(r, ZipCentralRecordSignature);
     PutWord(r + 4, VersionNeeded);
     PutWord(r + 6, VersionNeeded);
     PutWord(r + 8, flags);
@@ -236,7 +232,7 @@ bool TZipFile::AddFile(const AnsiString& sourcePath, const AnsiString& archiveNa
     record_.AppendString(stored);
 
     Byte local[30] = {};
-    PutLong(local, LocalHeaderSignature);
+    PutLong(local, ZipLocalHeaderSignature);
     PutWord(local + 4, VersionNeeded);
     PutWord(local + 6, flags);
     PutWord(local + 8, method);
@@ -295,7 +291,7 @@ bool TZipFile::Close() {
         const Int64 directoryOffset = stream_->Position();
         WriteAll(CentralDir.Data(), CentralDir.Size());
         Byte end[22] = {};
-        PutLong(end, EndRecordSignature);
+        PutLong(end, ZipEndRecordSignature);
         PutWord(end + 8, static_cast<Word>(EntryCount));
         PutWord(end + 10, static_cast<Word>(EntryCount));
         PutLong(end + 12, static_cast<LongWord>(CentralDir.Size()));

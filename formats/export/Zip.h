@@ -29,6 +29,13 @@ extern AnsiString ZipMimeType;
 // While set, TZipFile::AddFile shows its progress on the main window.
 extern bool ZipShowProgress;
 
+// The zip records' signatures and the general-purpose flag of UTF-8 entry
+// names, shared by the writer and UnpackedZip's reader.
+constexpr LongWord ZipLocalHeaderSignature = 0x04034B50;
+constexpr LongWord ZipCentralRecordSignature = 0x02014B50;
+constexpr LongWord ZipEndRecordSignature = 0x06054B50;
+constexpr Word ZipFlagUtf8Name = 0x0800;
+
 // The CRC-32 of zip and zlib (reflected polynomial 0xEDB88320). Chained
 // calls over consecutive pieces, starting from 0, give the CRC of the whole.
 LongWord ZipCrc32(LongWord crc, const void* bytes, std::size_t length);

@@ -65,15 +65,6 @@ bool IsReadableFib(Integer ident, Integer nFib) {
 }
 // A file larger than this is not read into memory.
 constexpr Int64 MaxFileSize = Int64(1) << 30;
-// Field nesting kept.
-constexpr std::size_t MaxFieldDepth = 17;
-
-template <typename Format>
-void MergeUndefined(Format& target, const Format& source) {
-    for (std::size_t i = 0; i < std::size(target.Slot); ++i)
-        if (target.Slot[i] == UndefinedAttr) target.Slot[i] = source.Slot[i];
-}
-
 // Calls visit(opcode, operand offset, operand length) for each property of
 // a Word 97 property list, stopping where one would run past the end.
 template <typename Visit>
@@ -494,9 +485,9 @@ void TDocReader::ReadStyles() {
     for (std::size_t i = 0; i < resolved.size(); ++i) {
         Integer base = bases[i];
         for (Integer steps = 0; base >= 0 && base < Integer(styles_.size()) && std::size_t(base) != i && steps < 16; ++steps) {
-            MergeUndefined(resolved[i].Char, styles_[std::size_t(base)].Char);
+            MergeUndefinedSlots(resolved[i].Char, styles_[std::size_t(base)].Char);
             resolved[i].EastAsian.MergeUndefined(styles_[std::size_t(base)].EastAsian);
-            if (resolved[i].Paragraph) MergeUndefined(resolved[i].Par, styles_[std::size_t(base)].Par);
+            if (resolved[i].Paragraph) MergeUndefinedSlots(resolved[i].Par, styles_[std::size_t(base)].Par);
             base = bases[std::size_t(base)];
         }
         if (resolved[i].Paragraph && resolved[i].Char[csSize] == UndefinedAttr) resolved[i].Char[csSize] = 20;
@@ -1060,7 +1051,7 @@ void TDocReader::FieldMark(Byte mark, Integer cp) {
     TFieldLevel& level = fields_.back();
     if (mark == 20 && !level.InResult) {
         level.InResult = true;
-        if (fields_.size() <= MaxFieldDepth)
+        if (fields_.size() <= MaxReadFieldDepth)
             level.Field = CreateImportedField(context_, level.Instruction, FieldTypeAt(level.FirstCp), story_ == dsHeaders);
         level.StartPar = par;
         level.StartLength = par->Codes.Size();
@@ -1069,7 +1060,7 @@ void TDocReader::FieldMark(Byte mark, Integer cp) {
     if (mark != 21) return;
     TFieldLevel done = level;
     fields_.pop_back();
-    if (!done.InResult && fields_.size() < MaxFieldDepth) {
+    if (!done.InResult && fields_.size() < MaxReadFieldDepth) {
         const bool symbol = fields_.empty() && FieldTypeAt(done.FirstCp) == ftSYMBOL;
         done.Field = CreateImportedField(context_, done.Instruction, symbol ? Byte(ftSYMBOL) : AnyFieldType, story_ == dsHeaders);
         done.StartPar = par;
@@ -1251,8 +1242,8 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                     par_ = style ? style->Par : DefaultParFormat;
                     baseChar_ = style ? style->Char : DefaultCharFormat;
                     baseEastAsian_ = style ? style->EastAsian : TEastAsianText{};
-                    MergeUndefined(par_, DefaultParFormat);
-                    MergeUndefined(baseChar_, DefaultCharFormat);
+                    MergeUndefinedSlots(par_, DefaultParFormat);
+                    MergeUndefinedSlots(baseChar_, DefaultCharFormat);
                     par_[psStyle] = style ? style->Index : 0;
                     inTable_ = rowEnd_ = false;
                     row_.Reset(word97_);

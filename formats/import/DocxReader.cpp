@@ -40,21 +40,6 @@ constexpr Integer MaxElementDepth = 256;
 constexpr Integer MaxStyleDepth = 32;
 // The kind of a "clear" tab stop while formats are merged.
 constexpr Integer ClearTabKind = 5;
-// Complex fields open at once; a deeper "begin" is read as plain text.
-constexpr std::size_t MaxFieldDepth = 17;
-
-template <typename Format>
-void Undefine(Format& format) {
-    std::fill(std::begin(format.Slot), std::end(format.Slot), UndefinedAttr);
-}
-
-// Undefined slots of target take the slot of source.
-template <typename Format>
-void MergeUndefined(Format& target, const Format& source) {
-    for (std::size_t i = 0; i < std::size(target.Slot); ++i)
-        if (target.Slot[i] == UndefinedAttr) target.Slot[i] = source.Slot[i];
-}
-
 // Defined slots of source replace those of target.
 template <typename Format>
 void Overlay(Format& target, const Format& source) {
@@ -299,8 +284,8 @@ bool TDocxReader::ReadPackage() {
     stylesRoot_ = LoadPart(stylesName);
     ReadStyles(stylesRoot_);
     LinkListStyles();
-    MergeUndefined(context_.CurCharFormat, DefaultCharFormat);
-    MergeUndefined(context_.CurParFormat, DefaultParFormat);
+    MergeUndefinedSlots(context_.CurCharFormat, DefaultCharFormat);
+    MergeUndefinedSlots(context_.CurParFormat, DefaultParFormat);
     if (doc.Styles->Count() == 0 && StyleManager) StyleManager->EnsureNormalStyle(*doc.Styles);
 
     context_.CurPar = doc.Par(doc.ParCount() - 1);
@@ -327,7 +312,7 @@ bool TDocxReader::ReadPackage() {
         for (const int slot : {psStyle, psOutlineLevel, psList, psListLevel, psTableLevel, psCollapsed})
             parDefaults[slot] = UndefinedAttr;
         for (Integer i = 0; i < doc.Styles->Count(); ++i) {
-            MergeUndefined(doc.Styles->Get(i)->CharFormat, charDefaults);
+            MergeUndefinedSlots(doc.Styles->Get(i)->CharFormat, charDefaults);
             MergeDocxParFormat(doc.Styles->Get(i)->ParFormat, parDefaults);
             DropClearTabs(doc.Styles->Get(i)->ParFormat);
         }
@@ -475,8 +460,8 @@ void TDocxReader::ReadStyles(TXML* root) {
     }
     TCharFormat runningChar = context_.CurCharFormat;
     TParFormat runningPar = context_.CurParFormat;
-    MergeUndefined(runningChar, DefaultCharFormat);
-    MergeUndefined(runningPar, DefaultParFormat);
+    MergeUndefinedSlots(runningChar, DefaultCharFormat);
+    MergeUndefinedSlots(runningPar, DefaultParFormat);
     ResolveStyleInheritance(list, runningChar, runningPar);
     // Every slot a style leaves open takes the value of the nearest style
     // of its chain that has one (the chains end: loops are cut above).
@@ -491,7 +476,7 @@ void TDocxReader::ReadStyles(TXML* root) {
         TStyle& style = *list.Get(i);
         Integer steps = 0;
         for (Integer b = style.BaseStyle; b >= 0 && b < count && b != i && steps < count; b = list.Get(b)->BaseStyle, ++steps) {
-            MergeUndefined(style.CharFormat, ownChar[static_cast<std::size_t>(b)]);
+            MergeUndefinedSlots(style.CharFormat, ownChar[static_cast<std::size_t>(b)]);
             MergeDocxParFormat(style.ParFormat, ownPar[static_cast<std::size_t>(b)]);
         }
     }
@@ -568,8 +553,8 @@ const TDocxReader::TStyleFormats* TDocxReader::StyleFormats(const WideString& id
     if (style == XmlNilNode) return nullptr;
     stylesInProgress_[id] = true;
     TStyleFormats formats;
-    Undefine(formats.Char);
-    Undefine(formats.Par);
+    UndefineSlots(formats.Char);
+    UndefineSlots(formats.Par);
     ReadRunProps(style->FindChild("w:rPr"), formats.Char);
     ReadParProps(style->FindChild("w:pPr"), formats.Par);
     WideString base;
@@ -579,9 +564,9 @@ const TDocxReader::TStyleFormats* TDocxReader::StyleFormats(const WideString& id
             std::vector<int> cancelled;
             for (const int slot : CharToggleSlots)
                 if (formats.Char[slot] == ToggleAttr && baseFormats->Char[slot] == ToggleAttr) cancelled.push_back(slot);
-            MergeUndefined(formats.Char, baseFormats->Char);
+            MergeUndefinedSlots(formats.Char, baseFormats->Char);
             for (const int slot : cancelled) formats.Char[slot] = UndefinedAttr;
-            MergeUndefined(formats.Par, baseFormats->Par);
+            MergeUndefinedSlots(formats.Par, baseFormats->Par);
         }
     }
     stylesInProgress_[id] = false;
@@ -643,7 +628,7 @@ void TDocxReader::ReadParagraph(TXML* node) {
     // level, the style, the style's list level, the table style and the
     // document defaults.
     TParFormat format;
-    Undefine(format);
+    UndefineSlots(format);
     ReadParProps(props, format);
     // A heading whose body is collapsed.
     if (props->FindChild("w15:collapsed") != XmlNilNode) format[psCollapsed] = 1;
@@ -652,7 +637,7 @@ void TDocxReader::ReadParagraph(TXML* node) {
     const Integer styleIndex = format[psStyle] == UndefinedAttr ? 0 : std::max<Integer>(0, format[psStyle]);
     const TStyle* style = styleIndex < styles.Count() ? styles.Get(styleIndex) : nullptr;
     TCharFormat styleChar;
-    Undefine(styleChar);
+    UndefineSlots(styleChar);
     if (style) {
         const bool ownList = format[psList] != UndefinedAttr;
         TParFormat styleFormat = style->ParFormat;
@@ -663,7 +648,7 @@ void TDocxReader::ReadParagraph(TXML* node) {
     }
     if (walk_.TableDepth == 1) TableStyleParProps(format);
     MergeDocxParFormat(format, context_.CurParFormat);
-    MergeUndefined(format, DefaultParFormat);
+    MergeUndefinedSlots(format, DefaultParFormat);
     DropClearTabs(format);
     if (format[psList] == 0) format[psListLevel] = 0;
     format[psStyle] = style ? styleIndex : 0;
@@ -672,8 +657,8 @@ void TDocxReader::ReadParagraph(TXML* node) {
 
     walk_.ParRunBase = styleChar;
     if (walk_.TableDepth == 1) TableStyleRunProps(walk_.ParRunBase);
-    MergeUndefined(walk_.ParRunBase, context_.CurCharFormat);
-    MergeUndefined(walk_.ParRunBase, DefaultCharFormat);
+    MergeUndefinedSlots(walk_.ParRunBase, context_.CurCharFormat);
+    MergeUndefinedSlots(walk_.ParRunBase, DefaultCharFormat);
     walk_.ParRunBase[csCharStyle] = DefaultCharFormat[csCharStyle];
     walk_.Emitted = DefaultCharFormat;
     walk_.RunFormat = walk_.ParRunBase;
@@ -1143,7 +1128,7 @@ void TDocxReader::MergeDocxParFormat(TParFormat& target, const TParFormat& sourc
             tabs = TabManager->GetTableIndex(merged);
         }
     }
-    MergeUndefined(target, source);
+    MergeUndefinedSlots(target, source);
 }
 
 void TDocxReader::DropClearTabs(TParFormat& format) {
@@ -1195,7 +1180,7 @@ void TDocxReader::ReadFieldChar(TXML* node) {
         return std::any_of(fields.begin(), fields.end(), [](const TFieldLevel& l) { return l.Collecting; });
     };
     if (type == "begin") {
-        if (fields.size() < MaxFieldDepth) fields.push_back(TFieldLevel{});
+        if (fields.size() < MaxReadFieldDepth) fields.push_back(TFieldLevel{});
         else ++ignoredFields_;
     } else if (type == "separate") {
         if (ignoredFields_ > 0 || fields.empty()) return;

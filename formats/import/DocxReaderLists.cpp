@@ -13,11 +13,6 @@
 
 namespace {
 
-Integer NumberOr(const TXML* node, const char* name, Integer fallback) {
-    Integer value = 0;
-    return DocxNumber(node, name, value) ? value : fallback;
-}
-
 // The text of a child element with any prefix ("dc:title").
 WideString ChildText(const TXML* parent, const char* tag) { return parent->FindChild(tag)->Text; }
 
@@ -41,7 +36,7 @@ void TDocxReader::ReadNoteProps(TXML* props, TNoteSettings& settings) {
     if (props->FindChild("w:numRestart")->GetWordAttribute("val", value))
         settings.Restart = value == "eachPage" ? nrEachPage : value == "eachSect" ? nrEachSection : nrContinuous;
     if (TXML* start = props->FindChild("w:numStart"); start != XmlNilNode)
-        settings.StartNumber = std::clamp<Integer>(NumberOr(start, "val", 1), 0, 16383);
+        settings.StartNumber = std::clamp<Integer>(DocxNumberOr(start, "val", 1), 0, 16383);
     if (props->FindChild("w:pos")->GetWordAttribute("val", value)) {
         if (value == "beneathText") settings.Position = npBeneathText;
         else if (value == "docEnd") settings.Position = npEndOfDocument;
@@ -57,7 +52,7 @@ void TDocxReader::ReadSettings(TXML* root) {
         TXML* p = root->Child(i);
         const AnsiString& tag = p->Tag;
         if (tag == "w:defaultTabStop") {
-            doc.DefaultTabInterval = std::clamp<Integer>(NumberOr(p, "val", 720), 15, 31680);
+            doc.DefaultTabInterval = std::clamp<Integer>(DocxNumberOr(p, "val", 720), 15, 31680);
         } else if (tag == "w:autoHyphenation") {
             if (DocxOnOff(p)) doc.HyphenationOptions |= 2;
             else doc.HyphenationOptions &= ~2;
@@ -65,9 +60,9 @@ void TDocxReader::ReadSettings(TXML* root) {
             AnsiString mode;
             p->GetWordAttribute("val", mode);
             doc.ZoomMode = mode == "bestFit" ? zmPageWidth : mode == "textFit" ? zmTextWidth : mode == "fullPage" ? zmWholePage : zmPercent;
-            doc.ZoomPercent = std::clamp<Integer>(NumberOr(p, "percent", 100), 10, 500);
+            doc.ZoomPercent = std::clamp<Integer>(DocxNumberOr(p, "percent", 100), 10, 500);
         } else if (tag == "w:hyphenationZone") {
-            doc.HyphenationZone = std::clamp<Integer>(NumberOr(p, "val", 360), 0, 31680);
+            doc.HyphenationZone = std::clamp<Integer>(DocxNumberOr(p, "val", 360), 0, 31680);
         } else if (tag == "w:doNotHyphenateCaps") {
             if (DocxOnOff(p)) doc.HyphenationOptions &= ~1;
             else doc.HyphenationOptions |= 1;
@@ -130,7 +125,7 @@ void TDocxReader::MergeListLevel(TParFormat& format) const {
 }
 
 void TDocxReader::ReadListLevel(TXML* lvl, TAutoList& list) {
-    const Integer index = std::clamp<Integer>(NumberOr(lvl, "ilvl", 0), 0, ListLevelCount - 1);
+    const Integer index = std::clamp<Integer>(DocxNumberOr(lvl, "ilvl", 0), 0, ListLevelCount - 1);
     TListLevel& level = list.Levels[index];
     for (Integer i = 0; i < lvl->Count(); ++i) {
         TXML* p = lvl->Child(i);
@@ -181,7 +176,7 @@ void TDocxReader::ReadListLevel(TXML* lvl, TAutoList& list) {
                 break;
             }
         } else if (tag == "w:start") {
-            level.Start = std::clamp<Integer>(NumberOr(p, "val", 1), 0, 32767);
+            level.Start = std::clamp<Integer>(DocxNumberOr(p, "val", 1), 0, 32767);
         } else if (tag == "w:suff" && p->GetWordAttribute("val", value)) {
             level.Follower = value == "space" ? lfSpace : value == "nothing" ? lfNothing : lfTab;
         }
@@ -194,7 +189,7 @@ void TDocxReader::ReadNumbering(TXML* root) {
         TXML* node = root->Child(i);
         if (node->Tag != "w:abstractNum") continue;
         auto list = std::make_unique<TAutoList>();
-        list->ListId = NumberOr(node, "abstractNumId", 0);
+        list->ListId = DocxNumberOr(node, "abstractNumId", 0);
         AnsiString type;
         node->FindChild("w:multiLevelType")->GetWordAttribute("val", type);
         list->SingleLevel = type == "singleLevel" ? 1 : 0;
@@ -209,7 +204,7 @@ void TDocxReader::ReadNumbering(TXML* root) {
         TXML* node = root->Child(i);
         Integer numId = 0;
         if (node->Tag != "w:num" || !DocxNumber(node, "numId", numId)) continue;
-        const Integer abstractId = NumberOr(node->FindChild("w:abstractNumId"), "val", -1);
+        const Integer abstractId = DocxNumberOr(node->FindChild("w:abstractNumId"), "val", -1);
         auto list = std::make_unique<TAutoList>();
         for (auto it = abstractLists_.rbegin(); it != abstractLists_.rend(); ++it)
             if ((*it)->ListId == abstractId) {

@@ -21,17 +21,11 @@ constexpr Integer MaxTableStyleDepth = 16;
 // The width a grid column gets when the grid has none for it.
 constexpr Integer DefaultGridWidth = 180;
 
-// A number attribute, or the fallback when it is absent or no number.
-Integer NumberOr(const TXML* node, const char* name, Integer fallback) {
-    Integer value = 0;
-    return DocxNumber(node, name, value) ? value : fallback;
-}
-
 void ReadBorder(const TXML* node, TTableBorder& border) {
     if (node == XmlNilNode) return;
     AnsiString value;
     if (node->GetWordAttribute("val", value)) DocxBorderType(value, border.Style);
-    border.Width = std::clamp<Integer>(NumberOr(node, "sz", 4), 0, 255) * 20 / 8;
+    border.Width = std::clamp<Integer>(DocxNumberOr(node, "sz", 4), 0, 255) * 20 / 8;
     if (node->GetWordAttribute("color", value)) border.Color = DocxColor(value);
 }
 
@@ -272,7 +266,7 @@ void TDocxReader::ReadTable(TXML* node) {
     TXML* grid = node->FindChild("w:tblGrid");
     for (Integer i = 0; i < grid->Count(); ++i)
         if (grid->Child(i)->Tag == "w:gridCol")
-            table.GridCols.push_back(std::clamp<Integer>(NumberOr(grid->Child(i), "w", DefaultGridWidth), 0, 31680));
+            table.GridCols.push_back(std::clamp<Integer>(DocxNumberOr(grid->Child(i), "w", DefaultGridWidth), 0, 31680));
     for (Integer i = 0; i < node->Count(); ++i) table.RowCount += node->Child(i)->Tag == "w:tr" ? 1 : 0;
     table.Template = std::make_unique<TTableRow>();
     TRowRecord& record = table.Template->Record;
@@ -361,13 +355,13 @@ void TDocxReader::ApplyTableProps(TXML* props, TRowRecord& record, TTableState& 
     TXML* width = props->FindChild("w:tblW");
     AnsiString widthType;
     if (width->GetWordAttribute("type", widthType))
-        record.PreferredWidth = widthType == "pct" ? std::clamp<Integer>(NumberOr(width, "w", 0), 0, 5000) : 0;
+        record.PreferredWidth = widthType == "pct" ? std::clamp<Integer>(DocxNumberOr(width, "w", 0), 0, 5000) : 0;
     TXML* shading = props->FindChild("w:shd");
     if (shading != XmlNilNode) record.BackColor = ShadingColor(shading);
     ReadTableLook(props->FindChild("w:tblLook"), table.Look);
-    table.RowBand = std::clamp<Integer>(NumberOr(props->FindChild("w:tblStyleRowBandSize"), "val", table.RowBand), 1, 100);
+    table.RowBand = std::clamp<Integer>(DocxNumberOr(props->FindChild("w:tblStyleRowBandSize"), "val", table.RowBand), 1, 100);
     table.ColumnBand =
-        std::clamp<Integer>(NumberOr(props->FindChild("w:tblStyleColBandSize"), "val", table.ColumnBand), 1, 100);
+        std::clamp<Integer>(DocxNumberOr(props->FindChild("w:tblStyleColBandSize"), "val", table.ColumnBand), 1, 100);
 }
 
 void TDocxReader::ApplyRowProps(TXML* props, TRowRecord& record) {
@@ -376,7 +370,7 @@ void TDocxReader::ApplyRowProps(TXML* props, TRowRecord& record) {
     if (height != XmlNilNode) {
         AnsiString rule;
         height->GetWordAttribute("hRule", rule);
-        const Integer value = std::clamp<Integer>(NumberOr(height, "val", 0), 0, 31680);
+        const Integer value = std::clamp<Integer>(DocxNumberOr(height, "val", 0), 0, 31680);
         record.Height = rule == "exact" ? -value : value;
     }
     if (TXML* keep = props->FindChild("w:cantSplit"); keep != XmlNilNode) record.KeepTogether = DocxOnOff(keep);
@@ -439,7 +433,7 @@ void TDocxReader::ReadRow(TXML* node) {
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) ApplyRowProps((*it)->FindChild("w:trPr"), record);
     }
     ApplyRowProps(rowProps, record);
-    const Integer skipped = std::clamp<Integer>(NumberOr(rowProps->FindChild("w:gridBefore"), "val", 0), 0,
+    const Integer skipped = std::clamp<Integer>(DocxNumberOr(rowProps->FindChild("w:gridBefore"), "val", 0), 0,
                                                 static_cast<Integer>(table.GridCols.size()));
     for (Integer i = 0; i < skipped; ++i) record.Left += table.GridCols[static_cast<std::size_t>(i)];
     table.GridIndex = skipped;
@@ -486,7 +480,7 @@ void TDocxReader::ReadCell(TXML* node) {
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) ApplyCellProps((*it)->FindChild("w:tcPr"), cell);
     }
     ApplyCellProps(props, cell);
-    const Integer span = std::clamp<Integer>(NumberOr(props->FindChild("w:gridSpan"), "val", 1), 1, 63);
+    const Integer span = std::clamp<Integer>(DocxNumberOr(props->FindChild("w:gridSpan"), "val", 1), 1, 63);
     Integer right = index == 0 ? record.Left : record.Cells[index - 1].Right;
     if (table.GridCols.empty()) {
         record.PreferredWidth = 5000;
@@ -535,17 +529,17 @@ void TDocxReader::ReadSectionProps(TXML* props, TSection& section) {
             TSectionFormat& f = section.Format;
             bool flag = true;
             f.EqualColumns = !OnOffAttribute(p, "equalWidth", flag) || flag ? 1 : 0;
-            f.ColumnCount = std::clamp<Integer>(NumberOr(p, "num", 1), 1, MaxSectionColumns);
+            f.ColumnCount = std::clamp<Integer>(DocxNumberOr(p, "num", 1), 1, MaxSectionColumns);
             if (OnOffAttribute(p, "sep", flag)) f.LineBetween = flag ? 1 : 0;
-            f.ColumnSpacing = std::clamp<Integer>(NumberOr(p, "space", 720), 0, 31680);
+            f.ColumnSpacing = std::clamp<Integer>(DocxNumberOr(p, "space", 720), 0, 31680);
             if (!f.EqualColumns) {
                 Integer count = 0;
                 for (Integer c = 0; c < p->Count() && count < MaxSectionColumns; ++c) {
                     const TXML* col = p->Child(c);
-                    const Integer width = std::clamp<Integer>(NumberOr(col, "w", 0), 0, 31680);
+                    const Integer width = std::clamp<Integer>(DocxNumberOr(col, "w", 0), 0, 31680);
                     if (col->Tag != "w:col" || width == 0) continue;
                     f.Columns[count].Width = width;
-                    f.Columns[count].SpaceAfter = std::clamp<Integer>(NumberOr(col, "space", 720), 0, 31680);
+                    f.Columns[count].SpaceAfter = std::clamp<Integer>(DocxNumberOr(col, "space", 720), 0, 31680);
                     ++count;
                 }
                 f.ColumnCount = std::max<Integer>(1, count);
@@ -559,25 +553,25 @@ void TDocxReader::ReadSectionProps(TXML* props, TSection& section) {
             ReadHeaderFooterReference(p, tag == "w:footerReference");
         } else if (tag == "w:lnNumType") {
             TPageParams& pp = section.PageParams;
-            number = NumberOr(p, "countBy", 0);
+            number = DocxNumberOr(p, "countBy", 0);
             pp.LineNumberCountBy = number >= 0 && number <= 100 ? number : 0;
-            number = NumberOr(p, "distance", 0);
+            number = DocxNumberOr(p, "distance", 0);
             pp.LineNumberDistance = number >= 0 && number <= 31680 ? number : 0;
             p->GetWordAttribute("restart", value);
             pp.LineNumberRestart = value == "newSection" ? lnRestartEachSection : value == "continuous" ? lnContinuous
                                                                                                          : lnRestartEachPage;
-            number = NumberOr(p, "start", 0);
+            number = DocxNumberOr(p, "start", 0);
             pp.LineNumberStart = number >= 0 && number < 32767 ? number + 1 : 1;
         } else if (tag == "w:noEndnote") {
             section.PageParams.NoEndnotes = DocxOnOff(p) ? 1 : 0;
         } else if (tag == "w:pgMar") {
             TPageParams& pp = section.PageParams;
-            pp.TopMargin = std::min<Integer>(std::abs(NumberOr(p, "top", 1440)), 31680);
-            pp.BottomMargin = std::min<Integer>(std::abs(NumberOr(p, "bottom", 1440)), 31680);
-            pp.LeftMargin = std::clamp<Integer>(NumberOr(p, "left", NumberOr(p, "start", 1440)), 0, 31680);
-            pp.RightMargin = std::clamp<Integer>(NumberOr(p, "right", NumberOr(p, "end", 1440)), 0, 31680);
-            pp.HeaderDistance = std::clamp<Integer>(NumberOr(p, "header", 720), 0, 31680);
-            pp.FooterDistance = std::clamp<Integer>(NumberOr(p, "footer", 720), 0, 31680);
+            pp.TopMargin = std::min<Integer>(std::abs(DocxNumberOr(p, "top", 1440)), 31680);
+            pp.BottomMargin = std::min<Integer>(std::abs(DocxNumberOr(p, "bottom", 1440)), 31680);
+            pp.LeftMargin = std::clamp<Integer>(DocxNumberOr(p, "left", DocxNumberOr(p, "start", 1440)), 0, 31680);
+            pp.RightMargin = std::clamp<Integer>(DocxNumberOr(p, "right", DocxNumberOr(p, "end", 1440)), 0, 31680);
+            pp.HeaderDistance = std::clamp<Integer>(DocxNumberOr(p, "header", 720), 0, 31680);
+            pp.FooterDistance = std::clamp<Integer>(DocxNumberOr(p, "footer", 720), 0, 31680);
         } else if (tag == "w:pgNumType") {
             section.PageNumberStart = DocxNumber(p, "start", number) ? std::clamp<Integer>(number, 0, 32767)
                                                                      : ContinuePageNumbers;
@@ -589,8 +583,8 @@ void TDocxReader::ReadSectionProps(TXML* props, TSection& section) {
                                                                 : pnDecimal;
         } else if (tag == "w:pgSz") {
             TPageParams& pp = section.PageParams;
-            pp.PageWidth = std::clamp<Integer>(NumberOr(p, "w", 12240), 144, 31680);
-            pp.PageHeight = std::clamp<Integer>(NumberOr(p, "h", 15840), 144, 31680);
+            pp.PageWidth = std::clamp<Integer>(DocxNumberOr(p, "w", 12240), 144, 31680);
+            pp.PageHeight = std::clamp<Integer>(DocxNumberOr(p, "h", 15840), 144, 31680);
             p->GetWordAttribute("orient", value);
             pp.Landscape = value == "landscape" ? 1 : 0;
         } else if (tag == "w:titlePg") {

@@ -11,6 +11,7 @@
 #include "formats/import/LoadInput.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 
@@ -19,8 +20,6 @@ TWordBinaryProbe* WordBinaryProbe = nullptr;
 namespace {
 
 constexpr Byte CompoundFileSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-
-Word Le16(const Byte* p) { return static_cast<Word>(p[0] | (p[1] << 8)); }
 
 bool StartsWith(const TLoadInput& input, const Byte* bytes, Integer count) {
     return input.BufferFill >= count && std::memcmp(input.Buffer, bytes, static_cast<std::size_t>(count)) == 0;
@@ -70,8 +69,9 @@ bool TLoadPackage::ReadEntry(const AnsiString& name, AnsiString& bytes) {
 
 bool IsWriteHeader(const Byte* bytes, Integer count, Int64 fileSize) {
     if (fileSize <= 0 || fileSize % 128 != 0 || count < 128) return false;
-    const Word ident = Le16(bytes);
-    return (ident == 0xBE31 || ident == 0xBE32) && Le16(bytes + 4) == 0xAB00;
+    TByteReader reader(bytes, static_cast<std::size_t>(count));
+    const std::uint32_t ident = reader.U16At(0);
+    return (ident == 0xBE31 || ident == 0xBE32) && reader.U16At(4) == 0xAB00;
 }
 
 bool TFormatDetector::CheckFormat(Integer format) {

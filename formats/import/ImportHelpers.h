@@ -3,9 +3,12 @@
 // for runs of plain bytes, the normalising of language ids and path
 // separators, and the empty table cell record.
 
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 class TDoc;
@@ -13,6 +16,23 @@ class TField;
 class TPar;
 struct TLoadContext;
 struct TTableCell;
+
+// The deepest nesting of fields a reader keeps; fields opened deeper are
+// read as their results.
+constexpr std::size_t MaxReadFieldDepth = 17;
+
+// Every slot of a format record undefined.
+template <typename Format>
+void UndefineSlots(Format& format) {
+    std::fill(std::begin(format.Slot), std::end(format.Slot), UndefinedAttr);
+}
+
+// Undefined slots of target take the slot of source.
+template <typename Format>
+void MergeUndefinedSlots(Format& target, const Format& source) {
+    for (std::size_t i = 0; i < std::size(target.Slot); ++i)
+        if (target.Slot[i] == UndefinedAttr) target.Slot[i] = source.Slot[i];
+}
 
 // The longest length, in twips, a reader stores: four widths of the
 // largest page (22 inches) either way. Sums of a row's cell edges, unit

@@ -37,7 +37,7 @@ namespace {
 // web pictures.
 constexpr Word lfDownloadWebPictures = 0x0200;
 
-AnsiString Lower(AnsiString text) {
+AnsiString AsciiLower(AnsiString text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return text;
@@ -61,14 +61,14 @@ AnsiString PercentDecoded(const AnsiString& text) {
 // The local file an address names: a "file" address (of this machine),
 // an absolute path, or a path with a drive letter; empty for any other.
 AnsiString LocalPathOf(const AnsiString& address) {
-    const AnsiString lower = Lower(address);
+    const AnsiString lower = AsciiLower(address);
     if (lower.rfind("file:", 0) == 0) {
         AnsiString rest = address.substr(5);
         if (rest.rfind("//", 0) == 0) {
             rest.erase(0, 2);
             const std::size_t slash = rest.find('/');
             if (slash == AnsiString::npos) return AnsiString();
-            const AnsiString host = Lower(rest.substr(0, slash));
+            const AnsiString host = AsciiLower(rest.substr(0, slash));
             if (!host.empty() && host != "localhost") return AnsiString();
             rest.erase(0, slash);
         }
@@ -153,7 +153,7 @@ bool IsBlankPicture(TShape* shape) {
 }
 
 TShape* ShapeOfLink(TDoc& doc, const AnsiString& address, TPictureDownloads& downloads) {
-    const AnsiString scheme = Lower(address.substr(0, address.find(':') == AnsiString::npos ? 0 : address.find(':')));
+    const AnsiString scheme = AsciiLower(address.substr(0, address.find(':') == AnsiString::npos ? 0 : address.find(':')));
     AnsiString file;
     if (scheme == "http" || scheme == "https") {
         if ((Options.LoadSave.Flags & lfDownloadWebPictures) == 0) return nullptr;

@@ -8,6 +8,7 @@
 
 #include "foundation/styles/FormatRecords.h"
 #include "formats/import/ImportHelpers.h"
+#include "platform/text/CodePage.h"
 
 TOdfLength ParseOdfLength(const AnsiString& text) {
     std::size_t end = 0;
@@ -37,6 +38,8 @@ Integer OdfLengthToTwips(const AnsiString& text) {
     }
     return static_cast<Integer>(std::clamp<double>(std::round(twips), -MaxReadTwips, MaxReadTwips));
 }
+
+AnsiString OdfUtf8(const WideString& text) { return qrv::FromWide(text, CP_UTF8); }
 
 Integer OdfColorToColorRef(const AnsiString& text) {
     if (text.size() != 7 || text[0] != '#') return AutoColor;

@@ -17,6 +17,9 @@ struct TOdfLength {
     double Number = 0;
 };
 
+// An attribute's or element's text as UTF-8.
+AnsiString OdfUtf8(const WideString& text);
+
 // The longest prefix of digits, "-" and "." as a number (0 when it is
 // none), and the unit after it.
 TOdfLength ParseOdfLength(const AnsiString& text);

@@ -30,19 +30,6 @@
 
 namespace {
 
-template <typename Format>
-void Undefine(Format& format) {
-    std::fill(std::begin(format.Slot), std::end(format.Slot), UndefinedAttr);
-}
-
-template <typename Format>
-void MergeUndefined(Format& target, const Format& source) {
-    for (std::size_t i = 0; i < std::size(target.Slot); ++i)
-        if (target.Slot[i] == UndefinedAttr) target.Slot[i] = source.Slot[i];
-}
-
-AnsiString Narrow(const WideString& text) { return qrv::FromWide(text, CP_UTF8); }
-
 // Keeps the process-wide XML switches for the read and puts them back.
 struct TXmlModes {
     bool TextNodes = XmlTextNodes, OdtMode = XmlOdtMode, Trim = XmlTrimText;
@@ -129,7 +116,7 @@ void TOdtReader::ReadSettings(TXML* root) {
             for (Integer k = 0; k < entry->Count(); ++k) {
                 WideString item;
                 entry->Child(k)->GetAttribute("config:name", item);
-                const AnsiString text = Narrow(entry->Child(k)->Text);
+                const AnsiString text = OdfUtf8(entry->Child(k)->Text);
                 char* end = nullptr;
                 const long value = std::strtol(text.c_str(), &end, 10);
                 const bool number = end != text.c_str();
@@ -155,9 +142,9 @@ void TOdtReader::ReadMeta(TXML* meta) {
         else if (tag == "dc:creator") props.LastAuthor = node->Text;
         else if (tag == "meta:keyword") props.Keywords += (props.Keywords.empty() ? u"" : u", ") + node->Text;
         else if (tag == "dc:description") props.Comments = node->Text;
-        else if (tag == "meta:creation-date" && ParseISO8601DateTime(Narrow(node->Text), time)) props.CreationTime = time;
-        else if (tag == "dc:date" && ParseISO8601DateTime(Narrow(node->Text), time)) props.ModificationTime = time;
-        else if (tag == "meta:print-date" && ParseISO8601DateTime(Narrow(node->Text), time)) props.PrintTime = time;
+        else if (tag == "meta:creation-date" && ParseISO8601DateTime(OdfUtf8(node->Text), time)) props.CreationTime = time;
+        else if (tag == "dc:date" && ParseISO8601DateTime(OdfUtf8(node->Text), time)) props.ModificationTime = time;
+        else if (tag == "meta:print-date" && ParseISO8601DateTime(OdfUtf8(node->Text), time)) props.PrintTime = time;
     }
 }
 
@@ -189,7 +176,7 @@ void TOdtReader::ApplyFontName(const WideString& name, TCharFormat& chr) {
         if (!family.empty()) face = family;
         break;
     }
-    const Integer index = FontManager->GetFontIndex(Narrow(face), FontManager->DefaultCharset(), false, kind);
+    const Integer index = FontManager->GetFontIndex(OdfUtf8(face), FontManager->DefaultCharset(), false, kind);
     if (index >= 0) chr[csFont] = index;
 }
 
@@ -198,7 +185,7 @@ void TOdtReader::ApplyProperties(TXML* node, TParFormat& par, TCharFormat& chr) 
     for (Integer i = 0; i < attributes; ++i) {
         const AnsiString name = node->AttributeName(i);
         const WideString wide = node->AttributeValue(i);
-        const AnsiString value = Narrow(wide);
+        const AnsiString value = OdfUtf8(wide);
         if (name == "fo:background-color") chr[csHighlight] = OdfColorToColorRef(value);
         else if (name == "fo:break-before") par[psPageBreakBefore] = value == "page";
         else if (name == "fo:color") chr[csColor] = OdfColorToColorRef(value);
@@ -218,7 +205,7 @@ void TOdtReader::ApplyProperties(TXML* node, TParFormat& par, TCharFormat& chr) 
             WideString country;
             if (value == "zxx") chr[csLanguage] = 1024;
             else if (node->GetAttribute("fo:country", country) && !country.empty()) {
-                const LANGID language = LanguageTagToLangId(value + "-" + Narrow(country));
+                const LANGID language = LanguageTagToLangId(value + "-" + OdfUtf8(country));
                 if (language != 0) chr[csLanguage] = language;
             }
         } else if (name == "fo:letter-spacing") chr[csSpacing] = value == "normal" ? 0 : OdfLengthToTwips(value);
@@ -306,7 +293,7 @@ void TOdtReader::ApplyProperties(TXML* node, TParFormat& par, TCharFormat& chr) 
         const TXML* tab = tabs->Child(i);
         WideString position, type, leader;
         if (tab->Tag != "style:tab-stop" || !tab->GetAttribute("style:position", position)) continue;
-        const Integer at = OdfLengthToTwips(Narrow(position));
+        const Integer at = OdfLengthToTwips(OdfUtf8(position));
         if (at <= 0) continue;
         tab->GetAttribute("style:type", type);
         tab->GetAttribute("style:leader-text", leader);
@@ -370,13 +357,13 @@ void TOdtReader::ReadStyle(TXML* node, bool automatic, bool prefixed) {
     node->GetAttribute("style:parent-style-name", style.Parent);
     node->GetAttribute("style:next-style-name", style.Next);
     node->GetAttribute("style:master-page-name", style.MasterPage);
-    Undefine(style.OwnChar);
-    Undefine(style.OwnPar);
+    UndefineSlots(style.OwnChar);
+    UndefineSlots(style.OwnPar);
     ApplyProperties(node->FindChild("style:paragraph-properties"), style.OwnPar, style.OwnChar);
     ApplyProperties(node->FindChild("style:text-properties"), style.OwnPar, style.OwnChar);
     WideString level;
     if (node->GetAttribute("style:default-outline-level", level)) {
-        const AnsiString text = Narrow(level);
+        const AnsiString text = OdfUtf8(level);
         char* end = nullptr;
         const long n = std::strtol(text.c_str(), &end, 10);
         style.OwnPar[psOutlineLevel] = end == text.c_str() ? 9 : static_cast<Integer>(std::clamp<long>(n - 1, 0, 9));
@@ -406,14 +393,14 @@ void TOdtReader::ResolveStyles(TStyles& styles, const TStyles* parents) {
                 style.Char[csSize] = baseSize < 0 ? static_cast<Integer>(std::lround(double(size) * -baseSize / 100))
                                                   : static_cast<Integer>(std::lround(double(-size) * baseSize / 100));
             }
-            MergeUndefined(style.Char, parents ? base->Char : base->OwnChar);
-            MergeUndefined(style.Par, parents ? base->Par : base->OwnPar);
+            MergeUndefinedSlots(style.Char, parents ? base->Char : base->OwnChar);
+            MergeUndefinedSlots(style.Par, parents ? base->Par : base->OwnPar);
             if (parents) break;  // a resolved common style holds its own chain
         }
         if (style.Char[csSize] != UndefinedAttr && style.Char[csSize] < 0)
             style.Char[csSize] = static_cast<Integer>(std::lround(double(-style.Char[csSize]) * defaultSize / 100));
-        MergeUndefined(style.Char, context_.CurCharFormat);
-        MergeUndefined(style.Par, context_.CurParFormat);
+        MergeUndefinedSlots(style.Char, context_.CurCharFormat);
+        MergeUndefinedSlots(style.Par, context_.CurParFormat);
         style.Char[csSize] = std::clamp<Integer>(style.Char[csSize], 2, 3276);
         if (style.OwnPar[psTabTable] != UndefinedAttr && style.OwnPar[psTabTable] >= 0) ShiftTabsByIndent(style.Par);
     }
@@ -445,13 +432,13 @@ void TOdtReader::ReadNoteConfiguration(TXML* node) {
         else if (value == u"page") settings.Restart = nrEachPage;
     }
     if (node->GetAttribute("text:start-value", value))
-        settings.StartNumber = std::clamp(std::atoi(Narrow(value).c_str()) + 1, 1, 16383);
+        settings.StartNumber = std::clamp(std::atoi(OdfUtf8(value).c_str()) + 1, 1, 16383);
 }
 
 void TOdtReader::ReadStyles() {
     TXML* common = styles_->FindChild("office:styles");
-    Undefine(context_.CurCharFormat);
-    Undefine(context_.CurParFormat);
+    UndefineSlots(context_.CurCharFormat);
+    UndefineSlots(context_.CurParFormat);
     for (Integer i = 0; i < common->Count(); ++i) {
         TXML* node = common->Child(i);
         WideString family, noteClass;
@@ -468,8 +455,8 @@ void TOdtReader::ReadStyles() {
     }
     if (context_.CurCharFormat[csSize] != UndefinedAttr && context_.CurCharFormat[csSize] < 0)
         context_.CurCharFormat[csSize] = UndefinedAttr;
-    MergeUndefined(context_.CurCharFormat, DefaultCharFormat);
-    MergeUndefined(context_.CurParFormat, DefaultParFormat);
+    MergeUndefinedSlots(context_.CurCharFormat, DefaultCharFormat);
+    MergeUndefinedSlots(context_.CurParFormat, DefaultParFormat);
     ResolveStyles(parStyles_, nullptr);
     for (TXML* root : {content_, styles_}) {
         TXML* automatic = root->FindChild("office:automatic-styles");

@@ -29,12 +29,10 @@ constexpr Integer MaxGridColumns = 1024;
 constexpr Integer MaxRowRepeats = 100;
 constexpr Integer MaxTwips = 31680;
 
-AnsiString Narrow(const WideString& text) { return qrv::FromWide(text, CP_UTF8); }
-
 Integer Count(const TXML* node, const char* name, Integer limit) {
     WideString value;
     if (!node->GetAttribute(name, value)) return 1;
-    const AnsiString text = Narrow(value);
+    const AnsiString text = OdfUtf8(value);
     char* end = nullptr;
     const long number = std::strtol(text.c_str(), &end, 10);
     if (end == text.c_str()) return 1;
@@ -46,7 +44,7 @@ Integer Count(const TXML* node, const char* name, Integer limit) {
 bool Length(const TXML* node, const char* name, Integer& twips) {
     WideString value;
     if (!node->GetAttribute(name, value)) return false;
-    twips = std::clamp<Integer>(OdfLengthToTwips(Narrow(value)), -MaxTwips, MaxTwips);
+    twips = std::clamp<Integer>(OdfLengthToTwips(OdfUtf8(value)), -MaxTwips, MaxTwips);
     return true;
 }
 
@@ -62,7 +60,7 @@ void ParseBorder(const WideString& text, TTableBorder& border) {
     TTableBorder read;
     read.Color = AutoColor;
     read.Width = 10;
-    const AnsiString all = Narrow(text);
+    const AnsiString all = OdfUtf8(text);
     std::size_t at = 0;
     while (at < all.size()) {
         const std::size_t end = std::min(all.find(' ', at), all.size());
@@ -146,7 +144,7 @@ void TOdtReader::ReadTableColumns(TXML* node, TTableState& table) {
             if (Length(props, "style:column-width", width) && width > 0) column.Width = width;
             WideString relative;
             if (props->GetAttribute("style:rel-column-width", relative)) {
-                const Integer value = std::atoi(Narrow(relative).c_str());
+                const Integer value = std::atoi(OdfUtf8(relative).c_str());
                 if (value > 0) column.Relative = std::min<Integer>(value, 0xFFFFFF);
             }
             const Integer repeat = Count(child, "table:number-columns-repeated", MaxGridColumns);
@@ -259,7 +257,7 @@ void TOdtReader::ReadTable(TXML* node) {
         record.Left = left;
     }
     WideString back;
-    state->RowBackColor = props->GetAttribute("fo:background-color", back) ? OdfColorToColorRef(Narrow(back)) : AutoColor;
+    state->RowBackColor = props->GetAttribute("fo:background-color", back) ? OdfColorToColorRef(OdfUtf8(back)) : AutoColor;
     ReadTableColumns(node, *state);
     state->Covers.resize(std::max<std::size_t>(state->Edges.size(), 1));
 
@@ -309,7 +307,7 @@ void TOdtReader::ReadTableRow(TXML* node, bool header, bool copy) {
     WideString value;
     if (props->GetAttribute("fo:keep-together", value)) record.KeepTogether = value == u"always";
     if (props->GetAttribute("fo:background-color", value)) {
-        const Integer color = OdfColorToColorRef(Narrow(value));
+        const Integer color = OdfColorToColorRef(OdfUtf8(value));
         if (color != AutoColor) table.RowBackColor = color;
     }
     table.Column = table.EdgeColumn = 0;
@@ -365,7 +363,7 @@ void TOdtReader::ApplyCellProperties(TXML* props, TTableCell& cell) {
         if (props->GetAttribute(side.Border, value)) ParseBorder(value, cell.Borders[side.Side]);
         if (Length(props, side.Padding, padding)) cell.Margins[side.Side] = std::max<Integer>(padding, 0);
     }
-    if (props->GetAttribute("fo:background-color", value)) cell.BackColor = OdfColorToColorRef(Narrow(value));
+    if (props->GetAttribute("fo:background-color", value)) cell.BackColor = OdfColorToColorRef(OdfUtf8(value));
     if (props->GetAttribute("style:vertical-align", value))
         cell.VerticalAlignment = value == u"middle" ? 1 : value == u"bottom" ? 2 : 0;
 }

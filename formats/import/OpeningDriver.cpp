@@ -35,7 +35,7 @@ namespace {
 // file and renames it.
 constexpr Word ReadMode = fmOpenRead | fmShareDenyWrite;
 
-AnsiString FormatName(Integer format) {
+AnsiString OpeningFormatName(Integer format) {
     return format >= 0 && format < DocumentFormatCount ? DocumentFormatNames[format] : "Plain Text";
 }
 
@@ -195,7 +195,7 @@ bool TOpeningDriver::SettleFormat() {
     } else if (!detector.CheckFormat(options.Format)) {
         const AnsiString question =
             Format("File \"%s\" is not a valid file in format \"%s\". Attempt to detect real format of the file?",
-                   options.FileName, FormatName(options.Format));
+                   options.FileName, OpeningFormatName(options.Format));
         const bool detect = !context_.Doc.Flag(sfSilentFormatCheck) && context_.Prompts.YesNo(question, 255);
         options.Format = detect ? detector.DetectFormat() : fiRefused;
     }

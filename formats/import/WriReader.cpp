@@ -44,18 +44,6 @@ const Byte* DefaultParaProps() {
 
 TWriReader::TWriReader(TLoadContext& context) : context_(context) {}
 
-Word TWriReader::Le16(Int64 offset) const {
-    if (offset < 0 || offset + 2 > size_) return 0;
-    const Byte* p = file_.data() + offset;
-    return static_cast<Word>(p[0] | (p[1] << 8));
-}
-
-LongWord TWriReader::Le32(Int64 offset) const {
-    if (offset < 0 || offset + 4 > size_) return 0;
-    const Byte* p = file_.data() + offset;
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (LongWord(p[3]) << 24);
-}
-
 bool TWriReader::Read() {
     // A preview that shows no text reads nothing.
     if (context_.Doc.Flag(sfSkipText)) return true;
@@ -92,20 +80,21 @@ bool TWriReader::LoadFile() {
         if (size_ < PageSize) return false;
         file_.assign(input.Buffer, input.Buffer + input.BufferFill);
     }
+    bytes_ = TByteReader(file_);
     return true;
 }
 
 void TWriReader::ReadHeader() {
     const Integer filePages = static_cast<Integer>(std::min<Int64>(size_ / PageSize, 0xFFFF));
-    pageCount_ = Le16(96);
+    pageCount_ = bytes_.U16At(96);
     // The older files of this layout leave the page count 0 and keep no
     // font-name table.
     olderLayout_ = pageCount_ == 0;
     if (pageCount_ == 0 || pageCount_ > filePages) pageCount_ = filePages;
-    textEnd_ = std::clamp<Int64>(Le32(14), PageSize, static_cast<Int64>(pageCount_) * PageSize);
-    fontTablePage_ = Le16(28);
+    textEnd_ = std::clamp<Int64>(bytes_.U32At(14), PageSize, static_cast<Int64>(pageCount_) * PageSize);
+    fontTablePage_ = bytes_.U16At(28);
     const Integer firstCharPage = static_cast<Integer>((textEnd_ + PageSize - 1) / PageSize);
-    const Integer paraPage = std::clamp<Integer>(Le16(18), firstCharPage, pageCount_);
+    const Integer paraPage = std::clamp<Integer>(bytes_.U16At(18), firstCharPage, pageCount_);
     charPages_.First = firstCharPage;
     charPages_.Limit = paraPage;
     paraPages_.First = paraPage;
@@ -115,11 +104,11 @@ void TWriReader::ReadHeader() {
 void TWriReader::ReadFontTable() {
     if (olderLayout_ || fontTablePage_ >= pageCount_ || fontTablePage_ == 0) return;
     Int64 pos = static_cast<Int64>(fontTablePage_) * PageSize;
-    const Integer count = Le16(pos);
+    const Integer count = bytes_.U16At(pos);
     pos += 2;
     const Int64 end = static_cast<Int64>(pageCount_) * PageSize;
     while (pos + 2 <= end && (count == 0 || static_cast<Integer>(fonts_.size()) < count)) {
-        const Word length = Le16(pos);
+        const Word length = bytes_.U16At(pos);
         if (length == 0) break;
         if (length == 0xFFFF) {
             pos = (pos / PageSize + 1) * PageSize;
@@ -127,7 +116,7 @@ void TWriReader::ReadFontTable() {
         }
         const Int64 entry = pos + 2;
         if (entry + length > end) break;
-        const Byte* name = file_.data() + entry + 1;
+        const Byte* name = bytes_.DataAt(entry + 1);
         const Integer room = std::min<Integer>(length - 1, MaxFontNameLength);
         Integer n = 0;
         while (n < room && name[n] != 0) ++n;
@@ -151,15 +140,15 @@ bool TWriReader::NextRun(TRunPages& pages, Int64& limit, Byte* block, Integer bl
         }
         if (pages.Page >= pages.Limit) return false;
         const Int64 page = static_cast<Int64>(pages.Page) * PageSize;
-        const Integer records = std::min<Integer>(file_[std::size_t(page + PageSize - 1)], (PageSize - 5) / 6);
+        const Integer records = std::min<Integer>(bytes_.U8At(page + PageSize - 1), (PageSize - 5) / 6);
         if (pages.Record >= records) {
             ++pages.Page;
             pages.Record = 0;
             continue;
         }
         const Int64 record = page + 4 + 6 * pages.Record++;
-        limit = Le32(record);
-        const Integer props = Le16(record + 4);
+        limit = bytes_.U32At(record);
+        const Integer props = bytes_.U16At(record + 4);
         changed = props != pages.LastProps;
         pages.LastProps = props;
         if (!changed) return true;
@@ -167,8 +156,9 @@ bool TWriReader::NextRun(TRunPages& pages, Int64& limit, Byte* block, Integer bl
         const Integer at = 4 + props;
         if (props != 0xFFFF && at < PageSize - 1) {
             // The stored bytes stay inside their page and the block.
-            const Integer length = std::min({Integer(file_[std::size_t(page + at)]), PageSize - 1 - at - 1, blockSize});
-            if (length > 0) std::memcpy(block, file_.data() + page + at + 1, static_cast<std::size_t>(length));
+            const Integer length = std::min({Integer(bytes_.U8At(page + at)), PageSize - 1 - at - 1, blockSize});
+            if (length > 0 && bytes_.Has(page + at + 1, length))
+                std::memcpy(block, bytes_.DataAt(page + at + 1), static_cast<std::size_t>(length));
         }
         return true;
     }
@@ -190,19 +180,19 @@ void TWriReader::MakeCharFormat() {
 void TWriReader::MakeParFormat() {
     parFormat_ = DefaultParFormat;
     const Byte* b = paraProps_;
-    auto s16 = [b](int at) { return static_cast<Integer>(static_cast<std::int16_t>(b[at] | (b[at + 1] << 8))); };
+    TByteReader props(paraProps_, ParaPropsSize);
     parFormat_[psAlignment] = b[1] & 3;
-    parFormat_[psRightIndent] = s16(4);
-    parFormat_[psLeftIndent] = s16(6);
-    parFormat_[psFirstIndent] = s16(8);
-    const Integer spacing = b[10] | (b[11] << 8);
+    parFormat_[psRightIndent] = props.S16At(4);
+    parFormat_[psLeftIndent] = props.S16At(6);
+    parFormat_[psFirstIndent] = props.S16At(8);
+    const Integer spacing = static_cast<Integer>(props.U16At(10));
     if (spacing > 0) parFormat_[psLineSpacing] = spacing;
     headerFooterPara_ = (b[16] & 0x06) != 0;
     picturePara_ = (b[16] & 0x10) != 0;
     TTabTable& tabs = context_.ReadTabs;
     tabs.Clear();
     for (int k = 0; k < 14; ++k) {
-        const Integer position = b[22 + 4 * k] | (b[23 + 4 * k] << 8);
+        const Integer position = static_cast<Integer>(props.U16At(22 + 4 * k));
         if (position == 0) break;
         tabs.AddTab(MakeTabStop(position, (b[24 + 4 * k] & 7) != 0 ? tkDecimal : tkLeft, 0));
     }
@@ -261,27 +251,27 @@ void TWriReader::SkipSpecialParagraphs() {
 
 void TWriReader::InsertPicture(Int64 start, Int64 end) {
     if (start + PictureHeaderSize > end) return;
-    const Word mappingMode = Le16(start);
+    const Word mappingMode = bytes_.U16At(start);
     if (mappingMode == 227 || mappingMode == 228) return;
     const Int64 data = start + PictureHeaderSize;
-    const Int64 size = std::min<Int64>(Le32(start + 32), end - data);
+    const Int64 size = std::min<Int64>(bytes_.U32At(start + 32), end - data);
     if (size <= 0) return;
     TDoc& doc = context_.Doc;
     auto shape = std::make_unique<TShape>(&doc);
     TShapeProps& props = *shape->Props;
-    props.Width = Le16(start + 10);
-    props.Height = Le16(start + 12);
-    const Integer scaleX = Le16(start + 36) / 10;
-    const Integer scaleY = Le16(start + 38) / 10;
+    props.Width = bytes_.U16At(start + 10);
+    props.Height = bytes_.U16At(start + 12);
+    const Integer scaleX = bytes_.U16At(start + 36) / 10;
+    const Integer scaleY = bytes_.U16At(start + 38) / 10;
     props.ScaleX = scaleX > 0 ? scaleX : 100;
     props.ScaleY = scaleY > 0 ? scaleY : 100;
     TDocGraphic& graphic = *shape->Graphic;
     graphic.Kind = dgMetafile;
     graphic.IsWinMetafile = true;
     graphic.MapMode = mappingMode & 15;
-    graphic.ExtX = static_cast<std::int16_t>(Le16(start + 2));
-    graphic.ExtY = static_cast<std::int16_t>(Le16(start + 4));
-    graphic.SetSource(AnsiString(), file_.data() + data, static_cast<Integer>(size));
+    graphic.ExtX = static_cast<std::int16_t>(bytes_.U16At(start + 2));
+    graphic.ExtY = static_cast<std::int16_t>(bytes_.U16At(start + 4));
+    graphic.SetSource(AnsiString(), bytes_.DataAt(data), static_cast<Integer>(size));
     Integer top = 0;
     for (Integer i = 0; i < doc.Shapes.Count(); ++i) top = std::max(top, doc.Shapes[i]->Props->ZOrder);
     props.ZOrder = top + 1;

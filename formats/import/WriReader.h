@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/styles/FormatRecords.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/SysTypes.h"
 
 struct TLoadContext;
@@ -58,11 +59,11 @@ private:
     void SkipSpecialParagraphs();
     void InsertPicture(Int64 start, Int64 end);
     void EndParagraph();
-    Word Le16(Int64 offset) const;
-    LongWord Le32(Int64 offset) const;
 
     TLoadContext& context_;
     std::vector<Byte> file_;
+    // The file's fields, read through the checks (0 outside the file).
+    TByteReader bytes_{nullptr, 0};
     Int64 size_ = 0;
     Int64 textEnd_ = 128;
     Integer pageCount_ = 0;

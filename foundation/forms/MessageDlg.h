@@ -63,6 +63,15 @@ struct TOptionalMessage {
 constexpr int OptionalMessageCount = 54;
 extern const std::array<TOptionalMessage, OptionalMessageCount> OptionalMessageTable;
 
+// The modal results ShowMessageDlg returns for the buttons.
+constexpr Word mrOK = 1;
+constexpr Word mrCancel = 2;
+constexpr Word mrAbort = 3;
+constexpr Word mrRetry = 4;
+constexpr Word mrIgnore = 5;
+constexpr Word mrYes = 6;
+constexpr Word mrNo = 7;
+
 // The modal result of a button index (6 Yes, 7 No, 1 OK, 2 Cancel, ...).
 int MessageDlgButtonResult(int buttonIndex);
 // The kept answer of an optional message (0 when none is kept).

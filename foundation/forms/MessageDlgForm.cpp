@@ -6,6 +6,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/RichViewer.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/text/StringHelpers.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Gdi.h"
@@ -57,12 +58,6 @@ AnsiString JoinButtonNames(const std::vector<AnsiString>& names) {
         out += "^b" + names[i] + "^d";
     }
     return out;
-}
-
-AnsiString ReplaceAll(AnsiString text, const AnsiString& what, const AnsiString& with) {
-    for (std::size_t at = text.find(what); at != AnsiString::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ bool IntersectRectInPlace(RECT& rect, const RECT& clip) {
     return rect.top < rect.bottom;
 }
 
+bool RectsOverlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 bool IsPointNearSegment(POINT p, POINT a, POINT b, double tolerance) {

@@ -20,6 +20,8 @@ void ExcludeRectFromRegion(const RECT& rect, HRGN region);
 // false with top and bottom untouched, else clips them too and answers
 // whether anything is left.
 bool IntersectRectInPlace(RECT& rect, const RECT& clip);
+// True when the two rectangles share some area (touching edges share none).
+bool RectsOverlap(const RECT& a, const RECT& b);
 bool SamePoint(POINT a, POINT b);
 // True when the point lies at most tolerance away from the segment a-b.
 bool IsPointNearSegment(POINT p, POINT a, POINT b, double tolerance);

@@ -228,6 +228,11 @@ struct TEditOptions {
     }
 };
 
+// TEditOptions::Flags: neighbouring typing steps undo and redo as one.
+constexpr Integer efGroupUndo = 0x2;
+// TEditOptions::Flags: "Format without selection": a formatting or
+// conversion command with no selection applies to the word at the caret.
+constexpr Integer efFormatWithoutSelection = 0x80;
 // TEditOptions::Flags: Tab and Backspace at the start of a list item change
 // its list level.
 constexpr Integer efTabChangesListLevels = 0x400;

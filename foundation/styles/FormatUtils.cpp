@@ -24,6 +24,11 @@ void AppendContentTag(TMemory& stream, Word code, LongWord value) {
     p[2] = Byte(code >> 8);
 }
 
+void AppendCharFormatTags(TMemory& stream, const TCharFormat& format) {
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+        AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(format[slot]));
+}
+
 void InsertContentTag(TMemory& stream, Integer offset, Byte code, LongWord value) {
     Byte tag[8] = {};
     stream.InsertData(tag, offset, 8);

@@ -12,6 +12,8 @@
 // Appends an 8-byte tag: 0x00, the code as a 16-bit little-endian number,
 // the value (little-endian), 0x01.
 void AppendContentTag(TMemory& stream, Word code, LongWord value);
+// Appends one tag for each of the format's slots, in slot order.
+void AppendCharFormatTags(TMemory& stream, const TCharFormat& format);
 // Opens 8 bytes at offset and writes a tag there: 0x00, the code, the value
 // at bytes 3-6, 0x01; byte 2, which readers ignore, is 0.
 void InsertContentTag(TMemory& stream, Integer offset, Byte code, LongWord value);

@@ -16,6 +16,8 @@ enum : Integer {
     bsHeading1 = 1,
     bsHeader = 31,
     bsFooter = 32,
+    bsEnvelopeAddress = 36,
+    bsEnvelopeReturn = 37,
     bsFootnoteReference = 38,
     bsEndnoteReference = 42,
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "foundation/text/CharClasses.h"
+#include "foundation/text/StringHelpers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/app/PathMacros.h"
@@ -52,11 +53,6 @@ AnsiString TrimSpaces(const AnsiString& s) {
     if (b == AnsiString::npos) return AnsiString();
     size_t e = s.find_last_not_of(' ');
     return s.substr(b, e - b + 1);
-}
-
-void ReplaceAll(AnsiString& s, const AnsiString& from, const AnsiString& to) {
-    for (size_t p = s.find(from); p != AnsiString::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
 }
 
 // Cuts the text at the first separator and returns what followed it.
@@ -260,7 +256,7 @@ void SchemeMessageBeep(Cardinal beepType) {
 
 void ParseURL(const AnsiString& source, TURLComponents& url) {
     AnsiString text = source;
-    while (text.find("///") != AnsiString::npos) ReplaceAll(text, "///", "//");
+    while (text.find("///") != AnsiString::npos) text = ReplaceAll(text, "///", "//");
     url = TURLComponents();
     text = TrimSpaces(text);
     if (text.size() >= 2 && text[1] == ':') {

@@ -17,23 +17,6 @@ TAutocorrectOptionsQuery g_autocorrectOptions = &NoAutocorrectOptions;
 
 constexpr Byte kIgnoreCapitalAccents = 0x4;
 
-AnsiString ReplaceAll(const AnsiString& s, std::string_view from, std::string_view to) {
-    // The replacement never forms the pattern again, so one pass from the
-    // left gives the same text as searching again from the start.
-    AnsiString out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::size_t k = s.find(from, i);
-        if (k == AnsiString::npos) break;
-        out.append(s, i, k - i);
-        out.append(to);
-        i = k + from.size();
-    }
-    out.append(s, i, AnsiString::npos);
-    return out;
-}
-
 template <typename Ch>
 void FoldAccents(const Ch* source, Ch* dest, int count) {
     // AccentedCapitals is sorted by code, so a binary search finds a letter.
@@ -56,6 +39,23 @@ unsigned CodePageOfLanguage(LANGID lang) {
 }
 
 }  // namespace
+
+AnsiString ReplaceAll(const AnsiString& s, std::string_view from, std::string_view to) {
+    // The replacement never forms the pattern again, so one pass from the
+    // left gives the same text as searching again from the start.
+    AnsiString out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t k = s.find(from, i);
+        if (k == AnsiString::npos) break;
+        out.append(s, i, k - i);
+        out.append(to);
+        i = k + from.size();
+    }
+    out.append(s, i, AnsiString::npos);
+    return out;
+}
 
 AnsiString FormatNumberSpaceGrouped(double value) {
     char buf[400];

@@ -2,6 +2,8 @@
 // Small text helpers shared by settings, statistics, language tools,
 // commands, find and replace, and the document readers and writers.
 
+#include <string_view>
+
 #include "platform/rtl/SysTypes.h"
 #include "platform/text/Locale.h"
 
@@ -13,6 +15,9 @@ AnsiString FormatNumberSpaceGrouped(double value);
 WideString TrimBlanks(const WideString& text);
 
 AnsiString ReplaceChar(const AnsiString& s, char a, char b);
+// Every occurrence of from replaced by to, in one pass from the left (a
+// replacement is not searched again).
+AnsiString ReplaceAll(const AnsiString& s, std::string_view from, std::string_view to);
 // The "||" form that keeps multi-line text in one settings value.
 AnsiString PipesToLineBreaks(const AnsiString& s);
 AnsiString LineBreaksToPipes(const AnsiString& s);

@@ -12,6 +12,7 @@
 
 #include "platform/gui/GuiState.h"
 #include "platform/res/Resources.h"
+#include "platform/rtl/ByteReader.h"
 
 namespace qrv::gui {
 
@@ -38,9 +39,6 @@ QCursor ToQCursor(CursorObj& c) {
     QImage img(c.image.bits.data(), c.image.width, c.image.height, c.image.stride, QImage::Format_ARGB32);
     return QCursor(QPixmap::fromImage(img.copy()), c.hotSpot.x, c.hotSpot.y);
 }
-
-Word Le16(const Byte* p) { return static_cast<Word>(p[0] | (p[1] << 8)); }
-LongWord Le32(const Byte* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (LongWord(p[3]) << 24); }
 
 }  // namespace
 
@@ -80,10 +78,11 @@ HCURSOR LoadCursorResource(const AnsiString& name) {
     // (the hot spot in place of an icon's planes and bit count), then the
     // image, which the toolkit's icon reader decodes.
     const Byte* p = data.Data;
-    if (data.Size < 22 || Le16(p) != 0 || Le16(p + 2) != 2 || Le16(p + 4) == 0) return 0;
-    POINT hot{Le16(p + 10), Le16(p + 12)};
-    LongWord size = Le32(p + 14), offset = Le32(p + 18);
-    if (offset > data.Size || size > data.Size - offset) return 0;
+    TByteReader reader(p, data.Size);
+    const std::uint32_t reserved = reader.U16At(0), type = reader.U16At(2), count = reader.U16At(4);
+    const POINT hot{static_cast<std::int32_t>(reader.U16At(10)), static_cast<std::int32_t>(reader.U16At(12))};
+    const std::size_t size = reader.U32At(14), offset = reader.U32At(18);
+    if (reader.Failed() || reserved != 0 || type != 2 || count == 0 || !reader.Has(offset, size)) return 0;
     QImage img;
     if (!img.loadFromData(p, static_cast<int>(data.Size), "CUR") && !img.loadFromData(p, static_cast<int>(data.Size), "ICO"))
         return 0;

@@ -40,7 +40,7 @@ struct TAnswer {
     bool ReadOnly = false;
 };
 
-std::deque<TAnswer>& Answers() {
+std::deque<TAnswer>& FileDialogAnswers() {
     static std::deque<TAnswer> answers;
     return answers;
 }
@@ -232,22 +232,22 @@ Integer SizeToPercent(Integer width, Integer height, Integer areaWidth, Integer 
     return w * 65536 + h;
 }
 
-void QueueFileDialogAnswer(const AnsiString& fileName, bool readOnly) { Answers().push_back({fileName, readOnly}); }
+void QueueFileDialogAnswer(const AnsiString& fileName, bool readOnly) { FileDialogAnswers().push_back({fileName, readOnly}); }
 
 TFileDialog::TFileDialog(TFileDialogKind kind) : Kind(kind) {}
 
 bool TFileDialog::Execute() {
     std::vector<AnsiString> chosen;
     const bool several = AllowMultiSelect && Kind == TFileDialogKind::fdOpen;
-    if (!Answers().empty() || qrv::gui::TestMode()) {
+    if (!FileDialogAnswers().empty() || qrv::gui::TestMode()) {
         // Under test a dialog without a file answer is cancelled.
-        if (Answers().empty()) {
+        if (FileDialogAnswers().empty()) {
             TakeModalAnswer("file dialog \"" + Title + "\"");
             return false;
         }
-        const AnsiString answer = Answers().front().Names;
-        ReadOnlyChosen = OfferReadOnly && Answers().front().ReadOnly;
-        Answers().pop_front();
+        const AnsiString answer = FileDialogAnswers().front().Names;
+        ReadOnlyChosen = OfferReadOnly && FileDialogAnswers().front().ReadOnly;
+        FileDialogAnswers().pop_front();
         std::size_t start = 0;
         while (start < answer.size()) {
             std::size_t end = answer.find('\n', start);

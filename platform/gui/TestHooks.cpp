@@ -19,7 +19,7 @@ QImage SurfaceImage(Surface& s);
 
 namespace {
 
-std::deque<int>& Answers() {
+std::deque<int>& ModalAnswers() {
     static std::deque<int> answers;
     return answers;
 }
@@ -48,22 +48,22 @@ bool SaveSurface(Surface& s, const AnsiString& fileName) {
 
 using namespace qrv::gui;
 
-void QueueModalAnswer(int result) { Answers().push_back(result); }
+void QueueModalAnswer(int result) { ModalAnswers().push_back(result); }
 
-bool HasModalAnswer() { return !Answers().empty(); }
+bool HasModalAnswer() { return !ModalAnswers().empty(); }
 
 int TakeModalAnswer(const AnsiString& what) {
-    if (Answers().empty()) {
+    if (ModalAnswers().empty()) {
         std::fprintf(stderr, "modal shown with no answer queued: %s\n", what.c_str());
         std::fflush(stderr);
         std::abort();
     }
-    int r = Answers().front();
-    Answers().pop_front();
+    int r = ModalAnswers().front();
+    ModalAnswers().pop_front();
     return r;
 }
 
-void ClearModalAnswers() { Answers().clear(); }
+void ClearModalAnswers() { ModalAnswers().clear(); }
 
 namespace {
 

@@ -8,16 +8,10 @@
 #include <unistd.h>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/ShareLock.h"
 
 namespace {
-
-AnsiString FolderOf(const AnsiString& path) {
-    const auto slash = path.rfind(PathDelim);
-    if (slash == AnsiString::npos) return ".";
-    if (slash == 0) return AnsiString(1, PathDelim);
-    return path.substr(0, slash);
-}
 
 AnsiString TempNameFor(const AnsiString& path) {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -102,7 +96,7 @@ void TSafeFileStream::Commit() {
         ::unlink(tempName_.c_str());
         throw EFCreateError(fileName_, error);
     }
-    SyncFolder(FolderOf(targetName_));
+    SyncFolder(PathParentFolder(targetName_));
 }
 
 void TSafeFileStream::WriteFile(const AnsiString& fileName, const void* data, std::size_t size) {

@@ -1,3 +1,4 @@
+#include "platform/rtl/PathParts.h"
 #include "platform/sys/Files.h"
 
 #include <dirent.h>
@@ -62,18 +63,6 @@ Integer AttributesOf(const AnsiString& name, const struct stat& st) {
 
 bool StatPath(const AnsiString& path, struct stat& st) {
     return !path.empty() && stat(path.c_str(), &st) == 0;
-}
-
-AnsiString FolderOf(const AnsiString& path) {
-    const auto slash = path.rfind(PathDelim);
-    if (slash == AnsiString::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-AnsiString NameOf(const AnsiString& path) {
-    const auto slash = path.rfind(PathDelim);
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -178,7 +167,7 @@ bool CopyFile(const AnsiString& source, const AnsiString& target, bool failIfExi
         close(from);
         return false;
     }
-    AnsiString temp = FolderOf(target) + PathDelim + "." + NameOf(target) + ".XXXXXX";
+    AnsiString temp = PathParentFolder(target) + PathDelim + "." + PathFileName(target) + ".XXXXXX";
     const int to = mkostemp(temp.data(), O_CLOEXEC);
     if (to < 0) {
         close(from);
@@ -220,8 +209,8 @@ bool FindFirst(const AnsiString& pattern, Integer attr, TSearchRec& rec) {
     FindClose(rec);
     if (pattern.empty()) return false;
     auto state = std::make_unique<TSearchRec::TState>();
-    const AnsiString folder = FolderOf(pattern);
-    state->Mask = NameOf(pattern);
+    const AnsiString folder = PathParentFolder(pattern);
+    state->Mask = PathFileName(pattern);
     state->MatchAll = state->Mask == "*" || state->Mask == "*.*";
     state->ExcludeAttr = ~attr & (faHidden | faSysFile | faDirectory);
     state->Dir = opendir(folder.c_str());

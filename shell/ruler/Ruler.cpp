@@ -91,10 +91,6 @@ AnsiString FormatTwips(Integer twips) {
     return text;
 }
 
-bool Inside(const RECT& r, POINT pt) {
-    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-}
-
 // A pentagon marker in rect, its point up or down.
 void DrawMarker(HDC dc, const RECT& r, bool pointDown, bool ghost) {
     const int mid = (r.left + r.right - 1) / 2;
@@ -691,7 +687,7 @@ void TRuler::MoveIndent(POINT pt) {
 
 void TRuler::MoveTab(POINT pt) {
     const Integer p = SnapToRuler(ColumnTwips(pt.x - drag_.Grab), drag_.Initial, true);
-    const bool inArea = Inside(layout_.TabArea, pt);
+    const bool inArea = PtInRect(layout_.TabArea, pt);
     bool taken = false;
     for (Integer i = 0; i < static_cast<Integer>(state_.Tabs.size()); ++i)
         if (i != drag_.Tab && TabStopPosition(state_.Tabs[static_cast<std::size_t>(i)]) == p) taken = true;

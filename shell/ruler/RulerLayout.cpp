@@ -44,10 +44,6 @@ int RoundUpEven(int n) {
     return n + (n & 1);
 }
 
-bool Inside(const RECT& r, POINT pt) {
-    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-}
-
 RECT MakeRect(int left, int top, int right, int bottom) {
     return RECT{left, top, std::max(left, right), std::max(top, bottom)};
 }
@@ -328,37 +324,37 @@ TRulerHit TRulerLayout::HitTest(POINT pt) const {
         if (WhiteSpaceHidden) return hit;
         const RECT topEdge{Band.left, Text.top - m.EdgeTolerance, Band.right, Text.top};
         const RECT bottomEdge{Band.left, Text.bottom, Band.right, Text.bottom + m.EdgeTolerance};
-        if (Inside(LeftMargin, pt)) hit.Zone = TRulerZone::TopArea;
-        else if (Inside(RightMargin, pt)) hit.Zone = TRulerZone::BottomArea;
-        else if (Inside(Text, pt)) hit.Zone = TRulerZone::TextBand;
-        else if (Inside(topEdge, pt)) hit = TRulerHit{TRulerZone::TopMarginEdge, pt.y - Text.top};
-        else if (Inside(bottomEdge, pt)) hit = TRulerHit{TRulerZone::BottomMarginEdge, pt.y - Text.bottom};
+        if (PtInRect(LeftMargin, pt)) hit.Zone = TRulerZone::TopArea;
+        else if (PtInRect(RightMargin, pt)) hit.Zone = TRulerZone::BottomArea;
+        else if (PtInRect(Text, pt)) hit.Zone = TRulerZone::TextBand;
+        else if (PtInRect(topEdge, pt)) hit = TRulerHit{TRulerZone::TopMarginEdge, pt.y - Text.top};
+        else if (PtInRect(bottomEdge, pt)) hit = TRulerHit{TRulerZone::BottomMarginEdge, pt.y - Text.bottom};
         return hit;
     }
-    if (Inside(TabKindBox, pt)) {
+    if (PtInRect(TabKindBox, pt)) {
         hit.Zone = TRulerZone::TabKindBox;
         return hit;
     }
-    if (PrintLayout && Inside(LeftMargin, pt)) hit.Zone = TRulerZone::LeftMarginArea;
-    if (PrintLayout && Inside(RightMargin, pt)) hit.Zone = TRulerZone::RightMarginArea;
-    if (Inside(AboveText, pt)) hit.Zone = TRulerZone::AboveText;
+    if (PrintLayout && PtInRect(LeftMargin, pt)) hit.Zone = TRulerZone::LeftMarginArea;
+    if (PrintLayout && PtInRect(RightMargin, pt)) hit.Zone = TRulerZone::RightMarginArea;
+    if (PtInRect(AboveText, pt)) hit.Zone = TRulerZone::AboveText;
     const RECT band{Text.left, Band.top, Text.right, Band.bottom};
-    if (Inside(band, pt)) hit.Zone = TRulerZone::TextBand;
-    const bool inBand = Inside(band, pt);
+    if (PtInRect(band, pt)) hit.Zone = TRulerZone::TextBand;
+    const bool inBand = PtInRect(band, pt);
     const RECT leftEdge{Text.left - m.EdgeTolerance, Band.top, Text.left, Band.bottom};
     const RECT rightEdge{Text.right, Band.top, Text.right + m.EdgeTolerance, Band.bottom};
-    if (!inBand && Inside(leftEdge, pt)) hit = TRulerHit{TRulerZone::LeftMarginEdge, pt.x - Text.left};
-    if (!inBand && Inside(rightEdge, pt)) hit = TRulerHit{TRulerZone::RightMarginEdge, pt.x - Text.right};
+    if (!inBand && PtInRect(leftEdge, pt)) hit = TRulerHit{TRulerZone::LeftMarginEdge, pt.x - Text.left};
+    if (!inBand && PtInRect(rightEdge, pt)) hit = TRulerHit{TRulerZone::RightMarginEdge, pt.x - Text.right};
     for (const RECT& cell : Cells)
-        if (Inside(cell, pt)) hit = TRulerHit{TRulerZone::CellBorder, pt.x - cell.left};
+        if (PtInRect(cell, pt)) hit = TRulerHit{TRulerZone::CellBorder, pt.x - cell.left};
     for (Integer i = 0; i < static_cast<Integer>(Gaps.size()); ++i) {
         const TRulerGap& g = Gaps[static_cast<std::size_t>(i)];
-        if (!Inside(g.Whole, pt)) continue;
+        if (!PtInRect(g.Whole, pt)) continue;
         RECT handle = g.Handle;
         InflateRect(handle, 1, 0);
-        if (Inside(g.LeftEdge, pt)) hit = TRulerHit{TRulerZone::GapLeftEdge, pt.x - (g.LeftEdge.left + g.LeftEdge.right) / 2, i};
-        else if (Inside(g.RightEdge, pt)) hit = TRulerHit{TRulerZone::GapRightEdge, pt.x - (g.RightEdge.left + g.RightEdge.right) / 2, i};
-        else if (g.HasHandle && Inside(handle, pt)) hit = TRulerHit{TRulerZone::GapHandle, pt.x - (g.Handle.left + g.Handle.right) / 2, i};
+        if (PtInRect(g.LeftEdge, pt)) hit = TRulerHit{TRulerZone::GapLeftEdge, pt.x - (g.LeftEdge.left + g.LeftEdge.right) / 2, i};
+        else if (PtInRect(g.RightEdge, pt)) hit = TRulerHit{TRulerZone::GapRightEdge, pt.x - (g.RightEdge.left + g.RightEdge.right) / 2, i};
+        else if (g.HasHandle && PtInRect(handle, pt)) hit = TRulerHit{TRulerZone::GapHandle, pt.x - (g.Handle.left + g.Handle.right) / 2, i};
         else hit = TRulerHit{TRulerZone::Gap, 0, i};
     }
     if (MarkersShown) {
@@ -368,10 +364,10 @@ TRulerHit TRulerLayout::HitTest(POINT pt) const {
                                                               {&LeftBox, TRulerZone::LeftIndentBox},
                                                               {&Right, TRulerZone::RightIndentMarker}};
         for (const auto& [rect, zone] : markers)
-            if (Inside(*rect, pt)) return TRulerHit{zone, pt.x - (rect->left + half)};
+            if (PtInRect(*rect, pt)) return TRulerHit{zone, pt.x - (rect->left + half)};
         for (Integer i = 0; i < static_cast<Integer>(Tabs.size()); ++i) {
             const TRulerTabMark& tab = Tabs[static_cast<std::size_t>(i)];
-            if (Inside(tab.Rect, pt)) return TRulerHit{TRulerZone::TabStop, pt.x - (tab.Rect.left + m.TabHotSpots[tab.Kind]), 0, i};
+            if (PtInRect(tab.Rect, pt)) return TRulerHit{TRulerZone::TabStop, pt.x - (tab.Rect.left + m.TabHotSpots[tab.Kind]), 0, i};
         }
     }
     return hit;

@@ -44,10 +44,6 @@ using namespace qrv::test;
 
 namespace {
 
-constexpr int mrCancel = 2;
-constexpr int mrYes = 6;
-constexpr int mrNo = 7;
-
 // A document with an undo history, the target of every command.
 struct TCommandDoc {
     std::unique_ptr<TDoc> doc = std::make_unique<TDoc>(false);

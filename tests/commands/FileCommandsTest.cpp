@@ -40,11 +40,6 @@ using namespace qrv::test;
 
 namespace {
 
-constexpr int mrOK = 1;
-constexpr int mrCancel = 2;
-constexpr int mrYes = 6;
-constexpr int mrNo = 7;
-
 // One document the user has open at the start of a case: its file name in
 // the sandbox, whether it holds unsaved changes, whether its file exists.
 struct TDocSpec {

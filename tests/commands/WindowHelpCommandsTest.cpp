@@ -13,6 +13,7 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "foundation/app/HelpManager.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
@@ -25,8 +26,6 @@
 using qrv::test::SandboxFile;
 
 namespace {
-
-constexpr int mrOK = 1;
 
 // Documents "a.txt", "b.txt", ... in windows of a shown main window, the
 // last one active.

@@ -19,4 +19,9 @@ std::string CorpusPath(const std::string& relative);
 // that read it skip then.
 bool CorpusAvailable();
 
+// A whole file's bytes ("" when it cannot be read), and a whole file
+// written from bytes, its folders made first.
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+
 }  // namespace qrv::test

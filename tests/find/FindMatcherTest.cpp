@@ -16,10 +16,6 @@ using namespace qrv::test;
 
 namespace {
 
-constexpr Byte Wild = foWildcards;
-constexpr Byte Exact = foExactMatch;
-constexpr Byte Whole = foWholeWords;
-
 struct TCase {
     const char* name;
     std::vector<std::string> pars;

@@ -24,6 +24,11 @@
 
 namespace qrv::test {
 
+// The search options, short for the tables of cases.
+constexpr Byte Wild = foWildcards;
+constexpr Byte Exact = foExactMatch;
+constexpr Byte Whole = foWholeWords;
+
 inline void FillMarkup(TPar& par, const std::string& markup) {
     const bool cell = !markup.empty() && markup.back() == '#';
     const std::string text = cell ? markup.substr(0, markup.size() - 1) : markup;

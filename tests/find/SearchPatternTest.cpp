@@ -8,6 +8,10 @@
 #include "find/FindFormat.h"
 #include "find/SearchPattern.h"
 #include "platform/text/CodePage.h"
+#include "tests/find/FindTestSupport.h"
+
+using qrv::test::Whole;
+using qrv::test::Wild;
 
 namespace {
 
@@ -69,16 +73,13 @@ std::string CompileFind(const std::string& pattern, Byte options) {
     return Dump(FindToken, true);
 }
 
-struct TCase {
+struct TPatternCase {
     const char* pattern;
     Byte options;
     const char* expected;
 };
 
-constexpr Byte Wild = foWildcards;
-constexpr Byte Whole = foWholeWords;
-
-const TCase FindCases[] = {
+const TPatternCase FindCases[] = {
     // Caret codes without wildcards.
     {"a^pb", 0, "a ^#2 b"},
     {"^13", 0, "^#2"},
@@ -183,7 +184,7 @@ const TCase FindCases[] = {
 
 TEST(SearchPattern, FindPatternsCompileToTheirTreesOrFailWithTheirReasons) {
     FindFormat.Reset();
-    for (const TCase& c : FindCases)
+    for (const TPatternCase& c : FindCases)
         EXPECT_EQ(CompileFind(c.pattern, c.options), c.expected) << "pattern " << c.pattern;
 }
 

@@ -111,6 +111,16 @@ TEST(BMP, DamagedHeadersAreRefused) {
     }
     std::vector<Byte> cut(good.begin(), good.end() - 8);
     EXPECT_THROW(ReadBmp(cut), EAbort) << "rows cut short";
+    // The largest width and height of 32-bit rows: their product runs past
+    // the range of the numbers, and a wrapped size let the rows be read
+    // far beyond the file.
+    std::vector<Byte> huge = good;
+    for (std::size_t at : {18, 22}) {
+        const Byte largest[4] = {0xFF, 0xFF, 0xFF, 0x7F};
+        std::memcpy(huge.data() + at, largest, 4);
+    }
+    huge[28] = 32;
+    EXPECT_THROW(ReadBmp(huge), EAbort) << "rows larger than the numbers reach";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "pictures/Targa.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
+#include "tests/document/model/PictureTestSupport.h"
 
 namespace qrv::test {
 namespace {
@@ -29,14 +30,9 @@ namespace fs = std::filesystem;
 
 const std::string kCrafted = QRV_CRAFTED_DIR;
 
-std::vector<Byte> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<Byte>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 template <class Picture>
 void LoadPicture(Picture& picture, const std::string& path) {
-    const std::vector<Byte> bytes = ReadFile(path);
+    const std::vector<Byte> bytes = qrv::test::ReadFileBytes(path);
     TMemoryStream stream;
     stream.WriteBuffer(bytes.data(), Integer(bytes.size()));
     stream.SetPosition(0);

@@ -18,6 +18,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 #include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/pictures/StoredZip.h"
 
 namespace qrv::test {
@@ -59,11 +60,6 @@ Bytes Gif(int w, int h, const std::vector<LongWord>& colors, const Bytes& blocks
 
 Bytes Descriptor(int w, int h, Byte packed = 0) {
     return {',', 0, 0, 0, 0, Byte(w), Byte(w >> 8), Byte(h), Byte(h >> 8), packed};
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 void Load(TGIFImage& gif, const Bytes& bytes) {

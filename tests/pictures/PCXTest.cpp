@@ -10,9 +10,12 @@
 #include "pictures/PCX.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
+#include "tests/document/model/PictureTestSupport.h"
 
 namespace qrv::test {
 namespace {
+
+using qrv::test::RowBytesOf;
 
 using Bytes = std::vector<Byte>;
 
@@ -26,11 +29,6 @@ Bytes Header(int bpp, int planes, int w, int h, int bytesPerLine, Byte version =
     return b;
 }
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 void Load(TPCXImage& im, const Bytes& bytes) {
     TMemoryStream m;
     m.WriteBuffer(bytes.data(), Integer(bytes.size()));
@@ -38,22 +36,20 @@ void Load(TPCXImage& im, const Bytes& bytes) {
     im.LoadFromStream(m);
 }
 
-const Byte* Row(TBitmap& b, int y) { return static_cast<const Byte*>(b.ScanLine(y)); }
-
 TEST(PCXTest, PlanesAndDepthsMakeTheirFormats) {
     TPCXImage im;
     // 4 planes of 1 bit: 16 colours, a 4-bit picture with the header palette.
     // Pixel 0 has bits in planes 0 and 2 (value 5), pixel 1 in plane 3 (8).
     Load(im, Header(1, 4, 2, 1, 1) + Bytes{0x80, 0x00, 0x80, 0x40});
     ASSERT_EQ(im.PixelFormat(), TPixelFormat::pf4bit);
-    EXPECT_EQ(Row(im, 0)[0], 0x58);
+    EXPECT_EQ(RowBytesOf(im, 0)[0], 0x58);
     EXPECT_EQ(im.Palette()[5].rgbRed, 80);
     EXPECT_EQ(im.Palette()[5].rgbGreen, 5);
 
     // 3 planes of 8 bits: plane 0 red, 1 green, 2 blue, a run in plane 1.
     Load(im, Header(8, 3, 2, 1, 2) + Bytes{10, 20, 0xC2, 30, 40, 50});
     ASSERT_EQ(im.PixelFormat(), TPixelFormat::pf24bit);
-    EXPECT_EQ(Bytes(Row(im, 0), Row(im, 0) + 6), (Bytes{40, 30, 10, 50, 30, 20}));
+    EXPECT_EQ(Bytes(RowBytesOf(im, 0), RowBytesOf(im, 0) + 6), (Bytes{40, 30, 10, 50, 30, 20}));
 
     // 1 plane of 8 bits: the palette is the file's last 768 bytes. A run
     // byte 0xC0 (count 0) makes nothing and consumes its value byte.
@@ -61,17 +57,17 @@ TEST(PCXTest, PlanesAndDepthsMakeTheirFormats) {
     pal[3 * 9] = 200, pal[3 * 9 + 2] = 100;
     Load(im, Header(8, 1, 3, 2, 3) + Bytes{0xC0, 77, 9, 0xC3, 1, 0xC2, 2} + Bytes{12} + pal);
     ASSERT_EQ(im.PixelFormat(), TPixelFormat::pf8bit);
-    EXPECT_EQ(Bytes(Row(im, 0), Row(im, 0) + 3), (Bytes{9, 1, 1}));
-    EXPECT_EQ(Bytes(Row(im, 1), Row(im, 1) + 3), (Bytes{1, 2, 2}));
+    EXPECT_EQ(Bytes(RowBytesOf(im, 0), RowBytesOf(im, 0) + 3), (Bytes{9, 1, 1}));
+    EXPECT_EQ(Bytes(RowBytesOf(im, 1), RowBytesOf(im, 1) + 3), (Bytes{1, 2, 2}));
     EXPECT_EQ(im.Palette()[9].rgbRed, 200);
     EXPECT_EQ(im.Palette()[9].rgbBlue, 100);
 
     // 1 plane of 4 bits: the nibbles as they are; short data reads as zero.
     Load(im, Header(4, 1, 3, 2, 2) + Bytes{0x12, 0x30});
     ASSERT_EQ(im.PixelFormat(), TPixelFormat::pf4bit);
-    EXPECT_EQ(Row(im, 0)[0], 0x12);
-    EXPECT_EQ(Row(im, 0)[1] & 0xF0, 0x30);
-    EXPECT_EQ(Row(im, 1)[0], 0);
+    EXPECT_EQ(RowBytesOf(im, 0)[0], 0x12);
+    EXPECT_EQ(RowBytesOf(im, 0)[1] & 0xF0, 0x30);
+    EXPECT_EQ(RowBytesOf(im, 1)[0], 0);
 }
 
 TEST(PCXTest, RefusedHeaders) {
@@ -128,9 +124,9 @@ TEST(PCXTest, ShortDataLeavesTheRestZero) {
     Load(im, Header(8, 1, 4, 16, 4) + Bytes{1, 2, 3, 4, 0xC2, 9});
     ASSERT_EQ(im.Width(), 4);
     ASSERT_EQ(im.Height(), 16);
-    EXPECT_EQ(Bytes(Row(im, 0), Row(im, 0) + 4), (Bytes{1, 2, 3, 4}));
-    EXPECT_EQ(Bytes(Row(im, 1), Row(im, 1) + 4), (Bytes{9, 9, 0, 0}));
-    EXPECT_EQ(Bytes(Row(im, 15), Row(im, 15) + 4), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(RowBytesOf(im, 0), RowBytesOf(im, 0) + 4), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(Bytes(RowBytesOf(im, 1), RowBytesOf(im, 1) + 4), (Bytes{9, 9, 0, 0}));
+    EXPECT_EQ(Bytes(RowBytesOf(im, 15), RowBytesOf(im, 15) + 4), (Bytes{0, 0, 0, 0}));
 }
 
 }  // namespace

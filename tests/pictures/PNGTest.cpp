@@ -17,10 +17,13 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 #include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/pictures/StoredZip.h"
 
 namespace qrv::test {
 namespace {
+
+using qrv::test::RowBytesOf;
 
 using Bytes = std::vector<Byte>;
 
@@ -88,8 +91,6 @@ Bytes Save(TPNGImage& image) {
     return Bytes(m.Memory(), m.Memory() + m.Size());
 }
 
-const Byte* Row(TBitmap& b, int y) { return static_cast<const Byte*>(b.ScanLine(y)); }
-
 // The chunks of a written PNG: type and data, CRCs checked.
 std::vector<std::pair<std::string, Bytes>> Chunks(const Bytes& png) {
     std::vector<std::pair<std::string, Bytes>> out;
@@ -120,8 +121,8 @@ TEST(PNGTest, DecodesEachColourTypeAndDepth) {
     // 2-bit grey: pixels 0..3 stored as 4-bit 0, 5, 10, 15 showing 0, 85, 170, 255.
     Load(im, MakePng({4, 1, 2, 0, 0, {0, 0x1B}}));
     EXPECT_EQ(im.PixelFormat(), TPixelFormat::pf4bit);
-    EXPECT_EQ(Row(im, 0)[0], 0x05);
-    EXPECT_EQ(Row(im, 0)[1], 0xAF);
+    EXPECT_EQ(RowBytesOf(im, 0)[0], 0x05);
+    EXPECT_EQ(RowBytesOf(im, 0)[1], 0xAF);
     auto pal = im.Palette();
     const int greys[4] = {0, 85, 170, 255};
     for (int v = 0; v < 4; ++v) {
@@ -132,30 +133,30 @@ TEST(PNGTest, DecodesEachColourTypeAndDepth) {
     // 1-bit grey keeps its packed bytes.
     Load(im, MakePng({10, 1, 1, 0, 0, {0, 0xA5, 0xC0}}));
     EXPECT_EQ(im.PixelFormat(), TPixelFormat::pf1bit);
-    EXPECT_EQ(Row(im, 0)[0], 0xA5);
-    EXPECT_EQ(Row(im, 0)[1] & 0xC0, 0xC0);
+    EXPECT_EQ(RowBytesOf(im, 0)[0], 0xA5);
+    EXPECT_EQ(RowBytesOf(im, 0)[1] & 0xC0, 0xC0);
 
     // 16-bit grey and 16-bit RGB use the high byte of each sample.
     Load(im, MakePng({2, 1, 16, 0, 0, {0, 0x12, 0x34, 0xAB, 0xCD}}));
     EXPECT_EQ(im.PixelFormat(), TPixelFormat::pf8bit);
-    EXPECT_EQ(Row(im, 0)[0], 0x12);
-    EXPECT_EQ(Row(im, 0)[1], 0xAB);
+    EXPECT_EQ(RowBytesOf(im, 0)[0], 0x12);
+    EXPECT_EQ(RowBytesOf(im, 0)[1], 0xAB);
     Load(im, MakePng({1, 1, 16, 2, 0, {0, 0x10, 0xFF, 0x20, 0xFF, 0x30, 0xFF}}));
     EXPECT_EQ(im.PixelFormat(), TPixelFormat::pf24bit);
-    EXPECT_EQ(Row(im, 0)[0], 0x30);  // blue, green, red
-    EXPECT_EQ(Row(im, 0)[1], 0x20);
-    EXPECT_EQ(Row(im, 0)[2], 0x10);
+    EXPECT_EQ(RowBytesOf(im, 0)[0], 0x30);  // blue, green, red
+    EXPECT_EQ(RowBytesOf(im, 0)[1], 0x20);
+    EXPECT_EQ(RowBytesOf(im, 0)[2], 0x10);
 
     // RGBA: alpha 0 shows white, 255 the colour, 128 a blend over white.
     Load(im, MakePng({3, 1, 8, 6, 0, {0, 10, 20, 30, 0, 10, 20, 30, 255, 0, 0, 0, 128}}));
-    const Byte* r = Row(im, 0);
+    const Byte* r = RowBytesOf(im, 0);
     EXPECT_EQ(Bytes(r, r + 9), (Bytes{255, 255, 255, 30, 20, 10, 127, 127, 127}));
 
     // Grey with alpha is blended over white like colour with alpha.
     Load(im, MakePng({2, 1, 8, 4, 0, {0, 40, 255, 40, 0}}));
     EXPECT_EQ(im.PixelFormat(), TPixelFormat::pf8bit);
-    EXPECT_EQ(Row(im, 0)[0], 40);
-    EXPECT_EQ(Row(im, 0)[1], 255);
+    EXPECT_EQ(RowBytesOf(im, 0)[0], 40);
+    EXPECT_EQ(RowBytesOf(im, 0)[1], 255);
 }
 
 // A background set before loading takes white's place under transparent
@@ -200,13 +201,13 @@ TEST(PNGTest, PaletteWithShortTransparencyAndGamma) {
     PngSpec g{1, 1, 8, 2, 0, {0, 128, 0, 255}};
     g.extra = {{"gAMA", {0, 1, 0x86, 0xA0}}};
     Load(im, MakePng(g));
-    EXPECT_EQ(Row(im, 0)[2], 186);
-    EXPECT_EQ(Row(im, 0)[1], 0);
-    EXPECT_EQ(Row(im, 0)[0], 255);
+    EXPECT_EQ(RowBytesOf(im, 0)[2], 186);
+    EXPECT_EQ(RowBytesOf(im, 0)[1], 0);
+    EXPECT_EQ(RowBytesOf(im, 0)[0], 255);
     // A gamma near 1/2.2 leaves the values as they are.
     g.extra = {{"gAMA", {0, 0, 0xB1, 0x8F}}};
     Load(im, MakePng(g));
-    EXPECT_EQ(Row(im, 0)[2], 128);
+    EXPECT_EQ(RowBytesOf(im, 0)[2], 128);
 }
 
 // Filtering of one row in the test, independent of the codec.
@@ -244,7 +245,7 @@ TEST(PNGTest, EveryFilterTypeDecodes) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c)
-                EXPECT_EQ(Row(im, y)[3 * x + c], raw[std::size_t(y)][std::size_t(3 * x + 2 - c)]) << y << "," << x;
+                EXPECT_EQ(RowBytesOf(im, y)[3 * x + c], raw[std::size_t(y)][std::size_t(3 * x + 2 - c)]) << y << "," << x;
 }
 
 // Adam7 interlacing in the test: the rows of each pass, unfiltered, with
@@ -281,7 +282,7 @@ TEST(PNGTest, InterlacedPicturesMatchTheirPixels) {
         Load(im, MakePng({LongWord(c.w), LongWord(c.h), c.depth, 0, 1, Adam7Rows(px, c.w, c.h, c.depth)}));
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
-                const Byte* row = Row(im, y);
+                const Byte* row = RowBytesOf(im, y);
                 const int v = px[std::size_t(y)][std::size_t(x)];
                 const int got = c.depth == 1 ? (row[x / 8] >> (7 - x % 8)) & 1
                                 : c.depth < 8 ? (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15)
@@ -304,8 +305,8 @@ TEST(PNGTest, ChunkHandling) {
     png[png.size() - 1] ^= 0xFF;  // the last CRC is wrong
     TPNGImage im;
     Load(im, png);  // no IEND: reading ends at the stream's end
-    EXPECT_EQ(Row(im, 0)[0], 7);
-    EXPECT_EQ(Row(im, 1)[0], 9);
+    EXPECT_EQ(RowBytesOf(im, 0)[0], 7);
+    EXPECT_EQ(RowBytesOf(im, 1)[0], 9);
 
     // A known chunk before IHDR fails; an unknown one is skipped.
     Bytes before = Signature();
@@ -317,7 +318,7 @@ TEST(PNGTest, ChunkHandling) {
     AddChunk(skipped, "tEXt", {'a', 0, 'b'});
     skipped.insert(skipped.end(), rest.begin() + 8, rest.end());
     Load(im, skipped);
-    EXPECT_EQ(Row(im, 1)[0], 9);
+    EXPECT_EQ(RowBytesOf(im, 1)[0], 9);
 }
 
 TEST(PNGTest, MalformedStreamsFail) {
@@ -389,10 +390,10 @@ TEST(PNGTest, SavedPicturesReadBack) {
         ASSERT_EQ(back.Height(), 7);
         const int bits = 13 * im.BitsPerPixel();
         for (int y = 0; y < 7; ++y) {
-            EXPECT_EQ(std::memcmp(Row(back, y), Row(im, y), std::size_t(bits / 8)), 0) << int(f) << " row " << y;
+            EXPECT_EQ(std::memcmp(RowBytesOf(back, y), RowBytesOf(im, y), std::size_t(bits / 8)), 0) << int(f) << " row " << y;
             if (bits % 8) {
                 const Byte mask = Byte(0xFF << (8 - bits % 8));
-                EXPECT_EQ(Row(back, y)[bits / 8] & mask, Row(im, y)[bits / 8] & mask);
+                EXPECT_EQ(RowBytesOf(back, y)[bits / 8] & mask, RowBytesOf(im, y)[bits / 8] & mask);
             }
         }
         if (f != TPixelFormat::pf24bit) {
@@ -501,12 +502,7 @@ TEST(PNGTest, LoadsThePictureOfARealDocument) {
     Load(back, Save(im));
     ASSERT_EQ(back.Width(), im.Width());
     for (int y = 0; y < im.Height(); ++y)
-        EXPECT_EQ(std::memcmp(Row(back, y), Row(im, y), std::size_t(im.Width() * im.BitsPerPixel() / 8)), 0);
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::memcmp(RowBytesOf(back, y), RowBytesOf(im, y), std::size_t(im.Width() * im.BitsPerPixel() / 8)), 0);
 }
 
 // The pictures of real documents decode to the same colours as the window
@@ -517,7 +513,7 @@ TEST(PNGTest, CorpusPicturesMatchAnIndependentDecoder) {
                                "odt/pandoc__listContinueNumbering.odt"};
     int checked = 0;
     for (const char* doc : documents) {
-        const Bytes zip = ReadFile(CorpusPath(doc));
+        const Bytes zip = qrv::test::ReadFileBytes(CorpusPath(doc));
         if (zip.empty()) continue;
         for (const auto& [name, data] : StoredZipEntries(zip)) {
             if (name.size() < 4 || name.substr(name.size() - 4) != ".png") continue;
@@ -530,8 +526,8 @@ TEST(PNGTest, CorpusPicturesMatchAnIndependentDecoder) {
             const auto pal = im.Palette();
             int wrong = 0;
             for (int y = 0; y < im.Height(); ++y) {
-                const Byte* mine = Row(im, y);
-                const Byte* ref = Row(reference, y);
+                const Byte* mine = RowBytesOf(im, y);
+                const Byte* ref = RowBytesOf(reference, y);
                 for (int x = 0; x < im.Width(); ++x) {
                     const Byte* q = ref + 4 * x;
                     Byte want[3];

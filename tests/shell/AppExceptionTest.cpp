@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/model/Document.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/FileDialog.h"
@@ -17,10 +18,6 @@
 using qrv::test::SandboxFile;
 
 namespace {
-
-constexpr int mrOK = 1;
-constexpr int mrYes = 6;
-constexpr int mrNo = 7;
 
 struct TAppExceptionFixture : ::testing::Test {
     void SetUp() override {

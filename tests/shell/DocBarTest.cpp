@@ -20,8 +20,6 @@ using qrv::test::SandboxFile;
 
 namespace {
 
-constexpr int mrNo = 7;
-
 struct TDocBarFixture : ::testing::Test {
     void SetUp() override {
         ClearModalAnswers();

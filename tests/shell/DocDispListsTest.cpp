@@ -23,9 +23,6 @@ using qrv::test::SandboxFile;
 
 namespace {
 
-constexpr int mrOK = 1;
-constexpr int mrNo = 7;
-
 using TNames = std::vector<AnsiString>;
 
 struct TRecentListsFixture : ::testing::Test {

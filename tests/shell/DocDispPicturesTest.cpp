@@ -8,6 +8,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -22,8 +23,6 @@ using qrv::test::SandboxFile;
 using qrv::test::WriteSandboxFile;
 
 namespace {
-
-constexpr int mrOK = 1;
 
 unsigned Stripes(int x, int) { return x % 2 == 0 ? 0xFF0000u : 0x0000FFu; }
 

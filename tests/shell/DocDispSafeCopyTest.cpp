@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/model/Document.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/gui/TestHooks.h"
@@ -16,8 +17,6 @@ using qrv::test::MainText;
 using qrv::test::SandboxFile;
 
 namespace {
-
-constexpr int mrYes = 6;
 
 struct TRestoreFixture : ::testing::Test {
     void SetUp() override {

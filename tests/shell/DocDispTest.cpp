@@ -25,16 +25,9 @@
 
 using qrv::test::MainText;
 using qrv::test::SandboxFile;
+using qrv::test::WriteWholeFile;
 
 namespace {
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-constexpr int mrOK = 1;
-constexpr int mrYes = 6;
-constexpr int mrNo = 7;
 
 // A headless dispatcher run: documents open without windows.
 struct TDispatcherFixture : ::testing::Test {

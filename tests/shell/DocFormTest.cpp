@@ -27,6 +27,7 @@
 #include "foundation/app/App.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/controls/ScrollBarEx.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/sound/SoundManager.h"
@@ -47,11 +48,6 @@
 using qrv::test::SandboxFile;
 
 namespace {
-
-constexpr int mrOK = 1;
-constexpr int mrCancel = 2;
-constexpr int mrNo = 7;
-constexpr Integer GroupUndoFlag = 0x2;
 
 // An RTF file of plain paragraphs in one font.
 std::string RtfOf(const std::vector<std::string>& pars, const std::string& extra = "") {
@@ -428,7 +424,7 @@ TEST_F(DocWindowTest, TheWheelScrollsByLinesOrPagesAndCtrlZoomsOncePerMessage) {
 }
 
 TEST_F(DocWindowTest, InputMethodTextInsertsEachUnitAndAPairAsOneCharacter) {
-    Options.Edit.Flags &= ~GroupUndoFlag;
+    Options.Edit.Flags &= ~efGroupUndo;
     TDoc* doc = Open(RtfOf({"ab"}));
     PutCaret(doc, 0, 1);
     const Integer steps = doc->UndoIndex;
@@ -455,7 +451,7 @@ TEST_F(DocWindowTest, TypedKeysAreTypingStepsThatUndoInGroups) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.GroupUndo ? "group undo" : "one step at a time");
-        Options.Edit.Flags = c.GroupUndo ? (savedEditFlags_ | GroupUndoFlag) : (savedEditFlags_ & ~GroupUndoFlag);
+        Options.Edit.Flags = c.GroupUndo ? (savedEditFlags_ | efGroupUndo) : (savedEditFlags_ & ~efGroupUndo);
         TDoc* doc = Open(RtfOf({""}), c.GroupUndo ? "grouped.rtf" : "single.rtf");
         const Integer before = doc->UndoIndex;
         InjectText("a b c d");
@@ -616,7 +612,7 @@ TEST_F(DocWindowTest, TabAndTheArrowsSelectMoveAndResizeTheSelectedShapes) {
 }
 
 TEST_F(DocWindowTest, BackspacesUndoAsOneGroupThroughTheUndoKey) {
-    Options.Edit.Flags = savedEditFlags_ | GroupUndoFlag;
+    Options.Edit.Flags = savedEditFlags_ | efGroupUndo;
     TDoc* doc = Open(RtfOf({"xy"}));
     PutCaret(doc, 0, 1);
     InjectText("abc");
@@ -1000,8 +996,6 @@ TEST_F(DocWindowTest, SplitPanesScrollApartAndShowTheSameText) {
     EXPECT_FALSE(w.InactivePane()->Visible());
 }
 
-}  // namespace
-
 TEST_F(DocWindowTest, InsertSwitchesToOverwriteModeWhichTypesOverTextButNotTheParagraphMark) {
     TDoc* doc = Open(RtfOf({"abcd", "next"}));
     PutCaret(doc, 0, 1);
@@ -1041,7 +1035,6 @@ TEST_F(DocWindowTest, TextTypedBeforeTheCaretMovedTakesTheFormatThere) {
     for (const char* zero : {"\\fs0", "\\charscalex0", "\\lang0"})
         EXPECT_EQ(saved.find(zero), std::string::npos) << zero << " in " << saved;
 }
-namespace {
 
 // Ctrl+End shows the caret at the end without scrolling a short document
 // away from its top, brings a long document's last line to the window's

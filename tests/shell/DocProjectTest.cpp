@@ -7,6 +7,7 @@
 
 #include "document/model/Document.h"
 #include "formats/import/DocOpeningOptions.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/Files.h"
@@ -20,8 +21,6 @@ using qrv::test::SandboxFile;
 using qrv::test::WriteWholeFile;
 
 namespace {
-
-constexpr int mrCancel = 2;
 
 struct TProjectFixture : ::testing::Test {
     void SetUp() override {

@@ -20,6 +20,7 @@
 #include "formats/export/Encrypt.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "foundation/app/CommandLine.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "platform/gui/FileDialog.h"
@@ -34,23 +35,10 @@
 
 using qrv::test::MainText;
 using qrv::test::SandboxFile;
+using qrv::test::ReadWholeFile;
+using qrv::test::WriteWholeFile;
 
 namespace {
-
-constexpr int mrOK = 1;
-constexpr int mrYes = 6;
-constexpr int mrNo = 7;
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // An RTF template with one paragraph of text, a font size and margins.
 std::string TemplateRtf(const std::string& text, int halfPoints, int leftMargin) {
@@ -379,6 +367,5 @@ TEST_F(TTemplateFixture, TextAndWriteFilesTakeTheTemplateOfTheirFormat) {
     ASSERT_TRUE(d.OpenDocument(folder + "Memo.txt", fiDetect, 0));
     EXPECT_NE(Last().Sections[0]->PageParams.LeftMargin, 2222);
 }
-
 
 }  // namespace

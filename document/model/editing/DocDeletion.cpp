@@ -24,13 +24,6 @@ namespace {
 // the built-in setting (off) applies.
 bool TwoSentenceSpaces() { return false; }
 
-Byte CodeAt(const TDoc& doc, Integer par, Integer offset) { return doc.Par(par)->Codes.Data()[offset]; }
-
-bool EndsCell(const TDoc& doc, Integer par) {
-    const Integer n = doc.GetParLength(par);
-    return n > 0 && (CodeAt(doc, par, n - 1) == ccCellEnd || CodeAt(doc, par, n - 1) == ccRowEnd);
-}
-
 bool IsSpaceCode(Byte c) { return c == ccNoBreakSpace || c == ccEnSpace || c == ccEmSpace || c == ccQuarterEmSpace || c == 32; }
 
 // A straight or single curly quote read as the curly quote it stands for.
@@ -166,7 +159,7 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
         }
 
         if (!Flag(sfTableStructureEditing) && e.Par == s.Par + 1 && e.Offset == 0 && IsTablePar(s.Par) &&
-            EndsCell(*this, s.Par)) {
+            Par(s.Par)->EndsCell()) {
             return;
         }
         if (!(rangeFlags & dfNoJoinFormat) && e.Par > s.Par &&

@@ -15,16 +15,6 @@
 #include "document/model/operations/ChangeHyphOptionsOperation.h"
 #include "document/model/formatting/FormatPageNumberOperation.h"
 
-namespace {
-
-void KeepCaretAndSelection(TDoc& doc) {
-    TPostActions& post = doc.GetPostActions();
-    post.Selection->Assign(*doc.Selection);
-    post.CaretTarget = doc.Caret;
-}
-
-}  // namespace
-
 void TDoc::FormatPageNumbers(Byte format, Integer start) {
     UpdateSectionRanges();
     // The section of the header or footer being edited, else every section
@@ -47,7 +37,7 @@ void TDoc::FormatPageNumbers(Byte format, Integer start) {
     auto sub = std::make_unique<TFormatPageNumberOperation>(this, std::move(settings), range);
     sub->Redo();
     AddSubOperation(std::move(sub));
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
 }
 
 void TDoc::ChangeHyphOptions(Integer options, Integer zone, Integer limit) {
@@ -58,7 +48,7 @@ void TDoc::ChangeHyphOptions(Integer options, Integer zone, Integer limit) {
     sub->Limit = limit;
     sub->Redo();
     AddSubOperation(std::move(sub));
-    KeepCaretAndSelection(*this);
+    KeepCaretAndSelection();
 }
 
 void InsertSymbol(TDoc& doc, Integer charCode, const AnsiString& fontName, Byte charIsAnsi) {

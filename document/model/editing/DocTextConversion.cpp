@@ -40,11 +40,7 @@ std::function<bool(TDoc&, Integer&, Integer&)> ChooseKeyboardLayoutsHook;
 
 namespace {
 
-// The edit option "Format without selection": an empty range converts the
-// word (or sentence) at the caret.
-constexpr Integer FormatWithoutSelectionFlag = 0x80;
-
-unsigned FontCodePage(Integer fontIndex) {
+unsigned PartCodePage(Integer fontIndex) {
     const int charset = qrv::FontCharsetOfIndex(fontIndex);
     if (charset == SYMBOL_CHARSET) return 0;
     const unsigned cp = unsigned(CharsetToCodePage(charset));
@@ -76,7 +72,7 @@ std::vector<TPartChar> ReadChars(const TDoc& doc, Integer par, Integer end) {
             continue;
         }
         for (Integer k = 0; k < item.Length && Integer(out.size()) < end; ++k) {
-            out.push_back(TPartChar{stream.Data()[item.Offset + k], FontCodePage(format[csFont]),
+            out.push_back(TPartChar{stream.Data()[item.Offset + k], PartCodePage(format[csFont]),
                                     Word(format[csLanguage] & 0xFFFF), format[csFont], true});
         }
     }
@@ -344,7 +340,7 @@ void TDoc::ConvertText(const TCompoundFragment* fragment, const TDocRange* range
     for (Integer k = 0; k < targets->GetCount(); ++k) {
         TDocRange r = *targets->GetItem(k);
         if (r.Start.Par < 0 || r.End.Par >= ParCount()) continue;
-        if (CompareDocPositions(r.Start, r.End) == 0 && (Options.Edit.Flags & FormatWithoutSelectionFlag) != 0) {
+        if (CompareDocPositions(r.Start, r.End) == 0 && (Options.Edit.Flags & efFormatWithoutSelection) != 0) {
             TDocPosition at = r.Start;
             if (mode == cvmSentenceCase) {
                 if (at.Offset > 0) --at.Offset;

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr Byte CR = 13;
 // The caret mode of a move to the end of a range.
 constexpr Byte CaretToRangeEnd = 4;
 
@@ -33,14 +32,14 @@ Integer AnsiCodePageOf(Integer language) {
 }
 
 bool IsSingleCR(const TMemory& text, bool wide) {
-    if (wide) return text.Size() == 2 && text.Data()[0] == CR && text.Data()[1] == 0;
-    return text.Size() == 1 && text.Data()[0] == CR;
+    if (wide) return text.Size() == 2 && text.Data()[0] == '\r' && text.Data()[1] == 0;
+    return text.Size() == 1 && text.Data()[0] == '\r';
 }
 
 bool TextHasCR(const TMemory& text, bool wide) {
     const Integer step = wide ? 2 : 1;
     for (Integer i = 0; i + step <= text.Size(); i += step) {
-        if (text.Data()[i] == CR && (!wide || text.Data()[i + 1] == 0)) return true;
+        if (text.Data()[i] == '\r' && (!wide || text.Data()[i + 1] == 0)) return true;
     }
     return false;
 }

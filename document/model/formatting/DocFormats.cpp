@@ -254,20 +254,12 @@ void TDoc::CaptureRangeEdgeFormats(const TDocRange& range) {
 
 namespace {
 
-// The stream position just after the character before offset.
-Integer AfterCharBefore(const TPar* par, Integer offset) {
-    const Integer at = par->StreamOffsetOfChar(offset - 1);
-    TContentItem item;
-    if (!TContentStream(par->Content).ItemAt(at, item)) return at;
-    return at + (item.IsTag ? ContentTagSize : 1);
-}
-
 // The marker tags right after the character before the caret close a field
 // or a note mark.
 bool AfterObjectEnd(const TDoc& doc, const TPar* par, Integer offset) {
     TContentStream stream(par->Content);
     TContentItem item;
-    for (Integer at = AfterCharBefore(par, offset); stream.ItemAt(at, item); at += item.Length) {
+    for (Integer at = par->StreamOffsetAfterCharBefore(offset); stream.ItemAt(at, item); at += item.Length) {
         if (!item.IsTag || (item.Code != tcOpenObject && item.Code != tcCloseObject)) break;
         if (item.Code != tcCloseObject) continue;
         const TField* field = doc.Objects.FindAs<TField>(item.Value);
@@ -284,7 +276,7 @@ bool BeforeObjectStart(const TPar* par, Integer offset) {
     TContentItem item;
     Integer at = 0;
     if (offset > 0) {
-        at = AfterCharBefore(par, offset);
+        at = par->StreamOffsetAfterCharBefore(offset);
     } else {
         while (stream.ItemAt(at, item) && item.IsTag && item.Code <= tcLastAttribute) at += item.Length;
     }

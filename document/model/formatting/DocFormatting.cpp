@@ -31,9 +31,6 @@
 
 namespace {
 
-// Edit option: formatting commands without a selection format the word at
-// the caret.
-constexpr Integer FormatWithoutSelectionFlag = 0x80;
 // The least distance between opposite margins, and the share of the page
 // height a header or footer distance may take.
 constexpr Integer MinTextExtent = 180;
@@ -303,7 +300,7 @@ void TDoc::FormatFont(const TCompoundFragment* fragment, const TDocRange* range,
     TakeTarget(*target, fragment, range);
     if (target->IsEmpty()) {
         const bool languageGiven = Given(c[csLanguage]);
-        if ((Options.Edit.Flags & FormatWithoutSelectionFlag) != 0 || LanguagePickerActive) {
+        if ((Options.Edit.Flags & efFormatWithoutSelection) != 0 || LanguagePickerActive) {
             const TTextPart word = GetWordAt(Caret);
             const Integer start = word.Start;
             const Integer end = word.Start + word.Length;

@@ -13,10 +13,6 @@
 
 namespace {
 
-Cardinal ReadValue(const Byte* p) {
-    return Cardinal(p[0]) | Cardinal(p[1]) << 8 | Cardinal(p[2]) << 16 | Cardinal(p[3]) << 24;
-}
-
 bool TagAt(const TMemory& m, Integer offset) {
     return offset + ContentTagSize <= m.Size() && m.Data()[offset] == 0;
 }
@@ -43,16 +39,6 @@ Integer SkipMarkers(const TMemory& m, Integer offset, Integer& count) {
 Integer CharOffset(const TPar* par, Integer index) {
     if (index >= par->Codes.Size()) return par->Content.Size();
     return par->StreamOffsetOfChar(index);
-}
-
-// The stream offset just after the character before offset; 0 at the
-// paragraph start.
-Integer AfterCharBefore(const TPar* par, Integer offset) {
-    if (offset <= 0) return 0;
-    const Integer at = par->StreamOffsetOfChar(offset - 1);
-    TContentItem item;
-    if (!TContentStream(par->Content).ItemAt(at, item)) return at;
-    return at + (item.IsTag ? ContentTagSize : 1);
 }
 
 // The paragraph's text changed: its UTF-16 copy, word list, spelling state
@@ -138,7 +124,7 @@ void StreamToCharCodes(const Byte* data, Integer size, TMemory& codes) {
         }
         const Byte code = data[i + 1];
         switch (code) {
-            case tcSpecialChar: codes.AppendByte(static_cast<Byte>(ReadValue(data + i + 3))); break;
+            case tcSpecialChar: codes.AppendByte(static_cast<Byte>(ContentTagValue(data + i))); break;
             case tcWideChar: codes.AppendByte(ccWideChar); break;
             case tcSectionBreak: codes.AppendByte(ccSectionBreak); break;
             case tcCellEnd: codes.AppendByte(ccCellEnd); break;
@@ -261,11 +247,11 @@ void TInsDelOperation::RemoveInParagraph() {
     p->NormalizeContent();
     const bool listBreak = HasListBreak(p);
     const bool noteMark = p->HasAutoNoteMark();
-    const Integer a = AfterCharBefore(p, StartOffset);
+    const Integer a = p->StreamOffsetAfterCharBefore(StartOffset);
     Integer s = CharOffset(p, StartOffset);
     const Integer e = CharOffset(p, EndOffset);
     Integer markers = 0;
-    const Integer z = std::max(s, SkipMarkers(p->Content, AfterCharBefore(p, EndOffset), markers));
+    const Integer z = std::max(s, SkipMarkers(p->Content, p->StreamOffsetAfterCharBefore(EndOffset), markers));
 
     SavedStream.Clear();
     if (StartOffset == 0) AppendEdgeTags(SavedStream, 0, 0);
@@ -301,7 +287,7 @@ void TInsDelOperation::InsertInParagraph() {
     SyncObjectLists(true);
     TPar* p = Doc->Par(StartPar);
     p->NormalizeContent();
-    const Integer at = SkipMarkers(p->Content, AfterCharBefore(p, StartOffset), MarkerCount);
+    const Integer at = SkipMarkers(p->Content, p->StreamOffsetAfterCharBefore(StartOffset), MarkerCount);
     p->Content.InsertData(SavedStream.Data(), at, SavedStream.Size());
     TMemory codes;
     StreamToCharCodes(SavedStream.Data(), SavedStream.Size(), codes);
@@ -369,7 +355,7 @@ void TInsDelOperation::RemoveParagraphs() {
         TPar* l = Doc->Par(EndPar);
         f->NormalizeContent();
         l->NormalizeContent();
-        const Integer a = AfterCharBefore(f, StartOffset);
+        const Integer a = f->StreamOffsetAfterCharBefore(StartOffset);
         const Integer s = CharOffset(f, StartOffset);
         if (StartOffset == 0) AppendEdgeTags(SavedStream, 0, 0);
         const Integer savedStart = SavedStream.Size();
@@ -390,7 +376,7 @@ void TInsDelOperation::RemoveParagraphs() {
         const Integer e = CharOffset(l, EndOffset);
         SavedStream.AppendData(l->Content.Data(), e);
         Integer markers = 0;
-        const Integer z = std::min(e, SkipMarkers(l->Content, AfterCharBefore(l, EndOffset), markers));
+        const Integer z = std::min(e, SkipMarkers(l->Content, l->StreamOffsetAfterCharBefore(EndOffset), markers));
         f->Content.AppendData(l->Content.Data() + z, l->Content.Size() - z);
         f->Codes.SetSize(StartOffset);
         f->Codes.AppendData(l->Codes.Data() + EndOffset, l->Codes.Size() - EndOffset);
@@ -439,7 +425,7 @@ void TInsDelOperation::InsertParagraphs() {
         }
         TPar* l = Doc->Par(StartPar + ParCount);
         f->Format[psCollapsed] = 0;
-        const Integer split = SkipMarkers(f->Content, AfterCharBefore(f, StartOffset), MarkerCount);
+        const Integer split = SkipMarkers(f->Content, f->StreamOffsetAfterCharBefore(StartOffset), MarkerCount);
         l->Content.SetData(f->Content.Data() + split, f->Content.Size() - split);
         f->Content.SetSize(split);
         FillParagraph(f, pos, f->Format, true);

@@ -14,11 +14,6 @@
 
 namespace {
 
-void AppendCharFormat(TMemory& stream, const TCharFormat& format) {
-    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
-        AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(format[slot]));
-}
-
 // Paragraph ends at the end of the paragraph, in its format.
 void AddParagraphEnds(TDoc& doc, Integer par, Integer count) {
     TDocPosition end;
@@ -55,10 +50,10 @@ void PasteColumnBlock(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool out
         doc.UpdateTypingFormat(target, true);
         const TCharFormat after = doc.AfterCaretFormat;
         TMemory stream;
-        AppendCharFormat(stream, DefaultCharFormat);
+        AppendCharFormatTags(stream, DefaultCharFormat);
         merger.Append(stream, i, 0, true, cmFlattenTables, -1);
         // The text after each line's place keeps its own format.
-        AppendCharFormat(stream, after);
+        AppendCharFormatTags(stream, after);
         doc.InsertContent(stream, target, 0, story, TDoc::icHasFormat);
     }
 }

@@ -27,20 +27,10 @@ namespace {
 
 constexpr const char* TooManyColumnsMessage = "This operation would exceed the maximum number of columns in a table row.";
 
-void AppendCharFormat(TMemory& stream, const TCharFormat& format) {
-    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
-        AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(format[slot]));
-}
-
 void AppendParEnd(TMemory& stream, const TParFormat& format) {
     stream.AppendByte(StreamParEnd);
     stream.AppendByte(StreamParFormat);
     stream.AppendData(&format, sizeof(TParFormat));
-}
-
-bool EndsCell(const TDoc& doc, Integer par) {
-    const TMemory& codes = doc.Par(par)->Codes;
-    return codes.Size() > 0 && codes.Data()[codes.Size() - 1] == ccCellEnd;
 }
 
 // The rows of the first table from paragraph first on (the whole table
@@ -66,7 +56,7 @@ std::vector<TTableRowSpan> RowsFrom(const TDoc& doc, Integer first) {
             continue;
         }
         if (cellStart < 0) cellStart = p;
-        if (EndsCell(doc, p)) {
+        if (doc.Par(p)->LastCode() == ccCellEnd) {
             row.Cells.push_back({cellStart, p});
             cellStart = -1;
         }
@@ -88,9 +78,9 @@ void ReplaceCellText(TDoc& doc, TContentMerger& merger, const TCellSpan& target,
     const TCharFormat after = FormatAt(doc, end.Par, end.Offset);
     if (CompareDocPositions(start, end) < 0) doc.DeleteRanges(nullptr, start, end, 0);
     TMemory stream;
-    AppendCharFormat(stream, DefaultCharFormat);
+    AppendCharFormatTags(stream, DefaultCharFormat);
     const Integer parEnds = merger.Append(stream, source.First, source.Last - source.First, true, 0, 1);
-    AppendCharFormat(stream, after);
+    AppendCharFormatTags(stream, after);
     doc.InsertContent(stream, start, parEnds, static_cast<Byte>(doc.GetStoryOfPar(start.Par)), TDoc::icHasFormat);
 }
 
@@ -112,11 +102,11 @@ void AppendEmptyCells(TDoc& doc, const TTableRowSpan& row, const TTableRow* sour
     const Integer lastPar = row.Cells.back().Last;
     TMemory stream;
     for (Integer k = 0; k < added; ++k) {
-        AppendCharFormat(stream, FormatAt(doc, lastPar, doc.GetParLength(lastPar) - 1));
+        AppendCharFormatTags(stream, FormatAt(doc, lastPar, doc.GetParLength(lastPar) - 1));
         AppendContentTag(stream, tcCellEnd, 0);
         AppendParEnd(stream, doc.Par(lastPar)->Format);
     }
-    AppendCharFormat(stream, FormatAt(doc, row.EndPar, 0));
+    AppendCharFormatTags(stream, FormatAt(doc, row.EndPar, 0));
     TDocPosition at;
     MakeDocPosition(row.EndPar, 0, at);
     doc.InsertContent(stream, at, added, static_cast<Byte>(doc.GetStoryOfPar(at.Par)), TDoc::icHasFormat);
@@ -254,7 +244,7 @@ void AddRowsForTable(TDoc& doc, Integer caretPar, Integer count) {
     Integer parEnds = 0;
     for (Integer n = 0; n < count; ++n) {
         for (const TCellSpan& cell : model.Cells) {
-            AppendCharFormat(stream, FormatAt(doc, cell.First, 0));
+            AppendCharFormatTags(stream, FormatAt(doc, cell.First, 0));
             AppendContentTag(stream, tcCellEnd, 0);
             AppendParEnd(stream, doc.Par(cell.Last)->Format);
         }
@@ -262,14 +252,14 @@ void AddRowsForTable(TDoc& doc, Integer caretPar, Integer count) {
         row->Record = modelRow->Record;
         row->Record.PreviousRow = nullptr;
         row->Record.NextRow = nullptr;
-        AppendCharFormat(stream, FormatAt(doc, model.EndPar, 0));
+        AppendCharFormatTags(stream, FormatAt(doc, model.EndPar, 0));
         AppendContentTag(stream, tcRowEnd, doc.AddTableRow(std::move(row))->Handle());
         AppendParEnd(stream, doc.Par(model.EndPar)->Format);
         parEnds += static_cast<Integer>(model.Cells.size()) + 1;
     }
     TDocPosition after;
     MakeDocPosition(rows.back().EndPar + 1, 0, after);
-    AppendCharFormat(stream, FormatAt(doc, after.Par, 0));
+    AppendCharFormatTags(stream, FormatAt(doc, after.Par, 0));
     doc.InsertContent(stream, after, parEnds, static_cast<Byte>(doc.GetStoryOfPar(caretPar)), TDoc::icHasFormat);
     doc.ClearTableCache();
 }
@@ -283,7 +273,7 @@ bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outsi
     MakeDocPosition(caretRow->First, 0, start);
     const TCharFormat after = FormatAt(doc, start.Par, 0);
     TMemory stream;
-    AppendCharFormat(stream, DefaultCharFormat);
+    AppendCharFormatTags(stream, DefaultCharFormat);
     TContentMerger merger(doc, scratch, outside);
     Integer parEnds = 0;
     for (const TTableRowSpan& row : content) {
@@ -292,7 +282,7 @@ bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outsi
         parEnds += merger.AppendRow(stream, row.Cells.front().First, shared ? row.EndPar : row.Cells.back().Last,
                                     row.EndPar, shared);
     }
-    AppendCharFormat(stream, after);
+    AppendCharFormatTags(stream, after);
     doc.InsertContent(stream, start, parEnds, static_cast<Byte>(doc.GetStoryOfPar(start.Par)), TDoc::icHasFormat);
     doc.ClearTableCache();
     return true;
@@ -397,10 +387,10 @@ bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool ou
                         0, start);
         const TCharFormat after = FormatAt(doc, start.Par, 0);
         TMemory stream;
-        AppendCharFormat(stream, DefaultCharFormat);
+        AppendCharFormatTags(stream, DefaultCharFormat);
         const Integer first = pasted.Cells.front().First;
         const Integer parEnds = merger.Append(stream, first, pasted.Cells.back().Last - first + 1, false, cmCellsOnly, 1);
-        AppendCharFormat(stream, after);
+        AppendCharFormatTags(stream, after);
         // The row's new cells: the pasted ones with their widths at the
         // place, the cells after them moved right by their total width.
         TRowRecord record = targetRow->Record;
@@ -512,9 +502,9 @@ void PasteAsCellContents(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool 
     doc.UpdateTypingFormat(at, true);
     const TCharFormat after = doc.AfterCaretFormat;
     TMemory stream;
-    AppendCharFormat(stream, DefaultCharFormat);
+    AppendCharFormatTags(stream, DefaultCharFormat);
     TContentMerger merger(doc, scratch, outside);
     const Integer parEnds = merger.Append(stream, 0, count - 1, true, cmFlattenTables, doc.Par(at.Par)->Format[psTableLevel]);
-    AppendCharFormat(stream, after);
+    AppendCharFormatTags(stream, after);
     doc.InsertContent(stream, at, parEnds, static_cast<Byte>(doc.GetStoryOfPar(at.Par)), TDoc::icHasFormat);
 }

@@ -9,6 +9,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/fields/Field.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"

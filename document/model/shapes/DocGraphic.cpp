@@ -17,6 +17,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/MetafilePlayer.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
@@ -58,15 +59,6 @@ void DrawBitmap(HDC dc, const RECT& rect, TBitmap& bitmap, bool halftone) {
     const int old = SetStretchBltMode(dc, halftone ? HALFTONE : COLORONCOLOR);
     StretchBlt(dc, rect.left, rect.top, w, h, src, 0, 0, bitmap.Width(), bitmap.Height(), SRCCOPY);
     SetStretchBltMode(dc, old);
-}
-
-Integer ReadLE32(const std::vector<Byte>& b, std::size_t at) {
-    return static_cast<Integer>(LongWord(b[at]) | (LongWord(b[at + 1]) << 8) | (LongWord(b[at + 2]) << 16) |
-                                (LongWord(b[at + 3]) << 24));
-}
-
-int16_t ReadLE16(const std::vector<Byte>& b, std::size_t at) {
-    return static_cast<int16_t>(Word(b[at] | (b[at + 1] << 8)));
 }
 
 // --- Wrap contour tracing ----------------------------------------------------
@@ -317,22 +309,23 @@ std::unique_ptr<TBitmap> CopyBitmapAs24Bit(TBitmap& source) {
 }
 
 bool GetMetafileSize(const std::vector<Byte>& b, Integer& width, Integer& height, bool& isWinMetafile) {
+    TByteReader reader(b);
     // Enhanced metafile: EMR_HEADER (type 1) with the " EMF" signature at
     // 40; the frame at 24 is in hundredths of a millimetre.
-    if (b.size() >= 88 && ReadLE32(b, 0) == 1 && ReadLE32(b, 40) == 0x464D4520) {
-        const Int64 fw = Int64(ReadLE32(b, 32)) - ReadLE32(b, 24);
-        const Int64 fh = Int64(ReadLE32(b, 36)) - ReadLE32(b, 28);
+    if (reader.Has(0, 88) && reader.U32At(0) == 1 && reader.U32At(40) == 0x464D4520) {
+        const Int64 fw = Int64(reader.S32At(32)) - reader.S32At(24);
+        const Int64 fh = Int64(reader.S32At(36)) - reader.S32At(28);
         width = static_cast<Integer>(std::clamp<Int64>(fw * 1440 / 2540, 0, 0x7FFFFFFF));
         height = static_cast<Integer>(std::clamp<Int64>(fh * 1440 / 2540, 0, 0x7FFFFFFF));
         isWinMetafile = false;
         return true;
     }
     // Placeable Windows metafile: key, handle, box (16-bit), units per inch.
-    if (b.size() >= 22 && static_cast<LongWord>(ReadLE32(b, 0)) == 0x9AC6CDD7u) {
-        const Integer inch = static_cast<Word>(ReadLE16(b, 14));
+    if (reader.Has(0, 22) && reader.U32At(0) == 0x9AC6CDD7u) {
+        const Integer inch = static_cast<Integer>(reader.U16At(14));
         if (inch == 0) return false;
-        width = std::abs(ReadLE16(b, 10) - ReadLE16(b, 6)) * 1440 / inch;
-        height = std::abs(ReadLE16(b, 12) - ReadLE16(b, 8)) * 1440 / inch;
+        width = std::abs(reader.S16At(10) - reader.S16At(6)) * 1440 / inch;
+        height = std::abs(reader.S16At(12) - reader.S16At(8)) * 1440 / inch;
         isWinMetafile = true;
         return true;
     }

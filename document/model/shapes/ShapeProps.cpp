@@ -23,7 +23,7 @@ POINT AnchorBaseline(const TShape&) { return POINT{0, 0}; }
 
 // A signed decimal number that fits 32 bits: an optional "-" and at least
 // one digit, nothing else but blanks around it.
-bool ParseDecimal(const AnsiString& text, Integer& value) {
+bool ParseSignedDecimal(const AnsiString& text, Integer& value) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ') ++i;
@@ -60,7 +60,7 @@ void ParseVertices(const AnsiString& text, TMemory& polygon) {
         if (comma == AnsiString::npos) continue;
         Integer x = 0;
         Integer y = 0;
-        if (ParseDecimal(inside.substr(0, comma), x) && ParseDecimal(inside.substr(comma + 1), y)) {
+        if (ParseSignedDecimal(inside.substr(0, comma), x) && ParseSignedDecimal(inside.substr(comma + 1), y)) {
             polygon.AppendInteger(static_cast<LongWord>(x));
             polygon.AppendInteger(static_cast<LongWord>(y));
         }
@@ -143,7 +143,7 @@ private:
             return;
         }
         Integer value = 0;
-        if (ParseDecimal(value_, value)) props_.SetProp(id, value);
+        if (ParseSignedDecimal(value_, value)) props_.SetProp(id, value);
     }
 
     static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -21,6 +21,12 @@ TPostActions& TDoc::GetPostActions() {
     return !OpenOperations.empty() && !CurrentOperation ? *NestedPostActions : *PostActions;
 }
 
+void TDoc::KeepCaretAndSelection() {
+    TPostActions& post = GetPostActions();
+    post.CaretTarget = Caret;
+    post.Selection->Assign(*Selection);
+}
+
 void TDoc::MarkParChanged(Integer index) {
     if (Flag(sfNoChangeMarks) || index < 0 || index >= ParCount()) return;
     TPostActions& notes = GetPostActions();

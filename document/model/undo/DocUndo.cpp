@@ -10,9 +10,6 @@
 
 namespace {
 
-// Edit option: neighbouring typing steps undo and redo as one.
-constexpr Integer GroupUndoFlag = 0x2;
-
 bool CaretsAfterAdjacent(const TOperation& a, const TOperation& b) {
     return a.CaretAfter.Par == b.CaretAfter.Par && std::abs(a.CaretAfter.Offset - b.CaretAfter.Offset) <= 1;
 }
@@ -39,7 +36,7 @@ bool GroupsOnRedo(const TOperation& older, const TOperation& newer, Integer n, I
 }
 
 bool GroupUndoOn() {
-    return (Options.Edit.Flags & GroupUndoFlag) != 0;
+    return (Options.Edit.Flags & efGroupUndo) != 0;
 }
 
 // Markers that record states above the current one can no longer be

@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr Integer PageWidth = 5760;
-constexpr Integer PageHeight = 4320;
-
 class CaretTest : public qrv::test::WindowDocFixture {
 protected:
     void SetUp() override {

@@ -55,10 +55,6 @@
 
 namespace {
 
-// A small page: 4 by 3 inches with half-inch margins.
-constexpr Integer PageWidth = 5760;
-constexpr Integer PageHeight = 4320;
-
 // A piece of a paragraph: attributes set before the text.
 struct TPiece {
     std::vector<std::pair<Byte, Integer>> Formats;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr Integer PageWidth = 5760;
-constexpr Integer PageHeight = 4320;
 constexpr Integer Margin = 720;
 
 class WhiteSpaceTest : public qrv::test::WindowDocFixture {

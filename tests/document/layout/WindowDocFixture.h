@@ -17,6 +17,10 @@ namespace qrv::test {
 
 class WindowDocFixture : public testing::Test {
 protected:
+    // A small page, 4 by 3 inches, for the fixtures that set one.
+    static constexpr Integer PageWidth = 5760;
+    static constexpr Integer PageHeight = 4320;
+
     void SetUp() override {
         InitDocumentUnit();
         FontManager = &fonts_;

@@ -8,28 +8,13 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
+#include "tests/document/model/PositionTestSupport.h"
+
+using qrv::test::P;
+using qrv::test::R;
+using qrv::test::Places;
 
 namespace {
-
-TDocRange R(Integer sp, Integer so, Integer ep, Integer eo) {
-    TDocRange r;
-    MakeDocRange(sp, so, ep, eo, r);
-    return r;
-}
-
-TDocPosition P(Integer par, Integer offset) {
-    TDocPosition p;
-    MakeDocPosition(par, offset, p);
-    return p;
-}
-
-struct Places {
-    Integer sp, so, ep, eo;
-    bool operator==(const Places&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Places& p) {
-    return os << "[" << p.sp << ":" << p.so << ", " << p.ep << ":" << p.eo << ")";
-}
 
 std::vector<Places> Ranges(const TCompoundFragment& f) {
     std::vector<Places> out;

@@ -25,7 +25,7 @@ namespace {
 
 using TPlaces = std::array<Integer, 4>;
 
-TPlaces Places(const TDocRange& r) { return {r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset}; }
+TPlaces PlacesOf(const TDocRange& r) { return {r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset}; }
 
 // The ranges of a table's entry with the slot and value.
 std::vector<TPlaces> EntryRanges(const TDoc& doc, Integer table, Integer slot, Integer value) {
@@ -34,14 +34,14 @@ std::vector<TPlaces> EntryRanges(const TDoc& doc, Integer table, Integer slot, I
     for (std::size_t i = 0; i < t.Slots.size(); ++i) {
         if (t.Slots[i] != slot || t.Values[i] != value) continue;
         const TCompoundFragment& f = *t.Fragments[i];
-        for (Integer k = 0; k < f.GetCount(); ++k) out.push_back(Places(*f.GetItem(k)));
+        for (Integer k = 0; k < f.GetCount(); ++k) out.push_back(PlacesOf(*f.GetItem(k)));
     }
     return out;
 }
 
 std::vector<TPlaces> SelectionRanges(const TDoc& doc) {
     std::vector<TPlaces> out;
-    for (Integer k = 0; k < doc.Selection->GetCount(); ++k) out.push_back(Places(*doc.Selection->GetItem(k)));
+    for (Integer k = 0; k < doc.Selection->GetCount(); ++k) out.push_back(PlacesOf(*doc.Selection->GetItem(k)));
     return out;
 }
 

@@ -481,8 +481,6 @@ TEST_F(PasteTables, TooManyColumnsAreRefused) {
     EXPECT_EQ(Cells(), Original());
 }
 
-}  // namespace
-
 TEST_F(PasteTables, CopiedWholeColumnsKeepOnlyThoseColumns) {
     struct TCase {
         const char* Name;
@@ -528,3 +526,5 @@ TEST_F(PasteTables, ATableWithNothingAfterItKeepsItsLastRow) {
     Run(pmPaste);
     EXPECT_EQ(Cells(), (TCells{{"x1", "y1"}, {"x2", "y2"}}));
 }
+
+}  // namespace

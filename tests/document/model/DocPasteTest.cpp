@@ -413,8 +413,6 @@ TEST_F(Paste, AHistoryEntryPastesWhatTheClipboardHeld) {
     EXPECT_EQ(Texts(), std::vector<std::string>{"ab"});
 }
 
-}  // namespace
-
 TEST_F(Paste, PastedParagraphsBringTheStylesTheDocumentLacks) {
     SetStoryText(*doc, {"ab"});
     doc->ClearUndo();
@@ -581,3 +579,5 @@ TEST_F(Paste, AnInsertedDocumentsFieldsShowTheDocumentTheyGoInto) {
         EXPECT_FALSE(doc->CanUndo());
     }
 }
+
+}  // namespace

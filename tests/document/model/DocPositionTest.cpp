@@ -5,30 +5,15 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/DocPosition.h"
+#include "tests/document/model/PositionTestSupport.h"
+
+using qrv::test::P;
+using qrv::test::R;
+using qrv::test::Places;
 
 namespace {
 
-TDocPosition P(Integer par, Integer offset) {
-    TDocPosition p;
-    MakeDocPosition(par, offset, p);
-    return p;
-}
-
-TDocRange R(Integer sp, Integer so, Integer ep, Integer eo) {
-    TDocRange r;
-    MakeDocRange(sp, so, ep, eo, r);
-    return r;
-}
-
-// Places only, for readable comparisons.
-struct Places {
-    Integer sp, so, ep, eo;
-    bool operator==(const Places&) const = default;
-};
 Places Of(const TDocRange& r) { return {r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset}; }
-std::ostream& operator<<(std::ostream& os, const Places& p) {
-    return os << "[" << p.sp << ":" << p.so << ", " << p.ep << ":" << p.eo << ")";
-}
 
 }  // namespace
 

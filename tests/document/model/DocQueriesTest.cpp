@@ -18,6 +18,9 @@
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "tests/document/model/PositionTestSupport.h"
+
+using qrv::test::R;
 
 namespace {
 
@@ -88,12 +91,6 @@ struct TQueryDoc {
 
     Integer Len(Integer par) const { return doc.GetParLength(par); }
 };
-
-TDocRange R(Integer sp, Integer so, Integer ep, Integer eo) {
-    TDocRange r;
-    MakeDocRange(sp, so, ep, eo, r);
-    return r;
-}
 
 std::string Str(const TDocRange& r) {
     return std::to_string(r.Start.Par) + ":" + std::to_string(r.Start.Offset) + "-" + std::to_string(r.End.Par) +

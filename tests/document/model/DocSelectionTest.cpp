@@ -77,7 +77,7 @@ struct TSelDoc {
 };
 
 // "p:o-p:o" for every range, joined by blanks.
-std::string Ranges(const TCompoundFragment& f) {
+std::string RangesText(const TCompoundFragment& f) {
     std::string s;
     for (Integer i = 0; i < f.GetCount(); ++i) {
         const TDocRange& r = *f.GetItem(i);
@@ -122,17 +122,17 @@ TEST(DocSelection, RangeEndsAreClampedOrderedAndMovedOffParagraphBreaks) {
 TEST(DocSelection, SelectSwapsEndsAndZeroesAnEmptySelection) {
     TSelDoc d(Plain());
     d.doc.Select(3, 4, 1, 2, 0);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "1:2-3:4");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "1:2-3:4");
 
     MakeDocPosition(5, 3, d.doc.Caret);
     d.doc.Select(2, 0, 2, 0, 0);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "0:0-0:0");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "0:0-0:0");
     EXPECT_TRUE(d.doc.Selection->IsEmpty());
     EXPECT_EQ(Place(d.doc.Caret), "5:3");
 
     d.doc.Select(1, 1, 1, 3, 0);
     d.doc.Deselect(0);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "0:0-0:0");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "0:0-0:0");
     EXPECT_EQ(Place(d.doc.Caret), "5:3");
 }
 
@@ -155,19 +155,19 @@ TEST(DocSelection, AddedRangesJoinTheStoredBase) {
     d.doc.Select(5, 1, 5, 3, 0);
     d.doc.StoreSelectionBase();
     d.doc.Select(1, 1, 1, 2, slAdd);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "1:1-1:2 5:1-5:3");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "1:1-1:2 5:1-5:3");
     EXPECT_FALSE(d.doc.IsSingleRangeSelection());
 
     d.doc.StoreSelectionBase();
     d.doc.Select(5, 2, 6, 1, slAdd);  // overlaps the stored 5:1-5:3
-    EXPECT_EQ(Ranges(*d.doc.Selection), "1:1-1:2 5:1-6:1");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "1:1-1:2 5:1-6:1");
 
     // With bit 1 nothing is added, and a plain selection drops the base.
     d.doc.StoreSelectionBase();
     d.doc.Select(3, 0, 3, 1, slAdd | slNoOldCopy);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "3:0-3:1");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "3:0-3:1");
     d.doc.Select(2, 0, 2, 1, slAdd);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "2:0-2:1");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "2:0-2:1");
 }
 
 TEST(DocSelection, RangesMeetingAtAParagraphBreakJoinWithinAStory) {
@@ -178,13 +178,13 @@ TEST(DocSelection, RangesMeetingAtAParagraphBreakJoinWithinAStory) {
     MakeDocRange(2, 0, 2, 3, second);
     f->InsertItem(1, second);
     d.doc.NormalizeFragment(*f);
-    EXPECT_EQ(Ranges(*f), "1:0-2:3");
+    EXPECT_EQ(RangesText(*f), "1:0-2:3");
 
     f->SetSingleRange(1, 0, 1, 5);
     f->InsertItem(1, second);
     d.MoveToFootnotes(2);  // paragraph 2 starts the footnotes
     d.doc.NormalizeFragment(*f);
-    EXPECT_EQ(Ranges(*f), "1:0-1:5 2:0-2:3");
+    EXPECT_EQ(RangesText(*f), "1:0-1:5 2:0-2:3");
 
     TCompoundFragment* g = AcquireCompoundFragment();
     g->SetSingleRange(2, 0, 2, 3);
@@ -231,7 +231,7 @@ TEST(DocSelection, RangesAreShapedToCellsAndRows) {
     for (const Case& c : cases) {
         TSelDoc d(WithTable());
         d.doc.Select(c.sp, c.so, c.ep, c.eo, 0);
-        EXPECT_EQ(Ranges(*d.doc.Selection), c.expected) << c.sp << ':' << c.so << '-' << c.ep << ':' << c.eo;
+        EXPECT_EQ(RangesText(*d.doc.Selection), c.expected) << c.sp << ':' << c.so << '-' << c.ep << ':' << c.eo;
     }
 }
 
@@ -239,7 +239,7 @@ TEST(DocSelection, NoCellBlocksLeavesARangeAcrossCells) {
     TSelDoc d(WithTable());
     d.doc.NoCellBlocks = true;
     d.doc.Select(3, 1, 9, 1, 0);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "3:1-9:1");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "3:1-9:1");
 }
 
 TEST(DocSelection, RangesSplitAtCellBorders) {
@@ -247,7 +247,7 @@ TEST(DocSelection, RangesSplitAtCellBorders) {
     TCompoundFragment* f = AcquireCompoundFragment();
     f->SetSingleRange(1, 2, 7, 1);
     d.doc.SplitRangesAtCellBorders(*f);
-    EXPECT_EQ(Ranges(*f), "1:2-1:5 2:0-2:3 3:0-3:3 4:0-4:3 5:0-5:1 6:0-6:3 7:0-7:1");
+    EXPECT_EQ(RangesText(*f), "1:2-1:5 2:0-2:3 3:0-3:3 4:0-4:3 5:0-5:1 6:0-6:3 7:0-7:1");
     ReleaseCompoundFragment(f);
 }
 
@@ -255,18 +255,18 @@ TEST(DocSelection, InvertingSelectsTheRestOfTheStory) {
     TSelDoc d(Plain(4));
     d.doc.Select(2, 0, 2, 5, 0);
     d.doc.InvertSelection();
-    EXPECT_EQ(Ranges(*d.doc.Selection), "0:0-1:5 3:0-3:5");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "0:0-1:5 3:0-3:5");
 
     // Nothing selected: everything; a caret in the footnotes keeps to them.
     d.MoveToFootnotes(2);
     d.doc.Deselect(0);
     MakeDocPosition(3, 1, d.doc.Caret);
     d.doc.InvertSelection();
-    EXPECT_EQ(Ranges(*d.doc.Selection), "2:0-3:5");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "2:0-3:5");
 
     MakeDocPosition(0, 1, d.doc.Caret);
     d.doc.SelectStory();
-    EXPECT_EQ(Ranges(*d.doc.Selection), "0:0-1:5");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "0:0-1:5");
 }
 
 TEST(DocSelection, CollapsedTextLeavesTheSelectionButNotTheFullSelection) {
@@ -275,13 +275,13 @@ TEST(DocSelection, CollapsedTextLeavesTheSelectionButNotTheFullSelection) {
     d.doc.Par(3)->Format[psCollapsed] = 1;
     d.doc.Par(7)->Format[psOutlineLevel] = 0;  // ends the collapsed block 4-6
     d.doc.Select(3, 0, 8, 0, 0);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "3:0-3:5 7:0-7:5");
-    EXPECT_EQ(Ranges(*d.doc.FullSelection()), "3:0-7:5");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "3:0-3:5 7:0-7:5");
+    EXPECT_EQ(RangesText(*d.doc.FullSelection()), "3:0-7:5");
 
     // A whole heading selects the text under it in the full selection.
     d.doc.Select(3, 0, 3, 5, 0);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "3:0-3:5");
-    EXPECT_EQ(Ranges(*d.doc.FullSelection()), "3:0-6:5");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "3:0-3:5");
+    EXPECT_EQ(RangesText(*d.doc.FullSelection()), "3:0-6:5");
 
     // Only hidden text: nothing is selected at all.
     d.doc.Select(4, 1, 5, 2, 0);
@@ -298,8 +298,8 @@ TEST(DocSelection, NotesOfCollapsedTextLeaveTheSelection) {
     d.doc.Par(3)->Format[psCollapsed] = 1;
     ASSERT_EQ(d.doc.GetNoteReferencePar(6), 5);
     d.doc.Select(2, 1, 7, 2, 0);
-    EXPECT_EQ(Ranges(*d.doc.Selection), "2:1-3:5");
-    EXPECT_EQ(Ranges(*d.doc.FullSelection()), "2:1-7:2");
+    EXPECT_EQ(RangesText(*d.doc.Selection), "2:1-3:5");
+    EXPECT_EQ(RangesText(*d.doc.FullSelection()), "2:1-7:2");
 }
 
 TEST(DocSelection, AnchorSnapsToTheNearerEnd) {
@@ -385,7 +385,7 @@ TEST(DocSelection, RandomSelectionsStayWellFormed) {
         }
         if ((flags & slNoChangeNotice) != 0) d.doc.SelectionChanged();
         const TCompoundFragment& sel = *d.doc.Selection;
-        SCOPED_TRACE("step " + std::to_string(step) + ": " + Ranges(sel));
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + RangesText(sel));
         ASSERT_GE(sel.GetCount(), 1);
         for (Integer i = 0; i < sel.GetCount(); ++i) {
             const TDocRange& r = *sel.GetItem(i);

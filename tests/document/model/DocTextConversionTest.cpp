@@ -28,18 +28,6 @@ using namespace qrv::test;
 
 namespace {
 
-constexpr Integer FormatWithoutSelectionFlag = 0x80;
-
-std::vector<std::string> Texts(const TDoc& doc) {
-    std::vector<std::string> out;
-    for (Integer p = 0; p < doc.ParCount(); ++p) {
-        std::string codes = CodesOf(doc, p);
-        codes.pop_back();
-        out.push_back(codes);
-    }
-    return out;
-}
-
 std::vector<std::string> Contents(TDoc& doc) {
     std::vector<std::string> out;
     for (Integer p = 0; p < doc.ParCount(); ++p) {
@@ -53,7 +41,7 @@ class ConvertText : public ::testing::Test {
 protected:
     void SetUp() override {
         savedEditFlags_ = Options.Edit.Flags;
-        Options.Edit.Flags &= ~FormatWithoutSelectionFlag;
+        Options.Edit.Flags &= ~efFormatWithoutSelection;
     }
     void TearDown() override { Options.Edit.Flags = savedEditFlags_; }
 
@@ -119,7 +107,7 @@ TEST_F(ConvertText, CaseConversionsGiveTheTextAUserExpects) {
         SCOPED_TRACE(c.name);
         Make(c.pars);
         Run(c.mode, c.range);
-        EXPECT_EQ(Texts(*doc), c.expected);
+        EXPECT_EQ(ParTexts(*doc), c.expected);
         EXPECT_EQ(doc->ParCount(), Integer(c.pars.size())) << "paragraph marks stay";
     }
 }
@@ -157,12 +145,12 @@ TEST_F(ConvertText, AnEmptyRangeTakesTheWordOrSentenceWithFormatWithoutSelection
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.option) Options.Edit.Flags |= FormatWithoutSelectionFlag;
-        else Options.Edit.Flags &= ~FormatWithoutSelectionFlag;
+        if (c.option) Options.Edit.Flags |= efFormatWithoutSelection;
+        else Options.Edit.Flags &= ~efFormatWithoutSelection;
         Make({"one two three. four"});
         doc->Caret = TDocPosition{0, c.caret, 0, 0};
         Run(c.mode, Range(0, c.caret, 0, c.caret), {}, ctReselect);
-        EXPECT_EQ(Texts(*doc)[0], c.expected);
+        EXPECT_EQ(ParTexts(*doc)[0], c.expected);
         EXPECT_EQ(doc->Caret.Offset, c.caret) << "the caret stays";
     }
 }
@@ -202,7 +190,7 @@ TEST_F(KeyboardLayoutConversion, TextTypedOnTheWrongLayoutIsRetyped) {
     TConvertTextParams params;
     Run(cvmKeyboardLayout, Range(0, 0, 0, 10), params);
     // "привет Мир" in code page 1251.
-    EXPECT_EQ(Texts(*doc)[0], "\xEF\xF0\xE8\xE2\xE5\xF2 \xCC\xE8\xF0");
+    EXPECT_EQ(ParTexts(*doc)[0], "\xEF\xF0\xE8\xE2\xE5\xF2 \xCC\xE8\xF0");
     TCharFormat f;
     doc->GetCharFormatAtPos(0, 3, f);
     EXPECT_EQ(f[csLanguage], 1049);
@@ -213,7 +201,7 @@ TEST_F(KeyboardLayoutConversion, TextTypedOnTheWrongLayoutIsRetyped) {
     params.SourceLayout = 1;
     params.TargetLayout = 0;
     Run(cvmKeyboardLayout, Range(0, 0, 0, 10), params);
-    EXPECT_EQ(Texts(*doc)[0], "ghbdtn Vbh");
+    EXPECT_EQ(ParTexts(*doc)[0], "ghbdtn Vbh");
 }
 
 TEST_F(KeyboardLayoutConversion, OneLayoutIsReportedAndChangesNothing) {
@@ -223,7 +211,7 @@ TEST_F(KeyboardLayoutConversion, OneLayoutIsReportedAndChangesNothing) {
     ClearModalAnswers();
     QueueModalAnswer(1);
     Run(cvmKeyboardLayout, Range(0, 0, 0, 6));
-    EXPECT_EQ(Texts(*doc)[0], "ghbdtn");
+    EXPECT_EQ(ParTexts(*doc)[0], "ghbdtn");
     EXPECT_EQ(doc->UndoHistory.Count(), 0);
     EXPECT_EQ(MessageDlgInfo.Text,
               "The \"convert between keyboard layouts\" operation requires at least two keyboard layouts to be "
@@ -243,7 +231,7 @@ TEST_F(KeyboardLayoutConversion, CancellingTheLayoutDialogChangesNothing) {
     Run(cvmKeyboardLayout, Range(0, 0, 0, 6), params);
     ChooseKeyboardLayoutsHook = nullptr;
     EXPECT_EQ(shownSource, 0);
-    EXPECT_EQ(Texts(*doc)[0], "ghbdtn");
+    EXPECT_EQ(ParTexts(*doc)[0], "ghbdtn");
     EXPECT_EQ(doc->UndoHistory.Count(), 0);
 }
 

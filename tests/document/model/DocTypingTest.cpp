@@ -25,8 +25,6 @@ namespace {
 
 constexpr Byte TypingKind = 15;
 constexpr Byte DeleteKind = 20;
-// Edit option: neighbouring typing steps undo as one.
-constexpr Integer GroupUndoFlag = 0x2;
 
 // Every paragraph's normalised content, codes and format.
 struct TSnapshot {
@@ -77,7 +75,7 @@ class Typing : public ::testing::Test {
 protected:
     void SetUp() override {
         savedFlags_ = Options.Edit.Flags;
-        Options.Edit.Flags &= ~GroupUndoFlag;
+        Options.Edit.Flags &= ~efGroupUndo;
         doc = std::make_unique<TDoc>(false);
     }
     void TearDown() override {
@@ -132,7 +130,7 @@ private:
 };
 
 TEST_F(Typing, KeysTypedOneByOneUndoAsWords) {
-    Options.Edit.Flags |= GroupUndoFlag;
+    Options.Edit.Flags |= efGroupUndo;
     SetStoryText(*doc, {""});
     PutCaret(0, 0);
     for (const char* key : {"a", "b", " ", "c", "d"}) TypeKey(key);

@@ -17,8 +17,6 @@ protected:
     void SetUp() override { SetScreenPixelsPerInch(96); }
 };
 
-}  // namespace
-
 TEST_F(DocView, UnitConversions) {
     TDoc doc(true);
     struct Case {
@@ -275,3 +273,5 @@ TEST_F(DocView, SideBySideDocumentsScrollTogether) {
     EXPECT_FALSE(b.Flag(sfScrolledBySideBySide));
     Options.Internal.Flags &= ~0x1000;
 }
+
+}  // namespace

@@ -38,6 +38,15 @@ inline std::unique_ptr<TBitmap> MakeBitmap(int w, int h, const std::function<uns
 }
 
 // The pixel (x, y) of a 24-bit bitmap as 0xRRGGBB.
+// Bytes followed by more bytes, for files built piece by piece.
+inline std::vector<Byte> operator+(std::vector<Byte> a, const std::vector<Byte>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The bytes of the picture's row y.
+inline const Byte* RowBytesOf(TBitmap& bitmap, int y) { return static_cast<const Byte*>(bitmap.ScanLine(y)); }
+
 inline unsigned PixelAt(TBitmap& bitmap, int x, int y) {
     const auto* p = static_cast<const Byte*>(bitmap.ScanLine(y)) + x * 3;
     return p[0] | (unsigned(p[1]) << 8) | (unsigned(p[2]) << 16);

@@ -10,6 +10,9 @@
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"
+#include "tests/document/model/ShapeTestSupport.h"
+
+using qrv::test::SetPolygon;
 
 namespace {
 
@@ -24,10 +27,6 @@ TPairs PairsOf(const TShapeProps& props) {
 std::vector<Integer> VerticesOf(const TShapeProps& props) {
     const auto* data = reinterpret_cast<const Integer*>(props.Polygon.Data());
     return std::vector<Integer>(data, data + props.Polygon.Size() / 4);
-}
-
-void SetPolygon(TShapeProps& props, const std::vector<Integer>& coordinates) {
-    props.Polygon.SetData(coordinates.data(), static_cast<Integer>(coordinates.size() * sizeof(Integer)));
 }
 
 }  // namespace

@@ -13,21 +13,20 @@
 #include "document/model/fields/Field.h"
 #include "foundation/styles/FormatUtils.h"
 #include "shell/DocForm.h"
+#include "tests/document/model/ShapeTestSupport.h"
 
 // RECT lives in the global namespace, where gtest looks for its printer.
 static std::ostream& operator<<(std::ostream& os, const RECT& r) {
     return os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
+using qrv::test::SetPolygon;
+
 namespace {
 
 std::vector<RECT> ScratchRects(Integer count) {
     const auto* data = reinterpret_cast<const RECT*>(ShapeWrapScratch->Data());
     return std::vector<RECT>(data, data + count);
-}
-
-void SetPolygon(TShapeProps& props, const std::vector<Integer>& coordinates) {
-    props.Polygon.SetData(coordinates.data(), static_cast<Integer>(coordinates.size() * sizeof(Integer)));
 }
 
 // A document whose shapes the tests add; each shape gets a handle.

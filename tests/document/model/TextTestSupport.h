@@ -45,6 +45,17 @@ inline std::string CodesOf(const TDoc& doc, Integer par) {
     return std::string(reinterpret_cast<const char*>(p->Codes.Data()), std::size_t(p->Codes.Size()));
 }
 
+// Every paragraph's codes without its mark.
+inline std::vector<std::string> ParTexts(const TDoc& doc) {
+    std::vector<std::string> out;
+    for (Integer p = 0; p < doc.ParCount(); ++p) {
+        std::string codes = CodesOf(doc, p);
+        codes.pop_back();
+        out.push_back(codes);
+    }
+    return out;
+}
+
 inline std::string ContentOf(const TDoc& doc, Integer par) {
     const TPar* p = doc.Par(par);
     return std::string(reinterpret_cast<const char*>(p->Content.Data()), std::size_t(p->Content.Size()));

@@ -34,11 +34,9 @@ namespace {
 
 // Operation kinds of the typing and deleting keys ("text input", "delete
 // text") and of a font change.
-constexpr Byte TypingKind = 15;
-constexpr Byte DeleteKind = 20;
+constexpr Byte TypingKeysKind = 15;
+constexpr Byte DeleteKeysKind = 20;
 constexpr Byte FontKind = 9;
-// Edit option: neighbouring typing steps undo as one.
-constexpr Integer GroupUndoFlag = 0x2;
 
 using Texts = std::vector<std::u16string>;
 
@@ -63,7 +61,7 @@ public:
             else bytes.AppendByte(static_cast<Byte>(c));
         }
         const Word flags = wide ? TDoc::iptWideText : 0;
-        doc_.RunOperation(TypingKind, false, [&] { doc_.InsertTypedText(bytes, flags); });
+        doc_.RunOperation(TypingKeysKind, false, [&] { doc_.InsertTypedText(bytes, flags); });
     }
     void Enter() { Type(u"\r"); }
     void Backspace() {
@@ -102,12 +100,12 @@ private:
     bool DeleteSelection(Word forward) {
         if (!doc_.HasSelection()) return false;
         const Word flags = static_cast<Word>(TDoc::dfReplaceMode | forward);
-        doc_.RunOperation(DeleteKind, false,
+        doc_.RunOperation(DeleteKeysKind, false,
                           [&] { doc_.DeleteRanges(doc_.Selection, doc_.Caret, doc_.Caret, flags); });
         return true;
     }
     void Delete(const TDocPosition& s, const TDocPosition& e, Word flags) {
-        doc_.RunOperation(DeleteKind, false, [&] { doc_.DeleteRanges(nullptr, s, e, flags); });
+        doc_.RunOperation(DeleteKeysKind, false, [&] { doc_.DeleteRanges(nullptr, s, e, flags); });
     }
 
     TDoc& doc_;
@@ -139,7 +137,7 @@ protected:
         FontManager = &fonts_;
         TabManager = &tabs_;
         savedFlags_ = Options.Edit.Flags;
-        Options.Edit.Flags &= ~GroupUndoFlag;
+        Options.Edit.Flags &= ~efGroupUndo;
     }
     void TearDown() override {
         if (doc) {

@@ -241,7 +241,7 @@ TEST(RtfWriter, RandomDocumentsGiveBalancedGroupsOfKnownWords) {
 namespace {
 
 // Runs command and returns what it printed; empty when it failed.
-std::string CommandOutput(const std::string& command) {
+std::string OutputIfSucceeded(const std::string& command) {
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return out;
@@ -261,7 +261,7 @@ std::optional<std::string> OtherProgramText(const std::string& rtfPath, bool& of
     std::string text;
     officeSuite = false;
     if (FileExists("/usr/bin/pandoc")) {
-        const std::string html = CommandOutput("/usr/bin/pandoc -f rtf -t html '" + rtfPath + "' 2>/dev/null");
+        const std::string html = OutputIfSucceeded("/usr/bin/pandoc -f rtf -t html '" + rtfPath + "' 2>/dev/null");
         bool inTag = false;
         for (const char ch : html) {
             if (ch == '<') inTag = true;
@@ -275,7 +275,7 @@ std::optional<std::string> OtherProgramText(const std::string& rtfPath, bool& of
         officeSuite = true;
         const std::string folder = qrv::test::SandboxFile("soffice-out");
         // The suite keeps its profile in the sandbox, not in the user's folder.
-        CommandOutput("HOME='" + folder + "' /usr/bin/soffice --headless --convert-to txt:Text --outdir '" + folder + "' '" +
+        OutputIfSucceeded("HOME='" + folder + "' /usr/bin/soffice --headless --convert-to txt:Text --outdir '" + folder + "' '" +
                       rtfPath + "' >/dev/null 2>&1");
         const std::string name = rtfPath.substr(rtfPath.rfind('/') + 1);
         text = qrv::test::FileBytes(folder + "/" + name.substr(0, name.rfind('.')) + ".txt");

@@ -14,6 +14,7 @@
 #include "formats/export/SaveAsProposal.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -32,6 +33,7 @@
 #include "shell/ExOpenDialog.h"
 #include "shell/Main.h"
 #include "tests/commands/CommandTestSupport.h"
+#include "tests/common/FakeTicks.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/SaveTestSupport.h"
 #include "tests/formats/export/TextTestSupport.h"
@@ -44,11 +46,9 @@ using qrv::test::WriteWholeFile;
 
 namespace {
 
-constexpr int mrOK = 1;
-constexpr int mrCancel = 2;
-constexpr int mrRetry = 4;
-constexpr int mrYes = 6;
-constexpr int mrNo = 7;
+using qrv::test::FakeNow;
+using qrv::test::FakeTicks;
+
 constexpr Word AskProperties = 0x04;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -552,8 +552,6 @@ TEST_F(TSaveFixture, SafeCopiesOfEncryptedDocumentsAreEncrypted) {
     EXPECT_FALSE(Contains(file, "First paragraph"));
 }
 
-Cardinal fakeNow = 0;
-Cardinal FakeTicks() { return fakeNow; }
 
 void PumpMessages() {
     MSG msg;
@@ -562,17 +560,17 @@ void PumpMessages() {
 
 TEST_F(TSaveFixture, SafeCopiesAreWrittenOnTheirTimer) {
     SetTickSource(FakeTicks);
-    fakeNow = 1000;
+    FakeNow() = 1000;
     GetDocDispatcher().Docs.Add(&doc);
     doc.SetFlag(sfChangedSinceSafeCopy, true);
     Options.LoadSave.AutoSave = 3;
     {
         TMainForm main;
         main.UpdateSafeCopyTimer();
-        fakeNow += 3 * 60000 - 1;
+        FakeNow() += 3 * 60000 - 1;
         PumpMessages();
         EXPECT_TRUE(doc.SafeCopyFileName.empty());
-        fakeNow += 1;
+        FakeNow() += 1;
         PumpMessages();
         EXPECT_FALSE(doc.SafeCopyFileName.empty());
         EXPECT_TRUE(FileExists(doc.SafeCopyFileName));

@@ -1,25 +1,15 @@
 #pragma once
 // Files for the save command and backup tests: whole-file reads and writes
-// and last-write times set in local time.
+// (from the sandbox's support) and last-write times set in local time.
 
 #include <sys/time.h>
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/common/Sandbox.h"
+
 namespace qrv::test {
-
-inline std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // Sets the file's last-write time to a local date and time.
 inline void SetLocalWriteTime(const std::string& path, int year, int month, int day, int hour, int minute) {

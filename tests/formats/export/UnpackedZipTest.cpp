@@ -55,8 +55,6 @@ protected:
     void TearDown() override { FreeXmlPools(); }
 };
 
-}  // namespace
-
 TEST_F(UnpackedZipTest, FilesThatAreNoSupportedArchiveGiveNoEntries) {
     const std::string good = MakeArchive({{"a.txt", "alpha"}});
     std::string withComment = good;
@@ -279,3 +277,5 @@ TEST_F(UnpackedZipTest, Utf8NamesWithoutTheirFlagKeepTheirCharacters) {
     ASSERT_EQ(zip->Count(), 1);
     EXPECT_EQ(zip->Get(0), SandboxFile("x/" + name));
 }
+
+}  // namespace

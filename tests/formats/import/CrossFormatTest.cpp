@@ -36,8 +36,6 @@ std::vector<std::u16string> MainWords(const std::string& path) {
 
 class CrossFormat : public TReaderFixture {};
 
-}  // namespace
-
 TEST_F(CrossFormat, TheSameTextSavedInEveryFormatReadsTheSame) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     struct TFile {
@@ -74,3 +72,5 @@ TEST_F(CrossFormat, TheSameTextSavedInEveryFormatReadsTheSame) {
         }
     }
 }
+
+}  // namespace

@@ -126,8 +126,6 @@ protected:
     TSaveDoc d;
 };
 
-}  // namespace
-
 // Every story kind the writer keeps aside comes back in its story, with its
 // text, and linked as it was: notes with their references, headers and
 // footers in their section's slot.
@@ -942,3 +940,5 @@ TEST_F(DocReaderRoundTrip, DamagedFilesOpenOrAreRefused) {
         else EXPECT_FALSE(prompts.Shown.empty());
     }
 }
+
+}  // namespace

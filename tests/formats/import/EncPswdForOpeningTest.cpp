@@ -29,8 +29,6 @@ struct EncPswdForOpening : testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(EncPswdForOpening, AnEmptyPasswordKeepsTheDialogOpen) {
     TEncPswdForOpeningForm form;
     Click(form, 0);
@@ -65,3 +63,5 @@ TEST_F(EncPswdForOpening, TheBoxTurnsCancelIntoCloseWhichKeepsThePassword) {
     Click(plain, 1);
     EXPECT_TRUE(SessionPassword.empty());
 }
+
+}  // namespace

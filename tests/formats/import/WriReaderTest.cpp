@@ -72,8 +72,6 @@ std::vector<Byte> Pap(int alignment, int right, int left, int first, Byte specia
     return p;
 }
 
-}  // namespace
-
 TEST_F(WriReader, TextKeepsItsFontsAndCharacterRuns) {
     TWriFile wri;
     wri.Text = "Plain bold italic under\r\nx2\r\n";
@@ -263,3 +261,5 @@ TEST_F(WriReader, CorpusFilesOpenWithTheirText) {
         EXPECT_GT(d.ParCount(), 3);
     }
 }
+
+}  // namespace

@@ -11,11 +11,12 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/text/Locale.h"
+#include "tests/common/FakeTicks.h"
 
 namespace {
 
-Cardinal g_now = 10000;
-Cardinal FakeTicks() { return g_now; }
+using qrv::test::FakeNow;
+using qrv::test::FakeTicks;
 
 // A control whose messages a test can watch or answer: the handler returns
 // true when it handled the message.
@@ -37,7 +38,7 @@ using TestControl = Watched<TWinControl>;
 class AppTest : public testing::Test {
 protected:
     void SetUp() override {
-        g_now = 10000;
+        FakeNow() = 10000;
         SetTickSource(FakeTicks);
         SetDefaultAnsiCodePage(1252);
         ClearModalAnswers();
@@ -57,7 +58,7 @@ protected:
         return f;
     }
     void Advance(Cardinal ms) {
-        g_now += ms;
+        FakeNow() += ms;
         app->ProcessMessages();
     }
     std::unique_ptr<TApp> app;

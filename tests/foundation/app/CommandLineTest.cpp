@@ -41,8 +41,6 @@ struct TParseCase {
     int Mode;
 };
 
-}  // namespace
-
 TEST_F(CommandLineTest, SplitsFilesSwitchesAndStartMode) {
     const TParseCase cases[] = {
         {{}, {}, "", 0},
@@ -111,3 +109,5 @@ TEST_F(CommandLineTest, ParamsGiveProgramAndArguments) {
     EXPECT_EQ(ParamStr(3), "");
     EXPECT_EQ(ParamStr(-1), "");
 }
+
+}  // namespace

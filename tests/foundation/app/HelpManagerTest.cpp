@@ -6,11 +6,12 @@
 #include "foundation/system/Memory.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"
+#include "tests/common/FakeTicks.h"
 
 namespace {
 
-Cardinal fakeTicks = 0;
-Cardinal FakeTicks() { return fakeTicks; }
+using qrv::test::FakeNow;
+using qrv::test::FakeTicks;
 
 // An id-indexed table of the page names of ids 10 and 20.
 const TMemory& PageTable() {
@@ -29,7 +30,7 @@ const TMemory& PageTable() {
 class HelpManagerTest : public testing::Test {
 protected:
     void SetUp() override {
-        fakeTicks = 100;  // just after start-up: the first page still opens
+        FakeNow() = 100;  // just after start-up: the first page still opens
         SetTickSource(FakeTicks);
     }
     void TearDown() override {
@@ -41,11 +42,11 @@ protected:
 
 TEST_F(HelpManagerTest, OpensOnePagePerThreeSeconds) {
     help.ShowTopic(10);
-    fakeTicks += 1000;
+    FakeNow() += 1000;
     help.ShowTopic(20);
-    fakeTicks += 2000;
+    FakeNow() += 2000;
     help.ShowTopic(20);
-    fakeTicks += 2999;
+    FakeNow() += 2999;
     help.ShowContents();
     std::vector<AnsiString> expected = {"open https://www.quorvane.com/en/help/fonts.htm",
                                         "open https://www.quorvane.com/en/help/styles.htm"};
@@ -62,11 +63,11 @@ TEST_F(HelpManagerTest, UnknownIdsOpenNothingAndStartNoWait) {
 }
 
 TEST_F(HelpManagerTest, WaitsAcrossTheTickCountWrap) {
-    fakeTicks = 0xFFFFFF00u;
+    FakeNow() = 0xFFFFFF00u;
     help.ShowContents();
-    fakeTicks = 1000;  // about 1.3 s later
+    FakeNow() = 1000;  // about 1.3 s later
     help.ShowContents();
-    fakeTicks = 3000;
+    FakeNow() = 3000;
     help.ShowContents();
     EXPECT_EQ(ReadShellLog().size(), 2u);
 }

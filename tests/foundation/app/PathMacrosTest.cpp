@@ -31,8 +31,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(PathMacros, DataFolderPathsRoundTrip) {
     std::string data = GetAppFolder(4);
     ASSERT_EQ(data.back(), '/');
@@ -98,3 +96,5 @@ TEST(PathMacros, NoRetargetingOutsidePortableMode) {
     RetargetToProgramDrive(path);
     EXPECT_EQ(path, "/nowhere/b.rtf");
 }
+
+}  // namespace

@@ -114,8 +114,6 @@ protected:
 
 using Strings = std::vector<std::string>;
 
-}  // namespace
-
 TEST_F(SingleInstanceTest, SenderHandsItsFilesOverAndQuits) {
     TSenderResult r = RunSender(&server, {"a.rtf", "b.rtf"});
     EXPECT_TRUE(r.Forwarded);
@@ -188,3 +186,5 @@ TEST_F(SingleInstanceTest, FindRunningInstanceByMode) {
     serving.join();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+}  // namespace

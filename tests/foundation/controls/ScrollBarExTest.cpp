@@ -8,11 +8,12 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/Ticks.h"
+#include "tests/common/FakeTicks.h"
 
 namespace {
 
-Cardinal g_ticks = 0;
-Cardinal FakeTicks() { return g_ticks; }
+using qrv::test::FakeNow;
+using qrv::test::FakeTicks;
 
 void Pump() {
     MSG msg;
@@ -93,7 +94,7 @@ TEST(ScrollBarExTest, PositionLimitsAndPartAt) {
 class ScrollBarExMouseTest : public testing::Test {
 protected:
     void SetUp() override {
-        g_ticks = 1000;
+        FakeNow() = 1000;
         SetTickSource(FakeTicks);
         form.SetBounds(0, 0, 100, 300);
         bar.SetParent(&form);
@@ -112,7 +113,7 @@ protected:
     void TearDown() override { SetTickSource(nullptr); }
     void Wait(Cardinal ms) {
         for (Cardinal i = 0; i < ms; i += 10) {
-            g_ticks += 10;
+            FakeNow() += 10;
             Pump();
         }
     }

@@ -12,8 +12,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ScreenScalingTest, ConversionsAt96And120PixelsPerInch) {
     EXPECT_EQ(ScreenPixelsPerInch(), 96);  // the test screen
     EXPECT_EQ(TwipsToPixels(1440), 96);
@@ -40,3 +38,5 @@ TEST_F(ScreenScalingTest, DesignPixelsScaleFromTextHeight14) {
     FormTextHeight = 13;
     EXPECT_EQ(GetStdControlHeight(), 17);
 }
+
+}  // namespace

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kPaintRed = RGB(255, 0, 0);
+constexpr COLORREF kPaintBlue = RGB(0, 0, 255);
 
 class ServiceBitmapTest : public testing::Test {
 protected:
@@ -48,11 +48,11 @@ TEST_F(ServiceBitmapTest, StartsScreenSizedPlus32) {
     EXPECT_EQ(fresh.Bits, nullptr);
     EXPECT_EQ(GetBkMode(fresh.DC), TRANSPARENT);
     EXPECT_EQ(GetStretchBltMode(fresh.DC), HALFTONE);
-    fresh.FillRect(RECT{0, 0, 5, 5}, kRed);  // no memory yet: nothing happens
+    fresh.FillRect(RECT{0, 0, 5, 5}, kPaintRed);  // no memory yet: nothing happens
 }
 
 TEST_F(ServiceBitmapTest, ColourReferencesAreStoredAsRgbPixels) {
-    sb.SetPixel(0, 0, kRed);
+    sb.SetPixel(0, 0, kPaintRed);
     EXPECT_EQ(sb.Bits[0], 0x00FF0000u);
     sb.SetPixel(1, 0, RGB(0x12, 0x34, 0x56));
     EXPECT_EQ(sb.Bits[1], 0x00123456u);
@@ -60,9 +60,9 @@ TEST_F(ServiceBitmapTest, ColourReferencesAreStoredAsRgbPixels) {
 
 TEST_F(ServiceBitmapTest, FillRectIsCutAtTheClipRect) {
     sb.ClipRect = RECT{2, 1, 9, 5};
-    sb.FillRect(RECT{0, 0, 4, 3}, kRed);     // overlaps the clip's top left corner
-    sb.FillRect(RECT{10, 0, 12, 6}, kBlue);  // wholly outside
-    sb.FillRect(RECT{6, 3, 6, 5}, kBlue);    // empty
+    sb.FillRect(RECT{0, 0, 4, 3}, kPaintRed);     // overlaps the clip's top left corner
+    sb.FillRect(RECT{10, 0, 12, 6}, kPaintBlue);  // wholly outside
+    sb.FillRect(RECT{6, 3, 6, 5}, kPaintBlue);    // empty
     EXPECT_EQ(Picture(), (std::vector<std::string>{
                              "............",
                              "..RR........",
@@ -74,8 +74,8 @@ TEST_F(ServiceBitmapTest, FillRectIsCutAtTheClipRect) {
 }
 
 TEST_F(ServiceBitmapTest, FrameRectDrawsOnePixelEdges) {
-    sb.FrameRect(RECT{1, 1, 6, 5}, kRed);
-    sb.FrameRect(RECT{8, 2, 9, 3}, kBlue);  // 1 x 1: just that pixel
+    sb.FrameRect(RECT{1, 1, 6, 5}, kPaintRed);
+    sb.FrameRect(RECT{8, 2, 9, 3}, kPaintBlue);  // 1 x 1: just that pixel
     EXPECT_EQ(Picture(), (std::vector<std::string>{
                              "............",
                              ".RRRRR......",
@@ -88,10 +88,10 @@ TEST_F(ServiceBitmapTest, FrameRectDrawsOnePixelEdges) {
 
 TEST_F(ServiceBitmapTest, SetPixelIgnoresTheClipButNotTheBuffer) {
     sb.ClipRect = RECT{0, 0, 1, 1};
-    sb.SetPixel(5, 2, kRed);
-    sb.SetPixel(-1, 2, kRed);
-    sb.SetPixel(12, 2, kRed);
-    sb.SetPixel(3, 6, kRed);
+    sb.SetPixel(5, 2, kPaintRed);
+    sb.SetPixel(-1, 2, kPaintRed);
+    sb.SetPixel(12, 2, kPaintRed);
+    sb.SetPixel(3, 6, kPaintRed);
     EXPECT_EQ(Row(2), ".....R......");
     for (int y : {0, 1, 3, 4, 5}) EXPECT_EQ(Row(y), "............");
 }
@@ -116,16 +116,16 @@ TEST_F(ServiceBitmapTest, HorizontalPatternsFollowTheirStylesAndOrigin) {
     for (const Case& c : cases) {
         sb.FillRect(RECT{0, 0, sb.Width, sb.Height}, 0);
         sb.PatternOriginX = c.origin;
-        sb.DrawHorzPatternLine(c.x1, c.x2, c.style, kRed, 2);
+        sb.DrawHorzPatternLine(c.x1, c.x2, c.style, kPaintRed, 2);
         EXPECT_EQ(Row(2), c.row) << "style " << c.style << " origin " << c.origin;
         EXPECT_EQ(Row(1), "............");
     }
 }
 
 TEST_F(ServiceBitmapTest, ClippedPatternKeepsItsDotsInPlace) {
-    sb.DrawHorzPatternLine(0, 11, 1, kRed, 1);
+    sb.DrawHorzPatternLine(0, 11, 1, kPaintRed, 1);
     sb.ClipRect = RECT{4, 0, 10, 6};
-    sb.DrawHorzPatternLine(0, 11, 1, kBlue, 2);
+    sb.DrawHorzPatternLine(0, 11, 1, kPaintBlue, 2);
     EXPECT_EQ(Row(1), "R..R..R..R..");
     EXPECT_EQ(Row(2), "......B..B..");
 }
@@ -133,8 +133,8 @@ TEST_F(ServiceBitmapTest, ClippedPatternKeepsItsDotsInPlace) {
 TEST_F(ServiceBitmapTest, VerticalPatternsAndLineWidth) {
     PatternLineWidth = 2;
     sb.PatternOriginY = 1;
-    sb.DrawVertPatternLine(3, 0, 1, kRed, 5);
-    sb.DrawHorzPatternLine(8, 11, 0, kBlue, 5);  // the second row lies below the buffer
+    sb.DrawVertPatternLine(3, 0, 1, kPaintRed, 5);
+    sb.DrawHorzPatternLine(8, 11, 0, kPaintBlue, 5);  // the second row lies below the buffer
     EXPECT_EQ(Picture(), (std::vector<std::string>{
                              "............",
                              "............",
@@ -146,7 +146,7 @@ TEST_F(ServiceBitmapTest, VerticalPatternsAndLineWidth) {
 }
 
 TEST_F(ServiceBitmapTest, DrawingThroughTheDcLandsInTheSameMemory) {
-    HBRUSH brush = CreateSolidBrush(kBlue);
+    HBRUSH brush = CreateSolidBrush(kPaintBlue);
     ::FillRect(sb.DC, RECT{1, 1, 3, 2}, brush);
     DeleteObject(brush);
     EXPECT_EQ(sb.Bits[1 * sb.Width + 1] & 0xFFFFFF, 0x000000FFu);
@@ -159,10 +159,10 @@ TEST_F(ServiceBitmapTest, GrowingReplacesTheMemoryAndResetsTheClip) {
     sb.Height = 30;
     sb.AllocDIB();
     EXPECT_EQ(sb.ClipRect, (RECT{0, 0, 40, 30}));
-    sb.SetPixel(39, 29, kRed);
+    sb.SetPixel(39, 29, kPaintRed);
     EXPECT_EQ(sb.Bits[29 * 40 + 39], 0x00FF0000u);
     // A wide rectangle: every row of it, and nothing around it.
-    sb.FillRect(RECT{5, 3, 35, 9}, kBlue);
+    sb.FillRect(RECT{5, 3, 35, 9}, kPaintBlue);
     for (int y = 2; y <= 9; ++y)
         for (int x = 4; x <= 35; ++x) {
             bool inside = x >= 5 && x < 35 && y >= 3 && y < 9;

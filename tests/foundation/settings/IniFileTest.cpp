@@ -14,18 +14,12 @@
 namespace {
 
 using qrv::test::SandboxFile;
+using qrv::test::ReadWholeFile;
 
 std::string WriteFile(const std::string& name, const std::string& content) {
     const std::string path = SandboxFile(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 const AnsiString kMissing = "<missing>";
@@ -113,7 +107,7 @@ TEST(IniFile, WritesLinesAndReadsThemBack) {
         EXPECT_FALSE(ini.KeyExists("A"));
         EXPECT_EQ(ini.Save(), "");
     }
-    EXPECT_EQ(ReadFile(path),
+    EXPECT_EQ(ReadWholeFile(path),
               "[\\P\\A]\r\nn=-42\r\nb=1\r\ns=x=y [z]\r\ne=\r\n\r\n"
               "[\\P\\B]\r\nmulti=one||two||three\r\nt=kept\r\n");
     TIniFile ini(path, TIniFile::ModeRead);
@@ -138,7 +132,7 @@ TEST(IniFile, WritesInReadModeAreIgnored) {
         EXPECT_EQ(ini.ReadString("a", kMissing), "1");
         EXPECT_EQ(ini.ReadString("b", kMissing), kMissing);
     }
-    EXPECT_EQ(ReadFile(path), "[S]\r\na=1\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "[S]\r\na=1\r\n");
 }
 
 TEST(IniFile, SaveFailureIsReportedAndNeverThrown) {
@@ -171,7 +165,7 @@ TEST(IniFile, SaveReplacesTheOldFile) {
     TIniFile ini(path, TIniFile::ModeWrite);
     ini.OpenKey("New");
     EXPECT_EQ(ini.Save(), "");
-    EXPECT_EQ(ReadFile(path), "[New]\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "[New]\r\n");
 }
 
 TEST(IniFile, DestructorSavesUnsavedLines) {
@@ -181,7 +175,7 @@ TEST(IniFile, DestructorSavesUnsavedLines) {
         ini.OpenKey("S");
         ini.WriteString("a", "b");
     }
-    EXPECT_EQ(ReadFile(path), "[S]\r\na=b\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "[S]\r\na=b\r\n");
 }
 
 }  // namespace

@@ -23,17 +23,11 @@ namespace {
 
 using qrv::test::SandboxFile;
 using qrv::test::TTestEnvironment;
+using qrv::test::ReadWholeFile;
 
 namespace fs = std::filesystem;
 
 enum : int { swPrintTo = 1, swDls = 6, swLsi = 7, swLsr = 8, swDss = 9, swSsi = 10, swSsr = 11, swSfn = 14 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Loads options from an ini file holding the given text.
 struct TLoaded {
@@ -263,7 +257,7 @@ TEST(OptionsHolder, ChoosesWhereToSave) {
         TOptionsHolder holder(options, e);
         holder.LoadAll();
         EXPECT_EQ(holder.SaveAll(), "") << "case " << n;
-        const std::string text = ReadFile(file);
+        const std::string text = ReadWholeFile(file);
         EXPECT_EQ(text.find("LastRunVer=40002002") != std::string::npos, c.toIni) << "case " << n;
         EXPECT_EQ(RegistryHasSettings(), c.toRegistry) << "case " << n;
         ++n;
@@ -508,7 +502,7 @@ TEST(OptionsHolder, DamagedIniFileKeepsIntactValues) {
     TOptionsHolder& a = *source.holder;
     const std::string clean = SandboxFile("clean.ini");
     ASSERT_EQ(a.SaveToIniFile(clean), "");
-    const std::vector<std::string> original = SplitCrLf(ReadFile(clean));
+    const std::vector<std::string> original = SplitCrLf(ReadWholeFile(clean));
 
     // The original line of every plain key, to tell whether it survived.
     std::map<std::string, std::string> lineOf;
@@ -601,7 +595,7 @@ TEST(OptionsHolder, DamagedRegistryKeepsIntactValues) {
     TOptionsHolder& a = *source.holder;
     a.SaveToRegistry();
     const std::string hive = TRegistry::HiveFileName(HKEY_CURRENT_USER);
-    const std::string clean = ReadFile(hive);
+    const std::string clean = ReadWholeFile(hive);
     ASSERT_FALSE(clean.empty());
 
     std::vector<const TOptionKey*> plain;

@@ -13,8 +13,9 @@
 namespace {
 
 using qrv::test::SandboxFile;
+using qrv::test::ReadWholeFile;
 
-const AnsiString kMissing = "<missing>";
+const AnsiString kNoValue = "<missing>";
 
 // Writes through an ini store in write mode, then opens it for reading.
 std::unique_ptr<TSettingsStorage> IniRoundTrip(const std::function<void(TSettingsStorage&)>& write) {
@@ -25,13 +26,6 @@ std::unique_ptr<TSettingsStorage> IniRoundTrip(const std::function<void(TSetting
         EXPECT_EQ(out.Save(), "");
     }
     return std::make_unique<TIniFile>(path, TIniFile::ModeRead);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(SettingsStorage, NullStoreGivesDefaults) {
@@ -90,7 +84,7 @@ TEST(SettingsStorage, LongStringsSplitAtNonBlanks) {
         for (const AnsiString& p : TSettingsStorage::SplitLongString(c.text)) sizes.push_back(p.size());
         EXPECT_EQ(sizes, c.parts) << c.text.size();
         auto store = IniRoundTrip([&](TSettingsStorage& s) { s.WriteLongString("L", c.text); });
-        EXPECT_EQ(store->ReadLongString("L", kMissing), c.text);
+        EXPECT_EQ(store->ReadLongString("L", kNoValue), c.text);
         store->OpenKey("L");
         EXPECT_EQ(store->ReadInteger("Count", 0, 100, -1), static_cast<Integer>(c.parts.size()));
     }
@@ -107,15 +101,15 @@ TEST(SettingsStorage, LongStringSectionStaysCurrent) {
         out.WriteString("b", "2");
         EXPECT_EQ(out.Save(), "");
     }
-    EXPECT_EQ(ReadFile(path), "[\\R\\S]\r\na=1\r\n\r\n[\\R\\L]\r\nCount=1\r\n0=text\r\nb=2\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "[\\R\\S]\r\na=1\r\n\r\n[\\R\\L]\r\nCount=1\r\n0=text\r\nb=2\r\n");
 }
 
 TEST(SettingsStorage, LongStringWithDamagedCountKeepsTheParts) {
     const std::string path = SandboxFile("c.ini");
     std::ofstream(path, std::ios::binary) << "[L]\r\nCount=2000000000\r\n0=ab\r\n1=cd\r\n";
     TIniFile ini(path, TIniFile::ModeRead);
-    EXPECT_EQ(ini.ReadLongString("L", kMissing), "abcd");
-    EXPECT_EQ(ini.ReadLongString("Nothing", kMissing), kMissing);
+    EXPECT_EQ(ini.ReadLongString("L", kNoValue), "abcd");
+    EXPECT_EQ(ini.ReadLongString("Nothing", kNoValue), kNoValue);
 }
 
 TEST(SettingsStorage, BinaryBlocks) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr Integer U = UndefinedAttr;
-
 class FormatDescription : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,8 +40,6 @@ protected:
 private:
     Byte saved_ = 0;
 };
-
-}  // namespace
 
 TEST_F(FormatDescription, PhrasesJoinInSlotOrder) {
     TCharFormat c = UndefinedCharFormat;
@@ -105,7 +101,7 @@ TEST_F(FormatDescription, StrikePhrasesDependOnEachOtherAndTheFlag) {
         {1, 0, 0, "strike"},
         {1, 0, dfNegativePhrases, "strike, not double strike"},
         {0, 0, 0, "not strike"},
-        {0, U, 0, "not strike"},
+        {0, UndefinedAttr, 0, "not strike"},
     };
     for (const Case& c : cases) {
         TCharFormat f = UndefinedCharFormat;
@@ -154,7 +150,7 @@ TEST_F(FormatDescription, LineSpacing) {
         {360, 1, "1.5 lines spacing"},
         {480, 1, "double line spacing"},
         {300, 1, "single line spacing multiple: 1.25"},
-        {300, U, ""},
+        {300, UndefinedAttr, ""},
     };
     for (const Case& c : cases) {
         TParFormat p = UndefinedParFormat;
@@ -209,3 +205,5 @@ TEST_F(FormatDescription, FontsTabsAndListsFromTheirManagers) {
     objects.Remove(&bullets);
     objects.Remove(&outline);
 }
+
+}  // namespace

@@ -148,8 +148,6 @@ protected:
     Integer Times = Fonts.TimesNewRomanIndex();
 };
 
-}  // namespace
-
 TEST_F(FormatRecordsFonts, OneFaceInTwoCharacterSetsIsOneFont) {
     ASSERT_NE(Western, Cyrillic);
     TCharFormat a = DefaultCharFormat, b = DefaultCharFormat;
@@ -180,3 +178,5 @@ TEST_F(FormatRecordsFonts, OneFaceInTwoCharacterSetsIsOneFont) {
     ClearCharAttrsEqualTo(a, b);
     EXPECT_EQ(a[csFont], Times);
 }
+
+}  // namespace

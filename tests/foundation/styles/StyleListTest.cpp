@@ -25,7 +25,7 @@ void Fill(TStyleList& list, std::initializer_list<TSpec> specs) {
     }
 }
 
-std::vector<AnsiString> Names(const TStyleList& list) {
+std::vector<AnsiString> StyleNames(const TStyleList& list) {
     std::vector<AnsiString> names;
     for (Integer i = 0; i < list.Count(); ++i) names.push_back(list[i]->StoredName);
     return names;
@@ -61,13 +61,11 @@ protected:
     TReplaceStyleQuestion previous_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(StyleImport, NewStyleBringsItsBaseAndNextStyles) {
     TImportStylesInfo info(&source_);
     info.Chosen = {2};  // "Accent": base "Normal" (exists), next "Body" (new)
     ASSERT_TRUE(dest_.ImportStyles(info, true));
-    EXPECT_EQ(Names(dest_), (std::vector<AnsiString>{"Normal", "Quote", "Note", "Accent", "Body"}));
+    EXPECT_EQ(StyleNames(dest_), (std::vector<AnsiString>{"Normal", "Quote", "Note", "Accent", "Body"}));
     EXPECT_EQ(info.Added, (std::vector<Integer>{3, 4}));
     EXPECT_TRUE(info.Replaced.empty());
     EXPECT_EQ(dest_[3]->BaseStyle, 0);
@@ -165,7 +163,7 @@ TEST_F(StyleImport, CancelLeavesTheListAsItWas) {
     info.Chosen = {3, 1};  // "Body" is added to the working copy first
     answers = {TReplaceStyleAnswer::Cancel};
     EXPECT_FALSE(dest_.ImportStyles(info, true));
-    EXPECT_EQ(Names(dest_), (std::vector<AnsiString>{"Normal", "Quote", "Note"}));
+    EXPECT_EQ(StyleNames(dest_), (std::vector<AnsiString>{"Normal", "Quote", "Note"}));
     EXPECT_EQ(dest_[1]->CharFormat[csItalic], 1);
 }
 
@@ -296,3 +294,5 @@ TEST(StyleList, AssignCopiesEveryStyle) {
     EXPECT_EQ(b[1]->Owner(), &b);
     EXPECT_EQ(b[1]->ParFormat[psStyle], 1);
 }
+
+}  // namespace

@@ -5,19 +5,16 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/styles/TabManager.h"
+#include "tests/foundation/styles/TabTestSupport.h"
 
 namespace {
+
+using qrv::test::TabPositions;
 
 TTabTable TableOf(const std::vector<Cardinal>& stops) {
     TTabTable t;
     for (const Cardinal s : stops) t.AddTab(s);
     return t;
-}
-
-std::vector<Integer> Positions(const TTabTable& t) {
-    std::vector<Integer> p;
-    for (const Cardinal s : t.Stops()) p.push_back(TabStopPosition(s));
-    return p;
 }
 
 // Every step from first to last inclusive.
@@ -94,7 +91,7 @@ TEST_F(TabManagerTest, EffectiveStops) {
         {"tiny distances raise to the minimum once", -1, 31600, 5, Join({15}, Steps(20, 5, 80))},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(Positions(Prepare(c.Table, c.RightIndent, c.Distance)), c.Want) << c.Name;
+        EXPECT_EQ(TabPositions(Prepare(c.Table, c.RightIndent, c.Distance)), c.Want) << c.Name;
     }
     EXPECT_EQ(TabStopKind(Prepare(withBar, 0, 720).Stop(0)), tkRight);
     EXPECT_EQ(TabStopLeader(Prepare(withBar, 0, 720).Stop(0)), 2);
@@ -118,7 +115,7 @@ TEST_F(TabManagerTest, WorkTableIsRebuiltWhenTableDistanceOrRightIndentChange) {
 TEST_F(TabManagerTest, ParagraphWithoutDocumentGetsTheStandardInterval) {
     par.Owner = nullptr;
     tabs.PrepareTabs(par);
-    EXPECT_EQ(Positions(tabs.WorkTable()), Steps(720, 720, 31680));
+    EXPECT_EQ(TabPositions(tabs.WorkTable()), Steps(720, 720, 31680));
 }
 
 TEST_F(TabManagerTest, DefaultStopsFromTinyDistanceStayLinear) {

@@ -3,14 +3,11 @@
 #include <vector>
 
 #include "foundation/styles/TabTable.h"
+#include "tests/foundation/styles/TabTestSupport.h"
 
 namespace {
 
-std::vector<Integer> Positions(const TTabTable& t) {
-    std::vector<Integer> p;
-    for (const Cardinal s : t.Stops()) p.push_back(TabStopPosition(s));
-    return p;
-}
+using qrv::test::TabPositions;
 
 TEST(TabStopTest, PackAndUnpack) {
     struct TCase {
@@ -76,7 +73,7 @@ TEST(TabTableTest, SortOrdersByPositionKeepingTheOrderAtOnePosition) {
     t.AddTab(MakeTabStop(500, tkLeft, 0));
     t.AddTab(MakeTabStop(1000, tkLeft, 0));
     t.Sort();
-    EXPECT_EQ(Positions(t), (std::vector<Integer>{500, 500, 1000, 2000}));
+    EXPECT_EQ(TabPositions(t), (std::vector<Integer>{500, 500, 1000, 2000}));
     EXPECT_EQ(TabStopKind(t.Stop(0)), tkRight);
 }
 

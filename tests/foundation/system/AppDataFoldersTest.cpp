@@ -16,23 +16,13 @@
 namespace fs = std::filesystem;
 using qrv::test::SandboxFile;
 using qrv::test::SandboxPath;
+using qrv::test::ReadWholeFile;
+using qrv::test::WriteWholeFile;
 using Strings = std::vector<std::string>;
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-Strings Entries(const TStrings& list) {
+Strings FolderEntries(const TStrings& list) {
     Strings out;
     for (Integer i = 0; i < list.Count(); ++i) out.push_back(list[i]);
     return out;
@@ -42,7 +32,7 @@ Strings Entries(const TStrings& list) {
 // file system's).
 Strings Relative(const TStrings& list) {
     Strings out;
-    for (const std::string& e : Entries(list)) out.push_back(e.substr(SandboxPath().size() + 1));
+    for (const std::string& e : FolderEntries(list)) out.push_back(e.substr(SandboxPath().size() + 1));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -65,7 +55,7 @@ TEST(AppDataFolders, KindsLieBelowTheSandboxAndExist) {
 }
 
 TEST(AppDataFolders, PortableKindsLieInTheProgramsFolder) {
-    WriteFile(SandboxFile("usb/Q/zqv"), "");
+    WriteWholeFile(SandboxFile("usb/Q/zqv"), "");
     setenv("QRV_REMOVABLE_DRIVE", SandboxFile("usb").c_str(), 1);
     SetCommandLineParams(SandboxFile("usb/Q/zqv"), {});
     const std::pair<Integer, const char*> cases[] = {{0, ""},  {1, "Hidden/"}, {2, "Public/"},
@@ -81,7 +71,7 @@ TEST(AppDataFolders, PathHelpers) {
     TStringList list;
     for (const auto& [path, parts] : splits) {
         SplitPathIntoFolders(path, list);
-        EXPECT_EQ(Entries(list), parts) << path;
+        EXPECT_EQ(FolderEntries(list), parts) << path;
     }
     const std::pair<std::string, std::string> appends[] = {{"", ""}, {"/a", "/a/"}, {"/a/", "/a/"}};
     for (auto [path, expected] : appends) {
@@ -92,7 +82,7 @@ TEST(AppDataFolders, PathHelpers) {
 
 TEST(AppDataFolders, FolderQueries) {
     fs::create_directories(SandboxFile("empty"));
-    WriteFile(SandboxFile("full/f"), "x");
+    WriteWholeFile(SandboxFile("full/f"), "x");
     EXPECT_TRUE(FolderExists(SandboxFile("empty")));
     EXPECT_TRUE(FolderExists(SandboxFile("empty/")));
     EXPECT_FALSE(FolderExists(SandboxFile("full/f")));
@@ -106,17 +96,17 @@ TEST(AppDataFolders, FolderQueries) {
 }
 
 TEST(AppDataFolders, FindFilesInTreeListsSubfoldersFirst) {
-    WriteFile(SandboxFile("t/a.rtf"), "");
-    WriteFile(SandboxFile("t/b.txt"), "");
-    WriteFile(SandboxFile("t/s/c.rtf"), "");
-    WriteFile(SandboxFile("t/s/d.rtfx"), "");
+    WriteWholeFile(SandboxFile("t/a.rtf"), "");
+    WriteWholeFile(SandboxFile("t/b.txt"), "");
+    WriteWholeFile(SandboxFile("t/s/c.rtf"), "");
+    WriteWholeFile(SandboxFile("t/s/d.rtfx"), "");
     fs::create_directories(SandboxFile("t/empty"));
     fs::create_directories(SandboxFile("t/s/nomatch"));
-    WriteFile(SandboxFile("t/s/nomatch/e.txt"), "");
+    WriteWholeFile(SandboxFile("t/s/nomatch/e.txt"), "");
 
     TStringList list;
     FindFilesInTree(SandboxFile("t"), "*.rtf", list, false);
-    Strings found = Entries(list);
+    Strings found = FolderEntries(list);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found.back(), SandboxFile("t/a.rtf"));  // the folder's own files come last
     EXPECT_EQ(found.front(), SandboxFile("t/s/c.rtf"));
@@ -131,11 +121,11 @@ TEST(AppDataFolders, FindFilesInTreeListsSubfoldersFirst) {
 }
 
 TEST(AppDataFolders, ListFolderTreePutsFoldersBeforeTheirContents) {
-    WriteFile(SandboxFile("t/s/x"), "");
-    WriteFile(SandboxFile("t/y"), "");
+    WriteWholeFile(SandboxFile("t/s/x"), "");
+    WriteWholeFile(SandboxFile("t/y"), "");
     TStringList list;
     ListFolderTree(SandboxFile("t"), list);
-    Strings all = Entries(list);
+    Strings all = FolderEntries(list);
     ASSERT_EQ(all.size(), 3u);
     auto at = [&](const std::string& rel) { return std::find(all.begin(), all.end(), SandboxFile(rel)) - all.begin(); };
     EXPECT_LT(at("t/s"), at("t/s/x"));
@@ -143,8 +133,8 @@ TEST(AppDataFolders, ListFolderTreePutsFoldersBeforeTheirContents) {
 }
 
 TEST(AppDataFolders, DeleteAndRemoveFolders) {
-    WriteFile(SandboxFile("d/a/b/c"), "x");
-    WriteFile(SandboxFile("keep/k"), "x");
+    WriteWholeFile(SandboxFile("d/a/b/c"), "x");
+    WriteWholeFile(SandboxFile("keep/k"), "x");
     fs::create_directory_symlink(SandboxFile("keep"), SandboxFile("d/link"));
     DeleteFolderTree(SandboxFile("d/"));
     EXPECT_FALSE(fs::exists(SandboxFile("d")));
@@ -152,7 +142,7 @@ TEST(AppDataFolders, DeleteAndRemoveFolders) {
 
     fs::create_directories(SandboxFile("r/e1"));
     fs::create_directories(SandboxFile("r/e2/deeper"));
-    WriteFile(SandboxFile("r/full/f"), "x");
+    WriteWholeFile(SandboxFile("r/full/f"), "x");
     RemoveEmptySubfolders(SandboxFile("r"));
     EXPECT_FALSE(fs::exists(SandboxFile("r/e1")));
     EXPECT_TRUE(fs::exists(SandboxFile("r/e2/deeper")));  // one level only
@@ -160,55 +150,55 @@ TEST(AppDataFolders, DeleteAndRemoveFolders) {
 }
 
 TEST(AppDataFolders, CopyIntoOwnSubfolderCopiesOnlyWhatExisted) {
-    WriteFile(SandboxFile("src/a"), "A");
-    WriteFile(SandboxFile("src/sub/b"), "B");
+    WriteWholeFile(SandboxFile("src/a"), "A");
+    WriteWholeFile(SandboxFile("src/sub/b"), "B");
     CopyFolderTree(SandboxFile("src"), SandboxFile("src/sub/copy"), false, false);
-    EXPECT_EQ(ReadFile(SandboxFile("src/sub/copy/a")), "A");
-    EXPECT_EQ(ReadFile(SandboxFile("src/sub/copy/sub/b")), "B");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("src/sub/copy/a")), "A");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("src/sub/copy/sub/b")), "B");
     EXPECT_FALSE(fs::exists(SandboxFile("src/sub/copy/sub/copy")));
     EXPECT_TRUE(fs::exists(SandboxFile("src/a")));
 }
 
 TEST(AppDataFolders, MoveKeepsSourcesWhoseCopyFailed) {
-    WriteFile(SandboxFile("src/new"), "new");
-    WriteFile(SandboxFile("src/clash"), "source content");
-    WriteFile(SandboxFile("src/sub/deep"), "deep");
-    WriteFile(SandboxFile("dst/clash"), "target content");
+    WriteWholeFile(SandboxFile("src/new"), "new");
+    WriteWholeFile(SandboxFile("src/clash"), "source content");
+    WriteWholeFile(SandboxFile("src/sub/deep"), "deep");
+    WriteWholeFile(SandboxFile("dst/clash"), "target content");
 
     CopyFolderTree(SandboxFile("src"), SandboxFile("dst"), false, true);
-    EXPECT_EQ(ReadFile(SandboxFile("dst/new")), "new");
-    EXPECT_EQ(ReadFile(SandboxFile("dst/sub/deep")), "deep");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("dst/new")), "new");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("dst/sub/deep")), "deep");
     EXPECT_FALSE(fs::exists(SandboxFile("src/new")));
     EXPECT_FALSE(fs::exists(SandboxFile("src/sub")));  // emptied by the move
-    EXPECT_EQ(ReadFile(SandboxFile("dst/clash")), "target content");
-    EXPECT_EQ(ReadFile(SandboxFile("src/clash")), "source content");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("dst/clash")), "target content");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("src/clash")), "source content");
 
     CopyFolderTree(SandboxFile("src"), SandboxFile("dst"), true, true);
-    EXPECT_EQ(ReadFile(SandboxFile("dst/clash")), "source content");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("dst/clash")), "source content");
     EXPECT_FALSE(fs::exists(SandboxFile("src/clash")));
 }
 
 TEST(AppDataFolders, DiskUsageCountsWholeClusters) {
-    WriteFile(SandboxFile("u/a"), "1");
-    WriteFile(SandboxFile("u/s/b"), "12");
-    WriteFile(SandboxFile("u/s/empty"), "");
+    WriteWholeFile(SandboxFile("u/a"), "1");
+    WriteWholeFile(SandboxFile("u/s/b"), "12");
+    WriteWholeFile(SandboxFile("u/s/empty"), "");
     Int64 cluster = GetClusterSize(SandboxFile("u"));
     ASSERT_GT(cluster, 0);
     EXPECT_EQ(GetFolderDiskUsage(SandboxFile("u")), 2 * cluster);
 }
 
 TEST(AppDataFolders, RecycledEntryGoesToTheTrash) {
-    WriteFile(SandboxFile("docs/old.rtf"), "x");
+    WriteWholeFile(SandboxFile("docs/old.rtf"), "x");
     DeleteToRecycleBin(SandboxFile("docs/old.rtf"));
     EXPECT_FALSE(fs::exists(SandboxFile("docs/old.rtf")));
     std::string trash = GetShellFolderPath(0x23) + "/Trash";
-    EXPECT_EQ(ReadFile(trash + "/files/old.rtf"), "x");
-    std::string info = ReadFile(trash + "/info/old.rtf.trashinfo");
+    EXPECT_EQ(ReadWholeFile(trash + "/files/old.rtf"), "x");
+    std::string info = ReadWholeFile(trash + "/info/old.rtf.trashinfo");
     EXPECT_NE(info.find("Path=" + SandboxFile("docs/old.rtf")), std::string::npos) << info;
 
-    WriteFile(SandboxFile("docs/old.rtf"), "y");
+    WriteWholeFile(SandboxFile("docs/old.rtf"), "y");
     DeleteToRecycleBin(SandboxFile("docs/old.rtf"));
-    EXPECT_EQ(ReadFile(trash + "/files/old.rtf.2"), "y");
+    EXPECT_EQ(ReadWholeFile(trash + "/files/old.rtf.2"), "y");
 }
 
 TEST(AppDataFolders, Iso8601) {

@@ -10,16 +10,12 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/FileStream.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 
 namespace {
 
+using qrv::test::Le32;
 using qrv::test::SandboxFile;
-
-std::string Le32(std::uint32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
 
 // One element: the size field, type, name length, name and data.
 std::string Element(const std::string& name, const std::string& data, char kind = 1) {
@@ -29,7 +25,7 @@ std::string Element(const std::string& name, const std::string& data, char kind 
 
 std::string Container(const std::string& elements) { return Le32(SoundSchemeMagic) + elements; }
 
-std::string WriteFile(const std::string& bytes, const std::string& name = "scheme.qsn") {
+std::string WriteSchemeFile(const std::string& bytes, const std::string& name = "scheme.qsn") {
     const std::string path = SandboxFile(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
@@ -43,7 +39,7 @@ protected:
 TEST_F(DataPluginTest, ListsElementsAndNestedElements) {
     const std::string sound = Element("EVENT", "Open") + Element("WAVE", std::string("\x78\x9c\x00\x01", 4));
     const std::string path =
-        WriteFile(Container(Element("SOUND", sound, 7) + Element("", "") + Element("SOUND", Element("EVENT", "Close"))));
+        WriteSchemeFile(Container(Element("SOUND", sound, 7) + Element("", "") + Element("SOUND", Element("EVENT", "Close"))));
     TDataPlugin plugin;
     ASSERT_TRUE(plugin.Open(path, SoundSchemeMagic));
     TDPElementList& top = *plugin.Elements();
@@ -81,7 +77,7 @@ TEST_F(DataPluginTest, ListsElementsAndNestedElements) {
 
 TEST_F(DataPluginTest, MagicAloneGivesEmptyList) {
     TDataPlugin plugin;
-    ASSERT_TRUE(plugin.Open(WriteFile(Container("")), SoundSchemeMagic));
+    ASSERT_TRUE(plugin.Open(WriteSchemeFile(Container("")), SoundSchemeMagic));
     EXPECT_EQ(plugin.Elements()->Count(), 0);
 }
 
@@ -106,7 +102,7 @@ TEST_F(DataPluginTest, MalformedFilesAreRejectedWithMessage) {
         SCOPED_TRACE(c.what);
         QueueModalAnswer(IDOK);
         TDataPlugin plugin;
-        EXPECT_FALSE(plugin.Open(WriteFile(c.bytes), SoundSchemeMagic));
+        EXPECT_FALSE(plugin.Open(WriteSchemeFile(c.bytes), SoundSchemeMagic));
         EXPECT_FALSE(HasModalAnswer()) << "the message was not shown";
         EXPECT_EQ(plugin.Elements(), nullptr);
         ClearModalAnswers();
@@ -114,7 +110,7 @@ TEST_F(DataPluginTest, MalformedFilesAreRejectedWithMessage) {
 }
 
 TEST_F(DataPluginTest, MalformedNestedRangeRaises) {
-    const std::string path = WriteFile(Container(Element("SOUND", "not elements")));
+    const std::string path = WriteSchemeFile(Container(Element("SOUND", "not elements")));
     TDataPlugin plugin;
     ASSERT_TRUE(plugin.Open(path, SoundSchemeMagic));
     const TDPElement& sound = (*plugin.Elements())[0];
@@ -141,14 +137,14 @@ TEST_F(DataPluginTest, OpenFailureOffersRetry) {
 }
 
 TEST_F(DataPluginTest, DeniesOtherWritersWhileOpen) {
-    const std::string path = WriteFile(Container(""));
+    const std::string path = WriteSchemeFile(Container(""));
     TDataPlugin plugin;
     ASSERT_TRUE(plugin.Open(path, SoundSchemeMagic));
     EXPECT_THROW(TFileStream(path, fmOpenWrite | fmShareDenyNone), EFOpenError);
 }
 
 TEST_F(DataPluginTest, ResolveFileNameFallsBackToDataFolder) {
-    const std::string existing = WriteFile(Container(""), "here.qsn");
+    const std::string existing = WriteSchemeFile(Container(""), "here.qsn");
     EXPECT_EQ(ResolveDataPluginFileName(existing), existing);
 
     const std::string missing = SandboxFile("nowhere/other.qsn");

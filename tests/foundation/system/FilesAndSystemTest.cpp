@@ -25,20 +25,10 @@
 namespace fs = std::filesystem;
 using qrv::test::SandboxFile;
 using qrv::test::SandboxPath;
+using qrv::test::ReadWholeFile;
+using qrv::test::WriteWholeFile;
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Sets an environment variable for one test.
 class TScopedEnv {
@@ -92,7 +82,7 @@ TEST(FilesAndSystem, SwitchLookups) {
 }
 
 TEST(FilesAndSystem, NormalizePathThroughShell) {
-    WriteFile(SandboxFile("d/x.rtf"), "x");
+    WriteWholeFile(SandboxFile("d/x.rtf"), "x");
     PushCurrentFolder();
     SetCurrentDirectory(SandboxFile("d"));
     EXPECT_EQ(NormalizePathThroughShell("x.rtf"), SandboxFile("d/x.rtf"));
@@ -116,12 +106,12 @@ TEST(FilesAndSystem, CurrentFolderStack) {
 }
 
 TEST(FilesAndSystem, FileContentsAndSizes) {
-    WriteFile(SandboxFile("a"), "hello");
-    WriteFile(SandboxFile("b"), "hello");
-    WriteFile(SandboxFile("c"), "hellp");
-    WriteFile(SandboxFile("d"), "hello!");
-    WriteFile(SandboxFile("e"), "");
-    WriteFile(SandboxFile("f"), "");
+    WriteWholeFile(SandboxFile("a"), "hello");
+    WriteWholeFile(SandboxFile("b"), "hello");
+    WriteWholeFile(SandboxFile("c"), "hellp");
+    WriteWholeFile(SandboxFile("d"), "hello!");
+    WriteWholeFile(SandboxFile("e"), "");
+    WriteWholeFile(SandboxFile("f"), "");
     EXPECT_TRUE(SameFileContents(SandboxFile("a"), SandboxFile("b")));
     EXPECT_FALSE(SameFileContents(SandboxFile("a"), SandboxFile("c")));
     EXPECT_FALSE(SameFileContents(SandboxFile("a"), SandboxFile("d")));
@@ -142,7 +132,7 @@ TEST(FilesAndSystem, SaveStringToFileReplacesTheFile) {
     std::string path = SandboxFile("s.txt");
     ASSERT_TRUE(SaveStringToFile(path, "first, longer text"));
     ASSERT_TRUE(SaveStringToFile(path, std::string("a\0b", 3)));
-    EXPECT_EQ(ReadFile(path), std::string("a\0b", 3));
+    EXPECT_EQ(ReadWholeFile(path), std::string("a\0b", 3));
     EXPECT_FALSE(SaveStringToFile(SandboxFile("no/such/folder/s.txt"), "x"));
 }
 
@@ -160,7 +150,7 @@ TEST(FilesAndSystem, TempNamesAreNewEveryTime) {
     // Occupy the next names: they are passed over.
     std::string stem = first.substr(0, first.rfind('-') + 1);
     int counter = std::stoi(first.substr(stem.size()));
-    WriteFile(stem + std::to_string(counter + 1) + ".tmp", "");
+    WriteWholeFile(stem + std::to_string(counter + 1) + ".tmp", "");
     fs::create_directories(stem + std::to_string(counter + 2) + ".tmp");
     std::string second = MakeTempFileName(".tmp");
     EXPECT_EQ(second, stem + std::to_string(counter + 3) + ".tmp");
@@ -182,12 +172,12 @@ TEST(FilesAndSystem, TempSubfoldersAreCreatedFresh) {
 
 TEST(FilesAndSystem, LeftoverCleanupDeletesOnlyOwnEntries) {
     std::string temp = GetTempFolder();
-    WriteFile(temp + "~Qrv1-0.tmp", "x");
-    WriteFile(temp + "~Qrv7/inner/file", "x");
-    WriteFile(temp + "Quorvane Word Processor Setup.exe", "x");
-    WriteFile(temp + "other.tmp", "x");
-    WriteFile(temp + "Qrv2.tmp", "x");
-    WriteFile(SandboxFile("outside/keep.txt"), "x");
+    WriteWholeFile(temp + "~Qrv1-0.tmp", "x");
+    WriteWholeFile(temp + "~Qrv7/inner/file", "x");
+    WriteWholeFile(temp + "Quorvane Word Processor Setup.exe", "x");
+    WriteWholeFile(temp + "other.tmp", "x");
+    WriteWholeFile(temp + "Qrv2.tmp", "x");
+    WriteWholeFile(SandboxFile("outside/keep.txt"), "x");
     fs::create_directory_symlink(SandboxFile("outside"), temp + "~QrvLink");
 
     DeleteLeftoverTempFiles();
@@ -203,7 +193,7 @@ TEST(FilesAndSystem, LeftoverCleanupDeletesOnlyOwnEntries) {
 
 TEST(FilesAndSystem, LeftoverCleanupWaitsWhileAnotherInstanceRuns) {
     std::string temp = GetTempFolder();
-    WriteFile(temp + "~Qrv1-0.tmp", "x");
+    WriteWholeFile(temp + "~Qrv1-0.tmp", "x");
     int ready[2], release[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(release), 0);
@@ -246,7 +236,7 @@ TEST(FilesAndSystem, RemovableDrive) {
 }
 
 TEST(FilesAndSystem, PortableModeFollowsTheProgramsDrive) {
-    WriteFile(SandboxFile("usb/Q/zqv"), "");
+    WriteWholeFile(SandboxFile("usb/Q/zqv"), "");
     TScopedEnv usb("QRV_REMOVABLE_DRIVE", SandboxFile("usb"));
     SetCommandLineParams("/usr/bin/zqv", {});
     EXPECT_FALSE(IsPortableMode());
@@ -266,7 +256,7 @@ TEST(FilesAndSystem, ElevationSettingRecordsTheRestart) {
     SetCommandLineParams("/opt/q/zqv", {"-sfn", "a b.ini", "-ui"});
     ParseCommandLine();
     ASSERT_TRUE(RestartElevated());
-    EXPECT_EQ(ReadFile(record), "/opt/q/zqv\t-sfn\ta b.ini\t-ui\n");
+    EXPECT_EQ(ReadWholeFile(record), "/opt/q/zqv\t-sfn\ta b.ini\t-ui\n");
     SetCommandLineParams("zqv", {});
 }
 
@@ -277,8 +267,8 @@ TEST(FilesAndSystem, QueuedProgramStartsWithItsParameters) {
     QueuedProgramPath = "/bin/sh";
     QueuedProgramParams = {"-c", "echo \"$1\" > " + out, "sh", "two words"};
     ASSERT_TRUE(RunQueuedProgram());
-    for (int i = 0; i < 200 && ReadFile(out).empty(); ++i) usleep(10000);
-    EXPECT_EQ(ReadFile(out), "two words\n");
+    for (int i = 0; i < 200 && ReadWholeFile(out).empty(); ++i) usleep(10000);
+    EXPECT_EQ(ReadWholeFile(out), "two words\n");
     QueuedProgramPath.clear();
     QueuedProgramParams.clear();
 }
@@ -305,7 +295,7 @@ TEST(FilesAndSystem, ShortenPathDropsFoldersThenShortensTheName) {
 
 TEST(FilesAndSystem, FileTimesComeInTwoSecondSteps) {
     std::string path = SandboxFile("t.rtf");
-    WriteFile(path, "x");
+    WriteWholeFile(path, "x");
     std::tm local{};
     local.tm_year = 2023 - 1900;
     local.tm_mon = 4;

@@ -14,8 +14,6 @@ private:
     Byte saved_ = 0;
 };
 
-}  // namespace
-
 TEST_F(MeasureUnits, ConversionsRoundThroughMulDiv) {
     EXPECT_EQ(TwipsToPointHundredths(25), 130);  // 1.25 pt kept to tenths
     EXPECT_EQ(TwipsToCmHundredths(1440), 254);
@@ -59,3 +57,5 @@ TEST_F(MeasureUnits, CurrentUnitPicksConversionSuffixAndForm) {
         EXPECT_EQ(s, c.text) << int(c.unit);
     }
 }
+
+}  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr Integer kEnglish = 9;
+constexpr Integer kEnglishLanguage = 9;
 
 std::vector<AnsiString> Lines(const TStringList& list) {
     std::vector<AnsiString> lines;
@@ -33,7 +33,7 @@ void Put(std::vector<Byte>& out, const AnsiString& s) { out.insert(out.end(), s.
 
 TEST(OverusedWordsLangData, CustomGroupsSharingWordsMerge) {
     TOverusedWords_LangData data(0x0409);
-    EXPECT_EQ(data.Language, kEnglish);
+    EXPECT_EQ(data.Language, kEnglishLanguage);
     data.CustomInflectedGroups.SetText("go,went\r\nbe,was\r\nwent,gone\r\nWAS,been");
     data.CustomHomophoneGroups.SetText("their,there\r\nto,too,two");
     data.BuildGroupIndex();
@@ -71,7 +71,7 @@ TEST(OverusedWordsLangData, FrontCodedLines) {
 }
 
 TEST(OverusedWordsLangData, EnglishDefaultsAndCustomData) {
-    TOverusedWords_LangData english(kEnglish);
+    TOverusedWords_LangData english(kEnglishLanguage);
     EXPECT_EQ(english.IgnoredRepetitions.Count(), 7);
     EXPECT_FALSE(english.HasCustomData());
     english.IgnoredRepetitions.Add("is,is");
@@ -86,14 +86,14 @@ TEST(OverusedWordsLangData, EnglishDefaultsAndCustomData) {
 
 TEST(OverusedWordsLangData, PackedCustomDataRoundTrip) {
     std::vector<std::unique_ptr<TOverusedWords_LangData>> list;
-    list.push_back(std::make_unique<TOverusedWords_LangData>(kEnglish));  // unchanged: no record
+    list.push_back(std::make_unique<TOverusedWords_LangData>(kEnglishLanguage));  // unchanged: no record
     EXPECT_TRUE(PackOverusedWordsCustomData(list).empty());
 
     auto french = std::make_unique<TOverusedWords_LangData>(12);
     french->CustomInflectedGroups.SetText("aller,va");
     french->UnwantedWords.SetText("vraiment\r\nen fait");
     list.push_back(std::move(french));
-    auto english = std::make_unique<TOverusedWords_LangData>(kEnglish);
+    auto english = std::make_unique<TOverusedWords_LangData>(kEnglishLanguage);
     english->IgnoredRepetitions.Clear();  // emptied by the user: not the default
     list.push_back(std::move(english));
 
@@ -102,7 +102,7 @@ TEST(OverusedWordsLangData, PackedCustomDataRoundTrip) {
     EXPECT_EQ(unpacked[0]->Language, 12);
     EXPECT_EQ(Lines(unpacked[0]->CustomInflectedGroups), (std::vector<AnsiString>{"aller,va"}));
     EXPECT_EQ(Lines(unpacked[0]->UnwantedWords), (std::vector<AnsiString>{"en fait", "vraiment"}));
-    EXPECT_EQ(unpacked[1]->Language, kEnglish);
+    EXPECT_EQ(unpacked[1]->Language, kEnglishLanguage);
     EXPECT_EQ(unpacked[1]->IgnoredRepetitions.Count(), 0);
     EXPECT_EQ(unpacked[1]->DefaultIgnoredRepetitions, EnglishIgnoredRepetitions());
 }

@@ -9,18 +9,16 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "tests/common/FakeTicks.h"
 #include "tests/platform/gui/GuiTestWindow.h"
 
 namespace qrv::test {
 namespace {
 
-Cardinal g_now = 1000;
-Cardinal FakeTicks() { return g_now; }
-
 class MessageQueueTest : public testing::Test {
 protected:
     void SetUp() override {
-        g_now = 1000;
+        FakeNow() = 1000;
         SetTickSource(FakeTicks);
     }
     void TearDown() override { SetTickSource(nullptr); }
@@ -70,7 +68,7 @@ TEST_F(MessageQueueTest, TimersFireAtTheirIntervalsAfterOtherMessages) {
     ASSERT_EQ(SetTimer(w.Handle(), 7, 100, nullptr), 7u);
     ASSERT_EQ(SetTimer(w.Handle(), 8, 250, nullptr), 8u);
     auto timersAt = [&](Cardinal t) {
-        g_now = t;
+        FakeNow() = t;
         w.ClearLog();
         PostMessage(w.Handle(), WM_USER, 0, 0);
         PumpMessages();
@@ -106,7 +104,7 @@ TEST_F(MessageQueueTest, ThreadTimerRunsItsCallbackWhenDispatched) {
     ASSERT_NE(id, 0u);
     PumpMessages();
     EXPECT_EQ(g_callbackCount, 0);
-    g_now += 50;
+    FakeNow() += 50;
     PumpMessages();
     EXPECT_EQ(g_callbackCount, 1);
     EXPECT_EQ(g_callbackId, id);

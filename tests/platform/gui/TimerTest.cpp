@@ -3,37 +3,35 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/Timer.h"
+#include "tests/common/FakeTicks.h"
 #include "tests/platform/gui/GuiTestWindow.h"
 
 namespace qrv::test {
 namespace {
 
-Cardinal g_now = 0;
-Cardinal FakeTicks() { return g_now; }
-
 TEST(TimerTest, FiresWhileEnabledAndStopsWhenDisabledOrDestroyed) {
     SetTickSource(FakeTicks);
-    g_now = 0;
+    FakeNow() = 0;
     int fired = 0;
     {
         TTimer timer;
         timer.SetInterval(100);
-        g_now = 200;
+        FakeNow() = 200;
         PumpMessages();
         EXPECT_EQ(fired, 0) << "no handler, no timer";
         timer.SetOnTimer([&](TTimer&) { ++fired; });
-        g_now = 299;
+        FakeNow() = 299;
         PumpMessages();
         EXPECT_EQ(fired, 0);
-        g_now = 300;
+        FakeNow() = 300;
         PumpMessages();
         EXPECT_EQ(fired, 1);
         timer.SetEnabled(false);
-        g_now = 1000;
+        FakeNow() = 1000;
         PumpMessages();
         EXPECT_EQ(fired, 1);
         timer.SetEnabled(true);
-        g_now = 1100;
+        FakeNow() = 1100;
         PumpMessages();
         EXPECT_EQ(fired, 2);
         // A handler may switch its own timer off.
@@ -41,14 +39,14 @@ TEST(TimerTest, FiresWhileEnabledAndStopsWhenDisabledOrDestroyed) {
             ++fired;
             t.SetEnabled(false);
         });
-        g_now = 1200;
+        FakeNow() = 1200;
         PumpMessages();
-        g_now = 1300;
+        FakeNow() = 1300;
         PumpMessages();
         EXPECT_EQ(fired, 3);
         timer.SetEnabled(true);
     }
-    g_now = 5000;
+    FakeNow() = 5000;
     PumpMessages();
     EXPECT_EQ(fired, 3) << "a destroyed timer never fires";
     SetTickSource(nullptr);

@@ -14,18 +14,10 @@
 #include "platform/rtl/SafeFileStream.h"
 #include "tests/common/Sandbox.h"
 
+using qrv::test::ReadWholeFile;
+using qrv::test::WriteWholeFile;
+
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Whether a second open with `mode` succeeds while the file is held.
 bool Opens(const std::string& path, Word mode) {
@@ -79,7 +71,7 @@ TEST(MemoryStream, FilesAndCopies) {
     s.WriteBuffer("abcdef", 6);
     s.SetPosition(3);
     s.SaveToFile(path);  // the whole contents, wherever the position is
-    EXPECT_EQ(ReadFile(path), "abcdef");
+    EXPECT_EQ(ReadWholeFile(path), "abcdef");
 
     TMemoryStream loaded;
     loaded.LoadFromFile(path);
@@ -113,7 +105,7 @@ TEST(FileStream, OpenModes) {
         s.WriteBuffer("AB", 2);
         s.SetSize(4);
     }
-    EXPECT_EQ(ReadFile(path), "0123");
+    EXPECT_EQ(ReadWholeFile(path), "0123");
     {
         TFileStream s(path, fmOpenRead | fmShareDenyNone);
         EXPECT_EQ(s.Write("x", 1), -1);
@@ -121,7 +113,7 @@ TEST(FileStream, OpenModes) {
     {
         TFileStream s(path, fmCreate);  // empties the existing file
     }
-    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_EQ(ReadWholeFile(path), "");
     try {
         TFileStream s(qrv::test::SandboxFile("missing"), fmOpenRead);
         FAIL() << "no exception";
@@ -135,7 +127,7 @@ TEST(FileStream, OpenModes) {
 
 TEST(FileStream, ShareModesBetweenOpens) {
     const std::string path = qrv::test::SandboxFile("shared.txt");
-    WriteFile(path, "data");
+    WriteWholeFile(path, "data");
     struct Case {
         Word first;
         Word second;
@@ -177,12 +169,12 @@ TEST(FileStream, ShareModesBetweenOpens) {
     } catch (const EFCreateError& e) {
         EXPECT_TRUE(e.SharingViolation());
     }
-    EXPECT_EQ(ReadFile(path), "data");
+    EXPECT_EQ(ReadWholeFile(path), "data");
 }
 
 TEST(FileStream, ShareModesHoldBetweenProcesses) {
     const std::string path = qrv::test::SandboxFile("instances.txt");
-    WriteFile(path, "data");
+    WriteWholeFile(path, "data");
     auto childOpens = [&path](Word mode) {
         const pid_t pid = fork();
         if (pid == 0) {
@@ -208,15 +200,15 @@ TEST(FileStream, ShareModesHoldBetweenProcesses) {
 
 TEST(SafeFileStream, CommitReplacesTheFileWhole) {
     const std::string path = qrv::test::SandboxFile("doc.txt");
-    WriteFile(path, "old contents");
+    WriteWholeFile(path, "old contents");
     chmod(path.c_str(), 0640);
     {
         TSafeFileStream s(path);
         s.WriteBuffer("new", 3);
-        EXPECT_EQ(ReadFile(path), "old contents");  // untouched until committed
+        EXPECT_EQ(ReadWholeFile(path), "old contents");  // untouched until committed
         s.Commit();
     }
-    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(ReadWholeFile(path), "new");
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -226,29 +218,29 @@ TEST(SafeFileStream, CommitReplacesTheFileWhole) {
 TEST(SafeFileStream, WritesThroughSymbolicLinks) {
     const std::string target = qrv::test::SandboxFile("real.txt");
     const std::string link = qrv::test::SandboxFile("link.txt");
-    WriteFile(target, "old");
+    WriteWholeFile(target, "old");
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     TSafeFileStream::WriteFile(link, "new", 3);
-    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(ReadWholeFile(target), "new");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST(SafeFileStream, WithoutCommitNothingChanges) {
     const std::string path = qrv::test::SandboxFile("doc.txt");
-    WriteFile(path, "keep");
+    WriteWholeFile(path, "keep");
     try {
         TSafeFileStream s(path);
         s.WriteBuffer("partial", 7);
         throw EAbort();
     } catch (const EAbort&) {
     }
-    EXPECT_EQ(ReadFile(path), "keep");
+    EXPECT_EQ(ReadWholeFile(path), "keep");
     EXPECT_EQ(FolderEntries(qrv::test::SandboxPath()), 1);
 }
 
 TEST(SafeFileStream, RefusesTargetsItCannotReplace) {
     const std::string path = qrv::test::SandboxFile("locked.txt");
-    WriteFile(path, "held");
+    WriteWholeFile(path, "held");
     {
         TFileStream holder(path, fmOpenRead | fmShareDenyWrite);
         try {
@@ -258,10 +250,10 @@ TEST(SafeFileStream, RefusesTargetsItCannotReplace) {
             EXPECT_TRUE(e.SharingViolation());
         }
     }
-    EXPECT_EQ(ReadFile(path), "held");
+    EXPECT_EQ(ReadWholeFile(path), "held");
     EXPECT_EQ(FolderEntries(qrv::test::SandboxPath()), 1);
     TSafeFileStream::WriteFile(path, "x", 1);
-    EXPECT_EQ(ReadFile(path), "x");
+    EXPECT_EQ(ReadWholeFile(path), "x");
     EXPECT_THROW(TSafeFileStream::WriteFile(qrv::test::SandboxPath(), "x", 1), EFCreateError);
     EXPECT_THROW(TSafeFileStream::WriteFile(qrv::test::SandboxFile("no/dir/f"), "x", 1), EFCreateError);
 }

@@ -10,6 +10,8 @@
 #include "platform/rtl/StringList.h"
 #include "tests/common/Sandbox.h"
 
+using qrv::test::ReadWholeFile;
+
 namespace {
 
 std::vector<std::string> Entries(const TStrings& list) {
@@ -19,13 +21,6 @@ std::vector<std::string> Entries(const TStrings& list) {
 }
 
 using Lines = std::vector<std::string>;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
@@ -204,7 +199,7 @@ TEST(StringList, FilesHoldOneLinePerEntry) {
     list.Add("");
     list.Add("caf\xC3\xA9");
     list.SaveToFile(path);
-    EXPECT_EQ(ReadFile(path), "first\r\n\r\ncaf\xC3\xA9\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "first\r\n\r\ncaf\xC3\xA9\r\n");
 
     TStringList back;
     back.Add("stale");

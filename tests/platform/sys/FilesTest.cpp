@@ -10,16 +10,12 @@
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
+using qrv::test::ReadWholeFile;
 
 namespace {
 
 void MakeFile(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::set<std::string> Find(const std::string& pattern, Integer attr) {
@@ -77,16 +73,16 @@ TEST(Files, CopyKeepsContentsAndTimeAndHonoursFailIfExists) {
     MakeFile(target, "old");
 
     EXPECT_FALSE(CopyFile(source, target, true));
-    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(ReadWholeFile(target), "old");
 
     EXPECT_TRUE(CopyFile(source, target, false));
-    EXPECT_EQ(ReadFile(target), std::string("new\0bytes", 9));
+    EXPECT_EQ(ReadWholeFile(target), std::string("new\0bytes", 9));
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 
     EXPECT_TRUE(CopyFile(source, SandboxFile("fresh"), true));
-    EXPECT_EQ(ReadFile(SandboxFile("fresh")), std::string("new\0bytes", 9));
+    EXPECT_EQ(ReadWholeFile(SandboxFile("fresh")), std::string("new\0bytes", 9));
 
     EXPECT_FALSE(CopyFile(SandboxFile("missing"), SandboxFile("other"), false));
     EXPECT_FALSE(FileExists(SandboxFile("other")));
@@ -102,16 +98,16 @@ TEST(Files, RenameFailsOnAnExistingTargetAndMovesFolders) {
     MakeFile(SandboxFile("a"), "A");
     MakeFile(SandboxFile("b"), "B");
     EXPECT_FALSE(RenameFile(SandboxFile("a"), SandboxFile("b")));
-    EXPECT_EQ(ReadFile(SandboxFile("b")), "B");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("b")), "B");
     EXPECT_TRUE(RenameFile(SandboxFile("a"), SandboxFile("c")));
     EXPECT_FALSE(FileExists(SandboxFile("a")));
-    EXPECT_EQ(ReadFile(SandboxFile("c")), "A");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("c")), "A");
     EXPECT_FALSE(RenameFile(SandboxFile("missing"), SandboxFile("d")));
 
     ASSERT_TRUE(CreateDirectory(SandboxFile("dir")));
     MakeFile(SandboxFile("dir/inner"), "I");
     EXPECT_TRUE(RenameFile(SandboxFile("dir"), SandboxFile("moved")));
-    EXPECT_EQ(ReadFile(SandboxFile("moved/inner")), "I");
+    EXPECT_EQ(ReadWholeFile(SandboxFile("moved/inner")), "I");
 }
 
 TEST(Files, FolderCreationAndRemoval) {

@@ -61,7 +61,7 @@ std::string Codes(const TPar* par) {
 }
 
 // The model's invariants after any change of text.
-void CheckInvariants(TDoc& doc) {
+void CheckStructure(TDoc& doc) {
     Integer sum = 0;
     for (Integer n : doc.StoryCounts) sum += n;
     ASSERT_EQ(sum, doc.ParCount());
@@ -180,10 +180,10 @@ protected:
         const TTextState after(*doc);
         doc->Undo(true);
         EXPECT_TRUE(TTextState(*doc) == before) << "undo does not restore the text";
-        CheckInvariants(*doc);
+        CheckStructure(*doc);
         doc->Redo();
         EXPECT_TRUE(TTextState(*doc) == after) << "redo does not restore the changed text";
-        CheckInvariants(*doc);
+        CheckStructure(*doc);
     }
 
     std::unique_ptr<TDoc> doc;
@@ -198,7 +198,7 @@ TEST_F(InsDel, TypingInsideAParagraphRoundTrips) {
     Type("XY", 0, 1);
     EXPECT_EQ(Text(0), "aXYbc");
     EXPECT_EQ(doc->GetPostActions().CaretTarget.Offset, 3);
-    CheckInvariants(*doc);
+    CheckStructure(*doc);
     ExpectRoundTrip(before);
 }
 
@@ -230,7 +230,7 @@ TEST_F(InsDel, PlainTextLineEndsAndControlCharacters) {
         std::vector<std::string> expected = c.Pars;
         if (expected.size() == 1) expected[0] += "b";
         EXPECT_EQ(texts, expected);
-        CheckInvariants(*doc);
+        CheckStructure(*doc);
         ExpectRoundTrip(before);
     }
 }
@@ -259,7 +259,7 @@ TEST_F(InsDel, SectionBreakInTextMakesASectionWithTheHeaders) {
     EXPECT_EQ(made->Format.BreakKind, 2);
     EXPECT_EQ(made->HeaderFooters[hfOddHeader], &header);
     EXPECT_EQ(base->HeaderFooters[hfOddHeader], nullptr);
-    CheckInvariants(*doc);
+    CheckStructure(*doc);
     ExpectRoundTrip(before);
     EXPECT_EQ(base->HeaderFooters[hfOddHeader], nullptr);
     doc->Undo(true);
@@ -312,7 +312,7 @@ TEST_F(InsDel, DeletingAcrossParagraphsKeepsFormatsForUndo) {
     sub->GetCaretAfter(caret);
     EXPECT_EQ(caret.Par, 0);
     EXPECT_EQ(caret.Offset, 1);
-    CheckInvariants(*doc);
+    CheckStructure(*doc);
     ExpectRoundTrip(before);
 }
 
@@ -353,7 +353,7 @@ TEST_F(InsDel, DeletingASectionBreakHoldsTheSectionUntilFreed) {
     EXPECT_EQ(doc->Sections.Count(), 1);
     EXPECT_EQ(sub->HeldSections.size(), 1u);
     EXPECT_EQ(Text(1), "bc");
-    CheckInvariants(*doc);
+    CheckStructure(*doc);
     // Undo puts the section back at the front of the list.
     ExpectRoundTrip(before);
     EXPECT_EQ(doc->Objects.Find(handle), broken);
@@ -429,7 +429,7 @@ TEST_F(InsDel, InsertingParagraphsIntoAStreamWithTrailingPart) {
     EXPECT_EQ(doc->Par(2)->Format[psAlignment], 1);
     EXPECT_EQ(doc->GetPostActions().CaretTarget.Par, 2);
     EXPECT_EQ(doc->GetPostActions().CaretTarget.Offset, 1);
-    CheckInvariants(*doc);
+    CheckStructure(*doc);
     ExpectRoundTrip(before);
 }
 
@@ -491,7 +491,7 @@ TEST_F(InsDel, RandomEditsKeepTheModelConsistent) {
             model.erase(model.begin() + par + 1, model.begin() + endPar + 1);
         }
         ASSERT_EQ(AllCodes(*doc), model);
-        CheckInvariants(*doc);
+        CheckStructure(*doc);
         if (HasFatalFailure()) return;
     }
     // Every step is one history entry.
@@ -499,10 +499,10 @@ TEST_F(InsDel, RandomEditsKeepTheModelConsistent) {
     const TTextState last(*doc);
     doc->UndoAll();
     EXPECT_TRUE(TTextState(*doc) == first);
-    CheckInvariants(*doc);
+    CheckStructure(*doc);
     doc->RedoAll();
     EXPECT_TRUE(TTextState(*doc) == last);
-    CheckInvariants(*doc);
+    CheckStructure(*doc);
 }
 
 }  // namespace
@@ -559,7 +559,7 @@ TEST_F(InsDelFonts, WideTextTakesSpecialCodesAndFallbackFonts) {
     TCharFormat after;
     doc->GetCharFormatAtPos(0, 6, after);
     EXPECT_EQ(after[csFont], DefaultCharFormat[csFont]);
-    CheckInvariants(*doc);
+    CheckStructure(*doc);
     ExpectRoundTrip(before);
 }
 

@@ -7,16 +7,6 @@ using namespace qrv::test;
 
 namespace {
 
-std::vector<std::string> Texts(const TDoc& doc) {
-    std::vector<std::string> out;
-    for (Integer i = 0; i < doc.ParCount(); ++i) {
-        std::string codes = CodesOf(doc, i);
-        codes.pop_back();
-        out.push_back(codes);
-    }
-    return out;
-}
-
 TEST(SortPars, SortsAndReplaysTheExchanges) {
     struct TCase {
         bool Descending;
@@ -32,7 +22,7 @@ TEST(SortPars, SortsAndReplaysTheExchanges) {
         const auto before = AllCodesOf(doc);
         TSortParsOperation sub(&doc, 1, 4, c.Descending);
         sub.Redo();
-        EXPECT_EQ(Texts(doc), c.Sorted);
+        EXPECT_EQ(ParTexts(doc), c.Sorted);
         const auto after = AllCodesOf(doc);
         sub.Undo();
         EXPECT_EQ(AllCodesOf(doc), before);
@@ -66,7 +56,7 @@ TEST(SortPars, EqualTextsKeepAConsistentOrder) {
     SetStoryText(doc, {"b", "a", "a", "ab"});
     TSortParsOperation sub(&doc, 0, 3, false);
     sub.Redo();
-    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"a", "a", "ab", "b"}));
+    EXPECT_EQ(ParTexts(doc), (std::vector<std::string>{"a", "a", "ab", "b"}));
 }
 
 }  // namespace
