@@ -166,11 +166,11 @@ TEST(PNGTest, TransparentPixelsAreBlendedOverTheBackground) {
     TPNGImage im;
     im.Background = RGB(0, 100, 200);
     Load(im, MakePng({3, 1, 8, 6, 0, {0, 10, 20, 30, 0, 10, 20, 30, 255, 0, 0, 0, 128}}));
-    const Byte* r = Row(im, 0);
+    const Byte* r = RowBytesOf(im, 0);
     EXPECT_EQ(Bytes(r, r + 9), (Bytes{200, 100, 0, 30, 20, 10, 99, 49, 0}));
     Load(im, MakePng({2, 1, 8, 4, 0, {0, 40, 255, 40, 0}}));
     EXPECT_EQ(im.PixelFormat(), TPixelFormat::pf24bit);
-    r = Row(im, 0);
+    r = RowBytesOf(im, 0);
     EXPECT_EQ(Bytes(r, r + 6), (Bytes{40, 40, 40, 200, 100, 0}));
     PngSpec s{2, 1, 8, 3, 0, {0, 0, 1}};
     s.extra = {{"PLTE", {200, 100, 0, 0, 0, 0}}, {"tRNS", {0, 128}}};
@@ -182,7 +182,7 @@ TEST(PNGTest, TransparentPixelsAreBlendedOverTheBackground) {
     im.Background = RGB(50, 50, 50);
     Load(im, MakePng({2, 1, 8, 4, 0, {0, 40, 255, 40, 0}}));
     EXPECT_EQ(im.PixelFormat(), TPixelFormat::pf8bit);
-    EXPECT_EQ(Row(im, 0)[1], 50);
+    EXPECT_EQ(RowBytesOf(im, 0)[1], 50);
 }
 
 TEST(PNGTest, PaletteWithShortTransparencyAndGamma) {
