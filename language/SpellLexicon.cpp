@@ -228,8 +228,20 @@ bool TSpellcheckLexicon::LoadPacked(std::string_view bytes) {
         first_[l] = first_[u];
         last_[l] = last_[u];
     }
+    packedBytes_.fill(false);
+    for (const char c : text_) packedBytes_[static_cast<Byte>(c)] = true;
     if (corrections_) std::replace(text_.begin(), text_.end(), '\t', '\0');
     return true;
+}
+
+AnsiString TSpellcheckLexicon::Alphabet() const {
+    std::array<bool, 256> seen = packedBytes_;
+    for (const AnsiString& w : words_)
+        for (const char c : w) seen[static_cast<Byte>(c)] = true;
+    AnsiString out;
+    for (int c = 0x20; c < 0x100; ++c)
+        if (seen[c]) out += static_cast<char>(c);
+    return out;
 }
 
 std::string_view TSpellcheckLexicon::Entry(Integer i) const { return std::string_view(text_.data() + starts_[i]); }

@@ -11,6 +11,7 @@
 // Loaded lexicons are shared by path between spellcheckers with a
 // reference count (AcquireLexicon, ReleaseSharedLexicon).
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,11 @@ public:
     // Exact (byte for byte) presence in the word list.
     bool HasExactWord(std::string_view word) const;
 
+    // The characters from 0x20 to 0xFF that its entries hold, as sorted
+    // single bytes: the characters worth trying when a letter is missing
+    // or wrong in a word.
+    AnsiString Alphabet() const;
+
     // Searches the word; capitalisation checks the case of the stored entry
     // against the word's. With corrections, a known misspelling's
     // corrections are appended.
@@ -90,6 +96,8 @@ private:
     Integer first_[256];
     Integer last_[256];
     bool corrections_ = false;
+    // Packed lexicons: the bytes that occur, found at load.
+    std::array<bool, 256> packedBytes_{};
     std::vector<AnsiString> words_;
 };
 

@@ -155,6 +155,13 @@ public:
     // Why lexicons did not load (one message each), from the last load.
     std::vector<AnsiString> LoadErrors;
 
+    // The characters suggestions try where a letter may be missing or
+    // wrong, letters in lower case, as sorted single bytes: those the
+    // loaded lexicons' words hold and the Hunspell dictionary's TRY line
+    // lists (the language's letters when neither lists any), with "'", "-"
+    // and ".".
+    AnsiString SuggestionAlphabet() const;
+
 private:
     AnsiString Folder() const;
     Byte LookupWord(const AnsiString& word, std::vector<AnsiString>* suggestions, LANGID lang);
