@@ -459,6 +459,22 @@ TSpellcheckLexicon* AcquireLexicon(const AnsiString& path, LANGID wordListLang, 
     return result;
 }
 
+TSpellcheckLexicon* AcquireEmptyWordList(const AnsiString& path, LANGID lang) {
+    auto& shared = SharedLexicons();
+    auto it = shared.find(path);
+    if (it != shared.end()) {
+        ++it->second->RefCount;
+        return it->second.get();
+    }
+    auto lexicon = std::make_unique<TSpellcheckLexicon>();
+    lexicon->Path = path;
+    lexicon->LoadWordList("", lang);
+    lexicon->RefCount = 1;
+    TSpellcheckLexicon* result = lexicon.get();
+    shared[path] = std::move(lexicon);
+    return result;
+}
+
 bool ReleaseSharedLexicon(TSpellcheckLexicon* lexicon) {
     if (lexicon == nullptr) return true;
     auto& shared = SharedLexicons();

@@ -109,6 +109,10 @@ AnsiString BuildPackedLexicon(std::vector<AnsiString> words, LANGID lang, bool w
 // The shared lexicon of the path, loaded on first use, its reference count
 // raised; nullptr when the file cannot be loaded (the reason in error).
 // wordListLang sorts a word list; asPlaceholder makes the Hunspell stand-in.
+// An empty word list shared under the path, for a user dictionary whose
+// file did not load: words can be added to it, and it is written to the
+// path only when they are.
+TSpellcheckLexicon* AcquireEmptyWordList(const AnsiString& path, LANGID lang);
 TSpellcheckLexicon* AcquireLexicon(const AnsiString& path, LANGID wordListLang, bool asPlaceholder,
                                    bool createMissing, AnsiString& error);
 // Drops one reference; at zero a modified word list is saved (false when

@@ -243,6 +243,7 @@ AnsiString TSpellchecker::SaveDescriptor() {
 bool TSpellchecker::LoadLexicons() {
     UnloadLexicons();
     LoadErrors.clear();
+    FailedLexicons.clear();
     if (!DescriptorLoaded && !LoadDescriptor()) return false;
     if (UsesHunspell) {
         if (!HunspellAvailable()) {
@@ -268,6 +269,7 @@ bool TSpellchecker::LoadLexicons() {
             search_.push_back(lex);
         } else {
             LoadErrors.push_back(Format("Error loading spellcheck dictionary \"%s\".", *it));
+            FailedLexicons.push_back(TFailedLexicon{*it, false});
         }
     }
     editable_.assign(EditableLexicons.size(), nullptr);
@@ -279,6 +281,7 @@ bool TSpellchecker::LoadLexicons() {
             for (const AnsiString& w : lex->Words()) UpdateContextWindow(w);
         } else {
             LoadErrors.push_back(Format("Error loading spellcheck dictionary \"%s\".", EditableLexicons[k]));
+            FailedLexicons.push_back(TFailedLexicon{EditableLexicons[k], true});
         }
     }
     ignoreAll_->SortLanguage = Language;
@@ -719,6 +722,28 @@ void TSpellchecker::AddLexicon(const AnsiString& path, Integer mode) {
         editable_.push_back(lex);
     }
     ClearCaches();
+    DescriptorChanged = true;
+}
+
+void TSpellchecker::KeepFailedLexicon(const TFailedLexicon& failed) {
+    if (!failed.Editable || !ready_) return;
+    const auto at = std::find(EditableLexicons.begin(), EditableLexicons.end(), failed.Path);
+    const auto k = static_cast<std::size_t>(at - EditableLexicons.begin());
+    if (at == EditableLexicons.end() || k >= editable_.size() || editable_[k] != nullptr) return;
+    editable_[k] = AcquireEmptyWordList(failed.Path, Language);
+    search_.push_back(editable_[k]);
+    ClearCaches();
+}
+
+void TSpellchecker::ForgetFailedLexicon(const TFailedLexicon& failed) {
+    if (failed.Editable) {
+        const auto at = std::find(EditableLexicons.begin(), EditableLexicons.end(), failed.Path);
+        if (at != EditableLexicons.end()) RemoveUserLexicon(static_cast<Integer>(at - EditableLexicons.begin()));
+        return;
+    }
+    const auto at = std::find(FixedLexicons.begin(), FixedLexicons.end(), failed.Path);
+    if (at == FixedLexicons.end()) return;
+    FixedLexicons.erase(at);
     DescriptorChanged = true;
 }
 
