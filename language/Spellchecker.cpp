@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 
 #include "foundation/settings/IniFile.h"
@@ -477,6 +478,24 @@ AnsiString AutocorrectReplacementOf(LANGID lang, const AnsiString& word) {
     return right == word ? AnsiString() : right;
 }
 
+// Whether the language's autocorrect exception lists hold the word, as
+// they hold abbreviations with their full stops ("approx."); an entry with
+// another separator in it ("a/c") is no word.
+bool IsListedAbbreviation(LANGID lang, const AnsiString& word) {
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(lang);
+    const WideString wide = AnsiToWideCP(word, static_cast<int>(CodePageOf(lang)));
+    const auto plain = [](const WideString& entry) {
+        return std::all_of(entry.begin(), entry.end(), [](WideChar c) {
+            return c >= 0x80 || c == L'.' || c == L'\'' || std::isalnum(static_cast<unsigned char>(c));
+        });
+    };
+    for (const std::vector<WideString>* list : {&options.CapitalExceptions(), &options.OtherExceptions()}) {
+        for (const WideString& entry : *list)
+            if (MatchesListWord(entry, wide, lang) && plain(entry)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Byte TSpellchecker::LookupWord(const AnsiString& word, std::vector<AnsiString>* suggestions, LANGID lang) {
@@ -525,6 +544,7 @@ Byte TSpellchecker::LookupWord(const AnsiString& word, std::vector<AnsiString>* 
         AnsiString variant = prefix + rest.substr(0, 1) + LowerText(Language, std::string_view(rest).substr(1));
         found = SearchLexicons(variant, nullptr);
     }
+    if (!found) found = IsListedAbbreviation(Language, word);
     if (found) return svCorrect;
     const bool roman = !word.empty() && word.find_first_not_of("CDILMVX") == AnsiString::npos;
     if ((roman && RomanToInt(word, 2501) <= 2500) || word == "&") return svCorrect;

@@ -411,6 +411,25 @@ TEST(Spellchecker, TheReplacementAutocorrectHasForAMisspeltWordIsSuggestedFirst)
     options.RestoreDefaultReplacements();
 }
 
+TEST(Spellchecker, TheAbbreviationsAutocorrectListsAreCorrectWithTheirFullStops) {
+    auto checker = OwnSpellchecker({"approximately"}, "");
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(1033);
+    options.OtherExceptions().push_back(u"zq.v.");
+    options.OtherExceptions().push_back(u"zq/v");
+    const struct {
+        const char* Word;
+        Byte Verdict;
+    } cases[] = {
+        {"approx.", svCorrect},   // shipped with the program
+        {"Approx.", svCorrect},   // at a sentence's start
+        {"approx", svMisspelt},   // the full stop belongs to it
+        {"zq.v.", svCorrect},     // one the user listed
+        {"zq/v", svMisspelt},     // a separator inside: no word
+    };
+    for (const auto& c : cases) EXPECT_EQ(checker->CheckWord(c.Word, false, nullptr, 1033), c.Verdict) << c.Word;
+    options.OtherExceptions().resize(options.OtherExceptions().size() - 2);
+}
+
 TEST(Spellchecker, SuggestionsTryTheCharactersTheLexiconsHold) {
     // The German sharp s and the "&" of a packed list are no letters of a
     // fixed alphabet: a word missing one, or with another in its place,
