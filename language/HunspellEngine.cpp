@@ -49,6 +49,21 @@ const THunspellLibrary* Library() {
     return g_library.get();
 }
 
+// The characters of the affix file's "TRY" line (the library does not
+// give them out).
+AnsiString ReadTryLine(const AnsiString& affixPath) {
+    std::ifstream in(affixPath, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 3, "TRY") != 0 || line.size() < 4 || (line[3] != ' ' && line[3] != '\t')) continue;
+        const std::size_t from = line.find_first_not_of(" \t", 3);
+        if (from == std::string::npos) return {};
+        const std::size_t to = line.find_first_of(" \t\r", from);
+        return line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    }
+    return {};
+}
+
 }  // namespace
 
 bool HunspellAvailable() { return Library() != nullptr; }
@@ -70,7 +85,9 @@ std::unique_ptr<THunspellEngine> THunspellEngine::Open(const AnsiString& affixPa
     if (!std::ifstream(affixPath) || !std::ifstream(dictionaryPath)) return nullptr;
     void* handle = lib->create(affixPath.c_str(), dictionaryPath.c_str());
     if (handle == nullptr) return nullptr;
-    return std::unique_ptr<THunspellEngine>(new THunspellEngine(handle));
+    std::unique_ptr<THunspellEngine> engine(new THunspellEngine(handle));
+    engine->try_ = ReadTryLine(affixPath);
+    return engine;
 }
 
 THunspellEngine::~THunspellEngine() {

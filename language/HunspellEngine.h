@@ -30,8 +30,12 @@ public:
     // Words in the dictionary's encoding (UTF-8 for the installed ones).
     bool Spell(const AnsiString& word) const;
     std::vector<AnsiString> Suggest(const AnsiString& word) const;
+    // The characters the affix file's TRY line lists, most likely first, in
+    // the dictionary's encoding; empty without that line.
+    const AnsiString& TryCharacters() const { return try_; }
 
 private:
     explicit THunspellEngine(void* handle) : handle_(handle) {}
     void* handle_;
+    AnsiString try_;
 };

@@ -228,8 +228,20 @@ bool TSpellcheckLexicon::LoadPacked(std::string_view bytes) {
         first_[l] = first_[u];
         last_[l] = last_[u];
     }
+    packedBytes_.fill(false);
+    for (const char c : text_) packedBytes_[static_cast<Byte>(c)] = true;
     if (corrections_) std::replace(text_.begin(), text_.end(), '\t', '\0');
     return true;
+}
+
+AnsiString TSpellcheckLexicon::Alphabet() const {
+    std::array<bool, 256> seen = packedBytes_;
+    for (const AnsiString& w : words_)
+        for (const char c : w) seen[static_cast<Byte>(c)] = true;
+    AnsiString out;
+    for (int c = 0x20; c < 0x100; ++c)
+        if (seen[c]) out += static_cast<char>(c);
+    return out;
 }
 
 std::string_view TSpellcheckLexicon::Entry(Integer i) const { return std::string_view(text_.data() + starts_[i]); }
@@ -441,6 +453,22 @@ TSpellcheckLexicon* AcquireLexicon(const AnsiString& path, LANGID wordListLang, 
             return nullptr;
         }
     }
+    lexicon->RefCount = 1;
+    TSpellcheckLexicon* result = lexicon.get();
+    shared[path] = std::move(lexicon);
+    return result;
+}
+
+TSpellcheckLexicon* AcquireEmptyWordList(const AnsiString& path, LANGID lang) {
+    auto& shared = SharedLexicons();
+    auto it = shared.find(path);
+    if (it != shared.end()) {
+        ++it->second->RefCount;
+        return it->second.get();
+    }
+    auto lexicon = std::make_unique<TSpellcheckLexicon>();
+    lexicon->Path = path;
+    lexicon->LoadWordList("", lang);
     lexicon->RefCount = 1;
     TSpellcheckLexicon* result = lexicon.get();
     shared[path] = std::move(lexicon);

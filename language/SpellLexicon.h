@@ -11,6 +11,7 @@
 // Loaded lexicons are shared by path between spellcheckers with a
 // reference count (AcquireLexicon, ReleaseSharedLexicon).
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,11 @@ public:
     // Exact (byte for byte) presence in the word list.
     bool HasExactWord(std::string_view word) const;
 
+    // The characters from 0x20 to 0xFF that its entries hold, as sorted
+    // single bytes: the characters worth trying when a letter is missing
+    // or wrong in a word.
+    AnsiString Alphabet() const;
+
     // Searches the word; capitalisation checks the case of the stored entry
     // against the word's. With corrections, a known misspelling's
     // corrections are appended.
@@ -90,6 +96,8 @@ private:
     Integer first_[256];
     Integer last_[256];
     bool corrections_ = false;
+    // Packed lexicons: the bytes that occur, found at load.
+    std::array<bool, 256> packedBytes_{};
     std::vector<AnsiString> words_;
 };
 
@@ -101,6 +109,10 @@ AnsiString BuildPackedLexicon(std::vector<AnsiString> words, LANGID lang, bool w
 // The shared lexicon of the path, loaded on first use, its reference count
 // raised; nullptr when the file cannot be loaded (the reason in error).
 // wordListLang sorts a word list; asPlaceholder makes the Hunspell stand-in.
+// An empty word list shared under the path, for a user dictionary whose
+// file did not load: words can be added to it, and it is written to the
+// path only when they are.
+TSpellcheckLexicon* AcquireEmptyWordList(const AnsiString& path, LANGID lang);
 TSpellcheckLexicon* AcquireLexicon(const AnsiString& path, LANGID wordListLang, bool asPlaceholder,
                                    bool createMissing, AnsiString& error);
 // Drops one reference; at zero a modified word list is saved (false when

@@ -268,12 +268,10 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
             tryWord(withTail(c), true);
         }
     }
-    // Insertions and replacements with the letters of the language and the
-    // punctuation words hold ("e.g" gives "e.g.", "wellknown" "well-known").
-    AnsiString alphabet = "abcdefghijklmnopqrstuvwxyz'-.";
-    for (char c : WordChars) {
-        if (static_cast<Byte>(c) >= 0xC0 && IsLowerIn(lang, c)) alphabet += c;
-    }
+    // Insertions and replacements with the characters the lexicons' words
+    // hold, and the punctuation words hold ("e.g" gives "e.g.", "wellknown"
+    // "well-known").
+    const AnsiString alphabet = SuggestionAlphabet();
     const bool upperWord = AllUpperIn(lang, body);
     for (std::size_t at = 0; at <= length; ++at) {
         for (char a : alphabet) {

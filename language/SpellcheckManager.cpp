@@ -22,6 +22,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "language/SpellLexicon.h"
 #include "language/Spellchecker.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
@@ -374,7 +375,13 @@ TSpellchecker* TSpellcheckManager::FindExact(LANGID lang, bool load) {
     for (std::size_t k = Spellcheckers.size(); k-- > 0;) {
         TSpellchecker* checker = Spellcheckers[k].get();
         if (checker->Language != lang) continue;
-        if (!load || checker->Ready() || checker->LoadLexicons()) return checker;
+        if (!load || checker->Ready()) return checker;
+        if (checker->LoadLexicons()) {
+            for (const TSpellchecker::TFailedLexicon& failed : checker->FailedLexicons)
+                LexiconQuestions.push_back(TLexiconQuestion{checker->DescriptorPath, failed.Path, failed.Editable});
+            checker->FailedLexicons.clear();
+            return checker;
+        }
         // One that cannot be made ready is reported and dropped. The user's
         // own descriptor is renamed out of the way, so that later runs do not
         // find it either; one installed with the program is never changed.
@@ -388,6 +395,33 @@ TSpellchecker* TSpellcheckManager::FindExact(LANGID lang, bool load) {
         Spellcheckers.erase(Spellcheckers.begin() + static_cast<std::ptrdiff_t>(k));
     }
     return nullptr;
+}
+
+bool TSpellcheckManager::TakeLexiconQuestion(TLexiconQuestion& question, AnsiString& text) {
+    if (LexiconQuestions.empty()) return false;
+    question = LexiconQuestions.front();
+    LexiconQuestions.erase(LexiconQuestions.begin());
+    text = Format("Error loading spellcheck dictionary \"%s\".\r\rDo you wish to retain this dictionary and make "
+                  "another attempt later?",
+                  question.Path);
+    return true;
+}
+
+void TSpellcheckManager::AnswerLexiconQuestion(const TLexiconQuestion& question, bool keep) {
+    for (const auto& checker : Spellcheckers) {
+        if (checker->DescriptorPath != question.Descriptor) continue;
+        const TSpellchecker::TFailedLexicon failed{question.Path, question.Editable};
+        if (keep) checker->KeepFailedLexicon(failed);
+        else checker->ForgetFailedLexicon(failed);
+        // The next run does not look for a dropped file.
+        if (checker->DescriptorChanged) {
+            const AnsiString error = checker->SaveDescriptor();
+            if (!error.empty()) Problems.push_back(error);
+        }
+        // Its verdicts change with its lexicons.
+        RecheckAll();
+        return;
+    }
 }
 
 bool TSpellcheckManager::HasSpellchecker(LANGID lang) const {

@@ -158,6 +158,21 @@ public:
     Word Options = 0x01F0;
     // Spellcheckers that failed to load this run, one message each.
     std::vector<AnsiString> Problems;
+    // Lexicon files of ready spellcheckers that did not load, in the order
+    // met, each waiting for the user to say whether to keep it. They are
+    // found while checking in the background, which asks nobody: the shell
+    // asks when its window next takes input (TakeLexiconQuestion).
+    struct TLexiconQuestion {
+        AnsiString Descriptor;
+        AnsiString Path;
+        bool Editable = false;
+    };
+    std::vector<TLexiconQuestion> LexiconQuestions;
+    // The first waiting question and its text ("Error loading spellcheck
+    // dictionary ..."); false when none waits.
+    bool TakeLexiconQuestion(TLexiconQuestion& question, AnsiString& text);
+    // Yes keeps the lexicon, No drops it from its spellchecker.
+    void AnswerLexiconQuestion(const TLexiconQuestion& question, bool keep);
     // The open documents (the shell gives them), for RecheckAllDocuments.
     std::function<std::vector<TDoc*>()> OpenDocuments;
 

@@ -5,6 +5,8 @@
 #include "language/Spellchecker.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <fstream>
 
 #include "foundation/settings/IniFile.h"
@@ -12,6 +14,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/NumberText.h"
 #include "language/HunspellEngine.h"
+#include "language/autocorrect/AutocorrectManager.h"
 #include "language/SpellLexicon.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
@@ -241,6 +244,7 @@ AnsiString TSpellchecker::SaveDescriptor() {
 bool TSpellchecker::LoadLexicons() {
     UnloadLexicons();
     LoadErrors.clear();
+    FailedLexicons.clear();
     if (!DescriptorLoaded && !LoadDescriptor()) return false;
     if (UsesHunspell) {
         if (!HunspellAvailable()) {
@@ -266,6 +270,7 @@ bool TSpellchecker::LoadLexicons() {
             search_.push_back(lex);
         } else {
             LoadErrors.push_back(Format("Error loading spellcheck dictionary \"%s\".", *it));
+            FailedLexicons.push_back(TFailedLexicon{*it, false});
         }
     }
     editable_.assign(EditableLexicons.size(), nullptr);
@@ -277,6 +282,7 @@ bool TSpellchecker::LoadLexicons() {
             for (const AnsiString& w : lex->Words()) UpdateContextWindow(w);
         } else {
             LoadErrors.push_back(Format("Error loading spellcheck dictionary \"%s\".", EditableLexicons[k]));
+            FailedLexicons.push_back(TFailedLexicon{EditableLexicons[k], true});
         }
     }
     ignoreAll_->SortLanguage = Language;
@@ -389,6 +395,53 @@ void TSpellchecker::HunspellSuggest(const AnsiString& word, std::vector<AnsiStri
     }
 }
 
+AnsiString TSpellchecker::SuggestionAlphabet() const {
+    const LANGID lang = Language;
+    const auto isLetter = [&](Byte b) { return LexiconUpperByte(lang, b) != LexiconLowerByte(lang, b); };
+    std::array<bool, 256> seen{};
+    const auto take = [&](std::string_view chars) {
+        for (const char c : chars) {
+            const auto b = static_cast<Byte>(c);
+            // Letters go in lower case: each candidate takes the case of the
+            // letters around it.
+            if (b >= 0x20) seen[LexiconLowerByte(lang, b)] = true;
+        }
+    };
+    for (const TSpellcheckLexicon* lex : search_) {
+        if (!lex->HunspellPlaceholder) take(lex->Alphabet());
+    }
+    if (hunspell_) {
+        const AnsiString& tried = hunspell_->TryCharacters();
+        if (!Utf) {
+            take(tried);
+        } else {
+            // Only the characters the language's code page holds.
+            const int cp = static_cast<int>(CodePageOf(lang));
+            for (const WideChar w : Utf8ToWide(tried)) {
+                const AnsiString one = WideToAnsiCP(WideString(1, w), cp);
+                if (one.size() == 1 && AnsiToWideCP(one, cp) == WideString(1, w)) take(one);
+            }
+        }
+    }
+    // Without any letters listed (a dictionary without a TRY line), the
+    // letters of the language.
+    bool letters = false;
+    for (int c = 0; c < 256 && !letters; ++c) letters = seen[c] && isLetter(static_cast<Byte>(c));
+    if (!letters) {
+        take("abcdefghijklmnopqrstuvwxyz");
+        for (const char c : WordChars) {
+            if (static_cast<Byte>(c) >= 0xC0) take(std::string_view(&c, 1));
+        }
+    }
+    take("'-.");
+    // A space is tried by the word splits.
+    seen[' '] = false;
+    AnsiString out;
+    for (int c = 0; c < 256; ++c)
+        if (seen[c]) out += static_cast<char>(c);
+    return out;
+}
+
 bool TSpellchecker::SearchLexicons(const AnsiString& word, std::vector<AnsiString>* suggestions) {
     const bool capitalisation = (Options & soCheckCapitalisation) != 0;
     for (TSpellcheckLexicon* lex : search_) {
@@ -400,6 +453,50 @@ bool TSpellchecker::SearchLexicons(const AnsiString& word, std::vector<AnsiStrin
     }
     return ignoreAll_->Find(word, capitalisation, nullptr) == TSpellcheckLexicon::TFind::Accepted;
 }
+
+namespace {
+
+// The replacement the language's autocorrect list has for a misspelt word
+// (a pair with formatting marks in it excepted), in the word's code page
+// and case; empty when it has none.
+AnsiString AutocorrectReplacementOf(LANGID lang, const AnsiString& word) {
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(lang);
+    const Integer at = options.FindReplacement(word);
+    if (at < 0) return {};
+    const TReplaceText_Pair pair = options.GetPair(at);
+    if (!IsCaseCompatible(lang, pair.Wrong, word) || pair.Right.find(L'^') != WideString::npos) return {};
+    const int cp = static_cast<int>(CodePageOf(lang));
+    AnsiString right = WideToAnsiCP(pair.Right, cp);
+    if (right.empty() || AnsiToWideCP(right, cp) != pair.Right) return {};
+    const auto upper = [&](char& c) { c = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(c))); };
+    const std::string_view first = std::string_view(word).substr(0, 1);
+    if (HasLetters(lang, word) && AllUpperCase(lang, word)) {
+        for (char& c : right) upper(c);
+    } else if (HasLetters(lang, first) && AllUpperCase(lang, first)) {
+        upper(right[0]);
+    }
+    return right == word ? AnsiString() : right;
+}
+
+// Whether the language's autocorrect exception lists hold the word, as
+// they hold abbreviations with their full stops ("approx."); an entry with
+// another separator in it ("a/c") is no word.
+bool IsListedAbbreviation(LANGID lang, const AnsiString& word) {
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(lang);
+    const WideString wide = AnsiToWideCP(word, static_cast<int>(CodePageOf(lang)));
+    const auto plain = [](const WideString& entry) {
+        return std::all_of(entry.begin(), entry.end(), [](WideChar c) {
+            return c >= 0x80 || c == L'.' || c == L'\'' || std::isalnum(static_cast<unsigned char>(c));
+        });
+    };
+    for (const std::vector<WideString>* list : {&options.CapitalExceptions(), &options.OtherExceptions()}) {
+        for (const WideString& entry : *list)
+            if (MatchesListWord(entry, wide, lang) && plain(entry)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 Byte TSpellchecker::LookupWord(const AnsiString& word, std::vector<AnsiString>* suggestions, LANGID lang) {
     if (suggestions != nullptr) suggestions->clear();
@@ -447,10 +544,17 @@ Byte TSpellchecker::LookupWord(const AnsiString& word, std::vector<AnsiString>* 
         AnsiString variant = prefix + rest.substr(0, 1) + LowerText(Language, std::string_view(rest).substr(1));
         found = SearchLexicons(variant, nullptr);
     }
+    if (!found) found = IsListedAbbreviation(Language, word);
     if (found) return svCorrect;
     const bool roman = !word.empty() && word.find_first_not_of("CDILMVX") == AnsiString::npos;
     if ((roman && RomanToInt(word, 2501) <= 2500) || word == "&") return svCorrect;
-    if (suggestions != nullptr) GenerateSuggestions(word, corrections, *suggestions);
+    if (suggestions != nullptr) {
+        // What autocorrect would have put for it comes first.
+        const AnsiString fix = AutocorrectReplacementOf(Language, word);
+        if (!fix.empty() && std::find(corrections.begin(), corrections.end(), fix) == corrections.end())
+            corrections.insert(corrections.begin(), fix);
+        GenerateSuggestions(word, corrections, *suggestions);
+    }
     return svMisspelt;
 }
 
@@ -638,6 +742,28 @@ void TSpellchecker::AddLexicon(const AnsiString& path, Integer mode) {
         editable_.push_back(lex);
     }
     ClearCaches();
+    DescriptorChanged = true;
+}
+
+void TSpellchecker::KeepFailedLexicon(const TFailedLexicon& failed) {
+    if (!failed.Editable || !ready_) return;
+    const auto at = std::find(EditableLexicons.begin(), EditableLexicons.end(), failed.Path);
+    const auto k = static_cast<std::size_t>(at - EditableLexicons.begin());
+    if (at == EditableLexicons.end() || k >= editable_.size() || editable_[k] != nullptr) return;
+    editable_[k] = AcquireEmptyWordList(failed.Path, Language);
+    search_.push_back(editable_[k]);
+    ClearCaches();
+}
+
+void TSpellchecker::ForgetFailedLexicon(const TFailedLexicon& failed) {
+    if (failed.Editable) {
+        const auto at = std::find(EditableLexicons.begin(), EditableLexicons.end(), failed.Path);
+        if (at != EditableLexicons.end()) RemoveUserLexicon(static_cast<Integer>(at - EditableLexicons.begin()));
+        return;
+    }
+    const auto at = std::find(FixedLexicons.begin(), FixedLexicons.end(), failed.Path);
+    if (at == FixedLexicons.end()) return;
+    FixedLexicons.erase(at);
     DescriptorChanged = true;
 }
 

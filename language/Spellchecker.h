@@ -56,8 +56,21 @@ public:
     AnsiString SaveDescriptor();
 
     // Binds Hunspell or opens the lexicons; false when the engine is not
-    // ready. Lexicons that fail to load are reported in LoadErrors.
+    // ready. Lexicons that fail to load are reported in LoadErrors and
+    // listed in FailedLexicons.
     bool LoadLexicons();
+    // A lexicon file that did not load. The user is asked whether to keep
+    // it (TSpellcheckManager::TakeLexiconQuestion): kept, a user dictionary
+    // becomes an empty word list for this run so that words can still be
+    // added, a fixed one stays without words; else it is dropped from its
+    // list (and from the descriptor when that is next saved).
+    struct TFailedLexicon {
+        AnsiString Path;
+        bool Editable = false;
+    };
+    std::vector<TFailedLexicon> FailedLexicons;
+    void KeepFailedLexicon(const TFailedLexicon& failed);
+    void ForgetFailedLexicon(const TFailedLexicon& failed);
     void UnloadLexicons();
     bool Ready() const { return ready_; }
 
@@ -154,6 +167,13 @@ public:
     Word Options = soCheckCapitalisation;
     // Why lexicons did not load (one message each), from the last load.
     std::vector<AnsiString> LoadErrors;
+
+    // The characters suggestions try where a letter may be missing or
+    // wrong, letters in lower case, as sorted single bytes: those the
+    // loaded lexicons' words hold and the Hunspell dictionary's TRY line
+    // lists (the language's letters when neither lists any), with "'", "-"
+    // and ".".
+    AnsiString SuggestionAlphabet() const;
 
 private:
     AnsiString Folder() const;

@@ -297,6 +297,16 @@ void AddDictionaryItems(TPopupMenu& menu, Integer tag, Integer firstTag, const s
     parent->Tag = 0;
 }
 
+// Whether "Add to AutoCorrect" offers the suggestion as the word's
+// replacement: not the one the autocorrect list has for it already, nor
+// one that adds a space at an edge of the word (a quote set apart).
+bool IsAutocorrectChoice(const TSpellFinding& finding, const WideString& suggestion) {
+    if (suggestion.empty() || suggestion.front() == L' ' || suggestion.back() == L' ') return false;
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(finding.Language);
+    const Integer at = options.FindReplacement(finding.Text);
+    return at < 0 || options.GetPair(at).Wrong != finding.Text || options.GetPair(at).Right != suggestion;
+}
+
 bool IsWordItem(Integer tag) {
     return tag < 0 || tag == cmIgnoreAllSpelling || tag == cmAddToDictionary || tag == cmEditDictionary ||
            tag == cmDeleteDoubledWord || tag == cmClearIgnoredWords;
@@ -328,10 +338,11 @@ void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding, const
     // Suggestions are in the language's code page, captions in the menus'.
     const int codePage = GetLangAnsiCodePage(finding.Language);
     for (std::size_t i = 0; i < finding.Suggestions.size(); ++i) {
-        const AnsiString caption =
-            EscapeMenuCaption(qrv::FromWide(AnsiToWideCP(finding.Suggestions[i], codePage), CP_UI));
+        const WideString wide = AnsiToWideCP(finding.Suggestions[i], codePage);
+        const AnsiString caption = EscapeMenuCaption(qrv::FromWide(wide, CP_UI));
         suggestions.push_back(NewMenuItem(caption, -static_cast<Integer>(i + 1)));
-        autocorrect.push_back(NewMenuItem(caption, AutocorrectSuggestionTag - static_cast<Integer>(i)));
+        if (IsAutocorrectChoice(finding, wide))
+            autocorrect.push_back(NewMenuItem(caption, AutocorrectSuggestionTag - static_cast<Integer>(i)));
     }
     InsertBefore(menu, cmSuggestionsEnd, std::move(suggestions));
     InsertBefore(menu, cmAutocorrectSuggestionsEnd, std::move(autocorrect));
@@ -445,7 +456,8 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     // the suggestions.
     if (TMenuItem* end = FindMenuItemByTag(*ContextMenu, cmAutocorrectSuggestionsEnd)) {
         end->Enabled = false;
-        end->Visible = !finding.Suggestions.empty();
+        const TMenuItem& sub = *end->Parent();
+        end->Visible = sub.Count() > 0 && sub.Item(0) != end;
     }
     if (TMenuItem* more = FindMenuItemByTag(*ContextMenu, cmAddToAutocorrect)) {
         more->Enabled = true;

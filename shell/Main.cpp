@@ -679,6 +679,9 @@ void TMainForm::StartSpellingTimer() {
             spellProblemTick_ = now;
             spellProblemShowing_ = true;
         }
+        // A lexicon file that did not load is asked about when the window
+        // takes input again: the background check itself asks nobody.
+        AskLexiconQuestion(manager);
         // Text in a wrong language is looked for while the window takes
         // input, between checks.
         if (IsWindowEnabled(Handle()) && wrongLanguage_->Pending(*doc)) {
@@ -687,6 +690,20 @@ void TMainForm::StartSpellingTimer() {
         }
     });
     spellingTimer_->SetInterval(10);
+}
+
+void TMainForm::AskLexiconQuestion(TSpellcheckManager& manager) {
+    if (askingLexicon_ || manager.LexiconQuestions.empty()) return;
+    if (!IsWindowEnabled(Handle()) || GetActiveWindow() != Handle() || GetCapture() != 0 || TrackedPopupWindow() != 0)
+        return;
+    TSpellcheckManager::TLexiconQuestion question;
+    AnsiString text;
+    if (!manager.TakeLexiconQuestion(question, text)) return;
+    askingLexicon_ = true;
+    const bool keep = ShowMessageDlg(text, mtWarning, mbYes | mbNo) == IDYES;
+    askingLexicon_ = false;
+    manager.AnswerLexiconQuestion(question, keep);
+    if (TDoc* doc = GetActiveDoc(); doc != nullptr && doc->SpellCheckState != ssOff) doc->SpellCheckState = ssRunning;
 }
 
 void TMainForm::OfferSpellcheckersWhenIdle(Cardinal idleMs) {

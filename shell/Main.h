@@ -25,6 +25,7 @@ class TCustomizeToolbarsForm;
 class TFullListPreviewButtonForm;
 class TProgramMenu;
 class TTimer;
+class TSpellcheckManager;
 class TStatusBar;
 class TMdiClient;
 class TWrongLanguageDetector;
@@ -51,6 +52,9 @@ public:
     // download, each once a run; a setup queued to install closes the
     // window (it runs after the program ends).
     void OfferSpellcheckersWhenIdle(Cardinal idleMs);
+    // Asks the first waiting question about a lexicon that did not load,
+    // while the main window is active and takes input.
+    void AskLexiconQuestion(TSpellcheckManager& manager);
     static constexpr Cardinal IdleBeforeDownloadOffer = 5000;
     // The tick of the user's last key or mouse input (the message loop
     // keeps it).
@@ -227,6 +231,7 @@ private:
     std::size_t spellProblemsShown_ = 0;
     Cardinal spellProblemTick_ = 0;
     bool spellProblemShowing_ = false;
+    bool askingLexicon_ = false;
     std::unique_ptr<TInstanceServer> instanceServer_;
 };
 

@@ -158,6 +158,16 @@ TStatusBar::TStatusBar() {
         blinkPhase_ = !blinkPhase_;
         Invalidate();
     });
+    spellTimer_.SetEnabled(false);
+    spellTimer_.SetInterval(300);
+    spellTimer_.SetOnTimer([this](TTimer&) { AdvanceSpellPhase(); });
+}
+
+void TStatusBar::AdvanceSpellPhase() {
+    constexpr Byte phases = 6;
+    spellPhase_ = static_cast<Byte>((spellPhase_ + 1) % phases);
+    const RECT& section = panels_[sbSpelling].Rect;
+    if (HandleAllocated() && section.right > section.left) InvalidateRect(Handle(), &section, false);
 }
 
 const char* TStatusBar::SectionName(int section) {
@@ -414,10 +424,16 @@ void TStatusBar::UpdatePanels() {
         if (GetDocDispatcher().IsRestoredCopy(doc)) icons |= siRestored;
         if (doc->FormatIndex == 4) icons |= siEncrypted;
         spellState_ = SpellingSectionState(*doc);
+        const bool turning = spellState_ == ssRunning && !doc->PrintPreview && (shown & (1u << sbSpelling)) != 0 &&
+                             Visible();
+        if (turning != spellTimer_.Enabled()) spellTimer_.SetEnabled(turning);
+        if (!turning) spellPhase_ = 0;
         zoom_ = doc->ZoomPercent;
     } else {
         for (TPanel& panel : panels_) panel.Text.clear();
         blinkTimer_.SetEnabled(false);
+        spellTimer_.SetEnabled(false);
+        spellPhase_ = 0;
     }
     icons_ = icons;
     UpdateInstancesPanel(doc);
@@ -843,14 +859,16 @@ void PaintGlyphPart(HDC dc, int glyph, const RECT& part, COLORREF background, co
     SetStretchBltMode(dc, oldMode);
 }
 
-// The spelling section's picture: glyph 22 + the state of the strip,
-// scaled to 13 pixels high at 96 DPI and centred.
-void PaintSpellingState(HDC dc, const RECT& s, Byte state, COLORREF background) {
+// The spelling section's picture: glyph 22 + the state of the strip (a
+// running check adds its phase), scaled to 13 pixels high at 96 DPI and
+// centred.
+void PaintSpellingState(HDC dc, const RECT& s, Byte state, Byte phase, COLORREF background) {
     const int height = ScaleByDpi(13);
     const int width = ScaleByDpi(13) * 21 / 16;
     const int left = s.left + (s.right - s.left - width) / 2;
     const int top = s.top + (s.bottom - s.top - height) / 2;
-    PaintGlyphPart(dc, 22 + std::min<int>(state, ssRunning), RECT{0, 0, 21, 16}, background,
+    const int glyph = state >= ssRunning ? 22 + ssRunning + phase : 22 + state;
+    PaintGlyphPart(dc, glyph, RECT{0, 0, 21, 16}, background,
                    RECT{left, top, left + width, top + height});
 }
 
@@ -931,7 +949,7 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     break;
                 }
                 case sbSpelling:
-                    if (!doc->PrintPreview) PaintSpellingState(dc, s, spellState_, barColor);
+                    if (!doc->PrintPreview) PaintSpellingState(dc, s, spellState_, spellPhase_, barColor);
                     break;
                 case sbStatusIcons: {
                     // Three cells, each icon in its own, the block centred.

@@ -148,6 +148,12 @@ public:
     // The spelling section's state as last filled: 0 checking as you type
     // off, else the document's spell state (ssOff .. ssRunning).
     Byte SpellState() const { return spellState_; }
+    // While a background check runs the spelling picture turns: its phase
+    // (0 to 5) moves on every 300 ms. The timer runs only then, so a bar
+    // with no check running never changes by itself.
+    bool SpellingAnimates() const { return spellTimer_.Enabled(); }
+    Byte SpellPhase() const { return spellPhase_; }
+    void AdvanceSpellPhase();
 
     // Paints the bar as it stands into a device context of that size.
     void PaintTo(HDC dc, const RECT& rect);
@@ -189,6 +195,8 @@ private:
     // The blink of a reached target: 500 ms phases while it shows.
     TTimer blinkTimer_;
     bool blinkPhase_ = false;
+    TTimer spellTimer_;
+    Byte spellPhase_ = 0;
     std::unique_ptr<TContextPanel> instancesPanel_;
     bool instancesShown_ = false;
     int instancesWidth_ = 0;

@@ -22,6 +22,7 @@
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/writing/AutocorrectAdditionalOptionsForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
+#include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectManager.h"
 #include "platform/fonts/Fonts.h"
 #include "platform/gui/DialogFont.h"
@@ -519,7 +520,12 @@ bool ShowAutocorrectOptions(Integer language, const WideString& wrong,
         form->WithEdt.SetFocus();
     }
     if (beforeShowing) beforeShowing(*form);
-    if (form->ShowModal() == 1) return true;
+    if (form->ShowModal() == 1) {
+        // The spell checker takes the pairs and the abbreviations of the
+        // lists: the documents are checked again with them.
+        GetSpellcheckManager().RecheckAllDocuments();
+        return true;
+    }
     options = savedOptions;
     Options.AutocorrectFlags = savedFlags;
     GetOptionsHolder().FileExts = savedExtensions;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -621,6 +622,65 @@ TEST(SpellcheckManager, AnInstalledSpellcheckersUserPartListsItsDictionaries) {
     // The installed descriptor was never written.
     EXPECT_EQ(ReadText(installed + "English.qsc"),
               "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+}
+
+TEST(SpellcheckManager, ALexiconThatDoesNotLoadIsKeptOrDroppedAsTheUserAnswers) {
+    const AnsiString user = SandboxPath() + "/own/";
+    ForceDirectories(user);
+    // Files that start as packed lexicons and break off.
+    const std::string damaged = std::string("\x02\x4C\xE5\xBF", 4) + std::string(40, '\x7F');
+    WriteText(user + "good.zlx", BuildPackedLexicon({"this", "is", "a", "test"}, 1033, false));
+    WriteText(user + "broken.zlx", damaged);
+    WriteText(user + "mine.tlx", damaged);
+    WriteText(user + "extra.tlx", damaged);
+    WriteText(user + "Own.qsc", "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=2\r\nLexicon1=good.zlx\r\n"
+                                "Lexicon2=broken.zlx\r\n[Editable Lexicons]\r\nCount=2\r\nLexicon1=mine.tlx\r\n"
+                                "Lexicon2=extra.tlx\r\n");
+    TSpellcheckManager manager;
+    manager.UserFolder = user;
+    manager.Folders = {user};
+    manager.LoadSpellcheckers();
+    // The spellchecker checks with what loaded; each file that did not
+    // waits for its question.
+    TSpellchecker* checker = manager.GetSpellchecker(1033, true);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->CheckWord("test", false, nullptr, 1033), svCorrect);
+    std::map<AnsiString, bool> asked;
+    for (const auto& q : manager.LexiconQuestions) asked[q.Path] = q.Editable;
+    EXPECT_EQ(asked, (std::map<AnsiString, bool>{
+                         {user + "broken.zlx", false}, {user + "mine.tlx", true}, {user + "extra.tlx", true}}));
+    // Asked once each, the same again on a second request.
+    EXPECT_EQ(manager.GetSpellchecker(1033, true), checker);
+    EXPECT_EQ(manager.LexiconQuestions.size(), 3u);
+    const std::map<AnsiString, bool> keep = {
+        {user + "broken.zlx", false}, {user + "mine.tlx", true}, {user + "extra.tlx", false}};
+    TSpellcheckManager::TLexiconQuestion question;
+    AnsiString text;
+    while (manager.TakeLexiconQuestion(question, text)) {
+        EXPECT_EQ(text, "Error loading spellcheck dictionary \"" + question.Path +
+                            "\".\r\rDo you wish to retain this dictionary and make another attempt later?");
+        manager.AnswerLexiconQuestion(question, keep.at(question.Path));
+    }
+    EXPECT_TRUE(manager.LexiconQuestions.empty());
+    // The kept user dictionary takes words (written over the broken file
+    // only then); the dropped files are no longer listed, and stay.
+    EXPECT_EQ(checker->FixedLexicons, std::vector<AnsiString>{user + "good.zlx"});
+    ASSERT_EQ(checker->EditableLexicons, std::vector<AnsiString>{user + "mine.tlx"});
+    EXPECT_EQ(ReadText(user + "mine.tlx"), damaged);
+    EXPECT_TRUE(checker->AddToUserLexicon("zqvword", 0));
+    EXPECT_EQ(checker->CheckWord("zqvword", false, nullptr, 1033), svCorrect);
+    EXPECT_EQ(ReadText(user + "mine.tlx"), "zqvword\r\n");
+    EXPECT_EQ(ReadText(user + "extra.tlx"), damaged);
+    // Written at once: the next run looks for neither dropped file.
+    EXPECT_FALSE(checker->DescriptorChanged);
+    TSpellcheckManager next;
+    next.UserFolder = user;
+    next.Folders = {user};
+    next.LoadSpellcheckers();
+    TSpellchecker* again = next.GetSpellchecker(1033, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(next.LexiconQuestions.empty());
+    EXPECT_EQ(again->CheckWord("zqvword", false, nullptr, 1033), svCorrect);
 }
 
 TEST(SpellcheckManager, ADoubledWordIsTheSameWordAgainAfterSpaces) {

@@ -17,6 +17,7 @@
 #include "language/HunspellEngine.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
+#include "language/autocorrect/AutocorrectManager.h"
 #include "language/completion/WordCompletion.h"
 #include "language/completion/ZarizArazLists.h"
 #include "language/Spellchecker.h"
@@ -169,7 +170,9 @@ TEST(Spellchecker, SuggestionSteps) {
         {"a letter too many", "tesst", {"test"}},
         {"three letters moved", "recieve", {"receive"}},
         {"case correction first", "paris", {"Paris"}},
-        {"two words run together", "alot", {"lot", "a lot"}},
+        {"two words run together", "goodend", {"good end"}},
+        // Autocorrect's pair "alot" "a lot" comes before the edits.
+        {"autocorrect's replacement first", "alot", {"a lot", "lot"}},
         {"no split before a bare suffix", "goodness", {}},
         {"missing space after a full stop", "end.the", {"end. The"}},
         {"lower-case Roman numeral", "mcmxcix", {"MCMXCIX"}},
@@ -375,6 +378,115 @@ TEST(Spellchecker, HunspellChecksWithTheSystemDictionaries) {
     EXPECT_EQ(german->CheckWord("Stra\xDF" "e", true, nullptr, 1031), svCorrect);
     EXPECT_EQ(german->CheckWord("Strase", true, &suggestions, 1031), svMisspelt);
     EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "Stra\xDF" "e"), suggestions.end());
+}
+
+TEST(Spellchecker, TheReplacementAutocorrectHasForAMisspeltWordIsSuggestedFirst) {
+    auto checker = OwnSpellchecker({"people", "the", "pal"}, "");
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(1033);
+    options.SetReplacement("ppl", u"people");
+    options.SetReplacement("thier", u"their");
+    options.SetReplacement("sqm", u"m^^2");
+    const struct {
+        const char* Typed;
+        std::vector<AnsiString> First;  // the first suggestions, in order
+    } cases[] = {
+        {"ppl", {"people"}},
+        {"Ppl", {"People"}},
+        {"PPL", {"PEOPLE"}},
+        // Offered though the lexicons lack it: autocorrect would put it.
+        {"thier", {"their"}},
+        // A replacement with formatting is no text to put.
+        {"sqm", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(checker->CheckWord(c.Typed, false, &suggestions, 1033), svMisspelt);
+        suggestions.resize(std::min(suggestions.size(), c.First.size()));
+        EXPECT_EQ(suggestions, c.First);
+    }
+    // A word the lexicons accept stays correct.
+    options.SetReplacement("pal", u"friend");
+    EXPECT_EQ(checker->CheckWord("pal", false, nullptr, 1033), svCorrect);
+    options.RestoreDefaultReplacements();
+}
+
+TEST(Spellchecker, TheAbbreviationsAutocorrectListsAreCorrectWithTheirFullStops) {
+    auto checker = OwnSpellchecker({"approximately"}, "");
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(1033);
+    options.OtherExceptions().push_back(u"zq.v.");
+    options.OtherExceptions().push_back(u"zq/v");
+    const struct {
+        const char* Word;
+        Byte Verdict;
+    } cases[] = {
+        {"approx.", svCorrect},   // shipped with the program
+        {"Approx.", svCorrect},   // at a sentence's start
+        {"approx", svMisspelt},   // the full stop belongs to it
+        {"zq.v.", svCorrect},     // one the user listed
+        {"zq/v", svMisspelt},     // a separator inside: no word
+    };
+    for (const auto& c : cases) EXPECT_EQ(checker->CheckWord(c.Word, false, nullptr, 1033), c.Verdict) << c.Word;
+    options.OtherExceptions().resize(options.OtherExceptions().size() - 2);
+}
+
+TEST(Spellchecker, SuggestionsTryTheCharactersTheLexiconsHold) {
+    // The German sharp s and the "&" of a packed list are no letters of a
+    // fixed alphabet: a word missing one, or with another in its place,
+    // still finds its entry.
+    auto german = OwnSpellchecker({"Stra\xDF" "e", "Fu\xDF", "F&E"}, "", 1031);
+    const struct {
+        const char* Typed;
+        const char* Expected;
+    } cases[] = {
+        {"Strase", "Stra\xDF" "e"},
+        {"Fu", "Fu\xDF"},
+        {"FE", "F&E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(german->CheckWord(c.Typed, false, &suggestions, 1031), svMisspelt);
+        EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), c.Expected), suggestions.end());
+    }
+    const AnsiString own = german->SuggestionAlphabet();
+    for (const char c : AnsiString("\xDF&'-.aefrstu")) EXPECT_NE(own.find(c), AnsiString::npos) << c;
+    EXPECT_EQ(own.find('b'), AnsiString::npos) << "no word holds it";
+    EXPECT_EQ(own.find('S'), AnsiString::npos) << "letters in lower case";
+
+    // A Hunspell dictionary's TRY line: the characters its language's code
+    // page holds ("\xC5\x82", l with a stroke, is not in 1252's); without
+    // the line, the letters of the language.
+    ASSERT_TRUE(HunspellAvailable());
+    const struct {
+        const char* Name;
+        const char* Affix;
+        const char* Present;
+        const char* Absent;
+    } dictionaries[] = {
+        {"tried", "SET UTF-8\nTRY \xC3\xB8" "a\xC5\x82\n", "\xF8" "a'-.", "bz"},
+        {"untried", "SET UTF-8\n", "abcxyz\xDF\xE9\xFC'-.", ""},
+    };
+    for (const auto& d : dictionaries) {
+        SCOPED_TRACE(d.Name);
+        const AnsiString name = d.Name;
+        WriteText(SandboxFile(name + ".aff"), d.Affix);
+        WriteText(SandboxFile(name + ".dic"), "1\nsm\xC3\xB8r\n");
+        WriteText(SandboxFile(name + ".qsc"), "[General]\r\nLanguage=1031\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\n"
+                                              "Count=1\r\nLexicon1=" + name + ".dic\r\n");
+        TSpellchecker checker(SandboxFile(name + ".qsc"));
+        ASSERT_TRUE(checker.LoadLexicons());
+        const AnsiString tried = checker.SuggestionAlphabet();
+        for (const char c : AnsiString(d.Present)) EXPECT_NE(tried.find(c), AnsiString::npos) << c;
+        for (const char c : AnsiString(d.Absent)) EXPECT_EQ(tried.find(c), AnsiString::npos) << c;
+        EXPECT_EQ(tried.find('\xC5'), AnsiString::npos);
+    }
+    auto english = HunspellSpellchecker("en_US", 1033);
+    ASSERT_TRUE(english->LoadLexicons());
+    EXPECT_EQ(english->SuggestionAlphabet().find('\xDF'), AnsiString::npos);
+    auto systemGerman = HunspellSpellchecker("de_DE", 1031);
+    ASSERT_TRUE(systemGerman->LoadLexicons());
+    for (const char c : AnsiString("\xDF\xE4\xF6\xFC")) EXPECT_NE(systemGerman->SuggestionAlphabet().find(c), AnsiString::npos) << c;
 }
 
 TEST(Spellchecker, AForcedHunspellSpellcheckerKeepsNoCompoundWhole) {

@@ -182,6 +182,31 @@ TEST(MisspeltWordMenu, SeveralUserDictionariesGetAnItemEachToAddToOrEdit) {
     EXPECT_EQ(Shown(*editOther), "R&D words");
 }
 
+TEST(MisspeltWordMenu, AddToAutoCorrectOffersTheSuggestionsThatWouldMakeANewPair) {
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(1033);
+    const auto autocorrectItems = [](const TSpellFinding& finding) {
+        TPopupMenu menu;
+        BuildMisspeltWordMenu(menu, finding, {}, {});
+        const TMenuItem* more = FindMenuItemByTag(menu, 819);
+        return more != nullptr && more->Parent() != nullptr ? ItemsOf(*more->Parent())
+                                                            : std::vector<std::pair<std::string, Integer>>();
+    };
+    using TItems = std::vector<std::pair<std::string, Integer>>;
+    // Every suggestion, each with its place in the suggestions.
+    options.SetReplacement("tset", u"tests");
+    EXPECT_EQ(autocorrectItems(FindingOf({"test", "stet"})),
+              (TItems{{"test", -1000}, {"stet", -1001}, {"-", 818}, {"More...", 819}}));
+    // The pair the list holds already is not offered again (its
+    // replacement comes first among the suggestions); nor is a quote set
+    // apart from the word with a space.
+    options.SetReplacement("tset", u"test");
+    TSpellFinding quoted = FindingOf({"test", "stet", " \"tset", "tset\" "});
+    EXPECT_EQ(autocorrectItems(quoted), (TItems{{"stet", -1001}, {"-", 818}, {"More...", 819}}));
+    // With nothing to offer, the submenu holds only "More...".
+    EXPECT_EQ(autocorrectItems(FindingOf({"test"})), (TItems{{"-", 818}, {"More...", 819}}));
+    options.RestoreDefaultReplacements();
+}
+
 class MisspeltWordWindowTest : public qrv::test::DocWindowFixture {
 protected:
     // The one line the document holds.

@@ -13,10 +13,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "document/model/Document.h"
+#include "foundation/system/AppDataFolders.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -266,6 +269,54 @@ TEST_F(TProgramFixture, ALanguageWithoutASpellcheckerIsOfferedForDownloadOnceThe
     EXPECT_FALSE(WaitUntil([] { return !VisibleWindows("^Confirm$").empty(); }, 8s)) << "offered a second time";
     kill(running, SIGKILL);
     WaitFor(running, 30s);
+}
+
+// A user dictionary whose file does not load is asked about once the
+// window takes input (the check that found it runs in the background and
+// asks nobody); No takes it off the spellchecker's list, and the file stays.
+TEST_F(TProgramFixture, AUserDictionaryThatDoesNotLoadIsAskedAboutAndNoDropsIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string folder = GetAppFolder(5);
+    std::filesystem::create_directories(folder);
+    const auto write = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // A file that starts as a packed lexicon and breaks off.
+    const std::string damaged = std::string("\x02\x4C\xE5\xBF", 4) + std::string(40, '\x7F');
+    write(folder + "Broken.tlx", damaged);
+    // Both English spellcheckers list it, whichever checks.
+    const std::vector<std::string> parts = {folder + "English (United States).qsu",
+                                            folder + "American English word list.qsu"};
+    for (const std::string& part : parts) write(part, "[Editable Lexicons]\r\nCount=1\r\nLexicon1=Broken.tlx\r\n");
+    const std::string file = TextFile("checked.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 "
+                                                     "Some text to check.\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    // Each spellchecker that checked asks once; No to each.
+    int asked = 0;
+    for (std::string question = WaitForWindow("^Warning$", 60s); !question.empty();
+         question = WaitForWindow("^Warning$", 4s)) {
+        ++asked;
+        ASSERT_LE(asked, 2) << "asked again after No";
+        Xdo("windowfocus --sync " + question);
+        Xdo("key --delay 120 alt+n");
+        ASSERT_TRUE(WaitForWindowGone(question)) << "No did not close the question";
+    }
+    ASSERT_GE(asked, 1) << "no question about the dictionary; " << StartFailure(running);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    int dropped = 0;
+    for (const std::string& part : parts) {
+        if (read(part).find("Broken.tlx") == std::string::npos) ++dropped;
+    }
+    EXPECT_EQ(dropped, asked) << "a spellchecker answered No still lists the dictionary";
+    EXPECT_EQ(read(folder + "Broken.tlx"), damaged) << "the file itself stays";
 }
 
 }  // namespace

@@ -213,6 +213,58 @@ TEST_F(TStatusBarFixture, TheIconsSectionShowsTheSafeCopyAndTheEncryptionInTheir
     doc->FormatIndex = format;
 }
 
+TEST_F(TStatusBarFixture, TheSpellingPictureTurnsOnlyWhileABackgroundCheckRuns) {
+    const Word savedSpellFlags = Options.SpellFlags;
+    Options.SpellFlags = 0x1F0;
+    bar.SetVisible(true);
+    const int width = 1100, height = bar.BarHeight();
+    const auto paint = [&] {
+        bar.Layout(width);
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(width, height);
+        bar.PaintTo(picture.Canvas().Handle(), RECT{0, 0, width, height});
+        const RECT& s = bar.Panel(TStatusBar::sbSpelling).Rect;
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = s.left; x < s.right; ++x) pixels.push_back(picture.Canvas().Pixel(x, y));
+        return pixels;
+    };
+    doc->SpellCheckState = ssRunning;
+    bar.UpdatePanels();
+    EXPECT_TRUE(bar.SpellingAnimates());
+    EXPECT_EQ(bar.SpellPhase(), 0);
+    // Six phases, each a picture of its own, then round again.
+    std::vector<std::vector<COLORREF>> phases;
+    for (int k = 0; k < 6; ++k) {
+        phases.push_back(paint());
+        for (int j = 0; j < k; ++j) EXPECT_NE(phases[k], phases[j]) << "phases " << j << " and " << k;
+        bar.AdvanceSpellPhase();
+    }
+    EXPECT_EQ(bar.SpellPhase(), 0);
+    EXPECT_EQ(paint(), phases[0]);
+    bar.AdvanceSpellPhase();
+    // The check done, the picture stands still and shows the result.
+    for (const Byte done : {ssClean, ssMisspellings, ssNoSpellchecker, ssOff}) {
+        SCOPED_TRACE(int(done));
+        doc->SpellCheckState = done;
+        bar.UpdatePanels();
+        EXPECT_FALSE(bar.SpellingAnimates());
+        EXPECT_EQ(bar.SpellPhase(), 0);
+    }
+    // Nor does it turn with checking as you type off, or while the bar is
+    // hidden.
+    doc->SpellCheckState = ssRunning;
+    Options.SpellFlags = 0;
+    bar.UpdatePanels();
+    EXPECT_FALSE(bar.SpellingAnimates());
+    Options.SpellFlags = 0x1F0;
+    bar.SetVisible(false);
+    bar.UpdatePanels();
+    EXPECT_FALSE(bar.SpellingAnimates());
+    Options.SpellFlags = savedSpellFlags;
+}
+
 TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
     const struct {
         const char* Picture;

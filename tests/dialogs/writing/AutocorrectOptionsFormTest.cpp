@@ -14,6 +14,7 @@
 #include "foundation/forms/StrListEdit.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectManager.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
@@ -156,8 +157,12 @@ TEST(AutocorrectOptionsForm, CancelPutsBackTheListAndTheSwitchesAndOkKeepsThem) 
     EXPECT_LT(Find(options, "qwz"), 0);
     EXPECT_EQ(Options.AutocorrectFlags, flags);
 
+    // OK: what the spell checker takes from the lists changed, so every
+    // verdict is made again.
+    const Cardinal generation = GetSpellcheckManager().Generation;
     QueueModalAnswer(1);
     EXPECT_TRUE(ShowAutocorrectOptions(EnglishUS, WideString(), edit));
+    EXPECT_GT(GetSpellcheckManager().Generation, generation);
     EXPECT_GE(Find(options, "qwz"), 0);
     EXPECT_LT(Find(options, "teh"), 0);
     EXPECT_NE(Options.AutocorrectFlags, flags);

@@ -81,13 +81,17 @@ std::vector<int> VerticalLines(const QImage& image, int color, int minimum) {
 }
 
 // The window once it shows what fit accepts in two grabs in a row that
-// agree (the window's bars and the document in their places).
+// agree (the window's bars and the document in their places). The status
+// bar at the bottom is left out of the comparison: its spelling picture
+// turns while the changed document is checked again.
 template <class Fit>
 QImage WaitForSettledPixels(const std::string& window, Fit fit) {
+    constexpr int statusBarRows = 32;
     QImage last;
     return WaitForPixels(window, [&](const QImage& now) {
-        const bool settled = now == last;
-        last = now;
+        const QImage above = now.copy(0, 0, now.width(), std::max(0, now.height() - statusBarRows));
+        const bool settled = above == last;
+        last = above;
         return settled && fit(now);
     });
 }
