@@ -419,14 +419,32 @@ AnsiString BuildPackedLexicon(std::vector<AnsiString> words, LANGID lang, bool w
     return out + compressed;
 }
 
-TSpellcheckLexicon* AcquireLexicon(const AnsiString& path, LANGID wordListLang, bool asPlaceholder,
-                                   bool createMissing, AnsiString& error) {
+namespace {
+
+// The lexicon already loaded from the path, with one more holder; nullptr
+// when none is.
+TSpellcheckLexicon* TakeShared(const AnsiString& path) {
     auto& shared = SharedLexicons();
     auto it = shared.find(path);
-    if (it != shared.end()) {
-        ++it->second->RefCount;
-        return it->second.get();
-    }
+    if (it == shared.end()) return nullptr;
+    ++it->second->RefCount;
+    return it->second.get();
+}
+
+// Keeps a lexicon just loaded under its path, with one holder.
+TSpellcheckLexicon* Share(std::unique_ptr<TSpellcheckLexicon> lexicon) {
+    lexicon->RefCount = 1;
+    TSpellcheckLexicon* result = lexicon.get();
+    const AnsiString path = lexicon->Path;
+    SharedLexicons()[path] = std::move(lexicon);
+    return result;
+}
+
+}  // namespace
+
+TSpellcheckLexicon* AcquireLexicon(const AnsiString& path, LANGID wordListLang, bool asPlaceholder,
+                                   bool createMissing, AnsiString& error) {
+    if (TSpellcheckLexicon* held = TakeShared(path)) return held;
     auto lexicon = std::make_unique<TSpellcheckLexicon>();
     lexicon->Path = path;
     if (asPlaceholder) {
@@ -453,26 +471,15 @@ TSpellcheckLexicon* AcquireLexicon(const AnsiString& path, LANGID wordListLang, 
             return nullptr;
         }
     }
-    lexicon->RefCount = 1;
-    TSpellcheckLexicon* result = lexicon.get();
-    shared[path] = std::move(lexicon);
-    return result;
+    return Share(std::move(lexicon));
 }
 
 TSpellcheckLexicon* AcquireEmptyWordList(const AnsiString& path, LANGID lang) {
-    auto& shared = SharedLexicons();
-    auto it = shared.find(path);
-    if (it != shared.end()) {
-        ++it->second->RefCount;
-        return it->second.get();
-    }
+    if (TSpellcheckLexicon* held = TakeShared(path)) return held;
     auto lexicon = std::make_unique<TSpellcheckLexicon>();
     lexicon->Path = path;
     lexicon->LoadWordList("", lang);
-    lexicon->RefCount = 1;
-    TSpellcheckLexicon* result = lexicon.get();
-    shared[path] = std::move(lexicon);
-    return result;
+    return Share(std::move(lexicon));
 }
 
 bool ReleaseSharedLexicon(TSpellcheckLexicon* lexicon) {

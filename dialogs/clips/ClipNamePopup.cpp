@@ -206,12 +206,7 @@ const AnsiString& TClipNamePopup::Highlighted() const {
 
 void TClipNamePopup::Paint(HDC dc) {
     const RECT r = ClientRect();
-    HBRUSH back = CreateSolidBrush(Color);
-    FillRect(dc, r, back);
-    DeleteObject(back);
-    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
-    FrameRect(dc, r, frame);
-    DeleteObject(frame);
+    PaintBackground(dc);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     const int row = RowHeight(dc);

@@ -135,12 +135,7 @@ const WideString& TCompletionPopup::Selected() const {
 
 void TCompletionPopup::Paint(HDC dc) {
     RECT r = ClientRect();
-    HBRUSH back = CreateSolidBrush(Color);
-    FillRect(dc, r, back);
-    DeleteObject(back);
-    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
-    FrameRect(dc, r, frame);
-    DeleteObject(frame);
+    PaintBackground(dc);
     SelectObject(dc, Font());
     SetBkMode(dc, TRANSPARENT);
     const int row = RowHeight(dc);

@@ -77,12 +77,7 @@ void TOverusedWordsLstBxHintWindow::WndProc(TMessage& message) {
 
 void TOverusedWordsLstBxHintWindow::Paint(HDC dc) {
     const RECT r = ClientRect();
-    HBRUSH back = CreateSolidBrush(Color);
-    FillRect(dc, r, back);
-    DeleteObject(back);
-    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
-    FrameRect(dc, r, frame);
-    DeleteObject(frame);
+    PaintBackground(dc);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, unwanted_ ? UnwantedColor : GetSysColor(COLOR_INFOTEXT));
     HFONT normal = MakeFont(fontHeight_, false);

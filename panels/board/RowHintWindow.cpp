@@ -34,12 +34,7 @@ void TRowHintWindow::ActivateHint(const RECT& rect, const WideString& text) {
 
 void TRowHintWindow::Paint(HDC dc) {
     const RECT r = ClientRect();
-    HBRUSH back = CreateSolidBrush(Color);
-    FillRect(dc, r, back);
-    DeleteObject(back);
-    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
-    FrameRect(dc, r, frame);
-    DeleteObject(frame);
+    PaintBackground(dc);
     SelectObject(dc, look_.Font != 0 ? look_.Font : GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));

@@ -99,14 +99,18 @@ void THintWindow::WndProc(TMessage& message) {
     TWinControl::WndProc(message);
 }
 
-void THintWindow::Paint(HDC dc) {
-    RECT r = ClientRect();
+void THintWindow::PaintBackground(HDC dc) {
+    const RECT r = ClientRect();
     HBRUSH back = CreateSolidBrush(Color);
     FillRect(dc, r, back);
     DeleteObject(back);
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
     FrameRect(dc, r, frame);
     DeleteObject(frame);
+}
+
+void THintWindow::Paint(HDC dc) {
+    PaintBackground(dc);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));

@@ -36,6 +36,8 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     virtual void Paint(HDC dc);
+    // The hint's face: its colour with a frame in the window-frame colour.
+    void PaintBackground(HDC dc);
 
 private:
     std::vector<WideString> Wrap(HDC dc, const WideString& text, int maxWidth) const;
