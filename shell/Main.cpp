@@ -715,6 +715,7 @@ void TMainForm::OfferSpellcheckersWhenIdle(Cardinal idleMs) {
 }
 
 void TMainForm::SaveSafeCopies() {
+    if (PortableDriveGone()) return;
     const TDocDispatcher& dispatcher = GetDocDispatcher();
     for (Integer i = 0; i < dispatcher.Docs.Count(); ++i) dispatcher.Docs[i]->SaveSafeCopy();
     GetClipboardManager().SaveClippyBank(true);

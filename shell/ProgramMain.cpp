@@ -165,7 +165,7 @@ int ProgramMain(int argc, char** argv) {
         TTimer backupTimer;
         backupTimer.SetInterval(1000);
         backupTimer.SetOnTimer([&](TTimer&) {
-            if (mainForm.Terminating || mainForm.InEmergency || mainForm.StartupPending) return;
+            if (PortableDriveGone() || mainForm.Terminating || mainForm.InEmergency || mainForm.StartupPending) return;
             const Cardinal idle = GetTickCount() - backgroundPagination.LastInput();
             RunTimedBackups(dispatcher, idle, Now());
             mainForm.OfferSpellcheckersWhenIdle(idle);
@@ -200,10 +200,9 @@ int ProgramMain(int argc, char** argv) {
         TTimer driveWatch;
         driveWatch.SetEnabled(false);
         if (IsPortableMode()) {
-            const AnsiString drive = AppExeDrive();
-            driveWatch.SetOnTimer([&, drive](TTimer&) {
-                if (DriveGone || !ProgramDriveGone(drive)) return;
-                DriveGone = true;
+            PortableDriveGone();
+            driveWatch.SetOnTimer([&](TTimer&) {
+                if (!PortableDriveGone()) return;
                 mainForm.Terminating = true;
                 app.Terminated = true;
             });

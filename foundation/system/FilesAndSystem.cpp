@@ -241,6 +241,12 @@ bool ProgramDriveGone(const AnsiString& startDrive) {
     return !FileExists(AppExePath()) || AppExeDrive() != startDrive;
 }
 
+bool PortableDriveGone() {
+    static const AnsiString start = AppExeDrive();
+    if (!DriveGone && IsPortableMode() && ProgramDriveGone(start)) DriveGone = true;
+    return DriveGone;
+}
+
 bool IsPortableMode() {
     // Fixed for the run; the key only tells test set-ups apart.
     static AnsiString key;

@@ -62,6 +62,12 @@ bool ProgramDriveGone(const AnsiString& startDrive);
 // Set when the program's drive went while it ran: nothing more is written
 // there (settings, word lists) and its temporary files are left alone.
 extern bool DriveGone;
+// Whether a portable copy's drive has gone since the program started
+// (DriveGone set the first time it is found). The first call takes the
+// drive: the program makes it at its start. The timers that write (safe
+// copies, backups) ask it first, so that none asks about a file on a gone
+// drive before the program ends.
+bool PortableDriveGone();
 
 // Display.
 // The path (or, unless the option to show full paths is on, its file name)

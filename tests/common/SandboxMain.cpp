@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
     // in the user's real runtime folder.
     const std::string runtime = MakeFreshFolder();
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // What the start-up makes before the first test's sandbox goes there
+    // too: the program's options holder, made now, keeps its data folder
+    // there, so no test writes the user's own files.
+    setenv("QRV_PLATFORM_ROOT", runtime.c_str(), 1);
     qrv::InitTextLayer();
     // The services the lower layers ask of the upper ones, as the program
     // sets them.
