@@ -119,8 +119,7 @@ TEST_F(TFilePreviewPanelTest, TheReadablePreviewShowsTheTextAtThePanelsWidthAndL
 TEST_F(TFilePreviewPanelTest, TheReadablePreviewFitsWidePicturesAndFollowsDesktopLinks) {
     Options.Internal.OpenDlgPreview = 1;
     const auto pictureRtf = [](const std::string& png, int widthPixels, int heightPixels) {
-        std::ifstream in(png, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = ReadWholeFile(png);
         std::string hex;
         for (unsigned char c : bytes) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
         return "{\\rtf1\\ansi {\\pict\\pngblip\\picw" + std::to_string(widthPixels) + "\\pich" +

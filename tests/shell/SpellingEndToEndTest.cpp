@@ -278,20 +278,13 @@ TEST_F(TProgramFixture, AUserDictionaryThatDoesNotLoadIsAskedAboutAndNoDropsIt) 
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string folder = GetAppFolder(5);
     std::filesystem::create_directories(folder);
-    const auto write = [](const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    };
-    const auto read = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
     // A file that starts as a packed lexicon and breaks off.
     const std::string damaged = std::string("\x02\x4C\xE5\xBF", 4) + std::string(40, '\x7F');
-    write(folder + "Broken.tlx", damaged);
+    WriteWholeFile(folder + "Broken.tlx", damaged);
     // Both English spellcheckers list it, whichever checks.
     const std::vector<std::string> parts = {folder + "English (United States).qsu",
                                             folder + "American English word list.qsu"};
-    for (const std::string& part : parts) write(part, "[Editable Lexicons]\r\nCount=1\r\nLexicon1=Broken.tlx\r\n");
+    for (const std::string& part : parts) WriteWholeFile(part, "[Editable Lexicons]\r\nCount=1\r\nLexicon1=Broken.tlx\r\n");
     const std::string file = TextFile("checked.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 "
                                                      "Some text to check.\\par}");
     pid_t running = -1;
@@ -313,10 +306,10 @@ TEST_F(TProgramFixture, AUserDictionaryThatDoesNotLoadIsAskedAboutAndNoDropsIt) 
     ASSERT_EQ(WaitFor(running, 60s), 0);
     int dropped = 0;
     for (const std::string& part : parts) {
-        if (read(part).find("Broken.tlx") == std::string::npos) ++dropped;
+        if (ReadWholeFile(part).find("Broken.tlx") == std::string::npos) ++dropped;
     }
     EXPECT_EQ(dropped, asked) << "a spellchecker answered No still lists the dictionary";
-    EXPECT_EQ(read(folder + "Broken.tlx"), damaged) << "the file itself stays";
+    EXPECT_EQ(ReadWholeFile(folder + "Broken.tlx"), damaged) << "the file itself stays";
 }
 
 }  // namespace

@@ -176,8 +176,7 @@ TEST_F(TProgramFixture, AnArrowBulletAndABorderLineTypedBecomeAListItemAndATable
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Levels[0].LevelText, u"\uF0D8");
     // The only font the typing did not have is the arrow's.
-    std::ifstream saved(file, std::ios::binary);
-    const std::string rtf((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    const std::string rtf = ReadWholeFile(file);
     EXPECT_NE(rtf.find("Wingdings"), std::string::npos) << "the arrow is not in the dingbat font";
     // A table of two columns ending at the default stops the tabs reached
     // (720 and 2160 twips), the typing in its first cell.
