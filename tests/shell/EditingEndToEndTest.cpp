@@ -301,7 +301,7 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
     Xdo("key --delay 60 Escape Return");
     Xdo("type --delay 60 \"Second one follows\"");
     Xdo("key --delay 60 Escape Return");
-    Xdo("type --delay 60 \"Third and caf\xC3\xA9\"");
+    TypeText("Third and caf\xC3\xA9", 60);
     Xdo("key --delay 60 F12");
     const std::string dialog = WaitForWindow("Save Document As");
     ASSERT_FALSE(dialog.empty()) << "F12 did not open the Save As dialog";
@@ -375,13 +375,11 @@ TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
     const std::string file = TextFile("script.rtf", "{\\rtf1\\ansi\\par}");
     pid_t running = -1;
     ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    // Cyrillic, which the program's 8-bit code page lacks. xdotool maps a
-    // spare key code for each letter outside the keyboard map, so the
-    // letters go slowly: a program slow to read the new map would miss one.
-    Xdo("type --delay 150 \"\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82\"");
+    // Cyrillic, which the program's 8-bit code page lacks.
+    TypeText("\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82", 60);
     Xdo("key --delay 60 ctrl+Home ctrl+f");
     ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
-    Xdo("type --delay 150 \"\xD0\xBA\xD0\xBE\xD1\x82\"");
+    TypeText("\xD0\xBA\xD0\xBE\xD1\x82", 60);
     Xdo("key --delay 60 Return Escape");
     EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
     Xdo("type --delay 60 X");

@@ -88,6 +88,74 @@ inline xcb_connection_t* DisplayLink() {
     return link;
 }
 
+// The code points of UTF-8 text.
+inline std::vector<char32_t> CodePoints(const std::string& text) {
+    std::vector<char32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && i + k < text.size(); ++k) point = (point << 6) | (text[i + k] & 0x3F);
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+// Types UTF-8 text as a keyboard that has its letters would. Characters
+// outside the display's keyboard map are first put on spare key codes for
+// good, then pressed by name: xdotool's own way, a key code lent for one
+// press and taken back at once, loses letters when the program reads the
+// press only after the map was put back (a loaded machine).
+inline void TypeText(const std::string& text, int delay) {
+    std::vector<uint32_t> missing;
+    for (const char32_t point : CodePoints(text))
+        if (point >= 0x80) {
+            const uint32_t keysym = point < 0x100 ? point : (point | 0x01000000);
+            if (std::find(missing.begin(), missing.end(), keysym) == missing.end()) missing.push_back(keysym);
+        }
+    if (xcb_connection_t* c = DisplayLink(); c != nullptr && !missing.empty()) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const xcb_keycode_t first = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, uint8_t(count)), nullptr);
+        if (map != nullptr) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            const int width = map->keysyms_per_keycode;
+            const auto mapped = [&](uint32_t keysym) {
+                return std::find(syms, syms + count * width, keysym) != syms + count * width;
+            };
+            std::erase_if(missing, mapped);
+            for (int code = count - 1; code >= 0 && !missing.empty(); --code) {
+                if (std::any_of(syms + code * width, syms + (code + 1) * width, [](xcb_keysym_t s) { return s != 0; }))
+                    continue;
+                std::vector<xcb_keysym_t> row(width, missing.back());
+                xcb_change_keyboard_mapping(c, 1, xcb_keycode_t(first + code), uint8_t(width), row.data());
+                missing.pop_back();
+            }
+            std::free(map);
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        }
+    }
+    std::string ascii;
+    const auto flush = [&] {
+        if (!ascii.empty()) Xdo("type --delay " + std::to_string(delay) + " '" + ascii + "'");
+        ascii.clear();
+    };
+    for (const char32_t point : CodePoints(text)) {
+        if (point < 0x80 && point != '\'') {
+            ascii += char(point);
+            continue;
+        }
+        flush();
+        char name[16];
+        std::snprintf(name, sizeof(name), point == '\'' ? "apostrophe" : "U%04X", unsigned(point));
+        Xdo("key --delay " + std::to_string(delay) + " " + name);
+    }
+    flush();
+}
+
 // The window's title: its UTF-8 name, else its plain name.
 inline std::string WindowTitle(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netName, xcb_atom_t utf8) {
     for (const auto& [atom, type] : {std::pair{netName, utf8}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)}}) {

@@ -72,7 +72,7 @@ TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocume
     // sentence selected and made bold; saved; closed.
     Xdo("mousemove --window " + window + " 400 300 click 1");
     Xdo("key --delay 120 ctrl+Home");
-    Xdo("type --delay 120 \"Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu \xF0\x9F\x98\x80 na\xC3\xAFve w\xC3\xB6rd\"");
+    TypeText("Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu \xF0\x9F\x98\x80 na\xC3\xAFve w\xC3\xB6rd", 120);
     Xdo("key --delay 120 Return Left shift+ctrl+Left ctrl+b");
     EXPECT_TRUE(SaveWithCtrlS(copy)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
