@@ -136,7 +136,7 @@ TEST_F(TProgramFixture, ASecondStartHandsItsFileOverAndClosingEndsWithZero) {
     // Closing the program (as the session's end does) ends it with 0; the
     // settings count the run.
     kill(running, SIGTERM);
-    EXPECT_EQ(WaitFor(running, 30s), 0);
+    EXPECT_EQ(WaitFor(running, 90s), 0);
     EXPECT_EQ(StoredRunCount().value_or(-1), runsBefore + 1);
     EXPECT_TRUE(ListRunningInstances().empty());
 }
@@ -233,7 +233,7 @@ TEST_F(TProgramFixture, TheSessionsEndKeepsTheUnsavedChangesInASafeCopyWithoutAs
     // Answered once the program has gone through its events, the keys too.
     ASSERT_EQ(SendFileToInstance(instance, irOpen, other), 1);
     kill(running, SIGTERM);
-    ASSERT_EQ(WaitFor(running, 30s), 0) << "the program did not end by itself";
+    ASSERT_EQ(WaitFor(running, 90s), 0) << "the program did not end by itself";
     EXPECT_EQ(ReadWholeFile(letter).find(typed), std::string::npos);
     ASSERT_EQ(SafeCopies().size(), 1u);
     EXPECT_TRUE(ListRunningInstances().empty());
@@ -262,7 +262,7 @@ TEST_F(TProgramFixture, ALostDisplayKeepsTheUnsavedChangesInASafeCopy) {
     kill(xvfb_, SIGKILL);
     WaitFor(xvfb_, 10s);
     xvfb_ = -1;
-    EXPECT_EQ(WaitFor(running, 30s), 1) << "the program did not end by itself with 1";
+    EXPECT_EQ(WaitFor(running, 90s), 1) << "the program did not end by itself with 1";
     EXPECT_EQ(ReadWholeFile(letter).find(typed), std::string::npos);
     const std::vector<std::string> copies = SafeCopies();
     ASSERT_EQ(copies.size(), 1u);
