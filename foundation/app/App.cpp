@@ -524,3 +524,5 @@ void TApp::FormFocused(TForm* form) {
 }
 
 void TApp::MainFormClosed() { PostQuitMessage(0); }
+
+HWND TApp::MainWindowHandle() { return MainForm != nullptr && MainForm->HandleAllocated() ? MainForm->Handle() : 0; }

@@ -140,6 +140,7 @@ private:
     void FormFocused(TForm* form) override;
     void FormVisibilityChanged() override { UpdateVisible(); }
     bool IsMainForm(const TForm* form) override { return form != nullptr && form == MainForm; }
+    HWND MainWindowHandle() override;
     void MainFormClosed() override;
     bool Terminating() const override { return Terminated; }
     void DispatchAppMessage(TMessage& message);

@@ -22,6 +22,8 @@ public:
     // A form was shown or hidden.
     virtual void FormVisibilityChanged() = 0;
     virtual bool IsMainForm(const TForm* form) = 0;
+    // The main form's window once it has one, else 0.
+    virtual HWND MainWindowHandle() = 0;
     // Closing the main form ends the program's message loop.
     virtual void MainFormClosed() = 0;
     virtual void HintMouseMessage(TControl* control, const TMessage& message) = 0;

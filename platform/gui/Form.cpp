@@ -101,6 +101,7 @@ int TForm::ShowModal() {
         return true;
     });
     HWND previous = GetActiveWindow();
+    TApplicationLink* link = ApplicationLink();
     // A control the form's set-up gave the focus keeps it; otherwise the
     // first tab stop of a dialog takes it.
     HWND wanted = GetFocus();
@@ -108,11 +109,17 @@ int TForm::ShowModal() {
     for (HWND w = wanted; w != 0 && w != self && !own; w = GetParent(w)) own = GetParent(w) == self;
     modal_ = true;
     Show();
+    // Opened while no window of the program is active (a start-up
+    // question), kept above the main window: the main window shown while
+    // the question waits would otherwise cover it. A form opened from an
+    // active window shows over it as the desktop activates it.
+    if ((previous == 0 || previous == self || !IsWindowVisible(previous)) && link != nullptr &&
+        link->MainWindowHandle() != 0 && link->MainWindowHandle() != self)
+        KeepWindowAbove(self, link->MainWindowHandle());
     SetFocus();
     if (own && IsWindowVisible(wanted) && IsWindowEnabled(wanted)) ::SetFocus(wanted);
     else if (DialogNavigation)
         if (TWinControl* first = NextTabControl(*this, nullptr, true)) first->SetFocus();
-    TApplicationLink* link = ApplicationLink();
     RunNextModalFormAction(self);
     if (HasModalAnswer() || qrv::gui::TestMode()) {
         // An answer the test's action already gave by driving the form

@@ -43,12 +43,6 @@ std::vector<TGrab>& Grabs() {
     return grabs;
 }
 
-xcb_connection_t* Connection() {
-    EnsureApplication();
-    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
-}
-
 xcb_window_t RootWindow(xcb_connection_t* connection) {
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     return screens.rem > 0 ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
@@ -157,7 +151,7 @@ bool RegisterHotKey(HWND wnd, int id, UINT modifiers, UINT virtualKey) {
             return g.Wnd == wnd && g.Id == id;
         }))
         return false;
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = DisplayConnection();
     if (connection == nullptr) return false;
     const std::uint32_t symbol = KeySymOf(virtualKey);
     const xcb_keycode_t code = symbol == 0 ? 0 : KeyCodeOf(connection, symbol);
@@ -195,6 +189,6 @@ bool UnregisterHotKey(HWND wnd, int id) {
     const bool shared = std::any_of(grabs.begin(), grabs.end(), [&](const TGrab& g) {
         return g.Code == grab.Code && g.State == grab.State;
     });
-    if (xcb_connection_t* connection = Connection(); connection != nullptr && !shared) Ungrab(connection, grab);
+    if (xcb_connection_t* connection = DisplayConnection(); connection != nullptr && !shared) Ungrab(connection, grab);
     return true;
 }

@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -278,6 +281,28 @@ void SyncNativeStacking(WindowObj& w, HWND inFront) {
     const WindowObj* front = inFront != 0 ? FindWindowObj(inFront) : nullptr;
     if (front != nullptr && front->widget != nullptr) widget->stackUnder(WidgetOf(*front));
     else widget->raise();
+}
+
+xcb_connection_t* DisplayConnection() {
+    EnsureApplication();
+    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 == nullptr ? nullptr : x11->connection();
+}
+
+void SyncNativeTransient(WindowObj& w, HWND below) {
+    SurfaceWidget* widget = WidgetOf(w);
+    const WindowObj* o = FindWindowObj(below);
+    if (widget == nullptr || w.parent != 0 || o == nullptr || o == &w || o->parent != 0 || o->widget == nullptr)
+        return;
+    xcb_connection_t* c = DisplayConnection();
+    if (c == nullptr) return;
+    // The window manager keeps a window marked transient for another above
+    // it (and treats it as a dialog). Set once the window is shown: the
+    // toolkit clears the mark of a plain window when it shows it.
+    const xcb_window_t window = static_cast<xcb_window_t>(widget->winId());
+    const xcb_window_t owner = static_cast<xcb_window_t>(WidgetOf(*o)->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+    xcb_flush(c);
 }
 
 void ActivateNative(WindowObj& w) {

@@ -17,6 +17,7 @@
 
 class QImage;
 class QPainter;
+struct xcb_connection_t;
 
 namespace qrv::gui {
 
@@ -214,6 +215,12 @@ void SyncNativeTopMost(WindowObj& w);
 // A child window's widget goes right behind the sibling in front of it
 // (0: in front of all its siblings).
 void SyncNativeStacking(WindowObj& w, HWND inFront);
+// Tells the desktop's window manager to keep a top-level window above
+// another one, as a dialog above the window it belongs to.
+void SyncNativeTransient(WindowObj& w, HWND below);
+// The toolkit's connection to the X display; null on another platform
+// (the off-screen one of the tests).
+xcb_connection_t* DisplayConnection();
 // Asks the desktop to give the keyboard to a shown top-level window.
 void ActivateNative(WindowObj& w);
 void RefreshNative(WindowObj& w);

@@ -918,6 +918,10 @@ void SetWindowOwner(HWND wnd, HWND owner) {
     if (WindowObj* w = FindWindowObj(wnd); w && w->parent == 0) w->owner = owner;
 }
 
+void KeepWindowAbove(HWND wnd, HWND below) {
+    if (WindowObj* w = FindWindowObj(wnd); w && w->parent == 0) SyncNativeTransient(*w, below);
+}
+
 void EnumWindows(const std::function<bool(HWND)>& func) {
     std::vector<HWND> list = G().topLevel;
     for (HWND h : list)

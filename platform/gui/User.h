@@ -93,6 +93,10 @@ bool SetWindowText(HWND wnd, const AnsiString& text);
 AnsiString GetWindowText(HWND wnd);
 // Owner of a top-level window (popups owned by the application window).
 void SetWindowOwner(HWND wnd, HWND owner);
+// Keeps a top-level window above another on the desktop, as a modal form
+// stays above the window it was opened from (0: above all the program's
+// windows), whatever the desktop shows or raises after it.
+void KeepWindowAbove(HWND wnd, HWND below);
 // Calls the function for the top-level windows in z-order (topmost first)
 // until it returns false.
 void EnumWindows(const std::function<bool(HWND)>& func);

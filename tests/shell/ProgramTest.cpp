@@ -245,6 +245,79 @@ TEST_F(TProgramFixture, TheSessionsEndKeepsTheUnsavedChangesInASafeCopyWithoutAs
     EXPECT_TRUE(SafeCopies().empty());
 }
 
+// The windows the desktop's window manager stacks, bottom first.
+std::vector<std::string> StackedWindows() {
+    std::vector<std::string> stacked;
+    xcb_connection_t* c = DisplayLink();
+    if (c == nullptr) return stacked;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, InternAtom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (reply == nullptr) return stacked;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    for (int k = 0; k < xcb_get_property_value_length(reply) / 4; ++k) stacked.push_back(std::to_string(ids[k]));
+    std::free(reply);
+    return stacked;
+}
+
+// Under a window manager, the start-up question about safe copies stays
+// above the main window that shows while it waits: the person sees it,
+// clicks it and answers it with a key. (The main window covered it, and
+// nothing showed what the program waited for.)
+TEST_F(TProgramFixture, TheStartUpQuestionStaysAboveTheMainWindowThatShowsWhileItWaits) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    const std::string letter = TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}");
+    const pid_t first = Spawn({ZqvPath(), letter});
+    const AnsiString instance = WaitForInstance();
+    ASSERT_FALSE(instance.empty()) << "the program did not start";
+    TypeIntoTheProgram("Typed before the end");
+    // Answered once the program has gone through its events, the keys too.
+    ASSERT_EQ(SendFileToInstance(instance, irOpen, TextFile("other.txt", "Untouched")), 1);
+    kill(first, SIGTERM);
+    ASSERT_EQ(WaitFor(first, 90s), 0);
+    ASSERT_EQ(SafeCopies().size(), 1u);
+
+    const pid_t manager = Spawn({"/usr/bin/openbox"});
+    ASSERT_TRUE(WaitUntil([] {
+        xcb_connection_t* c = DisplayLink();
+        if (c == nullptr) return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, InternAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        const bool managed = reply != nullptr && xcb_get_property_value_length(reply) == 4;
+        std::free(reply);
+        return managed;
+    })) << "the window manager did not start";
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath()});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string question = WaitForWindow("^Confirm$");
+    ASSERT_FALSE(question.empty()) << "no question about the safe copy";
+    const std::string main = WaitForWindow("^Quorvane Word Processor$");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const auto above = [&] {
+        const std::vector<std::string> stacked = StackedWindows();
+        const auto q = std::find(stacked.begin(), stacked.end(), question);
+        const auto m = std::find(stacked.begin(), stacked.end(), main);
+        return q != stacked.end() && m != stacked.end() && q > m;
+    };
+    // The main window shows while the question waits: give it its time.
+    EXPECT_TRUE(WaitUntil(above, 30s)) << "the question is not above the main window";
+    Xdo("mousemove --window " + question + " 20 20 click 1");
+    EXPECT_TRUE(WaitUntil([&] { return Xdo("getwindowfocus") == question + "\n"; }, 30s));
+    EXPECT_TRUE(above());
+    Xdo("key n");
+    EXPECT_TRUE(WaitForWindowGone(question)) << "the key did not reach the question";
+    // The keyboard goes back to the main window, which Alt+F4 closes.
+    EXPECT_TRUE(WaitUntil([&] { return Xdo("getwindowfocus") == main + "\n"; }, 30s));
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    kill(manager, SIGTERM);
+    WaitFor(manager, 30s);
+}
+
 // The display goes away (the X server dies) while a document has unsaved
 // changes: the program ends with 1 instead of crashing in its teardown,
 // the file as it was, the changes in a safe copy like the session's end

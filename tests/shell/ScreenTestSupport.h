@@ -99,11 +99,6 @@ inline bool WaitForDocumentWindow(const std::string& main) {
     return WaitForScreen([&](const QImage& screen) { return DocumentCaptionY(screen, WindowGeometry(main)) >= 0; });
 }
 
-// Starts the program on the file as a person runs it, in the given language
-// (the user's locale): its dialogs take the person's keys, not the test
-// mode's queued answers. Waits until the document shows, then focuses the
-// main window and clicks into the text, so that the document takes the
-// keys; the main window's id, empty when the document does not show.
 // An integer of the program's settings in the user's store (a section
 // below the program's key), absent when not stored.
 inline std::optional<Integer> StoredInteger(const char* section, const char* name) {
@@ -112,6 +107,11 @@ inline std::optional<Integer> StoredInteger(const char* section, const char* nam
     return reg.ReadInteger(name);
 }
 
+// Starts the program on the file as a person runs it, in the given language
+// (the user's locale): its dialogs take the person's keys, not the test
+// mode's queued answers. Waits until the document shows, then focuses the
+// main window and clicks into the text, so that the document takes the
+// keys; the main window's id, empty when the document does not show.
 inline std::string StartProgramOnKeys(const std::string& file, pid_t& running, const char* language = "1033") {
     unsetenv("QRV_TEST_MODE");
     setenv("QRV_USER_LANGID", language, 1);
