@@ -35,7 +35,6 @@ using namespace qrv::test;
 
 namespace {
 
-constexpr Integer cmFind = 3640;
 constexpr Integer cmReplace = 3641;
 
 void Pump() {
