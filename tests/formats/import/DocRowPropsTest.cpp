@@ -87,8 +87,6 @@ std::vector<Integer> Rights(const TRowRecord& r) {
 
 const std::array<LongWord, 4> NoBorders = {0, 0, 0, 0};
 
-}  // namespace
-
 TEST(DocRowProps, RowDefinitionGivesEdgesBordersMergesAndAlignment) {
     const TRowRecord r =
         TRowSprms()
@@ -276,8 +274,6 @@ TEST(DocRowProps, DamagedOperandsReadOnlyWhatTheyHold) {
     EXPECT_EQ(r.Cells[2].Right, UnsetCellEdge);
 }
 
-namespace {
-
 class DocRowRoundTrip : public testing::Test {
 protected:
     void SetUp() override { TabManager = &tabs_; }
@@ -285,8 +281,6 @@ protected:
     TTabManager tabs_;
     TSaveDoc d;
 };
-
-}  // namespace
 
 // A table written by the DOC writer reads back with its cell borders,
 // shading, merges, paddings, height, keep flag and alignment.
@@ -344,3 +338,5 @@ TEST_F(DocRowRoundTrip, TableReadsBackWithItsRowRecord) {
         EXPECT_FALSE(r.Cells[1].Merged);
     }
 }
+
+}  // namespace
