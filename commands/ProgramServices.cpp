@@ -12,6 +12,7 @@
 #include "document/layout/PrintCommands.h"
 #include "document/model/Document.h"
 #include "document/model/selection/SelectionCopy.h"
+#include "find/FindServices.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/text/LangManager.h"
@@ -32,6 +33,17 @@ void InstallProgramServices() {
     GetLangManager().HasSpellchecker = [](Cardinal lang) {
         return lang <= 0xFFFF && GetSpellcheckManager().HasSpellchecker(static_cast<LANGID>(lang));
     };
+    TFindServices& find = FindServices();
+    find.TargetDoc = [] { return GetCommandTargetDoc(); };
+    find.MarkSearching = [](bool running) {
+        if (running) {
+            GetCommandManager().State |= TCommandManager::sbSearching;
+        } else {
+            GetCommandManager().State &= ~TCommandManager::sbSearching;
+        }
+    };
+    find.Browsing = [] { return (GetCommandManager().State & TCommandManager::sbBrowsing) != 0; };
+    find.ShowDialog = &ShowFindReplaceDialog;
     TCommandServices& commands = CommandServices();
     commands.TargetDoc = [] { return GetCommandTargetDoc(); };
     commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };
