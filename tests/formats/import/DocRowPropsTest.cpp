@@ -45,15 +45,6 @@ private:
     std::vector<TItem> items_;
 };
 
-void Put16(std::vector<Byte>& out, Integer v) {
-    out.push_back(Byte(v & 0xFF));
-    out.push_back(Byte((v >> 8) & 0xFF));
-}
-void Put32(std::vector<Byte>& out, LongWord v) {
-    Put16(out, Integer(v & 0xFFFF));
-    Put16(out, Integer(v >> 16));
-}
-
 // A Word 97 border: eighths of a point, type, colour number.
 LongWord Brc80(Integer eighths, Integer type, Integer ico) { return LongWord(eighths) | LongWord(type) << 8 | LongWord(ico) << 16; }
 
