@@ -2,6 +2,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/DialogPictureBar.h"
 #include "commands/toolbars/PersonalizeForm.h"
 #include "commands/toolbars/ToolbarImages.h"
@@ -47,6 +48,8 @@ void InstallProgramServices() {
     TCommandServices& commands = CommandServices();
     commands.TargetDoc = [] { return GetCommandTargetDoc(); };
     commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };
+    commands.RequestUIUpdate = [] { RequestCommandUIUpdate(); };
+    commands.MarkRecentChanged = [] { GetCommandManager().State |= TCommandManager::sbRecentChanged; };
     commands.HotKeyText = [](Integer id) { return GetCommandManager().GetHotKeyText(id); };
     commands.RegisterListPreviewSource = [](const TListPreviewSource& source) {
         if (TMainForm* main = GetMainForm()) main->RegisterListPreviewSource(source);

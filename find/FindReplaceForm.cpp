@@ -87,7 +87,7 @@ TDocPosition PositionBefore(const TDoc& doc, const TDocPosition& pos) {
 bool TFindReplaceForm::Backward() const { return (FindTextFlags & foBackward) != 0; }
 
 bool TFindReplaceForm::Browsing() const {
-    return BrowsingByFind();
+    return SearchRunsForBrowsing();
 }
 
 void TFindReplaceForm::LoadSettings(const TFindReplaceOptions& options) {

@@ -15,7 +15,7 @@ void MarkSearching(bool running) {
     if (services.MarkSearching) services.MarkSearching(running);
 }
 
-bool BrowsingByFind() {
+bool SearchRunsForBrowsing() {
     const TFindServices& services = FindServices();
     return services.Browsing && services.Browsing();
 }

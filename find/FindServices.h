@@ -17,7 +17,8 @@ struct TFindServices {
     // Marks a search as running (true) or over in the command manager's
     // state, which disables the commands that must not run meanwhile.
     std::function<void(bool running)> MarkSearching;
-    // Whether the search runs for the browse buttons (browsing by "Find").
+    // Whether the search runs for the browse buttons (browsing by "Find" or
+    // by another kind of object a search finds).
     std::function<bool()> Browsing;
     // The Find/Replace dialog on its Find (0) or Replace (1) page.
     std::function<void(Byte page)> ShowDialog;
@@ -29,5 +30,5 @@ TFindServices& FindServices();
 // while its service is unset.
 TDoc* FindTargetDoc();
 void MarkSearching(bool running);
-bool BrowsingByFind();
+bool SearchRunsForBrowsing();
 void ShowFindDialog(Byte page);
