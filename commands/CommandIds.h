@@ -16,11 +16,13 @@ constexpr Integer cmSave = 180;
 constexpr Integer cmSaveAs = 200;
 constexpr Integer cmSaveAll = 220;
 constexpr Integer cmSaveAsWebPage = 230;
+constexpr Integer cmPageSettings = 260;
 constexpr Integer cmPrint = 280;
 constexpr Integer cmPrintPreview = 290;
 constexpr Integer cmClosePrintPreview = 291;
 constexpr Integer cmRemoveObsoleteRecent = 340;
 constexpr Integer cmRemoveAllRecent = 343;
+constexpr Integer cmClearClipboardHistory = 355;
 constexpr Integer cmExit = 360;
 constexpr Integer cmFormatBrush = 702;
 constexpr Integer cmEnvelopes = 1200;
@@ -28,6 +30,12 @@ constexpr Integer cmRecentDocsHead = 1300;
 constexpr Integer cmSaveProject = 1313;
 constexpr Integer cmCloseProject = 1315;
 constexpr Integer cmCloseProjectKeepDocs = 1316;
+
+// Edit and browse commands.
+constexpr Integer cmBackspace = 3220;
+constexpr Integer cmFind = 3640;
+constexpr Integer cmBrowsePrevious = 4225;
+constexpr Integer cmBrowseNext = 4226;
 
 // Picture commands.
 constexpr Integer cmSavePictureAs = 3700;
@@ -81,6 +89,13 @@ constexpr Integer cmFontColor = 12520;
 constexpr Integer cmClearRecentLanguages = 12600;
 // Run by the Format Brush mouse tool once the mouse has selected.
 constexpr Integer cmApplyFormatBrush = 15550;
+
+// Table commands.
+constexpr Integer cmSplitTable = 16112;
+constexpr Integer cmDeleteCells = 16150;
+
+// Whether the id lies in the range from first to last, both included.
+constexpr bool IdInRange(Integer id, Integer first, Integer last) { return id >= first && id <= last; }
 
 // Ids of bar and menu elements that are not commands.
 constexpr Integer cmToolbarSeparator = 150100;

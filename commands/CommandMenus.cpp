@@ -48,19 +48,17 @@ constexpr Integer FavoritesFolderTag = 1;
 // The width recent documents are shortened to, in pixels.
 constexpr Integer MenuPathWidth = 300;
 
-bool In(Integer id, Integer first, Integer last) {
-    return id >= first && id <= last;
-}
-
 // The toggle and radio commands whose items show a check mark.
 bool IsCheckCommand(Integer id) {
     static constexpr Integer Single[] = {290, 291, 825, 828, 875, 3485, 3486, 3675, 4534, 4535, 5315, 5316, 6000,
                                          6020, 6131, 6132, 6400, 6500, 6505, 6506, 6510, 7000, 7200, 7300, 7340,
                                          8110, 8120, 8125, 15088, 15095, 15096, 16100};
     if (std::find(std::begin(Single), std::end(Single), id) != std::end(Single)) return true;
-    return In(id, 700, 706) || In(id, 3670, 3672) || In(id, 5801, 5803) || In(id, 6070, 6072) || In(id, 6075, 6079) ||
-           In(id, 6120, 6125) || In(id, 6170, 6190) || In(id, 6470, 6495) || In(id, 6520, 6528) ||
-           In(id, 6560, 6564) || In(id, 8100, 8102) || In(id, 8129, 8132) || In(id, 9320, 9322);
+    return IdInRange(id, 700, 706) || IdInRange(id, 3670, 3672) || IdInRange(id, 5801, 5803) ||
+           IdInRange(id, 6070, 6072) || IdInRange(id, 6075, 6079) || IdInRange(id, 6120, 6125) ||
+           IdInRange(id, 6170, 6190) || IdInRange(id, 6470, 6495) || IdInRange(id, 6520, 6528) ||
+           IdInRange(id, 6560, 6564) || IdInRange(id, 8100, 8102) || IdInRange(id, 8129, 8132) ||
+           IdInRange(id, 9320, 9322);
 }
 
 // The bar commands whose main-menu items show the bar's state; in popups
@@ -285,7 +283,8 @@ void TCommandManager::BindItems(TMenuItem& level, bool popup) {
         if (!item.OnClick)
             item.OnClick = [popup](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, popup); };
         item.Caption = CutAtTab(item.Caption);
-        if (!In(item.Tag, FirstWindowItem, LastWindowItem)) item.Caption = WithHotKey(*this, item.Caption, item.Tag);
+        if (!IdInRange(item.Tag, FirstWindowItem, LastWindowItem))
+            item.Caption = WithHotKey(*this, item.Caption, item.Tag);
     }
 }
 
@@ -441,8 +440,9 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
             break;
         }
         default:
-            if (In(id, 3381, 3384) || In(id, 15050, 15057) || id == 15089 || id == 6133) item.Visible = item.Enabled;
-            if (In(id, 15097, 15105) || In(id, 16120, 16128)) item.Caption = PlaceCaption(id);
+            if (IdInRange(id, 3381, 3384) || IdInRange(id, 15050, 15057) || id == 15089 || id == 6133)
+                item.Visible = item.Enabled;
+            if (IdInRange(id, 15097, 15105) || IdInRange(id, 16120, 16128)) item.Caption = PlaceCaption(id);
             break;
     }
 }

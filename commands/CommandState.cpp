@@ -149,11 +149,10 @@ constexpr const char* ReasonTexts[TCommandManager::DisabledReasonCount] = {
 };
 
 // The browse object "page".
-constexpr Byte BrowsePage = 4;
+constexpr Byte PageBrowseObject = 4;
 
-bool In(Integer id, Integer first, Integer last) {
-    return id >= first && id <= last;
-}
+// The range test of the tables below, by a short name.
+constexpr auto In = IdInRange;
 
 template <std::size_t N>
 bool OneOf(Integer id, const Integer (&ids)[N]) {
@@ -445,7 +444,7 @@ bool TEnabledTest::Edit(Integer id) {
                             !SelectionHoldsCode(ccSectionBreak),
                         18);
         case 4225:
-        case 4226: return !(Options.Internal.NavObjType == BrowsePage && doc_->ViewMode != vmPrintLayout);
+        case 4226: return !(Options.Internal.NavObjType == PageBrowseObject && doc_->ViewMode != vmPrintLayout);
         case 4510:
         case 4511: return NoHeaderFooter() && NoObjects() && Need(doc_->BookmarkNames.Count() > 0, 64);
         case 4530:
@@ -713,9 +712,6 @@ Byte ZoomCheckState(Integer id, const TDoc& doc) {
     if (id <= 6173) return Checked(doc.ZoomMode == id - 6169);
     return Checked(id == 6174 && doc.ZoomMode == zmPercent && doc.ZoomPercent == 100);
 }
-
-// View option: the white space between pages is hidden.
-constexpr Word HideWhiteSpaceFlag = 0x0008;
 
 // The view bars the document shows (print preview keeps its own).
 const TViewBars& CurrentViewBars(const TDoc* doc) {

@@ -2,6 +2,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/DialogPictureBar.h"
 #include "commands/toolbars/PersonalizeForm.h"
 #include "commands/toolbars/ToolbarImages.h"
@@ -12,6 +13,7 @@
 #include "document/layout/PrintCommands.h"
 #include "document/model/Document.h"
 #include "document/model/selection/SelectionCopy.h"
+#include "find/FindServices.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/text/LangManager.h"
@@ -32,9 +34,22 @@ void InstallProgramServices() {
     GetLangManager().HasSpellchecker = [](Cardinal lang) {
         return lang <= 0xFFFF && GetSpellcheckManager().HasSpellchecker(static_cast<LANGID>(lang));
     };
+    TFindServices& find = FindServices();
+    find.TargetDoc = [] { return GetCommandTargetDoc(); };
+    find.MarkSearching = [](bool running) {
+        if (running) {
+            GetCommandManager().State |= TCommandManager::sbSearching;
+        } else {
+            GetCommandManager().State &= ~TCommandManager::sbSearching;
+        }
+    };
+    find.Browsing = [] { return (GetCommandManager().State & TCommandManager::sbBrowsing) != 0; };
+    find.ShowDialog = &ShowFindReplaceDialog;
     TCommandServices& commands = CommandServices();
     commands.TargetDoc = [] { return GetCommandTargetDoc(); };
     commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };
+    commands.RequestUIUpdate = [] { RequestCommandUIUpdate(); };
+    commands.MarkRecentChanged = [] { GetCommandManager().State |= TCommandManager::sbRecentChanged; };
     commands.HotKeyText = [](Integer id) { return GetCommandManager().GetHotKeyText(id); };
     commands.RegisterListPreviewSource = [](const TListPreviewSource& source) {
         if (TMainForm* main = GetMainForm()) main->RegisterListPreviewSource(source);

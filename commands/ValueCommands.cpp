@@ -26,7 +26,6 @@ namespace {
 
 constexpr Byte ApplyStyleKind = 7;
 constexpr Byte MissingStyleQuestion = 9;
-constexpr Word ResultYes = 6;
 constexpr Byte OutlineLevelKind = 5;
 
 Integer ClampZoom(Integer percent) {
@@ -97,7 +96,7 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
     if (index < 0) index = doc.Styles->IndexOfName(name);
     if (index < 0) {
         const AnsiString question = Format(OptionalMessageTable[MissingStyleQuestion].Text, name);
-        if (ShowOptionalMessageDlg(question, mtConfirmation, MissingStyleQuestion) != ResultYes) return;
+        if (ShowOptionalMessageDlg(question, mtConfirmation, MissingStyleQuestion) != mrYes) return;
         info->NewStyles = std::make_unique<TStyleList>(&doc);
         info->NewStyles->Assign(*doc.Styles);
         auto style = std::make_unique<TStyle>(info->NewStyles.get());

@@ -15,6 +15,16 @@ void ExecuteCommand(Integer id) {
     if (services.Execute) services.Execute(id);
 }
 
+void RefreshCommandUI() {
+    const TCommandServices& services = CommandServices();
+    if (services.RequestUIUpdate) services.RequestUIUpdate();
+}
+
+void MarkRecentChanged() {
+    const TCommandServices& services = CommandServices();
+    if (services.MarkRecentChanged) services.MarkRecentChanged();
+}
+
 AnsiString CommandHotKeyText(Integer id) {
     const TCommandServices& services = CommandServices();
     return services.HotKeyText ? services.HotKeyText(id) : AnsiString();

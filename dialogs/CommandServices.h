@@ -28,6 +28,12 @@ struct TCommandServices {
     std::function<TDoc*()> TargetDoc;
     // Runs the command against the target document.
     std::function<void(Integer id)> Execute;
+    // The menus, bars and status bar refresh at the main window's next
+    // idle pass.
+    std::function<void()> RequestUIUpdate;
+    // The recent-file lists changed: the menus that show them are built
+    // again at the next refresh.
+    std::function<void()> MarkRecentChanged;
     // The text of the command's first hot key, empty when it has none.
     std::function<AnsiString(Integer id)> HotKeyText;
     // Draws (true) or erases the active document's caret as an inverted
@@ -54,6 +60,8 @@ TCommandServices& CommandServices();
 // text) while its service is unset.
 TDoc* CommandTargetDoc();
 void ExecuteCommand(Integer id);
+void RefreshCommandUI();
+void MarkRecentChanged();
 AnsiString CommandHotKeyText(Integer id);
 void DrawInactiveCaret();
 void EraseInactiveCaret();

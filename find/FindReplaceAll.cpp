@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "commands/CommandManager.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -13,6 +12,7 @@
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "find/FindReplaceSupport.h"
+#include "find/FindServices.h"
 #include "find/SearchPattern.h"
 #include "foundation/forms/MessageDlg.h"
 #include "platform/rtl/Format.h"
@@ -68,7 +68,7 @@ struct TReplaceFlags {
 }  // namespace
 
 void TFindReplaceForm::Replace(bool noFindNext) {
-    TDoc* target = GetCommandTargetDoc();
+    TDoc* target = FindTargetDoc();
     if (!target || !CheckFindPattern(false) || !CheckReplacePattern()) return;
     TDoc& doc = *target;
     doc.EnsureSearchAnchor();
@@ -120,7 +120,7 @@ void TFindReplaceForm::Replace(bool noFindNext) {
 }
 
 bool TFindReplaceForm::ReplaceOrSelectAll(bool replace, bool quiet) {
-    TDoc* target = GetCommandTargetDoc();
+    TDoc* target = FindTargetDoc();
     if (!target || !CheckFindPattern(quiet) || (replace && !CheckReplacePattern())) return true;
     TDoc& doc = *target;
     doc.EnsureSearchAnchor();

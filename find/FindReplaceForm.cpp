@@ -5,14 +5,13 @@
 
 #include <algorithm>
 
-#include "commands/CommandManager.h"
-#include "dialogs/DialogEntryPoints.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceSupport.h"
+#include "find/FindServices.h"
 #include "find/SearchPattern.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
@@ -54,12 +53,12 @@ TFindReplaceForm& GetFindReplaceForm() {
 TSearchRun::TSearchRun(TFindReplaceForm& form) : form_(form), outer_(form.Run) {
     form_.Cancelled = false;
     form_.Run = this;
-    GetCommandManager().State |= TCommandManager::sbSearching;
+    MarkSearching(true);
 }
 
 TSearchRun::~TSearchRun() {
     form_.Run = outer_;
-    if (outer_ == nullptr) GetCommandManager().State &= ~TCommandManager::sbSearching;
+    if (outer_ == nullptr) MarkSearching(false);
 }
 
 void TSearchRun::Poll() {
@@ -88,7 +87,7 @@ TDocPosition PositionBefore(const TDoc& doc, const TDocPosition& pos) {
 bool TFindReplaceForm::Backward() const { return (FindTextFlags & foBackward) != 0; }
 
 bool TFindReplaceForm::Browsing() const {
-    return (GetCommandManager().State & TCommandManager::sbBrowsing) != 0;
+    return SearchRunsForBrowsing();
 }
 
 void TFindReplaceForm::LoadSettings(const TFindReplaceOptions& options) {
@@ -350,7 +349,7 @@ void TFindReplaceForm::ReturnToAnchor(TDoc& doc) {
 }
 
 bool TFindReplaceForm::FindNext() {
-    TDoc* target = GetCommandTargetDoc();
+    TDoc* target = FindTargetDoc();
     if (!target || !CheckFindPattern(false)) return false;
     TDoc& doc = *target;
     doc.EnsureSearchAnchor();
@@ -421,11 +420,11 @@ void TFindReplaceForm::RunCommand(Byte kind, bool pageShown) {
     switch (kind) {
         case 0:
             if (FindUsed || pageShown) FindNext();
-            else ShowFindReplaceDialog(0);
+            else ShowFindDialog(0);
             return;
         case 1:
             if (ReplaceUsed || replaceOnPage) Replace(false);
-            else ShowFindReplaceDialog(1);
+            else ShowFindDialog(1);
             return;
         case 2:
             if (LastAction == laReplace) Replace(false);
@@ -434,7 +433,7 @@ void TFindReplaceForm::RunCommand(Byte kind, bool pageShown) {
             return;
         case 3:
             if (ReplaceUsed || replaceOnPage) ReplaceOrSelectAll(true, false);
-            else ShowFindReplaceDialog(1);
+            else ShowFindDialog(1);
             return;
         default: return;
     }

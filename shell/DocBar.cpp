@@ -35,7 +35,7 @@ constexpr int CaptionMargin = 35;
 constexpr int CaptionCut = 45;
 // How far the pointer moves before a press becomes a drag, and how far off
 // the bar a dropped button closes its document.
-constexpr int DragThreshold = 4;
+constexpr int ButtonDragThreshold = 4;
 constexpr int FarOutside = 10;
 constexpr COLORREF ModifiedColor = 0x0000FF;
 // The context menu's submenu of the commands on the selected documents.
@@ -490,7 +490,8 @@ void TDocBar::WndProc(TMessage& message) {
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
             if (pressed_ >= 0 && !dragging_ &&
-                (std::abs(p.x - pressPoint_.x) > DragThreshold || std::abs(p.y - pressPoint_.y) > DragThreshold))
+                (std::abs(p.x - pressPoint_.x) > ButtonDragThreshold ||
+                 std::abs(p.y - pressPoint_.y) > ButtonDragThreshold))
                 dragging_ = true;
             HoverAt(p, (message.WParam & MK_LBUTTON) != 0);
             if (dragging_) {

@@ -50,8 +50,6 @@ constexpr Byte SaveChangesQuestion = 6;
 constexpr Byte CreateNewDocAtStartup = 0x01;
 // The start mode that prints the command-line documents.
 constexpr Byte PrintStartMode = 2;
-// Where the first document window goes and how far each next one moves.
-constexpr int CascadeStep = 24;
 
 }  // namespace
 

@@ -23,6 +23,10 @@ class TStrings;
 struct TLinkedDocument;
 struct TTemplateDoc;
 
+// How far each next document window moves right and down from the one
+// before, in pixels, as new windows are placed and as windows cascade.
+constexpr int CascadeStep = 24;
+
 // Flags of TDocDispatcher::OpenDocument.
 enum : Word {
     odRestoredCopy = 0x2,  // a safe copy of a crashed run: no limit check

@@ -3,7 +3,7 @@
 // back at the end; the dispatcher fills the lists as documents open, and
 // notes the open documents when the program ends.
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandServices.h"
 #include "document/model/Document.h"
 #include "foundation/app/PathMacros.h"
 #include "foundation/settings/FileList.h"
@@ -63,7 +63,7 @@ void TDocDispatcher::AddRecentDocument(const AnsiString& path) {
     AddToRecentDocuments(ExpandFileName(path));
     const AnsiString folder = FolderOfPath(path);
     if (!folder.empty()) OpenFolders().AddRecent(folder);
-    GetCommandManager().State |= TCommandManager::sbRecentChanged;
+    MarkRecentChanged();
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
 }
 

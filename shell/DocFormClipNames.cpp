@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/clips/ClipNamePopup.h"
 #include "dialogs/clips/OrganizeClipLibFrm.h"
 #include "document/model/Document.h"
@@ -144,7 +144,7 @@ bool TDocForm::ClipNameKey(Integer vk, bool modifier) {
     {
         const TSettingScope<AnsiString> recent(Options.ClipLib.RecentClip, chosen);
         const TSettingScope<Integer> smart(Options.Edit.Flags, Options.Edit.Flags & ~efClipNameSmartSpaces);
-        GetCommandManager().Execute(cmInsertClipByName);
+        ExecuteCommand(cmInsertClipByName);
     }
     // The insertion undoes with the deletion of the typed name.
     if (deleted)

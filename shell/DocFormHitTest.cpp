@@ -32,14 +32,6 @@
 
 namespace {
 
-// View option: the white space between pages is hidden.
-constexpr Word HideWhiteSpaceFlag = 0x0008;
-// Editing option: only Ctrl+click follows a link.
-constexpr Integer EditCtrlClickFollowsLinks = 0x8000;
-
-// Design pixels at 96 dots per inch on this screen.
-Integer Scaled(Integer pixels) { return pixels * ScreenPixelsPerInch() / 96; }
-
 bool Inside(const RECT& r, Integer x, Integer y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // The document-pixel top-left of a box.
@@ -52,13 +44,6 @@ POINT BoxOrigin(const TBox& box) {
 RECT BoxDocRect(const TBox& box) {
     const POINT o = BoxOrigin(box);
     return RECT{o.x, o.y, o.x + box.PixelRect.right - box.PixelRect.left, o.y + box.PixelRect.bottom - box.PixelRect.top};
-}
-
-// Where a line's box draws its lines (the box's insets included).
-POINT LineOrigin(const TLine& line) {
-    POINT p{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
-    line.Box->OffsetToRoot(p);
-    return p;
 }
 
 // The x of boundary i of the line, document pixels.
@@ -91,7 +76,7 @@ TShape* InlineShapeAt(const TDoc& doc, Integer par, Integer offset) {
 // rectangle; the handle whose square's centre is nearest to the point by
 // the sum of the distances wins, a later one a tie.
 Byte InlineHandleAt(const RECT& r, Integer x, Integer y) {
-    const Integer h = Scaled(8);
+    const Integer h = ScaleToScreen(8);
     const Integer mx = (r.left + r.right) / 2;
     const Integer my = (r.top + r.bottom) / 2;
     const POINT corners[8] = {{r.left - h, r.top - h},          {mx - h / 2 - h, r.top - h},
@@ -285,7 +270,7 @@ bool TDocForm::HitTestShapes(TPage& page, POINT point, TDocHitInfo& info) {
         if (mark.right > mark.left && Inside(mark, window.x, window.y)) info.OnAnchorMarker = true;
     }
     bool onFrame = false;
-    const Integer inset = Scaled(3);
+    const Integer inset = ScaleToScreen(3);
     for (Integer i = page.Shapes.Count() - 1; i >= 0; --i) {
         TShape* shape = page.Shapes[i];
         if (shape->AnchorPar != nullptr) {
@@ -437,7 +422,7 @@ void TDocForm::HitTestInsertMarkers(TTableBox& table, POINT point, TDocHitInfo& 
     }
     const std::vector<TRowCells> rows = TableRows(table);
     if (rows.empty()) return;
-    const Integer width = Scaled(20);
+    const Integer width = ScaleToScreen(20);
     const TLine* firstLine = table.GetFirstLine(0);
     const Integer tablePar = firstLine != nullptr ? firstLine->Par->Index : -1;
     TInsertMarker marker;
@@ -531,7 +516,7 @@ void TDocForm::HitTestLine(POINT point, TDocHitInfo& info) {
     // Left of the text: the margin zone, the list label, the collapse button.
     if (x < firstX) {
         const bool label = line.ShowsListLabel();
-        info.InLeftMargin = x < firstX - Scaled(label ? 4 : 8);
+        info.InLeftMargin = x < firstX - ScaleToScreen(label ? 4 : 8);
         if (label) {
             TLine& labelLine = *line.Par->LabelPar->Lines->Last();
             const Integer width = doc.ApplyZoom(labelLine.GetCharX(labelLine.CharCount)) -
@@ -545,7 +530,7 @@ void TDocForm::HitTestLine(POINT point, TDocHitInfo& info) {
                 TLine& labelLine = *line.Par->LabelPar->Lines->Last();
                 start -= doc.ApplyZoom(labelLine.GetCharX(labelLine.CharCount)) - doc.ApplyZoom(labelLine.GetCharX(0));
             }
-            info.OnCollapseButton = x >= start - Scaled(18) && x < start;
+            info.OnCollapseButton = x >= start - ScaleToScreen(18) && x < start;
         }
     }
 
@@ -671,7 +656,7 @@ Byte TDocForm::CursorForHover(const TDocHitInfo& info, UINT keys) const {
             if (info.OnCollapseButton) return dcArrow;
             return ByMode(mode, dcSelLine, dcBrushSelLine, dcHighlightSelLine, dcFontColorSelLine);
         }
-        const bool ctrlRequired = (Options.Edit.Flags & EditCtrlClickFollowsLinks) != 0;
+        const bool ctrlRequired = (Options.Edit.Flags & efCtrlClickFollowsLinks) != 0;
         if (LinkUnder(info) != nullptr && (!ctrlRequired || ctrl) && !doc.HasSelection()) return dcSystemHand;
         if (info.NoteRef != nullptr || info.NoteMark != nullptr) return dcFootnote;
         if (info.InSelection) {

@@ -47,8 +47,6 @@ constexpr Integer ZarizArazEnabledFlag = 0x1000;
 // Words typed into encrypted documents are not collected for completion.
 constexpr Integer ZarizArazSkipsEncryptedFlag = 0x4000;
 
-constexpr Integer cmBrowsePrevious = 4225;
-constexpr Integer cmBrowseNext = 4226;
 
 bool IsModifierKey(Integer vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
 
@@ -75,12 +73,6 @@ struct TPlacedLine {
     TLine* Line = nullptr;
     POINT Origin{};
 };
-
-POINT LineOrigin(const TLine& line) {
-    POINT p{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
-    line.Box->OffsetToRoot(p);
-    return p;
-}
 
 RECT BoxRect(const TBox& box) {
     POINT p{0, 0};

@@ -43,13 +43,10 @@ namespace {
 // Ctrl+click follows a link; smart cut and paste.
 constexpr Integer EditDragAndDrop = 0x1;
 constexpr Integer EditWholeWords = 0x10;
-constexpr Integer EditSmartCutPaste = 0x20;
-constexpr Integer EditCtrlClickFollowsLinks = 0x8000;
 
 // Commands the clicks run.
 constexpr Integer cmPictureFormat = 15000;
 constexpr Integer cmHorizontalLineFormat = 15110;
-constexpr Integer cmPageSettings = 260;
 constexpr Integer cmOpenAddress = 202500;
 
 // How far inside the other pane of a split window a text drag switches to
@@ -916,7 +913,7 @@ void TDocForm::WMLButtonUp(POINT client, UINT keys) {
     // A click on a link that did not move follows it.
     if ((state & dsLinkClick) != 0 && client.x == LinkClickPos.x && client.y == LinkClickPos.y) {
         TField* link = LinkUnder(hit);
-        const bool ctrlRequired = (Options.Edit.Flags & EditCtrlClickFollowsLinks) != 0;
+        const bool ctrlRequired = (Options.Edit.Flags & efCtrlClickFollowsLinks) != 0;
         if (link != nullptr && (!ctrlRequired || (keys & MK_CONTROL) != 0)) {
             EndMouseOperation();
             FollowLink(link);
@@ -1007,7 +1004,7 @@ bool TDocForm::DropText(const TDocPosition& drop, bool copy) {
                    MB_OK | MB_ICONINFORMATION);
     } else {
         Word flags = 130;
-        if ((Options.Edit.Flags & EditSmartCutPaste) != 0 && ranges->GetCount() == 1 && doc.IsFragmentWholeWords(*ranges))
+        if ((Options.Edit.Flags & efSmartSpaces) != 0 && ranges->GetCount() == 1 && doc.IsFragmentWholeWords(*ranges))
             flags |= mfSmartSpacing;
         else if (ranges->GetCount() > 1)
             flags |= 0x40;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr Integer cmBrowsePrevious = 4225;
-constexpr Integer cmBrowseNext = 4226;
 constexpr Integer cmChooseBrowseObject = 4227;
 constexpr Integer cmZoomOut = 6195;
 constexpr Integer cmZoomIn = 6196;

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "dialogs/styles/ListFormatFrm.h"
-#include "commands/CommandManager.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/pages/PageNumFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/undo/Operation.h"
@@ -236,7 +236,7 @@ bool TDoc::ExecutePageNumberDialog() {
     const auto format = [this] {
         const auto newest = [this] { return UndoIndex >= 0 ? UndoHistory[UndoIndex]->Serial : 0; };
         const Cardinal before = newest();
-        GetCommandManager().Execute(15700);
+        ExecuteCommand(15700);
         return newest() != before;
     };
     if (!ExecuteInsertPageNumbersDialog(placement, page, format)) return false;

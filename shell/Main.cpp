@@ -55,7 +55,6 @@ TMainForm* mainForm = nullptr;
 
 // How often the single-instance socket is looked at, in milliseconds.
 constexpr UINT InstancePollInterval = 100;
-constexpr int CascadeStep = 24;
 
 std::vector<TDocForm*> VisibleDocWindows() {
     std::vector<TDocForm*> windows;

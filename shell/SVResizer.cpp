@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandServices.h"
 #include "document/model/Document.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
@@ -95,7 +95,7 @@ void TSVResizer::WndProc(TMessage& message) {
             return;
         case WM_LBUTTONDBLCLK:
             Dragging = false;
-            GetCommandManager().Execute(cmCloseSplit);
+            ExecuteCommand(cmCloseSplit);
             message.Result = 0;
             return;
         case WM_CANCELMODE:

@@ -16,6 +16,15 @@ class TDoc;
 class TField;
 class TLangDateTimeFormatInfo;
 class TShape;
+struct TDocPosition;
+
+// The start of a single selected range, else the caret (EditCommands.cpp).
+TDocPosition CommandPosition(const TDoc& doc);
+// The history entry the last operation made, if it made one, marked to
+// undo together with the one before (SelectionCommands.cpp).
+void ChainIfRecorded(TDoc& doc, Cardinal before);
+// Why the last paragraph mark of a note cannot be deleted (EditCommands.cpp).
+extern const char* const NoteEndMessage;
 
 // 100 to 2999: file, tools and program commands (FileCommands.cpp).
 void ExecuteFileCommand(TCommandManager& manager, Integer id);

@@ -32,6 +32,16 @@
 #include "platform/rtl/Exceptions.h"
 #include "shell/DocForm.h"
 
+const char* const NoteEndMessage =
+    "The last paragraph mark of a footnote/endnote cannot be deleted.\rTo remove a whole footnote/endnote, you must "
+    "delete the corresponding footnote/endnote reference mark in the document main text. The note itself will be "
+    "removed automatically.";
+
+TDocPosition CommandPosition(const TDoc& doc) {
+    if (doc.HasSelection()) return doc.Selection->GetItem(0)->Start;
+    return doc.Caret;
+}
+
 namespace {
 
 // Whether the key that ran the command is held and repeating (its window
@@ -47,7 +57,6 @@ constexpr Integer cmColumnBreak = 3022;
 constexpr Integer cmFirstSectionBreak = 3080;
 constexpr Integer cmLastSectionBreak = 3083;
 constexpr Integer cmDelete = 3200;
-constexpr Integer cmBackspace = 3220;
 constexpr Integer cmDeletePrevWord = 3240;
 constexpr Integer cmDeleteNextWord = 3260;
 constexpr Integer cmDeleteLine = 3280;
@@ -57,8 +66,6 @@ constexpr Integer cmUndo = 3840;
 constexpr Integer cmRedo = 3860;
 constexpr Integer cmUndoAll = 3880;
 constexpr Integer cmRedoAll = 3900;
-constexpr Integer cmSplitTable = 16112;
-constexpr Integer cmDeleteCells = 16150;
 
 // The codes the break and special-character commands type, by id - 3000:
 // the paragraph end, line break, page break and column break (entries 0,
@@ -68,17 +75,8 @@ constexpr Word SpecialChars[] = {13,  11,  12,  9,   169, 174, 153, 160, 16,  31
                                  145, 146, 147, 148, 171, 187, 132, 147, 15,  167,    182,    0x2003, 0x2002, 0x2005};
 static_assert(sizeof(SpecialChars) / sizeof(SpecialChars[0]) == cmLastSpecialChar - cmParagraphEnd + 1);
 
-// "Smart space management" in the "Edit" flags.
-constexpr Integer efSmartSpaces = 0x20;
-// "Format without selection": kept off while a carried format is applied.
-constexpr Integer efFormatWithoutSelection = 0x80;
 // "Join tables after a deletion" in the "Autocorrect" flags.
 constexpr Word acJoinTables = 0x800;
-
-const char* const NoteEndMessage =
-    "The last paragraph mark of a footnote/endnote cannot be deleted.\rTo remove a whole footnote/endnote, you must "
-    "delete the corresponding footnote/endnote reference mark in the document main text. The note itself will be "
-    "removed automatically.";
 
 Word SmartSpaceFlag() { return (Options.Edit.Flags & efSmartSpaces) ? TDoc::dfSmartSpacing : 0; }
 
@@ -88,12 +86,6 @@ Byte CodeAt(const TDoc& doc, const TDocPosition& pos) {
 }
 
 bool IsNoteStory(Integer story) { return story == stFootnotes || story == stEndnotes; }
-
-// The start of a single selected range, else the caret.
-TDocPosition CommandPosition(const TDoc& doc) {
-    if (doc.HasSelection()) return doc.Selection->GetItem(0)->Start;
-    return doc.Caret;
-}
 
 // A range that ends at the end of a non-table paragraph followed by a table
 // keeps that paragraph's mark: its end moves back by one character.

@@ -56,10 +56,6 @@
 
 namespace {
 
-constexpr Word ResultYes = 6;
-constexpr Word ResultNo = 7;
-constexpr Word ResultRetry = 4;
-
 constexpr Integer cmNewFromTemplate = 105;
 constexpr Integer cmViewBackups = 122;
 constexpr Integer cmEditTemplate = 125;
@@ -75,7 +71,6 @@ constexpr Integer cmSendByEmailZipped = 305;
 constexpr Integer cmSendAllByEmail = 320;
 constexpr Integer cmSendAllByEmailZipped = 325;
 constexpr Integer cmDocumentProperties = 240;
-constexpr Integer cmPageSettings = 260;
 constexpr Integer cmToggleOrientation = 265;
 constexpr Integer cmRemoveObsoleteInsertedDocs = 345;
 constexpr Integer cmRemoveAllInsertedDocs = 346;
@@ -83,7 +78,6 @@ constexpr Integer cmRemoveObsoleteInsertedPictures = 349;
 constexpr Integer cmRemoveAllInsertedPictures = 350;
 constexpr Integer cmRemoveObsoleteOpenFolders = 351;
 constexpr Integer cmRemoveAllOpenFolders = 352;
-constexpr Integer cmClearClipboardHistory = 355;
 constexpr Integer cmNewOfFormatFirst = 1000;
 constexpr Integer cmNewOfFormatLast = 1099;
 constexpr Integer cmNewProject = 1311;
@@ -120,7 +114,7 @@ void AskToCloseProject(TCommandManager& manager) {
     if (!CurrentDocProject || GetDocDispatcher().Docs.Count() > 0) return;
     const AnsiString name = ProjectDisplayName();
     const AnsiString text = Format("Would you like to close the active document project \"%s\"?", name);
-    if (ShowMessageDlg(text, mtConfirmation, mbYes | mbNo) == ResultYes) manager.Execute(cmCloseProject);
+    if (ShowMessageDlg(text, mtConfirmation, mbYes | mbNo) == mrYes) manager.Execute(cmCloseProject);
 }
 
 void CloseTargetDocument(TCommandManager& manager, TDoc& doc) {
@@ -194,7 +188,7 @@ void CloseProject(bool keepDocuments) {
         mbYes | mbNo | mbCancel);
     if (answer == IDCANCEL) return;
     TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (answer == ResultYes && !SaveAll()) return;
+    if (answer == mrYes && !SaveAll()) return;
     CurrentDocProject.reset();
     if (!keepDocuments) {
         for (Integer i = dispatcher.Docs.Count() - 1; i >= 0; --i) dispatcher.CloseDocument(dispatcher.Docs[i], true);
@@ -262,7 +256,7 @@ void ProjectFromSelection() {
         text += EncodePortablePath(doc->FileName);
     }
     while (!SaveStringToFile(file, text)) {
-        if (ShowMessageDlg(Format("Error writing file \"%s\".", file), mtError, mbCancel | mbRetry) != ResultRetry) return;
+        if (ShowMessageDlg(Format("Error writing file \"%s\".", file), mtError, mbCancel | mbRetry) != mrRetry) return;
     }
 }
 
@@ -420,8 +414,8 @@ void AddToFavorites(TCommandManager& manager, TDoc* doc) {
                    NameWithoutFolder(CurrentDocProject->ProjectFileName),
                    doc ? NameWithoutFolder(doc->FileName) : AnsiString()),
             mtConfirmation, mbYes | mbNo | mbCancel);
-        if (answer == ResultYes) target = CurrentDocProject->ProjectFileName;
-        else if (answer != ResultNo) return;
+        if (answer == mrYes) target = CurrentDocProject->ProjectFileName;
+        else if (answer != mrNo) return;
     }
     if (target.empty()) {
         TClipboardManager& clipboard = GetClipboardManager();

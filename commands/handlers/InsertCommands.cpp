@@ -74,8 +74,6 @@ constexpr Integer cmCloseLinkHistory = 4548;
 constexpr Integer cmModifyField = 4930;
 constexpr Integer cmInsertAddresses = 5100;
 
-// "Smart space management" in the "Edit" flags.
-constexpr Integer efSmartSpaces = 0x20;
 // "Internal" flags: bookmarks sorted by name.
 constexpr Integer ifBookmarksByName = 0x20000;
 

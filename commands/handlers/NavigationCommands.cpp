@@ -31,11 +31,8 @@
 
 namespace {
 
-constexpr Integer cmFind = 3640;
 constexpr Integer cmGoBack = 3820;
 constexpr Integer cmCentreWindow = 4220;
-constexpr Integer cmBrowsePrevious = 4225;
-constexpr Integer cmBrowseNext = 4226;
 constexpr Integer cmChooseBrowseObject = 4227;
 constexpr Integer cmFirstBrowseObject = 4230;
 constexpr Integer cmLastBrowseObject = 4242;

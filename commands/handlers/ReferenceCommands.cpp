@@ -70,7 +70,6 @@ constexpr Integer cmExcludeFromLockedSelection = 5352;
 constexpr Integer cmDeleteLockedFragment = 5353;
 constexpr Integer cmCopyLockedFragment = 5354;
 constexpr Integer cmReselectLockedFragment = 5355;
-constexpr Integer cmBackspace = 3220;
 constexpr Integer cmEditHeaderFooter = 7200;
 constexpr Integer cmCopyParagraphFormat = 9020;
 constexpr Integer cmPasteParagraphFormat = 9040;
@@ -80,11 +79,6 @@ constexpr Integer cmPasteParagraphFormat = 9040;
 constexpr Byte DeletionSubKind = 20;
 // Command-manager state while a selection is saved or added as a clip.
 constexpr Cardinal sbSavingSelection = 0x2000;
-
-const char* const NoteEndMessage =
-    "The last paragraph mark of a footnote/endnote cannot be deleted.\rTo remove a whole footnote/endnote, you must "
-    "delete the corresponding footnote/endnote reference mark in the document main text. The note itself will be "
-    "removed automatically.";
 
 using TObjects = std::vector<TField*>;
 
@@ -152,10 +146,6 @@ void DeleteSelectionText(TDoc& doc) {
     TDocPosition start = doc.Caret, end = doc.Caret;
     Word flags = 0;
     doc.PerformOperation(otDeleteRanges, {doc.Selection, &start, &end, &flags});
-}
-
-void ChainIfRecorded(TDoc& doc, Cardinal before) {
-    if (doc.GetLastOperationId() != before && doc.UndoIndex >= 0) doc.UndoHistory[doc.UndoIndex]->Chained = 1;
 }
 
 // Selects the objects and deletes them with their text: the markers go

@@ -30,11 +30,14 @@
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
 
+void ChainIfRecorded(TDoc& doc, Cardinal before) {
+    if (doc.GetLastOperationId() != before && doc.UndoIndex >= 0) doc.UndoHistory[doc.UndoIndex]->Chained = 1;
+}
+
 namespace {
 
 constexpr Integer cmDuplicate = 3500;
 constexpr Integer cmPasteSpecial = 3400;
-constexpr Integer cmFind = 3640;
 constexpr Integer cmReplace = 3641;
 constexpr Integer cmFindNext = 3645;
 constexpr Integer cmFindLast = 3649;
@@ -73,7 +76,6 @@ constexpr Integer cmEnterSelectsInstances = 5802;
 constexpr Integer cmHoverPreviews = 5803;
 
 // "Edit" flags the commands flip.
-constexpr Integer efSmartSpaces = 0x20;
 constexpr Integer efInstancesExactMatch = 0x20000;
 constexpr Integer efHoverPreviews = 0x80000;
 constexpr Integer efFindPanel = 0x200000;
@@ -81,11 +83,6 @@ constexpr Integer efFindPanel = 0x200000;
 const char* const InstancesOffMessage =
     "\"Highlight instances of selected text\" is now off.\r\rYou can reactivate it on the \"Edit\" tab of the "
     "\"Tools | Options...\" dialog.";
-
-TDocPosition CommandPosition(const TDoc& doc) {
-    if (doc.HasSelection()) return doc.Selection->GetItem(0)->Start;
-    return doc.Caret;
-}
 
 void SelectRange(TDoc& doc, Integer sp, Integer so, Integer ep, Integer eo) {
     doc.Select(sp, so, ep, eo, slNoUIUpdate);
@@ -153,12 +150,6 @@ bool FirstNormalizedRange(TDoc& doc, TDocRange& out) {
     if (fragment->GetCount() == 0) return false;
     out = *fragment->GetItem(0);
     return true;
-}
-
-// The history entry the last operation made, if it made one, marked to
-// undo together with the one before.
-void ChainIfRecorded(TDoc& doc, Cardinal before) {
-    if (doc.GetLastOperationId() != before && doc.UndoIndex >= 0) doc.UndoHistory[doc.UndoIndex]->Chained = 1;
 }
 
 // The selection copied after itself (several ranges after the first one).

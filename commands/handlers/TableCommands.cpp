@@ -46,10 +46,8 @@ constexpr Integer cmSelectRow = 15953;
 constexpr Integer cmSelectTable = 15954;
 constexpr Integer cmMergeCells = 16110;
 constexpr Integer cmSplitCells = 16111;
-constexpr Integer cmSplitTable = 16112;
 constexpr Integer cmCellAlignFirst = 16120;
 constexpr Integer cmCellAlignLast = 16128;
-constexpr Integer cmDeleteCells = 16150;
 constexpr Integer cmDistributeRows = 16155;
 constexpr Integer cmDistributeColumns = 16156;
 constexpr Integer cmTableProperties = 16000;
@@ -73,7 +71,7 @@ constexpr Integer ParagraphSeparator = 2;
 
 void Run(TDoc& doc, Byte type) { doc.PerformOperation(type, {}); }
 
-void SelectRange(TDoc& doc, const TDocRange& range) {
+void SelectTableRange(TDoc& doc, const TDocRange& range) {
     doc.Select(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, 0);
     doc.MoveCaretToSelectionStart();
     doc.SelectionChanged();
@@ -112,7 +110,7 @@ void SelectTablePart(TDoc& doc, Integer id) {
         }
         default: return;
     }
-    SelectRange(doc, range);
+    SelectTableRange(doc, range);
 }
 
 // The default-table document in a window of its own (made with that

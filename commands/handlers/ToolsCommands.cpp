@@ -86,7 +86,6 @@ constexpr Integer ZarizArazFlag = 0x1000;
 constexpr Integer ZarizArazOffWithSpellFlag = 0x2000;
 constexpr Byte ZarizArazNeedsSpellMessage = 40;
 constexpr Byte ZarizArazAgainMessage = 41;
-constexpr Word ResultYes = 6;
 
 void RepaintAllWindows() {
     for (TDoc* doc : GetDocDispatcher().Docs) {
@@ -140,7 +139,7 @@ bool ToggleSpellAsYouType() {
     if (on && (Options.Edit.Flags & ZarizArazFlag) != 0) {
         const Word answer = ShowOptionalMessageDlg(OptionalMessageTable[ZarizArazNeedsSpellMessage].Text,
                                                    mtConfirmation, ZarizArazNeedsSpellMessage);
-        if (answer != ResultYes) return false;
+        if (answer != mrYes) return false;
         Options.Edit.Flags = (Options.Edit.Flags & ~ZarizArazFlag) | ZarizArazOffWithSpellFlag;
     }
     Options.SpellFlags ^= SpellAsYouTypeFlag;
@@ -148,7 +147,7 @@ bool ToggleSpellAsYouType() {
     if (!on && (Options.Edit.Flags & (ZarizArazFlag | ZarizArazOffWithSpellFlag)) == ZarizArazOffWithSpellFlag) {
         const Word answer = ShowOptionalMessageDlg(OptionalMessageTable[ZarizArazAgainMessage].Text, mtConfirmation,
                                                    ZarizArazAgainMessage);
-        if (answer == ResultYes) Options.Edit.Flags = (Options.Edit.Flags | ZarizArazFlag) & ~ZarizArazOffWithSpellFlag;
+        if (answer == mrYes) Options.Edit.Flags = (Options.Edit.Flags | ZarizArazFlag) & ~ZarizArazOffWithSpellFlag;
     }
     return true;
 }

@@ -32,7 +32,6 @@
 namespace {
 
 // Bits of the view option "Flags".
-constexpr Word HideWhiteSpaceFlag = 0x0008;
 constexpr Word MarginBordersFlag = 0x0020;
 constexpr Word SpecialSymbolsFlag = 0x0040;
 constexpr Word FileExtensionsFlag = 0x0080;
@@ -105,10 +104,9 @@ void ShowNeighbourHeaderFooter(TDoc& doc, bool next) {
 // by the previous section's asks first, since its text goes.
 void SameAsPrevious(TDoc& doc) {
     constexpr Byte RemoveOwnHeaderQuestion = 20;
-    constexpr Word ResultYes = 6;
     if (!IsEditedHeaderFooterLinked(doc) &&
         ShowOptionalMessageDlg(OptionalMessageTable[RemoveOwnHeaderQuestion].Text, mtConfirmation,
-                               RemoveOwnHeaderQuestion) != ResultYes)
+                               RemoveOwnHeaderQuestion) != mrYes)
         return;
     doc.PerformOperation(otLinkHeadersToPrevious);
 }

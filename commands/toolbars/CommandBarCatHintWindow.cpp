@@ -9,6 +9,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/fields/Field.h"
 #include "document/model/shapes/Shape.h"
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"

@@ -69,7 +69,6 @@ constexpr const char* InvalidNumber = "The specified number is invalid.";
 constexpr const char* OutOfRange = "The number must be between %s and %s.";
 constexpr Integer cmHighlightColorButton = 704;
 constexpr Integer cmFontColorColorButton = 705;
-constexpr Integer cmClearClipboardHistory = 355;
 constexpr Integer cmDateButton = 3540;
 constexpr Integer cmTimeButton = 3560;
 constexpr Integer cmFirstDateFormatItem = 4260;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "commands/CommandIds.h"
-#include "commands/CommandManager.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/windows/GoToTargets.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
@@ -86,7 +85,7 @@ TGoToForm::TGoToForm() {
             if (!ready_ || !sender.Checked()) return;
             if (&sender == &SortByNameRadBtn) Options.Internal.Flags |= BookmarksByNameFlag;
             else Options.Internal.Flags &= ~BookmarksByNameFlag;
-            if (TDoc* doc = GetCommandTargetDoc()) doc->RequestUIUpdate();
+            if (TDoc* doc = CommandTargetDoc()) doc->RequestUIUpdate();
             Refresh();
         };
     }
@@ -142,9 +141,9 @@ void TGoToForm::SelectKind(Byte kind) {
 }
 
 void TGoToForm::Open() {
-    if (TDoc* doc = GetCommandTargetDoc()) {
+    if (TDoc* doc = CommandTargetDoc()) {
         // Headers and footers are left for the main text first.
-        if (doc->EditedHeaderFooter) GetCommandManager().Execute(cmHeaderFooter);
+        if (doc->EditedHeaderFooter) ExecuteCommand(cmHeaderFooter);
     }
     Refresh();
     Show();
@@ -166,7 +165,7 @@ void TGoToForm::RefreshBookmarks(TDoc& doc) {
 void TGoToForm::Refresh() {
     const bool wasReady = ready_;
     ready_ = false;
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     FillKinds(doc == nullptr || doc->ViewMode == vmPrintLayout);
     const Byte kind = Kind();
     NumLbl.SetCaption(GoToKindPrompt(kind));
@@ -224,7 +223,7 @@ void TGoToForm::MoveCaret(TDoc& doc, const TDocPosition& place) {
 }
 
 void TGoToForm::GoToBtnClick() {
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (doc == nullptr) return;
     ready_ = false;
     const Byte kind = Kind();
@@ -267,7 +266,7 @@ void TGoToForm::GoToBtnClick() {
 }
 
 void TGoToForm::PrevBtnClick() {
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (doc == nullptr || Kind() == gkBookmark) return;
     const TGoToTargets targets(*doc, Kind());
     TDocPosition place;
@@ -283,7 +282,7 @@ void TGoToForm::SetVisible(bool visible) {
     if (!visible) EraseInactiveCaret();
     TFormEx::SetVisible(visible);
     if (handBack) {
-        if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
+        if (TDoc* doc = CommandTargetDoc()) doc->ActivateWindow();
     }
 }
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <optional>
 
-#include "commands/CommandManager.h"
-#include "commands/handlers/CommandHandlers.h"
+#include "dialogs/CommandServices.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "find/FindServices.h"
 #include "foundation/app/EscapeWatch.h"
 #include "foundation/app/ProgramStatus.h"
 #include "foundation/app/SharedManagers.h"
@@ -233,7 +233,7 @@ void TOverusedWordsForm::SetVisible(bool visible) {
     }
     TFloatingNonModalForm::SetVisible(visible);
     if (handBack) {
-        if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
+        if (TDoc* doc = CommandTargetDoc()) doc->ActivateWindow();
     }
 }
 
@@ -281,7 +281,7 @@ void TOverusedWordsForm::SetFlag(Byte bit, bool on) {
 }
 
 Integer TOverusedWordsForm::GetListLanguage() {
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (doc == nullptr) return OverusedFallbackLanguage;
     const TDocPosition at = RepetitionSelected(*doc) ? repetition_.front().Start : doc->Caret;
     const Word language = doc->GetLanguageAt(at.Par, at.Offset);
@@ -313,11 +313,11 @@ void TOverusedWordsForm::SelectRanges(TDoc& doc, const std::vector<TDocRange>& r
                    static_cast<Byte>(i + 1 < ranges.size() ? slAdd : 0));
     }
     doc.InvalidateWindow();
-    RequestCommandUIUpdate();
+    RefreshCommandUI();
 }
 
 void TOverusedWordsForm::FindWordBtnClick(bool next) {
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (busy_ || doc == nullptr) return;
     if (!MinDistUpDnEdt.ReportInvalidValue()) {
         if (!Visible()) Open(pgRepetitions);
@@ -341,14 +341,14 @@ void TOverusedWordsForm::FindWordBtnClick(bool next) {
         SelectRanges(*doc, repetition_);
     } else {
         repetition_.clear();
-        if ((GetCommandManager().State & TCommandManager::sbBrowsing) == 0) ShowInfoMessage("No word repetitions.");
+        if (!SearchRunsForBrowsing()) ShowInfoMessage("No word repetitions.");
     }
     busy_ = false;
     UpdateControls();
 }
 
 void TOverusedWordsForm::IgnoreBtnClick() {
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (doc == nullptr || !RepetitionSelected(*doc)) return;
     TOverusedWords_LangData& data = GetOverusedWordLists().Get(GetListLanguage());
     data.IgnoredRepetitions.Add(doc->GetRangeTextPart(repetition_[0]) + "," + doc->GetRangeTextPart(repetition_[1]));
@@ -446,7 +446,7 @@ void TOverusedWordsForm::RefreshFrequencies(bool force) {
         UpdateControls();
         return;
     }
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (doc == nullptr) {
         listSerial_ = 0;
         list_ = TOverusedFrequencyList();
@@ -509,7 +509,7 @@ void TOverusedWordsForm::ResumeBtnClick() {
 }
 
 void TOverusedWordsForm::FindWordBtn2Click(bool next) {
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     const TFrequencyItem* item = SelectedItem();
     if (doc == nullptr || item == nullptr || item->Occurrences.empty()) return;
     if (doc->EditedHeaderFooter) doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
@@ -526,7 +526,7 @@ void TOverusedWordsForm::FindWordBtn2Click(bool next) {
 }
 
 void TOverusedWordsForm::SelAllBtnClick() {
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     const TFrequencyItem* item = SelectedItem();
     if (doc == nullptr || item == nullptr || item->Occurrences.empty()) return;
     if (doc->EditedHeaderFooter) doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
@@ -558,7 +558,7 @@ void TOverusedWordsForm::SendToClipboardMenuItemClick() {
 }
 
 void TOverusedWordsForm::FindSentBtnClick(bool next) {
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (busy_ || doc == nullptr) return;
     if (!SentSizeEdt.ReportInvalidValue()) {
         if (!Visible()) Open(pgOverlongSentences);
@@ -574,7 +574,7 @@ void TOverusedWordsForm::FindSentBtnClick(bool next) {
         SelectRanges(*doc, {found->Range});
         if (IProgramStatus* status = GetProgramStatus())
             status->SetStatusMessage(2, Format("Words in sentence: %d", found->Words));
-    } else if ((GetCommandManager().State & TCommandManager::sbBrowsing) == 0) {
+    } else if (!SearchRunsForBrowsing()) {
         ShowInfoMessage("No overlong sentences.");
     }
     busy_ = false;
@@ -592,7 +592,7 @@ void TOverusedWordsForm::UpdateControls() {
     GroupChkBx.SetChecked((flags & owGroupInflected) != 0);
     NumeralsChkBx.SetChecked((flags & owNumerals) != 0);
     PhrasesChkBx.SetChecked((flags & owPhrases) != 0);
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     IgnoreBtn.SetEnabled(doc != nullptr && RepetitionSelected(*doc));
     const TFrequencyItem* item = SelectedItem();
     const bool items = !list_.Items().empty() && !aborted_;

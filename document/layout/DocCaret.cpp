@@ -30,13 +30,6 @@ TLine* LineOfPosition(const TDoc& doc, const TDocPosition& pos, bool previousAtB
     return line->Box != nullptr ? line : nullptr;
 }
 
-// The document-pixel top-left of where a line's box draws its lines.
-POINT LineOrigin(const TLine& line) {
-    POINT p{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
-    line.Box->OffsetToRoot(p);
-    return p;
-}
-
 Integer ZoomedUnits(const TDoc& doc, Integer units) { return doc.ApplyZoom(FromLayoutUnitsY(units, &doc)); }
 
 }  // namespace

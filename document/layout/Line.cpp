@@ -137,6 +137,12 @@ void PositionsToWidths(const Integer* positions, Integer* widths, Integer n) {
     for (Integer i = 0; i < n; ++i) widths[i] = positions[i + 1] - positions[i];
 }
 
+POINT LineOrigin(const TLine& line) {
+    POINT p{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
+    line.Box->OffsetToRoot(p);
+    return p;
+}
+
 TDoc* TLine::Doc() const {
     if (Par == nullptr) return nullptr;
     return Par->Owner;

@@ -184,6 +184,9 @@ void ReleaseLine(TLine* line);
 Integer BoundedStrLen(const Byte* bytes, Integer max);
 // widths[i] = positions[i + 1] - positions[i] for i below n.
 void PositionsToWidths(const Integer* positions, Integer* widths, Integer n);
+// The document-pixel top-left of where a line's box draws its lines (the
+// box's insets included).
+POINT LineOrigin(const TLine& line);
 
 // The text an automatic note mark at content offset at shows: that of the
 // reference object that opens right before it, or for the note's own mark

@@ -58,8 +58,6 @@ constexpr Integer cmClosePrintPreview = 290;
 constexpr Integer cmHeaderFooter = 7200;
 constexpr Integer cmSwitchHeaderFooter = 7350;
 constexpr Integer cmToggleWhiteSpace = 8110;
-// View option: the white space between pages is hidden.
-constexpr Word HideWhiteSpaceFlag = 0x0008;
 
 // Opens an operation of the kind as a sensitive one, lets body record into
 // it and commits it with its post actions; false when it recorded nothing.

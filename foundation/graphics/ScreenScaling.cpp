@@ -43,6 +43,8 @@ Integer HalfPointsToFontHeight(Integer n) {
     return product % 144 > 71 ? -(height + 1) : -height;
 }
 
+Integer ScaleToScreen(Integer pixels) { return MulDiv(pixels, ScreenPixelsPerInch(), 96); }
+
 Integer ScaleByDpi(Integer n) { return FormTextHeight < 14 ? n : MulDiv(n, FormTextHeight, 13); }
 
 Integer ScaleDesign(Integer n) { return FormTextHeight > 0 ? MulDiv(n, FormTextHeight, 13) : n; }

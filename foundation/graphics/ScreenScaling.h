@@ -8,6 +8,8 @@
 // The screen's pixels per inch: read from the screen on first use.
 Integer ScreenPixelsPerInch();
 void SetScreenPixelsPerInch(Integer ppi);
+// Pixels at 96 per inch as many on this screen (rounded).
+Integer ScaleToScreen(Integer pixels);
 
 // The text height of the first form loaded, in pixels (0 until then;
 // values are left unscaled meanwhile).

@@ -165,6 +165,9 @@ enum : Byte {
 // TViewOptions::Flags: the Control Board's pages preview in the document
 // what the mouse rests on.
 constexpr Word vfBoardHoverPreviews = 0x0200;
+// TViewOptions::Flags: the white space at the tops and bottoms of pages
+// is hidden.
+constexpr Word HideWhiteSpaceFlag = 0x0008;
 
 struct TViewOptions {
     Word Flags = 0;
@@ -230,6 +233,11 @@ struct TEditOptions {
 
 // TEditOptions::Flags: neighbouring typing steps undo and redo as one.
 constexpr Integer efGroupUndo = 0x2;
+// TEditOptions::Flags: smart cut and paste, which mends the spaces around
+// what is cut or pasted.
+constexpr Integer efSmartSpaces = 0x20;
+// TEditOptions::Flags: only Ctrl+click follows a link.
+constexpr Integer efCtrlClickFollowsLinks = 0x8000;
 // TEditOptions::Flags: "Format without selection": a formatting or
 // conversion command with no selection applies to the word at the caret.
 constexpr Integer efFormatWithoutSelection = 0x80;

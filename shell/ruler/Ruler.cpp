@@ -42,7 +42,6 @@ Byte TRuler::CurrentTabKind = tkLeft;
 namespace {
 
 // Commands the ruler runs on double clicks.
-constexpr Integer cmPageSettings = 260;
 constexpr Integer cmParagraphFormat = 9000;
 constexpr Integer cmColumns = 15600;
 constexpr Integer cmTableProperties = 16000;
@@ -60,10 +59,6 @@ std::vector<TRuler*>& Rulers() {
 
 COLORREF Color(int element) {
     return qrv::PaletteColor(element);
-}
-
-int Scaled(int n) {
-    return MulDiv(n, ScreenPixelsPerInch(), 96);
 }
 
 HFONT RulerFont() {
@@ -561,7 +556,7 @@ void TRuler::MouseMove(POINT pt) {
         return;
     }
     // A drag moves nothing before the pointer has gone 2 pixels.
-    if (std::abs(pt.x - drag_.Start.x) < Scaled(2) && std::abs(pt.y - drag_.Start.y) < Scaled(2) &&
+    if (std::abs(pt.x - drag_.Start.x) < ScaleToScreen(2) && std::abs(pt.y - drag_.Start.y) < ScaleToScreen(2) &&
         drag_.Current == drag_.Initial)
         return;
     if (Doc) CaptureRulerState(*Doc, ViewArea, state_, true, state_);

@@ -36,10 +36,6 @@ const TUnitScale& ScaleOf(Byte unit) {
     return UnitScales[unit < 5 ? unit : 4];
 }
 
-int Scaled(int n) {
-    return MulDiv(n, ScreenPixelsPerInch(), 96);
-}
-
 int RoundUpEven(int n) {
     return n + (n & 1);
 }
@@ -63,26 +59,26 @@ double RulerUnitHundredthTwips(Byte unit) {
 const TRulerMetrics& TRulerMetrics::Get() {
     static const TRulerMetrics metrics = [] {
         TRulerMetrics m{};
-        m.BandOffset = Scaled(5);
-        m.BandHeight = Scaled(13);
-        m.BandWidth = Scaled(14);
-        m.EdgeTolerance = Scaled(3);
-        m.MajorTick = Scaled(5);
-        m.MinorTick = Scaled(2);
-        m.DefaultTabHeight = Scaled(3);
-        m.DefaultTabSpacing = Scaled(10);
-        m.GapStrip = Scaled(2);
-        m.GapHandle = Scaled(7);
-        m.MarkerWidth = std::max(9, Scaled(7)) | 1;
-        m.FirstLineHeight = std::max(8, (Scaled(5) + Scaled(13) - Scaled(3)) / 2);
-        m.LeftBoxHeight = std::max(6, Scaled(5));
-        m.HintPadding = Scaled(4);
+        m.BandOffset = ScaleToScreen(5);
+        m.BandHeight = ScaleToScreen(13);
+        m.BandWidth = ScaleToScreen(14);
+        m.EdgeTolerance = ScaleToScreen(3);
+        m.MajorTick = ScaleToScreen(5);
+        m.MinorTick = ScaleToScreen(2);
+        m.DefaultTabHeight = ScaleToScreen(3);
+        m.DefaultTabSpacing = ScaleToScreen(10);
+        m.GapStrip = ScaleToScreen(2);
+        m.GapHandle = ScaleToScreen(7);
+        m.MarkerWidth = std::max(9, ScaleToScreen(7)) | 1;
+        m.FirstLineHeight = std::max(8, (ScaleToScreen(5) + ScaleToScreen(13) - ScaleToScreen(3)) / 2);
+        m.LeftBoxHeight = std::max(6, ScaleToScreen(5));
+        m.HintPadding = ScaleToScreen(4);
         m.TabKindBox = ScaleByDpi(24);
         m.TabKindFrame = ScaleByDpi(17);
-        m.Thickness = m.TabKindBox + Scaled(2);
-        m.TabHeight = Scaled(6);
+        m.Thickness = m.TabKindBox + ScaleToScreen(2);
+        m.TabHeight = ScaleToScreen(6);
         const int widths[5] = {6, 8, 6, 8, 2};
-        for (int k = 0; k < 5; ++k) m.TabWidths[k] = k == tkBar ? Scaled(widths[k]) : RoundUpEven(Scaled(widths[k]));
+        for (int k = 0; k < 5; ++k) m.TabWidths[k] = k == tkBar ? ScaleToScreen(widths[k]) : RoundUpEven(ScaleToScreen(widths[k]));
         m.TabHotSpots[tkLeft] = 0;
         m.TabHotSpots[tkCentre] = (m.TabWidths[tkCentre] - 2) / 2;
         m.TabHotSpots[tkRight] = m.TabWidths[tkRight] - 2;

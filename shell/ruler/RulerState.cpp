@@ -18,10 +18,6 @@
 
 namespace {
 
-// The view option that hides the white space at the tops and bottoms of
-// pages.
-constexpr Word HideWhiteSpaceFlag = 0x0008;
-
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandServices.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
@@ -134,7 +134,7 @@ TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options) : TStdDlgFor
         SetDataToControls();
     };
     BrowseBtn.OnClick = [this](TButton&) { Browse(); };
-    ViewBtn.OnClick = [](TButton&) { GetCommandManager().Execute(cmViewBackups); };
+    ViewBtn.OnClick = [](TButton&) { ExecuteCommand(cmViewBackups); };
     DeleteBtn.OnClick = [this](TButton&) {
         if (ExecuteDelBackupFilesDialog()) RefreshFolder();
     };

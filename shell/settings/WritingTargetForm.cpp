@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "document/model/fields/FieldResults.h"
 #include "foundation/forms/FormEx.h"
@@ -87,9 +86,10 @@ void TTargetForm::Apply() {
         Options.Internal.WritingTargetType = static_cast<Byte>(kind);
     }
     // The status bar counts the document again.
-    if (TMainForm* main = GetMainForm(); main != nullptr && main->StatusBar() != nullptr)
-        main->StatusBar()->ForgetDocument(&Doc);
-    RequestCommandUIUpdate();
+    if (TMainForm* main = GetMainForm()) {
+        if (main->StatusBar() != nullptr) main->StatusBar()->ForgetDocument(&Doc);
+        main->RequestUIUpdate();
+    }
 }
 
 bool RunWritingTargetDialog() {

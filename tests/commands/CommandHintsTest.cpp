@@ -166,7 +166,7 @@ TEST(CommandCategories, TableAndPickLists) {
     EXPECT_EQ(list.Count(), 2 + Integer(CommandCategoryIds(5).size()) - 1);
 }
 
-std::vector<std::string> Captions(const TMenuItem& item) {
+std::vector<std::string> MenuCaptions(const TMenuItem& item) {
     std::vector<std::string> captions;
     for (Integer i = 0; i < item.Count(); ++i) captions.push_back(item.Item(i)->Caption);
     return captions;
@@ -175,7 +175,7 @@ std::vector<std::string> Captions(const TMenuItem& item) {
 TEST(ProgramMenus, TheMainMenuAndItsSharedSubmenus) {
     TMainMenu menu;
     LoadMenuFromResource(menu, "MAIN");
-    EXPECT_EQ(Captions(menu.Items()),
+    EXPECT_EQ(MenuCaptions(menu.Items()),
               (std::vector<std::string>{"&File", "&Edit", "F&ormat", "&Insert", "&View", "&Tools", "&Help"}));
     const TMenuItem* paste = FindMenuItemByTag(menu, 3370);
     ASSERT_NE(paste, nullptr);

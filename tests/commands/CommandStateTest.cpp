@@ -64,6 +64,10 @@ struct TStateDoc {
 
     explicit TStateDoc(TState state) {
         GetDocDispatcher().ActiveDoc = nullptr;
+        // No format copied for the paste commands, whatever a test before
+        // left in the brush or the paragraph-format clipboard.
+        GetCommandManager().FormatBrushHoldsFormat = false;
+        ParFormatClipboard.HasFormat = false;
         if (state == NoDocument) return;
         doc = std::make_unique<TDoc>(false);
         SetStoryText(*doc, {"alpha beta", "gamma"});
@@ -152,59 +156,59 @@ struct TStateDoc {
     }
 };
 
-constexpr int On = -1;  // the command is enabled
+constexpr int Ok = -1;  // the command is enabled
 
 TEST(CommandState, EachRuleEnablesOrGivesItsReason) {
     struct TCase {
         TState State;
         Integer Id;
-        int Reason;  // On, or the reason code recorded
+        int Reason;  // Ok, or the reason code recorded
     };
     const std::vector<TCase> cases = {
         // Ids no range knows, bar elements, help.
-        {NoDocument, 99, On}, {NoDocument, -5, On}, {NoDocument, cmToolbarSeparator, 0},
-        {NoDocument, cmToolbarRowBreak, 0}, {NoDocument, 100500, On}, {NoDocument, 150200, On},
+        {NoDocument, 99, Ok}, {NoDocument, -5, Ok}, {NoDocument, cmToolbarSeparator, 0},
+        {NoDocument, cmToolbarRowBreak, 0}, {NoDocument, 100500, Ok}, {NoDocument, 150200, Ok},
         // File commands.
-        {NoDocument, cmNewDocument, On}, {NoDocument, cmOpenDocument, On}, {NoDocument, cmCloseDocument, 0},
-        {NoDocument, cmSave, 0}, {Caret, cmSave, 1}, {Modified, cmSave, On}, {NoDocument, cmSaveAll, 2},
-        {Caret, cmSaveAs, On}, {NoDocument, cmPrintPreview, 0}, {FloatingShape, 702, 108}, {Caret, 702, On},
-        {FormatBrush, 706, 23}, {Caret, 706, On}, {PrintPreview, 845, 26}, {Caret, 864, 7}, {Selection, 864, On},
-        {Caret, 1260, 77}, {Project, 1260, On}, {Saved, 1260, On}, {Caret, cmCloseProject, 0}, {Project, cmCloseProject, On},
+        {NoDocument, cmNewDocument, Ok}, {NoDocument, cmOpenDocument, Ok}, {NoDocument, cmCloseDocument, 0},
+        {NoDocument, cmSave, 0}, {Caret, cmSave, 1}, {Modified, cmSave, Ok}, {NoDocument, cmSaveAll, 2},
+        {Caret, cmSaveAs, Ok}, {NoDocument, cmPrintPreview, 0}, {FloatingShape, 702, 108}, {Caret, 702, Ok},
+        {FormatBrush, 706, 23}, {Caret, 706, Ok}, {PrintPreview, 845, 26}, {Caret, 864, 7}, {Selection, 864, Ok},
+        {Caret, 1260, 77}, {Project, 1260, Ok}, {Saved, 1260, Ok}, {Caret, cmCloseProject, 0}, {Project, cmCloseProject, Ok},
         {Caret, 810, 0}, {Caret, 816, 79},
         // Edit commands.
-        {NoDocument, 3340, 0}, {Caret, 3340, 7}, {Selection, 3340, On}, {FloatingShape, 3340, On},
-        {RowEnds, 3340, 8}, {Selection, 3360, 9}, {Clipboard, 3360, On}, {Clipboard, 3381, 0},
-        {Caret, 3840, 5}, {Undoable, 3840, On}, {Undoable, 3860, 6}, {Undone, 3860, On}, {Caret, 3980, 7},
-        {Selection, 3980, On}, {HeaderFooter, 3002, 24}, {FloatingShape, 3002, 108}, {WrappedDraft, 3805, 3},
-        {Caret, 3805, On}, {FormatBrush, 3510, 23}, {Caret, 3511, 78}, {Caret, 3500, 7}, {Selection, 3500, On},
-        {Caret, 3920, 7}, {Selection, 3920, 12}, {TwoRanges, 3925, 11}, {Caret, 4510, 64}, {Bookmarked, 4510, On},
+        {NoDocument, 3340, 0}, {Caret, 3340, 7}, {Selection, 3340, Ok}, {FloatingShape, 3340, Ok},
+        {RowEnds, 3340, 8}, {Selection, 3360, 9}, {Clipboard, 3360, Ok}, {Clipboard, 3381, 0},
+        {Caret, 3840, 5}, {Undoable, 3840, Ok}, {Undoable, 3860, 6}, {Undone, 3860, Ok}, {Caret, 3980, 7},
+        {Selection, 3980, Ok}, {HeaderFooter, 3002, 24}, {FloatingShape, 3002, 108}, {WrappedDraft, 3805, 3},
+        {Caret, 3805, Ok}, {FormatBrush, 3510, 23}, {Caret, 3511, 78}, {Caret, 3500, 7}, {Selection, 3500, Ok},
+        {Caret, 3920, 7}, {Selection, 3920, 12}, {TwoRanges, 3925, 11}, {Caret, 4510, 64}, {Bookmarked, 4510, Ok},
         {Caret, 4541, 34}, {Caret, 4601, 98}, {Caret, 5075, 81}, {Caret, 5305, 96}, {Caret, 5330, 99},
-        {Caret, 5351, 100}, {Caret, 3460, 20}, {NoDocument, 3370, On}, {FloatingShape, 3100, 108},
+        {Caret, 5351, 100}, {Caret, 3460, 20}, {NoDocument, 3370, Ok}, {FloatingShape, 3100, 108},
         {NoDocument, 3100, 0},
         // View commands.
-        {PrintPreview, 6000, 26}, {WrappedDraft, 6020, 3}, {WrappedDraft, 6060, 28}, {Caret, 6060, On},
-        {Caret, 7300, 93}, {HeaderFooter, 7300, On}, {PrintPreview, cmToggleWhiteSpace, 26},
-        {Caret, cmToggleWhiteSpace, On}, {Caret, 8122, 104}, {Caret, 8126, 106}, {Caret, 8050, 7},
-        {NoDocument, 6400, On}, {NoDocument, 7000, On}, {NoDocument, cmHeaderFooter, 0},
+        {PrintPreview, 6000, 26}, {WrappedDraft, 6020, 3}, {WrappedDraft, 6060, 28}, {Caret, 6060, Ok},
+        {Caret, 7300, 93}, {HeaderFooter, 7300, Ok}, {PrintPreview, cmToggleWhiteSpace, 26},
+        {Caret, cmToggleWhiteSpace, Ok}, {Caret, 8122, 104}, {Caret, 8126, 106}, {Caret, 8050, 7},
+        {NoDocument, 6400, Ok}, {NoDocument, 7000, Ok}, {NoDocument, cmHeaderFooter, 0},
         // Paragraph commands.
-        {NoDocument, 9080, 0}, {FloatingShape, 9080, 108}, {RowEnds, 9080, 8}, {Caret, 9080, On},
+        {NoDocument, 9080, 0}, {FloatingShape, 9080, 108}, {RowEnds, 9080, 8}, {Caret, 9080, Ok},
         {FormatBrush, 9100, 23}, {Caret, 9040, 22}, {Caret, 9380, 92}, {Caret, 9530, 91}, {Caret, 9330, 71},
         // Character commands.
-        {NoDocument, cmBold, 0}, {FloatingShape, cmBold, 108}, {RowEnds, cmBold, 8}, {Caret, cmBold, On},
-        {FormatBrush, cmBold, On}, {FormatBrush, 12240, 23}, {Caret, 12040, 21}, {Caret, 12310, 4},
-        {WrappedDraft, 12310, 3}, {NoDocument, 12600, On},
+        {NoDocument, cmBold, 0}, {FloatingShape, cmBold, 108}, {RowEnds, cmBold, 8}, {Caret, cmBold, Ok},
+        {FormatBrush, cmBold, Ok}, {FormatBrush, 12240, 23}, {Caret, 12040, 21}, {Caret, 12310, 4},
+        {WrappedDraft, 12310, 3}, {NoDocument, 12600, Ok},
         // Picture, section and table commands.
-        {Caret, 15000, 87}, {FloatingShape, 15000, On}, {Caret, 15910, 86}, {InTable, 15910, On},
-        {InTable, 16120, On}, {RowEnds, 16120, 8}, {Caret, 15640, 90}, {Caret, 15662, 65}, {HeaderFooter, 15500, 24},
-        {Caret, 15810, 74}, {FormatBrush, 15800, 23}, {PrintPreview, 16100, 26}, {NoDocument, 16119, On},
+        {Caret, 15000, 87}, {FloatingShape, 15000, Ok}, {Caret, 15910, 86}, {InTable, 15910, Ok},
+        {InTable, 16120, Ok}, {RowEnds, 16120, 8}, {Caret, 15640, 90}, {Caret, 15662, 65}, {HeaderFooter, 15500, 24},
+        {Caret, 15810, 74}, {FormatBrush, 15800, 23}, {PrintPreview, 16100, 26}, {NoDocument, 16119, Ok},
         {Caret, 16110, 49},
         // Window and help commands.
         {Caret, 90400, 29}, {Caret, 90105, 105}, {NoDocument, 90060, 0}, {Caret, 90080, 85},
-        {NoDocument, 101210, On},
+        {NoDocument, 101210, Ok},
         // Value commands.
-        {NoDocument, 200100, On}, {NoDocument, cmSetZoom, 0}, {Caret, cmSetZoom, On},
-        {FloatingShape, 203500, 108}, {RowEnds, 212100, 8}, {FormatBrush, 209150, 23}, {FormatBrush, 209050, On},
-        {NoDocument, 218000, On},
+        {NoDocument, 200100, Ok}, {NoDocument, cmSetZoom, 0}, {Caret, cmSetZoom, Ok},
+        {FloatingShape, 203500, 108}, {RowEnds, 212100, 8}, {FormatBrush, 209150, 23}, {FormatBrush, 209050, Ok},
+        {NoDocument, 218000, Ok},
     };
     TCommandManager& m = GetCommandManager();
     for (const TCase& c : cases) {
@@ -212,8 +216,8 @@ TEST(CommandState, EachRuleEnablesOrGivesItsReason) {
         TStateDoc state(c.State);
         m.DisabledReasons[0] = 77;
         const bool enabled = m.IsEnabled(c.Id);
-        EXPECT_EQ(enabled, c.Reason == On);
-        if (c.Reason != On) {
+        EXPECT_EQ(enabled, c.Reason == Ok);
+        if (c.Reason != Ok) {
             EXPECT_EQ(m.DisabledReasons[0], c.Reason);
             EXPECT_EQ(m.GetDisabledReasonText(), TCommandManager::DisabledReasonText(Byte(c.Reason)));
         }

@@ -20,7 +20,6 @@
 #include "document/model/fields/FieldInstructions.h"
 #include "document/model/TableRow.h"
 #include "find/FindFormat.h"
-#include "foundation/app/SharedManagers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
@@ -31,6 +30,7 @@
 #include "platform/gui/TestHooks.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SharedManagersScope.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
@@ -312,12 +312,6 @@ TEST(EditCommands, ParagraphCommands) {
         {"sentence case", {"ONE TWO. THREE"}, Selecting(0, 0, 0, 14), 4025, "One two. Three", "0:0-0:14"},
     });
 }
-
-// The fonts the layout measures with, for a test's length.
-struct TSharedManagersScope {
-    TSharedManagersScope() { CreateSharedManagers(); }
-    ~TSharedManagersScope() { FreeSharedManagers(); }
-};
 
 TEST(EditCommands, SplitParagraphsMakesEachLaidOutLineAParagraph) {
     TSharedManagersScope fonts;

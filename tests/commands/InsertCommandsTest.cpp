@@ -56,8 +56,8 @@ namespace {
 
 // Everything an undo must give back: every character with its format,
 // every paragraph's format, the fields and bookmarks.
-struct TDocContent {
-    explicit TDocContent(TDoc& doc) : Codes(AllCodesOf(doc)), Formats(doc) {
+struct TDocSummary {
+    explicit TDocSummary(TDoc& doc) : Codes(AllCodesOf(doc)), Formats(doc) {
         doc.UpdateFieldIndex();
         Fields = doc.ObjectList.Count();
         Bookmarks = doc.BookmarkNames.Count();
@@ -66,7 +66,7 @@ struct TDocContent {
     TFormatSnapshot Formats;
     Integer Fields = 0;
     Integer Bookmarks = 0;
-    bool operator==(const TDocContent&) const = default;
+    bool operator==(const TDocSummary&) const = default;
 };
 
 struct TInsertDoc {
@@ -240,17 +240,17 @@ TEST(InsertCommands, EachCommandInsertsAndUndoesAsOneStep) {
         SCOPED_TRACE(c.Name);
         TInsertDoc d({"some text", "more"});
         c.Prepare(d);
-        const TDocContent before(*d.doc);
+        const TDocSummary before(*d.doc);
         const Integer undoIndex = d.doc->UndoIndex;
         GetCommandManager().Execute(c.Id);
         c.Check(d);
         ASSERT_NE(d.doc->UndoIndex, undoIndex) << "nothing was recorded";
-        const TDocContent after(*d.doc);
+        const TDocSummary after(*d.doc);
         GetCommandManager().Execute(3840);
         EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "the command took more than one undo";
-        EXPECT_TRUE(TDocContent(*d.doc) == before) << "undo does not give the document back";
+        EXPECT_TRUE(TDocSummary(*d.doc) == before) << "undo does not give the document back";
         GetCommandManager().Execute(3860);
-        EXPECT_TRUE(TDocContent(*d.doc) == after) << "redo does not repeat the command";
+        EXPECT_TRUE(TDocSummary(*d.doc) == after) << "redo does not repeat the command";
     }
 }
 
@@ -270,7 +270,7 @@ TEST(InsertCommands, AFrenchDateGetsItsOrdinalLettersRaisedAndUndoesWithIt) {
     own.Lang = 1036;
     own.Overrides = "\r\n\r\n'le 1er' yyyy";
     Options.DateTime.Languages = {own};
-    const TDocContent before(*d.doc);
+    const TDocSummary before(*d.doc);
     const Integer undoIndex = d.doc->UndoIndex;
     GetCommandManager().Execute(4262);
     Word year = 0, month = 0, day = 0;
@@ -286,7 +286,7 @@ TEST(InsertCommands, AFrenchDateGetsItsOrdinalLettersRaisedAndUndoesWithIt) {
     // One undo takes back the date with the raised letters.
     GetCommandManager().Execute(3840);
     EXPECT_EQ(d.doc->UndoIndex, undoIndex);
-    EXPECT_TRUE(TDocContent(*d.doc) == before);
+    EXPECT_TRUE(TDocSummary(*d.doc) == before);
 }
 
 TEST(InsertCommands, CancelledDialogsInsertNothing) {
@@ -306,10 +306,10 @@ TEST(InsertCommands, CancelledDialogsInsertNothing) {
         TInsertDoc d({"some text"});
         d.Select(0, 0, 0, 4);
         c.Answer();
-        const TDocContent before(*d.doc);
+        const TDocSummary before(*d.doc);
         GetCommandManager().Execute(c.Id);
         EXPECT_FALSE(HasModalAnswer());
-        EXPECT_TRUE(TDocContent(*d.doc) == before);
+        EXPECT_TRUE(TDocSummary(*d.doc) == before);
         EXPECT_FALSE(d.doc->CanUndo());
     }
 }
@@ -419,7 +419,7 @@ TEST(ReferenceCommands, MarkedObjectsOfTheSelectionAreSelectedConvertedAndDelete
         TMarkedDoc d;
         if (c.Id == 5350) d.Select(0, 6, 0, 8);
         else d.Caret(c.Caret.Par, c.Caret.Offset);
-        const TDocContent before(*d.doc);
+        const TDocSummary before(*d.doc);
         const Integer undoIndex = d.doc->UndoIndex;
         GetCommandManager().Execute(c.Id);
         c.Check(d);
@@ -427,7 +427,7 @@ TEST(ReferenceCommands, MarkedObjectsOfTheSelectionAreSelectedConvertedAndDelete
         ASSERT_NE(d.doc->UndoIndex, undoIndex) << "nothing was recorded";
         GetCommandManager().Execute(3840);
         EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "the command took more than one undo";
-        EXPECT_TRUE(TDocContent(*d.doc) == before) << "undo does not give the document back";
+        EXPECT_TRUE(TDocSummary(*d.doc) == before) << "undo does not give the document back";
     }
 }
 
@@ -445,14 +445,14 @@ TEST(ReferenceCommands, DeletingFootnotesTakesTheirReferenceMarks) {
     GetCommandManager().Execute(5051);
     ASSERT_EQ(d.doc->StoryCounts[stFootnotes], 1);
     d.Select(0, 0, 0, d.doc->GetParLength(0) - 1);
-    const TDocContent before(*d.doc);
+    const TDocSummary before(*d.doc);
     ASSERT_EQ(ReferenceMarkCount(*d.doc), 1);
     GetCommandManager().Execute(5063);
     EXPECT_EQ(ReferenceMarkCount(*d.doc), 0);
     EXPECT_EQ(d.FirstPar(), "one two");
     GetCommandManager().Execute(3840);
     EXPECT_EQ(ReferenceMarkCount(*d.doc), 1);
-    EXPECT_TRUE(TDocContent(*d.doc) == before);
+    EXPECT_TRUE(TDocSummary(*d.doc) == before);
 }
 
 }  // namespace
@@ -502,7 +502,7 @@ TEST(ReferenceCommands, LockedFragmentsHighlightedInTheSelectionPage) {
         WriteSystemClipboard({});
         TLockedDoc d;
         ASSERT_EQ(d.Locked(), (std::vector<std::string>{"alpha", "gamma"}));
-        const TDocContent before(*d.doc);
+        const TDocSummary before(*d.doc);
         const Integer undoIndex = d.doc->UndoIndex;
         ASSERT_TRUE(GetCommandManager().IsEnabled(c.Id)) << GetCommandManager().GetDisabledReasonText();
         GetCommandManager().Execute(c.Id);
@@ -525,7 +525,7 @@ TEST(ReferenceCommands, LockedFragmentsHighlightedInTheSelectionPage) {
         ASSERT_NE(d.doc->UndoIndex, undoIndex) << "nothing was recorded";
         GetCommandManager().Execute(3840);
         EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "the command took more than one undo";
-        EXPECT_TRUE(TDocContent(*d.doc) == before) << "undo does not give the document back";
+        EXPECT_TRUE(TDocSummary(*d.doc) == before) << "undo does not give the document back";
         EXPECT_EQ(d.Locked(), (std::vector<std::string>{"alpha", "gamma"}));
     }
 }
@@ -594,13 +594,13 @@ TEST(StructureCommands, NewIndexEntryMarksTheSelectionOrTheWordAtTheCaret) {
         TInsertDoc d({"some quoted \" text here"});
         if (CompareDocPositions(c.Start, c.End) == 0) d.Caret(c.Start.Par, c.Start.Offset);
         else d.Select(c.Start.Par, c.Start.Offset, c.End.Par, c.End.Offset);
-        const TDocContent before(*d.doc);
+        const TDocSummary before(*d.doc);
         MarkAsTheDialogOffers();
         GetCommandManager().Execute(c.Id);
         EXPECT_EQ(IndexEntries(*d.doc), c.Entries);
         ASSERT_TRUE(d.doc->CanUndo());
         GetCommandManager().Execute(3840);
-        EXPECT_TRUE(TDocContent(*d.doc) == before);
+        EXPECT_TRUE(TDocSummary(*d.doc) == before);
         EXPECT_TRUE(IndexEntries(*d.doc).empty());
     }
 }
@@ -885,7 +885,7 @@ TEST(InsertCommands, ANoteReferenceAndItsBookmarkUndoAsOneStep) {
     TInsertNote_Options note;
     d.doc->PerformOperation(otInsertNote, {&note});
     d.Caret(0, d.doc->GetParLength(0) - 1);
-    const TDocContent before(*d.doc);
+    const TDocSummary before(*d.doc);
     OnNextModalForm([](HWND wnd) {
         auto* form = dynamic_cast<TFieldForm*>(TWinControl::FromHandle(wnd));
         ASSERT_NE(form, nullptr);
@@ -903,7 +903,7 @@ TEST(InsertCommands, ANoteReferenceAndItsBookmarkUndoAsOneStep) {
     EXPECT_EQ(WideToUtf8(reference), "NOTEREF \"_Ref1\" \\f \\* MERGEFORMAT");
     EXPECT_EQ(d.doc->BookmarkNames.Count(), before.Bookmarks + 1);
     GetCommandManager().Execute(3840);
-    const TDocContent after(*d.doc);
+    const TDocSummary after(*d.doc);
     EXPECT_EQ(after.Fields, before.Fields);
     EXPECT_EQ(after.Bookmarks, before.Bookmarks);
     EXPECT_TRUE(after == before) << "one undo takes the field and the bookmark";

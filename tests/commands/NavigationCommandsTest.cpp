@@ -23,7 +23,6 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
-#include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MenuResources.h"
 #include "formats/export/DocSavingOptions.h"
@@ -36,6 +35,7 @@
 #include "shell/Main.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SharedManagersScope.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
@@ -97,15 +97,6 @@ void Load(TDoc& doc, const std::string& rtf) {
     doc.CloseFile();
 }
 
-// The fonts the layout measures with and the style manager that knows the
-// built-in styles, for a test's length.
-struct TSharedManagersScope {
-    TSharedManagersScope() { CreateSharedManagers(); }
-    ~TSharedManagersScope() { FreeSharedManagers(); }
-    TSharedManagersScope(const TSharedManagersScope&) = delete;
-    TSharedManagersScope& operator=(const TSharedManagersScope&) = delete;
-};
-
 // A document opened from RTF as the target of every command; the options
 // put back afterwards.
 struct TNavDoc {
@@ -148,7 +139,7 @@ std::string At(const TDocPosition& p) {
 }
 
 // "p:o" for the caret, "p:o-p:o" for each range of a selection.
-std::string Where(const TDoc& doc) {
+std::string Place(const TDoc& doc) {
     if (!doc.HasSelection()) return At(doc.Caret);
     std::string out;
     for (Integer i = 0; i < doc.Selection->GetCount(); ++i) {
@@ -220,7 +211,7 @@ struct TNavCase {
 auto Fixed(const char* where) {
     return [where](TNavDoc&) { return std::string(where); };
 }
-auto CaretAt(Integer par, Integer offset) {
+auto CaretTo(Integer par, Integer offset) {
     return [=](TNavDoc& d) { d.Caret(par, offset); };
 }
 auto BrowsingBy(Byte kind, std::function<void(TNavDoc&)> then) {
@@ -247,7 +238,7 @@ void RunCases(const std::vector<TNavCase>& cases) {
         TCommandManager& manager = GetCommandManager();
         ASSERT_TRUE(manager.IsEnabled(c.Id)) << manager.GetDisabledReasonText();
         manager.Execute(c.Id);
-        EXPECT_EQ(Where(*d.doc), c.Expected(d));
+        EXPECT_EQ(Place(*d.doc), c.Expected(d));
         EXPECT_EQ(AllCodesOf(*d.doc), codes);
         EXPECT_EQ(d.Collapsed(), c.Collapsed.empty() ? collapsedBefore : c.Collapsed);
         for (Integer p = 0; p < d.doc->ParCount(); ++p) {
@@ -276,11 +267,11 @@ TEST(NavigationCommands, TheDocumentsReadAsTheCasesExpectThem) {
 TEST(NavigationCommands, BrowsingByHeadingSectionAndTable) {
     constexpr Byte heading = 2, section = 3, table = 12;
     RunCases({
-        {"next heading", &HeadingsRtf, BrowsingBy(heading, CaretAt(1, 2)), 4226, Fixed("2:0")},
-        {"previous heading", &HeadingsRtf, BrowsingBy(heading, CaretAt(3, 0)), 4225, Fixed("2:0")},
-        {"previous heading from inside one goes to its start", &HeadingsRtf, BrowsingBy(heading, CaretAt(2, 3)),
+        {"next heading", &HeadingsRtf, BrowsingBy(heading, CaretTo(1, 2)), 4226, Fixed("2:0")},
+        {"previous heading", &HeadingsRtf, BrowsingBy(heading, CaretTo(3, 0)), 4225, Fixed("2:0")},
+        {"previous heading from inside one goes to its start", &HeadingsRtf, BrowsingBy(heading, CaretTo(2, 3)),
          4225, Fixed("2:0")},
-        {"past the last heading the caret stays", &HeadingsRtf, BrowsingBy(heading, CaretAt(5, 1)), 4226,
+        {"past the last heading the caret stays", &HeadingsRtf, BrowsingBy(heading, CaretTo(5, 1)), 4226,
          Fixed("5:1")},
         {"a collapsed heading's body is passed over", &HeadingsRtf,
          BrowsingBy(heading,
@@ -290,53 +281,53 @@ TEST(NavigationCommands, BrowsingByHeadingSectionAndTable) {
                         d.Caret(0, 2);
                     }),
          4226, Fixed("4:0")},
-        {"next section", &TablesRtf, BrowsingBy(section, CaretAt(0, 2)), 4226,
+        {"next section", &TablesRtf, BrowsingBy(section, CaretTo(0, 2)), 4226,
          [](TNavDoc& d) {
              d.doc->UpdateSectionRanges();
              return std::to_string(d.doc->SectionIndex[1]->FirstPar) + ":0";
          }},
-        {"previous section", &TablesRtf, BrowsingBy(section, CaretAt(9, 1)), 4225,
+        {"previous section", &TablesRtf, BrowsingBy(section, CaretTo(9, 1)), 4225,
          [](TNavDoc& d) {
              d.doc->UpdateSectionRanges();
              return std::to_string(d.doc->SectionIndex[1]->FirstPar) + ":0";
          }},
-        {"no section after the last", &TablesRtf, BrowsingBy(section, CaretAt(9, 1)), 4226, Fixed("9:1")},
-        {"next table", &TablesRtf, BrowsingBy(table, CaretAt(0, 0)), 4226, Fixed("1:0")},
-        {"next table from inside one", &TablesRtf, BrowsingBy(table, CaretAt(2, 0)), 4226, Fixed("5:0")},
-        {"previous table from after it", &TablesRtf, BrowsingBy(table, CaretAt(8, 2)), 4225, Fixed("5:0")},
-        {"previous table from inside one", &TablesRtf, BrowsingBy(table, CaretAt(6, 0)), 4225, Fixed("1:0")},
-        {"no table after the last", &TablesRtf, BrowsingBy(table, CaretAt(6, 0)), 4226, Fixed("6:0")},
+        {"no section after the last", &TablesRtf, BrowsingBy(section, CaretTo(9, 1)), 4226, Fixed("9:1")},
+        {"next table", &TablesRtf, BrowsingBy(table, CaretTo(0, 0)), 4226, Fixed("1:0")},
+        {"next table from inside one", &TablesRtf, BrowsingBy(table, CaretTo(2, 0)), 4226, Fixed("5:0")},
+        {"previous table from after it", &TablesRtf, BrowsingBy(table, CaretTo(8, 2)), 4225, Fixed("5:0")},
+        {"previous table from inside one", &TablesRtf, BrowsingBy(table, CaretTo(6, 0)), 4225, Fixed("1:0")},
+        {"no table after the last", &TablesRtf, BrowsingBy(table, CaretTo(6, 0)), 4226, Fixed("6:0")},
     });
 }
 
 TEST(NavigationCommands, BrowsingByObjectsSelectsThemOneAfterTheOther) {
     constexpr Byte graphic = 1, field = 5, hyperlink = 6, bookmark = 7, footnote = 8, endnote = 9;
     RunCases({
-        {"next hyperlink", &ObjectsRtf, BrowsingBy(hyperlink, CaretAt(0, 0)), 4226,
+        {"next hyperlink", &ObjectsRtf, BrowsingBy(hyperlink, CaretTo(0, 0)), 4226,
          [](TNavDoc& d) { return WhereRange(ObjectRange(*d.doc, IsLink, 0)); }},
         {"the selected hyperlink is passed over", &ObjectsRtf,
          BrowsingBy(hyperlink, [](TNavDoc& d) { d.Select(ObjectRange(*d.doc, IsLink, 0)); }), 4226,
          [](TNavDoc& d) { return WhereRange(ObjectRange(*d.doc, IsLink, 1)); }},
-        {"previous hyperlink", &ObjectsRtf, BrowsingBy(hyperlink, CaretAt(2, 3)), 4225,
+        {"previous hyperlink", &ObjectsRtf, BrowsingBy(hyperlink, CaretTo(2, 3)), 4225,
          [](TNavDoc& d) { return WhereRange(ObjectRange(*d.doc, IsLink, 0)); }},
         {"no hyperlink after the last", &ObjectsRtf,
          BrowsingBy(hyperlink, [](TNavDoc& d) { d.Select(ObjectRange(*d.doc, IsLink, 1)); }), 4226,
          [](TNavDoc& d) { return WhereRange(ObjectRange(*d.doc, IsLink, 1)); }},
-        {"next field leaves the links out", &ObjectsRtf, BrowsingBy(field, CaretAt(0, 0)), 4226,
+        {"next field leaves the links out", &ObjectsRtf, BrowsingBy(field, CaretTo(0, 0)), 4226,
          [](TNavDoc& d) { return WhereRange(ObjectRange(*d.doc, IsPageField, 0)); }},
-        {"next bookmark puts the caret at its start", &ObjectsRtf, BrowsingBy(bookmark, CaretAt(0, 0)), 4226,
+        {"next bookmark puts the caret at its start", &ObjectsRtf, BrowsingBy(bookmark, CaretTo(0, 0)), 4226,
          [](TNavDoc& d) { return At(ObjectRange(*d.doc, IsBookmark, 0).Start); }},
         {"the bookmark at the caret is passed over", &ObjectsRtf,
          BrowsingBy(bookmark, [](TNavDoc& d) { d.Caret(ObjectRange(*d.doc, IsBookmark, 0).Start); }), 4226,
          [](TNavDoc& d) { return At(ObjectRange(*d.doc, IsBookmark, 0).Start); }},
-        {"next graphic selects the picture", &ObjectsRtf, BrowsingBy(graphic, CaretAt(0, 0)), 4226,
+        {"next graphic selects the picture", &ObjectsRtf, BrowsingBy(graphic, CaretTo(0, 0)), 4226,
          [](TNavDoc& d) { return WhereRange(PictureRange(*d.doc)); }},
-        {"next footnote selects its reference mark", &NotesRtf, BrowsingBy(footnote, CaretAt(0, 0)), 4226,
+        {"next footnote selects its reference mark", &NotesRtf, BrowsingBy(footnote, CaretTo(0, 0)), 4226,
          [](TNavDoc& d) { return WhereRange(ReferenceOf(*d.doc, nkFootnote, 0)); }},
         {"and then the next one", &NotesRtf,
          BrowsingBy(footnote, [](TNavDoc& d) { d.Select(ReferenceOf(*d.doc, nkFootnote, 0)); }), 4226,
          [](TNavDoc& d) { return WhereRange(ReferenceOf(*d.doc, nkFootnote, 1)); }},
-        {"next endnote passes the footnotes", &NotesRtf, BrowsingBy(endnote, CaretAt(0, 0)), 4226,
+        {"next endnote passes the footnotes", &NotesRtf, BrowsingBy(endnote, CaretTo(0, 0)), 4226,
          [](TNavDoc& d) { return WhereRange(ReferenceOf(*d.doc, nkEndnote, 0)); }},
         {"in the footnotes, next goes to the next note's text", &NotesRtf,
          BrowsingBy(footnote, [](TNavDoc& d) { d.Caret(NoteTextStart(*d.doc, nkFootnote, 0)); }), 4226,
@@ -365,25 +356,25 @@ TEST(NavigationCommands, NoteNavigation) {
         return [kind, n](TNavDoc& d) { return At(NoteTextStart(*d.doc, kind, n)); };
     };
     RunCases({
-        {"next footnote from the start", &NotesRtf, CaretAt(0, 0), 5068, reference(nkFootnote, 0)},
+        {"next footnote from the start", &NotesRtf, CaretTo(0, 0), 5068, reference(nkFootnote, 0)},
         {"next footnote from between the marks", &NotesRtf, afterReference(0), 5068, reference(nkFootnote, 1)},
-        {"next footnote after the last mark goes back to it", &NotesRtf, CaretAt(1, 2), 5068,
+        {"next footnote after the last mark goes back to it", &NotesRtf, CaretTo(1, 2), 5068,
          reference(nkFootnote, 1)},
         {"previous footnote", &NotesRtf, afterReference(1), 5067, reference(nkFootnote, 1)},
-        {"previous footnote before the first mark takes the first", &NotesRtf, CaretAt(0, 1), 5067,
+        {"previous footnote before the first mark takes the first", &NotesRtf, CaretTo(0, 1), 5067,
          reference(nkFootnote, 0)},
         {"go to footnote just behind a mark opens that note", &NotesRtf, afterReference(0), 5065,
          text(nkFootnote, 0)},
-        {"go to footnote before a mark opens the next note", &NotesRtf, CaretAt(0, 0), 5065, text(nkFootnote, 0)},
-        {"go to endnote", &NotesRtf, CaretAt(0, 0), 5066, text(nkEndnote, 0)},
-        {"next endnote", &NotesRtf, CaretAt(0, 0), 5070, reference(nkEndnote, 0)},
+        {"go to footnote before a mark opens the next note", &NotesRtf, CaretTo(0, 0), 5065, text(nkFootnote, 0)},
+        {"go to endnote", &NotesRtf, CaretTo(0, 0), 5066, text(nkEndnote, 0)},
+        {"next endnote", &NotesRtf, CaretTo(0, 0), 5070, reference(nkEndnote, 0)},
         {"go to footnote inside a note goes to its mark", &NotesRtf, inNote(nkFootnote, 1), 5065,
          reference(nkFootnote, 1)},
         {"previous footnote inside a note goes to the note before", &NotesRtf, inNote(nkFootnote, 1), 5067,
          text(nkFootnote, 0)},
         {"next footnote inside the last note stays with it", &NotesRtf, inNote(nkFootnote, 1), 5068,
          text(nkFootnote, 1)},
-        {"without endnotes nothing happens", &HeadingsRtf, CaretAt(1, 2), 5070, Fixed("1:2")},
+        {"without endnotes nothing happens", &HeadingsRtf, CaretTo(1, 2), 5070, Fixed("1:2")},
         {"from the footnote's mark to its text", &NotesRtf,
          [](TNavDoc& d) { d.Caret(ReferenceOf(*d.doc, nkFootnote, 1).Start); }, 5075, text(nkFootnote, 1)},
         {"from the footnote's text to its mark", &NotesRtf, inNote(nkFootnote, 0), 5075, reference(nkFootnote, 0)},
@@ -399,8 +390,8 @@ TEST(NavigationCommands, CollapsingAndExpandingHeadings) {
         };
     };
     RunCases({
-        {"collapse the heading at the caret", &HeadingsRtf, CaretAt(2, 1), 5810, Fixed("2:1"), {0, 0, 1, 0, 0, 0}},
-        {"collapse all; the caret leaves the hidden text for its heading", &HeadingsRtf, CaretAt(3, 2), 5812,
+        {"collapse the heading at the caret", &HeadingsRtf, CaretTo(2, 1), 5810, Fixed("2:1"), {0, 0, 1, 0, 0, 0}},
+        {"collapse all; the caret leaves the hidden text for its heading", &HeadingsRtf, CaretTo(3, 2), 5812,
          Fixed("0:0"), {1, 0, 1, 0, 1, 0}},
         {"expand the heading at the caret", &HeadingsRtf, [&](TNavDoc& d) { collapsed({0, 4})(d); d.Caret(4, 2); },
          5811, Fixed("4:2"), {1, 0, 0, 0, 0, 0}},
@@ -418,10 +409,10 @@ TEST(NavigationCommands, HeadingCommandsNeedAHeadingInTheRightState) {
         std::function<void(TNavDoc&)> Prepare;
         Integer Id;
     } cases[] = {
-        {"collapse with the caret in body text", CaretAt(1, 2), 5810},
-        {"expand a heading that is not collapsed", CaretAt(0, 2), 5811},
+        {"collapse with the caret in body text", CaretTo(1, 2), 5810},
+        {"expand a heading that is not collapsed", CaretTo(0, 2), 5811},
         {"expand all with nothing collapsed", nullptr, 5813},
-        {"collapse the last paragraph, which has no body", CaretAt(5, 1), 5810},
+        {"collapse the last paragraph, which has no body", CaretTo(5, 1), 5810},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -494,9 +485,9 @@ TEST(NavigationCommands, CollapsedHeadingsStayCollapsedInTheSavedDocument) {
 TEST(NavigationCommands, PagesAreBrowsedInThePageViewOnly) {
     constexpr Byte page = 4;
     RunCases({
-        {"next page", &PagesRtf, BrowsingBy(page, CaretAt(0, 1)), 4226, Fixed("1:0")},
-        {"previous page", &PagesRtf, BrowsingBy(page, CaretAt(2, 1)), 4225, Fixed("1:0")},
-        {"no page after the last", &PagesRtf, BrowsingBy(page, CaretAt(2, 1)), 4226, Fixed("2:1")},
+        {"next page", &PagesRtf, BrowsingBy(page, CaretTo(0, 1)), 4226, Fixed("1:0")},
+        {"previous page", &PagesRtf, BrowsingBy(page, CaretTo(2, 1)), 4225, Fixed("1:0")},
+        {"no page after the last", &PagesRtf, BrowsingBy(page, CaretTo(2, 1)), 4226, Fixed("2:1")},
     });
     TNavDoc d(PagesRtf);
     Options.Internal.NavObjType = page;
@@ -537,13 +528,13 @@ TEST(NavigationCommands, TheNavigationKeysRunTheirCommands) {
     TKeyShiftState ctrl;
     ctrl.Ctrl = true;
     EXPECT_TRUE(keys.ProcessKey(ctrl, VK_NEXT));
-    EXPECT_EQ(Where(*d.doc), "2:0") << "Ctrl+PgDn: the next heading";
+    EXPECT_EQ(Place(*d.doc), "2:0") << "Ctrl+PgDn: the next heading";
     EXPECT_TRUE(keys.ProcessKey(ctrl, VK_NEXT));
-    EXPECT_EQ(Where(*d.doc), "4:0");
+    EXPECT_EQ(Place(*d.doc), "4:0");
     EXPECT_TRUE(keys.ProcessKey(ctrl, VK_PRIOR));
-    EXPECT_EQ(Where(*d.doc), "2:0") << "Ctrl+PgUp: the heading before";
+    EXPECT_EQ(Place(*d.doc), "2:0") << "Ctrl+PgUp: the heading before";
     EXPECT_TRUE(keys.ProcessKey(TKeyShiftState{}, vkF5));
-    EXPECT_EQ(Where(*d.doc), "3:5") << "F5: back to the tab typed";
+    EXPECT_EQ(Place(*d.doc), "3:5") << "F5: back to the tab typed";
 }
 
 // A document opened in a window of a shown main window.

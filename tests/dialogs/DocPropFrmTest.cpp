@@ -11,19 +11,12 @@
 #include "platform/gui/User.h"
 #include "platform/gui/WinControl.h"
 #include "platform/text/CodePage.h"
+#include "tests/common/MessagePump.h"
 #include "tests/platform/gui/InjectedKeys.h"
 
 using namespace qrv::test;
 
 namespace {
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-}
 
 TDocProps SampleProps() {
     TDocProps props;
@@ -112,20 +105,20 @@ TEST(DocPropFrm, TypingAndPastingStopAtTheLimitButLongerTextsAreKept) {
         box->SetSelection(TDocPropertiesForm::MaxTextLength, 0);
         box->SetFocus();
         InjectText("bcd", box->Handle());
-        Pump();
+        PumpMessages();
         EXPECT_EQ(box->WideText().size(), std::size_t(TDocPropertiesForm::MaxTextLength));
         EXPECT_EQ(box->WideText().back(), u'b');
         // Enter in the memo needs two characters of room; a paste is cut
         // to the room left.
         InjectText("\r", box->Handle());
-        Pump();
+        PumpMessages();
         EXPECT_EQ(box->WideText().size(), std::size_t(TDocPropertiesForm::MaxTextLength));
         box->SetSelection(0, 3);
         WriteClipboardText(u"xyzw");
         InjectKeyDown(VK_CONTROL, 0, box->Handle());
         InjectKey('V', 0, box->Handle());
         InjectKeyUp(VK_CONTROL, box->Handle());
-        Pump();
+        PumpMessages();
         EXPECT_EQ(box->WideText().size(), std::size_t(TDocPropertiesForm::MaxTextLength));
         EXPECT_EQ(qrv::FromWide(box->WideText().substr(0, 4), CP_UI), "xyza");
     }

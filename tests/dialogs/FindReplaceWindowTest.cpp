@@ -30,21 +30,13 @@
 #include "platform/text/CodePage.h"
 #include "shell/DocDisp.h"
 #include "tests/commands/CommandDocFixture.h"
+#include "tests/common/MessagePump.h"
 
 using namespace qrv::test;
 
 namespace {
 
-constexpr Integer cmFind = 3640;
 constexpr Integer cmReplace = 3641;
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-}
 
 struct TFindWindowFixture : TCommandDocFixture {
     TFindReplaceWindow& window = GetFindReplaceWindow();
@@ -77,7 +69,7 @@ struct TFindWindowFixture : TCommandDocFixture {
         box.SetWideText(u"");
         box.SetFocus();
         InjectText(text, box.Handle());
-        Pump();
+        PumpMessages();
     }
     std::string Selected() const {
         if (!doc->HasSelection()) return "";
@@ -107,7 +99,7 @@ TEST(FindReplaceWindow, CtrlFAndCtrlHOpenOneWindowOnTheSelectedTextOrTheWordAtTh
         if (c.SelEnd < 0) f.Caret(0, c.SelStart);
         else f.Select(0, c.SelStart, 0, c.SelEnd);
         GetCommandManager().Execute(c.Command);
-        Pump();
+        PumpMessages();
         EXPECT_EQ(&f.window, &GetFindReplaceWindow());
         EXPECT_TRUE(f.window.Visible());
         EXPECT_TRUE(GetFindReplaceForm().Visible);
@@ -123,7 +115,7 @@ TEST(FindReplaceWindow, OpeningAgainFocusesTheFindBoxWithItsTextSelectedForTypin
     TFindWindowFixture f({"alpha beta gamma", ""});
     const auto typeOver = [&](const std::string& text) {
         InjectText(text);
-        Pump();
+        PumpMessages();
         return qrv::FromWide(f.window.FindCmbBx.WideText(), CP_UI);
     };
     // Opened on the word at the caret; opened again while shown, after the
@@ -161,7 +153,7 @@ TEST(FindReplaceWindow, APastedTabBecomesItsCaretCodeWithTheCaretAfterThePaste) 
     InjectKey('V');
     InjectKeyUp(VK_CONTROL);
     InjectText("!");
-    Pump();
+    PumpMessages();
     EXPECT_EQ(box.WideText(), u"xa^tb!y");
 }
 
@@ -174,7 +166,7 @@ TEST(FindReplaceWindow, FindNextSelectsTheTypedPatternAndTheHistoryKeepsTheNewes
 
     f.Type(f.window.FindCmbBx, "cat");
     InjectKey(VK_RETURN, '\r', f.window.FindCmbBx.Handle());  // Enter clicks Find Next
-    Pump();
+    PumpMessages();
     EXPECT_EQ(f.Selected(), "0:8-0:11");
     f.Type(f.window.FindCmbBx, "dog");
     f.window.FindNextBtn.Click();
@@ -217,7 +209,7 @@ TEST(FindReplaceWindow, FindAndSelectAllHidesTheWindow) {
     f.Type(f.window.FindCmbBx, "cat");
     QueueModalAnswer(IDOK);  // the count of matches selected
     f.window.FindAllBtn.Click();
-    Pump();
+    PumpMessages();
     EXPECT_EQ(f.doc->Selection->GetCount(), 2);
     EXPECT_FALSE(f.window.Visible());
     EXPECT_FALSE(GetFindReplaceForm().Visible);
@@ -238,7 +230,7 @@ TEST(FindReplaceWindow, ClosingStartsTheSearchOfEveryOpenDocumentAgain) {
     }
     GetCommandManager().Execute(cmFind);
     f.window.CloseBtn.Click();
-    Pump();
+    PumpMessages();
     for (TDoc* doc : {f.doc.get(), &other}) {
         doc->Caret = TDocPosition{0, 4, 0, 0};
         doc->EnsureSearchAnchor();
@@ -415,13 +407,13 @@ TEST(FindReplaceWindow, CloseHidesTheWindowWhichOpensAgainAsTheSameOne) {
     GetCommandManager().Execute(cmFind);
     ASSERT_TRUE(f.window.Visible());
     f.window.CloseBtn.Click();
-    Pump();
+    PumpMessages();
     EXPECT_FALSE(f.window.Visible());
     EXPECT_FALSE(GetFindReplaceForm().Visible);
     GetCommandManager().Execute(cmFind);
     EXPECT_TRUE(f.window.Visible());
     InjectKey(VK_ESCAPE, 0, f.window.FindCmbBx.Handle());  // Esc clicks Close
-    Pump();
+    PumpMessages();
     EXPECT_FALSE(f.window.Visible());
 }
 
@@ -433,7 +425,7 @@ TEST(FindReplaceWindow, TheFormatPatternDialogsAllowUndefinedValues) {
     GetCommandManager().Execute(cmFind);
     f.window.MoreLessBtn.Click();
     f.window.FindFmtChkBx.SetChecked(true);
-    Pump();
+    PumpMessages();
     const std::pair<TButton*, Integer> buttons[] = {{&f.window.FindFontBtn, 9000}, {&f.window.FindParBtn, 10000}};
     for (const auto& [button, topic] : buttons) {
         SCOPED_TRACE(button->Caption());

@@ -20,6 +20,7 @@
 #include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
+#include "foundation/text/CodePages.h"
 #include "platform/text/CharSets.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"

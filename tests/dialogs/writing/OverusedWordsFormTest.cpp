@@ -35,8 +35,6 @@ using namespace qrv::test;
 namespace {
 
 constexpr Integer cmOverusedWords = 890;
-constexpr Integer cmBrowsePrevious = 4225;
-constexpr Integer cmBrowseNext = 4226;
 constexpr Byte BrowseRepetition = 10;
 constexpr Byte BrowseOverlongSentence = 11;
 

@@ -45,7 +45,7 @@ Byte CharCodeOfTag(Byte code, Cardinal value) {
 }
 
 // The code array a stream implies.
-std::vector<Byte> CodesOf(const TMemory& m) {
+std::vector<Byte> StreamCodes(const TMemory& m) {
     std::vector<Byte> codes;
     TContentStream s(m);
     TContentItem it;
@@ -128,8 +128,6 @@ std::string Tag(Word code, LongWord value) {
     return b.Bytes();
 }
 
-}  // namespace
-
 TEST(ContentStream, WalksForwardAndBackwardToTheSameItems) {
     TStreamBuilder b;
     b.Text("ab").Attr(csBold, 1).Text("c").ParEnd();
@@ -153,7 +151,7 @@ TEST(ContentStream, WalksForwardAndBackwardToTheSameItems) {
     EXPECT_EQ(it.Code, csBold);
     EXPECT_EQ(it.Value, 1u);
     EXPECT_EQ(s.CharacterCount(), 4);
-    EXPECT_EQ(CodesOf(b.m), (std::vector<Byte>{'a', 'b', 'c', ccParEnd}));
+    EXPECT_EQ(StreamCodes(b.m), (std::vector<Byte>{'a', 'b', 'c', ccParEnd}));
 }
 
 TEST(ContentStream, BackwardWalkOverRunsBetweenTags) {
@@ -430,12 +428,12 @@ TEST(ContentStreamNormalize, RandomStreamsKeepTheirCharactersAndFormats) {
         }
 
         std::vector<TFormattedChar> before = FormattedChars(b.m);
-        std::vector<Byte> codes = CodesOf(b.m);
+        std::vector<Byte> codes = StreamCodes(b.m);
         Normalize(b.m, &objects);
         std::string once = b.Bytes();
         SCOPED_TRACE("case " + std::to_string(n));
         ASSERT_EQ(FormattedChars(b.m), before);
-        ASSERT_EQ(CodesOf(b.m), codes);
+        ASSERT_EQ(StreamCodes(b.m), codes);
         ASSERT_EQ(TContentStream(b.m).CharacterCount(), Integer(codes.size()));
         ExpectWellFormed(b.m);
 
@@ -483,8 +481,6 @@ TEST(ContentStream, TagCutShortReadsAsARun) {
     }
 }
 
-namespace {
-
 class ContentStreamFonts : public testing::Test {
 protected:
     void SetUp() override { FontManager = &Fonts; }
@@ -499,8 +495,6 @@ protected:
 
     TFontManager Fonts{ANSI_CHARSET};
 };
-
-}  // namespace
 
 TEST_F(ContentStreamFonts, RunsDecodeInTheCodePageOfTheirFont) {
     struct TCase {
@@ -541,3 +535,5 @@ TEST_F(ContentStreamFonts, SymbolFontRunsNeedTheUnicodePath) {
     Normalize(cyrillic.m, nullptr, &flags);
     EXPECT_FALSE(flags & pfNeedsUnicode);
 }
+
+}  // namespace

@@ -86,8 +86,6 @@ protected:
     TStyleManager manager_;
 };
 
-}  // namespace
-
 TEST(DocSections, ThreeSectionsSpanTheMainText) {
     ThreeSections t;
     const TSection* expected[] = {t.a, t.a, t.b, t.b, t.c};
@@ -553,8 +551,6 @@ TEST(DocSections, SelectionSectionFormat) {
     }
 }
 
-namespace {
-
 using qrv::test::TDocSnapshot;
 using qrv::test::TSectionDoc;
 
@@ -574,8 +570,6 @@ struct TTabsOn {
     ~TTabsOn() { TabManager = nullptr; }
     TTabManager tabs;
 };
-
-}  // namespace
 
 TEST(HeaderFooterCreation, IsOneOperationThatUndoLeavesNothingOf) {
     TTabsOn tabs;
@@ -744,8 +738,6 @@ TEST(ApplySectionFormat, ThisPointForwardAndHeadlessDocuments) {
     EXPECT_EQ(d.UndoHistory.Count(), history);
 }
 
-namespace {
-
 struct TPageNumberRun {
     explicit TPageNumberRun(Byte pos, Byte align, bool firstPage) {
         PageNumberDialogHook = [=](TDoc&) {
@@ -775,8 +767,6 @@ bool HoldsPageField(TDoc& d, TField* object, Integer* alignment) {
     ReleaseCompoundFragment(f);
     return fields.Count() == 1 && last == first && d.Par(first)->Codes.Size() == 1;
 }
-
-}  // namespace
 
 // Centred numbers at the bottom: the footer holds them, the header stays
 // empty.
@@ -861,3 +851,5 @@ TEST(InsertPageNumbers, RefusesWhenAHeaderHoldsText) {
     PageNumberDialogHook = nullptr;
     EXPECT_EQ(d.UndoHistory.Count(), history + 2);
 }
+
+}  // namespace

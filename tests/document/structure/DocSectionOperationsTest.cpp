@@ -19,7 +19,7 @@ using qrv::test::RunOperation;
 using qrv::test::TDocSnapshot;
 using qrv::test::TSectionDoc;
 
-TDocRange Range(Integer sp, Integer so, Integer ep, Integer eo) {
+TDocRange RangeOf(Integer sp, Integer so, Integer ep, Integer eo) {
     TDocRange r;
     MakeDocRange(sp, so, ep, eo, r);
     return r;
@@ -54,7 +54,7 @@ TEST(DocSectionOperations, EachOperationUndoesAndRedoesExactly) {
              f.ColumnCount = 2;
              f.EqualColumns = 1;
              f.BreakKind = 0xFF;
-             d.FormatSections(Range(1, 0, 2, 1), f);
+             d.FormatSections(RangeOf(1, 0, 2, 1), f);
          }},
         {"break kind",
          [](TDoc& d) { d.ChangeSectionBreak(1, sbOddPage); }},
@@ -72,7 +72,7 @@ TEST(DocSectionOperations, EachOperationUndoesAndRedoesExactly) {
              endnotes.Position = npEndOfSection;
              TCharFormat mark = UndefinedCharFormat;
              mark[csBold] = 1;
-             d.FormatNotes(Range(0, 0, 0, 1), footnotes, mark, d.EndnoteRefFormat, endnotes);
+             d.FormatNotes(RangeOf(0, 0, 0, 1), footnotes, mark, d.EndnoteRefFormat, endnotes);
          }},
         {"note separators", [](TDoc& d) { d.SetNoteSeparators(1); }},
         {"document properties",
@@ -101,7 +101,7 @@ TEST(DocSectionOperations, ChangesThatChangeNothingRecordNothing) {
         std::function<void()> body;
     } cases[] = {
         {"same break kind", [&] { d.ChangeSectionBreak(0, sbEvenPage); }},
-        {"same note settings", [&] { d.FormatNotes(Range(0, 0, 1, 1), footnotes, footMark, endMark, endnotes); }},
+        {"same note settings", [&] { d.FormatNotes(RangeOf(0, 0, 1, 1), footnotes, footMark, endMark, endnotes); }},
     };
     for (const auto& c : cases) {
         RunOperation(d, 42, c.body);
@@ -115,7 +115,7 @@ TEST(DocSectionOperations, EndnotePlacementIsDocumentWide) {
     TNoteSettings endnotes = d.SectionIndex[1]->Endnotes;
     endnotes.Position = npEndOfSection;
     RunOperation(d, 60, [&] {
-        d.FormatNotes(Range(1, 0, 1, 1), d.SectionIndex[1]->Footnotes, d.FootnoteRefFormat, d.EndnoteRefFormat,
+        d.FormatNotes(RangeOf(1, 0, 1, 1), d.SectionIndex[1]->Footnotes, d.FootnoteRefFormat, d.EndnoteRefFormat,
                       endnotes);
     });
     for (Integer i = 0; i < 3; ++i) EXPECT_EQ(d.SectionIndex[i]->Endnotes.Position, npEndOfSection) << i;

@@ -1,6 +1,7 @@
 #pragma once
 // Test support for the Word DOC writer and reader: a document written as
-// DOC into memory, and DOC bytes read back into a document.
+// DOC into memory, DOC bytes read back into a document, and the little-endian
+// values of hand-built DOC structures.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,17 @@ inline bool ReadBack(const std::vector<Byte>& bytes, TDoc& into) {
     const bool ok = LoadFile(into, path, prompts, fiDoc);
     EXPECT_TRUE(prompts.Shown.empty()) << prompts.Shown.front();
     return ok;
+}
+
+// Appends v as a little-endian 16-bit or 32-bit value, for DOC structures
+// built by hand.
+inline void Put16(std::vector<Byte>& out, Integer v) {
+    out.push_back(Byte(v & 0xFF));
+    out.push_back(Byte((v >> 8) & 0xFF));
+}
+inline void Put32(std::vector<Byte>& out, LongWord v) {
+    Put16(out, Integer(v & 0xFFFF));
+    Put16(out, Integer(v >> 16));
 }
 
 }  // namespace qrv::test

@@ -154,8 +154,6 @@ protected:
     TSaveDoc d;
 };
 
-}  // namespace
-
 TEST_F(DocWriter, TextAndCharacterFormatsReadBack) {
     const Integer arial = d.Font("Arial");
     d.NewPar();
@@ -480,8 +478,6 @@ TEST_F(DocWriter, OtherProgramsReadTheText) {
     if (!ran) GTEST_SKIP() << "no other program that reads DOC files is installed";
 }
 
-namespace {
-
 // What the office suite's web page of a document shows: the texts of each
 // table's cells, in order, and the text outside tables (tags dropped,
 // blanks collapsed).
@@ -533,8 +529,6 @@ TSuitePage ReadSuitePage(const std::string& html) {
     }
     return page;
 }
-
-}  // namespace
 
 // Our DOC files open in the office suite with each table's cells as its
 // cells and the text around the tables outside them: a small document,
@@ -776,8 +770,6 @@ TEST_F(DocWriter, CorpusDocumentsKeepTheirWordsThroughADocFile) {
     }
 }
 
-namespace {
-
 // The strings of an extended string table (0xFFFF, count, extra bytes 0).
 std::vector<std::string> TableStrings(const std::vector<Byte>& sttb) {
     std::vector<std::string> out;
@@ -807,8 +799,6 @@ std::vector<std::string> FontTableNames(const std::vector<Byte>& sttb) {
     }
     return out;
 }
-
-}  // namespace
 
 TEST_F(DocWriter, TheCaretTravelsAsABookmarkWhenTheOptionAsks) {
     d.NewPar();
@@ -907,8 +897,6 @@ TEST_F(DocWriter, InlinePicturesGoToTheDataStreamWithTheirSizes) {
     }
 }
 
-namespace {
-
 // The records of an Office drawing block from at to end, depth first, as
 // (type, body offset, body length); containers (version 15) must be filled
 // exactly by their children. False when a length runs past its parent.
@@ -931,8 +919,6 @@ std::vector<Integer> TypesOf(const std::vector<std::tuple<Integer, std::size_t, 
     for (const auto& r : records) types.push_back(std::get<0>(r));
     return types;
 }
-
-}  // namespace
 
 TEST_F(DocWriter, FloatingShapesHaveTheirAnchorsAndDrawingLayer) {
     const std::string file = qrv::test::SandboxFile("float.png");
@@ -1102,13 +1088,9 @@ TEST_F(DocWriter, CollapsedHeadingsKeepTheirStateInBookmarksOfTheFileOnly) {
     EXPECT_EQ(d.doc->Fields.Count(), 1) << "the document is unchanged";
 }
 
-namespace {
-
 bool Holds(const std::vector<Byte>& stream, const std::vector<Byte>& bytes) {
     return std::search(stream.begin(), stream.end(), bytes.begin(), bytes.end()) != stream.end();
 }
-
-}  // namespace
 
 // The property lists of single attributes, as their bytes in the pages.
 TEST_F(DocWriter, AttributesBecomeTheirPropertyCodes) {
@@ -1223,8 +1205,6 @@ TEST_F(DocWriter, PictureBulletsTravelHiddenInTheirBookmark) {
     EXPECT_EQ(qrv::test::MainText(read).substr(0, 5), "item\n");
 }
 
-namespace {
-
 // The runs of a bin table's pages must cover [first, end) without gaps,
 // each page's entries ascending and its records inside the page.
 void ExpectPagesCover(const TWrittenDoc& written, std::size_t binOffset, bool paragraphs, LongWord first, LongWord end) {
@@ -1254,8 +1234,6 @@ void ExpectPagesCover(const TWrittenDoc& written, std::size_t binOffset, bool pa
     }
     EXPECT_EQ(expected, end);
 }
-
-}  // namespace
 
 // Random documents of text, tables, sections, fields, bookmarks and notes:
 // the file is sound (pages cover the text, stories add up) and reads back.
@@ -1350,3 +1328,5 @@ TEST_F(DocWriter, MetafilePicturesAreStoredAsTheirDrawing) {
     ASSERT_NE(drawn, nullptr);
     EXPECT_NEAR(qrv::test::RedShare(*drawn), 0.5, 0.05);
 }
+
+}  // namespace

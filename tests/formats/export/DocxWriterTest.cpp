@@ -320,8 +320,6 @@ void BuildShowcase(TSaveDoc& d, TAutoList* list, TShape* picture) {
     d.doc->SetFlag(sfSectionRangesStale, true);
 }
 
-}  // namespace
-
 TEST_F(DocxWriter, TheShowcaseIsASoundPackageThatReadsBackTheSame) {
     TSaveDoc d;
     TAutoList* list = NumberedList(d);
@@ -463,8 +461,6 @@ TEST_F(DocxWriter, StylesReadBackWithTheirBasesAndFormats) {
     }
 }
 
-namespace {
-
 // Pandoc's plain text of a DOCX file, lines unwrapped; empty when pandoc
 // cannot read it.
 std::string PandocPlain(const std::string& path) {
@@ -478,8 +474,6 @@ std::string PandocPlain(const std::string& path) {
 }
 
 bool PandocInstalled() { return std::system("pandoc --version >/dev/null 2>&1") == 0; }
-
-}  // namespace
 
 TEST_F(DocxWriter, PandocReadsTheShowcaseWithItsListNumbersCellsAndNotes) {
     if (!PandocInstalled()) GTEST_SKIP() << "pandoc is not installed";
@@ -515,8 +509,6 @@ TEST_F(DocxWriter, PandocReadsTheShowcaseWithItsListNumbersCellsAndNotes) {
     EXPECT_TRUE(line("\xd0\x9f\xd1\x80\xd0\xb8 and \xe4\xb8\xad\xe6\x96\x87 and \xc3\xa9t\xc3\xa9")) << text;
     EXPECT_TRUE(line("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82")) << text;
 }
-
-namespace {
 
 // A random document of plain paragraphs: runs of text, special and wide
 // characters between random changes of the character attributes, under
@@ -583,8 +575,6 @@ void BuildRandomDocument(TSaveDoc& d, std::mt19937& random) {
         d.End();
     }
 }
-
-}  // namespace
 
 // Seeded random documents read back with the same texts and formats; the
 // seed and the paragraph are in every failure.
@@ -661,8 +651,6 @@ TEST_F(DocxWriter, CorpusDocumentsWrittenAgainKeepTheirTexts) {
                               << "\"";
     }
 }
-
-namespace {
 
 TShape* AddShape(TSaveDoc& d) {
     auto owned = std::make_unique<TShape>(d.doc.get());
@@ -852,8 +840,6 @@ const TPartCase kPartCases[] = {
      "word/document.xml", {"<w:type w:val=\"continuous\"/>"}, {"nextPage"}},
 };
 
-}  // namespace
-
 TEST_F(DocxWriter, PartsHoldWhatTheirCasesNeed) {
     for (const TPartCase& c : kPartCases) {
         SCOPED_TRACE(c.Name);
@@ -957,8 +943,6 @@ TEST_F(DocxWriter, MetafilePicturesAreStoredAsTheirPngDrawing) {
     EXPECT_NEAR(qrv::test::RedShare(*drawn), 0.5, 0.05);
 }
 
-namespace {
-
 // What matters of a drawing shape, as one line: its type, fill and line,
 // wrapping, place in the stack (among the floating shapes of its story),
 // rectangle and reference frames, and the story of its anchor.
@@ -1023,8 +1007,6 @@ std::string WpsShape(const std::string& preset, const std::string& properties, c
     return "<a:graphic><a:graphicData><wps:wsp><wps:cNvSpPr/><wps:spPr><a:prstGeom prst=\"" + preset + "\"/>" +
            properties + "</wps:spPr>" + extra + "<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>";
 }
-
-}  // namespace
 
 // Drawing shapes read from RTF and DOCX are written by the DOCX, RTF and
 // DOC writers and read back with the same type, fill, line, wrapping and
@@ -1132,3 +1114,5 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
         }
     }
 }
+
+}  // namespace

@@ -46,8 +46,6 @@ std::string AttributeNames(const TXML& node) {
     return names;
 }
 
-}  // namespace
-
 TEST_F(XmlTest, OnlyValuesInDoubleQuotesMakeAttributes) {
     const struct {
         const char* Xml;
@@ -250,8 +248,6 @@ TEST_F(XmlTest, FilesWithoutAnElementGiveTheNilNode) {
     EXPECT_EQ(XmlNilNode->FirstAttr, -1);
 }
 
-namespace {
-
 // The tree as tag(text)[children], with attribute names after the tag.
 std::string TreeDump(const TXML& node) {
     std::string dump = node.Tag + AttributeNames(node);
@@ -263,8 +259,6 @@ std::string TreeDump(const TXML& node) {
     }
     return dump;
 }
-
-}  // namespace
 
 // Damaged parts (a truncated file, stray or crossed end tags) give the tree
 // read so far; only nesting too deep is an error.
@@ -367,3 +361,5 @@ TEST_F(XmlTest, SavingWhereNoFileCanBeMadeRaises) {
     root.FileName = SandboxFile("blocker/part.xml");
     EXPECT_THROW(root.SaveToFile(""), EFileError);
 }
+
+}  // namespace

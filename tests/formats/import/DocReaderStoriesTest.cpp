@@ -37,11 +37,6 @@ using namespace qrv::test;
 
 namespace {
 
-void Put16(std::vector<Byte>& b, Integer v) {
-    b.push_back(Byte(v & 0xFF));
-    b.push_back(Byte((v >> 8) & 0xFF));
-}
-
 // A written file with its WordDocument and table streams changed.
 std::vector<Byte> WithStreams(const std::vector<Byte>& written,
                               const std::function<void(std::vector<Byte>& word, std::vector<Byte>& table)>& change) {

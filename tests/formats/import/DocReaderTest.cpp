@@ -58,8 +58,6 @@ protected:
     TTabManager tabs_;
 };
 
-}  // namespace
-
 TEST_F(DocReader, CorpusDocumentsOpenOrAreRefused) {
     for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("doc"))) {
         SCOPED_TRACE(entry.path().filename().string());
@@ -69,8 +67,6 @@ TEST_F(DocReader, CorpusDocumentsOpenOrAreRefused) {
         else EXPECT_FALSE(prompts.Shown.empty());
     }
 }
-
-namespace {
 
 // The standard output of a command ("" when it cannot run).
 std::string CommandOutput(const std::string& command) {
@@ -97,8 +93,6 @@ const std::map<std::string, const char*> DocKnownDifferences = {
     {"poi__MarkAuthorsTable.doc", "both print deleted revision text"},
     {"poi__test-fields.doc", "both print field instructions or note texts inside the main text"},
 };
-
-}  // namespace
 
 // The words of each corpus document's main text equal those that antiword
 // or catdoc extract (where installed; either one agreeing is enough).
@@ -127,8 +121,6 @@ TEST_F(DocReader, MainTextsEqualWhatOtherProgramsExtract) {
                       << show(anti, at) << "\" (" << ours.size() << ", " << anti.size() << " and " << cat.size() << " words)";
     }
 }
-
-namespace {
 
 // Files whose main text differs from the office suite's plain text, and
 // why.
@@ -161,8 +153,6 @@ std::vector<std::u16string> WordsAsTheSuiteReads(const std::vector<std::u16strin
     for (auto it = known.first; it != known.second; ++it) std::replace(text.begin(), text.end(), it->second.first, it->second.second);
     return Words(qrv::FromWide(text, CP_UTF8));
 }
-
-}  // namespace
 
 // The words of each corpus document's main text equal the office suite's
 // plain text of it (where the suite is installed; all files are converted
@@ -501,3 +491,5 @@ TEST_F(DocReader, DamagedFilesOpenOrAreRefused) {
     for (std::size_t i = 0; i + 4 <= 512; i += 4) looped[512 + i] = Byte(i / 4);
     EXPECT_TRUE(!loop.Open(looped) || !loop.HasStream(u"NoSuchStream"));
 }
+
+}  // namespace

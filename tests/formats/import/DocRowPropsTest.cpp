@@ -45,15 +45,6 @@ private:
     std::vector<TItem> items_;
 };
 
-void Put16(std::vector<Byte>& out, Integer v) {
-    out.push_back(Byte(v & 0xFF));
-    out.push_back(Byte((v >> 8) & 0xFF));
-}
-void Put32(std::vector<Byte>& out, LongWord v) {
-    Put16(out, Integer(v & 0xFFFF));
-    Put16(out, Integer(v >> 16));
-}
-
 // A Word 97 border: eighths of a point, type, colour number.
 LongWord Brc80(Integer eighths, Integer type, Integer ico) { return LongWord(eighths) | LongWord(type) << 8 | LongWord(ico) << 16; }
 
@@ -86,8 +77,6 @@ std::vector<Integer> Rights(const TRowRecord& r) {
 }
 
 const std::array<LongWord, 4> NoBorders = {0, 0, 0, 0};
-
-}  // namespace
 
 TEST(DocRowProps, RowDefinitionGivesEdgesBordersMergesAndAlignment) {
     const TRowRecord r =
@@ -276,8 +265,6 @@ TEST(DocRowProps, DamagedOperandsReadOnlyWhatTheyHold) {
     EXPECT_EQ(r.Cells[2].Right, UnsetCellEdge);
 }
 
-namespace {
-
 class DocRowRoundTrip : public testing::Test {
 protected:
     void SetUp() override { TabManager = &tabs_; }
@@ -285,8 +272,6 @@ protected:
     TTabManager tabs_;
     TSaveDoc d;
 };
-
-}  // namespace
 
 // A table written by the DOC writer reads back with its cell borders,
 // shading, merges, paddings, height, keep flag and alignment.
@@ -344,3 +329,5 @@ TEST_F(DocRowRoundTrip, TableReadsBackWithItsRowRecord) {
         EXPECT_FALSE(r.Cells[1].Merged);
     }
 }
+
+}  // namespace

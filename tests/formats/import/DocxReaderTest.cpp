@@ -121,8 +121,6 @@ protected:
     TRecordedPrompts prompts;
 };
 
-}  // namespace
-
 TEST_F(DocxReader, ParagraphsKeepTheirTextAndSpecialCharacters) {
     ASSERT_TRUE(Open(MakeDocx(
         "<w:p><w:r><w:t xml:space=\"preserve\">Hello </w:t></w:r><w:r><w:t>world</w:t></w:r></w:p>"
@@ -278,15 +276,11 @@ TEST_F(DocxReader, DamagedDocumentPartsOpenWithTheTextBeforeTheDamage) {
     }
 }
 
-namespace {
-
 TField* FirstField(TDoc& doc, Byte kind) {
     for (Integer i = 0; i < doc.Fields.Count(); ++i)
         if (doc.Fields.Get(i)->Kind == kind) return doc.Fields.Get(i);
     return nullptr;
 }
-
-}  // namespace
 
 // The program's own extended properties give the caret (kept with the
 // option that keeps caret positions) and the document's writing target.
@@ -479,15 +473,11 @@ TEST_F(DocxReader, FieldsHyperlinksAndBookmarks) {
     EXPECT_EQ(qrv::FromWide(hyperlink, CP_UTF8), "HYPERLINK \"https://example.org/a?b=1\" \\o \"tip\"");
 }
 
-namespace {
-
 std::string Drawing(const std::string& frame, const std::string& extra, const std::string& id) {
     return "<w:r><w:drawing><wp:" + frame + extra + "><wp:extent cx=\"914400\" cy=\"228600\"/>"
            "<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"" + id +
            "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:" + frame + "></w:drawing></w:r>";
 }
-
-}  // namespace
 
 TEST_F(DocxReader, PicturesInlineFloatingLinkedAndTextBoxes) {
     ASSERT_TRUE(Open(MakeStoriesDocx(
@@ -531,8 +521,6 @@ TEST_F(DocxReader, PicturesInlineFloatingLinkedAndTextBoxes) {
     EXPECT_EQ(doc.Shapes[2]->Props->ScaleY, 100);
 }
 
-namespace {
-
 // A package with styles, numbering and theme parts named by their content
 // types.
 std::string MakeStyledDocx(const std::string& body, const std::string& styles, const std::string& numbering = "",
@@ -564,10 +552,6 @@ std::string Par(const std::string& style, const std::string& text, const std::st
     return "<w:p><w:pPr>" + styleProp + props + "</w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
 }
 
-}  // namespace
-
-namespace {
-
 // A DrawingML shape ("wps:wsp") with the given text-box paragraphs.
 std::string DrawingTextBox(const std::string& pars) {
     return "<w:drawing><wp:anchor><wp:extent cx=\"914400\" cy=\"228600\"/><a:graphic><a:graphicData><wps:wsp>"
@@ -576,8 +560,6 @@ std::string DrawingTextBox(const std::string& pars) {
 }
 
 std::string BoxPar(const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
-
-}  // namespace
 
 // Text boxes of DrawingML and VML shapes of every kind, alone, as the
 // choice or fallback of alternate content, grouped and nested: their
@@ -656,8 +638,6 @@ TEST_F(DocxReader, ANoteReferencedInATextBoxKeepsItsTable) {
     EXPECT_TRUE(noteCell);
 }
 
-namespace {
-
 const char* const ThemeColors =
     "<a:clrScheme name=\"Office\"><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
     "<a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1><a:accent1><a:srgbClr val=\"5B9BD5\"/></a:accent1>"
@@ -671,8 +651,6 @@ bool NearColor(Integer a, Integer b) {
         if (std::abs(((a >> (8 * k)) & 0xFF) - ((b >> (8 * k)) & 0xFF)) > 1) return false;
     return true;
 }
-
-}  // namespace
 
 // Colours runs name only by the theme, lightened or darkened: the values
 // are those Word writes beside such names (within one step per channel).
@@ -1322,3 +1300,5 @@ TEST_F(DocxReader, CorpusTextsMatchPandoc) {
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
     ExpectCorpusWordsMatchPandoc("docx", "docx", DocxFlattenFilter, DocxKnownDifferences);
 }
+
+}  // namespace

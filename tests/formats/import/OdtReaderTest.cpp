@@ -85,8 +85,6 @@ protected:
     TRecordedPrompts prompts;
 };
 
-}  // namespace
-
 TEST(OdfValues, LengthsColoursAndNumberFormats) {
     const struct {
         const char* Text;
@@ -249,8 +247,6 @@ TEST_F(OdtReader, NotesFieldsAndMasterPages) {
     EXPECT_EQ(instructions, (std::vector<std::string>{"PAGE", "PAGE \\* roman", "HYPERLINK \"https://example.org/\" \\l \"part\""}));
 }
 
-namespace {
-
 // The texts of a story's table cells, row by row (a cell's paragraphs
 // joined by "|").
 std::vector<std::vector<std::string>> RowTexts(const TDoc& doc, Integer story) {
@@ -273,8 +269,6 @@ std::vector<std::vector<std::string>> RowTexts(const TDoc& doc, Integer story) {
     rows.pop_back();
     return rows;
 }
-
-}  // namespace
 
 TEST_F(OdtReader, TablesBecomeRowsOfCells) {
     ASSERT_TRUE(Open(MakeOdt(
@@ -709,8 +703,6 @@ TEST_F(OdtReader, DamagedContentOpensWithTheTextBeforeTheDamage) {
     EXPECT_EQ(Story(stMain), (std::vector<std::string>{"Kept", "Cut sh"}));
 }
 
-namespace {
-
 // Pandoc's paragraphs with notes, pictures and list markers left out, and
 // tables flattened into their cells' paragraphs, as the reader keeps them.
 const char* const OdtFilter = R"(
@@ -748,15 +740,11 @@ const std::map<std::string, const char*> OdtDifferences = {
     {"pandoc__imageWithCaption.odt", "a picture's caption in its frame is kept; pandoc drops the frame"},
 };
 
-}  // namespace
-
 TEST_F(OdtReader, CorpusTextsMatchPandoc) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
     ExpectCorpusWordsMatchPandoc("odt", "odt", OdtFilter, OdtDifferences);
 }
-
-namespace {
 
 // The paragraph of the main text whose text is the given one, or -1.
 Integer FindPar(const TDoc& doc, const std::string& text) {
@@ -767,8 +755,6 @@ Integer FindPar(const TDoc& doc, const std::string& text) {
 }
 
 std::string Label(const TDoc& doc, Integer par) { return qrv::FromWide(doc.Par(par)->GetListLabelText(), CP_UTF8); }
-
-}  // namespace
 
 TEST_F(OdtReader, CorpusFilesKeepTheirFormats) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
@@ -891,3 +877,4 @@ TEST_F(OdtReader, CorpusFilesKeepTheirFormats) {
     }
 }
 
+}  // namespace

@@ -12,16 +12,11 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
+#include "tests/common/MessagePump.h"
+
+using qrv::test::PumpWideMessages;
 
 namespace {
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-}
 
 class ListBoxExTest : public testing::Test {
 protected:
@@ -31,7 +26,7 @@ protected:
         for (int i = 0; i < count; ++i) list.AddItem("item " + std::to_string(i));
         form.SetBounds(0, 0, 200, 150);
         form.Show();
-        Pump();
+        PumpWideMessages();
     }
     TForm form;
 };
@@ -43,11 +38,11 @@ TEST_F(ListBoxExTest, ADoubleClickSelectsAsAClickDoesThenRunsItsOwnEvent) {
     list.OnClick = [&](TListBox& box) { events.push_back("click " + std::to_string(box.ItemIndex())); };
     list.OnDblClick = [&](TListBox& box) { events.push_back("double " + std::to_string(box.ItemIndex())); };
     InjectDoubleClick(list.Handle(), 0, 5, 2 * 16 + 4);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(events, (std::vector<std::string>{"click 2", "click 2", "double 2"}));
     events.clear();
     InjectDoubleClick(list.Handle(), 0, 5, 70);  // below the last item
-    Pump();
+    PumpWideMessages();
     EXPECT_TRUE(events.empty());
 }
 
@@ -64,7 +59,7 @@ TEST_F(ListBoxExTest, BarOnlyWhenItemsDoNotFit) {
         for (int i = 0; i < c.Count; ++i) list.AddItem("x");
         f.SetBounds(0, 0, 200, 150);
         f.Show();
-        Pump();
+        PumpWideMessages();
         EXPECT_EQ(list.NeedsScrollBar(), c.Shown) << c.Count;
         EXPECT_EQ(list.ScrollBar().Visible(), c.Shown) << c.Count;
     }
@@ -87,17 +82,17 @@ TEST_F(ListBoxExTest, BarScrollsTheList) {
     InjectMouseMove(bar.Handle(), 5, down.top + 3);
     InjectMouseDown(bar.Handle(), 0, 5, down.top + 3);
     InjectMouseUp(bar.Handle(), 0, 5, down.top + 3);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(list.TopIndex(), 1);
     // The last position shows the last item in the last row.
     bar.SetPosition(100);
     EXPECT_EQ(list.TopIndex(), 7);
     // The wheel moves the list, and the bar follows on the next paint.
     list.SetTopIndex(2);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(bar.Position(), 2);
     InjectWheel(list.Handle(), -WHEEL_DELTA, 5, 5);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(list.TopIndex(), 5);
     EXPECT_EQ(bar.Position(), 5);
 

@@ -6,16 +6,11 @@
 #include "foundation/controls/ScrollBar95.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/TestHooks.h"
+#include "tests/common/MessagePump.h"
+
+using qrv::test::PumpWideMessages;
 
 namespace {
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-}
 
 class ScrollBar95Test : public testing::Test {
 protected:
@@ -27,12 +22,12 @@ protected:
         bar.SmallChange = 3;
         bar.LargeChange = 500;
         form.Show();
-        Pump();
+        PumpWideMessages();
     }
     void Click(int x) {
         InjectMouseDown(bar.Handle(), 0, x, 8);
         InjectMouseUp(bar.Handle(), 0, x, 8);
-        Pump();
+        PumpWideMessages();
     }
     TForm form;
     TScrollBar95 bar;
@@ -53,10 +48,10 @@ TEST_F(ScrollBar95Test, ThumbDraggedPast32767ReportsTheFullPosition) {
     EXPECT_EQ(bar.GetScrollInfo().nPage, 20000);
     InjectMouseDown(bar.Handle(), 0, 20, 8);
     InjectMouseMove(bar.Handle(), 190, 8);
-    Pump();
+    PumpWideMessages();
     EXPECT_GT(bar.Position(), 65536);
     InjectMouseUp(bar.Handle(), 0, 190, 8);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(bar.Position(), bar.GetScrollInfo().nTrackPos);
     EXPECT_GT(bar.Position(), 65536);
 }

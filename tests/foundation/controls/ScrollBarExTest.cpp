@@ -9,19 +9,13 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/Ticks.h"
 #include "tests/common/FakeTicks.h"
+#include "tests/common/MessagePump.h"
 
 namespace {
 
 using qrv::test::FakeNow;
 using qrv::test::FakeTicks;
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-}
+using qrv::test::PumpWideMessages;
 
 struct Span {
     int Start, End;
@@ -114,7 +108,7 @@ protected:
     void Wait(Cardinal ms) {
         for (Cardinal i = 0; i < ms; i += 10) {
             FakeNow() += 10;
-            Pump();
+            PumpWideMessages();
         }
     }
     HWND H() { return bar.Handle(); }
@@ -129,7 +123,7 @@ TEST_F(ScrollBarExMouseTest, HoldingAnArrowRepeats) {
     const int y = bar.PartRect(3).top + 5;
     InjectMouseMove(H(), 5, y);
     InjectMouseDown(H(), 0, 5, y);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(bar.Position(), 1);  // once at once
     Wait(450);
     EXPECT_EQ(bar.Position(), 1);
@@ -139,7 +133,7 @@ TEST_F(ScrollBarExMouseTest, HoldingAnArrowRepeats) {
     Wait(200);
     EXPECT_EQ(bar.Position(), at + 4);  // then every 50 ms
     InjectMouseUp(H(), 0, 5, y);
-    Pump();
+    PumpWideMessages();
     Wait(200);
     EXPECT_EQ(bar.Position(), at + 4);
     EXPECT_EQ(releases, 1);
@@ -149,7 +143,7 @@ TEST_F(ScrollBarExMouseTest, TrackPagesUntilTheThumbReachesTheCursor) {
     const int y = (bar.PartRect(1).top + bar.PartRect(1).bottom) / 2;
     InjectMouseMove(H(), 5, y);
     InjectMouseDown(H(), 0, 5, y);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(bar.Position(), 10);
     Wait(3000);
     EXPECT_GT(bar.Position(), 10);
@@ -157,7 +151,7 @@ TEST_F(ScrollBarExMouseTest, TrackPagesUntilTheThumbReachesTheCursor) {
     const RECT thumb = bar.PartRect(2);
     EXPECT_TRUE(y >= thumb.top && y < thumb.bottom) << thumb.top << " " << thumb.bottom;
     InjectMouseUp(H(), 0, 5, y);
-    Pump();
+    PumpWideMessages();
 }
 
 TEST_F(ScrollBarExMouseTest, ExtraButtonsClickOnlyWhenReleasedOverThem) {
@@ -166,7 +160,7 @@ TEST_F(ScrollBarExMouseTest, ExtraButtonsClickOnlyWhenReleasedOverThem) {
     InjectMouseUp(H(), 0, 5, b4.top + 3);
     InjectMouseDown(H(), 0, 5, b6.top + 3);
     InjectMouseUp(H(), 0, 5, b4.top + 3);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(clicks, std::vector<Byte>{4});
     EXPECT_EQ(releases, 2);
     EXPECT_EQ(bar.PressedPart(), TScrollBarEx::NoPart);
@@ -180,13 +174,13 @@ TEST_F(ScrollBarExMouseTest, DraggingTheThumbAndLosingTheCapture) {
     const int y = bar.PartRect(2).top + 2;
     InjectMouseDown(H(), 0, 5, y);
     InjectMouseMove(H(), 5, bar.PartRect(1).bottom + 50);  // beyond the end
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(bar.Position(), 99000);  // the full position, past 32767
     EXPECT_EQ(tracks, 2);
     // Another window taking the capture ends the press.
     HWND other = form.Handle();
     SetCapture(other);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(bar.PressedPart(), TScrollBarEx::NoPart);
     EXPECT_EQ(releases, 1);
     ReleaseCapture();
@@ -195,7 +189,7 @@ TEST_F(ScrollBarExMouseTest, DraggingTheThumbAndLosingTheCapture) {
 TEST_F(ScrollBarExMouseTest, PaintsPressedPartAndTrack) {
     const int y = bar.PartRect(0).top + 8;
     InjectMouseDown(H(), 0, 5, y);
-    Pump();
+    PumpWideMessages();
     HDC dc = GetDC(H());
     const COLORREF pressed = GetPixel(dc, 3, y);
     const COLORREF track = GetPixel(dc, 3, bar.PartRect(1).bottom - 2);
@@ -205,7 +199,7 @@ TEST_F(ScrollBarExMouseTest, PaintsPressedPartAndTrack) {
     EXPECT_EQ(track, GetSysColor(COLOR_SCROLLBAR));
     EXPECT_EQ(face, GetSysColor(COLOR_BTNFACE));
     InjectMouseUp(H(), 0, 5, y);
-    Pump();
+    PumpWideMessages();
 }
 
 }  // namespace

@@ -9,16 +9,11 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/NumberText.h"
+#include "tests/common/MessagePump.h"
+
+using qrv::test::PumpWideMessages;
 
 namespace {
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-}
 
 TEST(NormalizeNumberTextTest, Table) {
     struct Case {
@@ -211,11 +206,11 @@ TEST(UpDownEditTest, ButtonBesideTheEditOnAForm) {
     EXPECT_EQ(b.Height(), 21);
     InjectMouseDown(b.Handle(), 0, 4, 3);
     InjectMouseUp(b.Handle(), 0, 4, 3);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(e.Value(), 25);
     InjectMouseDown(b.Handle(), 0, 4, 18);
     InjectMouseUp(b.Handle(), 0, 4, 18);
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(e.Value(), 20);
     e.SetEnabled(false);
     EXPECT_FALSE(b.Enabled());
@@ -228,7 +223,7 @@ TEST(UpDownEditTest, ButtonBesideTheEditOnAForm) {
     e.SetFocus();
     e.SelectAll();
     InjectText("42");
-    Pump();
+    PumpWideMessages();
     EXPECT_EQ(e.Value(), 42);
 }
 

@@ -32,13 +32,4 @@ std::vector<UINT> TestWindow::Messages() const {
     return out;
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-}
-
 }  // namespace qrv::test

@@ -5,6 +5,7 @@
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
+#include "tests/common/MessagePump.h"
 
 namespace qrv::test {
 
@@ -28,9 +29,5 @@ private:
     HWND handle_ = 0;
     std::vector<LoggedMessage> log_;
 };
-
-// Takes and dispatches every queued message (translating keys), as a
-// message loop would, until the queue is empty.
-void PumpMessages();
 
 }  // namespace qrv::test

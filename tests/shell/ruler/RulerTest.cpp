@@ -33,9 +33,12 @@
 #include "shell/DocForm.h"
 #include "shell/ruler/Ruler.h"
 #include "tests/common/GoldenPicture.h"
+#include "tests/common/MessagePump.h"
 #include "tests/common/Sandbox.h"
 #include "tests/common/SoundSamples.h"
 #include "tests/document/layout/WindowDocFixture.h"
+
+using qrv::test::PumpMessages;
 
 namespace {
 
@@ -44,15 +47,6 @@ namespace {
 constexpr Integer PageWidth = 5760;
 constexpr Integer PageHeight = 4320;
 constexpr Integer SideMargin = 1440;
-
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-}
 
 class RulerTest : public qrv::test::WindowDocFixture {
 protected:
