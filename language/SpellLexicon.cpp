@@ -301,6 +301,74 @@ bool TSpellcheckLexicon::HasExactWord(std::string_view word) const {
     return std::any_of(range.first, range.second, [&](const AnsiString& w) { return w == word; });
 }
 
+bool TSpellcheckLexicon::CarriesCorrections(Integer i) const {
+    return corrections_ && Entry(i).size() + 1 < starts_[i + 1] - starts_[i];
+}
+
+std::vector<std::string_view> TSpellcheckLexicon::MatchWildcard(std::string_view pattern, std::size_t at,
+                                                                std::string_view chars) const {
+    std::vector<std::string_view> out;
+    if (HunspellPlaceholder || at >= pattern.size() || chars.empty()) return out;
+    Integer lo = 0;
+    Integer hi = Kind == KindWordList ? static_cast<Integer>(words_.size()) : EntryCount();
+    if (Kind != KindWordList && at > 0) {
+        const auto b = static_cast<Byte>(pattern[0]);
+        if (first_[b] < 0) return out;
+        lo = first_[b];
+        hi = last_[b] + 1;
+    }
+    AnsiString filled(pattern);
+    // The entry against the pattern completed by character k.
+    const auto compare = [&](Integer i, std::size_t k) {
+        filled[at] = chars[k];
+        return LexiconCompare(SortLanguage, Item(i), filled);
+    };
+    const auto record = [&](Integer i) {
+        const std::string_view entry = Item(i);
+        if (entry.size() == pattern.size() && (Kind == KindWordList || !CarriesCorrections(i))) out.push_back(entry);
+    };
+    // Entries [lo, hi) against characters [clo, chi): the middle entry is
+    // compared with the pattern completed by the middle character; only the
+    // quarters on either side of the answer can still hold a match. Entries
+    // and characters that compare equal to the middle pair (case variants)
+    // are taken as one block.
+    const auto split = [&](const auto& self, Integer eLo, Integer eHi, std::size_t cLo, std::size_t cHi) -> void {
+        if (eLo >= eHi || cLo >= cHi) return;
+        const Integer m = eLo + (eHi - eLo) / 2;
+        const std::size_t k = cLo + (cHi - cLo) / 2;
+        const int r = compare(m, k);
+        if (r < 0) {
+            self(self, eLo, m + 1, cLo, k);
+            self(self, m + 1, eHi, cLo, cHi);
+        } else if (r > 0) {
+            self(self, eLo, m, cLo, cHi);
+            self(self, m, eHi, k + 1, cHi);
+        } else {
+            Integer mLo = m;
+            while (mLo > eLo && compare(mLo - 1, k) == 0) --mLo;
+            Integer mHi = m + 1;
+            while (mHi < eHi && compare(mHi, k) == 0) ++mHi;
+            std::size_t kLo = k;
+            while (kLo > cLo && compare(m, kLo - 1) == 0) --kLo;
+            std::size_t kHi = k + 1;
+            while (kHi < cHi && compare(m, kHi) == 0) ++kHi;
+            self(self, eLo, mLo, cLo, kLo);
+            for (Integer i = mLo; i < mHi; ++i) record(i);
+            self(self, mHi, eHi, kHi, cHi);
+        }
+    };
+    split(split, lo, hi, 0, chars.size());
+    return out;
+}
+
+AnsiString SortedUnder(LANGID lang, std::string_view chars) {
+    AnsiString out(chars);
+    std::stable_sort(out.begin(), out.end(), [&](char a, char b) {
+        return LexiconCompare(lang, std::string_view(&a, 1), std::string_view(&b, 1)) < 0;
+    });
+    return out;
+}
+
 TSpellcheckLexicon::TFind TSpellcheckLexicon::Find(std::string_view word, bool capitalisation,
                                                    std::vector<AnsiString>* corrections) const {
     if (word.empty() || HunspellPlaceholder) return TFind::Absent;
@@ -308,7 +376,7 @@ TSpellcheckLexicon::TFind TSpellcheckLexicon::Find(std::string_view word, bool c
     // lexicon may hold "paris" and "Paris" side by side.
     TFind found = TFind::Absent;
     auto judge = [&](std::string_view entry, Integer packedIndex) {
-        if (packedIndex >= 0 && corrections_ && Entry(packedIndex).size() + 1 < starts_[packedIndex + 1] - starts_[packedIndex]) {
+        if (packedIndex >= 0 && CarriesCorrections(packedIndex)) {
             if (corrections != nullptr) {
                 for (AnsiString& c : Corrections(packedIndex)) corrections->push_back(std::move(c));
             }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/SysTypes.h"
@@ -82,12 +83,25 @@ public:
     // or wrong in a word.
     AnsiString Alphabet() const;
 
+    // The entries of the pattern's length that equal it (case ignored) with
+    // one of the characters at position at, in the lexicon's order; a known
+    // misspelling is never one. chars are single bytes sorted under
+    // SortLanguage (SortedUnder). Entries and characters are split together
+    // around their middles, so the cost follows the number of matches rather
+    // than the number of characters. A packed lexicon looks only at the
+    // entries of the pattern's first byte unless at is 0.
+    std::vector<std::string_view> MatchWildcard(std::string_view pattern, std::size_t at, std::string_view chars) const;
+
     // Searches the word; capitalisation checks the case of the stored entry
     // against the word's. With corrections, a known misspelling's
     // corrections are appended.
     TFind Find(std::string_view word, bool capitalisation, std::vector<AnsiString>* corrections) const;
 
 private:
+    std::string_view Item(Integer i) const { return Kind == KindWordList ? std::string_view(words_[static_cast<std::size_t>(i)]) : Entry(i); }
+    // A packed entry that is a known misspelling with its corrections.
+    bool CarriesCorrections(Integer i) const;
+
     // Packed data: the expanded text and the start of every entry (one more
     // than the entries: the end of the text).
     AnsiString text_;
@@ -100,6 +114,10 @@ private:
     std::array<bool, 256> packedBytes_{};
     std::vector<AnsiString> words_;
 };
+
+// The single bytes sorted under the language's collation (case ignored),
+// as MatchWildcard takes them.
+AnsiString SortedUnder(LANGID lang, std::string_view chars);
 
 // The bytes of a packed lexicon file of the words (8-bit text in lang's code
 // page; an entry with corrections holds them after TAB characters and needs

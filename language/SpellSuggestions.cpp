@@ -268,21 +268,53 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
             tryWord(withTail(c), true);
         }
     }
-    // Insertions and replacements with the characters the lexicons' words
-    // hold, and the punctuation words hold ("e.g" gives "e.g.", "wellknown"
-    // "well-known").
-    const AnsiString alphabet = SuggestionAlphabet();
+    // Insertions at every place, then replacements of every character
+    // ("e.g" gives "e.g.", "wellknown" "well-known"): each is one pattern
+    // with an open place, matched against the sorted entries of every
+    // lexicon together with the characters it may hold there (a packed
+    // lexicon's own, the language's word characters for a word list). The
+    // Hunspell engine lists no entries: it is asked about each character
+    // the dictionaries hold. A character put in takes the case of the word
+    // (an insertion) or of the one it replaces.
     const bool upperWord = AllUpperIn(lang, body);
-    for (std::size_t at = 0; at <= length; ++at) {
-        for (char a : alphabet) {
-            const char letter = upperWord ? ToUpperIn(lang, a) : a;
-            tryWord(withTail(body.substr(0, at) + letter + body.substr(at)), true);
-            if (at < length && letter != body[at]) {
-                AnsiString c = body;
-                c[at] = IsUpperIn(lang, body[at]) ? ToUpperIn(lang, a) : a;
-                tryWord(withTail(c), true);
+    std::vector<std::pair<const TSpellcheckLexicon*, AnsiString>> matched;
+    for (const TSpellcheckLexicon* lex : search_) {
+        const AnsiString chars = lex->HunspellPlaceholder                            ? AnsiString()
+                                 : lex->Kind == TSpellcheckLexicon::KindPacked ? lex->Alphabet()
+                                                                                 : WordChars;
+        matched.emplace_back(lex, SortedUnder(lex->SortLanguage, chars));
+    }
+    matched.emplace_back(ignoreAll_.get(), SortedUnder(ignoreAll_->SortLanguage, WordChars));
+    const AnsiString engineChars = UsesHunspell ? SuggestionAlphabet() : AnsiString();
+    const auto fill = [&](const AnsiString& pattern, std::size_t at, bool insertion) {
+        const auto put = [&](char c) {
+            const char lowered = ToLowerIn(lang, c);
+            const bool upper = insertion ? upperWord : IsUpperIn(lang, body[at]);
+            AnsiString candidate = pattern;
+            candidate[at] = upper ? ToUpperIn(lang, lowered) : lowered;
+            return candidate;
+        };
+        for (const auto& [lex, chars] : matched) {
+            if (lex->HunspellPlaceholder) {
+                for (const char c : engineChars) {
+                    const AnsiString candidate = put(c);
+                    if (candidate != word && !has(candidate) && HunspellSpell(candidate)) out.push_back(candidate);
+                }
+                continue;
+            }
+            for (const std::string_view entry : lex->MatchWildcard(pattern, at, chars)) {
+                const AnsiString candidate = put(entry[at]);
+                if (candidate != word && !has(candidate) && IsCaseCompatible(lex->SortLanguage, entry, candidate))
+                    out.push_back(candidate);
             }
         }
+    };
+    for (std::size_t at = 0; at <= length; ++at)
+        fill(withTail(body.substr(0, at) + '\x01' + body.substr(at)), at, true);
+    for (std::size_t at = 0; length > 1 && at < length; ++at) {
+        AnsiString pattern = withTail(body);
+        pattern[at] = '\x01';
+        fill(pattern, at, false);
     }
     // "f" sounding as "ph".
     for (std::size_t k = 0; k < length; ++k) {
