@@ -640,7 +640,12 @@ void TMainForm::StartSpellingTimer() {
     spellingTimer_->SetOnTimer([this](TTimer&) {
         constexpr Word asYouType = 0x80;
         constexpr Word underline = 0x100;
-        qrv::PaintOptions().SpellingMarks = (Options.SpellFlags & (asYouType | underline)) == (asYouType | underline);
+        // A message box switches checking as you type off while it shows;
+        // the marks stay as they were behind it.
+        const TSpellcheckManager* made = ExistingSpellcheckManager();
+        const bool behindBox = made != nullptr && made->CheckingAsYouTypeBehindMessageBox();
+        const Word shown = static_cast<Word>(Options.SpellFlags | (behindBox ? asYouType : 0));
+        qrv::PaintOptions().SpellingMarks = (shown & (asYouType | underline)) == (asYouType | underline);
         if (Terminating || InEmergency || (Options.SpellFlags & asYouType) == 0) {
             // Without checking as you type there is no next issue to go to.
             NextSpellingIssueRequested = false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/forms/MessageDlg.h"
 #include "language/HunspellEngine.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
@@ -21,6 +22,7 @@
 #include "language/completion/WordCompletion.h"
 #include "language/completion/ZarizArazLists.h"
 #include "language/Spellchecker.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/common/Sandbox.h"
 #include "tests/language/SpellTestSupport.h"
 
@@ -519,11 +521,17 @@ TEST(Spellchecker, WithoutTheHunspellLibraryItsSpellcheckersAreNotReady) {
         // Nothing is called wrong by a spellchecker that cannot check.
         EXPECT_EQ(checker->CheckWord("tset", true, nullptr, 1033), svCorrect);
 
-        // The manager drops it and says why.
+        // The manager drops it with the error box, and says why in the
+        // status bar's messages.
         TSpellcheckManager manager;
         manager.Folders = {qrv::test::SandboxPath() + "/"};
         manager.LoadSpellcheckers();
+        ClearModalAnswers();
+        MessageDlgInfo.Text.clear();
+        QueueModalAnswer(mrOK);
         EXPECT_EQ(manager.GetSpellchecker(1033, true), nullptr);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(MessageDlgInfo.Text, "Error initializing the \"" + checker->DescriptorPath + "\" spellchecker.");
         EXPECT_NE(std::find(manager.Problems.begin(), manager.Problems.end(), HunspellMissingMessage()),
                   manager.Problems.end());
     }
