@@ -358,6 +358,11 @@ void TSpellcheckManager::MessageBoxClosed() {
     if (messageBoxes_ > 0 && --messageBoxes_ == 0) asYouTypeBehindBox_ = false;
 }
 
+bool TSpellcheckManager::MarksShown(Word spellFlags) const {
+    const bool checking = (spellFlags & soAsYouType) != 0 || (messageBoxes_ > 0 && asYouTypeBehindBox_);
+    return checking && (spellFlags & soUnderline) != 0;
+}
+
 void TSpellcheckManager::LoadSpellcheckers() {
     Spellcheckers.clear();
     for (const AnsiString& folder : Folders) {

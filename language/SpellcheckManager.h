@@ -150,7 +150,10 @@ public:
     void MessageBoxOpened(bool checkingAsYouType) override;
     void MessageBoxClosed() override;
     bool MessageBoxShowing() const { return messageBoxes_ > 0; }
-    bool CheckingAsYouTypeBehindMessageBox() const { return messageBoxes_ > 0 && asYouTypeBehindBox_; }
+    // Whether misspellings are underlined under the options word: checking
+    // as you type on (or on when the message boxes showing now opened) and
+    // underlining on.
+    bool MarksShown(Word spellFlags) const;
 
     // Raised by every recheck: paragraph spell states of older generations
     // are stale.

@@ -28,6 +28,8 @@ constexpr Word soIgnoreAllCapitals = 0x0002;
 constexpr Word soIgnoreWithDigits = 0x0004;
 constexpr Word soIgnoreMixedCase = 0x0008;
 constexpr Word soCheckCapitalisation = 0x0020;
+constexpr Word soAsYouType = 0x0080;
+constexpr Word soUnderline = 0x0100;
 
 // The most suggestions a misspelt word gets.
 constexpr std::size_t MaxSuggestions = 6;

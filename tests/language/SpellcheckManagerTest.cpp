@@ -479,18 +479,18 @@ TEST(SpellcheckManager, TheBackgroundCheckWaitsWhileAMessageBoxShows) {
         for (int i = 0; i < 100 && doc.SpellCheckState != ssMisspellings; ++i) manager.BackgroundStep(doc, 0);
     };
 
-    // The options' "spell-check as you type" bit.
-    constexpr Word asYouType = 0x80;
     IMessageBoxWatcher* const before = GetMessageBoxWatcher();
     SetMessageBoxWatcher(&manager);
     const Word flags = Options.SpellFlags;
-    Options.SpellFlags = static_cast<Word>(flags | asYouType);
+    Options.SpellFlags = static_cast<Word>(flags | soAsYouType | soUnderline);
+    EXPECT_TRUE(manager.MarksShown(Options.SpellFlags));
     ClearModalAnswers();
     bool inner = false;
     OnNextModalForm([&](HWND) {
         EXPECT_TRUE(manager.MessageBoxShowing());
-        EXPECT_TRUE(manager.CheckingAsYouTypeBehindMessageBox());
-        EXPECT_EQ(Options.SpellFlags & asYouType, 0) << "the option is off while the box shows";
+        EXPECT_EQ(Options.SpellFlags & soAsYouType, 0) << "the option is off while the box shows";
+        EXPECT_TRUE(manager.MarksShown(Options.SpellFlags)) << "the marks stay behind the box";
+        EXPECT_FALSE(manager.MarksShown(static_cast<Word>(Options.SpellFlags & ~soUnderline)));
         steps();
         EXPECT_EQ(doc.SpellCheckState, ssOff);
         EXPECT_TRUE(MarksOf(*doc.Par(0)).empty());
@@ -499,7 +499,7 @@ TEST(SpellcheckManager, TheBackgroundCheckWaitsWhileAMessageBoxShows) {
         QueueModalAnswer(mrOK);
         ShowInfoMessage("inner");
         inner = true;
-        EXPECT_TRUE(manager.CheckingAsYouTypeBehindMessageBox());
+        EXPECT_TRUE(manager.MarksShown(Options.SpellFlags));
         steps();
         EXPECT_EQ(doc.SpellCheckState, ssOff);
     });
@@ -508,17 +508,18 @@ TEST(SpellcheckManager, TheBackgroundCheckWaitsWhileAMessageBoxShows) {
     EXPECT_TRUE(inner);
     EXPECT_FALSE(HasModalAnswer());
     EXPECT_FALSE(manager.MessageBoxShowing());
-    EXPECT_FALSE(manager.CheckingAsYouTypeBehindMessageBox());
-    EXPECT_EQ(Options.SpellFlags, flags | asYouType);
+    EXPECT_EQ(Options.SpellFlags, flags | soAsYouType | soUnderline);
+    EXPECT_TRUE(manager.MarksShown(Options.SpellFlags));
     steps();
     EXPECT_EQ(doc.SpellCheckState, ssMisspellings);
     EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {10, 14}, {18, 25}}));
 
-    // Without checking as you type the box only holds the check.
-    Options.SpellFlags = static_cast<Word>(flags & ~asYouType);
+    // Without checking as you type the box only holds the check: no marks
+    // show behind it.
+    Options.SpellFlags = static_cast<Word>((flags | soUnderline) & ~soAsYouType);
     OnNextModalForm([&](HWND) {
         EXPECT_TRUE(manager.MessageBoxShowing());
-        EXPECT_FALSE(manager.CheckingAsYouTypeBehindMessageBox());
+        EXPECT_FALSE(manager.MarksShown(Options.SpellFlags));
     });
     QueueModalAnswer(mrOK);
     ShowInfoMessage("off");
