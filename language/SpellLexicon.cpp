@@ -369,40 +369,18 @@ AnsiString SortedUnder(LANGID lang, std::string_view chars) {
     return out;
 }
 
-TSpellcheckLexicon::TFind TSpellcheckLexicon::Find(std::string_view word, bool capitalisation,
-                                                   std::vector<AnsiString>* corrections) const {
-    if (word.empty() || HunspellPlaceholder) return TFind::Absent;
-    // Every entry equal to the word with case ignored is looked at: the
-    // lexicon may hold "paris" and "Paris" side by side.
-    TFind found = TFind::Absent;
-    auto judge = [&](std::string_view entry, Integer packedIndex) {
-        if (packedIndex >= 0 && CarriesCorrections(packedIndex)) {
-            if (corrections != nullptr) {
-                for (AnsiString& c : Corrections(packedIndex)) corrections->push_back(std::move(c));
-            }
-            if (found == TFind::Absent) found = TFind::Misspelling;
-            return false;
-        }
-        if (!capitalisation || IsCaseCompatible(SortLanguage, entry, word)) {
-            found = TFind::Accepted;
-            return true;
-        }
-        if (found == TFind::Absent) found = TFind::Rejected;
-        return false;
-    };
+std::pair<Integer, Integer> TSpellcheckLexicon::EqualRange(std::string_view word) const {
+    if (word.empty() || HunspellPlaceholder) return {0, 0};
     if (Kind == KindWordList) {
         auto range = std::equal_range(words_.begin(), words_.end(), word, [&](std::string_view a, std::string_view b) {
             return LexiconCompare(SortLanguage, a, b) < 0;
         });
-        for (auto it = range.first; it != range.second; ++it) {
-            if (judge(*it, -1)) break;
-        }
-        return found;
+        return {static_cast<Integer>(range.first - words_.begin()), static_cast<Integer>(range.second - words_.begin())};
     }
     const auto b = static_cast<Byte>(word[0]);
     Integer lo = first_[b];
     Integer hi = last_[b];
-    if (lo < 0) return TFind::Absent;
+    if (lo < 0) return {0, 0};
     while (lo <= hi) {
         const Integer mid = lo + (hi - lo) / 2;
         const int r = LexiconCompare(SortLanguage, Entry(mid), word);
@@ -413,13 +391,38 @@ TSpellcheckLexicon::TFind TSpellcheckLexicon::Find(std::string_view word, bool c
         } else {
             Integer from = mid;
             while (from > 0 && LexiconCompare(SortLanguage, Entry(from - 1), word) == 0) --from;
-            for (Integer k = from; k < EntryCount() && LexiconCompare(SortLanguage, Entry(k), word) == 0; ++k) {
-                if (judge(Entry(k), k)) break;
-            }
-            return found;
+            Integer to = mid + 1;
+            while (to < EntryCount() && LexiconCompare(SortLanguage, Entry(to), word) == 0) ++to;
+            return {from, to};
         }
     }
-    return TFind::Absent;
+    return {0, 0};
+}
+
+TSpellcheckLexicon::TFind TSpellcheckLexicon::Find(std::string_view word, bool capitalisation,
+                                                   std::vector<AnsiString>* corrections) const {
+    // Every entry equal to the word with case ignored is looked at: the
+    // lexicon may hold "paris" and "Paris" side by side.
+    TFind found = TFind::Absent;
+    const auto [from, to] = EqualRange(word);
+    for (Integer k = from; k < to; ++k) {
+        if (Kind != KindWordList && CarriesCorrections(k)) {
+            if (corrections != nullptr) {
+                for (AnsiString& c : Corrections(k)) corrections->push_back(std::move(c));
+            }
+            if (found == TFind::Absent) found = TFind::Misspelling;
+            continue;
+        }
+        if (!capitalisation || IsCaseCompatible(SortLanguage, Item(k), word)) return TFind::Accepted;
+        if (found == TFind::Absent) found = TFind::Rejected;
+    }
+    return found;
+}
+
+void TSpellcheckLexicon::CollectEqual(std::string_view word, std::vector<AnsiString>& out) const {
+    const auto [from, to] = EqualRange(word);
+    for (Integer k = from; k < to; ++k)
+        if (Kind == KindWordList || !CarriesCorrections(k)) out.emplace_back(Item(k));
 }
 
 AnsiString BuildPackedLexicon(std::vector<AnsiString> words, LANGID lang, bool withCorrections) {

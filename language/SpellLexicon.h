@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/SysTypes.h"
@@ -92,6 +93,10 @@ public:
     // entries of the pattern's first byte unless at is 0.
     std::vector<std::string_view> MatchWildcard(std::string_view pattern, std::size_t at, std::string_view chars) const;
 
+    // Appends the entries equal to the word with case ignored, known
+    // misspellings excepted, in the lexicon's order.
+    void CollectEqual(std::string_view word, std::vector<AnsiString>& out) const;
+
     // Searches the word; capitalisation checks the case of the stored entry
     // against the word's. With corrections, a known misspelling's
     // corrections are appended.
@@ -99,6 +104,8 @@ public:
 
 private:
     std::string_view Item(Integer i) const { return Kind == KindWordList ? std::string_view(words_[static_cast<std::size_t>(i)]) : Entry(i); }
+    // The entries [first, second) equal to the word with case ignored.
+    std::pair<Integer, Integer> EqualRange(std::string_view word) const;
     // A packed entry that is a known misspelling with its corrections.
     bool CarriesCorrections(Integer i) const;
 

@@ -173,12 +173,30 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     };
     if (UsesHunspell) HunspellSuggest(word, out);
 
-    // Case corrections, then the corrections of a known misspelling.
+    // Case corrections: the entries that are the word in other capitals
+    // ("McDonald" for "mcdonald"; the Hunspell engine, which lists none, is
+    // asked the lower-case and capitalised forms), one in lower case
+    // capitalised when the word is; then the corrections of a known
+    // misspelling.
     const AnsiString lower = Mapped(lang, word, false);
     AnsiString capitalised = lower;
     if (!capitalised.empty()) capitalised[0] = ToUpperIn(lang, capitalised[0]);
     const std::size_t beforeHead = out.size();
-    for (const AnsiString& form : {lower, capitalised}) tryWord(form, true);
+    std::vector<AnsiString> sameLetters;
+    for (const TSpellcheckLexicon* lex : search_) {
+        if (!lex->HunspellPlaceholder) {
+            lex->CollectEqual(word, sameLetters);
+            continue;
+        }
+        for (const AnsiString& form : {lower, capitalised})
+            if (HunspellSpell(form)) sameLetters.push_back(form);
+    }
+    ignoreAll_->CollectEqual(word, sameLetters);
+    const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);
+    for (AnsiString& entry : sameLetters) {
+        if (firstUpper && AllLowerIn(lang, entry)) entry[0] = ToUpperIn(lang, entry[0]);
+        if (entry != word && !has(entry)) out.push_back(entry);
+    }
     for (const AnsiString& c : known) {
         if (!has(c)) out.push_back(c);
     }
@@ -469,7 +487,6 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
         for (auto& entry : weighted) out.push_back(std::move(entry.second));
     }
     // Adapted to the typed word's case.
-    const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);
     for (AnsiString& s : out) {
         if (typedUpper && word.size() > 1) s = Mapped(lang, s, true);
         else if (firstUpper && AllLowerIn(lang, s) && !s.empty()) s[0] = ToUpperIn(lang, s[0]);

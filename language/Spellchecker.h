@@ -117,8 +117,13 @@ public:
     // Adds the word to user dictionary index (-1: a new one is created) and
     // saves the dictionary; false when it could not be added or saved.
     bool AddToUserLexicon(const AnsiString& word, Integer index);
-    // Empties the correct-word caches.
+    // Empties the correct-word caches and the preferred capitalisations.
     void ClearCaches();
+    // The capitalisation words are compared in: a word the lexicons know
+    // in lower case is lower case; one they know only capitalised (a city's
+    // name) takes that form; an unknown word keeps the form with the fewest
+    // capitals met so far. Kept until ClearCaches.
+    AnsiString GetPreferredCase(const AnsiString& word);
     // "My Dictionary n.tlx" in LexiconFolder for the first n whose file does
     // not exist yet.
     AnsiString GetNewUserLexiconName() const;
@@ -201,4 +206,11 @@ private:
     std::vector<std::pair<AnsiString, AnsiString>> changeAll_;
     std::array<std::vector<AnsiString>, 256> cache_;
     std::map<AnsiString, bool> compounds_;
+    // Preferred capitalisations by lower-case form: the form and whether
+    // the lexicons know it.
+    struct TPreferredCase {
+        AnsiString Form;
+        bool Known = false;
+    };
+    std::map<AnsiString, TPreferredCase> preferredCase_;
 };

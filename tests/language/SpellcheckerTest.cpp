@@ -157,7 +157,7 @@ TEST(Spellchecker, OwnLexiconVerdicts) {
 
 TEST(Spellchecker, SuggestionSteps) {
     auto checker = OwnSpellchecker({"the", "test", "spelling", "receive", "Paris", "a", "lot", "good", "end", "bat",
-                                    "cat", "hat", "mat", "rat", "sat", "fat", "pat"},
+                                    "cat", "hat", "mat", "rat", "sat", "fat", "pat", "McDonald"},
                                    "");
     struct TCase {
         const char* Name;
@@ -172,6 +172,8 @@ TEST(Spellchecker, SuggestionSteps) {
         {"a letter too many", "tesst", {"test"}},
         {"three letters moved", "recieve", {"receive"}},
         {"case correction first", "paris", {"Paris"}},
+        {"the entry's own capitals", "mcdonald", {"McDonald"}},
+        {"the entry's own capitals, at a sentence's start", "Mcdonald", {"McDonald"}},
         {"two words run together", "goodend", {"good end"}},
         // Autocorrect's pair "alot" "a lot" comes before the edits.
         {"autocorrect's replacement first", "alot", {"a lot", "lot"}},
@@ -411,6 +413,24 @@ TEST(Spellchecker, TheReplacementAutocorrectHasForAMisspeltWordIsSuggestedFirst)
     options.SetReplacement("pal", u"friend");
     EXPECT_EQ(checker->CheckWord("pal", false, nullptr, 1033), svCorrect);
     options.RestoreDefaultReplacements();
+}
+
+// Words are compared in the capitalisation the lexicons give them; an
+// unknown word in the form with the fewest capitals met.
+TEST(Spellchecker, ThePreferredCapitalisationIsTheLexiconsOrTheFewestCapitalsMet) {
+    auto checker = OwnSpellchecker({"Paris", "polish", "Polish", "the", "McDonald"}, "");
+    const struct {
+        const char* Word;
+        const char* Preferred;
+    } cases[] = {
+        {"paris", "Paris"},  {"PARIS", "Paris"},   {"The", "the"},         {"Polish", "polish"},
+        {"mcdonald", "McDonald"}, {"Zorbq", "Zorbq"}, {"ZORBQ", "Zorbq"}, {"zorbq", "zorbq"},
+        {"ZorBQ", "zorbq"},  {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(checker->GetPreferredCase(c.Word), c.Preferred) << c.Word;
+    // Forgotten when the lexicons change.
+    checker->ClearCaches();
+    EXPECT_EQ(checker->GetPreferredCase("ZORBQ"), "ZORBQ");
 }
 
 TEST(Spellchecker, TheAbbreviationsAutocorrectListsAreCorrectWithTheirFullStops) {
