@@ -358,9 +358,12 @@ void TSpellcheckManager::MessageBoxClosed() {
     if (messageBoxes_ > 0 && --messageBoxes_ == 0) asYouTypeBehindBox_ = false;
 }
 
+bool TSpellcheckManager::CheckingAsYouType(Word spellFlags) const {
+    return (spellFlags & soAsYouType) != 0 || (messageBoxes_ > 0 && asYouTypeBehindBox_);
+}
+
 bool TSpellcheckManager::MarksShown(Word spellFlags) const {
-    const bool checking = (spellFlags & soAsYouType) != 0 || (messageBoxes_ > 0 && asYouTypeBehindBox_);
-    return checking && (spellFlags & soUnderline) != 0;
+    return CheckingAsYouType(spellFlags) && (spellFlags & soUnderline) != 0;
 }
 
 void TSpellcheckManager::LoadSpellcheckers() {

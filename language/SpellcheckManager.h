@@ -150,9 +150,11 @@ public:
     void MessageBoxOpened(bool checkingAsYouType) override;
     void MessageBoxClosed() override;
     bool MessageBoxShowing() const { return messageBoxes_ > 0; }
-    // Whether misspellings are underlined under the options word: checking
-    // as you type on (or on when the message boxes showing now opened) and
-    // underlining on.
+    // Whether spelling is checked as you type under the options word, or
+    // was when the message boxes showing now opened.
+    bool CheckingAsYouType(Word spellFlags) const;
+    // Whether misspellings are underlined: checking as you type (as above)
+    // and underlining on.
     bool MarksShown(Word spellFlags) const;
 
     // Raised by every recheck: paragraph spell states of older generations
