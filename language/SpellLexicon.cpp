@@ -230,6 +230,7 @@ bool TSpellcheckLexicon::LoadPacked(std::string_view bytes) {
     }
     packedBytes_.fill(false);
     for (const char c : text_) packedBytes_[static_cast<Byte>(c)] = true;
+    sortedAlphabet_ = SortedUnder(SortLanguage, Alphabet());
     if (corrections_) std::replace(text_.begin(), text_.end(), '\t', '\0');
     return true;
 }
@@ -327,37 +328,50 @@ std::vector<std::string_view> TSpellcheckLexicon::MatchWildcard(std::string_view
         const std::string_view entry = Item(i);
         if (entry.size() == pattern.size() && (Kind == KindWordList || !CarriesCorrections(i))) out.push_back(entry);
     };
-    // Entries [lo, hi) against characters [clo, chi): the middle entry is
-    // compared with the pattern completed by the middle character; only the
-    // quarters on either side of the answer can still hold a match. Entries
-    // and characters that compare equal to the middle pair (case variants)
-    // are taken as one block.
+    // The first entry of [from, to) not before the pattern completed by
+    // character k, and (after) the first one past it.
+    const auto lowerBound = [&](Integer from, Integer to, std::size_t k) {
+        while (from < to) {
+            const Integer mid = from + (to - from) / 2;
+            if (compare(mid, k) < 0) from = mid + 1;
+            else to = mid;
+        }
+        return from;
+    };
+    const auto upperBound = [&](Integer from, Integer to, std::size_t k) {
+        while (from < to) {
+            const Integer mid = from + (to - from) / 2;
+            if (compare(mid, k) <= 0) from = mid + 1;
+            else to = mid;
+        }
+        return from;
+    };
+    // Entries [eLo, eHi) against characters [cLo, cHi): the entries equal to
+    // the pattern completed by the middle character (and by the characters
+    // equal to it, its other case) are found by halving the entries; those
+    // before them can only match the characters before, those after only
+    // the characters after. A part without entries ends its characters'
+    // search.
     const auto split = [&](const auto& self, Integer eLo, Integer eHi, std::size_t cLo, std::size_t cHi) -> void {
         if (eLo >= eHi || cLo >= cHi) return;
-        const Integer m = eLo + (eHi - eLo) / 2;
         const std::size_t k = cLo + (cHi - cLo) / 2;
-        const int r = compare(m, k);
-        if (r < 0) {
-            self(self, eLo, m + 1, cLo, k);
-            self(self, m + 1, eHi, cLo, cHi);
-        } else if (r > 0) {
-            self(self, eLo, m, cLo, cHi);
-            self(self, m, eHi, k + 1, cHi);
-        } else {
-            Integer mLo = m;
-            while (mLo > eLo && compare(mLo - 1, k) == 0) --mLo;
-            Integer mHi = m + 1;
-            while (mHi < eHi && compare(mHi, k) == 0) ++mHi;
-            std::size_t kLo = k;
-            while (kLo > cLo && compare(m, kLo - 1) == 0) --kLo;
-            std::size_t kHi = k + 1;
-            while (kHi < cHi && compare(m, kHi) == 0) ++kHi;
-            self(self, eLo, mLo, cLo, kLo);
-            for (Integer i = mLo; i < mHi; ++i) record(i);
-            self(self, mHi, eHi, kHi, cHi);
-        }
+        const auto same = [&](std::size_t j) {
+            return LexiconCompare(SortLanguage, chars.substr(j, 1), chars.substr(k, 1)) == 0;
+        };
+        std::size_t kLo = k;
+        while (kLo > cLo && same(kLo - 1)) --kLo;
+        std::size_t kHi = k + 1;
+        while (kHi < cHi && same(kHi)) ++kHi;
+        const Integer from = lowerBound(eLo, eHi, k);
+        const Integer to = upperBound(from, eHi, k);
+        self(self, eLo, from, cLo, kLo);
+        for (Integer i = from; i < to; ++i) record(i);
+        self(self, to, eHi, kHi, cHi);
     };
-    split(split, lo, hi, 0, chars.size());
+    // Only the entries between the pattern completed by the first and by
+    // the last character can match.
+    const Integer first = lowerBound(lo, hi, 0);
+    split(split, first, upperBound(first, hi, chars.size() - 1), 0, chars.size());
     return out;
 }
 

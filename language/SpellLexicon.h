@@ -83,14 +83,18 @@ public:
     // single bytes: the characters worth trying when a letter is missing
     // or wrong in a word.
     AnsiString Alphabet() const;
+    // A packed lexicon's alphabet sorted under SortLanguage, as
+    // MatchWildcard takes it (made at load).
+    const AnsiString& SortedAlphabet() const { return sortedAlphabet_; }
 
     // The entries of the pattern's length that equal it (case ignored) with
     // one of the characters at position at, in the lexicon's order; a known
     // misspelling is never one. chars are single bytes sorted under
     // SortLanguage (SortedUnder). Entries and characters are split together
-    // around their middles, so the cost follows the number of matches rather
-    // than the number of characters. A packed lexicon looks only at the
-    // entries of the pattern's first byte unless at is 0.
+    // (the entries of the middle character, then each side on its own), so
+    // that characters with no entries between them cost nothing. A packed
+    // lexicon looks only at the entries of the pattern's first byte unless
+    // at is 0.
     std::vector<std::string_view> MatchWildcard(std::string_view pattern, std::size_t at, std::string_view chars) const;
 
     // Appends the entries equal to the word with case ignored, known
@@ -119,6 +123,7 @@ private:
     bool corrections_ = false;
     // Packed lexicons: the bytes that occur, found at load.
     std::array<bool, 256> packedBytes_{};
+    AnsiString sortedAlphabet_;
     std::vector<AnsiString> words_;
 };
 

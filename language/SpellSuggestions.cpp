@@ -295,14 +295,19 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     // the dictionaries hold. A character put in takes the case of the word
     // (an insertion) or of the one it replaces.
     const bool upperWord = AllUpperIn(lang, body);
+    if (collatedWordChars_.empty()) collatedWordChars_ = SortedUnder(Language, WordChars);
+    // A word list shared with a spellchecker of another language is sorted
+    // under that one's.
+    const auto wordChars = [&](const TSpellcheckLexicon& lex) {
+        return lex.SortLanguage == Language ? collatedWordChars_ : SortedUnder(lex.SortLanguage, WordChars);
+    };
     std::vector<std::pair<const TSpellcheckLexicon*, AnsiString>> matched;
     for (const TSpellcheckLexicon* lex : search_) {
-        const AnsiString chars = lex->HunspellPlaceholder                            ? AnsiString()
-                                 : lex->Kind == TSpellcheckLexicon::KindPacked ? lex->Alphabet()
-                                                                                 : WordChars;
-        matched.emplace_back(lex, SortedUnder(lex->SortLanguage, chars));
+        if (lex->HunspellPlaceholder) matched.emplace_back(lex, AnsiString());
+        else if (lex->Kind == TSpellcheckLexicon::KindPacked) matched.emplace_back(lex, lex->SortedAlphabet());
+        else matched.emplace_back(lex, wordChars(*lex));
     }
-    matched.emplace_back(ignoreAll_.get(), SortedUnder(ignoreAll_->SortLanguage, WordChars));
+    matched.emplace_back(ignoreAll_.get(), wordChars(*ignoreAll_));
     const AnsiString engineChars = UsesHunspell ? SuggestionAlphabet() : AnsiString();
     const auto fill = [&](const AnsiString& pattern, std::size_t at, bool insertion) {
         const auto put = [&](char c) {

@@ -213,6 +213,7 @@ bool TSpellchecker::LoadDescriptor() {
     }
     if (Language == 0) return false;
     WordChars = WordCharsFor(Language);
+    collatedWordChars_.clear();
     DescriptorLoaded = true;
     DescriptorChanged = false;
     return true;

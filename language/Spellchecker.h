@@ -206,6 +206,9 @@ private:
     std::vector<std::pair<AnsiString, AnsiString>> changeAll_;
     std::array<std::vector<AnsiString>, 256> cache_;
     std::map<AnsiString, bool> compounds_;
+    // WordChars sorted under the language, made when suggestions first
+    // need them.
+    AnsiString collatedWordChars_;
     // Preferred capitalisations by lower-case form: the form and whether
     // the lexicons know it.
     struct TPreferredCase {
