@@ -155,6 +155,23 @@ const std::set<AnsiString>& PriorityWords(LANGID lang) {
 
 }  // namespace
 
+std::vector<AnsiString> TSpellchecker::CaseForms(const AnsiString& word) const {
+    std::vector<AnsiString> out;
+    const AnsiString lower = Mapped(Language, word, false);
+    AnsiString capitalised = lower;
+    if (!capitalised.empty()) capitalised[0] = ToUpperIn(Language, capitalised[0]);
+    for (const TSpellcheckLexicon* lex : search_) {
+        if (!lex->HunspellPlaceholder) {
+            lex->CollectEqual(word, out);
+            continue;
+        }
+        for (const AnsiString& form : {lower, capitalised})
+            if (HunspellSpell(form)) out.push_back(form);
+    }
+    ignoreAll_->CollectEqual(word, out);
+    return out;
+}
+
 void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vector<AnsiString>& known,
                                         std::vector<AnsiString>& out) {
     out.clear();
@@ -174,26 +191,12 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     if (UsesHunspell) HunspellSuggest(word, out);
 
     // Case corrections: the entries that are the word in other capitals
-    // ("McDonald" for "mcdonald"; the Hunspell engine, which lists none, is
-    // asked the lower-case and capitalised forms), one in lower case
-    // capitalised when the word is; then the corrections of a known
-    // misspelling.
+    // ("McDonald" for "mcdonald"), one in lower case capitalised when the
+    // word is; then the corrections of a known misspelling.
     const AnsiString lower = Mapped(lang, word, false);
-    AnsiString capitalised = lower;
-    if (!capitalised.empty()) capitalised[0] = ToUpperIn(lang, capitalised[0]);
     const std::size_t beforeHead = out.size();
-    std::vector<AnsiString> sameLetters;
-    for (const TSpellcheckLexicon* lex : search_) {
-        if (!lex->HunspellPlaceholder) {
-            lex->CollectEqual(word, sameLetters);
-            continue;
-        }
-        for (const AnsiString& form : {lower, capitalised})
-            if (HunspellSpell(form)) sameLetters.push_back(form);
-    }
-    ignoreAll_->CollectEqual(word, sameLetters);
     const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);
-    for (AnsiString& entry : sameLetters) {
+    for (AnsiString& entry : CaseForms(word)) {
         if (firstUpper && AllLowerIn(lang, entry)) entry[0] = ToUpperIn(lang, entry[0]);
         if (entry != word && !has(entry)) out.push_back(entry);
     }

@@ -320,13 +320,13 @@ AnsiString TSpellchecker::GetPreferredCase(const AnsiString& word) {
         if (!known.Known && capitals(word) <= capitals(known.Form)) known.Form = word;
         return known.Form;
     }
-    std::vector<AnsiString> suggestions;
     TPreferredCase entry{word, false};
-    if (CheckWord(lower, true, &suggestions, Language) == svCorrect) {
+    if (CheckWord(lower, true, nullptr, Language) == svCorrect) {
         entry = {lower, true};
-    } else if (!suggestions.empty() && LowerText(Language, suggestions[0]) == lower) {
-        // Its lexicon entry is capitalised.
-        entry = {suggestions[0], true};
+    } else if (const std::vector<AnsiString> forms = CaseForms(lower); !forms.empty()) {
+        // Its lexicon entry has capitals (the first suggestion it would
+        // get, found without making the others).
+        entry = {forms.front(), true};
     }
     // Entered after the check, which may load the lexicons and so empty
     // the caches.

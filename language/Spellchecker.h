@@ -190,6 +190,10 @@ private:
     // holds the corrections its lexicon entry carries.
     void GenerateSuggestions(const AnsiString& word, const std::vector<AnsiString>& known,
                              std::vector<AnsiString>& out);
+    // The lexicons' entries that are the word in any capitals, in search
+    // order; the Hunspell engine, which lists none, is asked the lower-case
+    // and capitalised forms.
+    std::vector<AnsiString> CaseForms(const AnsiString& word) const;
     bool HunspellSpell(const AnsiString& word) const;
     void HunspellSuggest(const AnsiString& word, std::vector<AnsiString>& out) const;
     void UpdateContextWindow(const AnsiString& word);
