@@ -230,6 +230,7 @@ bool TSpellcheckLexicon::LoadPacked(std::string_view bytes) {
     }
     packedBytes_.fill(false);
     for (const char c : text_) packedBytes_[static_cast<Byte>(c)] = true;
+    sortedAlphabet_ = SortedUnder(SortLanguage, Alphabet());
     if (corrections_) std::replace(text_.begin(), text_.end(), '\t', '\0');
     return true;
 }
@@ -301,40 +302,99 @@ bool TSpellcheckLexicon::HasExactWord(std::string_view word) const {
     return std::any_of(range.first, range.second, [&](const AnsiString& w) { return w == word; });
 }
 
-TSpellcheckLexicon::TFind TSpellcheckLexicon::Find(std::string_view word, bool capitalisation,
-                                                   std::vector<AnsiString>* corrections) const {
-    if (word.empty() || HunspellPlaceholder) return TFind::Absent;
-    // Every entry equal to the word with case ignored is looked at: the
-    // lexicon may hold "paris" and "Paris" side by side.
-    TFind found = TFind::Absent;
-    auto judge = [&](std::string_view entry, Integer packedIndex) {
-        if (packedIndex >= 0 && corrections_ && Entry(packedIndex).size() + 1 < starts_[packedIndex + 1] - starts_[packedIndex]) {
-            if (corrections != nullptr) {
-                for (AnsiString& c : Corrections(packedIndex)) corrections->push_back(std::move(c));
-            }
-            if (found == TFind::Absent) found = TFind::Misspelling;
-            return false;
-        }
-        if (!capitalisation || IsCaseCompatible(SortLanguage, entry, word)) {
-            found = TFind::Accepted;
-            return true;
-        }
-        if (found == TFind::Absent) found = TFind::Rejected;
-        return false;
+bool TSpellcheckLexicon::CarriesCorrections(Integer i) const {
+    return corrections_ && Entry(i).size() + 1 < starts_[i + 1] - starts_[i];
+}
+
+std::vector<std::string_view> TSpellcheckLexicon::MatchWildcard(std::string_view pattern, std::size_t at,
+                                                                std::string_view chars) const {
+    std::vector<std::string_view> out;
+    if (HunspellPlaceholder || at >= pattern.size() || chars.empty()) return out;
+    Integer lo = 0;
+    Integer hi = Kind == KindWordList ? static_cast<Integer>(words_.size()) : EntryCount();
+    if (Kind != KindWordList && at > 0) {
+        const auto b = static_cast<Byte>(pattern[0]);
+        if (first_[b] < 0) return out;
+        lo = first_[b];
+        hi = last_[b] + 1;
+    }
+    AnsiString filled(pattern);
+    // The entry against the pattern completed by character k.
+    const auto compare = [&](Integer i, std::size_t k) {
+        filled[at] = chars[k];
+        return LexiconCompare(SortLanguage, Item(i), filled);
     };
+    const auto record = [&](Integer i) {
+        const std::string_view entry = Item(i);
+        if (entry.size() == pattern.size() && (Kind == KindWordList || !CarriesCorrections(i))) out.push_back(entry);
+    };
+    // The first entry of [from, to) not before the pattern completed by
+    // character k, and (after) the first one past it.
+    const auto lowerBound = [&](Integer from, Integer to, std::size_t k) {
+        while (from < to) {
+            const Integer mid = from + (to - from) / 2;
+            if (compare(mid, k) < 0) from = mid + 1;
+            else to = mid;
+        }
+        return from;
+    };
+    const auto upperBound = [&](Integer from, Integer to, std::size_t k) {
+        while (from < to) {
+            const Integer mid = from + (to - from) / 2;
+            if (compare(mid, k) <= 0) from = mid + 1;
+            else to = mid;
+        }
+        return from;
+    };
+    // Entries [eLo, eHi) against characters [cLo, cHi): the entries equal to
+    // the pattern completed by the middle character (and by the characters
+    // equal to it, its other case) are found by halving the entries; those
+    // before them can only match the characters before, those after only
+    // the characters after. A part without entries ends its characters'
+    // search.
+    const auto split = [&](const auto& self, Integer eLo, Integer eHi, std::size_t cLo, std::size_t cHi) -> void {
+        if (eLo >= eHi || cLo >= cHi) return;
+        const std::size_t k = cLo + (cHi - cLo) / 2;
+        const auto same = [&](std::size_t j) {
+            return LexiconCompare(SortLanguage, chars.substr(j, 1), chars.substr(k, 1)) == 0;
+        };
+        std::size_t kLo = k;
+        while (kLo > cLo && same(kLo - 1)) --kLo;
+        std::size_t kHi = k + 1;
+        while (kHi < cHi && same(kHi)) ++kHi;
+        const Integer from = lowerBound(eLo, eHi, k);
+        const Integer to = upperBound(from, eHi, k);
+        self(self, eLo, from, cLo, kLo);
+        for (Integer i = from; i < to; ++i) record(i);
+        self(self, to, eHi, kHi, cHi);
+    };
+    // Only the entries between the pattern completed by the first and by
+    // the last character can match.
+    const Integer first = lowerBound(lo, hi, 0);
+    split(split, first, upperBound(first, hi, chars.size() - 1), 0, chars.size());
+    return out;
+}
+
+AnsiString SortedUnder(LANGID lang, std::string_view chars) {
+    AnsiString out(chars);
+    std::stable_sort(out.begin(), out.end(), [&](char a, char b) {
+        return LexiconCompare(lang, std::string_view(&a, 1), std::string_view(&b, 1)) < 0;
+    });
+    return out;
+}
+
+std::pair<Integer, Integer> TSpellcheckLexicon::EqualRange(std::string_view word) const {
+    if (word.empty() || HunspellPlaceholder) return {0, 0};
     if (Kind == KindWordList) {
         auto range = std::equal_range(words_.begin(), words_.end(), word, [&](std::string_view a, std::string_view b) {
             return LexiconCompare(SortLanguage, a, b) < 0;
         });
-        for (auto it = range.first; it != range.second; ++it) {
-            if (judge(*it, -1)) break;
-        }
-        return found;
+        return {static_cast<Integer>(range.first - words_.begin()), static_cast<Integer>(range.second - words_.begin())};
     }
     const auto b = static_cast<Byte>(word[0]);
     Integer lo = first_[b];
     Integer hi = last_[b];
-    if (lo < 0) return TFind::Absent;
+    if (lo < 0) return {0, 0};
     while (lo <= hi) {
         const Integer mid = lo + (hi - lo) / 2;
         const int r = LexiconCompare(SortLanguage, Entry(mid), word);
@@ -345,13 +405,38 @@ TSpellcheckLexicon::TFind TSpellcheckLexicon::Find(std::string_view word, bool c
         } else {
             Integer from = mid;
             while (from > 0 && LexiconCompare(SortLanguage, Entry(from - 1), word) == 0) --from;
-            for (Integer k = from; k < EntryCount() && LexiconCompare(SortLanguage, Entry(k), word) == 0; ++k) {
-                if (judge(Entry(k), k)) break;
-            }
-            return found;
+            Integer to = mid + 1;
+            while (to < EntryCount() && LexiconCompare(SortLanguage, Entry(to), word) == 0) ++to;
+            return {from, to};
         }
     }
-    return TFind::Absent;
+    return {0, 0};
+}
+
+TSpellcheckLexicon::TFind TSpellcheckLexicon::Find(std::string_view word, bool capitalisation,
+                                                   std::vector<AnsiString>* corrections) const {
+    // Every entry equal to the word with case ignored is looked at: the
+    // lexicon may hold "paris" and "Paris" side by side.
+    TFind found = TFind::Absent;
+    const auto [from, to] = EqualRange(word);
+    for (Integer k = from; k < to; ++k) {
+        if (Kind != KindWordList && CarriesCorrections(k)) {
+            if (corrections != nullptr) {
+                for (AnsiString& c : Corrections(k)) corrections->push_back(std::move(c));
+            }
+            if (found == TFind::Absent) found = TFind::Misspelling;
+            continue;
+        }
+        if (!capitalisation || IsCaseCompatible(SortLanguage, Item(k), word)) return TFind::Accepted;
+        if (found == TFind::Absent) found = TFind::Rejected;
+    }
+    return found;
+}
+
+void TSpellcheckLexicon::CollectEqual(std::string_view word, std::vector<AnsiString>& out) const {
+    const auto [from, to] = EqualRange(word);
+    for (Integer k = from; k < to; ++k)
+        if (Kind == KindWordList || !CarriesCorrections(k)) out.emplace_back(Item(k));
 }
 
 AnsiString BuildPackedLexicon(std::vector<AnsiString> words, LANGID lang, bool withCorrections) {

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/SysTypes.h"
@@ -81,6 +83,23 @@ public:
     // single bytes: the characters worth trying when a letter is missing
     // or wrong in a word.
     AnsiString Alphabet() const;
+    // A packed lexicon's alphabet sorted under SortLanguage, as
+    // MatchWildcard takes it (made at load).
+    const AnsiString& SortedAlphabet() const { return sortedAlphabet_; }
+
+    // The entries of the pattern's length that equal it (case ignored) with
+    // one of the characters at position at, in the lexicon's order; a known
+    // misspelling is never one. chars are single bytes sorted under
+    // SortLanguage (SortedUnder). Entries and characters are split together
+    // (the entries of the middle character, then each side on its own), so
+    // that characters with no entries between them cost nothing. A packed
+    // lexicon looks only at the entries of the pattern's first byte unless
+    // at is 0.
+    std::vector<std::string_view> MatchWildcard(std::string_view pattern, std::size_t at, std::string_view chars) const;
+
+    // Appends the entries equal to the word with case ignored, known
+    // misspellings excepted, in the lexicon's order.
+    void CollectEqual(std::string_view word, std::vector<AnsiString>& out) const;
 
     // Searches the word; capitalisation checks the case of the stored entry
     // against the word's. With corrections, a known misspelling's
@@ -88,6 +107,12 @@ public:
     TFind Find(std::string_view word, bool capitalisation, std::vector<AnsiString>* corrections) const;
 
 private:
+    std::string_view Item(Integer i) const { return Kind == KindWordList ? std::string_view(words_[static_cast<std::size_t>(i)]) : Entry(i); }
+    // The entries [first, second) equal to the word with case ignored.
+    std::pair<Integer, Integer> EqualRange(std::string_view word) const;
+    // A packed entry that is a known misspelling with its corrections.
+    bool CarriesCorrections(Integer i) const;
+
     // Packed data: the expanded text and the start of every entry (one more
     // than the entries: the end of the text).
     AnsiString text_;
@@ -98,8 +123,13 @@ private:
     bool corrections_ = false;
     // Packed lexicons: the bytes that occur, found at load.
     std::array<bool, 256> packedBytes_{};
+    AnsiString sortedAlphabet_;
     std::vector<AnsiString> words_;
 };
+
+// The single bytes sorted under the language's collation (case ignored),
+// as MatchWildcard takes them.
+AnsiString SortedUnder(LANGID lang, std::string_view chars);
 
 // The bytes of a packed lexicon file of the words (8-bit text in lang's code
 // page; an entry with corrections holds them after TAB characters and needs

@@ -155,6 +155,23 @@ const std::set<AnsiString>& PriorityWords(LANGID lang) {
 
 }  // namespace
 
+std::vector<AnsiString> TSpellchecker::CaseForms(const AnsiString& word) const {
+    std::vector<AnsiString> out;
+    const AnsiString lower = Mapped(Language, word, false);
+    AnsiString capitalised = lower;
+    if (!capitalised.empty()) capitalised[0] = ToUpperIn(Language, capitalised[0]);
+    for (const TSpellcheckLexicon* lex : search_) {
+        if (!lex->HunspellPlaceholder) {
+            lex->CollectEqual(word, out);
+            continue;
+        }
+        for (const AnsiString& form : {lower, capitalised})
+            if (HunspellSpell(form)) out.push_back(form);
+    }
+    ignoreAll_->CollectEqual(word, out);
+    return out;
+}
+
 void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vector<AnsiString>& known,
                                         std::vector<AnsiString>& out) {
     out.clear();
@@ -173,12 +190,16 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     };
     if (UsesHunspell) HunspellSuggest(word, out);
 
-    // Case corrections, then the corrections of a known misspelling.
+    // Case corrections: the entries that are the word in other capitals
+    // ("McDonald" for "mcdonald"), one in lower case capitalised when the
+    // word is; then the corrections of a known misspelling.
     const AnsiString lower = Mapped(lang, word, false);
-    AnsiString capitalised = lower;
-    if (!capitalised.empty()) capitalised[0] = ToUpperIn(lang, capitalised[0]);
     const std::size_t beforeHead = out.size();
-    for (const AnsiString& form : {lower, capitalised}) tryWord(form, true);
+    const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);
+    for (AnsiString& entry : CaseForms(word)) {
+        if (firstUpper && AllLowerIn(lang, entry)) entry[0] = ToUpperIn(lang, entry[0]);
+        if (entry != word && !has(entry)) out.push_back(entry);
+    }
     for (const AnsiString& c : known) {
         if (!has(c)) out.push_back(c);
     }
@@ -268,21 +289,58 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
             tryWord(withTail(c), true);
         }
     }
-    // Insertions and replacements with the characters the lexicons' words
-    // hold, and the punctuation words hold ("e.g" gives "e.g.", "wellknown"
-    // "well-known").
-    const AnsiString alphabet = SuggestionAlphabet();
+    // Insertions at every place, then replacements of every character
+    // ("e.g" gives "e.g.", "wellknown" "well-known"): each is one pattern
+    // with an open place, matched against the sorted entries of every
+    // lexicon together with the characters it may hold there (a packed
+    // lexicon's own, the language's word characters for a word list). The
+    // Hunspell engine lists no entries: it is asked about each character
+    // the dictionaries hold. A character put in takes the case of the word
+    // (an insertion) or of the one it replaces.
     const bool upperWord = AllUpperIn(lang, body);
-    for (std::size_t at = 0; at <= length; ++at) {
-        for (char a : alphabet) {
-            const char letter = upperWord ? ToUpperIn(lang, a) : a;
-            tryWord(withTail(body.substr(0, at) + letter + body.substr(at)), true);
-            if (at < length && letter != body[at]) {
-                AnsiString c = body;
-                c[at] = IsUpperIn(lang, body[at]) ? ToUpperIn(lang, a) : a;
-                tryWord(withTail(c), true);
+    if (collatedWordChars_.empty()) collatedWordChars_ = SortedUnder(Language, WordChars);
+    // A word list shared with a spellchecker of another language is sorted
+    // under that one's.
+    const auto wordChars = [&](const TSpellcheckLexicon& lex) {
+        return lex.SortLanguage == Language ? collatedWordChars_ : SortedUnder(lex.SortLanguage, WordChars);
+    };
+    std::vector<std::pair<const TSpellcheckLexicon*, AnsiString>> matched;
+    for (const TSpellcheckLexicon* lex : search_) {
+        if (lex->HunspellPlaceholder) matched.emplace_back(lex, AnsiString());
+        else if (lex->Kind == TSpellcheckLexicon::KindPacked) matched.emplace_back(lex, lex->SortedAlphabet());
+        else matched.emplace_back(lex, wordChars(*lex));
+    }
+    matched.emplace_back(ignoreAll_.get(), wordChars(*ignoreAll_));
+    const AnsiString engineChars = UsesHunspell ? SuggestionAlphabet() : AnsiString();
+    const auto fill = [&](const AnsiString& pattern, std::size_t at, bool insertion) {
+        const auto put = [&](char c) {
+            const char lowered = ToLowerIn(lang, c);
+            const bool upper = insertion ? upperWord : IsUpperIn(lang, body[at]);
+            AnsiString candidate = pattern;
+            candidate[at] = upper ? ToUpperIn(lang, lowered) : lowered;
+            return candidate;
+        };
+        for (const auto& [lex, chars] : matched) {
+            if (lex->HunspellPlaceholder) {
+                for (const char c : engineChars) {
+                    const AnsiString candidate = put(c);
+                    if (candidate != word && !has(candidate) && HunspellSpell(candidate)) out.push_back(candidate);
+                }
+                continue;
+            }
+            for (const std::string_view entry : lex->MatchWildcard(pattern, at, chars)) {
+                const AnsiString candidate = put(entry[at]);
+                if (candidate != word && !has(candidate) && IsCaseCompatible(lex->SortLanguage, entry, candidate))
+                    out.push_back(candidate);
             }
         }
+    };
+    for (std::size_t at = 0; at <= length; ++at)
+        fill(withTail(body.substr(0, at) + '\x01' + body.substr(at)), at, true);
+    for (std::size_t at = 0; length > 1 && at < length; ++at) {
+        AnsiString pattern = withTail(body);
+        pattern[at] = '\x01';
+        fill(pattern, at, false);
     }
     // "f" sounding as "ph".
     for (std::size_t k = 0; k < length; ++k) {
@@ -437,7 +495,6 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
         for (auto& entry : weighted) out.push_back(std::move(entry.second));
     }
     // Adapted to the typed word's case.
-    const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);
     for (AnsiString& s : out) {
         if (typedUpper && word.size() > 1) s = Mapped(lang, s, true);
         else if (firstUpper && AllLowerIn(lang, s) && !s.empty()) s[0] = ToUpperIn(lang, s[0]);

@@ -16,6 +16,8 @@
 #include "document/model/fields/Field.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
+#include "foundation/forms/MessageBoxWatcher.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/FormatRecords.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/text/CodePages.h"
@@ -343,7 +345,26 @@ std::vector<TSpellWord> TSpellcheckManager::FindWords(TDoc& doc, Integer parInde
 }
 
 TSpellcheckManager::TSpellcheckManager() = default;
-TSpellcheckManager::~TSpellcheckManager() = default;
+
+TSpellcheckManager::~TSpellcheckManager() {
+    if (GetMessageBoxWatcher() == this) SetMessageBoxWatcher(nullptr);
+}
+
+void TSpellcheckManager::MessageBoxOpened(bool checkingAsYouType) {
+    if (messageBoxes_++ == 0) asYouTypeBehindBox_ = checkingAsYouType;
+}
+
+void TSpellcheckManager::MessageBoxClosed() {
+    if (messageBoxes_ > 0 && --messageBoxes_ == 0) asYouTypeBehindBox_ = false;
+}
+
+bool TSpellcheckManager::CheckingAsYouType(Word spellFlags) const {
+    return (spellFlags & soAsYouType) != 0 || (messageBoxes_ > 0 && asYouTypeBehindBox_);
+}
+
+bool TSpellcheckManager::MarksShown(Word spellFlags) const {
+    return CheckingAsYouType(spellFlags) && (spellFlags & soUnderline) != 0;
+}
 
 void TSpellcheckManager::LoadSpellcheckers() {
     Spellcheckers.clear();
@@ -382,17 +403,21 @@ TSpellchecker* TSpellcheckManager::FindExact(LANGID lang, bool load) {
             checker->FailedLexicons.clear();
             return checker;
         }
-        // One that cannot be made ready is reported and dropped. The user's
-        // own descriptor is renamed out of the way, so that later runs do not
-        // find it either; one installed with the program is never changed.
+        // One that cannot be made ready is dropped and reported once, with
+        // the reasons (the Hunspell library or a dictionary missing) for the
+        // status bar. The user's own descriptor is renamed out of the way, so
+        // that later runs do not find it either; one installed with the
+        // program is never changed.
         for (const AnsiString& e : checker->LoadErrors) Problems.push_back(e);
-        Problems.push_back("Error initializing the \"" + checker->DescriptorPath + "\" spellchecker.");
-        if (InUserFolder(checker->DescriptorPath)) {
-            const AnsiString aside = StripFileExt(checker->DescriptorPath) + "._sc";
+        const AnsiString path = checker->DescriptorPath;
+        if (InUserFolder(path)) {
+            const AnsiString aside = StripFileExt(path) + "._sc";
             if (FileExists(aside)) DeleteFile(aside);
-            RenameFile(checker->DescriptorPath, aside);
+            RenameFile(path, aside);
         }
         Spellcheckers.erase(Spellcheckers.begin() + static_cast<std::ptrdiff_t>(k));
+        // Dropped first: nothing the box lets run meets it again.
+        ShowErrorMessage(Format("Error initializing the \"%s\" spellchecker.", path));
     }
     return nullptr;
 }
@@ -676,6 +701,7 @@ void TSpellcheckManager::UpdatePendingWord(TDoc& doc, Cardinal now) {
 }
 
 bool TSpellcheckManager::BackgroundStep(TDoc& doc, Cardinal now) {
+    if (MessageBoxShowing()) return false;
     if (doc_ != &doc || doc.SpellCheckState == ssOff) {
         doc_ = &doc;
         position_ = TDocPosition{};
@@ -951,16 +977,25 @@ bool TSpellcheckManager::AddToDictionary(TDoc& doc, const TSpellFinding& finding
     return AddWordToDictionary(doc, *checker, word.empty() ? finding.Text : word, index);
 }
 
+namespace {
+
+TSpellcheckManager* theSpellcheckManager = nullptr;
+
+}  // namespace
+
 TSpellcheckManager& GetSpellcheckManager() {
-    static TSpellcheckManager* manager = [] {
+    if (theSpellcheckManager == nullptr) {
         auto* m = new TSpellcheckManager();
         m->UserFolder = GetAppFolder(5);
         m->Folders = {InstalledSpellcheckFolder(), SharedSpellcheckFolder(), m->UserFolder};
+        theSpellcheckManager = m;
         m->LoadSpellcheckers();
-        return m;
-    }();
-    return *manager;
+        SetMessageBoxWatcher(m);
+    }
+    return *theSpellcheckManager;
 }
+
+TSpellcheckManager* ExistingSpellcheckManager() { return theSpellcheckManager; }
 
 AnsiString InstalledSpellcheckFolder() { return AppExeFolder() + "Spellcheck/"; }
 

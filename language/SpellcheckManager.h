@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/model/DocPosition.h"
+#include "foundation/forms/MessageBoxWatcher.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/text/Locale.h"
 
@@ -138,10 +139,23 @@ struct TSpellFinding {
     AnsiString Text;
 };
 
-class TSpellcheckManager {
+class TSpellcheckManager : public IMessageBoxWatcher {
 public:
     TSpellcheckManager();
-    ~TSpellcheckManager();
+    ~TSpellcheckManager() override;
+
+    // While a message box shows, the background check waits; the marks
+    // still show when checking as you type was on as the first box opened
+    // (the box switches the option off meanwhile).
+    void MessageBoxOpened(bool checkingAsYouType) override;
+    void MessageBoxClosed() override;
+    bool MessageBoxShowing() const { return messageBoxes_ > 0; }
+    // Whether spelling is checked as you type under the options word, or
+    // was when the message boxes showing now opened.
+    bool CheckingAsYouType(Word spellFlags) const;
+    // Whether misspellings are underlined: checking as you type (as above)
+    // and underlining on.
+    bool MarksShown(Word spellFlags) const;
 
     // Raised by every recheck: paragraph spell states of older generations
     // are stale.
@@ -156,7 +170,8 @@ public:
     // The spell-check options word (bits soXxx of Spellchecker.h and the
     // as-you-type ones); the capitalisation check is always on.
     Word Options = 0x01F0;
-    // Spellcheckers that failed to load this run, one message each.
+    // Why spellcheckers and their files failed to load this run, one
+    // message each, for the status bar.
     std::vector<AnsiString> Problems;
     // Lexicon files of ready spellcheckers that did not load, in the order
     // met, each waiting for the user to say whether to keep it. They are
@@ -198,9 +213,11 @@ public:
     // The spellchecker serving lang (same language, then the fallbacks
     // between English variants, then any of the same primary language);
     // with load, its lexicons are loaded and one that cannot be made ready
-    // is dropped, its descriptor renamed to "._sc" when it is in UserFolder
-    // (so that no later run finds it). A language without one of its own (English:
-    // without its variant's or the fallback's) joins the DownloadQueue.
+    // is dropped with the error box "Error initializing the ... spellchecker."
+    // (once: it is not met again), its descriptor renamed to "._sc" when it
+    // is in UserFolder (so that no later run finds it). A language without
+    // one of its own (English: without its variant's or the fallback's)
+    // joins the DownloadQueue.
     TSpellchecker* GetSpellchecker(LANGID lang, bool load);
     // Whether an installed spellchecker serves the language, without
     // loading it or queueing a download: the same primary language
@@ -286,6 +303,7 @@ public:
 
     // One background step for the document (about 10 ms of work at most):
     // returns true when marks changed and the view needs repainting.
+    // Nothing is done while a message box shows.
     bool BackgroundStep(TDoc& doc, Cardinal now);
 
     // The words to judge in chars [from, to) of the paragraph, each found
@@ -314,10 +332,17 @@ private:
     Integer pendingPar_ = 0;
     TSpellWord pendingWord_;
     Cardinal pendingTick_ = 0;
+    // Message boxes open now (one opened from inside another counts too),
+    // and whether checking as you type was on when the first opened.
+    int messageBoxes_ = 0;
+    bool asYouTypeBehindBox_ = false;
 };
 
-// The manager, created with the installed spellcheckers on first use.
+// The manager, created with the installed spellcheckers on first use; it
+// watches the message boxes from then on.
 TSpellcheckManager& GetSpellcheckManager();
+// The manager when it has been made; nullptr before its first use.
+TSpellcheckManager* ExistingSpellcheckManager();
 // The folder of the spellcheckers beside the program (a build's, or a
 // portable installation's).
 AnsiString InstalledSpellcheckFolder();

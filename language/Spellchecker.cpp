@@ -213,6 +213,7 @@ bool TSpellchecker::LoadDescriptor() {
     }
     if (Language == 0) return false;
     WordChars = WordCharsFor(Language);
+    collatedWordChars_.clear();
     DescriptorLoaded = true;
     DescriptorChanged = false;
     return true;
@@ -303,6 +304,34 @@ void TSpellchecker::UnloadLexicons() {
 void TSpellchecker::ClearCaches() {
     for (auto& list : cache_) list.clear();
     compounds_.clear();
+    preferredCase_.clear();
+}
+
+AnsiString TSpellchecker::GetPreferredCase(const AnsiString& word) {
+    if (word.empty()) return word;
+    const AnsiString lower = LowerText(Language, word);
+    const auto capitals = [&](const AnsiString& s) {
+        return std::count_if(s.begin(), s.end(), [&](char c) {
+            return LexiconLowerByte(Language, static_cast<Byte>(c)) != static_cast<Byte>(c);
+        });
+    };
+    if (auto found = preferredCase_.find(lower); found != preferredCase_.end()) {
+        TPreferredCase& known = found->second;
+        if (!known.Known && capitals(word) <= capitals(known.Form)) known.Form = word;
+        return known.Form;
+    }
+    TPreferredCase entry{word, false};
+    if (CheckWord(lower, true, nullptr, Language) == svCorrect) {
+        entry = {lower, true};
+    } else if (const std::vector<AnsiString> forms = CaseForms(lower); !forms.empty()) {
+        // Its lexicon entry has capitals (the first suggestion it would
+        // get, found without making the others).
+        entry = {forms.front(), true};
+    }
+    // Entered after the check, which may load the lexicons and so empty
+    // the caches.
+    preferredCase_[lower] = entry;
+    return entry.Form;
 }
 
 bool TSpellchecker::IsAcceptableCompound(const AnsiString& text, LANGID lang, bool forced) {

@@ -28,6 +28,8 @@ constexpr Word soIgnoreAllCapitals = 0x0002;
 constexpr Word soIgnoreWithDigits = 0x0004;
 constexpr Word soIgnoreMixedCase = 0x0008;
 constexpr Word soCheckCapitalisation = 0x0020;
+constexpr Word soAsYouType = 0x0080;
+constexpr Word soUnderline = 0x0100;
 
 // The most suggestions a misspelt word gets.
 constexpr std::size_t MaxSuggestions = 6;
@@ -115,8 +117,13 @@ public:
     // Adds the word to user dictionary index (-1: a new one is created) and
     // saves the dictionary; false when it could not be added or saved.
     bool AddToUserLexicon(const AnsiString& word, Integer index);
-    // Empties the correct-word caches.
+    // Empties the correct-word caches and the preferred capitalisations.
     void ClearCaches();
+    // The capitalisation words are compared in: a word the lexicons know
+    // in lower case is lower case; one they know only capitalised (a city's
+    // name) takes that form; an unknown word keeps the form with the fewest
+    // capitals met so far. Kept until ClearCaches.
+    AnsiString GetPreferredCase(const AnsiString& word);
     // "My Dictionary n.tlx" in LexiconFolder for the first n whose file does
     // not exist yet.
     AnsiString GetNewUserLexiconName() const;
@@ -183,6 +190,10 @@ private:
     // holds the corrections its lexicon entry carries.
     void GenerateSuggestions(const AnsiString& word, const std::vector<AnsiString>& known,
                              std::vector<AnsiString>& out);
+    // The lexicons' entries that are the word in any capitals, in search
+    // order; the Hunspell engine, which lists none, is asked the lower-case
+    // and capitalised forms.
+    std::vector<AnsiString> CaseForms(const AnsiString& word) const;
     bool HunspellSpell(const AnsiString& word) const;
     void HunspellSuggest(const AnsiString& word, std::vector<AnsiString>& out) const;
     void UpdateContextWindow(const AnsiString& word);
@@ -199,4 +210,14 @@ private:
     std::vector<std::pair<AnsiString, AnsiString>> changeAll_;
     std::array<std::vector<AnsiString>, 256> cache_;
     std::map<AnsiString, bool> compounds_;
+    // WordChars sorted under the language, made when suggestions first
+    // need them.
+    AnsiString collatedWordChars_;
+    // Preferred capitalisations by lower-case form: the form and whether
+    // the lexicons know it.
+    struct TPreferredCase {
+        AnsiString Form;
+        bool Known = false;
+    };
+    std::map<AnsiString, TPreferredCase> preferredCase_;
 };

@@ -24,6 +24,7 @@
 #include "document/layout/PaintSupport.h"
 #include "formats/import/LoadRepairs.h"
 #include "language/SpellcheckManager.h"
+#include "language/Spellchecker.h"
 #include "language/WrongLanguageDetector.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/BoardPageTable.h"
@@ -637,10 +638,12 @@ void TMainForm::StartSpellingTimer() {
     if (spellingTimer_) return;
     spellingTimer_ = std::make_unique<TTimer>();
     spellingTimer_->SetOnTimer([this](TTimer&) {
-        constexpr Word asYouType = 0x80;
-        constexpr Word underline = 0x100;
-        qrv::PaintOptions().SpellingMarks = (Options.SpellFlags & (asYouType | underline)) == (asYouType | underline);
-        if (Terminating || InEmergency || (Options.SpellFlags & asYouType) == 0) {
+        // A message box switches checking as you type off while it shows;
+        // the marks stay as they were behind it.
+        // Before the manager is made no text has marks.
+        const TSpellcheckManager* made = ExistingSpellcheckManager();
+        qrv::PaintOptions().SpellingMarks = made != nullptr && made->MarksShown(Options.SpellFlags);
+        if (Terminating || InEmergency || (Options.SpellFlags & soAsYouType) == 0) {
             // Without checking as you type there is no next issue to go to.
             NextSpellingIssueRequested = false;
             return;

@@ -22,6 +22,7 @@
 #include "foundation/text/LangManager.h"
 #include "foundation/text/StringHelpers.h"
 #include "language/SpellcheckManager.h"
+#include "language/Spellchecker.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -838,8 +839,12 @@ void TStatusBar::PaintBar() {
 }
 
 Byte SpellingSectionState(const TDoc& doc) {
-    constexpr Word asYouType = 0x80;
-    return (Options.SpellFlags & asYouType) == 0 ? 0 : doc.SpellCheckState;
+    // A message box switches checking as you type off while it shows: the
+    // section goes on showing the check behind it.
+    const TSpellcheckManager* made = ExistingSpellcheckManager();
+    const bool checking =
+        made != nullptr ? made->CheckingAsYouType(Options.SpellFlags) : (Options.SpellFlags & soAsYouType) != 0;
+    return checking ? doc.SpellCheckState : 0;
 }
 
 namespace {

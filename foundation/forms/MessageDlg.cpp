@@ -5,6 +5,7 @@
 
 #include "foundation/app/App.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/forms/MessageBoxWatcher.h"
 #include "foundation/forms/MessageDlgForm.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -166,9 +167,12 @@ Word ShowMessageDlg(const AnsiString& text, Byte kind, Word buttons) {
         MessageDlgInfo.Sound = 0;
         return 2;
     }
-    // Spell-checking as you type is off while the dialog is up.
+    // Spell-checking as you type is off while the dialog is up; the
+    // registered watcher knows whether it was on.
     const Word spellFlags = Options.SpellFlags;
     Options.SpellFlags = static_cast<Word>(spellFlags & ~kSpellAsYouType);
+    IMessageBoxWatcher* const watcher = GetMessageBoxWatcher();
+    if (watcher != nullptr) watcher->MessageBoxOpened((spellFlags & kSpellAsYouType) != 0);
     MessageDlgInfo.Buttons = buttons;
     const bool willShow = SuppressedButton() < 0;
     const bool terminated = App != nullptr && App->Terminated;
@@ -191,6 +195,7 @@ Word ShowMessageDlg(const AnsiString& text, Byte kind, Word buttons) {
     if (App != nullptr && App->Handle != 0 && !appVisible && IsWindowVisible(App->Handle))
         ShowWindow(App->Handle, SW_HIDE);
     Options.SpellFlags = spellFlags;
+    if (watcher != nullptr) watcher->MessageBoxClosed();
     return result;
 }
 

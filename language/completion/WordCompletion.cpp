@@ -242,16 +242,19 @@ void MakeNumbersAgree(TDoc& doc, TSpellchecker& checker, LANGID lang, Integer pa
 
 // Inflected forms of a candidate ranked higher (talks behind talk) move up
 // right behind it, when the language has lists of such forms.
-void GroupInflectedForms(LANGID lang, std::vector<TCandidate>& found) {
+void GroupInflectedForms(TSpellchecker& checker, LANGID lang, std::vector<TCandidate>& found) {
     if (found.size() <= 2) return;
     const TOverusedWords_LangData& data = GetOverusedWordLists().Get(lang & 0x3FF);
     if (data.InflectedGroups.Count() == 0 && data.CustomInflectedGroups.Count() == 0) return;
     std::vector<std::vector<TCandidate>> groups;
     for (TCandidate& cand : found) {
-        const Byte kind = GetCaseClass(cand.Text, lang);
+        // Capitalised as the lexicons have them: a word at a sentence's
+        // start groups with its lower-case forms.
+        const auto caseClass = [&](const AnsiString& text) { return GetCaseClass(checker.GetPreferredCase(text), lang); };
+        const Byte kind = caseClass(cand.Text);
         auto home = std::find_if(groups.begin(), groups.end(), [&](const std::vector<TCandidate>& group) {
             return std::any_of(group.begin(), group.end(), [&](const TCandidate& earlier) {
-                return GetCaseClass(earlier.Text, lang) == kind && AreRelatedForms(earlier.Text, cand.Text, data);
+                return caseClass(earlier.Text) == kind && AreRelatedForms(earlier.Text, cand.Text, data);
             });
         });
         if (home == groups.end()) groups.push_back({std::move(cand)});
@@ -481,7 +484,7 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
         if (a.Count != b.Count) return a.Count > b.Count;
         return a.Text.size() > b.Text.size();
     });
-    GroupInflectedForms(lang, found);
+    GroupInflectedForms(*checker, lang, found);
     CutShortCandidates(found, typed.size() + static_cast<std::size_t>(std::max<Integer>(AddedLength, 0)));
     // A phrase whose first word is offered on its own goes, unless it
     // keeps the capitals the user typed.

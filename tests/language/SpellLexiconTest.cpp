@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -127,6 +128,102 @@ TEST(SpellLexicon, KnownMisspellingsCarryCorrections) {
     EXPECT_EQ(lex.Find("teh", true, &corrections), TFind::Misspelling);
     EXPECT_EQ(corrections, (std::vector<AnsiString>{"the", "tech"}));
     EXPECT_EQ(lex.Find("the", true, nullptr), TFind::Accepted);
+}
+
+// An open place in a word (a letter missing or wrong) finds the entries of
+// the same length with any character there, case ignored, known
+// misspellings excepted: the same entries as trying each character in turn.
+TEST(SpellLexicon, AnOpenPlaceFindsTheEntriesWithAnyCharacterThere) {
+    const std::vector<AnsiString> words = {
+        "act", "bat", "cat", "Cat", "cot", "cut", "c-t", "c't", "cart", "coat", "cats", "scat",
+        "caf\xE9", "cafe", "co-op", "coop", "teh\tthe", "tea", "ten", "the", "F&E", "F.E",
+    };
+    TSpellcheckLexicon packed;
+    ASSERT_TRUE(packed.LoadPacked(BuildPackedLexicon(words, 1033, true)));
+    TSpellcheckLexicon list;
+    AnsiString text;
+    for (const AnsiString& w : words)
+        if (w.find('\t') == AnsiString::npos) text += w + "\r\n";
+    list.LoadWordList(text, 1033);
+    const AnsiString wordChars = SortedUnder(1033, " '-.&0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz\xE9");
+    const AnsiString packedChars = SortedUnder(1033, packed.Alphabet());
+
+    const struct {
+        const char* Pattern;
+        std::size_t At;
+        std::vector<AnsiString> Found;  // in byte order
+    } cases[] = {
+        {"c\x01t", 1, {"Cat", "c't", "c-t", "cat", "cot", "cut"}},
+        {"\x01" "at", 0, {"Cat", "bat", "cat"}},
+        {"ca\x01", 2, {"Cat", "cat"}},
+        {"caf\x01", 3, {"cafe", "caf\xE9"}},
+        {"co\x01op", 2, {"co-op"}},
+        {"t\x01h", 1, {}},  // a known misspelling is no match
+        {"te\x01", 2, {"tea", "ten"}},
+        {"F\x01" "E", 1, {"F&E", "F.E"}},
+        {"\x01", 0, {}},
+        {"zz\x01", 2, {}},
+    };
+    const auto texts = [](const std::vector<std::string_view>& found) {
+        return std::vector<AnsiString>(found.begin(), found.end());
+    };
+    const auto sorted = [&](const std::vector<std::string_view>& found) {
+        std::vector<AnsiString> out = texts(found);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Pattern);
+        EXPECT_EQ(sorted(packed.MatchWildcard(c.Pattern, c.At, packedChars)), c.Found);
+        EXPECT_EQ(sorted(list.MatchWildcard(c.Pattern, c.At, wordChars)), c.Found);
+    }
+
+    // Every place of some typed words, opened for an insertion and for a
+    // replacement, finds what trying each character finds.
+    const auto tried = [](const TSpellcheckLexicon& lex, const AnsiString& pattern, std::size_t at,
+                          std::string_view chars) {
+        std::vector<AnsiString> out;
+        const Integer count = lex.Kind == TSpellcheckLexicon::KindWordList ? static_cast<Integer>(lex.Words().size())
+                                                                           : lex.EntryCount();
+        for (Integer i = 0; i < count; ++i) {
+            const std::string_view entry = lex.Kind == TSpellcheckLexicon::KindWordList
+                                               ? std::string_view(lex.Words()[static_cast<std::size_t>(i)])
+                                               : lex.Entry(i);
+            if (entry.size() != pattern.size()) continue;
+            if (lex.Kind != TSpellcheckLexicon::KindWordList && !lex.Corrections(i).empty()) continue;
+            for (const char ch : chars) {
+                AnsiString filled = pattern;
+                filled[at] = ch;
+                if (LexiconCompare(1033, entry, filled) == 0) {
+                    out.emplace_back(entry);
+                    break;
+                }
+            }
+        }
+        return out;
+    };
+    for (const AnsiString typed : {"ct", "cxt", "caft", "coop", "cat", "scta", "F-E", "tehe", "catx"}) {
+        for (std::size_t at = 0; at <= typed.size(); ++at) {
+            std::vector<AnsiString> patterns = {typed.substr(0, at) + '\x01' + typed.substr(at)};
+            if (at < typed.size()) patterns.push_back(typed.substr(0, at) + '\x01' + typed.substr(at + 1));
+            for (const AnsiString& pattern : patterns) {
+                SCOPED_TRACE(typed + " at " + std::to_string(at));
+                for (const auto& [lex, chars] : {std::pair<const TSpellcheckLexicon*, AnsiString>{&packed, packedChars},
+                                                 {&list, wordChars}}) {
+                    std::vector<AnsiString> found = texts(lex->MatchWildcard(pattern, at, chars));
+                    std::vector<AnsiString> expected = tried(*lex, pattern, at, chars);
+                    // The packed lexicon looks among the entries of the
+                    // pattern's first character only.
+                    if (lex == &packed && at > 0)
+                        std::erase_if(expected, [&](const AnsiString& e) {
+                            return LexiconUpperByte(1033, static_cast<Byte>(e[0])) !=
+                                   LexiconUpperByte(1033, static_cast<Byte>(pattern[0]));
+                        });
+                    EXPECT_EQ(found, expected);
+                }
+            }
+        }
+    }
 }
 
 TEST(SpellLexicon, DamagedPackedFilesAreRefused) {

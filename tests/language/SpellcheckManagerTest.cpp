@@ -21,10 +21,13 @@
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/forms/MessageBoxWatcher.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/text/CodePages.h"
 #include "language/Spellchecker.h"
+#include "platform/gui/TestHooks.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/text/CharSets.h"
@@ -44,6 +47,25 @@ std::vector<std::pair<Integer, Integer>> MarksOf(const TPar& par) {
     std::vector<std::pair<Integer, Integer>> out;
     for (Integer i = 0; i < par.MarkCount; ++i) out.emplace_back(par.GetSpellMark(i).Start, par.GetSpellMark(i).End);
     return out;
+}
+
+// Asks for the language's spellchecker, which cannot be made ready: none is
+// given, and the error box names the descriptor (returned; empty when no
+// box showed).
+AnsiString DroppedWithErrorBox(TSpellcheckManager& manager, LANGID lang) {
+    ClearModalAnswers();
+    MessageDlgInfo.Text.clear();
+    QueueModalAnswer(mrOK);
+    EXPECT_EQ(manager.GetSpellchecker(lang, true), nullptr);
+    const AnsiString prefix = "Error initializing the \"";
+    const AnsiString suffix = "\" spellchecker.";
+    const AnsiString& text = MessageDlgInfo.Text;
+    if (HasModalAnswer() || text.size() < prefix.size() + suffix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
+        text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        ClearModalAnswers();
+        return {};
+    }
+    return text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
 }
 
 // Background steps until the check finishes (a bounded number of them).
@@ -100,15 +122,17 @@ TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
     WriteText(SandboxFile("hun.qsc"), "[General]\r\nLanguage=1040\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\n"
                                       "Lexicon1=it_IT.dic\r\n");
     manager.LoadSpellcheckers();
-    EXPECT_EQ(manager.GetSpellchecker(1040, true), nullptr) << "no Italian dictionary: not ready";
+    // The failure is told in a box once: the next check no longer meets it.
+    EXPECT_EQ(DroppedWithErrorBox(manager, 1040), SandboxFile("hun.qsc")) << "no Italian dictionary: not ready";
     EXPECT_FALSE(manager.Problems.empty());
-    EXPECT_EQ(manager.GetSpellchecker(1040, false), nullptr) << "dropped for the run";
+    EXPECT_EQ(manager.GetSpellchecker(1040, true), nullptr) << "dropped for the run, without a second box";
+    EXPECT_FALSE(HasModalAnswer());
     EXPECT_TRUE(FileExists(SandboxFile("hun.qsc"))) << "installed with the program: left as it is";
     // The user's own descriptor is put aside (over an older one put aside),
     // so the next start neither finds it nor reports it again.
     manager.UserFolder = SandboxPath();
     manager.LoadSpellcheckers();
-    EXPECT_EQ(manager.GetSpellchecker(1040, true), nullptr);
+    EXPECT_EQ(DroppedWithErrorBox(manager, 1040), SandboxFile("hun.qsc"));
     EXPECT_FALSE(FileExists(SandboxFile("hun.qsc")));
     EXPECT_NE(ReadText(SandboxFile("hun._sc")).find("Engine=hunspell"), AnsiString::npos);
     WriteText(SandboxFile("hun.qsc"), "[General]\r\nLanguage=1040\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\n"
@@ -118,7 +142,7 @@ TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
         again.Folders = {SandboxPath() + "/"};
         again.UserFolder = SandboxPath();
         again.LoadSpellcheckers();
-        EXPECT_EQ(again.GetSpellchecker(1040, true), nullptr);
+        EXPECT_EQ(DroppedWithErrorBox(again, 1040), SandboxFile("hun.qsc"));
         EXPECT_NE(ReadText(SandboxFile("hun._sc")).find("it_IT2.dic"), AnsiString::npos);
     }
     TSpellcheckManager next;
@@ -127,6 +151,7 @@ TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
     next.LoadSpellcheckers();
     EXPECT_EQ(next.GetSpellchecker(1040, true), nullptr);
     EXPECT_TRUE(next.Problems.empty());
+    EXPECT_FALSE(HasModalAnswer()) << "nothing told: the put-aside descriptor is not found";
 }
 
 TEST(SpellcheckManager, WordsAreRunsOfLettersWithApostrophesInside) {
@@ -436,6 +461,70 @@ TEST(SpellcheckManager, BackgroundStepsMarkTheMisspeltWordsAndFinish) {
     RunToEnd(manager, doc);
     EXPECT_EQ(doc.Par(0)->SpellGeneration, manager.Generation);
     EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {10, 14}, {18, 25}}));
+}
+
+// A message box puts the background check on hold, one opened from inside
+// another too; the check goes on once the last one closed.
+TEST(SpellcheckManager, TheBackgroundCheckWaitsWhileAMessageBoxShows) {
+    InstallOwn("en", 1033, {"this", "is", "a", "test", "of", "spelling"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling"});
+    ASSERT_NE(manager.GetSpellchecker(static_cast<LANGID>(doc.GetLanguageAt(0, 0)), true), nullptr);
+    // Steps until the check ends, or a bounded number while it does not
+    // start.
+    const auto steps = [&] {
+        for (int i = 0; i < 100 && doc.SpellCheckState != ssMisspellings; ++i) manager.BackgroundStep(doc, 0);
+    };
+
+    IMessageBoxWatcher* const before = GetMessageBoxWatcher();
+    SetMessageBoxWatcher(&manager);
+    const Word flags = Options.SpellFlags;
+    Options.SpellFlags = static_cast<Word>(flags | soAsYouType | soUnderline);
+    EXPECT_TRUE(manager.MarksShown(Options.SpellFlags));
+    ClearModalAnswers();
+    bool inner = false;
+    OnNextModalForm([&](HWND) {
+        EXPECT_TRUE(manager.MessageBoxShowing());
+        EXPECT_EQ(Options.SpellFlags & soAsYouType, 0) << "the option is off while the box shows";
+        EXPECT_TRUE(manager.MarksShown(Options.SpellFlags)) << "the marks stay behind the box";
+        EXPECT_FALSE(manager.MarksShown(static_cast<Word>(Options.SpellFlags & ~soUnderline)));
+        steps();
+        EXPECT_EQ(doc.SpellCheckState, ssOff);
+        EXPECT_TRUE(MarksOf(*doc.Par(0)).empty());
+        // A box from inside the box: behind it checking was off, but it was
+        // on behind the first, and stays on hold after it closed.
+        QueueModalAnswer(mrOK);
+        ShowInfoMessage("inner");
+        inner = true;
+        EXPECT_TRUE(manager.MarksShown(Options.SpellFlags));
+        steps();
+        EXPECT_EQ(doc.SpellCheckState, ssOff);
+    });
+    QueueModalAnswer(mrOK);
+    ShowInfoMessage("outer");
+    EXPECT_TRUE(inner);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_FALSE(manager.MessageBoxShowing());
+    EXPECT_EQ(Options.SpellFlags, flags | soAsYouType | soUnderline);
+    EXPECT_TRUE(manager.MarksShown(Options.SpellFlags));
+    steps();
+    EXPECT_EQ(doc.SpellCheckState, ssMisspellings);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {10, 14}, {18, 25}}));
+
+    // Without checking as you type the box only holds the check: no marks
+    // show behind it.
+    Options.SpellFlags = static_cast<Word>((flags | soUnderline) & ~soAsYouType);
+    OnNextModalForm([&](HWND) {
+        EXPECT_TRUE(manager.MessageBoxShowing());
+        EXPECT_FALSE(manager.MarksShown(Options.SpellFlags));
+    });
+    QueueModalAnswer(mrOK);
+    ShowInfoMessage("off");
+    Options.SpellFlags = flags;
+    SetMessageBoxWatcher(before);
 }
 
 TEST(SpellcheckManager, TheMisspeltWordAtAPositionWithItsSuggestions) {

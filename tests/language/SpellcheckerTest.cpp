@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/forms/MessageDlg.h"
 #include "language/HunspellEngine.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
@@ -21,6 +22,7 @@
 #include "language/completion/WordCompletion.h"
 #include "language/completion/ZarizArazLists.h"
 #include "language/Spellchecker.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/common/Sandbox.h"
 #include "tests/language/SpellTestSupport.h"
 
@@ -155,7 +157,7 @@ TEST(Spellchecker, OwnLexiconVerdicts) {
 
 TEST(Spellchecker, SuggestionSteps) {
     auto checker = OwnSpellchecker({"the", "test", "spelling", "receive", "Paris", "a", "lot", "good", "end", "bat",
-                                    "cat", "hat", "mat", "rat", "sat", "fat", "pat"},
+                                    "cat", "hat", "mat", "rat", "sat", "fat", "pat", "McDonald"},
                                    "");
     struct TCase {
         const char* Name;
@@ -170,6 +172,8 @@ TEST(Spellchecker, SuggestionSteps) {
         {"a letter too many", "tesst", {"test"}},
         {"three letters moved", "recieve", {"receive"}},
         {"case correction first", "paris", {"Paris"}},
+        {"the entry's own capitals", "mcdonald", {"McDonald"}},
+        {"the entry's own capitals, at a sentence's start", "Mcdonald", {"McDonald"}},
         {"two words run together", "goodend", {"good end"}},
         // Autocorrect's pair "alot" "a lot" comes before the edits.
         {"autocorrect's replacement first", "alot", {"a lot", "lot"}},
@@ -411,6 +415,24 @@ TEST(Spellchecker, TheReplacementAutocorrectHasForAMisspeltWordIsSuggestedFirst)
     options.RestoreDefaultReplacements();
 }
 
+// Words are compared in the capitalisation the lexicons give them; an
+// unknown word in the form with the fewest capitals met.
+TEST(Spellchecker, ThePreferredCapitalisationIsTheLexiconsOrTheFewestCapitalsMet) {
+    auto checker = OwnSpellchecker({"Paris", "polish", "Polish", "the", "McDonald"}, "");
+    const struct {
+        const char* Word;
+        const char* Preferred;
+    } cases[] = {
+        {"paris", "Paris"},  {"PARIS", "Paris"},   {"The", "the"},         {"Polish", "polish"},
+        {"mcdonald", "McDonald"}, {"Zorbq", "Zorbq"}, {"ZORBQ", "Zorbq"}, {"zorbq", "zorbq"},
+        {"ZorBQ", "zorbq"},  {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(checker->GetPreferredCase(c.Word), c.Preferred) << c.Word;
+    // Forgotten when the lexicons change.
+    checker->ClearCaches();
+    EXPECT_EQ(checker->GetPreferredCase("ZORBQ"), "ZORBQ");
+}
+
 TEST(Spellchecker, TheAbbreviationsAutocorrectListsAreCorrectWithTheirFullStops) {
     auto checker = OwnSpellchecker({"approximately"}, "");
     TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(1033);
@@ -519,11 +541,17 @@ TEST(Spellchecker, WithoutTheHunspellLibraryItsSpellcheckersAreNotReady) {
         // Nothing is called wrong by a spellchecker that cannot check.
         EXPECT_EQ(checker->CheckWord("tset", true, nullptr, 1033), svCorrect);
 
-        // The manager drops it and says why.
+        // The manager drops it with the error box, and says why in the
+        // status bar's messages.
         TSpellcheckManager manager;
         manager.Folders = {qrv::test::SandboxPath() + "/"};
         manager.LoadSpellcheckers();
+        ClearModalAnswers();
+        MessageDlgInfo.Text.clear();
+        QueueModalAnswer(mrOK);
         EXPECT_EQ(manager.GetSpellchecker(1033, true), nullptr);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(MessageDlgInfo.Text, "Error initializing the \"" + checker->DescriptorPath + "\" spellchecker.");
         EXPECT_NE(std::find(manager.Problems.begin(), manager.Problems.end(), HunspellMissingMessage()),
                   manager.Problems.end());
     }

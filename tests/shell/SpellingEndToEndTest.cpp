@@ -312,4 +312,34 @@ TEST_F(TProgramFixture, AUserDictionaryThatDoesNotLoadIsAskedAboutAndNoDropsIt) 
     EXPECT_EQ(ReadWholeFile(folder + "Broken.tlx"), damaged) << "the file itself stays";
 }
 
+// A spellchecker of the user's that cannot start (its Hunspell dictionary
+// is not there) is told about in an error box once, at the check that met
+// it, and put aside, so that the next run does not meet it.
+TEST_F(TProgramFixture, ASpellcheckerThatCannotStartIsToldAboutOnceInAnErrorBox) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string folder = GetAppFolder(5);
+    std::filesystem::create_directories(folder);
+    // Catalan: no other spellchecker serves it, and none is offered for
+    // download.
+    WriteWholeFile(folder + "Catalan.qsc", "[General]\r\nLanguage=1027\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\n"
+                                           "Count=1\r\nLexicon1=ca_ES.dic\r\n");
+    const std::string file = TextFile("catalan.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1027 "
+                                                     "Aquest text es en catal\\'e0.\\par Un altre par\\'e0graf.\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    const std::string box = WaitForWindow("^Error$", 60s);
+    ASSERT_FALSE(box.empty()) << "no error box; " << StartFailure(running);
+    Xdo("windowfocus --sync " + box);
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(box)) << "OK did not close the box";
+    // The check goes on over the rest of the text without a second box.
+    EXPECT_TRUE(WaitForWindow("^Error$", 4s).empty()) << "told again";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder + "Catalan.qsc"));
+    EXPECT_NE(ReadWholeFile(folder + "Catalan._sc").find("ca_ES.dic"), std::string::npos);
+}
+
 }  // namespace

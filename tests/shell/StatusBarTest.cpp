@@ -10,6 +10,7 @@
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundManager.h"
 #include "foundation/app/SharedManagers.h"
@@ -262,6 +263,31 @@ TEST_F(TStatusBarFixture, TheSpellingPictureTurnsOnlyWhileABackgroundCheckRuns) 
     bar.SetVisible(false);
     bar.UpdatePanels();
     EXPECT_FALSE(bar.SpellingAnimates());
+    Options.SpellFlags = savedSpellFlags;
+}
+
+// A message box switches checking as you type off while it shows; the
+// spelling section goes on showing the check behind it, and shows it off
+// when it was off before the box.
+TEST_F(TStatusBarFixture, TheSpellingSectionShowsTheCheckBehindAMessageBox) {
+    const Word savedSpellFlags = Options.SpellFlags;
+    GetSpellcheckManager();  // made: it watches the message boxes
+    doc->SpellCheckState = ssRunning;
+    for (const Word flags : {Word(0x1F0), Word(0x170)}) {
+        SCOPED_TRACE(flags);
+        Options.SpellFlags = flags;
+        const Byte shown = SpellingSectionState(*doc);
+        EXPECT_EQ(shown, (flags & 0x80) != 0 ? ssRunning : 0);
+        bool asked = false;
+        OnNextModalForm([&](HWND) {
+            asked = true;
+            EXPECT_EQ(SpellingSectionState(*doc), shown);
+        });
+        QueueModalAnswer(mrOK);
+        ShowInfoMessage("A message.");
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(SpellingSectionState(*doc), shown);
+    }
     Options.SpellFlags = savedSpellFlags;
 }
 
