@@ -22,6 +22,7 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
+#include "foundation/app/App.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
@@ -30,6 +31,7 @@
 #include "language/LangPickers.h"
 #include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectDocument.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/Locale.h"
 #include "shell/DocDisp.h"
@@ -237,6 +239,12 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         }
         case cmAutocorrect: {
             if (!doc) return true;
+            // Between paragraphs the windows paint, but the main window
+            // takes no input that could change the text under the run.
+            TMainForm* main = GetMainForm();
+            const HWND mainWindow = main ? main->Handle() : HWND{};
+            const bool mainEnabled = mainWindow && IsWindowEnabled(mainWindow);
+            if (mainEnabled) EnableWindow(mainWindow, false);
             // Each change is shown in the document while its answer is
             // asked.
             const TAutocorrectRunResult run =
@@ -250,7 +258,10 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
                                                      else doc->Undo(true);
                                                      doc->InvalidateWindow();
                                                  });
-                }, LoadedDefaultList);
+                }, LoadedDefaultList, [] {
+                    if (App) App->ProcessMessages();
+                });
+            if (mainEnabled) EnableWindow(mainWindow, true);
             doc->InvalidateWindow();
             if (!run.Cancelled)
                 ShowMessageDlg(Format("AutoCorrect complete.\r%d change(s) made.", static_cast<int>(run.Changes)),

@@ -22,6 +22,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
 #include "platform/text/CharSets.h"
 #include "foundation/styles/TabManager.h"
 #include "document/model/TableRow.h"
@@ -33,6 +34,7 @@
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
 #include "tests/document/structure/FieldTestSupport.h"
+#include "tests/language/SpellTestSupport.h"
 
 namespace {
 
@@ -1109,6 +1111,32 @@ TEST(AutocorrectCommand, AnswersForAllAndCancel) {
         EXPECT_EQ(run.asked.size(), c.Asked);
         EXPECT_EQ(result.Cancelled, c.Cancelled);
         EXPECT_FALSE(run.doc->CanRedo()) << "a change taken back can be redone";
+    }
+}
+
+TEST(AutocorrectCommand, TheStatusBarShowsTheRunByParagraphsAndTheWindowsPaintBetweenThem) {
+    TAutocorrectRun run(std::vector<std::string>{"A teh", "Two", "Three"});
+    qrv::test::TProgressLog log;
+    SetProgramStatus(&log);
+    AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&) {
+        log.Events.push_back("asked");
+        return static_cast<int>(acfAccept);
+    }, nullptr, [&] { log.Events.push_back("paint"); });
+    SetProgramStatus(nullptr);
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"begin 3 Performing AutoCorrect ...", "at 0", "asked", "paint",
+                                                    "at 1", "paint", "at 2", "end"}));
+    EXPECT_EQ(run.Text(), u"A the");
+}
+
+TEST(AutocorrectCommand, AnAddressIsOneWordSoItsLinkIsAskedOnce) {
+    // Rejected, the link is not asked again at the points and slashes
+    // inside the address.
+    for (const char* text : {"Visit www.example.com/a.b/c.html today", "Visit www.example.com, today"}) {
+        SCOPED_TRACE(text);
+        TAutocorrectRun run(text);
+        run.Run(std::vector<int>(8, acfReject));
+        EXPECT_EQ(std::count(run.asked.begin(), run.asked.end(), u"Format hyperlink"), 1);
+        EXPECT_EQ(run.Text(), Utf8ToWide(text));
     }
 }
 
