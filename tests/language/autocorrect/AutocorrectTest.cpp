@@ -685,6 +685,31 @@ TEST_F(AutocorrectTyping, TypedBulletMarksBecomeTheListsBullet) {
     EXPECT_EQ(list->Levels[0].CharFormat[csColor], 0x0000FF);
     EXPECT_EQ(TextOf(0), u"milk");
 
+    // The character of a SYMBOL field is the bullet in the field's font,
+    // whatever font its text has.
+    SetUp();
+    Type(u"\u00B7 milk");
+    auto field = std::make_unique<TField>(fkField, ftSYMBOL);
+    field->Instruction = u"SYMBOL 183 \\f \"Symbol\" \\s 12";
+    TDocPosition fieldStart, fieldEnd;
+    MakeDocPosition(0, 0, fieldStart);
+    MakeDocPosition(0, 1, fieldEnd);
+    doc->InsertFieldObject(doc->AddField(std::move(field)), fieldStart, fieldEnd);
+    doc->SetCaretAt(0, doc->GetParLength(0) - 1, 0, 0);
+    Type(u"\r");
+    list = ListOf(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Levels[0].LevelText, u"\u00B7");
+    EXPECT_EQ(list->Levels[0].CharFormat[csFont], fonts.FindFontIndexByName("Symbol"));
+    EXPECT_EQ(qrv::FontCharsetOfIndex(list->Levels[0].CharFormat[csFont]), SYMBOL_CHARSET);
+    EXPECT_EQ(TextOf(0), u"milk");
+    {
+        MakeDocPosition(0, 0, fieldStart);
+        const TStateFlagScope inclusive(*doc, sfInclusiveFieldTest);
+        EXPECT_EQ(doc->FindInnermostField(fieldStart, nullptr, nullptr, ftSYMBOL, fkField), nullptr)
+            << "the field went with its character";
+    }
+
     // Lines laid out with the same marks after line breaks are no list.
     SetUp();
     Type(u"- one");
