@@ -22,7 +22,6 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
-#include "foundation/app/App.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
@@ -258,9 +257,8 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
                                                      else doc->Undo(true);
                                                      doc->InvalidateWindow();
                                                  });
-                }, LoadedDefaultList, [] {
-                    if (App) App->ProcessMessages();
-                });
+                }, LoadedDefaultList, AutocorrectCancelPressed);
+            EndAutocorrectConfirmations();
             if (mainEnabled) EnableWindow(mainWindow, true);
             doc->InvalidateWindow();
             if (!run.Cancelled)

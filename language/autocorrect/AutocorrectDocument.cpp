@@ -109,7 +109,7 @@ std::vector<Integer> ParagraphsToCorrect(TDoc& doc) {
 
 TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm,
                                           const std::function<const TAutoList*(bool numbered)>& defaultList,
-                                          const std::function<void()>& betweenParagraphs) {
+                                          const std::function<bool()>& betweenParagraphs) {
     TAutocorrectRunResult result;
     const std::vector<Integer> pars = ParagraphsToCorrect(doc);
     doc.Deselect(slNoUIUpdate);
@@ -164,8 +164,11 @@ TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAut
     Integer done = 0;
     for (const Integer par : pars) {
         // Between paragraphs the window keeps painting (the progress, the
-        // text as corrected so far).
-        if (done > 0 && betweenParagraphs) betweenParagraphs();
+        // text as corrected so far) and the user may stop the run.
+        if (done > 0 && betweenParagraphs && betweenParagraphs()) {
+            result.Cancelled = true;
+            return result;
+        }
         progress.Step(done++);
         if (par >= doc.ParCount() || doc.IsRowEndPar(par)) continue;
         for (int pass = 0; pass < 2; ++pass) {

@@ -1146,11 +1146,26 @@ TEST(AutocorrectCommand, TheStatusBarShowsTheRunByParagraphsAndTheWindowsPaintBe
     AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&) {
         log.Events.push_back("asked");
         return static_cast<int>(acfAccept);
-    }, nullptr, [&] { log.Events.push_back("paint"); });
+    }, nullptr, [&] {
+        log.Events.push_back("paint");
+        return false;
+    });
     SetProgramStatus(nullptr);
     EXPECT_EQ(log.Events, (std::vector<std::string>{"begin 3 Performing AutoCorrect ...", "at 0", "asked", "paint",
                                                     "at 1", "paint", "at 2", "end"}));
     EXPECT_EQ(run.Text(), u"A the");
+
+    // Stopped between paragraphs, the run keeps what was answered and
+    // touches the rest no more.
+    TAutocorrectRun stopped(std::vector<std::string>{"A teh", "B teh"});
+    const TAutocorrectRunResult result =
+        AutocorrectDocument(*stopped.doc, 0x1BFF, [](const WideString&, const WideString&) {
+            return static_cast<int>(acfAccept);
+        }, nullptr, [] { return true; });
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_EQ(result.Changes, 1);
+    EXPECT_EQ(stopped.Text(), u"A the");
+    EXPECT_EQ(stopped.doc->GetTextW(TTextPart{1, 0, stopped.doc->GetParLength(1) - 1}, 0), u"B teh");
 }
 
 TEST(AutocorrectCommand, AnAddressIsOneWordSoItsLinkIsAskedOnce) {
