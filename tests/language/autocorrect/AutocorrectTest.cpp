@@ -423,6 +423,7 @@ TEST_F(AutocorrectTyping, GermanSpanishAndFrenchHaveTheirOwnListsAndAbbreviation
         {"the default pairs are in every list", 1031, u"Firma (c)", u"Firma \u00A9"},
         {"a German noun with its umlaut written out", 1031, u"Die Pruefung ", u"Die Pr\u00FCfung "},
         {"more Spanish accents", 3082, u"La informacion ", u"La informaci\u00F3n "},
+        {"a Spanish word of the manual pages", 3082, u"Una celula ", u"Una c\u00E9lula "},
         {"more French accents", 1036, u"Il faut verifier ", u"Il faut v\u00E9rifier "},
     };
     for (const auto& c : cases) {
