@@ -313,8 +313,12 @@ public:
     std::vector<TSpellWord> FindWords(TDoc& doc, Integer par, Integer from, Integer to,
                                       const TCheckWordsContext& context = {});
 
-private:
+    // The spellchecker of exactly this language (no fallback, no download
+    // offered), with load made ready as GetSpellchecker does; nullptr when
+    // there is none.
     TSpellchecker* FindExact(LANGID lang, bool load);
+
+private:
     // Checks chars [from, to) of the paragraph, marks the misspelt words;
     // true when a mark was added.
     bool CheckParagraphSpan(TDoc& doc, Integer par, Integer from, Integer to);

@@ -17,6 +17,7 @@
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/HyphenationOptionsForm.h"
 #include "dialogs/writing/OverusedWordsForm.h"
+#include "document/layout/PaintSupport.h"
 #include "document/model/editing/DocContentOperations.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
@@ -30,6 +31,7 @@
 #include "language/LangPickers.h"
 #include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectDocument.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/Locale.h"
 #include "shell/DocDisp.h"
@@ -63,6 +65,7 @@ constexpr Integer cmInstallTo = 660;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmAutocorrect = 850;
 constexpr Integer cmAutocorrectOptions = 860;
+constexpr Integer cmSpecialSymbols = 6000;
 constexpr Integer cmHyphenation = 870;
 constexpr Integer cmOverusedWords = 890;
 constexpr Integer cmMouseToolLast = 706;
@@ -236,6 +239,15 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         }
         case cmAutocorrect: {
             if (!doc) return true;
+            // Between paragraphs the windows paint, but the main window
+            // takes no input that could change the text under the run.
+            TMainForm* main = GetMainForm();
+            const HWND mainWindow = main ? main->Handle() : HWND{};
+            const bool mainEnabled = mainWindow && IsWindowEnabled(mainWindow);
+            if (mainEnabled) EnableWindow(mainWindow, false);
+            // The spaces and tabs the run changes show while it runs.
+            const bool showSymbols = (Options.View.Flags & qrv::SpecialSymbolsFlag) == 0;
+            if (showSymbols) manager.Execute(cmSpecialSymbols);
             // Each change is shown in the document while its answer is
             // asked.
             const TAutocorrectRunResult run =
@@ -249,7 +261,10 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
                                                      else doc->Undo(true);
                                                      doc->InvalidateWindow();
                                                  });
-                }, LoadedDefaultList);
+                }, LoadedDefaultList, AutocorrectCancelPressed);
+            EndAutocorrectConfirmations();
+            if (showSymbols) manager.Execute(cmSpecialSymbols);
+            if (mainEnabled) EnableWindow(mainWindow, true);
             doc->InvalidateWindow();
             if (!run.Cancelled)
                 ShowMessageDlg(Format("AutoCorrect complete.\r%d change(s) made.", static_cast<int>(run.Changes)),

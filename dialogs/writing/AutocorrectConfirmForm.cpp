@@ -133,12 +133,56 @@ int TAutocorrectForm::AnswerOf(int modalResult) {
     return code >= acfAccept && code < acfCancel ? code : acfCancel;
 }
 
+void TAutocorrectForm::LeaveOnlyCancel() {
+    for (TButton* button : {&AcceptBtn, &AcceptAllBtn, &AutoCorrAllBtn, &RejectBtn, &RejectAllBtn})
+        button->SetEnabled(false);
+    if (SmallButtons) SmallButtons->Control().SetVisible(false);
+}
+
+namespace {
+
+// The form of the run's last question, and whether it stands on screen
+// with only Cancel since.
+struct TLastConfirmation {
+    std::unique_ptr<TAutocorrectForm> Form;
+    bool WaitingForCancel = false;
+};
+
+TLastConfirmation& LastConfirmation() {
+    static TLastConfirmation last;
+    return last;
+}
+
+}  // namespace
+
 int ConfirmAutocorrection(const WideString& description, const WideString& word, Integer language,
                           std::function<void(bool shown)> showChange) {
-    auto form = std::make_unique<TAutocorrectForm>(description, word, language);
+    TLastConfirmation& last = LastConfirmation();
+    last.Form = std::make_unique<TAutocorrectForm>(description, word, language);
+    last.WaitingForCancel = false;
+    TAutocorrectForm* form = last.Form.get();
     form->ShowChange = std::move(showChange);
     form->BlinkTimer.SetEnabled(true);
     const int result = form->ShowModal();
     form->StopBlinking();
+    // The change's callback belongs to this question alone.
+    form->ShowChange = nullptr;
     return TAutocorrectForm::AnswerOf(result);
+}
+
+bool AutocorrectCancelPressed() {
+    TLastConfirmation& last = LastConfirmation();
+    TAutocorrectForm* form = last.Form.get();
+    if (form != nullptr && !last.WaitingForCancel) {
+        form->LeaveOnlyCancel();
+        form->ModalResult = 0;
+        form->Show();
+        last.WaitingForCancel = true;
+    }
+    if (App != nullptr) App->ProcessMessages();
+    return form != nullptr && (form->ModalResult != 0 || !form->Visible());
+}
+
+void EndAutocorrectConfirmations() {
+    LastConfirmation() = TLastConfirmation{};
 }

@@ -58,6 +58,9 @@ public:
     // The answer of a modal result: the buttons' codes 1..5, Cancel or
     // closing the form 6.
     static int AnswerOf(int modalResult);
+    // While the run goes on between questions: only Cancel can be pressed
+    // and the small buttons are gone.
+    void LeaveOnlyCancel();
 
 private:
     Integer language_;
@@ -69,5 +72,13 @@ private:
 // Shows the change's description, blinking the change through
 // showChange, and waits for the answer (the codes of
 // AutocorrectDocument.h); the change is shown again whatever the answer.
+// The form is kept until EndAutocorrectConfirmations.
 int ConfirmAutocorrection(const WideString& description, const WideString& word, Integer language,
                           std::function<void(bool shown)> showChange);
+// Between two paragraphs of the run, once a change was asked: the last
+// form stands on screen with only Cancel to press while the pending
+// messages are handled; true when Cancel was pressed or the form closed.
+// Before the first question only the messages are handled.
+bool AutocorrectCancelPressed();
+// The run is over: the kept form goes.
+void EndAutocorrectConfirmations();

@@ -11,6 +11,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/fields/Field.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/formatting/FormatAutoListOperation.h"
@@ -348,6 +349,14 @@ void TDoc::RemoveTypedListPrefix(Integer p) {
         GetCharFormatAtPos(p, 0, format);
         PopStateFlag();
         bullet = qrv::FontCharsetOfIndex(format[csFont]) == SYMBOL_CHARSET;
+    }
+    if (!bullet) {
+        // The character of a SYMBOL field, drawn in the field's font.
+        TDocPosition start;
+        MakeDocPosition(p, 0, start);
+        PushStateFlagOn(sfInclusiveFieldTest);
+        bullet = FindInnermostField(start, nullptr, nullptr, ftSYMBOL, fkField) != nullptr;
+        PopStateFlag();
     }
     if (bullet && count >= 3 && isBlank(1)) {
         const WideChar third = GetCharW(p, 2);

@@ -10,6 +10,7 @@
 #include "document/model/Document.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/text/CharClasses.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 
@@ -32,6 +33,55 @@ bool FollowsSeparator(const TDoc& doc, Integer par, Integer offset) {
     if (code == ccWideChar) return TAutocorrectEngine::TriggersCorrection(doc.GetCharW(par, offset - 1));
     return code == '\'' || SeparatorChars[code] != 0;
 }
+
+// The rules of the words' pass that may run at an examined offset: at the
+// paragraph's first two offsets only a replacement, and after a run of
+// separators (no word ends before the last one, "(c)") only a replacement,
+// and a link where an address ends just before the last one.
+LongWord WordRulesAt(const TDoc& doc, Integer par, Integer k, LongWord passRules) {
+    constexpr LongWord ReplaceOnly = 0x001;
+    constexpr LongWord Link = 0x400;
+    if (k <= 2) return passRules & ReplaceOnly;
+    if (!FollowsSeparator(doc, par, k - 1)) return passRules;
+    const TTextPart url = doc.GetUrlAt(TDocPosition{par, k - 1});
+    const bool addressEnds = url.Length > 0 && url.Start + url.Length == k - 1;
+    return passRules & (addressEnds ? ReplaceOnly | Link : ReplaceOnly);
+}
+
+// The offsets examined go from word to word and over every separator
+// between them, but an address is one word: the offset at which the one
+// starting at k ends, else k.
+Integer SkipAddress(const TDoc& doc, Integer par, Integer k) {
+    if (k >= doc.GetParLength(par) - 1) return k;
+    const TTextPart url = doc.GetUrlAt(TDocPosition{par, k});
+    return url.Length > 0 && url.Start == k ? url.Start + url.Length : k;
+}
+
+LongWord MaskOf(const Integer* rules, std::size_t count) {
+    LongWord mask = 0;
+    for (std::size_t r = 0; r < count; ++r) mask |= LongWord{1} << rules[r];
+    return mask;
+}
+
+// The command's progress in the main window's status bar, paragraph by
+// paragraph (nothing without a main window).
+class TRunProgress {
+public:
+    explicit TRunProgress(Integer paragraphs) : status_(GetProgramStatus()) {
+        if (status_) status_->BeginProgress(paragraphs, AnsiString("Performing ") + OperationNames[AutocorrectOperationKind] + " ...");
+    }
+    ~TRunProgress() {
+        if (status_) status_->EndProgress(true);
+    }
+    TRunProgress(const TRunProgress&) = delete;
+    TRunProgress& operator=(const TRunProgress&) = delete;
+    void Step(Integer done) {
+        if (status_) status_->SetProgressPosition(done);
+    }
+
+private:
+    IProgramStatus* status_;
+};
 
 // The paragraphs the command goes through: those of the selection, else
 // the main text from the caret's paragraph to its end and then from its
@@ -58,7 +108,8 @@ std::vector<Integer> ParagraphsToCorrect(TDoc& doc) {
 }  // namespace
 
 TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm,
-                                          const std::function<const TAutoList*(bool numbered)>& defaultList) {
+                                          const std::function<const TAutoList*(bool numbered)>& defaultList,
+                                          const std::function<bool()>& betweenParagraphs) {
     TAutocorrectRunResult result;
     const std::vector<Integer> pars = ParagraphsToCorrect(doc);
     doc.Deselect(slNoUIUpdate);
@@ -109,11 +160,21 @@ TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAut
         }
         return true;
     };
+    TRunProgress progress(static_cast<Integer>(pars.size()));
+    Integer done = 0;
     for (const Integer par : pars) {
+        // Between paragraphs the window keeps painting (the progress, the
+        // text as corrected so far) and the user may stop the run.
+        if (done > 0 && betweenParagraphs && betweenParagraphs()) {
+            result.Cancelled = true;
+            return result;
+        }
+        progress.Step(done++);
         if (par >= doc.ParCount() || doc.IsRowEndPar(par)) continue;
         for (int pass = 0; pass < 2; ++pass) {
             const Integer* rules = pass == 0 ? WordRules : ParagraphRules;
             const std::size_t ruleCount = pass == 0 ? std::size(WordRules) : std::size(ParagraphRules);
+            const LongWord passRules = MaskOf(rules, ruleCount);
             // A typed bullet or number is looked at before the spacing
             // rules take the blank after it.
             if (pass == 1) {
@@ -122,8 +183,10 @@ TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAut
             }
             for (Integer k = 1; k <= doc.GetParLength(par); ++k) {
                 if (!FollowsSeparator(doc, par, k)) continue;
+                const LongWord mask = pass == 0 ? WordRulesAt(doc, par, k, passRules) : passRules;
                 for (std::size_t r = 0; r < ruleCount; ++r)
-                    if (!consider(rules[r], par, k)) return result;
+                    if ((mask & (LongWord{1} << rules[r])) != 0 && !consider(rules[r], par, k)) return result;
+                k = SkipAddress(doc, par, k);
             }
         }
     }
@@ -134,8 +197,6 @@ bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, 
     // The words first (replacements, capitals, ordinals, fractions,
     // links, the language's own), then the quotes and the spacing.
     constexpr LongWord PassRules[] = {0x1FF0F, 0xF0};
-    constexpr LongWord ReplaceOnly = 0x001;
-    constexpr LongWord ReplaceAndLink = 0x401;
     TAutocorrectEngine engine(doc, optionBits);
     engine.OperationKind = operationKind;
     bool changed = false;
@@ -149,12 +210,8 @@ bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, 
             for (Integer k = from; k <= doc.GetParLength(par); ++k) {
                 if (par == last.Par && k > last.Offset + 1) break;
                 if (!FollowsSeparator(doc, par, k)) continue;
-                LongWord mask = passRules & allowedRules;
-                // Only a replacement where no word ends before the
-                // separator ("(c)"), or a link; only a replacement at the
-                // paragraph's start.
-                if (k <= 2) mask &= ReplaceOnly;
-                else if (FollowsSeparator(doc, par, k - 1)) mask &= ReplaceAndLink;
+                const LongWord rules = passRules & allowedRules;
+                const LongWord mask = passRules == PassRules[0] ? WordRulesAt(doc, par, k, rules) : rules;
                 for (Integer rule = 0; rule < RuleCount && mask != 0; ++rule) {
                     if ((mask & (LongWord{1} << rule)) == 0) continue;
                     const Integer length = doc.GetParLength(par);
@@ -166,6 +223,7 @@ bool AutocorrectRange(TDoc& doc, const TDocRange& range, LongWord allowedRules, 
                     if (par == last.Par) last.Offset += doc.GetParLength(par) - length;
                     if (pos.Par == par) k = std::max(k, pos.Offset);
                 }
+                k = SkipAddress(doc, par, k);
             }
         }
     }

@@ -35,9 +35,16 @@ struct TAutocorrectRunResult {
 };
 
 // A paragraph typed as a bullet or number becomes a list item copying
-// defaultList's lists (as the engine's DefaultList).
+// defaultList's lists (as the engine's DefaultList). The main window's
+// status bar shows the run's progress by paragraphs ("Performing
+// AutoCorrect ..."); betweenParagraphs, when given, is called before each
+// paragraph after the first (the command lets the windows paint there and
+// the user stop the run: true ends it, as cancelled).
+// The offsets looked at go from word to word and over each separator
+// between words; an address counts as one word.
 TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm,
-                                          const std::function<const TAutoList*(bool numbered)>& defaultList);
+                                          const std::function<const TAutoList*(bool numbered)>& defaultList,
+                                          const std::function<bool()>& betweenParagraphs = {});
 
 // The rules allowed by the mask (bit n: rule n) over a range just
 // inserted, each change recorded as the inserting command's operation kind

@@ -746,6 +746,29 @@ bool TAutocorrectEngine::ApplyLanguageRules(TDocPosition& pos) {
     return changed;
 }
 
+namespace {
+
+// The font a SYMBOL field at the paragraph's start draws its character
+// in: the one its instruction names (the symbol character set's entry of a
+// name the catalogue does not hold yet); UndefinedAttr without such a
+// field.
+Integer SymbolFieldFontAtStart(TDoc& doc, Integer par) {
+    if (!FontManager) return UndefinedAttr;
+    TDocPosition start;
+    MakeDocPosition(par, 0, start);
+    const TStateFlagScope inclusive(doc, sfInclusiveFieldTest);
+    const TField* field = doc.FindInnermostField(start, nullptr, nullptr, ftSYMBOL, fkField);
+    if (!field) return UndefinedAttr;
+    Integer code = 0;
+    AnsiString name;
+    ParseSymbolInstruction(WideToUtf8(field->Instruction), code, name);
+    if (name.empty()) return UndefinedAttr;
+    const Integer known = FontManager->FindFontIndexByName(name);
+    return known >= 0 ? known : FontManager->GetFontIndex(name, SYMBOL_CHARSET, false);
+}
+
+}  // namespace
+
 bool TAutocorrectEngine::MakeAutomaticList(Integer par, bool asYouType) {
     if (!DefaultList || doc_.IsTablePar(par) || (asYouType && par + 1 >= doc_.ParCount())) return false;
     const Integer list = doc_.Par(par)->Format[psList];
@@ -768,6 +791,13 @@ bool TAutocorrectEngine::MakeAutomaticList(Integer par, bool asYouType) {
         const TStateFlagScope raw(doc_, sfRawCharFormat);
         doc_.GetCharFormatAtPos(par, 0, firstFormat);
         symbol = qrv::FontCharsetOfIndex(firstFormat[csFont]) == SYMBOL_CHARSET || IsPrivateUseChar(first);
+    }
+    // A SYMBOL field's character is a bullet in the field's font.
+    if (!text.empty() && first != ObjectUnit) {
+        if (const Integer fieldFont = SymbolFieldFontAtStart(doc_, par); fieldFont != UndefinedAttr) {
+            firstFormat[csFont] = fieldFont;
+            symbol = true;
+        }
     }
     const bool bulletMark =
         first == '-' || first == '*' || first == '>' || first == 0x2013 || first == 0x2014 || symbol;

@@ -265,6 +265,106 @@ void GroupInflectedForms(TSpellchecker& checker, LANGID lang, std::vector<TCandi
         for (TCandidate& cand : group) found.push_back(std::move(cand));
 }
 
+// Steps the candidates found for the typed text go through, in the
+// spellchecker's lists: phrases typed otherwise more often drop out, the
+// number agrees with a determiner before, the scores come from the
+// phrases and the document, inflected forms follow their word, the short
+// ones cut, and a phrase goes when its first word is offered alone.
+void RankCandidates(TDoc& doc, TSpellchecker& checker, const TZarizArazLists& lists, LANGID lang, Integer par,
+                    Integer start, const AnsiString& typed, bool sentenceStart, std::size_t added,
+                    std::vector<TCandidate>& found) {
+    // Several words offered where the user typed another phrase starting
+    // so more often.
+    auto exactWithCapitals = [&](const AnsiString& text) {
+        return text.compare(0, typed.size(), typed) == 0 && !AllLower(lang, typed);
+    };
+    std::erase_if(found, [&](const TCandidate& cand) {
+        if (cand.Text.find(' ') == AnsiString::npos) return false;
+        if (!sentenceStart && exactWithCapitals(cand.Text)) return false;
+        for (const Integer i : lists.PhrasesStartingWith(typed)) {
+            const TZarizArazEntry& phrase = lists.Phrases()[static_cast<std::size_t>(i)];
+            if (phrase.Count > cand.Count && LexiconCompare(lang, phrase.Text.substr(0, cand.Text.size()), cand.Text) != 0)
+                return true;
+        }
+        return false;
+    });
+    if (found.empty()) return;
+    MakeNumbersAgree(doc, checker, lang, par, start, found);
+    ScoreByPhrases(doc, lists, par, start, found);
+
+    // Words the document already holds rank higher: the paragraphs around
+    // the caret first, alternately backwards and forwards, for a while.
+    if (found.size() > 1) {
+        const bool phrases = std::any_of(found.begin(), found.end(),
+                                         [](const TCandidate& cand) { return cand.Text.find(' ') != AnsiString::npos; });
+        const auto begin = std::chrono::steady_clock::now();
+        auto scan = [&](Integer p) {
+            const TMemory& pc = doc.Par(p)->Codes;
+            const Byte* d = pc.Data();
+            for (Integer k = 0; k < pc.Size();) {
+                if (!IsWordCode(d[k])) {
+                    ++k;
+                    continue;
+                }
+                Integer e = k;
+                while (e < pc.Size() && IsWordCode(d[e])) ++e;
+                if (!(p == par && k == start)) {
+                    const AnsiString word = doc.GetParTextPart(TTextPart{p, k, e - k});
+                    auto candidateOf = [&](const AnsiString& text) {
+                        for (std::size_t i = 0; i < found.size(); ++i)
+                            if (LexiconCompare(lang, found[i].Text, text) == 0) return static_cast<Integer>(i);
+                        return Integer(-1);
+                    };
+                    Integer last = candidateOf(word);
+                    if (last >= 0) found[static_cast<std::size_t>(last)].Score += 3;
+                    // The word with the words after it, each across one
+                    // space: a phrase offered scores, and the shorter
+                    // candidate it holds loses what the word gave it.
+                    for (Integer x = e; phrases && x + 1 < pc.Size() && d[x] == ' ' && IsWordCode(d[x + 1]);) {
+                        Integer y = x + 1;
+                        while (y < pc.Size() && (IsWordCode(d[y]) || d[y] == '-')) ++y;
+                        if (y - k >= TypedWindow) break;
+                        const Integer hit = candidateOf(doc.GetParTextPart(TTextPart{p, k, y - k}));
+                        if (hit >= 0) {
+                            found[static_cast<std::size_t>(hit)].Score += 1;
+                            if (last >= 0) found[static_cast<std::size_t>(last)].Score -= 3;
+                            last = hit;
+                        }
+                        x = y;
+                    }
+                }
+                k = e;
+            }
+        };
+        for (Integer back = par, ahead = par + 1; back >= 0 || ahead < doc.ParCount();) {
+            if (std::chrono::steady_clock::now() - begin >= DocumentScanBudget) break;
+            if (back >= 0) scan(back--);
+            if (ahead < doc.ParCount()) scan(ahead++);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const TCandidate& a, const TCandidate& b) {
+        if (a.Score != b.Score) return a.Score > b.Score;
+        if (a.Count != b.Count) return a.Count > b.Count;
+        return a.Text.size() > b.Text.size();
+    });
+    GroupInflectedForms(checker, lang, found);
+    CutShortCandidates(found, typed.size() + added);
+    // A phrase whose first word is offered on its own goes, unless it
+    // keeps the capitals the user typed.
+    for (std::size_t i = found.size(); i-- > 0;) {
+        const std::size_t space = found[i].Text.find(' ');
+        if (space == AnsiString::npos) continue;
+        const AnsiString first = found[i].Text.substr(0, space);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (LexiconCompare(lang, found[j].Text, first) != 0) continue;
+            if (sentenceStart || (AllLower(lang, found[j].Text) && !exactWithCapitals(found[i].Text))) {
+                found.erase(found.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 TWordCompletion::~TWordCompletion() {
@@ -410,95 +510,40 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
     MakeDocPosition(caret.Par, start, typedAt);
     const bool sentenceStart = doc.IsSentenceStart(typedAt);
 
-    // Several words offered where the user typed another phrase starting
-    // so more often.
-    auto exactWithCapitals = [&](const AnsiString& text) {
-        return text.compare(0, typed.size(), typed) == 0 && !AllLower(lang, typed);
-    };
-    std::erase_if(found, [&](const TCandidate& cand) {
-        if (cand.Text.find(' ') == AnsiString::npos) return false;
-        if (!sentenceStart && exactWithCapitals(cand.Text)) return false;
-        for (const Integer i : lists.PhrasesStartingWith(typed)) {
-            const TZarizArazEntry& phrase = lists.Phrases()[static_cast<std::size_t>(i)];
-            if (phrase.Count > cand.Count && LexiconCompare(lang, phrase.Text.substr(0, cand.Text.size()), cand.Text) != 0)
-                return true;
-        }
-        return false;
-    });
-    if (found.empty()) return {};
-    MakeNumbersAgree(doc, *checker, lang, caret.Par, start, found);
-    ScoreByPhrases(doc, lists, caret.Par, start, found);
-
-    // Words the document already holds rank higher: the paragraphs around
-    // the caret first, alternately backwards and forwards, for a while.
-    if (found.size() > 1) {
-        const bool phrases = std::any_of(found.begin(), found.end(),
-                                         [](const TCandidate& cand) { return cand.Text.find(' ') != AnsiString::npos; });
-        const auto begin = std::chrono::steady_clock::now();
-        auto scan = [&](Integer p) {
-            const TMemory& pc = doc.Par(p)->Codes;
-            const Byte* d = pc.Data();
-            for (Integer k = 0; k < pc.Size();) {
-                if (!IsWordCode(d[k])) {
-                    ++k;
-                    continue;
-                }
-                Integer e = k;
-                while (e < pc.Size() && IsWordCode(d[e])) ++e;
-                if (!(p == caret.Par && k == start)) {
-                    const AnsiString word = doc.GetParTextPart(TTextPart{p, k, e - k});
-                    auto candidateOf = [&](const AnsiString& text) {
-                        for (std::size_t i = 0; i < found.size(); ++i)
-                            if (LexiconCompare(lang, found[i].Text, text) == 0) return static_cast<Integer>(i);
-                        return Integer(-1);
-                    };
-                    Integer last = candidateOf(word);
-                    if (last >= 0) found[static_cast<std::size_t>(last)].Score += 3;
-                    // The word with the words after it, each across one
-                    // space: a phrase offered scores, and the shorter
-                    // candidate it holds loses what the word gave it.
-                    for (Integer x = e; phrases && x + 1 < pc.Size() && d[x] == ' ' && IsWordCode(d[x + 1]);) {
-                        Integer y = x + 1;
-                        while (y < pc.Size() && (IsWordCode(d[y]) || d[y] == '-')) ++y;
-                        if (y - k >= TypedWindow) break;
-                        const Integer hit = candidateOf(doc.GetParTextPart(TTextPart{p, k, y - k}));
-                        if (hit >= 0) {
-                            found[static_cast<std::size_t>(hit)].Score += 1;
-                            if (last >= 0) found[static_cast<std::size_t>(last)].Score -= 3;
-                            last = hit;
-                        }
-                        x = y;
-                    }
-                }
-                k = e;
+    const std::size_t added = static_cast<std::size_t>(std::max<Integer>(AddedLength, 0));
+    RankCandidates(doc, *checker, lists, lang, caret.Par, start, typed, sentenceStart, added, found);
+    // English text is offered the other English variant's words too
+    // (1033 and 2057), those the caret's spellchecker accepts, by their
+    // scores; a word both offer keeps the better score.
+    const LANGID otherEnglish = checker->Language == 1033 ? 2057 : checker->Language == 2057 ? 1033 : 0;
+    TSpellchecker* other = otherEnglish != 0 ? GetSpellcheckManager().FindExact(otherEnglish, true) : nullptr;
+    if (other != nullptr && other != checker && !found.empty()) {
+        const TZarizArazLists& otherLists = ListsOf(*other);
+        std::vector<TCandidate> more = SearchWords(otherLists, otherEnglish, typed);
+        if (!more.empty()) RankCandidates(doc, *other, otherLists, otherEnglish, caret.Par, start, typed, sentenceStart,
+                                          added, more);
+        auto correct = [&](const AnsiString& text) {
+            std::size_t from = 0;
+            for (std::size_t space = text.find(' '); from <= text.size(); space = text.find(' ', from)) {
+                const AnsiString word = text.substr(from, space == AnsiString::npos ? AnsiString::npos : space - from);
+                if (!word.empty() && checker->CheckWord(word, true, nullptr, lang) != svCorrect) return false;
+                if (space == AnsiString::npos) break;
+                from = space + 1;
             }
+            return true;
         };
-        for (Integer back = caret.Par, ahead = caret.Par + 1; back >= 0 || ahead < doc.ParCount();) {
-            if (std::chrono::steady_clock::now() - begin >= DocumentScanBudget) break;
-            if (back >= 0) scan(back--);
-            if (ahead < doc.ParCount()) scan(ahead++);
+        for (const TCandidate& cand : more) {
+            const auto held = std::find_if(found.begin(), found.end(), [&](const TCandidate& f) {
+                return LexiconCompare(lang, f.Text, cand.Text) == 0;
+            });
+            if (held != found.end() && held->Score >= cand.Score) continue;
+            if (!correct(cand.Text)) continue;
+            if (held != found.end()) found.erase(held);
+            const auto lower = std::find_if(found.begin(), found.end(), [&](const TCandidate& f) { return f.Score < cand.Score; });
+            found.insert(lower, cand);
         }
-    }
-    std::stable_sort(found.begin(), found.end(), [](const TCandidate& a, const TCandidate& b) {
-        if (a.Score != b.Score) return a.Score > b.Score;
-        if (a.Count != b.Count) return a.Count > b.Count;
-        return a.Text.size() > b.Text.size();
-    });
-    GroupInflectedForms(*checker, lang, found);
-    CutShortCandidates(found, typed.size() + static_cast<std::size_t>(std::max<Integer>(AddedLength, 0)));
-    // A phrase whose first word is offered on its own goes, unless it
-    // keeps the capitals the user typed.
-    for (std::size_t i = found.size(); i-- > 0;) {
-        const std::size_t space = found[i].Text.find(' ');
-        if (space == AnsiString::npos) continue;
-        const AnsiString first = found[i].Text.substr(0, space);
-        for (std::size_t j = 0; j < i; ++j) {
-            if (LexiconCompare(lang, found[j].Text, first) != 0) continue;
-            if (sentenceStart || (AllLower(lang, found[j].Text) && !exactWithCapitals(found[i].Text))) {
-                found.erase(found.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        }
+        GroupInflectedForms(*checker, lang, found);
+        CutShortCandidates(found, typed.size() + added);
     }
     if (found.empty()) return {};
     if (found.size() > most) found.resize(most);

@@ -14,6 +14,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "dialogs/pages/Footnotes.h"
+#include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
@@ -191,6 +192,28 @@ TEST(ToolsCommands, TheFormatBrushLaysItsFormatsOnTheSelection) {
     EXPECT_EQ(d.doc->Caret.Offset, 4);
     d.doc->Undo(true);
     EXPECT_EQ(d.Slot(csBold), (TSlots{1, 1, 0, 0}));
+}
+
+TEST(ToolsCommands, TheAutoCorrectCommandShowsTheSpecialSymbolsWhileItRuns) {
+    TCommandDoc d({"A teh"});
+    d.Format(0, 0, 5, csLanguage, 1033);
+    d.doc->SetCaret(TDocPosition{0, 0}, 0);
+    Options.View.Flags &= static_cast<Word>(~0x0040);
+    const Word flags = Options.AutocorrectFlags;
+    Options.AutocorrectFlags = 0x1BFF;
+    bool shownWhileAsked = false;
+    OnNextModalForm([&](HWND form) {
+        shownWhileAsked = (Options.View.Flags & 0x0040) != 0;
+        if (auto* asked = dynamic_cast<TAutocorrectForm*>(TWinControl::FromHandle(form))) asked->AcceptBtn.Click();
+    });
+    QueueModalAnswer(0);  // the question, answered by the click
+    QueueModalAnswer(1);  // "AutoCorrect complete."
+    GetCommandManager().Execute(850);
+    EXPECT_TRUE(shownWhileAsked);
+    EXPECT_EQ(Options.View.Flags & 0x0040, 0) << "the symbols stay shown after the run";
+    EXPECT_EQ(d.doc->GetTextW(TTextPart{0, 0, d.doc->GetParLength(0) - 1}, 0), u"A the");
+    EXPECT_FALSE(HasModalAnswer());
+    Options.AutocorrectFlags = flags;
 }
 
 // A document of the dispatcher (with its window list entry), saved to the

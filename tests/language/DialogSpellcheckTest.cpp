@@ -28,6 +28,7 @@ namespace {
 
 using qrv::test::SandboxFile;
 using qrv::test::SandboxPath;
+using qrv::test::TProgressLog;
 using qrv::test::WriteText;
 
 std::string ParText(TDoc& doc, Integer par) {
@@ -165,19 +166,6 @@ TEST(DialogSpellcheck, ASelectionIsCheckedFirstAndTheRestOnYes) {
         ClearModalAnswers();
     }
 }
-
-// The main window's status, as the run shows its progress there.
-class TProgressLog : public IProgramStatus {
-public:
-    void UpdatePendingUI() override {}
-    void BeginProgress(Integer maximum, const AnsiString& message) override {
-        Events.push_back("begin " + std::to_string(maximum) + " " + message);
-    }
-    void SetProgressPosition(Integer position) override { Events.push_back("at " + std::to_string(position)); }
-    void EndProgress(bool) override { Events.push_back("end"); }
-    void SetStatusMessage(Byte, const AnsiString&) override {}
-    std::vector<std::string> Events;
-};
 
 TEST(DialogSpellcheck, TheStatusBarShowsTheRunParagraphByParagraph) {
     WriteText(SandboxFile("en.zlx"), BuildPackedLexicon({"this", "is", "a", "test", "of", "spelling"}, 1033, false));

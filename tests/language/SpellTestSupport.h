@@ -11,6 +11,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/styles/FormatRecords.h"
 #include "language/SpellLexicon.h"
 #include "platform/rtl/SafeFileStream.h"
@@ -18,6 +19,19 @@
 #include "tests/common/Sandbox.h"
 
 namespace qrv::test {
+
+// The main window's status, as a long run shows its progress there.
+class TProgressLog : public IProgramStatus {
+public:
+    void UpdatePendingUI() override {}
+    void BeginProgress(Integer maximum, const AnsiString& message) override {
+        Events.push_back("begin " + std::to_string(maximum) + " " + message);
+    }
+    void SetProgressPosition(Integer position) override { Events.push_back("at " + std::to_string(position)); }
+    void EndProgress(bool) override { Events.push_back("end"); }
+    void SetStatusMessage(Byte, const AnsiString&) override {}
+    std::vector<std::string> Events;
+};
 
 inline void WriteText(const AnsiString& path, const AnsiString& text) {
     TSafeFileStream::WriteFile(path, text.data(), text.size());

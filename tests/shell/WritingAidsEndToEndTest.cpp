@@ -422,6 +422,47 @@ TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingS
     EXPECT_EQ(FinishAutoCorrect(run, file), u"A teh, teh and teh");
 }
 
+TEST_F(TProgramFixture, CancelPressedWhileTheAutoCorrectCommandGoesOnStopsItWhereItIs) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    // A change to ask, a long stretch with nothing to change, and a last
+    // change the run would ask about had it gone on.
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard\\plain\\f0\\fs24\\lang1033 A teh\\par ";
+    for (int n = 0; n < 3000; ++n) rtf += "Nothing to change here.\\par ";
+    rtf += "Last teh\\par}";
+    const std::string file = TextFile("long.rtf", rtf);
+    const TAutoCorrectRun run = StartAutoCorrectOn(file);
+    ASSERT_FALSE(run.Form.empty());
+    Xdo("key --delay 150 alt+a");
+    // The form stands again with Cancel alone while the run goes on; Esc
+    // presses it.
+    auto shown = [&] {
+        std::istringstream windows(VisibleWindows("."));
+        for (std::string line; std::getline(windows, line);)
+            if (line == run.Form) return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        if (!shown()) return true;
+        Xdo("windowfocus --sync " + run.Form);
+        Xdo("key --delay 100 Escape");
+        return !shown();
+    }));
+    // Stopped: no further question and no completion message.
+    EXPECT_TRUE(WaitForWindow("AutoCorrect: ", 8s).empty()) << "the run went on to the last paragraph";
+    EXPECT_TRUE(WaitForWindow("Information", 1s).empty());
+    Xdo("windowfocus --sync " + run.Main);
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(run.Program, 90s), 0);
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_GE(pars.size(), 2u);
+    EXPECT_EQ(pars.front(), u"A the");
+    EXPECT_EQ(pars.back().empty() ? pars[pars.size() - 2] : pars.back(), u"Last teh");
+}
+
 TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSaved) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("hyphenated.rtf");

@@ -22,6 +22,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "platform/gui/WinControl.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
@@ -265,6 +266,41 @@ TEST(AutocorrectForm, TheSmallButtonsStandAtTheRightEndOfTheCorrection) {
 // Centred on the main window with its bottom edge on the top of the status
 // bar, whatever the status bar's height; on the main window's bottom edge
 // without one.
+TEST(AutocorrectForm, BetweenParagraphsTheLastFormWaitsWithOnlyCancelWhichStopsTheRun) {
+    std::unique_ptr<TApp> app;
+    if (App == nullptr) app = std::make_unique<TApp>();
+    ClearModalAnswers();
+    EXPECT_FALSE(AutocorrectCancelPressed()) << "before the first question there is nothing to press";
+    TAutocorrectForm* asked = nullptr;
+    OnNextModalForm([&](HWND window) {
+        asked = dynamic_cast<TAutocorrectForm*>(TWinControl::FromHandle(window));
+        if (asked) asked->AcceptBtn.Click();
+    });
+    QueueModalAnswer(0);
+    EXPECT_EQ(ConfirmAutocorrection(u"Replace\r\"teh\" with\r\"the\"", u"teh", 1033, [](bool) {}), acfAccept);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_FALSE(asked->Visible());
+    // The next paragraphs: the form stands again with Cancel alone.
+    EXPECT_FALSE(AutocorrectCancelPressed());
+    EXPECT_FALSE(AutocorrectCancelPressed());
+    EXPECT_TRUE(asked->Visible());
+    for (const TButton* answer :
+         {&asked->AcceptBtn, &asked->AcceptAllBtn, &asked->AutoCorrAllBtn, &asked->RejectBtn, &asked->RejectAllBtn})
+        EXPECT_FALSE(answer->Enabled());
+    TButton* cancel = asked->Buttons->Buttons[1];
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->Enabled());
+    if (asked->SmallButtons) {
+        EXPECT_FALSE(asked->SmallButtons->Control().Visible());
+    }
+    // Esc presses Cancel, which ends the run.
+    InjectKey(VK_ESCAPE, 0, cancel->Handle());
+    EXPECT_TRUE(AutocorrectCancelPressed());
+    EndAutocorrectConfirmations();
+    EXPECT_FALSE(AutocorrectCancelPressed());
+    ClearModalAnswers();
+}
+
 TEST(AutocorrectForm, TheFormSitsOnTheMainWindowsBottomEdgeAboveTheStatusBar) {
     std::unique_ptr<TApp> app;
     if (App == nullptr) app = std::make_unique<TApp>();

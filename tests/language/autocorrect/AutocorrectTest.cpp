@@ -22,6 +22,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
 #include "platform/text/CharSets.h"
 #include "foundation/styles/TabManager.h"
 #include "document/model/TableRow.h"
@@ -33,6 +34,7 @@
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
 #include "tests/document/structure/FieldTestSupport.h"
+#include "tests/language/SpellTestSupport.h"
 
 namespace {
 
@@ -421,6 +423,7 @@ TEST_F(AutocorrectTyping, GermanSpanishAndFrenchHaveTheirOwnListsAndAbbreviation
         {"the default pairs are in every list", 1031, u"Firma (c)", u"Firma \u00A9"},
         {"a German noun with its umlaut written out", 1031, u"Die Pruefung ", u"Die Pr\u00FCfung "},
         {"more Spanish accents", 3082, u"La informacion ", u"La informaci\u00F3n "},
+        {"a Spanish word of the manual pages", 3082, u"Una celula ", u"Una c\u00E9lula "},
         {"more French accents", 1036, u"Il faut verifier ", u"Il faut v\u00E9rifier "},
     };
     for (const auto& c : cases) {
@@ -682,6 +685,31 @@ TEST_F(AutocorrectTyping, TypedBulletMarksBecomeTheListsBullet) {
     EXPECT_EQ(list->Levels[0].CharFormat[csFont], dingbats);
     EXPECT_EQ(list->Levels[0].CharFormat[csColor], 0x0000FF);
     EXPECT_EQ(TextOf(0), u"milk");
+
+    // The character of a SYMBOL field is the bullet in the field's font,
+    // whatever font its text has.
+    SetUp();
+    Type(u"\u00B7 milk");
+    auto field = std::make_unique<TField>(fkField, ftSYMBOL);
+    field->Instruction = u"SYMBOL 183 \\f \"Symbol\" \\s 12";
+    TDocPosition fieldStart, fieldEnd;
+    MakeDocPosition(0, 0, fieldStart);
+    MakeDocPosition(0, 1, fieldEnd);
+    doc->InsertFieldObject(doc->AddField(std::move(field)), fieldStart, fieldEnd);
+    doc->SetCaretAt(0, doc->GetParLength(0) - 1, 0, 0);
+    Type(u"\r");
+    list = ListOf(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Levels[0].LevelText, u"\u00B7");
+    EXPECT_EQ(list->Levels[0].CharFormat[csFont], fonts.FindFontIndexByName("Symbol"));
+    EXPECT_EQ(qrv::FontCharsetOfIndex(list->Levels[0].CharFormat[csFont]), SYMBOL_CHARSET);
+    EXPECT_EQ(TextOf(0), u"milk");
+    {
+        MakeDocPosition(0, 0, fieldStart);
+        const TStateFlagScope inclusive(*doc, sfInclusiveFieldTest);
+        EXPECT_EQ(doc->FindInnermostField(fieldStart, nullptr, nullptr, ftSYMBOL, fkField), nullptr)
+            << "the field went with its character";
+    }
 
     // Lines laid out with the same marks after line breaks are no list.
     SetUp();
@@ -1109,6 +1137,47 @@ TEST(AutocorrectCommand, AnswersForAllAndCancel) {
         EXPECT_EQ(run.asked.size(), c.Asked);
         EXPECT_EQ(result.Cancelled, c.Cancelled);
         EXPECT_FALSE(run.doc->CanRedo()) << "a change taken back can be redone";
+    }
+}
+
+TEST(AutocorrectCommand, TheStatusBarShowsTheRunByParagraphsAndTheWindowsPaintBetweenThem) {
+    TAutocorrectRun run(std::vector<std::string>{"A teh", "Two", "Three"});
+    qrv::test::TProgressLog log;
+    SetProgramStatus(&log);
+    AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&) {
+        log.Events.push_back("asked");
+        return static_cast<int>(acfAccept);
+    }, nullptr, [&] {
+        log.Events.push_back("paint");
+        return false;
+    });
+    SetProgramStatus(nullptr);
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"begin 3 Performing AutoCorrect ...", "at 0", "asked", "paint",
+                                                    "at 1", "paint", "at 2", "end"}));
+    EXPECT_EQ(run.Text(), u"A the");
+
+    // Stopped between paragraphs, the run keeps what was answered and
+    // touches the rest no more.
+    TAutocorrectRun stopped(std::vector<std::string>{"A teh", "B teh"});
+    const TAutocorrectRunResult result =
+        AutocorrectDocument(*stopped.doc, 0x1BFF, [](const WideString&, const WideString&) {
+            return static_cast<int>(acfAccept);
+        }, nullptr, [] { return true; });
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_EQ(result.Changes, 1);
+    EXPECT_EQ(stopped.Text(), u"A the");
+    EXPECT_EQ(stopped.doc->GetTextW(TTextPart{1, 0, stopped.doc->GetParLength(1) - 1}, 0), u"B teh");
+}
+
+TEST(AutocorrectCommand, AnAddressIsOneWordSoItsLinkIsAskedOnce) {
+    // Rejected, the link is not asked again at the points and slashes
+    // inside the address.
+    for (const char* text : {"Visit www.example.com/a.b/c.html today", "Visit www.example.com, today"}) {
+        SCOPED_TRACE(text);
+        TAutocorrectRun run(text);
+        run.Run(std::vector<int>(8, acfReject));
+        EXPECT_EQ(std::count(run.asked.begin(), run.asked.end(), u"Format hyperlink"), 1);
+        EXPECT_EQ(run.Text(), Utf8ToWide(text));
     }
 }
 

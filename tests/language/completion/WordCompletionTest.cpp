@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -69,11 +71,12 @@ TEST(ZarizArazLists, ADamagedCacheIsRefused) {
 // A spellchecker of the program's own kind for English in the sandbox,
 // with a completion cache of the words (each used once unless given),
 // but for those the cache leaves out.
-void InstallWithCache(const std::vector<AnsiString>& words, const std::vector<TZarizArazEntry>& counted = {},
-                      const std::vector<AnsiString>& uncached = {}, LANGID lang = 1033) {
-    WriteText(SandboxFile("own.zlx"), BuildPackedLexicon(words, lang, false));
-    WriteText(SandboxFile("own.qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
-                                          "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=own.zlx\r\n");
+void WriteCachedSpellchecker(const AnsiString& name, const std::vector<AnsiString>& words,
+                             const std::vector<TZarizArazEntry>& counted, const std::vector<AnsiString>& uncached,
+                             LANGID lang) {
+    WriteText(SandboxFile(name + ".zlx"), BuildPackedLexicon(words, lang, false));
+    WriteText(SandboxFile(name + ".qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
+                                              "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=" + name + ".zlx\r\n");
     TZarizArazLists lists(lang);
     std::vector<TZarizArazEntry> entries;
     for (const AnsiString& word : words) {
@@ -83,12 +86,22 @@ void InstallWithCache(const std::vector<AnsiString>& words, const std::vector<TZ
         entries.push_back({word, given == counted.end() ? 1 : given->Count});
     }
     lists.CountWords(entries);
-    WriteText(SandboxFile("own.cache"), lists.SaveCache());
+    WriteText(SandboxFile(name + ".cache"), lists.SaveCache());
+}
+
+// The sandbox's spellcheckers, for a run of their own.
+void LoadSandboxSpellcheckers() {
     TSpellcheckManager& manager = GetSpellcheckManager();
     manager.Folders = {SandboxPath() + "/"};
     manager.UserFolder = SandboxFile("user") + "/";
     manager.Spellcheckers.clear();
     manager.LoadSpellcheckers();
+}
+
+void InstallWithCache(const std::vector<AnsiString>& words, const std::vector<TZarizArazEntry>& counted = {},
+                      const std::vector<AnsiString>& uncached = {}, LANGID lang = 1033) {
+    WriteCachedSpellchecker("own", words, counted, uncached, lang);
+    LoadSandboxSpellcheckers();
 }
 
 TEST(WordCompletion, CandidatesStartWithTheTypedWordAndTakeItsCapitals) {
@@ -131,6 +144,25 @@ void SetEnglishText(TDoc& doc, const std::string& text, Word lang = 1033) {
     english[csLanguage] = lang;
     doc.FormatFont(nullptr, &all, fnNoReselect, english);
     doc.SetCaretAt(0, static_cast<Integer>(text.size()), 0, 0);
+}
+
+TEST(WordCompletion, EnglishTextIsOfferedTheOtherEnglishVariantsWordsItsSpellcheckerAccepts) {
+    // The American lexicon knows "extravagant", its cache does not; the
+    // British cache has it used often, and "extravagance" the American
+    // lexicon does not know.
+    WriteCachedSpellchecker("own", {"extraordinary", "extract", "extravagant"}, {}, {"extravagant"}, 1033);
+    WriteCachedSpellchecker("british", {"extravagant", "extravagance", "extract"},
+                            {{"extravagant", 5}, {"extravagance", 9}, {"extract", 1}}, {}, 2057);
+    LoadSandboxSpellcheckers();
+    TWordCompletion completion;
+    TDoc doc(false);
+    SetEnglishText(doc, "Quite extra");
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"extravagant", u"extraordinary", u"extract"}));
+    // British text the other way round; "extraordinary" the British
+    // lexicon does not know, "extract" both offer alike.
+    SetEnglishText(doc, "Quite extra", 2057);
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"extravagance", u"extravagant", u"extract"}));
+    std::remove(SandboxFile("british.qsc").c_str());
 }
 
 TEST(WordCompletion, TheWordsUsedMoreAndTypedAfterTheSameWordsComeFirst) {
