@@ -18,9 +18,11 @@
 
 namespace {
 
-// The shape's place in its frame and its size (EMU).
-void AddTransform(TXML* spPr, Int64 cx, Int64 cy) {
+// The shape's place in its frame, its size (EMU) and its flips.
+void AddTransform(TXML* spPr, Int64 cx, Int64 cy, const TShapeProps& props) {
     TXML* xfrm = spPr->AddChild("a:xfrm");
+    if (props.FlipH) xfrm->AddAttribute("flipH", "1");
+    if (props.FlipV) xfrm->AddAttribute("flipV", "1");
     TXML* off = xfrm->AddChild("a:off");
     off->AddAttribute("x", "0");
     off->AddAttribute("y", "0");
@@ -235,7 +237,7 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
     fill->AddChild("a:stretch")->AddChild("a:fillRect");
     TXML* spPr = pic->AddChild("pic:spPr");
     spPr->AddAttribute("bwMode", "auto");
-    AddTransform(spPr, cx, cy);
+    AddTransform(spPr, cx, cy, props);
     spPr->AddChild("a:prstGeom")->AddAttribute("prst", "rect");
     spPr->Child(spPr->Count() - 1)->AddChild("a:avLst");
     spPr->AddChild("a:noFill");
@@ -253,7 +255,7 @@ void TDocxWriter::DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, I
     shape->AddAttribute("xmlns:wps", docx::DrawingShapeNs);
     shape->AddChild("wps:cNvSpPr");
     TXML* spPr = shape->AddChild("wps:spPr");
-    AddTransform(spPr, cx, cy);
+    AddTransform(spPr, cx, cy, props);
     const Integer type = props.GetProp(spShapeType);
     const char* preset = type == RoundRectangleShapeType ? "roundRect"
                          : type == EllipseShapeType      ? "ellipse"

@@ -98,6 +98,8 @@ private:
         TField* Field = nullptr;
         WideString Instruction;
         bool Collecting = true;
+        // "fldLock": updating keeps the field's result.
+        bool Locked = false;
     };
     // What a story walk (the main text, a header, a footer, a note) keeps
     // of its own; saved while another story is read inside it.

@@ -317,7 +317,7 @@ void TDocxReader::PlaceFloating(TShape* shape) {
 
 // A drawing shape of the document from its DrawingML shape properties:
 // its type from the preset geometry (a rectangle for presets without a
-// type of their own), its fill and its line.
+// type of their own), its flips, its fill and its line.
 TShape* TDocxReader::ReadDrawingShape(TXML* shape) {
     TXML* properties = shape->FindChild("wps:spPr");
     WideString preset;
@@ -334,6 +334,10 @@ TShape* TDocxReader::ReadDrawingShape(TXML* shape) {
     TShape* made = doc.AddShape(std::make_unique<TShape>(&doc));
     TShapeProps& props = *made->Props;
     props.SetProp(spShapeType, type);
+    TXML* transform = properties->FindChild("a:xfrm");
+    WideString flip;
+    props.FlipH = transform->GetAttribute("flipH", flip) && (flip == u"1" || flip == u"true");
+    props.FlipV = transform->GetAttribute("flipV", flip) && (flip == u"1" || flip == u"true");
     // A fill of its own, else the style's (a gradient shows its first
     // colour).
     TXML* style = shape->FindChild("wps:style");
@@ -459,7 +463,14 @@ void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
         point("to", ends.right, ends.bottom);
         rect = RECT{std::min(ends.left, ends.right), std::min(ends.top, ends.bottom), std::max(ends.left, ends.right),
                     std::max(ends.top, ends.bottom)};
+        // One running back flips the line that way.
+        props.FlipH = ends.right < ends.left;
+        props.FlipV = ends.bottom < ends.top;
     }
+    // "flip" names the axes mirrored: "x", "y" or both.
+    const AnsiString flip = declared("flip");
+    if (flip.find('x') != AnsiString::npos) props.FlipH = !props.FlipH;
+    if (flip.find('y') != AnsiString::npos) props.FlipV = !props.FlipV;
     props.Width = rect.right - rect.left;
     props.Height = rect.bottom - rect.top;
     if (declared("position") != "absolute" || inNote_) {

@@ -1053,6 +1053,7 @@ void TRtfReader::EndFieldInstruction(const TGroup& group) {
     if (frame.Object != nullptr) return;
     FlushChar();
     frame.Object = CreateImportedField(context_, textWide_, AskFieldType, false);
+    if (frame.Object != nullptr && frame.LockedResult) frame.Object->Flags |= ffLockedResult;
     frame.ResultPar = context_.CurPar;
     frame.ResultStart = context_.CurPar->Codes.Size();
 }
@@ -1178,6 +1179,8 @@ void TRtfReader::PlaceFloatingShape(std::unique_ptr<TShape> shape, const TFrame&
         own.LoadFromRtf(frame.Props);
         for (Integer k = 0; k < own.PairCount(); ++k) props.SetProp(own.PairId(k), own.PairValue(k));
         if (own.Polygon.Size() > 0) props.Polygon.Assign(own.Polygon);
+        props.FlipH = own.FlipH;
+        props.FlipV = own.FlipV;
     }
     props.WrapType = frame.Wrap > 0 ? frame.Wrap : wtSquare;
     props.WrapSide = frame.WrapSide;

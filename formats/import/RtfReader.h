@@ -125,6 +125,8 @@ private:
         // Where a field's result starts, to tell a field stored without one.
         TPar* ResultPar = nullptr;
         Integer ResultStart = 0;
+        // \fldlock: updating keeps the field's result.
+        bool LockedResult = false;
     };
     struct TFontEntry {
         Integer Number = 0;

@@ -384,6 +384,9 @@ void TRtfReader::DoWord(Integer code, Integer n, bool has) {
         return;
     }
     switch (code) {
+        case rw_fldlock:
+            if (g.Dest == dField && g.Frame >= 0) frames_[static_cast<std::size_t>(g.Frame)].LockedResult = true;
+            return;
         // --- Paragraph ends and characters ---
         case rw_par:
             if (body && !skip) EndParagraph(ccParEnd, tcSpecialChar, ccParEnd);

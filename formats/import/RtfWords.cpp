@@ -17,8 +17,8 @@ constexpr const char* kNames[RtfReaderWordCount] = {
 };
 
 // Words of other writers that the dialect's table does not hold.
-constexpr TRtfWord kForeign[] = {rw_bin,    rw_deff,   rw_itap,   rw_nestcell, rw_nestrow, rw_nonesttables,
-                                 rw_pndec, rw_pnlcltr, rw_pnlcrm, rw_pnucltr, rw_pnucrm};
+constexpr TRtfWord kForeign[] = {rw_bin,      rw_deff,  rw_fldlock, rw_itap,    rw_nestcell, rw_nestrow,
+                                 rw_nonesttables, rw_pndec, rw_pnlcltr, rw_pnlcrm, rw_pnucltr, rw_pnucrm};
 
 constexpr const char* kDestinations[] = {
     "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atnicn", "atnid", "atnref", "atntime",

@@ -20,7 +20,7 @@
     X(colsx) X(column) X(colw) X(contextualspace) X(creatim) X(cs) X(ctrl) X(deff) X(deflang) X(deftab) X(deleted)  \
     X(dn) X(doccomm) X(dskcharnr) X(dskparnr) X(dy) X(embo) X(emdash) X(emfblip) X(endash) X(endnhere) X(expnd)     \
     X(expndtw) X(f) X(facingp) X(fcharset) X(fdecor) X(fmodern) X(fnil) X(fprq) X(froman) X(fscript) X(fswiss)     \
-    X(fi) X(field) X(fldinst) X(fldrslt) X(fn) X(fonttbl) X(footer)          \
+    X(fi) X(field) X(fldinst) X(fldlock) X(fldrslt) X(fn) X(fonttbl) X(footer)          \
     X(footerf) X(footerl) X(footerr) X(footery) X(footnote) X(fs) X(ftnalt) X(ftnbj) X(ftnnalc) X(ftnnar)           \
     X(ftnnauc) X(ftnnchi) X(ftnnrlc) X(ftnnruc) X(ftnrestart) X(ftnrstcont) X(ftnrstpg) X(ftnsep) X(ftnstart)       \
     X(ftntj) X(green) X(header) X(headerf) X(headerl) X(headerr) X(headery) X(highlight) X(hr) X(hyphauto)          \

@@ -961,7 +961,7 @@ namespace {
 
 // What matters of a drawing shape, as one line: its type, fill and line,
 // wrapping, place in the stack (among the floating shapes of its story),
-// rectangle and reference frames, and the story of its anchor.
+// rectangle and reference frames, flips, and the story of its anchor.
 std::string DrawingShapeSummary(const TDoc& doc, const TShape& shape) {
     const auto storyOf = [&](const TShape& s) { return s.AnchorPar != nullptr ? doc.GetStoryOfPar(s.AnchorPar->Index) : -1; };
     Integer below = 0;
@@ -981,6 +981,8 @@ std::string DrawingShapeSummary(const TDoc& doc, const TShape& shape) {
     else out << " no line";
     out << " wrap " << p.WrapType << "/" << p.WrapSide << " z " << below << " rect " << r.left << "," << r.top << ","
         << r.right << "," << r.bottom << " from " << p.GetProp(spPosRelH) << "/" << p.GetProp(spPosRelV);
+    if (p.FlipH) out << " flipH";
+    if (p.FlipV) out << " flipV";
     out << " story " << storyOf(shape);
     return out.str();
 }
@@ -1069,6 +1071,14 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
              "{\\*\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
              "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}}}end\\par"),
          {}, "box text", true},
+        {"flipped lines", rtf("flipped.rtf",
+             "\\pard a{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom720\\shpwr3\\shpz1"
+             "{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn fFlipH}{\\sv 1}}}}{\\shp{\\*\\shpinst\\shpleft0\\shptop0"
+             "\\shpright720\\shpbottom720\\shpwr3\\shpz2{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn fFlipH}{\\sv 1}}"
+             "{\\sp{\\sn fFlipV}{\\sv 1}}}}b\\par"),
+         {"type 20 fill ffffff line 0 9525 wrap 3/0 z 0 rect 0,0,1440,720 from 2/2 flipH story 0",
+          "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,0,720,720 from 2/2 flipH flipV story 0"},
+         "ab", true},
         {"anchored DrawingML rectangle", DrawingDocx("anchor.docx",
              "<w:p><w:r><w:t>before</w:t></w:r><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
              "relativeHeight=\"5\" behindDoc=\"0\" layoutInCell=\"1\"><mc:AlternateContent><mc:Choice Requires=\"wp14\">"
@@ -1099,6 +1109,16 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
           "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,400,2880,400 from 2/2 story 0",
           "type 3 unfilled line 0 9525 wrap 0/0 z 0 rect -2147483648,-2147483648,-2147483648,-2147483648 from 2/2 story 0"},
          "v", false},
+        {"flipped DrawingML and VML lines", DrawingDocx("flipped.docx",
+             "<w:p><w:r><w:t>f</w:t></w:r><w:r><w:drawing><wp:anchor relativeHeight=\"1\"><wp:positionH relativeFrom=\"page\">"
+             "<wp:posOffset>635000</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+             "<wp:posOffset>127000</wp:posOffset></wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/>" +
+                 WpsShape("line", "<a:xfrm flipV=\"1\"/>") +
+                 "</wp:anchor></w:drawing></w:r><w:r><w:pict><v:line style=\"position:absolute;z-index:2\" from=\"0,36pt\" "
+                 "to=\"72pt,0\"/></w:pict></w:r></w:p>"),
+         {"type 20 fill ffffff line 0 9525 wrap 3/0 z 0 rect 1000,200,2440,920 from 1/2 flipV story 0",
+          "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,0,1440,720 from 2/2 flipV story 0"},
+         "f", true},
         {"DrawingML text box", DrawingDocx("textbox.docx",
              "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:extent cx=\"635000\" cy=\"635000\"/>" +
                  WpsShape("rect", "", "<wps:txbx><w:txbxContent><w:p><w:r><w:t>inside</w:t></w:r></w:p></w:txbxContent>"
@@ -1129,6 +1149,52 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
             qrv::test::TRecordedPrompts againPrompts;
             ASSERT_TRUE(qrv::test::LoadFile(again, path, againPrompts));
             EXPECT_EQ(DrawingShapeSummaries(again), c.Shapes);
+        }
+    }
+}
+
+// A field whose result the file locked keeps the lock and its result
+// through the DOCX, RTF and DOC writers; the field beside it stays
+// unlocked.
+TEST_F(DocxWriter, LockedFieldsStayLockedThroughEveryWordFormat) {
+    TSaveDoc managers;
+    const std::string rtf = qrv::test::SandboxFile("locked.rtf");
+    std::ofstream(rtf, std::ios::binary) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard {\\field\\fldlock{\\*\\fldinst TITLE}"
+                                            "{\\fldrslt kept}} {\\field{\\*\\fldinst TITLE}{\\fldrslt free}} "
+                                            "{\\field\\fldlock{\\*\\fldinst TITLE}{\\fldrslt also kept}}\\par}";
+    const std::string docx = DrawingDocx(
+        "locked.docx",
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\" w:fldLock=\"1\"/></w:r><w:r><w:instrText>TITLE</w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>kept</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/>"
+        "</w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:fldSimple w:instr=\"TITLE\"><w:r><w:t>free</w:t></w:r>"
+        "</w:fldSimple><w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:fldSimple w:instr=\"TITLE\" w:fldLock=\"true\">"
+        "<w:r><w:t>also kept</w:t></w:r></w:fldSimple></w:p>");
+    const auto locks = [](const TDoc& doc) {
+        std::vector<bool> locked;
+        for (Integer i = 0; i < doc.Fields.Count(); ++i)
+            if (doc.Fields.Get(i)->Kind == fkField) locked.push_back((doc.Fields.Get(i)->Flags & ffLockedResult) != 0);
+        return locked;
+    };
+    const std::vector<bool> expected{true, false, true};
+    for (const std::string& path : {rtf, docx}) {
+        SCOPED_TRACE(path);
+        TDoc read{true};
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(read, path, prompts));
+        EXPECT_EQ(locks(read), expected);
+        EXPECT_NE(qrv::test::ParTexts(read, false).front().find("kept free also kept"), std::string::npos)
+            << qrv::test::ParTexts(read, false).front();
+        for (const Integer format : {fiDocx, fiRtf, fiDoc}) {
+            SCOPED_TRACE(format == fiDocx ? "through DOCX" : format == fiRtf ? "through RTF" : "through DOC");
+            const std::string written = qrv::test::SandboxFile(format == fiDocx ? "again.docx" : format == fiRtf ? "again.rtf" : "again.doc");
+            const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(read, format);
+            TSafeFileStream::WriteFile(written, bytes.data(), bytes.size());
+            TDoc again{true};
+            qrv::test::TRecordedPrompts againPrompts;
+            ASSERT_TRUE(qrv::test::LoadFile(again, written, againPrompts));
+            EXPECT_EQ(locks(again), expected);
+            EXPECT_NE(qrv::test::ParTexts(again, false).front().find("kept free also kept"), std::string::npos)
+                << qrv::test::ParTexts(again, false).front();
         }
     }
 }
