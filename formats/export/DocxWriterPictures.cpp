@@ -136,6 +136,11 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
         cy = MulDiv(MulDiv(props.Height, sy, 100), 12700, 20);
     }
     TXML* frame = run->AddWordChild("drawing")->AddChild(floating ? "wp:anchor" : "wp:inline");
+    if (!floating) {
+        // No distances: readers that take a default put space beside an
+        // inline picture that the document does not have.
+        for (const char* side : {"distT", "distB", "distL", "distR"}) frame->AddAttribute(side, "0");
+    }
     if (floating) {
         frame->AddAttribute("distL", IntToStr(PropOr(props, spWrapDistLeft, 0)));
         frame->AddAttribute("distT", IntToStr(PropOr(props, spWrapDistTop, 0)));

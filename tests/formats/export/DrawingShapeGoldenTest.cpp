@@ -1,8 +1,9 @@
-// Drawing shapes against the office suite's rendering: a corpus document
-// printed by the program has the pages of the suite's PDF of it and its
-// shapes where the suite puts them, and the suite puts the shapes of the
-// program's DOCX, RTF and DOC files of it in the same places. Pages are
-// rasterised and the shapes found by their fill colour.
+// Drawing shapes and pictures against the office suite's rendering: a
+// corpus document printed by the program has the pages of the suite's PDF
+// of it and its shapes where the suite puts them, and the suite puts the
+// shapes of the program's DOCX, RTF and DOC files of it in the same places.
+// Pages are rasterised and the shapes found by their fill colour, pictures
+// as blocks of ink.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,13 @@ struct TColourPlace {
     int Count = 0;
 };
 
-TColourPlace PlaceOfColour(const std::string& pdf, COLORREF colour) {
+// Pictures: pixels not near white whose eight neighbours are not either
+// (the strokes of text, a pixel or two wide at RasterDpi, have none).
+constexpr COLORREF AnyPicture = 0xFFFFFFFF;
+
+// Where the pixels of a colour (or AnyPicture) lie on the first page, from
+// fromTop millimetres down; in pixels at RasterDpi.
+TColourPlace PlaceOfColour(const std::string& pdf, COLORREF colour, int fromTop) {
     TColourPlace place;
     const std::string prefix = pdf + ".page1";
     if (std::system(("pdftoppm -r " + std::to_string(RasterDpi) + " -f 1 -l 1 -singlefile -png " + Quoted(pdf) + " " +
@@ -62,14 +69,27 @@ TColourPlace PlaceOfColour(const std::string& pdf, COLORREF colour) {
     if (!DecodePngToBitmap(bytes.data(), bytes.size(), page)) return place;
     page.SetPixelFormat(TPixelFormat::pf32bit);
     const auto near = [](int a, int b) { return std::abs(a - b) < 24; };
+    const auto inked = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= page.Width() || y >= page.Height()) return false;
+        const COLORREF p = qrv::test::GoldenPixelAt(page, x, y);
+        return std::min({GetRValue(p), GetGValue(p), GetBValue(p)}) < 224;
+    };
+    const auto matches = [&](int x, int y) {
+        if (colour == AnyPicture) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (!inked(x + dx, y + dy)) return false;
+            return true;
+        }
+        const COLORREF p = qrv::test::GoldenPixelAt(page, x, y);
+        return near(GetRValue(p), GetRValue(colour)) && near(GetGValue(p), GetGValue(colour)) &&
+               near(GetBValue(p), GetBValue(colour));
+    };
     place.Left = page.Width();
     place.Top = page.Height();
-    for (int y = 0; y < page.Height(); ++y)
+    for (int y = fromTop * RasterDpi * 10 / 254; y < page.Height(); ++y)
         for (int x = 0; x < page.Width(); ++x) {
-            const COLORREF p = qrv::test::GoldenPixelAt(page, x, y);
-            if (!near(GetRValue(p), GetRValue(colour)) || !near(GetGValue(p), GetGValue(colour)) ||
-                !near(GetBValue(p), GetBValue(colour)))
-                continue;
+            if (!matches(x, y)) continue;
             ++place.Count;
             place.Left = std::min(place.Left, x);
             place.Top = std::min(place.Top, y);
@@ -104,10 +124,14 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
     const struct {
         const char* File;
         COLORREF Fill;
+        int FromTop;  // millimetres of the page left out
     } cases[] = {
         // A rectangle alone and a group of a rectangle and an ellipse, all
         // light blue.
-        {"doc/poi__WithArtShapes.doc", RGB(0x99, 0xCC, 0xFF)},
+        {"doc/poi__WithArtShapes.doc", RGB(0x99, 0xCC, 0xFF), 0},
+        // A picture in the text and a picture frame (\shp) floating beside
+        // it.
+        {"rtf/tika__testRTFRegularImages.rtf", AnyPicture, 0},
     };
     const std::string folder = SandboxFile("suite");
     std::filesystem::create_directories(folder);
@@ -124,7 +148,7 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
         SCOPED_TRACE(c.File);
         const std::string source = qrv::test::CorpusPath(c.File);
         const std::string theirs = suitePdf(source);
-        const TColourPlace expected = PlaceOfColour(theirs, c.Fill);
+        const TColourPlace expected = PlaceOfColour(theirs, c.Fill, c.FromTop);
         TDoc doc{true};
         qrv::test::TRecordedPrompts prompts;
         ASSERT_TRUE(qrv::test::LoadFile(doc, source, prompts));
@@ -133,7 +157,7 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
         EXPECT_EQ(PdfPages(printed), PdfPages(theirs));
         {
             SCOPED_TRACE("printed");
-            ExpectSamePlace(PlaceOfColour(printed, c.Fill), expected);
+            ExpectSamePlace(PlaceOfColour(printed, c.Fill, c.FromTop), expected);
         }
         for (const auto& [format, extension] : {std::pair{fiDocx, ".docx"}, std::pair{fiRtf, ".rtf"}, std::pair{fiDoc, ".doc"}}) {
             SCOPED_TRACE(extension);
@@ -143,7 +167,7 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
             TSafeFileStream::WriteFile(written, bytes.data(), bytes.size());
             const std::string rendered = suitePdf(written);
             EXPECT_EQ(PdfPages(rendered), PdfPages(theirs));
-            ExpectSamePlace(PlaceOfColour(rendered, c.Fill), expected);
+            ExpectSamePlace(PlaceOfColour(rendered, c.Fill, c.FromTop), expected);
         }
     }
     TabManager = previousTabs;
