@@ -54,9 +54,9 @@ struct TColourPlace {
 // (the strokes of text, a pixel or two wide at RasterDpi, have none).
 constexpr COLORREF AnyPicture = 0xFFFFFFFF;
 
-// Where the pixels of a colour (or AnyPicture) lie on the first page, from
-// fromTop millimetres down; in pixels at RasterDpi.
-TColourPlace PlaceOfColour(const std::string& pdf, COLORREF colour, int fromTop) {
+// Where the pixels of a colour (or AnyPicture) lie on the first page, in
+// pixels at RasterDpi.
+TColourPlace PlaceOfColour(const std::string& pdf, COLORREF colour) {
     TColourPlace place;
     const std::string prefix = pdf + ".page1";
     if (std::system(("pdftoppm -r " + std::to_string(RasterDpi) + " -f 1 -l 1 -singlefile -png " + Quoted(pdf) + " " +
@@ -87,7 +87,7 @@ TColourPlace PlaceOfColour(const std::string& pdf, COLORREF colour, int fromTop)
     };
     place.Left = page.Width();
     place.Top = page.Height();
-    for (int y = fromTop * RasterDpi * 10 / 254; y < page.Height(); ++y)
+    for (int y = 0; y < page.Height(); ++y)
         for (int x = 0; x < page.Width(); ++x) {
             if (!matches(x, y)) continue;
             ++place.Count;
@@ -124,14 +124,13 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
     const struct {
         const char* File;
         COLORREF Fill;
-        int FromTop;  // millimetres of the page left out
     } cases[] = {
         // A rectangle alone and a group of a rectangle and an ellipse, all
         // light blue.
-        {"doc/poi__WithArtShapes.doc", RGB(0x99, 0xCC, 0xFF), 0},
+        {"doc/poi__WithArtShapes.doc", RGB(0x99, 0xCC, 0xFF)},
         // A picture in the text and a picture frame (\shp) floating beside
         // it.
-        {"rtf/tika__testRTFRegularImages.rtf", AnyPicture, 0},
+        {"rtf/tika__testRTFRegularImages.rtf", AnyPicture},
     };
     const std::string folder = SandboxFile("suite");
     std::filesystem::create_directories(folder);
@@ -148,7 +147,7 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
         SCOPED_TRACE(c.File);
         const std::string source = qrv::test::CorpusPath(c.File);
         const std::string theirs = suitePdf(source);
-        const TColourPlace expected = PlaceOfColour(theirs, c.Fill, c.FromTop);
+        const TColourPlace expected = PlaceOfColour(theirs, c.Fill);
         TDoc doc{true};
         qrv::test::TRecordedPrompts prompts;
         ASSERT_TRUE(qrv::test::LoadFile(doc, source, prompts));
@@ -157,7 +156,7 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
         EXPECT_EQ(PdfPages(printed), PdfPages(theirs));
         {
             SCOPED_TRACE("printed");
-            ExpectSamePlace(PlaceOfColour(printed, c.Fill, c.FromTop), expected);
+            ExpectSamePlace(PlaceOfColour(printed, c.Fill), expected);
         }
         for (const auto& [format, extension] : {std::pair{fiDocx, ".docx"}, std::pair{fiRtf, ".rtf"}, std::pair{fiDoc, ".doc"}}) {
             SCOPED_TRACE(extension);
@@ -167,7 +166,7 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
             TSafeFileStream::WriteFile(written, bytes.data(), bytes.size());
             const std::string rendered = suitePdf(written);
             EXPECT_EQ(PdfPages(rendered), PdfPages(theirs));
-            ExpectSamePlace(PlaceOfColour(rendered, c.Fill, c.FromTop), expected);
+            ExpectSamePlace(PlaceOfColour(rendered, c.Fill), expected);
         }
     }
     TabManager = previousTabs;
