@@ -200,6 +200,8 @@ private:
     TShape* PictureSource(TXML* node, const char* idAttribute);
     void PlaceInline(TShape* shape);
     void ReadDrawing(TXML* drawing);
+    void PlaceAnchored(TShape* shape, TXML* anchor, long long cx, long long cy);
+    void ReadDrawingGroup(TXML* group, TXML* anchor, long long cx, long long cy);
     TShape* ReadDrawingShape(TXML* shape);
     Integer DrawingColor(TXML* holder) const;
     void ReadVml(TXML* pict);

@@ -1004,6 +1004,7 @@ const char* const DrawingNamespaces =
     "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
     "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+    "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\" "
     "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
     "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
     "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
@@ -1119,6 +1120,24 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
          {"type 20 fill ffffff line 0 9525 wrap 3/0 z 0 rect 1000,200,2440,920 from 1/2 flipV story 0",
           "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,0,1440,720 from 2/2 flipV story 0"},
          "f", true},
+        {"DrawingML group of alternate content", DrawingDocx("group.docx",
+             "<w:p><w:r><w:t>g</w:t></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wpg\"><w:drawing>"
+             "<wp:anchor relativeHeight=\"3\"><wp:positionH relativeFrom=\"page\"><wp:posOffset>635000</wp:posOffset>"
+             "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+             "<wp:extent cx=\"1828800\" cy=\"914400\"/><wp:wrapNone/><a:graphic><a:graphicData><wpg:wgp><wpg:cNvGrpSpPr/>"
+             "<wpg:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/>"
+             "<a:chExt cx=\"3657600\" cy=\"1828800\"/></a:xfrm></wpg:grpSpPr>"
+             "<wps:wsp><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/></a:xfrm>"
+             "<a:prstGeom prst=\"rect\"/><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></wps:spPr><wps:bodyPr/></wps:wsp>"
+             "<wps:wsp><wps:spPr><a:xfrm><a:off x=\"1828800\" y=\"914400\"/><a:ext cx=\"1828800\" cy=\"914400\"/></a:xfrm>"
+             "<a:prstGeom prst=\"ellipse\"/><a:noFill/></wps:spPr><wps:bodyPr/></wps:wsp>"
+             "<wps:wsp><wps:spPr><a:prstGeom prst=\"rect\"/></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:t>boxed</w:t>"
+             "</w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></wpg:wgp></a:graphicData></a:graphic>"
+             "</wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict><v:group/></w:pict></mc:Fallback></mc:AlternateContent>"
+             "</w:r></w:p>"),
+         {"type 1 fill ff00 line 0 9525 wrap 3/0 z 0 rect 1000,0,2440,720 from 1/2 story 0",
+          "type 3 unfilled line 0 9525 wrap 3/0 z 1 rect 2440,720,3880,1440 from 1/2 story 0"},
+         "gboxed", true},
         {"DrawingML text box", DrawingDocx("textbox.docx",
              "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:extent cx=\"635000\" cy=\"635000\"/>" +
                  WpsShape("rect", "", "<wps:txbx><w:txbxContent><w:p><w:r><w:t>inside</w:t></w:r></w:p></w:txbxContent>"
