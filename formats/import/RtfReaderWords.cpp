@@ -272,8 +272,10 @@ Integer TRtfReader::StartDestination(Integer code) {
             g.Dest = dPicProp;
             return 1;
         case rw_shp:
+        case rw_shpgrp:
             begin(dShape);
             frames_.emplace_back();
+            frames_.back().IsGroup = code == rw_shpgrp;
             g.Frame = static_cast<Integer>(frames_.size()) - 1;
             return 1;
         case rw_shprslt: return 2;

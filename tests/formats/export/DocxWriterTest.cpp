@@ -1029,11 +1029,11 @@ std::string WpsShape(const std::string& preset, const std::string& properties, c
 
 }  // namespace
 
-// Drawing shapes read from RTF and DOCX are written by the DOCX, RTF and
-// DOC writers and read back with the same type, fill, line, wrapping and
-// place (inline ones by the DOCX writer only); text boxes and shapes with
-// text keep their text in the text, and the shapes of an RTF group
-// (placed within it) are left out.
+// Drawing shapes read from RTF and DOCX, alone and in groups, are written
+// by the DOCX, RTF and DOC writers and read back with the same type, fill,
+// line, wrapping, place and flips (inline ones by the DOCX writer only);
+// text boxes and shapes with text keep their text in the text, and a shape
+// of a group without its place in the group is left out.
 TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
     TSaveDoc managers;
     struct TCase {
@@ -1072,6 +1072,17 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
              "{\\*\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
              "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}}}end\\par"),
          {}, "box text", true},
+        {"group of shapes", rtf("group.rtf",
+             "\\pard g{\\shpgrp{\\*\\shpinst\\shpleft1000\\shptop0\\shpright3880\\shpbottom1440\\shpwr3\\shpz5"
+             "{\\sp{\\sn groupLeft}{\\sv 0}}{\\sp{\\sn groupTop}{\\sv 0}}{\\sp{\\sn groupRight}{\\sv 2000}}"
+             "{\\sp{\\sn groupBottom}{\\sv 1000}}{\\sp{\\sn posrelh}{\\sv 1}}"
+             "{\\shp{\\*\\shpinst{\\sp{\\sn relLeft}{\\sv 0}}{\\sp{\\sn relTop}{\\sv 0}}{\\sp{\\sn relRight}{\\sv 1000}}"
+             "{\\sp{\\sn relBottom}{\\sv 500}}{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 65280}}}}"
+             "{\\shp{\\*\\shpinst{\\sp{\\sn relLeft}{\\sv 1000}}{\\sp{\\sn relTop}{\\sv 500}}{\\sp{\\sn relRight}{\\sv 2000}}"
+             "{\\sp{\\sn relBottom}{\\sv 1000}}{\\sp{\\sn shapeType}{\\sv 3}}{\\sp{\\sn fFilled}{\\sv 0}}}}}}\\par"),
+         {"type 1 fill ff00 line 0 9525 wrap 3/0 z 0 rect 1000,0,2440,720 from 1/2 story 0",
+          "type 3 unfilled line 0 9525 wrap 3/0 z 1 rect 2440,720,3880,1440 from 1/2 story 0"},
+         "g", true},
         {"flipped lines", rtf("flipped.rtf",
              "\\pard a{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom720\\shpwr3\\shpz1"
              "{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn fFlipH}{\\sv 1}}}}{\\shp{\\*\\shpinst\\shpleft0\\shptop0"
