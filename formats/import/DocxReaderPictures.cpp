@@ -9,6 +9,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/shapes/HorizontalLine.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
@@ -650,6 +651,7 @@ TShape* TDocxReader::ReadVmlShape(TXML* pict) {
     element->GetAttribute("o:hralign", value);
     props.SetProp(spAlignHR, value == u"center" ? 1 : value == u"right" ? 2 : 0);
     if (Integer fill = 0; VmlColor(element, "fillcolor", fill)) props.SetProp(spFillColor, fill);
+    SetHorizontalLineDefaults(props);
     made->MakeFillColorPicture();
     return made;
 }

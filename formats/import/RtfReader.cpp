@@ -12,6 +12,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/shapes/HorizontalLine.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
@@ -1069,6 +1070,7 @@ void TRtfReader::EndPicture(const TGroup& group) {
         // A horizontal line needs no picture data: it shows its fill
         // colour. Any other picture without data is dropped.
         if (!shape->IsHorizontalRule()) return;
+        SetHorizontalLineDefaults(props);
         shape->MakeFillColorPicture();
         PlaceInlineShape(std::move(shape));
         return;
