@@ -14,7 +14,6 @@
 namespace {
 
 constexpr Integer kMinLineHeight = 2;
-constexpr Integer kFallbackLineHeight = 30;
 // Percent mode shows tenths of a percent as hundredths: pctHR x 10.
 constexpr Integer kMinPercentShown = 100;
 constexpr Integer kMaxPercentShown = 10000;
@@ -25,17 +24,6 @@ Integer TwipsToPointShown(Integer twips) { return twips * 5; }
 Integer PointShownToTwips(Integer shown) { return shown * 20 / 100; }
 
 }  // namespace
-
-void SetHorizontalLineDefaults(TShapeProps& props) {
-    props.SetProp(spShapeType, 1);
-    const Integer height = props.GetProp(spHeightHR);
-    if (height == UndefinedAttr || height <= 0) props.SetProp(spHeightHR, kFallbackLineHeight);
-    props.SetProp(spFilled, 1);
-    props.SetProp(spLine, 0);
-    props.SetProp(spStandardHR, 1);
-    props.SetProp(spNoShadeHR, 1);
-    props.SetProp(spHorizRule, 1);
-}
 
 THRForm::THRForm(const TShapeProps& props, Integer availableWidth)
     : TStdDlgForm(340, 250), availableWidth_(std::max<Integer>(availableWidth, MinAbsoluteWidth)) {
@@ -190,7 +178,7 @@ void THRForm::SetDataToControls() {
                                         : TwipsToUnitHundredths(Data.GetProp(spWidthHR)));
     if (Manager.CanUpdateEdit(HeightEdt)) {
         Integer height = Data.GetProp(spHeightHR);
-        if (height == UndefinedAttr || height < kMinLineHeight || height > MaxLength) height = kFallbackLineHeight;
+        if (height == UndefinedAttr || height < kMinLineHeight || height > MaxLength) height = HorizontalLineFallbackHeight;
         HeightEdt.SetValue(TwipsToPointShown(height));
     }
     const Integer color = Data.GetProp(spFillColor);

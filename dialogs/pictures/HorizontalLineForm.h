@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/format/ColorPalComboBox.h"
+#include "document/model/shapes/HorizontalLine.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
@@ -22,11 +23,6 @@
 // The "Internal" options flag that inserts horizontal lines without the
 // dialog, with the default formatting.
 constexpr Integer ifHorizontalLineWithoutDialog = 0x08;
-
-// Gives the properties the fixed ones of a horizontal line: a filled
-// rectangle without an outline, marked as a standard unshaded rule, at
-// least 30 twips high.
-void SetHorizontalLineDefaults(TShapeProps& props);
 
 class THRForm : public TStdDlgForm {
 public:

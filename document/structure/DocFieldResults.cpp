@@ -551,7 +551,8 @@ void TDoc::UpdateFields(const TCompoundFragment* fragment, const TDocRange* rang
         GetFieldsInRange(*r, candidates);
         for (Integer i = candidates.Count() - 1; i >= 0; --i) {
             TField* field = candidates[i];
-            if (field->Kind != fkField || !types.Contains(field->FieldType)) continue;
+            // A locked field keeps the result it has.
+            if (field->Kind != fkField || !types.Contains(field->FieldType) || (field->Flags & ffLockedResult)) continue;
             if (std::find(seen.begin(), seen.end(), field) != seen.end()) continue;
             const TDocRange fr = field->Range;
             if (Cmp(fr.Start, r->End) > 0 || Cmp(fr.End, r->Start) < 0) continue;

@@ -495,7 +495,9 @@ void TDocWriter::ObjectEnd(TField* field, const TCharFormat& format) {
             runFormat_ = format;
             if (!xe) {
                 fieldPlcs_[story_].Cps.push_back(Cp() - storyCpBase_);
-                fieldPlcs_[story_].Flds.push_back(0x8095);
+                // The end mark's flags: a separator, and 0x10 for a locked
+                // result.
+                fieldPlcs_[story_].Flds.push_back(Word(0x8095 | ((field->Flags & ffLockedResult) ? 0x1000 : 0)));
             }
             std::vector<Byte> extra = SprmByte(sprmCFSpec, 1);
             if (xe) Append(extra, SprmByte(sprmCFFldVanish, 1));

@@ -283,7 +283,8 @@ void TDocWriter::WriteDrawing() {
             TEscherRecord& sp = tree.AddChild(0x000F, 0xF004);
             TEscherRecord& fsp = sp.AddChild(drawn ? Word(0x0002 | ((props.GetProp(spShapeType) & 0x0FFF) << 4)) : 0x04B2, 0xF00A);
             Put32(fsp.Body, props.ShapeId);
-            Put32(fsp.Body, 0x0A00);
+            // An anchor and a type of its own; the flips.
+            Put32(fsp.Body, 0x0A00 | (props.FlipH ? 0x40 : 0) | (props.FlipV ? 0x80 : 0));
             TEscherRecord& opt = sp.AddChild(0x0003, 0xF00B);
             const Integer locked = props.GetProp(spLockAspectRatio);
             opt.AddProperty(0x007F, 0x00E10000 | (locked != UndefinedAttr && locked != 0 ? 0x80 : 0));

@@ -18,9 +18,11 @@
 
 namespace {
 
-// The shape's place in its frame and its size (EMU).
-void AddTransform(TXML* spPr, Int64 cx, Int64 cy) {
+// The shape's place in its frame, its size (EMU) and its flips.
+void AddTransform(TXML* spPr, Int64 cx, Int64 cy, const TShapeProps& props) {
     TXML* xfrm = spPr->AddChild("a:xfrm");
+    if (props.FlipH) xfrm->AddAttribute("flipH", "1");
+    if (props.FlipV) xfrm->AddAttribute("flipV", "1");
     TXML* off = xfrm->AddChild("a:off");
     off->AddAttribute("x", "0");
     off->AddAttribute("y", "0");
@@ -134,6 +136,11 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
         cy = MulDiv(MulDiv(props.Height, sy, 100), 12700, 20);
     }
     TXML* frame = run->AddWordChild("drawing")->AddChild(floating ? "wp:anchor" : "wp:inline");
+    if (!floating) {
+        // No distances: readers that take a default put space beside an
+        // inline picture that the document does not have.
+        for (const char* side : {"distT", "distB", "distL", "distR"}) frame->AddAttribute(side, "0");
+    }
     if (floating) {
         frame->AddAttribute("distL", IntToStr(PropOr(props, spWrapDistLeft, 0)));
         frame->AddAttribute("distT", IntToStr(PropOr(props, spWrapDistTop, 0)));
@@ -235,7 +242,7 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
     fill->AddChild("a:stretch")->AddChild("a:fillRect");
     TXML* spPr = pic->AddChild("pic:spPr");
     spPr->AddAttribute("bwMode", "auto");
-    AddTransform(spPr, cx, cy);
+    AddTransform(spPr, cx, cy, props);
     spPr->AddChild("a:prstGeom")->AddAttribute("prst", "rect");
     spPr->Child(spPr->Count() - 1)->AddChild("a:avLst");
     spPr->AddChild("a:noFill");
@@ -253,7 +260,7 @@ void TDocxWriter::DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, I
     shape->AddAttribute("xmlns:wps", docx::DrawingShapeNs);
     shape->AddChild("wps:cNvSpPr");
     TXML* spPr = shape->AddChild("wps:spPr");
-    AddTransform(spPr, cx, cy);
+    AddTransform(spPr, cx, cy, props);
     const Integer type = props.GetProp(spShapeType);
     const char* preset = type == RoundRectangleShapeType ? "roundRect"
                          : type == EllipseShapeType      ? "ellipse"

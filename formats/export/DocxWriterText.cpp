@@ -493,7 +493,9 @@ void TDocxWriter::OpenObject(TField* field) {
             par_.CurRun = nullptr;
             inFieldCode_ = true;
             TXML* run = CurrentRun();
-            run->AddWordChild("fldChar")->AddWordAttribute("fldCharType", "begin");
+            TXML* begin = run->AddWordChild("fldChar");
+            begin->AddWordAttribute("fldCharType", "begin");
+            if (field->Flags & ffLockedResult) begin->AddWordAttribute("fldLock", "1");
             run->AddWordChild("instrText")->Text = u" " + field->Instruction + u" ";
             if (field->FieldType != ftXE) run->AddWordChild("fldChar")->AddWordAttribute("fldCharType", "separate");
             inFieldCode_ = false;

@@ -1298,6 +1298,7 @@ void TRtfWriter::ObjectStart(TField* field, const TCharFormat& format) {
             Raw("{");
             Raw("{");
             Ctl("field");
+            if (field->Flags & ffLockedResult) Ctl("fldlock");
             Raw("{");
             Ctl("*");
             Ctl("fldinst");
@@ -1522,6 +1523,18 @@ void TRtfWriter::FloatingShape(const TShape& shape) {
         Raw("{");
         Ctl("sv");
         Raw(" " + std::to_string(props.PairValue(k)) + "}}");
+    }
+    for (const auto& [flipped, name] : {std::pair{props.FlipH, "fFlipH"}, std::pair{props.FlipV, "fFlipV"}}) {
+        if (!flipped) continue;
+        Raw("{");
+        Ctl("sp");
+        Raw("{");
+        Ctl("sn");
+        Raw(" ");
+        Text8(name);
+        Raw("}{");
+        Ctl("sv");
+        Raw(" 1}}");
     }
     if (!shape.IsDrawingShape()) {
         Raw("{");

@@ -1074,6 +1074,8 @@ void TDocReader::FieldMark(Byte mark, Integer cp) {
                 if (c >= 32) TextCharacter(c);
     }
     if (done.Field == nullptr) return;
+    // The end mark's flags: 0x10, the result is locked.
+    if (Byte flags = 0; FieldEntryAt(cp, flags) && (flags & 0x10)) done.Field->Flags |= ffLockedResult;
     if (done.StartPar == par && done.StartLength == par->Codes.Size()) {
         par->Content.AppendByte(' ');
         par->Codes.AppendByte(' ');

@@ -164,8 +164,12 @@ private:
     void EndRow();
     // A field mark at cp (19 begin, 20 separator, 21 end).
     void FieldMark(Byte mark, Integer cp);
-    // The field type the story's field table gives the field that begins
-    // at cp (AnyFieldType when the table has no entry there).
+    // The second byte of the story's field table entry for the field mark
+    // at cp: the field type at a begin mark, the field's flags at an end
+    // mark; false when the table has no entry there.
+    bool FieldEntryAt(Integer cp, Byte& value) const;
+    // The field type of the field that begins at cp (AnyFieldType when the
+    // table has no entry there).
     Byte FieldTypeAt(Integer cp) const;
 
     TLoadContext& context_;

@@ -138,6 +138,15 @@ bool IsTakenProperty(Integer id, bool floating) {
     }
 }
 
+// The flips among the flags after a shape record's id (0x40 left to right,
+// 0x80 top to bottom).
+void ShapeRecordFlips(const std::vector<Byte>& b, const TRecord& fsp, TShapeProps& props) {
+    if (fsp.Body + 8 > fsp.End) return;
+    const LongWord flags = LongWord(Get32(b, Int64(fsp.Body) + 4));
+    props.FlipH = (flags & 0x40) != 0;
+    props.FlipV = (flags & 0x80) != 0;
+}
+
 }  // namespace
 
 // The picture's image from its picture record: a shape of the document,
@@ -384,6 +393,7 @@ void TDocReader::DrawnObject(Integer cp) {
                                 match = true;
                                 shapeType = part.Instance;
                                 group = {child.End, to};
+                                ShapeRecordFlips(dgg, part, *props);
                             }
                             if (match && (part.Type == 0xF00B || part.Type == 0xF121 || part.Type == 0xF122))
                                 ShapeProperties(dgg, part, true, *props, blip, &textBox);
@@ -421,6 +431,8 @@ void TDocReader::DrawnObject(Integer cp) {
         shown.Polygon.SetSize(0);
         shown.Polygon.AppendMemory(props->Polygon);
     }
+    shown.FlipH = props->FlipH;
+    shown.FlipV = props->FlipV;
     PlaceDrawnShape(*shape, rect, flags, mayFloat, stackPlace);
 }
 
@@ -440,7 +452,10 @@ void TDocReader::GroupDrawingShapes(const std::vector<Byte>& dgg, std::size_t fr
         TShapeProps props;
         TRecord part;
         for (std::size_t p = child.Body; RecordAt(dgg, p, child.End, part); p = part.End) {
-            if (part.Type == 0xF00A) type = part.Instance;
+            if (part.Type == 0xF00A) {
+                type = part.Instance;
+                ShapeRecordFlips(dgg, part, props);
+            }
             if (part.Type == 0xF00B || part.Type == 0xF121 || part.Type == 0xF122)
                 ShapeProperties(dgg, part, true, props, blip, &textBox);
             if (part.Type == 0xF00F && part.Body + 16 <= part.End) {
@@ -455,6 +470,8 @@ void TDocReader::GroupDrawingShapes(const std::vector<Byte>& dgg, std::size_t fr
         TShapeProps& shown = *shape->Props;
         shown.SetProp(spShapeType, type);
         for (Integer k = 0; k < props.PairCount(); ++k) shown.SetProp(props.PairId(k), props.PairValue(k));
+        shown.FlipH = props.FlipH;
+        shown.FlipV = props.FlipV;
         const RECT placed{map(inGroup.left, spgr.left, spgr.right, rect.left, rect.right),
                           map(inGroup.top, spgr.top, spgr.bottom, rect.top, rect.bottom),
                           map(inGroup.right, spgr.left, spgr.right, rect.left, rect.right),

@@ -140,15 +140,23 @@ void TDocReader::ReadEvents() {
                      [](const TEvent& a, const TEvent& b) { return a.Cp != b.Cp ? a.Cp < b.Cp : a.Kind < b.Kind; });
 }
 
-Byte TDocReader::FieldTypeAt(Integer cp) const {
-    if (story_ < dsMain || story_ > dsHeaderTextBoxes) return AnyFieldType;
+bool TDocReader::FieldEntryAt(Integer cp, Byte& value) const {
+    if (story_ < dsMain || story_ > dsHeaderTextBoxes) return false;
     const std::vector<Byte>& plc = fieldTables_[story_];
     Integer count = 0;
     const std::vector<Integer> cps = PlcCps(plc, 2, count);
     const Integer storyCp = cp - StoryStart(story_);
     for (Integer i = 0; i < count; ++i)
-        if (cps[std::size_t(i)] == storyCp) return plc[4 * (std::size_t(count) + 1) + 2 * std::size_t(i) + 1];
-    return AnyFieldType;
+        if (cps[std::size_t(i)] == storyCp) {
+            value = plc[4 * (std::size_t(count) + 1) + 2 * std::size_t(i) + 1];
+            return true;
+        }
+    return false;
+}
+
+Byte TDocReader::FieldTypeAt(Integer cp) const {
+    Byte type = AnyFieldType;
+    return FieldEntryAt(cp, type) ? type : AnyFieldType;
 }
 
 // Everything due at or before cp, in order.

@@ -1180,7 +1180,9 @@ void TDocxReader::ReadFieldChar(TXML* node) {
         return std::any_of(fields.begin(), fields.end(), [](const TFieldLevel& l) { return l.Collecting; });
     };
     if (type == "begin") {
-        if (fields.size() < MaxReadFieldDepth) fields.push_back(TFieldLevel{});
+        AnsiString lock;
+        node->GetWordAttribute("fldLock", lock);
+        if (fields.size() < MaxReadFieldDepth) fields.push_back(TFieldLevel{nullptr, {}, true, lock == "1" || lock == "true" || lock == "on"});
         else ++ignoredFields_;
     } else if (type == "separate") {
         if (ignoredFields_ > 0 || fields.empty()) return;
@@ -1216,6 +1218,7 @@ void TDocxReader::MakeComplexField() {
     TFieldLevel& level = walk_.Fields.back();
     level.Field = CreateImportedField(context_, level.Instruction, AnyFieldType, false);
     if (level.Field != nullptr) {
+        if (level.Locked) level.Field->Flags |= ffLockedResult;
         fieldStarts_[level.Field] = {context_.CurPar, context_.CurPar->Codes.Size()};
     }
 }
@@ -1251,7 +1254,11 @@ void TDocxReader::ReadSimpleField(TXML* node) {
     WideString instruction;
     node->GetWordAttributeW("instr", instruction);
     TField* field = walk_.InParagraph ? CreateImportedField(context_, instruction, AnyFieldType, false) : nullptr;
-    if (field != nullptr) fieldStarts_[field] = {context_.CurPar, context_.CurPar->Codes.Size()};
+    if (field != nullptr) {
+        AnsiString lock;
+        if (node->GetWordAttribute("fldLock", lock) && (lock == "1" || lock == "true" || lock == "on")) field->Flags |= ffLockedResult;
+        fieldStarts_[field] = {context_.CurPar, context_.CurPar->Codes.Size()};
+    }
     for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
     if (field != nullptr) {
         const auto start = fieldStarts_.find(field);

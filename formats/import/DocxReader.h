@@ -98,6 +98,8 @@ private:
         TField* Field = nullptr;
         WideString Instruction;
         bool Collecting = true;
+        // "fldLock": updating keeps the field's result.
+        bool Locked = false;
     };
     // What a story walk (the main text, a header, a footer, a note) keeps
     // of its own; saved while another story is read inside it.
@@ -198,6 +200,8 @@ private:
     TShape* PictureSource(TXML* node, const char* idAttribute);
     void PlaceInline(TShape* shape);
     void ReadDrawing(TXML* drawing);
+    void PlaceAnchored(TShape* shape, TXML* anchor, long long cx, long long cy);
+    void ReadDrawingGroup(TXML* group, TXML* anchor, long long cx, long long cy);
     TShape* ReadDrawingShape(TXML* shape);
     Integer DrawingColor(TXML* holder) const;
     void ReadVml(TXML* pict);

@@ -9,6 +9,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/shapes/HorizontalLine.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
@@ -65,6 +66,9 @@ TXML* DrawingShapeOf(TXML* frame) {
     TXML* shape = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("wps:wsp");
     return shape->FindChild("wps:txbx") == XmlNilNode ? shape : XmlNilNode;
 }
+
+// The DrawingML group of a drawing frame, or the nil node.
+TXML* GroupOf(TXML* frame) { return frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("wpg:wgp"); }
 
 // A colour modifier's value as a share of the whole (the attribute
 // counts thousandths of a percent), or -1.
@@ -215,8 +219,9 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
         }
     }
     if (shape == nullptr) {
-        // A drawing shape that is no picture keeps the text of its text
-        // boxes.
+        // A group's shapes and pictures float each in its place; a drawing
+        // shape that is no picture keeps the text of its text boxes.
+        if (TXML* group = GroupOf(frame); group != XmlNilNode && floating) ReadDrawingGroup(group, anchor, cx, cy);
         ReadTextBoxes(frame->FindChild("a:graphic"));
         return;
     }
@@ -231,6 +236,14 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
         PlaceInline(shape);
         return;
     }
+    PlaceAnchored(shape, anchor, cx, cy);
+}
+
+// The floating shape's placement as the anchor gives it for an extent of
+// cx by cy (EMU): behind the text, in cells, stacking, wrapping, position
+// and distances; then anchored at the reading place.
+void TDocxReader::PlaceAnchored(TShape* shape, TXML* anchor, long long cx, long long cy) {
+    TShapeProps& props = *shape->Props;
     WideString value;
     if (anchor->GetAttribute("behindDoc", value) && (value == u"1" || value == u"true")) props.SetProp(spBehindDocument, 1);
     if (anchor->GetAttribute("layoutInCell", value)) props.SetProp(spLayoutInCell, value == u"1" || value == u"true" ? 1 : 0);
@@ -305,6 +318,53 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     PlaceFloating(shape);
 }
 
+// The shapes and pictures of a floating DrawingML group, each floating in
+// its own place: its rectangle in the group's child frame ("a:chOff",
+// "a:chExt") mapped onto the group's extent. The group's position
+// applies to each (an aligned group's shapes are aligned each alone); text
+// boxes and groups inside the group are left to the text-box reading.
+void TDocxReader::ReadDrawingGroup(TXML* group, TXML* anchor, long long cx, long long cy) {
+    TXML* frame = group->FindChild("wpg:grpSpPr")->FindChild("a:xfrm");
+    const long long childX = EmuOr(frame->FindChild("a:chOff"), "x", 0), childY = EmuOr(frame->FindChild("a:chOff"), "y", 0);
+    const long long childW = EmuOr(frame->FindChild("a:chExt"), "cx", cx), childH = EmuOr(frame->FindChild("a:chExt"), "cy", cy);
+    if (childW <= 0 || childH <= 0) return;
+    const auto twips = [](long long emu) { return static_cast<Integer>(std::clamp<long long>(emu / EmuPerTwip, -31680 * 4, 31680 * 4)); };
+    Integer stacked = 0;
+    for (Integer i = 0; i < group->Count(); ++i) {
+        TXML* child = group->Child(i);
+        TShape* shape = nullptr;
+        TXML* transform = XmlNilNode;
+        if (child->Tag == "wps:wsp" && child->FindChild("wps:txbx") == XmlNilNode) {
+            shape = ReadDrawingShape(child);
+            transform = child->FindChild("wps:spPr")->FindChild("a:xfrm");
+        } else if (child->Tag == "pic:pic") {
+            shape = PictureSource(child->FindChild("pic:blipFill")->FindChild("a:blip"), "r:embed");
+            transform = child->FindChild("pic:spPr")->FindChild("a:xfrm");
+        }
+        if (shape == nullptr) continue;
+        TXML* offset = transform->FindChild("a:off");
+        TXML* extent = transform->FindChild("a:ext");
+        const long long w = std::max(0LL, EmuOr(extent, "cx", 0)) * cx / childW;
+        const long long h = std::max(0LL, EmuOr(extent, "cy", 0)) * cy / childH;
+        TShapeProps& props = *shape->Props;
+        if (shape->IsDrawingShape()) {
+            props.Width = twips(w);
+            props.Height = twips(h);
+        } else {
+            if (w > 0) props.ScaleX = ScaleFor(w, props.Width);
+            if (h > 0) props.ScaleY = ScaleFor(h, props.Height);
+        }
+        PlaceAnchored(shape, anchor, w, h);
+        // In the group's stacking place, in the order of the group.
+        props.ZOrder += stacked++;
+        RECT& rect = props.PositionRect;
+        const Integer dx = twips((EmuOr(offset, "x", childX) - childX) * cx / childW);
+        const Integer dy = twips((EmuOr(offset, "y", childY) - childY) * cy / childH);
+        if (rect.left != UndefinedAttr && !props.HasProp(spPosH)) rect.left += dx, rect.right += dx;
+        if (rect.top != UndefinedAttr && !props.HasProp(spPosV)) rect.top += dy, rect.bottom += dy;
+    }
+}
+
 // The shape floats, anchored by an empty kind-7 object at the reading
 // place.
 void TDocxReader::PlaceFloating(TShape* shape) {
@@ -317,7 +377,7 @@ void TDocxReader::PlaceFloating(TShape* shape) {
 
 // A drawing shape of the document from its DrawingML shape properties:
 // its type from the preset geometry (a rectangle for presets without a
-// type of their own), its fill and its line.
+// type of their own), its flips, its fill and its line.
 TShape* TDocxReader::ReadDrawingShape(TXML* shape) {
     TXML* properties = shape->FindChild("wps:spPr");
     WideString preset;
@@ -334,6 +394,10 @@ TShape* TDocxReader::ReadDrawingShape(TXML* shape) {
     TShape* made = doc.AddShape(std::make_unique<TShape>(&doc));
     TShapeProps& props = *made->Props;
     props.SetProp(spShapeType, type);
+    TXML* transform = properties->FindChild("a:xfrm");
+    WideString flip;
+    props.FlipH = transform->GetAttribute("flipH", flip) && (flip == u"1" || flip == u"true");
+    props.FlipV = transform->GetAttribute("flipV", flip) && (flip == u"1" || flip == u"true");
     // A fill of its own, else the style's (a gradient shows its first
     // colour).
     TXML* style = shape->FindChild("wps:style");
@@ -459,7 +523,14 @@ void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
         point("to", ends.right, ends.bottom);
         rect = RECT{std::min(ends.left, ends.right), std::min(ends.top, ends.bottom), std::max(ends.left, ends.right),
                     std::max(ends.top, ends.bottom)};
+        // One running back flips the line that way.
+        props.FlipH = ends.right < ends.left;
+        props.FlipV = ends.bottom < ends.top;
     }
+    // "flip" names the axes mirrored: "x", "y" or both.
+    const AnsiString flip = declared("flip");
+    if (flip.find('x') != AnsiString::npos) props.FlipH = !props.FlipH;
+    if (flip.find('y') != AnsiString::npos) props.FlipV = !props.FlipV;
     props.Width = rect.right - rect.left;
     props.Height = rect.bottom - rect.top;
     if (declared("position") != "absolute" || inNote_) {
@@ -501,8 +572,8 @@ void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
     PlaceFloating(shape);
 }
 
-// The alternative content of a run: a drawing shape of the first choice;
-// else the fallback's VML shape (a picture, a rule, text boxes) or
+// The alternative content of a run: a drawing shape or group of the first
+// choice; else the fallback's VML shape (a picture, a rule, text boxes) or
 // drawing; without either, the text boxes of the first choice, so that
 // their text is not lost; else the content is walked (a DrawingML picture
 // of the choice is not kept).
@@ -510,7 +581,7 @@ void TDocxReader::ReadAlternateContent(TXML* node) {
     TXML* choice = node->FindChild("mc:Choice")->FindChild("w:drawing");
     TXML* frame = choice->FindChild("wp:inline");
     if (frame == XmlNilNode) frame = choice->FindChild("wp:anchor");
-    if (DrawingShapeOf(frame) != XmlNilNode) {
+    if (DrawingShapeOf(frame) != XmlNilNode || GroupOf(frame) != XmlNilNode) {
         ReadDrawing(choice);
         return;
     }
@@ -580,6 +651,7 @@ TShape* TDocxReader::ReadVmlShape(TXML* pict) {
     element->GetAttribute("o:hralign", value);
     props.SetProp(spAlignHR, value == u"center" ? 1 : value == u"right" ? 2 : 0);
     if (Integer fill = 0; VmlColor(element, "fillcolor", fill)) props.SetProp(spFillColor, fill);
+    SetHorizontalLineDefaults(props);
     made->MakeFillColorPicture();
     return made;
 }

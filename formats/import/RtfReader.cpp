@@ -12,6 +12,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/shapes/HorizontalLine.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
@@ -1053,6 +1054,7 @@ void TRtfReader::EndFieldInstruction(const TGroup& group) {
     if (frame.Object != nullptr) return;
     FlushChar();
     frame.Object = CreateImportedField(context_, textWide_, AskFieldType, false);
+    if (frame.Object != nullptr && frame.LockedResult) frame.Object->Flags |= ffLockedResult;
     frame.ResultPar = context_.CurPar;
     frame.ResultStart = context_.CurPar->Codes.Size();
 }
@@ -1068,6 +1070,7 @@ void TRtfReader::EndPicture(const TGroup& group) {
         // A horizontal line needs no picture data: it shows its fill
         // colour. Any other picture without data is dropped.
         if (!shape->IsHorizontalRule()) return;
+        SetHorizontalLineDefaults(props);
         shape->MakeFillColorPicture();
         PlaceInlineShape(std::move(shape));
         return;
@@ -1150,9 +1153,12 @@ void TRtfReader::EndShape(const TGroup& group) {
     if (group.Frame < 0) return;
     TFrame frame = std::move(frames_[static_cast<std::size_t>(group.Frame)]);
     frames_.pop_back();
+    // A group's shapes are placed as they end.
+    if (frame.IsGroup) return;
     std::unique_ptr<TShape> shape = std::move(frame.Shape);
     const Integer type = frame.ShapeType;
     if (group.SkipText) return;
+    if (!frames_.empty() && frames_.back().IsGroup && !PlaceInGroup(frame, frames_.back())) return;
     const RECT& r = frame.Rect;
     const bool placed = r.left != UndefinedAttr && r.top != UndefinedAttr && r.right != UndefinedAttr && r.bottom != UndefinedAttr;
     if (shape == nullptr && type > 0 && type != PictureFrameShapeType && type != TextBoxShapeType && placed &&
@@ -1168,6 +1174,33 @@ void TRtfReader::EndShape(const TGroup& group) {
     else PlaceFloatingShape(std::move(shape), frame);
 }
 
+// A shape of a group takes the group's placement, its properties under its
+// own, and its rectangle in the group's coordinates mapped onto the
+// group's; false when either rectangle is missing.
+bool TRtfReader::PlaceInGroup(TFrame& frame, TFrame& group) {
+    const RECT& in = frame.InGroup;
+    const RECT& space = group.GroupSpace;
+    const RECT& onto = group.Rect;
+    if (in.left == UndefinedAttr || in.top == UndefinedAttr || in.right == UndefinedAttr || in.bottom == UndefinedAttr ||
+        onto.left == UndefinedAttr || onto.top == UndefinedAttr || onto.right == UndefinedAttr || onto.bottom == UndefinedAttr ||
+        space.right == space.left || space.bottom == space.top)
+        return false;
+    const auto map = [](Integer value, Integer from, Integer to, Integer pageFrom, Integer pageTo) {
+        return static_cast<Integer>(std::clamp<Int64>(pageFrom + (Int64(value) - from) * (Int64(pageTo) - pageFrom) / (Int64(to) - from),
+                                                      -(Int64(1) << 24), Int64(1) << 24));
+    };
+    frame.Rect = RECT{map(in.left, space.left, space.right, onto.left, onto.right),
+                      map(in.top, space.top, space.bottom, onto.top, onto.bottom),
+                      map(in.right, space.left, space.right, onto.left, onto.right),
+                      map(in.bottom, space.top, space.bottom, onto.top, onto.bottom)};
+    frame.Props = group.Props + frame.Props;
+    frame.Wrap = group.Wrap;
+    frame.WrapSide = group.WrapSide;
+    frame.ZOrder = group.ZOrder + group.GroupPlaced++;
+    frame.InHeader = group.InHeader;
+    return true;
+}
+
 // The shape joins the document with its placement, anchored by an empty
 // marked object at the place it was read.
 void TRtfReader::PlaceFloatingShape(std::unique_ptr<TShape> shape, const TFrame& frame) {
@@ -1178,6 +1211,8 @@ void TRtfReader::PlaceFloatingShape(std::unique_ptr<TShape> shape, const TFrame&
         own.LoadFromRtf(frame.Props);
         for (Integer k = 0; k < own.PairCount(); ++k) props.SetProp(own.PairId(k), own.PairValue(k));
         if (own.Polygon.Size() > 0) props.Polygon.Assign(own.Polygon);
+        props.FlipH = own.FlipH;
+        props.FlipV = own.FlipV;
     }
     props.WrapType = frame.Wrap > 0 ? frame.Wrap : wtSquare;
     props.WrapSide = frame.WrapSide;
@@ -1345,6 +1380,15 @@ void TRtfReader::EndDestination(const TGroup& group) {
                 if (groups_[i].Dest == dShape && groups_[i].Frame >= 0) {
                     TFrame& frame = frames_[static_cast<std::size_t>(groups_[i].Frame)];
                     if (propName_ == "shapeType") frame.ShapeType = std::atoi(value.c_str());
+                    // A group's coordinates, and a shape's rectangle in its group.
+                    static const char* const edges[] = {"Left", "Top", "Right", "Bottom"};
+                    const auto edge = [](RECT& rect, int k) -> decltype(RECT::left)& {
+                        return k == 0 ? rect.left : k == 1 ? rect.top : k == 2 ? rect.right : rect.bottom;
+                    };
+                    for (int k = 0; k < 4; ++k) {
+                        if (propName_ == AnsiString("group") + edges[k]) edge(frame.GroupSpace, k) = std::atoi(value.c_str());
+                        if (propName_ == AnsiString("rel") + edges[k]) edge(frame.InGroup, k) = std::atoi(value.c_str());
+                    }
                     frame.Props += "{\\sp{\\sn " + propName_ + "}{\\sv " + value + "}}";
                     break;
                 }

@@ -125,6 +125,15 @@ private:
         // Where a field's result starts, to tell a field stored without one.
         TPar* ResultPar = nullptr;
         Integer ResultStart = 0;
+        // \fldlock: updating keeps the field's result.
+        bool LockedResult = false;
+        // A group of shapes (\shpgrp): its own coordinates (groupLeft to
+        // groupBottom) and the count of its shapes placed; a shape of a
+        // group: its rectangle in them (relLeft to relBottom).
+        bool IsGroup = false;
+        RECT GroupSpace{0, 0, 20000, 20000};
+        RECT InGroup{UndefinedAttr, UndefinedAttr, UndefinedAttr, UndefinedAttr};
+        Integer GroupPlaced = 0;
     };
     struct TFontEntry {
         Integer Number = 0;
@@ -210,6 +219,7 @@ private:
     void EndFieldInstruction(const TGroup& group);
     void EndPicture(const TGroup& group);
     void EndShape(const TGroup& group);
+    static bool PlaceInGroup(TFrame& frame, TFrame& group);
     void PlaceInlineShape(std::unique_ptr<TShape> shape);
     void PlaceFloatingShape(std::unique_ptr<TShape> shape, const TFrame& frame);
     bool ShapeWord(Integer code, Integer param);

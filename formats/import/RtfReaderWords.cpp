@@ -272,8 +272,10 @@ Integer TRtfReader::StartDestination(Integer code) {
             g.Dest = dPicProp;
             return 1;
         case rw_shp:
+        case rw_shpgrp:
             begin(dShape);
             frames_.emplace_back();
+            frames_.back().IsGroup = code == rw_shpgrp;
             g.Frame = static_cast<Integer>(frames_.size()) - 1;
             return 1;
         case rw_shprslt: return 2;
@@ -384,6 +386,9 @@ void TRtfReader::DoWord(Integer code, Integer n, bool has) {
         return;
     }
     switch (code) {
+        case rw_fldlock:
+            if (g.Dest == dField && g.Frame >= 0) frames_[static_cast<std::size_t>(g.Frame)].LockedResult = true;
+            return;
         // --- Paragraph ends and characters ---
         case rw_par:
             if (body && !skip) EndParagraph(ccParEnd, tcSpecialChar, ccParEnd);

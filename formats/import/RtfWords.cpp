@@ -17,8 +17,8 @@ constexpr const char* kNames[RtfReaderWordCount] = {
 };
 
 // Words of other writers that the dialect's table does not hold.
-constexpr TRtfWord kForeign[] = {rw_bin,    rw_deff,   rw_itap,   rw_nestcell, rw_nestrow, rw_nonesttables,
-                                 rw_pndec, rw_pnlcltr, rw_pnlcrm, rw_pnucltr, rw_pnucrm};
+constexpr TRtfWord kForeign[] = {rw_bin,      rw_deff,  rw_fldlock, rw_itap,    rw_nestcell, rw_nestrow,
+                                 rw_nonesttables, rw_pndec, rw_pnlcltr, rw_pnlcrm, rw_pnucltr, rw_pnucrm, rw_shpgrp};
 
 constexpr const char* kDestinations[] = {
     "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atnicn", "atnid", "atnref", "atntime",
@@ -30,7 +30,7 @@ constexpr const char* kDestinations[] = {
     "lfolevel", "list", "listlevel", "listoverride", "listoverridetable", "listpicture", "listtable",
     "listtext", "nextfile", "nonshppict", "objalias", "objclass", "objdata", "object", "objname", "objsect",
     "objtime", "operator", "picprop", "pict", "pn", "pnseclvl", "pntext", "pntxta", "pntxtb", "printim",
-    "private1", "result", "revtbl", "revtim", "rxe", "shp", "shpinst", "shppict", "shprslt", "shptxt", "sn",
+    "private1", "result", "revtbl", "revtim", "rxe", "shp", "shpgrp", "shpinst", "shppict", "shprslt", "shptxt", "sn",
     "sp", "stylesheet", "subject", "sv", "tc", "template", "title", "txe", "ud", "upr", "xe",
 };
 

@@ -67,6 +67,7 @@ enum : Byte {
     ffHiddenBookmark = 0x02,      // never listed among the bookmark names
     ffTypingPlaceholder = 0x04,   // placeholder of a multi-range typing operation
     ffFastNavigationMark = 0x08,
+    ffLockedResult = 0x10,        // a field whose result updating leaves as it is
 };
 
 // TField::NoteKind.

@@ -221,9 +221,10 @@ private:
     std::vector<Byte> cells_;
 };
 
-// A drawing shape over its rectangle: a line from corner to corner, or the
-// outline of its type filled in its fill colour; the line (0.75 pt unless
-// stored) in its line colour, at least one pixel wide.
+// A drawing shape over its rectangle: a line from corner to corner (top
+// left to bottom right unless flipped one way), or the outline of its type
+// filled in its fill colour; the line (0.75 pt unless stored) in its line
+// colour, at least one pixel wide.
 void PaintDrawingShape(const TShape& shape, const TPictureRequest& request) {
     const TShapeProps& props = *shape.Props;
     const RECT& r = request.Rect;
@@ -241,8 +242,10 @@ void PaintDrawingShape(const TShape& shape, const TPictureRequest& request) {
     HPEN pen = line ? CreatePen(PS_SOLID, penWidth, lineColor) : 0;
     HGDIOBJ oldPen = SelectObject(request.DC, pen != 0 ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
     if (type == LineShapeType) {
-        MoveToEx(request.DC, r.left, r.top, nullptr);
-        LineTo(request.DC, r.right, r.bottom);
+        // Flipped one way, the line runs between the other two corners.
+        const bool rising = props.FlipH != props.FlipV;
+        MoveToEx(request.DC, r.left, rising ? r.bottom : r.top, nullptr);
+        LineTo(request.DC, r.right, rising ? r.top : r.bottom);
     } else {
         HBRUSH brush = props.GetProp(spFilled) != 0 ? CreateSolidBrush(fillColor) : 0;
         HGDIOBJ oldBrush = SelectObject(request.DC, brush != 0 ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <strings.h>
 
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
@@ -136,6 +137,12 @@ private:
     }
 
     void ApplyValue() {
+        const bool flipH = strcasecmp(name_.c_str(), "fFlipH") == 0;
+        if (flipH || strcasecmp(name_.c_str(), "fFlipV") == 0) {
+            Integer flag = 0;
+            if (ParseSignedDecimal(value_, flag)) (flipH ? props_.FlipH : props_.FlipV) = flag != 0;
+            return;
+        }
         const int id = FindShapePropId(name_);
         if (id < 0 || id == spPib) return;
         if (id == spWrapPolygonVertices) {
@@ -208,7 +215,8 @@ bool TShapeProps::SameAs(const TShapeProps& other) const {
            WrapSide == other.WrapSide && Polygon.Size() == other.Polygon.Size() &&
            (Polygon.Size() == 0 ||
             std::memcmp(Polygon.Data(), other.Polygon.Data(), static_cast<std::size_t>(Polygon.Size())) == 0) &&
-           ZOrder == other.ZOrder && PositionRect == other.PositionRect && items_ == other.items_;
+           ZOrder == other.ZOrder && PositionRect == other.PositionRect && FlipH == other.FlipH && FlipV == other.FlipV &&
+           items_ == other.items_;
 }
 
 void TShapeProps::Assign(const TShapeProps& other) {
@@ -224,6 +232,8 @@ void TShapeProps::Assign(const TShapeProps& other) {
     Polygon.Assign(other.Polygon);
     ZOrder = other.ZOrder;
     PositionRect = other.PositionRect;
+    FlipH = other.FlipH;
+    FlipV = other.FlipV;
     items_ = other.items_;
 }
 
@@ -287,6 +297,8 @@ void TShapeProps::SaveToRtf(AnsiString& out) const {
         if (name.empty()) continue;
         out += "{\\sp{\\sn " + name + "}{\\sv " + std::to_string(items_[i + 1]) + "}}";
     }
+    if (FlipH) out += "{\\sp{\\sn fFlipH}{\\sv 1}}";
+    if (FlipV) out += "{\\sp{\\sn fFlipV}{\\sv 1}}";
 }
 
 void TShapeProps::LoadFromRtf(const AnsiString& text) {

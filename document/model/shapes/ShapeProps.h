@@ -102,7 +102,7 @@ public:
     void RemoveProp(Integer id);
 
     // Equal sizes, scales, fitting, wrapping, polygon bytes, z-order,
-    // position rectangle and pairs; ShapeId does not count.
+    // position rectangle, flips and pairs; ShapeId does not count.
     bool SameAs(const TShapeProps& other) const;
     // Copies everything SameAs compares.
     void Assign(const TShapeProps& other);
@@ -117,11 +117,13 @@ public:
     void SetFloating(TShape& shape, Integer newWrapType);
 
     // The named pairs as RTF shape-property groups
-    // "{\sp{\sn name}{\sv value}}", in list order.
+    // "{\sp{\sn name}{\sv value}}", in list order, then fFlipH and fFlipV
+    // when set.
     void SaveToRtf(AnsiString& out) const;
     // Replaces all properties by those of a fresh shape with the groups of
     // the text applied: each group's value is read as a signed decimal
-    // number (pWrapPolygonVertices as "(x,y)" vertices); groups with an
+    // number (pWrapPolygonVertices as "(x,y)" vertices; fFlipH and fFlipV
+    // set the flips when not 0); groups with an
     // unknown name or without a valid value are skipped.
     void LoadFromRtf(const AnsiString& text);
 
@@ -146,6 +148,12 @@ public:
     // The floating shape's rectangle in twips relative to its reference
     // frames; all four UndefinedAttr when not set.
     RECT PositionRect;
+    // The shape is mirrored left to right, top to bottom (in the drawing
+    // format these are flags of the shape record, not properties): a line
+    // runs from its rectangle's top right or bottom left corner when
+    // exactly one is set.
+    bool FlipH = false;
+    bool FlipV = false;
 
 private:
     std::vector<Integer> items_;

@@ -243,26 +243,36 @@ TEST_F(DocGraphicTest, HorizontalRuleIsABarOfItsFillColour) {
 }
 
 // Drawing shapes have no picture: their outline in the line colour, the
-// inside in the fill colour unless unfilled; a line runs corner to corner.
+// inside in the fill colour unless unfilled; a line runs corner to corner,
+// from the top left unless flipped one way (flipped both ways it runs as
+// unflipped).
 TEST_F(DocGraphicTest, DrawingShapesPaintTheirOutlineAndFill) {
     struct TCase {
         Integer Type;
         bool Filled;
+        bool FlipH, FlipV;
         RECT Rect;
         POINT Edge, Inside;
         unsigned InsideColour;
     };
     const TCase cases[] = {
-        {RectangleShapeType, true, RECT{0, 0, 20, 20}, POINT{0, 10}, POINT{10, 10}, 0x00FF00u},
-        {RectangleShapeType, false, RECT{0, 0, 20, 20}, POINT{19, 10}, POINT{10, 10}, 0u},
-        {EllipseShapeType, true, RECT{0, 0, 20, 20}, POINT{10, 0}, POINT{10, 10}, 0x00FF00u},
-        {LineShapeType, true, RECT{0, 5, 20, 5}, POINT{10, 5}, POINT{10, 10}, 0u},
+        {RectangleShapeType, true, false, false, RECT{0, 0, 20, 20}, POINT{0, 10}, POINT{10, 10}, 0x00FF00u},
+        {RectangleShapeType, false, false, false, RECT{0, 0, 20, 20}, POINT{19, 10}, POINT{10, 10}, 0u},
+        {EllipseShapeType, true, false, false, RECT{0, 0, 20, 20}, POINT{10, 0}, POINT{10, 10}, 0x00FF00u},
+        {LineShapeType, true, false, false, RECT{0, 5, 20, 5}, POINT{10, 5}, POINT{10, 10}, 0u},
+        {LineShapeType, true, false, false, RECT{0, 0, 20, 20}, POINT{4, 4}, POINT{16, 4}, 0u},
+        {LineShapeType, true, true, false, RECT{0, 0, 20, 20}, POINT{16, 4}, POINT{4, 4}, 0u},
+        {LineShapeType, true, false, true, RECT{0, 0, 20, 20}, POINT{16, 4}, POINT{4, 4}, 0u},
+        {LineShapeType, true, true, true, RECT{0, 0, 20, 20}, POINT{4, 4}, POINT{16, 4}, 0u},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Type);
+        SCOPED_TRACE(testing::Message() << c.Type << (c.FlipH ? " flipped left to right" : "")
+                                        << (c.FlipV ? " flipped top to bottom" : ""));
         TShape* shape = NewShape();
         TShapeProps& props = *shape->Props;
         props.SetProp(spShapeType, c.Type);
+        props.FlipH = c.FlipH;
+        props.FlipV = c.FlipV;
         props.SetProp(spFilled, c.Filled ? 1 : 0);
         props.SetProp(spFillColor, 0x00FF00);  // green
         props.SetProp(spLineColor, 0xFF0000);  // blue as a colour reference

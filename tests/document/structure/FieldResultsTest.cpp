@@ -297,6 +297,19 @@ TEST(FieldResults, UpdateIsUndoneAndRedone) {
     EXPECT_NE(last, 0u);
 }
 
+// A field whose result the file locked keeps it; the same field unlocked
+// takes the new title.
+TEST(FieldResults, ALockedFieldKeepsItsResult) {
+    TFieldDoc t;
+    TDoc& doc = *t.doc;
+    doc.Props.Title = u"New title";
+    t.Make(1, fkField, ftTITLE, u"TITLE")->Flags |= ffLockedResult;
+    t.Make(2, fkField, ftTITLE, u"TITLE");
+    t.SetText({"{1old}1 {2old}2"});
+    UpdateAll(doc);
+    EXPECT_EQ(t.Text(0), "{1old}1 {2New title}2");
+}
+
 TEST(FieldResults, InsertedFieldIsUpdatedInTheSameStep) {
     TFieldDoc t(false);
     TDoc& doc = *t.doc;

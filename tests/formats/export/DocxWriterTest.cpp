@@ -945,7 +945,7 @@ TEST_F(DocxWriter, MetafilePicturesAreStoredAsTheirPngDrawing) {
 
 // What matters of a drawing shape, as one line: its type, fill and line,
 // wrapping, place in the stack (among the floating shapes of its story),
-// rectangle and reference frames, and the story of its anchor.
+// rectangle and reference frames, flips, and the story of its anchor.
 std::string DrawingShapeSummary(const TDoc& doc, const TShape& shape) {
     const auto storyOf = [&](const TShape& s) { return s.AnchorPar != nullptr ? doc.GetStoryOfPar(s.AnchorPar->Index) : -1; };
     Integer below = 0;
@@ -965,6 +965,8 @@ std::string DrawingShapeSummary(const TDoc& doc, const TShape& shape) {
     else out << " no line";
     out << " wrap " << p.WrapType << "/" << p.WrapSide << " z " << below << " rect " << r.left << "," << r.top << ","
         << r.right << "," << r.bottom << " from " << p.GetProp(spPosRelH) << "/" << p.GetProp(spPosRelV);
+    if (p.FlipH) out << " flipH";
+    if (p.FlipV) out << " flipV";
     out << " story " << storyOf(shape);
     return out.str();
 }
@@ -986,6 +988,7 @@ const char* const DrawingNamespaces =
     "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
     "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+    "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\" "
     "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
     "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
     "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
@@ -1008,11 +1011,11 @@ std::string WpsShape(const std::string& preset, const std::string& properties, c
            properties + "</wps:spPr>" + extra + "<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>";
 }
 
-// Drawing shapes read from RTF and DOCX are written by the DOCX, RTF and
-// DOC writers and read back with the same type, fill, line, wrapping and
-// place (inline ones by the DOCX writer only); text boxes and shapes with
-// text keep their text in the text, and the shapes of an RTF group
-// (placed within it) are left out.
+// Drawing shapes read from RTF and DOCX, alone and in groups, are written
+// by the DOCX, RTF and DOC writers and read back with the same type, fill,
+// line, wrapping, place and flips (inline ones by the DOCX writer only);
+// text boxes and shapes with text keep their text in the text, and a shape
+// of a group without its place in the group is left out.
 TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
     TSaveDoc managers;
     struct TCase {
@@ -1051,6 +1054,25 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
              "{\\*\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
              "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}}}end\\par"),
          {}, "box text", true},
+        {"group of shapes", rtf("group.rtf",
+             "\\pard g{\\shpgrp{\\*\\shpinst\\shpleft1000\\shptop0\\shpright3880\\shpbottom1440\\shpwr3\\shpz5"
+             "{\\sp{\\sn groupLeft}{\\sv 0}}{\\sp{\\sn groupTop}{\\sv 0}}{\\sp{\\sn groupRight}{\\sv 2000}}"
+             "{\\sp{\\sn groupBottom}{\\sv 1000}}{\\sp{\\sn posrelh}{\\sv 1}}"
+             "{\\shp{\\*\\shpinst{\\sp{\\sn relLeft}{\\sv 0}}{\\sp{\\sn relTop}{\\sv 0}}{\\sp{\\sn relRight}{\\sv 1000}}"
+             "{\\sp{\\sn relBottom}{\\sv 500}}{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 65280}}}}"
+             "{\\shp{\\*\\shpinst{\\sp{\\sn relLeft}{\\sv 1000}}{\\sp{\\sn relTop}{\\sv 500}}{\\sp{\\sn relRight}{\\sv 2000}}"
+             "{\\sp{\\sn relBottom}{\\sv 1000}}{\\sp{\\sn shapeType}{\\sv 3}}{\\sp{\\sn fFilled}{\\sv 0}}}}}}\\par"),
+         {"type 1 fill ff00 line 0 9525 wrap 3/0 z 0 rect 1000,0,2440,720 from 1/2 story 0",
+          "type 3 unfilled line 0 9525 wrap 3/0 z 1 rect 2440,720,3880,1440 from 1/2 story 0"},
+         "g", true},
+        {"flipped lines", rtf("flipped.rtf",
+             "\\pard a{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom720\\shpwr3\\shpz1"
+             "{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn fFlipH}{\\sv 1}}}}{\\shp{\\*\\shpinst\\shpleft0\\shptop0"
+             "\\shpright720\\shpbottom720\\shpwr3\\shpz2{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn fFlipH}{\\sv 1}}"
+             "{\\sp{\\sn fFlipV}{\\sv 1}}}}b\\par"),
+         {"type 20 fill ffffff line 0 9525 wrap 3/0 z 0 rect 0,0,1440,720 from 2/2 flipH story 0",
+          "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,0,720,720 from 2/2 flipH flipV story 0"},
+         "ab", true},
         {"anchored DrawingML rectangle", DrawingDocx("anchor.docx",
              "<w:p><w:r><w:t>before</w:t></w:r><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
              "relativeHeight=\"5\" behindDoc=\"0\" layoutInCell=\"1\"><mc:AlternateContent><mc:Choice Requires=\"wp14\">"
@@ -1081,6 +1103,34 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
           "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,400,2880,400 from 2/2 story 0",
           "type 3 unfilled line 0 9525 wrap 0/0 z 0 rect -2147483648,-2147483648,-2147483648,-2147483648 from 2/2 story 0"},
          "v", false},
+        {"flipped DrawingML and VML lines", DrawingDocx("flipped.docx",
+             "<w:p><w:r><w:t>f</w:t></w:r><w:r><w:drawing><wp:anchor relativeHeight=\"1\"><wp:positionH relativeFrom=\"page\">"
+             "<wp:posOffset>635000</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+             "<wp:posOffset>127000</wp:posOffset></wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/>" +
+                 WpsShape("line", "<a:xfrm flipV=\"1\"/>") +
+                 "</wp:anchor></w:drawing></w:r><w:r><w:pict><v:line style=\"position:absolute;z-index:2\" from=\"0,36pt\" "
+                 "to=\"72pt,0\"/></w:pict></w:r></w:p>"),
+         {"type 20 fill ffffff line 0 9525 wrap 3/0 z 0 rect 1000,200,2440,920 from 1/2 flipV story 0",
+          "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,0,1440,720 from 2/2 flipV story 0"},
+         "f", true},
+        {"DrawingML group of alternate content", DrawingDocx("group.docx",
+             "<w:p><w:r><w:t>g</w:t></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wpg\"><w:drawing>"
+             "<wp:anchor relativeHeight=\"3\"><wp:positionH relativeFrom=\"page\"><wp:posOffset>635000</wp:posOffset>"
+             "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+             "<wp:extent cx=\"1828800\" cy=\"914400\"/><wp:wrapNone/><a:graphic><a:graphicData><wpg:wgp><wpg:cNvGrpSpPr/>"
+             "<wpg:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/>"
+             "<a:chExt cx=\"3657600\" cy=\"1828800\"/></a:xfrm></wpg:grpSpPr>"
+             "<wps:wsp><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/></a:xfrm>"
+             "<a:prstGeom prst=\"rect\"/><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></wps:spPr><wps:bodyPr/></wps:wsp>"
+             "<wps:wsp><wps:spPr><a:xfrm><a:off x=\"1828800\" y=\"914400\"/><a:ext cx=\"1828800\" cy=\"914400\"/></a:xfrm>"
+             "<a:prstGeom prst=\"ellipse\"/><a:noFill/></wps:spPr><wps:bodyPr/></wps:wsp>"
+             "<wps:wsp><wps:spPr><a:prstGeom prst=\"rect\"/></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:t>boxed</w:t>"
+             "</w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></wpg:wgp></a:graphicData></a:graphic>"
+             "</wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict><v:group/></w:pict></mc:Fallback></mc:AlternateContent>"
+             "</w:r></w:p>"),
+         {"type 1 fill ff00 line 0 9525 wrap 3/0 z 0 rect 1000,0,2440,720 from 1/2 story 0",
+          "type 3 unfilled line 0 9525 wrap 3/0 z 1 rect 2440,720,3880,1440 from 1/2 story 0"},
+         "gboxed", true},
         {"DrawingML text box", DrawingDocx("textbox.docx",
              "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:extent cx=\"635000\" cy=\"635000\"/>" +
                  WpsShape("rect", "", "<wps:txbx><w:txbxContent><w:p><w:r><w:t>inside</w:t></w:r></w:p></w:txbxContent>"
@@ -1111,6 +1161,52 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
             qrv::test::TRecordedPrompts againPrompts;
             ASSERT_TRUE(qrv::test::LoadFile(again, path, againPrompts));
             EXPECT_EQ(DrawingShapeSummaries(again), c.Shapes);
+        }
+    }
+}
+
+// A field whose result the file locked keeps the lock and its result
+// through the DOCX, RTF and DOC writers; the field beside it stays
+// unlocked.
+TEST_F(DocxWriter, LockedFieldsStayLockedThroughEveryWordFormat) {
+    TSaveDoc managers;
+    const std::string rtf = qrv::test::SandboxFile("locked.rtf");
+    std::ofstream(rtf, std::ios::binary) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard {\\field\\fldlock{\\*\\fldinst TITLE}"
+                                            "{\\fldrslt kept}} {\\field{\\*\\fldinst TITLE}{\\fldrslt free}} "
+                                            "{\\field\\fldlock{\\*\\fldinst TITLE}{\\fldrslt also kept}}\\par}";
+    const std::string docx = DrawingDocx(
+        "locked.docx",
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\" w:fldLock=\"1\"/></w:r><w:r><w:instrText>TITLE</w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>kept</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/>"
+        "</w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:fldSimple w:instr=\"TITLE\"><w:r><w:t>free</w:t></w:r>"
+        "</w:fldSimple><w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:fldSimple w:instr=\"TITLE\" w:fldLock=\"true\">"
+        "<w:r><w:t>also kept</w:t></w:r></w:fldSimple></w:p>");
+    const auto locks = [](const TDoc& doc) {
+        std::vector<bool> locked;
+        for (Integer i = 0; i < doc.Fields.Count(); ++i)
+            if (doc.Fields.Get(i)->Kind == fkField) locked.push_back((doc.Fields.Get(i)->Flags & ffLockedResult) != 0);
+        return locked;
+    };
+    const std::vector<bool> expected{true, false, true};
+    for (const std::string& path : {rtf, docx}) {
+        SCOPED_TRACE(path);
+        TDoc read{true};
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(read, path, prompts));
+        EXPECT_EQ(locks(read), expected);
+        EXPECT_NE(qrv::test::ParTexts(read, false).front().find("kept free also kept"), std::string::npos)
+            << qrv::test::ParTexts(read, false).front();
+        for (const Integer format : {fiDocx, fiRtf, fiDoc}) {
+            SCOPED_TRACE(format == fiDocx ? "through DOCX" : format == fiRtf ? "through RTF" : "through DOC");
+            const std::string written = qrv::test::SandboxFile(format == fiDocx ? "again.docx" : format == fiRtf ? "again.rtf" : "again.doc");
+            const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(read, format);
+            TSafeFileStream::WriteFile(written, bytes.data(), bytes.size());
+            TDoc again{true};
+            qrv::test::TRecordedPrompts againPrompts;
+            ASSERT_TRUE(qrv::test::LoadFile(again, written, againPrompts));
+            EXPECT_EQ(locks(again), expected);
+            EXPECT_NE(qrv::test::ParTexts(again, false).front().find("kept free also kept"), std::string::npos)
+                << qrv::test::ParTexts(again, false).front();
         }
     }
 }

@@ -1,8 +1,9 @@
-// Drawing shapes against the office suite's rendering: a corpus document
-// printed by the program has the pages of the suite's PDF of it and its
-// shapes where the suite puts them, and the suite puts the shapes of the
-// program's DOCX, RTF and DOC files of it in the same places. Pages are
-// rasterised and the shapes found by their fill colour.
+// Drawing shapes and pictures against the office suite's rendering: a
+// corpus document printed by the program has the pages of the suite's PDF
+// of it and its shapes where the suite puts them, and the suite puts the
+// shapes of the program's DOCX, RTF and DOC files of it in the same places.
+// Pages are rasterised and the shapes found by their fill colour, pictures
+// as blocks of ink.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,12 @@ struct TColourPlace {
     int Count = 0;
 };
 
+// Pictures: pixels not near white whose eight neighbours are not either
+// (the strokes of text, a pixel or two wide at RasterDpi, have none).
+constexpr COLORREF AnyPicture = 0xFFFFFFFF;
+
+// Where the pixels of a colour (or AnyPicture) lie on the first page, in
+// pixels at RasterDpi.
 TColourPlace PlaceOfColour(const std::string& pdf, COLORREF colour) {
     TColourPlace place;
     const std::string prefix = pdf + ".page1";
@@ -62,14 +69,27 @@ TColourPlace PlaceOfColour(const std::string& pdf, COLORREF colour) {
     if (!DecodePngToBitmap(bytes.data(), bytes.size(), page)) return place;
     page.SetPixelFormat(TPixelFormat::pf32bit);
     const auto near = [](int a, int b) { return std::abs(a - b) < 24; };
+    const auto inked = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= page.Width() || y >= page.Height()) return false;
+        const COLORREF p = qrv::test::GoldenPixelAt(page, x, y);
+        return std::min({GetRValue(p), GetGValue(p), GetBValue(p)}) < 224;
+    };
+    const auto matches = [&](int x, int y) {
+        if (colour == AnyPicture) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (!inked(x + dx, y + dy)) return false;
+            return true;
+        }
+        const COLORREF p = qrv::test::GoldenPixelAt(page, x, y);
+        return near(GetRValue(p), GetRValue(colour)) && near(GetGValue(p), GetGValue(colour)) &&
+               near(GetBValue(p), GetBValue(colour));
+    };
     place.Left = page.Width();
     place.Top = page.Height();
     for (int y = 0; y < page.Height(); ++y)
         for (int x = 0; x < page.Width(); ++x) {
-            const COLORREF p = qrv::test::GoldenPixelAt(page, x, y);
-            if (!near(GetRValue(p), GetRValue(colour)) || !near(GetGValue(p), GetGValue(colour)) ||
-                !near(GetBValue(p), GetBValue(colour)))
-                continue;
+            if (!matches(x, y)) continue;
             ++place.Count;
             place.Left = std::min(place.Left, x);
             place.Top = std::min(place.Top, y);
@@ -108,6 +128,9 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
         // A rectangle alone and a group of a rectangle and an ellipse, all
         // light blue.
         {"doc/poi__WithArtShapes.doc", RGB(0x99, 0xCC, 0xFF)},
+        // A picture in the text and a picture frame (\shp) floating beside
+        // it.
+        {"rtf/tika__testRTFRegularImages.rtf", AnyPicture},
     };
     const std::string folder = SandboxFile("suite");
     std::filesystem::create_directories(folder);

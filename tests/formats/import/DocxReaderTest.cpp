@@ -16,6 +16,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/HorizontalLine.h"
 #include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
@@ -1156,12 +1157,18 @@ TEST_F(DocxReader, HorizontalRulesAndPictureBullets) {
     EXPECT_EQ(a.GetProp(spPctHR), 500);
     EXPECT_EQ(a.GetProp(spAlignHR), 1);
     EXPECT_EQ(a.GetProp(spFillColor), 0xC0B0A0);
+    // The fixed properties of a line: a filled rectangle without outline.
+    EXPECT_EQ(a.GetProp(spShapeType), RectangleShapeType);
+    EXPECT_EQ(a.GetProp(spFilled), 1);
+    EXPECT_EQ(a.GetProp(spLine), 0);
+    EXPECT_EQ(a.GetProp(spHorizRule), 1);
     const TShape* second = shapeAt(1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->Props->GetProp(spPctHR), 1000);  // a full-width rule
     EXPECT_EQ(second->Props->GetProp(spAlignHR), 0);
     EXPECT_FALSE(second->Props->HasProp(spWidthHR));
     EXPECT_EQ(second->Props->GetProp(spFillColor), 0x0000FF);
+    EXPECT_EQ(second->Props->GetProp(spHeightHR), HorizontalLineFallbackHeight);
     // A rectangle that is neither picture nor rule is a drawing shape in
     // the text.
     const TShape* third = shapeAt(2);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/shapes/HorizontalLine.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -589,6 +590,18 @@ TEST(RtfReader, ShapesListsAndStylesOfOtherWriters) {
              ASSERT_NE(list->Levels[0].PictureBullet, nullptr);
              EXPECT_EQ(list->Levels[0].PictureBullet->Props->Width, 300);
              EXPECT_EQ(doc.Par(0)->Codes.Size(), 9) << "the picture is not in the text";
+         }},
+        {"a horizontal rule needs no picture data and takes the fixed properties of a line",
+         "a{\\pict{\\*\\picprop{\\sp{\\sn fHorizRule}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 255}}}}b\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             const TShape& rule = *doc.Shapes[0];
+             EXPECT_TRUE(rule.IsHorizontalRule());
+             EXPECT_EQ(rule.Props->GetProp(spShapeType), RectangleShapeType);
+             EXPECT_EQ(rule.Props->GetProp(spFilled), 1);
+             EXPECT_EQ(rule.Props->GetProp(spLine), 0);
+             EXPECT_EQ(rule.Props->GetProp(spHeightHR), HorizontalLineFallbackHeight);
+             EXPECT_EQ(rule.Props->GetProp(spFillColor), 255);
          }},
         {"list pictures after the list table are bound too",
          lists + overrides + "{\\*\\listpicture" + pict + "}\\ls5 pictured\\par",
