@@ -316,10 +316,57 @@ void TRtfReader::Backslash() {
     }
 }
 
+// Cuts the word at ReadPos (on its backslash) and runs it. Nearly every
+// word lies whole within the buffer: it is cut there in one pass; a word
+// that reaches the buffer's end before the input's is cut again across
+// refills.
+void TRtfReader::ControlWord() {
+    TLoadInput& in = context_.Input;
+    if (in.BufferFill - in.ReadPos < RefillMargin) Refill();
+    const Byte* const end = in.Buffer + in.BufferFill;
+    const Byte* q = in.Buffer + in.ReadPos + 1;
+    char letters[MaxWordLetters];
+    Integer count = 0;
+    bool tooLong = false;
+    LongWord hash = RtfWordHashStart;
+    while (q < end && IsLetter(*q)) {
+        if (count < MaxWordLetters) {
+            const char letter = static_cast<char>(*q | 0x20);
+            letters[count++] = letter;
+            hash = RtfWordHashStep(hash, letter);
+        } else {
+            tooLong = true;
+        }
+        ++q;
+    }
+    bool negative = false;
+    if (q + 1 < end && *q == '-' && IsDigit(q[1])) {
+        negative = true;
+        ++q;
+    }
+    bool hasParam = false;
+    Int64 value = 0;
+    while (q < end && IsDigit(*q)) {
+        hasParam = true;
+        if (value <= 0xFFFFFFFFLL) value = value * 10 + (*q - '0');
+        ++q;
+    }
+    // The byte after the word decides where it ends (a '-' before its
+    // digits, the space it may take): it must be in the buffer.
+    if (q + 1 >= end && !in.AtInputEnd) {
+        ControlWordAcrossRefills();
+        return;
+    }
+    if (q < end && *q == ' ') ++q;
+    in.ReadPos = static_cast<Integer>(q - in.Buffer);
+    if (negative) value = -value;
+    RunControlWord(letters, count, hash, tooLong, value, hasParam);
+}
+
 // Cuts the word at ReadPos (on its backslash) whole, refilling as it goes,
 // and runs it. The bytes are read straight from the buffer; a refill is
 // due only where fewer than RefillMargin bytes are left.
-void TRtfReader::ControlWord() {
+void TRtfReader::ControlWordAcrossRefills() {
     TLoadInput& in = context_.Input;
     ++in.ReadPos;
     char letters[MaxWordLetters];
@@ -368,6 +415,13 @@ void TRtfReader::ControlWord() {
     Refill();
     if (Peek() == ' ') ++in.ReadPos;
     if (negative) value = -value;
+    RunControlWord(letters, count, hash, tooLong, value, hasParam);
+}
+
+// Looks the cut word up and runs it: a destination when it opens its
+// group, else its action.
+void TRtfReader::RunControlWord(const char* letters, Integer count, LongWord hash, bool tooLong, Int64 value,
+                                bool hasParam) {
     const TRtfWordInfo word = tooLong ? TRtfWordInfo{} : RtfReaderWordInfo(letters, count, hash);
     const Integer code = word.Code;
     const Integer param = BoundRead(value, word.Range.Low, word.Range.High);

@@ -154,6 +154,8 @@ private:
     void SkipGroupRest();
     void Backslash();
     void ControlWord();
+    void ControlWordAcrossRefills();
+    void RunControlWord(const char* letters, Integer count, LongWord hash, bool tooLong, Int64 value, bool hasParam);
     void HexEscapes();
     void PlainRun();
     void SkipBinary(Int64 count);

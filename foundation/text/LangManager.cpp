@@ -25,8 +25,14 @@ LANGID TLangManager::LangOfEntry(const TStringList& names, Integer index) {
     return static_cast<LANGID>(reinterpret_cast<std::uintptr_t>(names.GetObject(index)));
 }
 
-void TLangManager::Init() {
-    names_.Clear();
+void TLangManager::Init() { LoadHistory(GetOptionsHolder().GetStorage()); }
+
+const TStringList& TLangManager::Names() const {
+    std::call_once(namesListed_, [this] { ListNames(); });
+    return names_;
+}
+
+void TLangManager::ListNames() const {
     for (unsigned primary = 1; primary <= 146; ++primary) {
         if (primary == 127) continue;
         for (unsigned sub = 1;; ++sub) {
@@ -43,7 +49,6 @@ void TLangManager::Init() {
         }
     }
     names_.Sort();
-    LoadHistory(GetOptionsHolder().GetStorage());
 }
 
 void TLangManager::LoadHistory(TSettingsStorage& store) {
@@ -70,8 +75,9 @@ void TLangManager::SaveHistory(TSettingsStorage& store) const {
 
 AnsiString TLangManager::GetLanguageName(Cardinal lang) const {
     if (lang == kMixed || lang == kNoProofing) return "<none>";
-    for (Integer i = 0; i < names_.Count(); ++i) {
-        if (LangOfEntry(names_, i) == lang) return names_.Strings(i);
+    const TStringList& names = Names();
+    for (Integer i = 0; i < names.Count(); ++i) {
+        if (LangOfEntry(names, i) == lang) return names.Strings(i);
     }
     return "<Another language (ID: " + std::to_string(lang) + ")>";
 }

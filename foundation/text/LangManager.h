@@ -6,6 +6,7 @@
 // (foundation/SharedManagers.h), which makes it on first use.
 
 #include <functional>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -31,8 +32,9 @@ public:
     TLangManager(const TLangManager&) = delete;
     TLangManager& operator=(const TLangManager&) = delete;
 
-    // Lists the languages the system can name, sorted by name, and loads
-    // the recent languages from the program's settings store.
+    // Loads the recent languages from the program's settings store. The
+    // languages the system can name are listed when first asked for
+    // (naming them all would cost every start some milliseconds).
     void Init();
     // The recent languages from the section "LangHistory" of a store; with
     // no history stored, the user's language.
@@ -63,12 +65,16 @@ public:
     static Integer FindLanguageInCounts(std::span<const TLangCount> counts, Cardinal lang);
 
     // The names sorted, each with its LANGID as the entry's object.
-    const TStringList& Names() const { return names_; }
+    const TStringList& Names() const;
     static LANGID LangOfEntry(const TStringList& names, Integer index);
     // The recent languages, most recent first.
     const std::vector<LANGID>& History() const { return history_; }
 
 private:
-    TStringList names_;
+    // Lists the languages the system can name, sorted by name.
+    void ListNames() const;
+
+    mutable std::once_flag namesListed_;
+    mutable TStringList names_;
     std::vector<LANGID> history_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Optional libraries loaded while the program runs. A library that is not
-// installed turns its feature off: loading answers nullptr, nothing is
-// reported.
+// installed turns its feature off: loading answers nullptr and reports
+// nothing; LoadError gives the system's reason for a caller that tells.
 
 #include <memory>
 
@@ -11,6 +11,8 @@ class TDynamicLibrary {
 public:
     // Loads a library by file name (searched the system's way) or path.
     static std::unique_ptr<TDynamicLibrary> Load(const AnsiString& name);
+    // Why the calling thread's last failed Load failed (the loader's words).
+    static AnsiString LoadError();
 
     ~TDynamicLibrary();
     TDynamicLibrary(const TDynamicLibrary&) = delete;

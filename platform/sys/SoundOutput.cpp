@@ -3,7 +3,9 @@
 #include <pulse/simple.h>
 
 #include <algorithm>
+#include <cstdio>
 
+#include "platform/sys/DynamicLibrary.h"
 #include "platform/sys/Sandbox.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"
@@ -13,6 +15,50 @@ namespace {
 // Set when the sound server could not be reached: the rest of the run
 // stays silent instead of waiting for it at every sound.
 std::atomic<bool> serverMissing{false};
+
+// The sound server's simple playback library, loaded at the first sound
+// that plays: a run that sounds nothing (the converter, the tests, a user
+// without a sound scheme) does not load it and its own libraries at start.
+constexpr const char* PulseLibraryName = "libpulse-simple.so.0";
+
+// The functions of the library a sound calls; null when the library or
+// one of them is missing.
+struct TPulseCalls {
+    std::unique_ptr<TDynamicLibrary> Library;
+    decltype(&pa_simple_new) New = nullptr;
+    decltype(&pa_simple_write) Write = nullptr;
+    decltype(&pa_simple_drain) Drain = nullptr;
+    decltype(&pa_simple_flush) Flush = nullptr;
+    decltype(&pa_simple_free) Free = nullptr;
+};
+
+TPulseCalls LoadPulse() {
+    TPulseCalls calls;
+    calls.Library = TDynamicLibrary::Load(PulseLibraryName);
+    AnsiString why = calls.Library ? AnsiString() : TDynamicLibrary::LoadError();
+    if (calls.Library) {
+        calls.New = calls.Library->Function<decltype(calls.New)>("pa_simple_new");
+        calls.Write = calls.Library->Function<decltype(calls.Write)>("pa_simple_write");
+        calls.Drain = calls.Library->Function<decltype(calls.Drain)>("pa_simple_drain");
+        calls.Flush = calls.Library->Function<decltype(calls.Flush)>("pa_simple_flush");
+        calls.Free = calls.Library->Function<decltype(calls.Free)>("pa_simple_free");
+        if (!calls.New || !calls.Write || !calls.Drain || !calls.Flush || !calls.Free) {
+            why = "it lacks the playback functions";
+            calls = TPulseCalls();
+        }
+    }
+    if (!calls.Library)
+        std::fprintf(stderr, "Sounds are off: the sound library %s could not be loaded (%s).\n", PulseLibraryName,
+                     why.c_str());
+    return calls;
+}
+
+// Loaded once, by the first sound (on its worker); the reason it is
+// missing is told once on the error output.
+const TPulseCalls* Pulse() {
+    static const TPulseCalls calls = LoadPulse();
+    return calls.Library ? &calls : nullptr;
+}
 
 // The sample format of the server for the wave; PA_SAMPLE_INVALID when it
 // has none.
@@ -44,13 +90,13 @@ pa_sample_spec SampleSpec(const TWaveLayout& wave) {
 // The connection of one sound, closed by its destructor.
 class TPulseStream {
 public:
-    explicit TPulseStream(const pa_sample_spec& spec) {
+    TPulseStream(const TPulseCalls& calls, const pa_sample_spec& spec) : calls_(calls) {
         int error = 0;
-        stream_ = pa_simple_new(nullptr, "Quorvane Word Processor", PA_STREAM_PLAYBACK, nullptr, "Event sound",
+        stream_ = calls_.New(nullptr, "Quorvane Word Processor", PA_STREAM_PLAYBACK, nullptr, "Event sound",
                                 &spec, nullptr, nullptr, &error);
     }
     ~TPulseStream() {
-        if (stream_) pa_simple_free(stream_);
+        if (stream_) calls_.Free(stream_);
     }
     TPulseStream(const TPulseStream&) = delete;
     TPulseStream& operator=(const TPulseStream&) = delete;
@@ -58,14 +104,19 @@ public:
     pa_simple* Get() const { return stream_; }
 
 private:
+    const TPulseCalls& calls_;
     pa_simple* stream_ = nullptr;
 };
 
 }  // namespace
 
+// The server's own test of a sample specification (pa_sample_spec_valid,
+// which lives in the larger client library): a known format, a rate and a
+// channel count within its bounds.
 bool IsPlayableWave(const TWaveLayout& layout) {
     const pa_sample_spec spec = SampleSpec(layout);
-    return layout.DataSize > 0 && pa_sample_spec_valid(&spec) != 0;
+    return layout.DataSize > 0 && spec.format != PA_SAMPLE_INVALID && spec.rate > 0 && spec.rate <= PA_RATE_MAX &&
+           spec.channels > 0 && spec.channels <= PA_CHANNELS_MAX;
 }
 
 std::unique_ptr<TSoundPlayback> TSoundPlayback::Start(TWaveBytes wave, const AnsiString& label) {
@@ -112,7 +163,13 @@ void TSoundPlayback::WaitUntilPlayed() {
 }
 
 void TSoundPlayback::Play() {
-    TPulseStream stream(SampleSpec(layout_));
+    const TPulseCalls* calls = Pulse();
+    if (calls == nullptr) {
+        serverMissing = true;
+        playing_ = false;
+        return;
+    }
+    TPulseStream stream(*calls, SampleSpec(layout_));
     if (!stream.Get()) {
         serverMissing = true;
         playing_ = false;
@@ -126,13 +183,13 @@ void TSoundPlayback::Play() {
     int error = 0;
     while (left > 0 && !stop_) {
         const std::size_t count = std::min(piece, left);
-        if (pa_simple_write(stream.Get(), data, count, &error) < 0) break;
+        if (calls->Write(stream.Get(), data, count, &error) < 0) break;
         data += count;
         left -= count;
     }
     if (stop_)
-        pa_simple_flush(stream.Get(), &error);
+        calls->Flush(stream.Get(), &error);
     else
-        pa_simple_drain(stream.Get(), &error);
+        calls->Drain(stream.Get(), &error);
     playing_ = false;
 }

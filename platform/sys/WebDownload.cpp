@@ -9,7 +9,53 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/sys/DynamicLibrary.h"
+
 namespace {
+
+// libcurl's library file, loaded at the first download: a run that never
+// downloads (the converter, most runs of the program) does not load it
+// and the dozens of libraries it brings at start.
+constexpr const char* CurlLibraryName = "libcurl.so.4";
+
+// The functions of libcurl the downloads call; null when the library or
+// one of them is missing.
+struct TCurlCalls {
+    std::unique_ptr<TDynamicLibrary> Library;
+    decltype(&curl_easy_init) EasyInit = nullptr;
+    decltype(&curl_easy_setopt) SetOpt = nullptr;
+    decltype(&curl_easy_perform) Perform = nullptr;
+    decltype(&curl_easy_getinfo) GetInfo = nullptr;
+    decltype(&curl_easy_cleanup) Cleanup = nullptr;
+};
+
+TCurlCalls LoadCurl() {
+    TCurlCalls calls;
+    calls.Library = TDynamicLibrary::Load(CurlLibraryName);
+    AnsiString why = calls.Library ? AnsiString() : TDynamicLibrary::LoadError();
+    if (calls.Library) {
+        calls.EasyInit = calls.Library->Function<decltype(calls.EasyInit)>("curl_easy_init");
+        calls.SetOpt = calls.Library->Function<decltype(calls.SetOpt)>("curl_easy_setopt");
+        calls.Perform = calls.Library->Function<decltype(calls.Perform)>("curl_easy_perform");
+        calls.GetInfo = calls.Library->Function<decltype(calls.GetInfo)>("curl_easy_getinfo");
+        calls.Cleanup = calls.Library->Function<decltype(calls.Cleanup)>("curl_easy_cleanup");
+        if (!calls.EasyInit || !calls.SetOpt || !calls.Perform || !calls.GetInfo || !calls.Cleanup) {
+            why = "it lacks the transfer functions";
+            calls = TCurlCalls();
+        }
+    }
+    if (!calls.Library)
+        std::fprintf(stderr, "Downloads are off: the download library %s could not be loaded (%s).\n", CurlLibraryName,
+                     why.c_str());
+    return calls;
+}
+
+// Loaded once, by the first download; the reason it is missing is told
+// once on the error output.
+const TCurlCalls* Curl() {
+    static const TCurlCalls calls = LoadCurl();
+    return calls.Library ? &calls : nullptr;
+}
 
 TWebFetcher& Fetcher() {
     static TWebFetcher fetcher;
@@ -56,23 +102,25 @@ bool DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, An
         if (!ok || bytes.size() > limits.MaxBytes) bytes.clear();
         return ok && !bytes.empty();
     }
-    CURL* curl = curl_easy_init();
+    const TCurlCalls* calls = Curl();
+    if (calls == nullptr) return false;
+    CURL* curl = calls->EasyInit();
     if (curl == nullptr) return false;
     TSink sink{&bytes, limits.MaxBytes};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.TimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.TimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    calls->SetOpt(curl, CURLOPT_URL, url.c_str());
+    calls->SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    calls->SetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    calls->SetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    calls->SetOpt(curl, CURLOPT_MAXREDIRS, 5L);
+    calls->SetOpt(curl, CURLOPT_TIMEOUT_MS, limits.TimeoutMs);
+    calls->SetOpt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.TimeoutMs);
+    calls->SetOpt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
+    calls->SetOpt(curl, CURLOPT_NOSIGNAL, 1L);
+    calls->SetOpt(curl, CURLOPT_FAILONERROR, 1L);
+    calls->SetOpt(curl, CURLOPT_WRITEFUNCTION, Write);
+    calls->SetOpt(curl, CURLOPT_WRITEDATA, &sink);
+    const CURLcode result = calls->Perform(curl);
+    calls->Cleanup(curl);
     if (result != CURLE_OK) bytes.clear();
     return result == CURLE_OK && !bytes.empty();
 }
@@ -80,6 +128,7 @@ bool DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, An
 namespace {
 
 struct TFileSink {
+    const TCurlCalls* Calls = nullptr;
     CURL* Curl = nullptr;
     Int64 Start = 0;  // the bytes the file held before this transfer
     std::FILE* File = nullptr;
@@ -107,7 +156,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
     sink->Progress.Done += static_cast<Int64>(n);
     curl_off_t length = -1;
     if (sink->Progress.Total < 0 &&
-        curl_easy_getinfo(sink->Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+        sink->Calls->GetInfo(sink->Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
         sink->Progress.Total = sink->Start + static_cast<Int64>(length);
     if (sink->Report != nullptr && *sink->Report) (*sink->Report)(sink->Progress);
     return StopRaised(*sink) ? 0 : n;
@@ -125,12 +174,18 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
         if (out != nullptr) std::fclose(out);
         return TFileDownloadResult::WriteError;
     }
-    CURL* curl = curl_easy_init();
+    const TCurlCalls* calls = Curl();
+    if (calls == nullptr) {
+        std::fclose(out);
+        return TFileDownloadResult::NoLibrary;
+    }
+    CURL* curl = calls->EasyInit();
     if (curl == nullptr) {
         std::fclose(out);
         return TFileDownloadResult::NoAnswer;
     }
     TFileSink sink;
+    sink.Calls = calls;
     sink.Curl = curl;
     sink.Start = resumeFrom;
     sink.File = out;
@@ -138,34 +193,34 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
     sink.Report = &progress;
     sink.Stop = stop;
     const long seconds = std::max(1L, (timeoutMs + 999) / 1000);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    if (direct) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    calls->SetOpt(curl, CURLOPT_URL, url.c_str());
+    calls->SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    calls->SetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    calls->SetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    calls->SetOpt(curl, CURLOPT_MAXREDIRS, 5L);
+    if (direct) calls->SetOpt(curl, CURLOPT_NOPROXY, "*");
+    calls->SetOpt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     // A stalled answer: less than one byte a second for the time-out.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    if (resumeFrom > 0) curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeFrom));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    calls->SetOpt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    calls->SetOpt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+    calls->SetOpt(curl, CURLOPT_NOSIGNAL, 1L);
+    calls->SetOpt(curl, CURLOPT_FAILONERROR, 1L);
+    if (resumeFrom > 0) calls->SetOpt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeFrom));
+    calls->SetOpt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+    calls->SetOpt(curl, CURLOPT_WRITEDATA, &sink);
     if (stop != nullptr) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        calls->SetOpt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
+        calls->SetOpt(curl, CURLOPT_XFERINFODATA, &sink);
+        calls->SetOpt(curl, CURLOPT_NOPROGRESS, 0L);
     }
-    CURLcode result = curl_easy_perform(curl);
+    CURLcode result = calls->Perform(curl);
     if (result == CURLE_RANGE_ERROR) {
         // The server does not give parts: the whole resource again.
         std::fclose(out);
-        curl_easy_cleanup(curl);
+        calls->Cleanup(curl);
         return DownloadWebFileTo(url, file, 0, timeoutMs, progress, stop);
     }
-    curl_easy_cleanup(curl);
+    calls->Cleanup(curl);
     const bool closed = std::fclose(out) == 0;
     if (StopRaised(sink)) return TFileDownloadResult::Stopped;
     if (sink.WriteFailed || !closed) return TFileDownloadResult::WriteError;

@@ -13,8 +13,13 @@ struct TWebDownloadLimits {
     long TimeoutMs = 20000;
 };
 
+// The download library (libcurl) is loaded at the first download; when it
+// is missing every download fails and the reason is written once to the
+// error output.
+
 // The bytes of the address; false (bytes empty) on any failure: another
-// scheme, no answer in time, an HTTP error, more than MaxBytes.
+// scheme, no answer in time, an HTTP error, more than MaxBytes, no
+// download library.
 bool DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, AnsiString& bytes);
 
 using TWebFetcher = std::function<bool(const AnsiString& url, const TWebDownloadLimits& limits, AnsiString& bytes)>;
@@ -30,6 +35,7 @@ enum class TFileDownloadResult : Byte {
     ServerError,  // an HTTP error status, another scheme, a refused range
     WriteError,   // the local file could not be written
     Stopped,      // the caller's stop flag was raised
+    NoLibrary,    // the download library is not installed
 };
 
 struct TFileDownloadProgress {

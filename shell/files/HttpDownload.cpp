@@ -19,6 +19,8 @@ const char* const ConnectFailedText =
 const char* const ConnectionClosedText =
     "The connection to %s has been closed.\rQuorvane is unable to proceed with the updating.\r\rPlease log into "
     "the Internet again, then click Retry in this dialog.\rQuorvane will resume downloading automatically.";
+const char* const NoLibraryText =
+    "Cannot download from %s: the download library (libcurl) is not installed.";
 const char* const CanceledUpdatingText =
     "You just canceled updating because of connection problems. You can always choose the \"Help | Check for "
     "Updates\" menu command at a later stage when you have restored your Internet connection.";
@@ -79,6 +81,11 @@ bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, By
             // Resumes after what the file holds now.
             have = std::max<Int64>(0, GetFileSize(part));
             continue;
+        }
+        if (result == TFileDownloadResult::NoLibrary) {
+            if ((options & dlQuiet) == 0)
+                ShowMessageDlg(Format(NoLibraryText, host), mtError, mbOK);
+            break;
         }
         if (result == TFileDownloadResult::WriteError && (options & dlQuiet) == 0 &&
             ShowMessageDlg(Format("Error writing file \"%s\".", target), mtError, mbAbort | mbRetry) == DownloadRetry) {

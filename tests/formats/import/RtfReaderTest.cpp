@@ -761,6 +761,49 @@ TEST(RtfReader, DamagedInputReadsWhatIsThere) {
     }
 }
 
+// The reader cuts a word lying whole in its buffer in one pass and one
+// that the buffer's end cuts across refills (the reader keeps 32 bytes
+// ahead, so only a longer word is cut: these parameters have leading
+// zeros): a word, its negative parameter and the space after it read the
+// same wherever the first chunk of the file ends in them.
+TEST(RtfReader, WordsCutByTheEndOfAChunkReadAsWhole) {
+    const std::string zeros(30, '0');
+    const std::string words = "\\fi-" + zeros + "360\\fs" + zeros + "36 x\\b y\\b0 z";
+    const auto read = [&](std::size_t padding, TDoc& doc) {
+        TRecordedPrompts prompts;
+        const std::string rtf = "{\\rtf1 " + std::string(padding, 'a') + words + std::string(2000, 'b') + "\\par}";
+        ASSERT_TRUE(LoadRtf(doc, rtf, prompts));
+        ASSERT_EQ(qrv::test::MainText(doc), std::string(padding, 'a') + "xyz" + std::string(2000, 'b') + "\n");
+    };
+    TSaveDoc d;
+    TDoc whole{false};
+    read(10, whole);
+    // The format in force before a position: x's after 11, y's, z's.
+    TCharFormat x{}, y{}, z{};
+    whole.GetCharFormat(whole.Par(0), 11, x);
+    whole.GetCharFormat(whole.Par(0), 12, y);
+    whole.GetCharFormat(whole.Par(0), 13, z);
+    ASSERT_EQ(x[csSize], 36);
+    ASSERT_NE(y[csBold], z[csBold]);
+    // The first chunk of a file holds 65,536 bytes; "{\\rtf1 " comes first.
+    const std::size_t wordsAt = 65536 - 7;
+    for (std::size_t padding = wordsAt - words.size() - 2; padding <= wordsAt + 2; ++padding) {
+        SCOPED_TRACE(padding);
+        TDoc doc{false};
+        read(padding, doc);
+        const Integer at = static_cast<Integer>(padding) + 1;
+        TCharFormat format{};
+        doc.GetCharFormat(doc.Par(0), at, format);
+        EXPECT_TRUE(format == x);
+        doc.GetCharFormat(doc.Par(0), at + 1, format);
+        EXPECT_TRUE(format == y);
+        doc.GetCharFormat(doc.Par(0), at + 2, format);
+        EXPECT_TRUE(format == z);
+        EXPECT_EQ(doc.Par(0)->Format[psFirstIndent], whole.Par(0)->Format[psFirstIndent]);
+    }
+    EXPECT_EQ(whole.Par(0)->Format[psFirstIndent], -360);
+}
+
 // Every paragraph of every story: text as it is, a note reference as
 // [..], a note's own mark as <..>, an automatic note number as #.
 std::string NoteMarks(const TDoc& doc) {

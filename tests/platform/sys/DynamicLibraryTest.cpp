@@ -14,8 +14,12 @@ TEST(DynamicLibrary, InstalledLibraryGivesItsFunctions) {
     EXPECT_EQ(zlib->Symbol("noSuchFunctionInZlib"), nullptr);
 }
 
-TEST(DynamicLibrary, MissingLibraryIsNoError) {
+TEST(DynamicLibrary, MissingLibraryIsNoErrorButTellsWhy) {
     EXPECT_EQ(TDynamicLibrary::Load("libqrv-not-installed.so.9"), nullptr);
+    EXPECT_NE(TDynamicLibrary::LoadError().find("libqrv-not-installed.so.9"), AnsiString::npos)
+        << TDynamicLibrary::LoadError();
     EXPECT_EQ(TDynamicLibrary::Load("/nonexistent/libz.so.1"), nullptr);
+    EXPECT_NE(TDynamicLibrary::LoadError().find("/nonexistent/libz.so.1"), AnsiString::npos);
     EXPECT_EQ(TDynamicLibrary::Load(""), nullptr);
+    EXPECT_FALSE(TDynamicLibrary::LoadError().empty());
 }

@@ -75,6 +75,12 @@ TEST(WaveFile, TellsTheFormatsTheSoundServerPlays) {
     EXPECT_FALSE(IsPlayableWave(Parse(RiffWave(FormatChunk(1, 1, 8000, 12) + data))));
     EXPECT_FALSE(IsPlayableWave(Parse(RiffWave(FormatChunk(1, 0, 8000, 8) + data))));
     EXPECT_FALSE(IsPlayableWave(Parse(RiffWave(FormatChunk(1, 1, 8000, 8)))));
+    // The server's bounds: a rate of 1 to 384,000 samples a second, 1 to 32 channels.
+    EXPECT_FALSE(IsPlayableWave(Parse(RiffWave(FormatChunk(1, 1, 0, 8) + data))));
+    EXPECT_FALSE(IsPlayableWave(Parse(RiffWave(FormatChunk(1, 1, 384001, 16) + data))));
+    EXPECT_TRUE(IsPlayableWave(Parse(RiffWave(FormatChunk(1, 1, 384000, 16) + data))));
+    EXPECT_FALSE(IsPlayableWave(Parse(RiffWave(FormatChunk(1, 33, 8000, 8) + data))));
+    EXPECT_TRUE(IsPlayableWave(Parse(RiffWave(FormatChunk(1, 32, 8000, 8) + data))));
 }
 
 TEST(SoundOutput, ASandboxedSoundIsLoggedAndPlaysForItsLength) {
