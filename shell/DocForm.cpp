@@ -469,6 +469,10 @@ void TDocForm::WMKillFocus() {
     HideCaretIfShown();
     DestroyCaret();
     if (!(State & dsDragSource)) State &= ~dsDroppedByFocusLoss;
+    if (Doc != nullptr && Doc->MovedAnchorPar != nullptr) {
+        Doc->MovedAnchorPar = nullptr;
+        Doc->InvalidateWindow();
+    }
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (Doc != nullptr && Doc->IsSpotlightActive()) Doc->InvalidateWindow();
 }

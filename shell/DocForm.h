@@ -423,6 +423,23 @@ public:
     // undoable operation when the object was moved or resized.
     void TrackObjectDrag(POINT client, UINT keys);
     void CommitObjectDrag(Cardinal state);
+    // Whether the mouse went far enough from the press for an object to
+    // move.
+    bool PastObjectDragThreshold(POINT client);
+    // --- Moving floating shapes and their anchor (dragging/DocFormShapeMove.cpp)
+    // The grabbed shape's corner follows the mouse, snapped to the edges of
+    // the page's boxes (either edge of the shape) or the ruler's grid (not
+    // with Alt), and the shapes take the nearest line starting above the
+    // corner as their anchor; the release moves every selected shape as
+    // far, to stay where it was let go whatever its reference frames.
+    void TrackShapeMove(POINT client);
+    void CommitShapeMove();
+    // A press on the anchor mark of the selected shapes arms the move of
+    // their anchor to the line nearest above the mouse; the shapes keep
+    // their place on the page.
+    bool BeginAnchorDrag();
+    void TrackAnchorDrag(POINT client);
+    void CommitAnchorDrag();
     TObjectDrag ObjectDrag;
     // --- The context menu (DocFormContextMenu.cpp) -------------------------------
     void WMRButtonDown(POINT client, UINT keys);

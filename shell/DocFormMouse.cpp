@@ -58,7 +58,7 @@ constexpr Cardinal DragStates = dsSelDrag | dsDragCopy | dsDragMove | dsMouseSel
                                 dsDropCaret | dsPanning | dsWheelScroll;
 
 // The drags of pictures, shapes and table borders.
-constexpr Cardinal ObjectDragStates = dsResizing | dsBorderDrag | dsShapeMove | dsShapeResize;
+constexpr Cardinal ObjectDragStates = dsResizing | dsBorderDrag | dsShapeMove | dsShapeResize | dsAnchorMove;
 
 // Document state flag: a whole table is being selected.
 constexpr Byte WholeTableSelecting = 151;
@@ -478,6 +478,8 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
         BeginObjectDrag(hit, client, keys);
         return;
     }
+    // The anchor mark of the selected shapes moves their anchor.
+    if (hit.OnAnchorMarker && plain && BeginAnchorDrag()) return;
     if (hit.FloatShape != nullptr && doc.SelectedShapes.IndexOf(hit.FloatShape) >= 0 &&
         (keys & (MK_SHIFT | MK_CONTROL)) == 0) {
         BeginShapeDrag(hit.FloatShape, 0, client);

@@ -141,6 +141,11 @@ void TDocForm::WMCancelMode() {
     if (HandleAllocated() && (State & dsAutoScroll)) KillTimer(Handle(), AutoScrollTimer);
     EndDragStatus();
     State &= ~dsCancelledByCancelMode;
+    // A shape's anchor mark shown where a drag would put it goes home.
+    if (Doc != nullptr && Doc->MovedAnchorPar != nullptr) {
+        Doc->MovedAnchorPar = nullptr;
+        Doc->InvalidateWindow();
+    }
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (mouseOperation) RecreateCaret();
 }

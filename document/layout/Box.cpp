@@ -289,10 +289,15 @@ void TBox::OffsetToPage(POINT& point) const {
     OffsetToAncestor(point, Page);
 }
 
-Integer TBox::LineTopOnPage(const TLine& line) const {
-    Integer y = Insets.top + line.Top;
-    for (const TBox* b = this; b && b->Kind != bkPage; b = b->Parent) y += b->Rect.top;
-    return y;
+Integer TBox::LineTopOnPage(const TLine& line) const { return Insets.top + line.Top + OriginOnPage().y; }
+
+POINT TBox::OriginOnPage() const {
+    POINT o{0, 0};
+    for (const TBox* b = this; b && b->Kind != bkPage; b = b->Parent) {
+        o.x += b->Rect.left;
+        o.y += b->Rect.top;
+    }
+    return o;
 }
 
 namespace {

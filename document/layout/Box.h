@@ -52,8 +52,11 @@ enum : Word {
     bfBottomAnchored = 0x4000, // an area growing upwards from the bottom (footers)
 };
 
-// Story areas of boxes: the story numbers, and none.
+// Story areas of boxes: the story numbers, and none; the area of the main
+// text, and of headers and footers.
 constexpr Byte NoArea = 255;
+constexpr Byte MainArea = 0;
+constexpr Byte HeaderFooterArea = 3;
 // A set of story areas (bit n for area n); the empty set accepts every area.
 using TAreaSet = Byte;
 constexpr TAreaSet AreaSetOf(Byte area) {
@@ -174,6 +177,8 @@ public:
     // The top of a line placed in this box, in twips from the page's top
     // (the same unit in every box, whatever the zoom).
     Integer LineTopOnPage(const TLine& line) const;
+    // The box's top-left corner in twips from the page's corner.
+    POINT OriginOnPage() const;
     // Children placed one under another from the top inset down, each
     // keeping its height; StackAreaBoxes moves only the main-text and
     // header/footer areas.

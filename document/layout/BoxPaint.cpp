@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr Byte HeaderFooterArea = 3;
 constexpr COLORREF Silver = 0xC0C0C0;
 constexpr COLORREF GridGrey = 0x808080;
 constexpr COLORREF HandleRed = 0x0000FF;
@@ -117,6 +116,7 @@ private:
     void PaintTableHandles();
     bool IsShownHeaderFooter() const;
     void PaintPageShapes(const std::vector<TShape*>& shapes, bool headerFooter, bool behind);
+    void PaintAnchorMark();
 
     TBox& box_;
     TDoc& doc_;
@@ -256,6 +256,34 @@ void TBoxPainter::PaintChildren() {
     for (TBox* child : box_.Children)
         if (child->Area != HeaderFooterArea) paint(child, false);
     PaintPageShapes(shapes, false, false);
+    PaintAnchorMark();
+}
+
+// The anchor beside the paragraph the selected floating shapes are
+// anchored to (where the document window's hit test finds it): a ring, a
+// shank with its stock and the arms.
+void TBoxPainter::PaintAnchorMark() {
+    auto& page = static_cast<TPage&>(box_);
+    if (!OnScreen() || fragment_ != nullptr || doc_.PrintPreview || !page.GetAnchorMarkRect()) return;
+    const RECT& mark = doc_.AnchorMarkRect;
+    const int left = static_cast<int>(x_ + mark.left - page.PixelRect.left);
+    const int top = static_cast<int>(y_ + mark.top - page.PixelRect.top);
+    const int w = static_cast<int>(mark.right - mark.left), h = static_cast<int>(mark.bottom - mark.top);
+    const int mid = left + w / 2;
+    HPEN pen = CreatePen(PS_SOLID, 1, qrv::PaletteColor(6));
+    HGDIOBJ old = SelectObject(dc_, pen);
+    HGDIOBJ oldBrush = SelectObject(dc_, GetStockObject(NULL_BRUSH));
+    Ellipse(dc_, mid - 2, top, mid + 3, top + 5);
+    MoveToEx(dc_, mid, top + 5, nullptr);
+    LineTo(dc_, mid, top + h - 1);
+    MoveToEx(dc_, mid - 3, top + 7, nullptr);
+    LineTo(dc_, mid + 4, top + 7);
+    const POINT arms[] = {{left + 1, top + h - 6}, {left + 3, top + h - 3}, {mid, top + h - 1},
+                          {left + w - 3, top + h - 3}, {left + w - 1, top + h - 6}};
+    Polyline(dc_, arms, 5);
+    SelectObject(dc_, oldBrush);
+    SelectObject(dc_, old);
+    DeleteObject(pen);
 }
 
 void TBoxPainter::LendHeadingCells() {

@@ -134,6 +134,35 @@ void TPage::ResolveShapeRects() {
     }
 }
 
+TShapeFrame TPage::ShapeFrameAt(const TBox& textBox, const TPar& par, Integer paragraphTop) const {
+    TShapeFrame frame;
+    frame.PageWidth = Width();
+    frame.PageHeight = Height();
+    frame.PageNumber = PageIndex + 1;
+    if (Section) {
+        const TPageParams& p = Section->PageParams;
+        Doc->GetPageMargins(p, PageIndex, frame.MarginLeft, frame.MarginRight);
+        frame.SectionMarginTop = p.TopMargin;
+        frame.SectionMarginBottom = p.BottomMargin;
+    }
+    frame.MarginTop = GetHeaderBottom();
+    frame.MarginBottom = GetFooterTop();
+    frame.TextWidth = textBox.GetTextWidth(&par);
+    frame.ParLeftIndent = par.Format[psLeftIndent];
+    frame.ParRightIndent = par.Format[psRightIndent];
+    const POINT origin = textBox.OriginOnPage();
+    frame.BoxOffsetX = origin.x;
+    frame.BoxOffsetY = origin.y;
+    frame.AnchorBoxOffsetY = textBox.Rect.top;
+    frame.BoxLeftIndent = textBox.Insets.left;
+    frame.BoxTopIndent = textBox.Insets.top;
+    frame.ParagraphTop = paragraphTop;
+    frame.InTable = par.Format[psTableLevel] != 0;
+    const bool footer = textBox.HasBottomAnchoredAncestor();
+    frame.Area = textBox.Area != HeaderFooterArea ? saBody : footer ? saFooter : saHeader;
+    return frame;
+}
+
 void TPage::ClearEditedHeaderFooter() {
     const TField* edited = Doc->EditedHeaderFooter;
     if (!edited) return;
@@ -162,10 +191,12 @@ bool TPage::GetAnchorMarkRect() {
     TDoc& doc = *Doc;
     if (doc.SelectedShapes.Empty()) return false;
     if (doc.EditedHeaderFooter && doc.EditedHeaderFooterPage != PageIndex) return false;
-    // Every selected shape on this page, all with one anchoring paragraph.
+    // Every selected shape on this page, all with one anchoring paragraph
+    // (or the one a drag of the window is moving them to).
     const TPar* par = doc.SelectedShapes.First()->AnchorPar;
     for (const TShape* shape : doc.SelectedShapes)
-        if (Shapes.IndexOf(shape) < 0 || shape->AnchorPar != par) return false;
+        if ((doc.MovedAnchorPar == nullptr && Shapes.IndexOf(shape) < 0) || shape->AnchorPar != par) return false;
+    if (doc.MovedAnchorPar != nullptr) par = doc.MovedAnchorPar;
     if (!par) return false;
     const Integer index = GetFirstLineIndexOfPar(par);
     if (!par->Lines || index < 0 || index >= par->Lines->Count()) return false;

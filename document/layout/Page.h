@@ -19,8 +19,10 @@
 
 class TCompoundFragment;
 class TField;
+class TPar;
 class TSection;
 class TShape;
+struct TShapeFrame;
 
 class TPage : public TBox {
 public:
@@ -68,6 +70,11 @@ public:
     // The larger of the section's bottom margin and the footer's distance
     // from the page bottom.
     Integer GetFooterTop() const;
+    // The layout around a floating shape anchored in par, whose line in
+    // textBox (a box of this page) starts paragraphTop twips below the
+    // box's top inset: what placing the shape, or turning a place on the
+    // page back into distances from its frames, needs.
+    TShapeFrame ShapeFrameAt(const TBox& textBox, const TPar& par, Integer paragraphTop) const;
     // Shapes placed relative to a box while the page was flowed get page
     // coordinates.
     void ResolveShapeRects();

@@ -27,10 +27,6 @@ namespace qrv {
 
 namespace {
 
-// The story area of the main text, and of headers and footers.
-constexpr Byte MainArea = 0;
-constexpr Byte HeaderFooterArea = 3;
-
 // The height of a draft-view page (88 inches).
 constexpr Integer DraftPageHeight = 126720;
 // Automatic paragraph spacing (the stored value -20) where it applies.
@@ -594,29 +590,7 @@ bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
         if (shape->AnchorOffset < line.FirstChar || shape->AnchorOffset >= LineEnd(line)) continue;
         if (page_->Shapes.IndexOf(shape) >= 0) continue;
         if (page_->ReflowShapes && page_->ReflowShapes->IndexOf(shape) >= 0) continue;
-        const TPageParams& p = page_->Section->PageParams;
-        TShapeFrame frame;
-        frame.PageWidth = page_->Width();
-        frame.PageHeight = page_->Height();
-        frame.PageNumber = page_->PageIndex + 1;
-        doc_.GetPageMargins(p, page_->PageIndex, frame.MarginLeft, frame.MarginRight);
-        frame.MarginTop = page_->GetHeaderBottom();
-        frame.MarginBottom = page_->GetFooterTop();
-        frame.SectionMarginTop = p.TopMargin;
-        frame.SectionMarginBottom = p.BottomMargin;
-        frame.TextWidth = textBox->GetTextWidth(&par);
-        frame.ParLeftIndent = par.Format[psLeftIndent];
-        frame.ParRightIndent = par.Format[psRightIndent];
-        for (const TBox* b = textBox; b && b->Kind != bkPage; b = b->Parent) {
-            frame.BoxOffsetX += b->Rect.left;
-            frame.BoxOffsetY += b->Rect.top;
-        }
-        frame.AnchorBoxOffsetY = textBox->Rect.top;
-        frame.BoxLeftIndent = textBox->Insets.left;
-        frame.BoxTopIndent = textBox->Insets.top;
-        frame.ParagraphTop = textBox->UsedHeight;
-        frame.InTable = inTable;
-        frame.Area = textBox->Area != HeaderFooterArea ? saBody : footer ? saFooter : saHeader;
+        const TShapeFrame frame = page_->ShapeFrameAt(*textBox, par, textBox->UsedHeight);
         RECT relative = shape->Props->PositionRect;
         if (relative.left == UndefinedAttr) {
             Integer scaleX = 100, scaleY = 100;

@@ -1729,6 +1729,9 @@ public:
     // Where the mark beside the selected shapes' anchoring paragraph shows
     // (window pixels).
     RECT AnchorMarkRect{};
+    // While the document window drags a floating shape or its anchor mark:
+    // the paragraph the mark shows beside (observed); nullptr otherwise.
+    const TPar* MovedAnchorPar = nullptr;
     // The table box under the mouse, kept by the document window
     // (observed): its pages paint its move and size handles.
     TBox* HoverTable = nullptr;

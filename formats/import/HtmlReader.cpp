@@ -8,11 +8,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "foundation/system/WebCache.h"
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
-#include "platform/sys/WebDownload.h"
 
 namespace {
 
@@ -552,7 +552,7 @@ AnsiString FetchPictureBytes(const AnsiString& url, const THtmlPictureOptions& o
         limits.MaxBytes = options.MaxPictureBytes;
         limits.TimeoutMs = options.TimeoutMs;
         AnsiString bytes;
-        if (DownloadWebFile(url, limits, bytes)) return bytes;
+        if (DownloadWebFileOrCached(url, limits, bytes)) return bytes;
     }
     return AnsiString();
 }

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "document/model/ContentStream.h"
-#include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/FieldInstructions.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
-#include "document/model/fields/Field.h"
-#include "document/model/fields/FieldInstructions.h"
 #include "formats/import/FieldImport.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/LoadRepairs.h"
@@ -23,12 +23,12 @@
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/ShellUtils.h"
+#include "foundation/system/WebCache.h"
 #include "foundation/text/WideStringList.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
-#include "platform/sys/WebDownload.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -119,7 +119,7 @@ private:
         }
         bool done = false;
         try {
-            done = DownloadWebFile(url, TWebDownloadLimits(), bytes);
+            done = DownloadWebFileOrCached(url, TWebDownloadLimits(), bytes);
         } catch (...) {
             if (shown) status.Restore();
             throw;

@@ -51,6 +51,7 @@ TImagePreviewForm::TImagePreviewForm(TBitmap& picture, bool fitted) : picture_(p
     const RECT client = ClientRect();
     Image.SetBounds(0, 0, client.right, client.bottom);
     SetCaption(Format("Preview (zoom: %d%%)", ZoomPercent()));
+    sized_ = RECT{Left(), Top(), Left() + Width(), Top() + Height()};
 }
 
 RECT TImagePreviewForm::ImageRect() const {
@@ -100,6 +101,40 @@ void TImagePreviewForm::FitToScreen() {
     if (static_cast<Integer>(100 / factor + 0.5) < 100) SetWindowState(TWindowState::wsMaximized);
 }
 
+void TImagePreviewForm::KeepProportions() {
+    if (!HandleAllocated()) return;
+    RECT bounds{};
+    GetWindowRect(Handle(), bounds);
+    const RECT was = sized_;
+    sized_ = bounds;
+    // Only a size given by hand: on the screen, not while maximised, not
+    // the one this sets.
+    if (adjusting_ || was.right <= was.left || WindowState() != TWindowState::wsNormal || !IsWindowVisible(Handle()))
+        return;
+    const RECT client = ClientRect();
+    const Integer width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    const Integer borderW = width - client.right, borderH = height - client.bottom;
+    const Integer wasW = was.right - was.left, wasH = was.bottom - was.top;
+    const bool wider = width != wasW, taller = height != wasH;
+    if (!wider && !taller) return;
+    // The scale from the side that was dragged (the larger one when both
+    // were), the client no narrower than its minimum.
+    const double pw = std::max(1, picture_.Width()), ph = std::max(1, picture_.Height());
+    const double byWidth = (client.right - FrameAllowance) / pw, byHeight = (client.bottom - FrameAllowance) / ph;
+    double scale = wider && taller ? std::max(byWidth, byHeight) : wider ? byWidth : byHeight;
+    scale = std::max(scale, (MinClientWidth - FrameAllowance) / pw);
+    const Integer w = static_cast<Integer>(pw * scale + 0.5) + FrameAllowance + borderW;
+    const Integer h = static_cast<Integer>(ph * scale + 0.5) + FrameAllowance + borderH;
+    if (w == width && h == height) return;
+    // The dragged edges follow; the opposite ones stay.
+    const Integer left = bounds.left != was.left && bounds.right == was.right ? bounds.right - w : bounds.left;
+    const Integer top = bounds.top != was.top && bounds.bottom == was.bottom ? bounds.bottom - h : bounds.top;
+    adjusting_ = true;
+    SetBounds(left, top, w, h);
+    adjusting_ = false;
+    GetWindowRect(Handle(), sized_);
+}
+
 bool TImagePreviewForm::Key(Integer key) {
     if (key == VK_ESCAPE) {
         ModalResult = 2;
@@ -129,6 +164,7 @@ bool TImagePreviewForm::Key(Integer key) {
 void TImagePreviewForm::WndProc(TMessage& message) {
     if (message.Msg == WM_SIZE) {
         TForm::WndProc(message);
+        if (fitted_) KeepProportions();
         const RECT client = ClientRect();
         Image.SetBounds(0, 0, client.right, client.bottom);
         SetCaption(Format("Preview (zoom: %d%%)", ZoomPercent()));

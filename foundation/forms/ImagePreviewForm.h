@@ -4,7 +4,8 @@
 // that opens the window maximised), its caption giving the zoom; or, full
 // size, a maximised window showing the picture at 100 % (centred when it is
 // smaller, scrolled by Page Up/Down, Home/End and the arrow keys when it is
-// larger). Esc or a click closes it.
+// larger). Esc or a click closes it. The fitted window sized by hand keeps
+// the picture's proportions.
 
 #include "platform/gui/Form.h"
 #include "platform/gui/PaintBox.h"
@@ -33,10 +34,17 @@ private:
     void FitToScreen();
     // Full size: a key that scrolls or closes; true when it was one.
     bool Key(Integer key);
+    // Fitted: a window sized by hand takes the picture's proportions, the
+    // scale from the side dragged, the opposite edges staying.
+    void KeepProportions();
 
     TBitmap& picture_;
     const bool fitted_;
     POINT scroll_{0, 0};
+    // The window's bounds at the last size, and whether the size is this
+    // form's own correction.
+    RECT sized_{0, 0, 0, 0};
+    bool adjusting_ = false;
 };
 
 // Shows the picture in a TImagePreviewForm, modally (full size for a

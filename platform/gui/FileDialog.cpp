@@ -131,6 +131,7 @@ public:
         picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         picture_->installEventFilter(this);
         bar_ = new QScrollBar(Qt::Vertical, this);
+        bar_->setFocusPolicy(Qt::ClickFocus);
         view->addWidget(picture_, 1);
         view->addWidget(bar_);
         layout->addLayout(view, 1);
@@ -138,6 +139,9 @@ public:
         QObject::connect(modes_, &QComboBox::activated, this, [this](int index) {
             preview_.ModeChanged(index);
             Rebuild();
+            // The readable and page layout previews are read with the keys
+            // of the scroll bar.
+            if ((index == 1 || index == 2) && bar_->isVisible()) bar_->setFocus(Qt::OtherFocusReason);
         });
         QObject::connect(button_, &QPushButton::clicked, this, [this] { preview_.ShowFullPreview(); });
         QObject::connect(bar_, &QScrollBar::valueChanged, this, [this] { Repaint(); });
@@ -158,6 +162,7 @@ protected:
         if (watched == picture_) {
             if (event->type() == QEvent::Resize) Rebuild();
             else if (event->type() == QEvent::MouseButtonDblClick) preview_.ShowFullPreview();
+            else if (event->type() == QEvent::MouseButtonPress && bar_->isVisible()) bar_->setFocus(Qt::MouseFocusReason);
         }
         return QWidget::eventFilter(watched, event);
     }

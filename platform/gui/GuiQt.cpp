@@ -155,6 +155,11 @@ private:
         syncing = true;
         MoveWindow(hwnd_, g.x(), g.y(), g.width(), g.height(), false);
         syncing = false;
+        // The window procedure may answer a size with one of its own (a
+        // window keeping its proportions): the native window takes it.
+        w = FindWindowObj(hwnd_);
+        if (w != nullptr && (w->rect.right - w->rect.left != g.width() || w->rect.bottom - w->rect.top != g.height()))
+            SyncNativeGeometry(*w);
     }
 
     HWND hwnd_;

@@ -27,6 +27,7 @@ struct TCurlCalls {
     decltype(&curl_easy_perform) Perform = nullptr;
     decltype(&curl_easy_getinfo) GetInfo = nullptr;
     decltype(&curl_easy_cleanup) Cleanup = nullptr;
+    decltype(&curl_easy_pause) Pause = nullptr;
 };
 
 TCurlCalls LoadCurl() {
@@ -39,7 +40,8 @@ TCurlCalls LoadCurl() {
         calls.Perform = calls.Library->Function<decltype(calls.Perform)>("curl_easy_perform");
         calls.GetInfo = calls.Library->Function<decltype(calls.GetInfo)>("curl_easy_getinfo");
         calls.Cleanup = calls.Library->Function<decltype(calls.Cleanup)>("curl_easy_cleanup");
-        if (!calls.EasyInit || !calls.SetOpt || !calls.Perform || !calls.GetInfo || !calls.Cleanup) {
+        calls.Pause = calls.Library->Function<decltype(calls.Pause)>("curl_easy_pause");
+        if (!calls.EasyInit || !calls.SetOpt || !calls.Perform || !calls.GetInfo || !calls.Cleanup || !calls.Pause) {
             why = "it lacks the transfer functions";
             calls = TCurlCalls();
         }
@@ -135,19 +137,37 @@ struct TFileSink {
     TFileDownloadProgress Progress;
     const std::function<void(const TFileDownloadProgress&)>* Report = nullptr;
     const std::atomic<bool>* Stop = nullptr;
+    // The caller's pause flag, and whether the transfer stands paused.
+    const std::atomic<bool>* Pause = nullptr;
+    bool Paused = false;
     bool WriteFailed = false;
 };
 
 bool StopRaised(const TFileSink& sink) { return sink.Stop != nullptr && sink.Stop->load(); }
 
-// Asked by the transfer about once a second, also while no byte comes: a
-// raised stop flag ends it.
+bool PauseRaised(const TFileSink& sink) { return sink.Pause != nullptr && sink.Pause->load(); }
+
+// Asked by the transfer about once a second, also while no byte comes or
+// it stands paused: a raised stop flag ends it, a lowered pause flag lets
+// it go on.
 int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return StopRaised(*static_cast<TFileSink*>(user)) ? 1 : 0;
+    auto* sink = static_cast<TFileSink*>(user);
+    if (StopRaised(*sink)) return 1;
+    if (sink->Paused && !PauseRaised(*sink)) {
+        sink->Paused = false;
+        sink->Calls->Pause(sink->Curl, CURLPAUSE_CONT);
+    }
+    return 0;
 }
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<TFileSink*>(user);
+    // While paused the bytes wait in the transfer (which then counts no
+    // stall) and come again once it goes on.
+    if (PauseRaised(*sink)) {
+        sink->Paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     const size_t n = size * count;
     if (std::fwrite(data, 1, n, sink->File) != n || std::fflush(sink->File) != 0) {
         sink->WriteFailed = true;
@@ -167,7 +187,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
 TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& file, Int64 resumeFrom,
                                       long timeoutMs,
                                       const std::function<void(const TFileDownloadProgress&)>& progress,
-                                      const std::atomic<bool>* stop, bool direct) {
+                                      const std::atomic<bool>* stop, bool direct, const std::atomic<bool>* pause) {
     if (!IsWebAddress(url) || resumeFrom < 0) return TFileDownloadResult::ServerError;
     std::FILE* out = std::fopen(file.c_str(), resumeFrom > 0 ? "r+b" : "wb");
     if (out == nullptr || std::fseek(out, static_cast<long>(resumeFrom), SEEK_SET) != 0) {
@@ -192,6 +212,7 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
     sink.Progress.Done = resumeFrom;
     sink.Report = &progress;
     sink.Stop = stop;
+    sink.Pause = pause;
     const long seconds = std::max(1L, (timeoutMs + 999) / 1000);
     calls->SetOpt(curl, CURLOPT_URL, url.c_str());
     calls->SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -208,7 +229,7 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
     if (resumeFrom > 0) calls->SetOpt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeFrom));
     calls->SetOpt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
     calls->SetOpt(curl, CURLOPT_WRITEDATA, &sink);
-    if (stop != nullptr) {
+    if (stop != nullptr || pause != nullptr) {
         calls->SetOpt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
         calls->SetOpt(curl, CURLOPT_XFERINFODATA, &sink);
         calls->SetOpt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -218,7 +239,7 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
         // The server does not give parts: the whole resource again.
         std::fclose(out);
         calls->Cleanup(curl);
-        return DownloadWebFileTo(url, file, 0, timeoutMs, progress, stop);
+        return DownloadWebFileTo(url, file, 0, timeoutMs, progress, stop, direct, pause);
     }
     calls->Cleanup(curl);
     const bool closed = std::fclose(out) == 0;

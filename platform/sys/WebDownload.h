@@ -53,11 +53,14 @@ struct TFileDownloadProgress {
 // transfer ends as Stopped. The file is left as it is on failure; the
 // caller decides whether to resume or to delete it.
 // The connection goes through the system's proxy settings (the proxy
-// variables of the environment), or with direct past any proxy.
+// variables of the environment), or with direct past any proxy. While a
+// pause flag, when given, is raised, no byte is written (the transfer
+// holds them, and a pause counts as no stall).
 TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& file, Int64 resumeFrom,
                                       long timeoutMs,
                                       const std::function<void(const TFileDownloadProgress&)>& progress,
-                                      const std::atomic<bool>* stop = nullptr, bool direct = false);
+                                      const std::atomic<bool>* stop = nullptr, bool direct = false,
+                                      const std::atomic<bool>* pause = nullptr);
 
 // Whether the system's proxy settings name a proxy for the address's
 // scheme (then a direct connection is another way to try).

@@ -1,6 +1,7 @@
 // The document window's object drags: a press on a handle of the selected
 // inline picture resizes it, a press on a handle of a selected floating
-// shape resizes that, a press on a selected floating shape moves it, and a
+// shape resizes that, a press on a selected floating shape moves it (the
+// move itself is DocFormShapeMove.cpp), and a
 // press on a cell border moves the column edge (Shift: with the cells to
 // its right, Ctrl: rescaling both sides) or the row's bottom. While the
 // button is held a frame or a dotted line shows where the object goes;
@@ -9,12 +10,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "document/layout/Box.h"
 #include "document/layout/CellBox.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/TableBox.h"
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/editing/EditingUtilities.h"
 #include "document/model/undo/OperationTypes.h"
@@ -61,15 +64,24 @@ const TPage* PageOfShape(const TDoc& doc, const TShape* shape) {
     return nullptr;
 }
 
-Integer ObjectDragThreshold() { return 2 * ScreenPixelsPerInch() / 96; }
 
-// Whether the mouse went far enough from the press for an object to move.
-bool PastObjectDragThreshold(TDocForm& form, POINT client) {
-    POINT screen = client;
-    if (form.HandleAllocated()) ::ClientToScreen(form.Handle(), screen);
-    const Integer threshold = ObjectDragThreshold();
-    return std::abs(screen.x - form.MouseDownScreenPos.x) >= threshold ||
-           std::abs(screen.y - form.MouseDownScreenPos.y) >= threshold;
+// The cells of the row whose end marks the selection holds, as the span
+// of their edges; false when it holds none.
+bool SelectedCellsOfRow(const TDoc& doc, const TTableRow& row, TEdgeSpan& span) {
+    Integer first = -1, last = -1;
+    for (Integer par = row.RowRange.Start.Par; par <= row.RowRange.End.Par;) {
+        TDocRange cell{};
+        if (doc.IsRowEndPar(par) || !doc.GetCellRange(par, cell)) break;
+        if (IsPosInFragmentInclusive(cell.End, *doc.Selection)) {
+            const Integer index = doc.GetCellIndex(par);
+            if (first < 0) first = index;
+            last = index;
+        }
+        par = std::max(par + 1, cell.End.Offset == 0 ? cell.End.Par : cell.End.Par + 1);
+    }
+    if (first < 0) return false;
+    span = TEdgeSpan{first, last + 1};
+    return true;
 }
 
 void ShowPictureSizeStatus(const AnsiString& text) {
@@ -87,6 +99,14 @@ AnsiString PictureSizeText(const TDoc& doc, const RECT& frame, const TShapeProps
 }
 
 }  // namespace
+
+bool TDocForm::PastObjectDragThreshold(POINT client) {
+    POINT screen = client;
+    if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
+    const Integer threshold = 2 * ScreenPixelsPerInch() / 96;
+    return std::abs(screen.x - MouseDownScreenPos.x) >= threshold ||
+           std::abs(screen.y - MouseDownScreenPos.y) >= threshold;
+}
 
 RECT TDocForm::DocToClientRect(const RECT& r) const {
     const POINT zero = ClientToDoc(POINT{0, 0});
@@ -190,52 +210,55 @@ bool TDocForm::BeginShapeDrag(TShape* shape, Byte handle, POINT client) {
 
 void TDocForm::TrackShapeDrag(POINT client) {
     TObjectDrag& d = ObjectDrag;
+    if (d.ShapeHandle == 0) {
+        TrackShapeMove(client);
+        return;
+    }
     if (!d.Started) {
-        if (!PastObjectDragThreshold(*this, client)) return;
+        if (!PastObjectDragThreshold(client)) return;
         d.Started = true;
     }
     const TDoc& doc = *Doc;
     const POINT at = ClientToDoc(client);
     const POINT p{at.x + d.Grip.x, at.y + d.Grip.y};
     const RECT& s = d.ShapeStart;
-    if (d.ShapeHandle == 0) {
-        d.ShapeRect = RECT{p.x, p.y, p.x + (s.right - s.left), p.y + (s.bottom - s.top)};
-    } else {
-        // The model's resize keeps the proportion at corners when the shape
-        // asks for it and no side below its minimum.
-        const Integer minimum = doc.TwipsToPixelsX(72);
-        Integer width = s.right - s.left, height = s.bottom - s.top;
-        if (HandleMovesLeft(d.ShapeHandle)) width = s.right - p.x;
-        if (HandleMovesRight(d.ShapeHandle)) width = p.x - s.left;
-        if (HandleMovesTop(d.ShapeHandle)) height = s.bottom - p.y;
-        if (HandleMovesBottom(d.ShapeHandle)) height = p.y - s.top;
-        // A side the handle moves snaps to the ruler's grid (not with Alt).
-        const auto snapped = [](Integer twips, Integer old, bool moves) {
-            return moves ? SnapRulerPosition(twips, old, nullptr, true) : twips;
-        };
-        const bool sideways = HandleMovesLeft(d.ShapeHandle) || HandleMovesRight(d.ShapeHandle);
-        const bool upright = HandleMovesTop(d.ShapeHandle) || HandleMovesBottom(d.ShapeHandle);
-        RECT twips{};
-        d.Shape->GetResizedRect(
-            d.ShapeHandle,
-            snapped(DragTwipsX(doc, std::max(width, minimum)), DragTwipsX(doc, s.right - s.left), sideways),
-            snapped(DragTwipsY(doc, std::max(height, minimum)), DragTwipsY(doc, s.bottom - s.top), upright), twips);
-        d.ShapeSize = SIZE{twips.right - twips.left, twips.bottom - twips.top};
-        const Integer w = doc.TwipsToPixelsX(twips.right - twips.left);
-        const Integer h = doc.TwipsToPixelsY(twips.bottom - twips.top);
-        d.ShapeRect = s;
-        if (HandleMovesLeft(d.ShapeHandle)) d.ShapeRect.left = s.right - w;
-        else if (HandleMovesRight(d.ShapeHandle)) d.ShapeRect.right = s.left + w;
-        if (HandleMovesTop(d.ShapeHandle)) d.ShapeRect.top = s.bottom - h;
-        else if (HandleMovesBottom(d.ShapeHandle)) d.ShapeRect.bottom = s.top + h;
-    }
+    // The model's resize keeps the proportion at corners when the shape
+    // asks for it and no side below its minimum.
+    const Integer minimum = doc.TwipsToPixelsX(72);
+    Integer width = s.right - s.left, height = s.bottom - s.top;
+    if (HandleMovesLeft(d.ShapeHandle)) width = s.right - p.x;
+    if (HandleMovesRight(d.ShapeHandle)) width = p.x - s.left;
+    if (HandleMovesTop(d.ShapeHandle)) height = s.bottom - p.y;
+    if (HandleMovesBottom(d.ShapeHandle)) height = p.y - s.top;
+    // A side the handle moves snaps to the ruler's grid (not with Alt).
+    const auto snapped = [](Integer twips, Integer old, bool moves) {
+        return moves ? SnapRulerPosition(twips, old, nullptr, true) : twips;
+    };
+    const bool sideways = HandleMovesLeft(d.ShapeHandle) || HandleMovesRight(d.ShapeHandle);
+    const bool upright = HandleMovesTop(d.ShapeHandle) || HandleMovesBottom(d.ShapeHandle);
+    RECT twips{};
+    d.Shape->GetResizedRect(
+        d.ShapeHandle,
+        snapped(DragTwipsX(doc, std::max(width, minimum)), DragTwipsX(doc, s.right - s.left), sideways),
+        snapped(DragTwipsY(doc, std::max(height, minimum)), DragTwipsY(doc, s.bottom - s.top), upright), twips);
+    d.ShapeSize = SIZE{twips.right - twips.left, twips.bottom - twips.top};
+    const Integer w = doc.TwipsToPixelsX(twips.right - twips.left);
+    const Integer h = doc.TwipsToPixelsY(twips.bottom - twips.top);
+    d.ShapeRect = s;
+    if (HandleMovesLeft(d.ShapeHandle)) d.ShapeRect.left = s.right - w;
+    else if (HandleMovesRight(d.ShapeHandle)) d.ShapeRect.right = s.left + w;
+    if (HandleMovesTop(d.ShapeHandle)) d.ShapeRect.top = s.bottom - h;
+    else if (HandleMovesBottom(d.ShapeHandle)) d.ShapeRect.bottom = s.top + h;
     if (HandleAllocated()) Feedback.Show(Handle(), TDragFeedback::TKind::Frame, DocToClientRect(d.ShapeRect));
-    if (d.ShapeHandle == 0) ApplyCursor(dcMovePicture);
 }
 
 void TDocForm::CommitShapeDrag() {
     TDoc& doc = *Doc;
     TObjectDrag& d = ObjectDrag;
+    if (d.ShapeHandle == 0) {
+        CommitShapeMove();
+        return;
+    }
     if (!d.Started) return;
     const RECT& s = d.ShapeStart;
     const RECT& r = d.ShapeRect;
@@ -248,26 +271,18 @@ void TDocForm::CommitShapeDrag() {
         const TShapeProps& props = *shape->Props;
         // Only a shape placed by distances from its frames can take them.
         RECT pending = props.PositionRect;
-        if (pending.left == UndefinedAttr) continue;
-        if (d.ShapeHandle == 0) {
-            // A move keeps the reference frames: aligned positions stay.
-            if (props.GetProp(spPosH) > 0 || props.GetProp(spPosV) > 0) continue;
-            OffsetRect(pending, dl, dt);
-        } else if (shape == d.Shape) {
-            // The size as tracked, in twips (snapped), from the edges that stay.
-            if (HandleMovesLeft(d.ShapeHandle)) pending.left = pending.right - d.ShapeSize.cx;
-            else if (HandleMovesRight(d.ShapeHandle)) pending.right = pending.left + d.ShapeSize.cx;
-            if (HandleMovesTop(d.ShapeHandle)) pending.top = pending.bottom - d.ShapeSize.cy;
-            else if (HandleMovesBottom(d.ShapeHandle)) pending.bottom = pending.top + d.ShapeSize.cy;
-            if (pending == props.PositionRect) continue;
-        } else {
-            continue;
-        }
+        if (pending.left == UndefinedAttr || shape != d.Shape) continue;
+        // The size as tracked, in twips (snapped), from the edges that stay.
+        if (HandleMovesLeft(d.ShapeHandle)) pending.left = pending.right - d.ShapeSize.cx;
+        else if (HandleMovesRight(d.ShapeHandle)) pending.right = pending.left + d.ShapeSize.cx;
+        if (HandleMovesTop(d.ShapeHandle)) pending.top = pending.bottom - d.ShapeSize.cy;
+        else if (HandleMovesBottom(d.ShapeHandle)) pending.bottom = pending.top + d.ShapeSize.cy;
+        if (pending == props.PositionRect) continue;
         shape->PendingRect = pending;
         shapes.Add(shape);
     }
     if (shapes.Count() == 0) return;
-    Byte mode = d.ShapeHandle == 0 ? fsmMove : fsmResize;
+    Byte mode = fsmResize;
     TFormatShapesData data;
     doc.PerformOperation(otFormatShapes, {&shapes, &mode, &data});
 }
@@ -305,10 +320,20 @@ bool TDocForm::BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys) 
         std::vector<TTableRow*> rows;
         TDocRange range{};
         doc.GetTableRowList(d.TablePar, range, rows);
+        // With a block of the table's cells selected, the rows meeting it;
+        // the selected cells of each (the same in every row, or none).
+        const bool block = doc.HasSelection() && doc.IsCellSelection(*doc.Selection) && doc.IsSelectionInOneTable() &&
+                           IsPosInRange(doc.Selection->GetItem(0)->Start, range);
         std::vector<const TRowRecord*> records;
+        std::optional<TEdgeSpan> span;
+        bool sameCells = true;
         for (TTableRow* row : rows) {
             Integer l = -1, r = -1;
             if (!FindColumnEdge(row->Record, d.EdgeX, l, r)) continue;
+            TEdgeSpan selected;
+            if (block && !SelectedCellsOfRow(doc, *row, selected)) continue;
+            if (block && span && (span->From != selected.From || span->To != selected.To)) sameCells = false;
+            if (block) span = selected;
             d.Rows.push_back(row);
             records.push_back(&row->Record);
         }
@@ -316,9 +341,11 @@ bool TDocForm::BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys) 
         const TEdgeMode wanted = (keys & MK_CONTROL) != 0 ? TEdgeMode::Proportional
                                  : (keys & MK_SHIFT) != 0 ? TEdgeMode::Shift
                                                           : TEdgeMode::Plain;
-        d.Mode = EffectiveEdgeMode(records, wanted);
+        // A Ctrl drag within a selected block scales only its cells.
+        if (span && sameCells) d.Span = *span;
+        d.Mode = EffectiveEdgeMode(records, wanted, d.Span);
         d.Limits = ColumnEdgeLimits(records, d.EdgeX, d.Mode, d.EdgeX - DragTwipsX(doc, edgePixel - page.left),
-                                    d.EdgeX + DragTwipsX(doc, page.right - edgePixel));
+                                    d.EdgeX + DragTwipsX(doc, page.right - edgePixel), d.Span);
         d.Snapped = d.EdgeX;
         d.Press = POINT{edgePixel, press.y};
         d.Grip = POINT{edgePixel - press.x, 0};
@@ -366,7 +393,7 @@ void TDocForm::CommitBorderDrag() {
         TRowRecord record = row->Record;
         if (d.EdgeKind == bkBottomBorder)
             record.Height = DraggedRowHeight(record.Height, d.LaidOutHeight, d.Snapped, d.AllCellsMerged);
-        else if (!MoveColumnEdge(record, d.EdgeX, d.Snapped - d.EdgeX, d.Mode))
+        else if (!MoveColumnEdge(record, d.EdgeX, d.Snapped - d.EdgeX, d.Mode, d.Span))
             continue;
         request.Rows.push_back(row);
         request.Records.push_back(record);
@@ -437,7 +464,7 @@ void TDocForm::TrackTableHandleDrag(POINT client) {
     // A click on the move handle selects the table: it moves only past
     // the drag threshold.
     if (!d.Started) {
-        if (!PastObjectDragThreshold(*this, client)) return;
+        if (!PastObjectDragThreshold(client)) return;
         d.Started = true;
     }
     TDoc& doc = *Doc;
@@ -492,6 +519,7 @@ void TDocForm::TrackObjectDrag(POINT client, UINT keys) {
     else if ((State & dsBorderDrag) != 0 && ObjectDrag.TableHandle != TTableHandle::None) TrackTableHandleDrag(client);
     else if ((State & dsBorderDrag) != 0) TrackBorderDrag(client);
     else if ((State & (dsShapeMove | dsShapeResize)) != 0) TrackShapeDrag(client);
+    else if ((State & dsAnchorMove) != 0) TrackAnchorDrag(client);
 }
 
 void TDocForm::CommitObjectDrag(Cardinal state) {
@@ -501,5 +529,6 @@ void TDocForm::CommitObjectDrag(Cardinal state) {
     else if ((state & dsBorderDrag) != 0 && ObjectDrag.TableHandle != TTableHandle::None) CommitTableHandleDrag();
     else if ((state & dsBorderDrag) != 0) CommitBorderDrag();
     else if ((state & (dsShapeMove | dsShapeResize)) != 0) CommitShapeDrag();
+    else if ((state & dsAnchorMove) != 0) CommitAnchorDrag();
     ObjectDrag = TObjectDrag{};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // TObjectDrag: what the document window keeps while the mouse resizes a
-// picture or a floating shape by a handle, moves a floating shape, or
-// drags a table's cell border (DocFormObjectDrag.cpp). Points and
+// picture or a floating shape by a handle, moves a floating shape or its
+// anchor mark, or drags a table's cell border (DocFormObjectDrag.cpp). Points and
 // rectangles are document pixels (the layout's pixel space at the zoom)
 // unless a field says twips. The objects are observed; the drag ends
 // before the document changes under them.
@@ -14,6 +14,8 @@
 #include "shell/dragging/ObjectDragMath.h"
 
 class TBox;
+class TLine;
+class TPage;
 class TShape;
 class TTableRow;
 
@@ -45,6 +47,9 @@ struct TObjectDrag {
     Integer TablePar = 0;
     Integer EdgeX = 0;
     TEdgeMode Mode = TEdgeMode::Plain;
+    // The cells a proportional drag scales (a selected block's, or the
+    // whole row's).
+    TEdgeSpan Span;
     TEdgeLimits Limits;
     Integer RowTop = 0;
     Integer LaidOutHeight = 0;
@@ -75,4 +80,16 @@ struct TObjectDrag {
     // A resize's size as tracked, in twips.
     SIZE ShapeSize{};
     bool Started = false;
+    // A move, or a drag of the selected shapes' anchor mark: the page
+    // under the mouse, the grabbed shape's new top-left corner on it
+    // (twips from the page's corner, snapped), and the anchor the shapes
+    // get: the line chosen (observed), its paragraph (-1 until one is
+    // chosen) and offset, and in the draft views their alignment (1 left,
+    // 2 centred, 3 right).
+    const TPage* ShapePage = nullptr;
+    POINT Corner{};
+    const TLine* AnchorLine = nullptr;
+    Integer AnchorPar = -1;
+    Integer AnchorOffset = 0;
+    Byte Align = 1;
 };

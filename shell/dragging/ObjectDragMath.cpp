@@ -37,6 +37,18 @@ Integer SideShrink(Integer total, Integer narrowest) {
     return total - static_cast<Integer>(static_cast<Int64>(total) * MinDraggedCellWidth / narrowest);
 }
 
+// The span's edge indexes in the row, the whole row when the edge k lies
+// outside the span.
+void SpanIn(const TRowRecord& row, const TEdgeSpan& span, Integer k, Integer& from, Integer& to) {
+    const Integer cells = row.UsedCells();
+    from = std::clamp<Integer>(span.From, 0, cells);
+    to = span.To < 0 ? cells : std::clamp<Integer>(span.To, from, cells);
+    if (k < from || k > to) {
+        from = 0;
+        to = cells;
+    }
+}
+
 Integer ScaledFrom(Integer fixed, Integer value, Integer oldSpan, Integer newSpan) {
     if (oldSpan == 0) return value;
     return fixed + static_cast<Integer>(std::lround(static_cast<double>(value - fixed) * newSpan / oldSpan));
@@ -109,20 +121,26 @@ bool FindColumnEdge(const TRowRecord& row, Integer x, Integer& left, Integer& ri
     return false;
 }
 
-TEdgeMode EffectiveEdgeMode(const std::vector<const TRowRecord*>& rows, TEdgeMode wanted) {
+TEdgeMode EffectiveEdgeMode(const std::vector<const TRowRecord*>& rows, TEdgeMode wanted, const TEdgeSpan& span) {
     if (wanted != TEdgeMode::Proportional || rows.empty()) return wanted;
-    const TRowRecord& first = *rows.front();
-    const Integer left = first.Left;
-    const Integer right = EdgeAt(first, first.UsedCells());
-    for (const TRowRecord* row : rows)
-        if (std::abs(row->Left - left) > TableEdgeTolerance ||
-            std::abs(EdgeAt(*row, row->UsedCells()) - right) > TableEdgeTolerance)
-            return TEdgeMode::Plain;
+    const auto outer = [&](const TRowRecord& row, Integer& left, Integer& right) {
+        Integer from = 0, to = 0;
+        SpanIn(row, span, span.From, from, to);
+        left = EdgeAt(row, from);
+        right = EdgeAt(row, to);
+    };
+    Integer left = 0, right = 0;
+    outer(*rows.front(), left, right);
+    for (const TRowRecord* row : rows) {
+        Integer l = 0, r = 0;
+        outer(*row, l, r);
+        if (std::abs(l - left) > TableEdgeTolerance || std::abs(r - right) > TableEdgeTolerance) return TEdgeMode::Plain;
+    }
     return wanted;
 }
 
 TEdgeLimits ColumnEdgeLimits(const std::vector<const TRowRecord*>& rows, Integer x, TEdgeMode mode, Integer farLeft,
-                             Integer farRight) {
+                             Integer farRight, const TEdgeSpan& span) {
     TEdgeLimits limits{farLeft, farRight};
     for (const TRowRecord* row : rows) {
         const Integer k = EdgeIndex(*row, x);
@@ -130,10 +148,16 @@ TEdgeLimits ColumnEdgeLimits(const std::vector<const TRowRecord*>& rows, Integer
         const Integer cells = row->UsedCells();
         const Integer edge = EdgeAt(*row, k);
         if (mode == TEdgeMode::Proportional) {
-            if (k > 0) limits.Low = std::max(limits.Low, edge - SideShrink(edge - row->Left, NarrowestCell(*row, 0, k)));
-            if (k < cells) {
-                const Integer end = EdgeAt(*row, cells);
-                limits.High = std::min(limits.High, edge + SideShrink(end - edge, NarrowestCell(*row, k, cells)));
+            Integer from = 0, to = 0;
+            SpanIn(*row, span, k, from, to);
+            const Integer start = EdgeAt(*row, from);
+            if (k > from) limits.Low = std::max(limits.Low, edge - SideShrink(edge - start, NarrowestCell(*row, from, k)));
+            else if (k > 0) limits.Low = std::max(limits.Low, EdgeAt(*row, k - 1) + MinDraggedCellWidth);
+            if (k < to) {
+                const Integer end = EdgeAt(*row, to);
+                limits.High = std::min(limits.High, edge + SideShrink(end - edge, NarrowestCell(*row, k, to)));
+            } else if (k < cells) {
+                limits.High = std::min(limits.High, EdgeAt(*row, k + 1) - MinDraggedCellWidth);
             }
             continue;
         }
@@ -147,7 +171,7 @@ TEdgeLimits ColumnEdgeLimits(const std::vector<const TRowRecord*>& rows, Integer
     return limits;
 }
 
-bool MoveColumnEdge(TRowRecord& row, Integer x, Integer delta, TEdgeMode mode) {
+bool MoveColumnEdge(TRowRecord& row, Integer x, Integer delta, TEdgeMode mode, const TEdgeSpan& span) {
     const Integer k = EdgeIndex(row, x);
     if (k < 0) return false;
     const Integer cells = row.UsedCells();
@@ -158,10 +182,13 @@ bool MoveColumnEdge(TRowRecord& row, Integer x, Integer delta, TEdgeMode mode) {
             for (Integer i = k; i <= cells; ++i) SetEdge(row, i, EdgeAt(row, i) + delta);
             break;
         case TEdgeMode::Proportional: {
-            const Integer left = row.Left;
-            const Integer right = EdgeAt(row, cells);
-            for (Integer i = 1; i < k; ++i) SetEdge(row, i, ScaledFrom(left, EdgeAt(row, i), edge - left, edge + delta - left));
-            for (Integer i = k + 1; i < cells; ++i)
+            Integer from = 0, to = 0;
+            SpanIn(row, span, k, from, to);
+            const Integer left = EdgeAt(row, from);
+            const Integer right = EdgeAt(row, to);
+            for (Integer i = from + 1; i < k; ++i)
+                SetEdge(row, i, ScaledFrom(left, EdgeAt(row, i), edge - left, edge + delta - left));
+            for (Integer i = k + 1; i < to; ++i)
                 SetEdge(row, i, ScaledFrom(right, EdgeAt(row, i), edge - right, edge + delta - right));
             SetEdge(row, k, edge + delta);
             break;

@@ -64,6 +64,15 @@ enum class TEdgeMode : Byte {
     Proportional,  // the sides scale: the row's outer edges stay
 };
 
+// The edges (indexes as for FindColumnEdge) between which a proportional
+// drag scales the cells: the row's outer edges, or those of a block of
+// selected cells (To -1: the row's right edge). A border outside the span
+// scales the whole row.
+struct TEdgeSpan {
+    Integer From = 0;
+    Integer To = -1;
+};
+
 // The range the edge at x may move to (twips) in the rows holding it:
 // plain, from the largest left neighbour edge + 180 to the smallest right
 // neighbour edge - 180 (farRight when the edge is a row's right edge);
@@ -74,16 +83,20 @@ struct TEdgeLimits {
     Integer Low = 0;
     Integer High = 0;
 };
+// Proportional drags within a span: the cells of the span on the
+// shrinking side keep 180 each; a side outside the span moves as a plain
+// drag does.
 TEdgeLimits ColumnEdgeLimits(const std::vector<const TRowRecord*>& rows, Integer x, TEdgeMode mode, Integer farLeft,
-                             Integer farRight);
+                             Integer farRight, const TEdgeSpan& span = {});
 
-// Proportional drags need every row to share one left and one right edge;
-// otherwise the plain mode stands in.
-TEdgeMode EffectiveEdgeMode(const std::vector<const TRowRecord*>& rows, TEdgeMode wanted);
+// Proportional drags need every row to share the span's left and right
+// edges; otherwise the plain mode stands in.
+TEdgeMode EffectiveEdgeMode(const std::vector<const TRowRecord*>& rows, TEdgeMode wanted, const TEdgeSpan& span = {});
 
 // Moves the edge at x of the row by delta twips (already within the
-// limits) in the mode; false when the row has no edge at x.
-bool MoveColumnEdge(TRowRecord& row, Integer x, Integer delta, TEdgeMode mode);
+// limits) in the mode, a proportional drag scaling the cells of the span
+// on either side; false when the row has no edge at x.
+bool MoveColumnEdge(TRowRecord& row, Integer x, Integer delta, TEdgeMode mode, const TEdgeSpan& span = {});
 
 // The height a row's record takes when its bottom border is dragged to
 // the height given (twips): exact heights stay exact, minimum heights stay

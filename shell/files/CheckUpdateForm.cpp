@@ -236,8 +236,8 @@ void TCheckUpdateForm::UpdtBtnClick() {
             return retry_.load() && !stop_.load();
         };
         const bool done =
-            DownloadFileWithRetries(url, file, dlQuiet, UpdateTimeoutMs, progress, &stop_, ask) &&
-            DownloadFileWithRetries(url + ".sig", file + ".sig", dlQuiet, UpdateTimeoutMs, {}, &stop_, ask);
+            DownloadFileWithRetries(url, file, dlQuiet, UpdateTimeoutMs, progress, &stop_, ask, &paused_) &&
+            DownloadFileWithRetries(url + ".sig", file + ".sig", dlQuiet, UpdateTimeoutMs, {}, &stop_, ask, &paused_);
         download_ = done ? TDownload::Done : TDownload::Failed;
     });
 }
@@ -299,8 +299,11 @@ void TCheckUpdateForm::StopDownload() {
 bool TCheckUpdateForm::CloseQuery() {
     if (download_.load() == TDownload::Running && !closingAllowed_) {
         asking_ = true;
+        paused_ = true;
         const bool abort = ShowMessageDlg("Do you really want to abort updating Quorvane?", mtConfirmation,
                                           mbYes | mbNo) == IDYES;
+        if (abort) stop_ = true;
+        paused_ = false;
         asking_ = false;
         if (!abort) {
             ModalResult = 0;

@@ -78,6 +78,8 @@ private:
     AnsiString question_;
     std::atomic<bool> retry_{false};
     std::atomic<bool> stop_{false};
+    // Raised while the form asks whether to abort: the download waits.
+    std::atomic<bool> paused_{false};
     std::atomic<Int64> done_{0}, total_{-1};
     std::thread worker_;
     TTimer timer_;

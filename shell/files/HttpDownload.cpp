@@ -42,7 +42,8 @@ AnsiString HostOfUrl(const AnsiString& url) {
 
 bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, Byte options, long timeoutMs,
                              const std::function<void(const TFileDownloadProgress&)>& progress,
-                             const std::atomic<bool>* stop, const TRetryQuestion& ask) {
+                             const std::atomic<bool>* stop, const TRetryQuestion& ask,
+                             const std::atomic<bool>* pause) {
     const AnsiString part = target + ".~download";
     const AnsiString host = HostOfUrl(url);
     Int64 have = 0;
@@ -53,7 +54,7 @@ bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, By
     // retry goes the way that last worked.
     bool direct = false, connected = false, lastWorkedDirect = false;
     for (;;) {
-        const TFileDownloadResult result = DownloadWebFileTo(url, part, have, timeoutMs, progress, stop, direct);
+        const TFileDownloadResult result = DownloadWebFileTo(url, part, have, timeoutMs, progress, stop, direct, pause);
         if (result != TFileDownloadResult::NoAnswer) {
             connected = true;
             lastWorkedDirect = direct;

@@ -23,10 +23,13 @@ constexpr Byte dlNotUpdate = 0x8;  // no "canceled updating" note after a failur
 // ask, when given, puts the Retry questions (the text as shown) in place of
 // the message box and answers whether to retry: a download on a thread of
 // its own has them shown by the thread of the windows.
+// While a pause flag, when given, is raised, the transfer writes nothing
+// (the window asks whether to abort meanwhile).
 using TRetryQuestion = std::function<bool(const AnsiString& text)>;
 bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, Byte options, long timeoutMs = 30000,
                              const std::function<void(const TFileDownloadProgress&)>& progress = {},
-                             const std::atomic<bool>* stop = nullptr, const TRetryQuestion& ask = {});
+                             const std::atomic<bool>* stop = nullptr, const TRetryQuestion& ask = {},
+                             const std::atomic<bool>* pause = nullptr);
 
 // The host part of the address, for the messages.
 AnsiString HostOfUrl(const AnsiString& url);

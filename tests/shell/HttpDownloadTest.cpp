@@ -3,16 +3,20 @@
 // after Retry, a server that ignores the byte range has the file started
 // again, redirects are followed, and a server that never answers gives the
 // retry question after the time-out and leaves nothing at the target; a
-// proxy that gives no connection is passed by for a direct one.
+// proxy that gives no connection is passed by for a direct one; a paused
+// download writes nothing until it goes on.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/forms/MessageDlg.h"
@@ -125,6 +129,43 @@ TEST_F(TDownloadFixture, WholeAnswersAndRedirectsEndWithTheWholeFile) {
         EXPECT_FALSE(HasModalAnswer()) << c.Why;
         ExpectOnlyTargetLeft(true);
     }
+}
+
+TEST_F(TDownloadFixture, APausedDownloadWritesNothingUntilItGoesOn) {
+    const std::string body = Body();
+    std::atomic<bool> pause{false}, firstPartIn{false}, allSent{false};
+    TTestHttpServer server([&](int fd, const std::string&, int) {
+        Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + body.substr(0, 5000));
+        while (!firstPartIn.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Send(fd, body.substr(5000));
+        allSent = true;
+        return true;
+    });
+    // The first part written raises the pause, as the window does when it
+    // asks whether to abort.
+    const auto progress = [&](const TFileDownloadProgress& p) {
+        if (p.Done < 5000 || firstPartIn.load()) return;
+        pause = true;
+        firstPartIn = true;
+    };
+    bool done = false;
+    std::thread worker([&] {
+        done = DownloadFileWithRetries(server.Url("/file.bin"), target, dlQuiet, 20000, progress, nullptr, {}, &pause);
+    });
+    const std::string part = target + ".~download";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!allSent.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(allSent.load());
+    // Everything is on its way, but nothing more reaches the file while the
+    // pause lasts (a while longer than a transfer of this size takes).
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(std::filesystem::file_size(part), 5000u);
+    pause = false;
+    worker.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(DownloadText(target), body);
+    ExpectOnlyTargetLeft(true);
 }
 
 TEST_F(TDownloadFixture, AServerThatNeverAnswersAsksAfterTheTimeOutAndLeavesTheTargetAlone) {

@@ -1,7 +1,11 @@
 // The large preview windows of the file dialogs: the picture window's
-// size and zoom, the document window's keys.
+// size and zoom (and its proportions when sized by hand), the document
+// window's keys.
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
 
 #include <fstream>
 #include <string>
@@ -35,6 +39,38 @@ TEST_F(PreviewFormsTest, APictureThatFitsTheScreenShowsAtItsSizeALargerOneMaximi
     EXPECT_EQ(shrunk.WindowState(), TWindowState::wsMaximized);
     EXPECT_LT(shrunk.ZoomPercent(), 55);
     EXPECT_GT(shrunk.ZoomPercent(), 40);
+}
+
+// Sized by hand (the toolkit's window given another size, as the desktop
+// gives it while an edge is dragged), the fitted picture window takes the
+// picture's proportions: the side dragged stays as dragged, the other
+// follows, on the screen as in the form.
+TEST_F(PreviewFormsTest, TheFittedPictureWindowSizedByHandKeepsThePicturesProportions) {
+    TBitmap picture;
+    picture.SetSize(200, 100);
+    TImagePreviewForm form(picture);
+    form.Show();
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().startsWith(QStringLiteral("Preview"))) window = top;
+    ASSERT_NE(window, nullptr);
+    struct TCase {
+        const char* Why;
+        int Wider;
+        int Taller;
+    } cases[] = {{"wider", 200, 0}, {"taller", 0, 150}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const QSize before = window->size();
+        window->resize(before.width() + c.Wider, before.height() + c.Taller);
+        QApplication::processEvents();
+        // The picture's area: the client less the frame around it.
+        const RECT client = form.ClientRect();
+        EXPECT_NEAR(client.right - 6, 2 * (client.bottom - 6), 2) << client.right << " x " << client.bottom;
+        if (c.Wider != 0) EXPECT_EQ(form.Width(), before.width() + c.Wider);
+        else EXPECT_EQ(form.Height(), before.height() + c.Taller);
+        EXPECT_EQ(window->size(), QSize(form.Width(), form.Height())) << "the screen shows the form's size";
+    }
 }
 
 // Full size: maximised at 100 %, a smaller picture centred, a larger one

@@ -290,7 +290,14 @@ void TDoc::FormatShapes(const TList<TShape>& shapes, Byte mode, const TFormatSha
                 }
             } else {
                 props->Assign(*shape->Props);
+                const bool moved = mode == fsmMove || mode == fsmMoveInText;
+                if (moved && std::size_t(k) < data.Props.size() && data.Props[std::size_t(k)])
+                    for (Integer id : {spPosRelH, spPosRelV}) props->SetProp(id, data.Props[std::size_t(k)]->GetProp(id));
                 if (mode == fsmMove || mode == fsmResize) ApplyPendingRect(*this, *shape, *props, mode, data.Alignment);
+                if (mode == fsmMoveInText && HasPendingRect(shape->PendingRect)) {
+                    props->PositionRect = shape->PendingRect;
+                    shape->PendingRect = RECT{0, 0, 0, 0};
+                }
             }
             if (!props->SameAs(*shape->Props)) {
                 auto sub = std::make_unique<TFormatShapeOperation>(this);

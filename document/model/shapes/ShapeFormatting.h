@@ -11,9 +11,12 @@
 
 enum : Byte {
     fsmProperties = 0,  // Props: one set per shape, in the list's order
-    fsmMove = 1,        // to PendingRect; the anchor to AnchorPar:AnchorOffset
+    fsmMove = 1,        // to PendingRect; the anchor to AnchorPar:AnchorOffset;
+                        // the reference frames from Props where given
     fsmResize = 2,      // to PendingRect
-    fsmMoveInText = 3,  // the anchor to AnchorPar:AnchorOffset
+    fsmMoveInText = 3,  // the anchor to AnchorPar:AnchorOffset; the distances
+                        // from a PendingRect and the reference frames from
+                        // Props where given
     fsmZOrder = 4,      // Command
 };
 
@@ -33,6 +36,8 @@ struct TFormatShapesData {
     // The horizontal alignment a move chooses in the draft views (1 left,
     // 2 centre, 3 right).
     Byte Alignment = 1;
-    // fsmProperties: the new sets (observed).
+    // fsmProperties: the new sets (observed); fsmMove and fsmMoveInText:
+    // sets whose reference frames (posrelh, posrelv) the shapes take, or
+    // none.
     std::vector<const TShapeProps*> Props;
 };

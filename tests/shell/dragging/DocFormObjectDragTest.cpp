@@ -2,8 +2,8 @@
 // corner handle of a selected picture resizes it (its proportion kept)
 // with a frame shown while the button is held, a cell's right border
 // moves its column edge (alone, with Shift the cells to its right too,
-// with Ctrl rescaling both sides), a row's bottom border sets its
-// height, a floating shape resizes by its handle and moves by its body,
+// with Ctrl rescaling both sides, or only the selected cells of a block),
+// a row's bottom border sets its height, a floating shape resizes by its handle and moves by its body,
 // a table shows its handles while the mouse is over it, moves by its move
 // handle (a click there selects it) and resizes by its size handle; each
 // drag is one undoable step.
@@ -221,6 +221,38 @@ TEST_F(DocFormObjectDragTest, ACellBorderMovesItsColumnEdgeByTheModeOfTheKeysAsO
     }
 }
 
+TEST_F(DocFormObjectDragTest, ACtrlDragWithinSelectedCellsScalesOnlyThoseCells) {
+    const std::vector<TTableRow*> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<Integer> before = Edges(rows[0]);
+    // The first two cells of both rows selected.
+    const Integer a = ParStarting("a"), b = ParStarting("b"), d = ParStarting("d"), e = ParStarting("e");
+    doc_->Select(a, 0, b, doc_->GetParLength(b), 0);
+    TDocRange second{};
+    MakeDocRange(d, 0, e, doc_->GetParLength(e), second);
+    doc_->Selection->InsertItem(1, second);
+    doc_->Caret = second.End;
+    ASSERT_TRUE(doc_->IsCellSelection(*doc_->Selection));
+    Pump();
+    // Their middle border, Ctrl, 30 pixels right: the two selected cells
+    // share the change, the third keeps its width (a Ctrl drag without a
+    // selection rescales it).
+    const RECT first = DocRect(*Cells()[0]);
+    const POINT press = ToClient(POINT{first.right, (first.top + first.bottom) / 2});
+    Key(VK_CONTROL, true);
+    Drag(press, POINT{press.x + 30, press.y});
+    Key(VK_CONTROL, false);
+    for (const TTableRow* row : rows) {
+        const std::vector<Integer> after = Edges(row);
+        EXPECT_EQ(after[0], before[0]);
+        EXPECT_NEAR(after[1] - before[1], doc_->PixelsToTwips(30), 100);
+        EXPECT_EQ(after[2], before[2]);
+        EXPECT_EQ(after[3], before[3]);
+    }
+    doc_->Undo(true);
+    for (const TTableRow* row : rows) EXPECT_EQ(Edges(row), before);
+}
+
 TEST_F(DocFormObjectDragTest, ARowBottomDraggedDownGivesTheRowAMinimumHeight) {
     const std::vector<TTableRow*> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
@@ -288,13 +320,14 @@ TEST_F(DocFormObjectDragTest, AFloatingShapeResizesByItsHandleAndMovesByItsBodyE
     doc_->Undo(true);
     EXPECT_EQ(shape->Props->PositionRect, before);
 
-    // The body, 20 pixels right and down: the same size elsewhere.
+    // The body, 20 pixels right and down: the same size elsewhere, its
+    // corner snapped to the ruler's grid or a box edge.
     doc_->ResetPagination();
     doc_->Paginate(0, 0x7FFFFFFF);
     Drag(middle, POINT{middle.x + 20, middle.y + 20});
     r = shape->Props->PositionRect;
-    EXPECT_NEAR(r.left - before.left, moved, 30);
-    EXPECT_NEAR(r.top - before.top, moved, 30);
+    EXPECT_NEAR(r.left - before.left, moved, 100);
+    EXPECT_NEAR(r.top - before.top, moved, 100);
     EXPECT_EQ(r.right - r.left, before.right - before.left);
     EXPECT_EQ(r.bottom - r.top, before.bottom - before.top);
     doc_->Undo(true);

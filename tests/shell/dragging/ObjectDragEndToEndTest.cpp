@@ -8,7 +8,10 @@
 // the row keeping its width. The same table's size handle dragged 60
 // pixels right and its move handle 40 more, Ctrl+S: the saved rows are
 // wider by the first drag, cells in proportion, and start further right
-// by the second.
+// by the second. A magenta rectangle placed below its paragraph, clicked
+// and dragged five lines down, Ctrl+S: the saved DOCX anchors it to a
+// later paragraph, and the document opened again shows it where it was
+// let go.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +20,13 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/TableRow.h"
 #include "tests/shell/DocxFileSupport.h"
@@ -315,6 +320,86 @@ TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDo
         EXPECT_NEAR(CellWidth(after[i], 0), CellWidth(before[i], 0) * grown / oldWidth, 120)
             << "the cells keep their proportion";
     }
+}
+
+TEST_F(TProgramFixture, AFloatingShapeDraggedStaysWhereItWasLetGoInTheSavedDocx) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    // Twelve paragraphs; a magenta rectangle without wrapping, 2880 by
+    // 1440 twips, 1440 in from the column and 300 below its paragraph's
+    // top, anchored in the first.
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24";
+    for (int i = 1; i <= 12; ++i) {
+        rtf += "\\pard paragraph " + std::to_string(i);
+        if (i == 1)
+            rtf += "{\\shp{\\*\\shpinst\\shpleft1440\\shptop300\\shpright4320\\shpbottom1740\\shpbxcolumn"
+                   "\\shpbypara\\shpwr3{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 16711935}}"
+                   "{\\sp{\\sn fLine}{\\sv 0}}}}";
+        rtf += "\\par";
+    }
+    const std::string file = WriteDocxOf(rtf + "}", "shape.docx");
+    pid_t running = SpawnOutsideTestMode(file);
+    std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    QRect box;
+    const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
+        return FindColor(now, 0xFF00FF, box) && box.width() > 20;
+    });
+    ASSERT_FALSE(shown.isNull()) << "the rectangle does not show";
+
+    // Clicked until its handles show (clicks far enough apart not to make
+    // a double-click, which opens the picture's dialog), then dragged five
+    // lines (at the screen's scale) down and a little right.
+    auto clicked = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    const QImage selected = WaitForPixels(main, [&](const QImage& now) {
+        const auto changed = [&](int x, int y) { return now.pixel(x, y) != shown.pixel(x, y); };
+        if (changed(box.right() - 1, box.bottom() - 1) || changed(box.left() - 2, box.top() - 2)) return true;
+        if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2)) {
+            Xdo(At(main, box.center().x(), box.center().y()) + "click 1");
+            clicked = std::chrono::steady_clock::now();
+        }
+        return false;
+    });
+    ASSERT_FALSE(selected.isNull()) << "the click did not select the rectangle";
+    const int line = box.height() * 276 / 1440;  // about a line of 12-point text
+    const QPoint by(17, 5 * line);
+    // Pressed away from where it was clicked, so that the press does not
+    // make a double-click.
+    const QPoint grab = box.topLeft() + QPoint(12, 12);
+    DragWithMouse(main, grab, grab + by);
+    QRect moved;
+    const QImage after = WaitForSettledPixels(main, [&](const QImage& now) {
+        return FindColor(now, 0xFF00FF, moved) && moved.top() > box.top() + by.y() / 2;
+    });
+    ASSERT_FALSE(after.isNull()) << "the rectangle did not move on the screen";
+    EXPECT_NEAR(moved.left(), box.left() + by.x(), 8);
+    EXPECT_NEAR(moved.top(), box.top() + by.y(), 8);
+
+    {
+        TDoc doc(true);
+        SaveCloseAndRead(main, file, running, doc);
+        ASSERT_EQ(doc.Shapes.Count(), 1);
+        for (Integer i = 0; i < doc.ParCount(); ++i) doc.Par(i)->NormalizeContent();
+        const TShape* shape = doc.Shapes[0];
+        ASSERT_NE(shape->AnchorField, nullptr) << "still floating";
+        ASSERT_NE(shape->AnchorPar, nullptr);
+        EXPECT_GT(shape->AnchorPar->Index, 1) << "anchored further down";
+    }
+
+    // Opened again: the rectangle shows where it was let go.
+    running = SpawnOutsideTestMode(file);
+    main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show again";
+    QRect again;
+    ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
+                     return FindColor(now, 0xFF00FF, again) && again.width() > 20;
+                 }).isNull())
+        << "the rectangle does not show after opening the document again";
+    EXPECT_NEAR(again.left(), moved.left(), 2);
+    EXPECT_NEAR(again.top(), moved.top(), 2);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
 }  // namespace
