@@ -98,6 +98,8 @@
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/FullListPreviewButtonForm.h"
+#include "shell/FullListPreviewForm.h"
 #include "shell/files/DocPreviewForm.h"
 #include "shell/Main.h"
 #include "foundation/styles/Style.h"
@@ -124,6 +126,15 @@ const char* OutlineRtf =
     "\\pard\\outlinelevel1 One point two\\par\\pard Body of one point two.\\par"
     "\\pard\\outlinelevel0 Two\\par\\pard Body of two.\\par"
     "\\pard\\outlinelevel1 Two point one\\par\\pard Body of two point one.\\par}";
+
+// A font manager for what the document's layout draws (a page, a line),
+// for as long as it lives.
+struct TFontsInUse {
+    TFontManager Fonts{ANSI_CHARSET};
+    TFontManager* Previous = FontManager;
+    TFontsInUse() { FontManager = &Fonts; }
+    ~TFontsInUse() { FontManager = Previous; }
+};
 
 struct TControlBoardFixture : ::testing::Test {
     virtual const char* Text() const { return OutlineRtf; }
@@ -467,12 +478,7 @@ TEST_F(TControlBoardFixture, TheFormatPalettePageMovesFormatsLoadsTheBrushAndDes
 // keeps only the pane's line, and a folder without clips has no pane.
 TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheChosenClipInItsPreviewPane) {
     // The letter's page is drawn in its fonts.
-    struct TFontsInUse {
-        TFontManager Fonts{ANSI_CHARSET};
-        TFontManager* Previous = FontManager;
-        TFontsInUse() { FontManager = &Fonts; }
-        ~TFontsInUse() { FontManager = Previous; }
-    } fontsInUse;
+    TFontsInUse fontsInUse;
     Options.ClipLib.Folder = SandboxFile("Clip Library");
     Options.ClipLib.Flags = 3;
     const AnsiString root = TClipLibrary::RootPath();
@@ -605,12 +611,7 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
 // image, which the pane's bars scroll: its last line lies below the part
 // the pane shows at first.
 TEST_F(TControlBoardFixture, ALetterLargerThanTheClipPreviewPaneScrollsInIt) {
-    struct TFontsInUse {
-        TFontManager Fonts{ANSI_CHARSET};
-        TFontManager* Previous = FontManager;
-        TFontsInUse() { FontManager = &Fonts; }
-        ~TFontsInUse() { FontManager = Previous; }
-    } fontsInUse;
+    TFontsInUse fontsInUse;
     Options.ClipLib.Folder = SandboxFile("Clip Library");
     Options.ClipLib.Flags = 3;
     const AnsiString root = TClipLibrary::RootPath();
@@ -664,12 +665,7 @@ TEST_F(TControlBoardFixture, ALetterLargerThanTheClipPreviewPaneScrollsInIt) {
 // A long "Tables" clip is laid out at the pane's width less the vertical
 // bar's room: the pane scrolls it down only, with no bar across.
 TEST_F(TControlBoardFixture, ALongTableClipScrollsInThePreviewPaneOnlyDown) {
-    struct TFontsInUse {
-        TFontManager Fonts{ANSI_CHARSET};
-        TFontManager* Previous = FontManager;
-        TFontsInUse() { FontManager = &Fonts; }
-        ~TFontsInUse() { FontManager = Previous; }
-    } fontsInUse;
+    TFontsInUse fontsInUse;
     Options.ClipLib.Folder = SandboxFile("Clip Library");
     Options.ClipLib.Flags = 3;
     const AnsiString root = TClipLibrary::RootPath();
@@ -2468,6 +2464,60 @@ TEST_F(TListedFixture, EachListsRowShowsAPreviewOfTheListUnderItsHeading) {
     BoardShell().DrawListPreview = renderer;
 }
 
+// An outline list of nine numbered levels, its first level in use.
+struct TOutlineListFixture : TControlBoardFixture {
+    const char* Text() const override {
+        static const std::string rtf = [] {
+            std::string text = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\*\\listtable{\\list\\listtemplateid9";
+            for (int level = 0; level < 9; ++level)
+                text += "{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1{\\leveltext\\'02\\'0" + std::to_string(level) +
+                        ".;}{\\levelnumbers\\'01;}\\fi-360\\li" + std::to_string(720 * (level + 1)) + "}";
+            return text + "\\listid9}}{\\*\\listoverridetable{\\listoverride\\listid9\\listoverridecount0\\ls1}}"
+                          "\\f0\\fs24\\pard\\ls1\\ilvl0\\fi-360\\li720 first\\par\\pard\\ls1\\ilvl1\\fi-360\\li1440 second\\par}";
+        }();
+        return rtf.c_str();
+    }
+};
+
+// A row whose preview shows fewer levels than its list has gets the main
+// window's "Full preview" button in its bottom-right corner while the
+// pointer rests on it; the button opens the list at full size over the
+// row's preview, taller than the row.
+TEST_F(TOutlineListFixture, ACrampedListPreviewOpensAtFullSizeFromItsButton) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TBoardListBox& list = page.List();
+    ASSERT_EQ(Texts(list), std::vector<std::string>{"List 1 (outline)"});
+    const RECT item = list.ItemRect(0);
+    TBitmap picture;
+    picture.SetPixelFormat(TPixelFormat::pf32bit);
+    picture.SetSize(item.right, item.bottom);
+    list.OnDrawItem(list, picture.Canvas().Handle(), 0, item, false);
+    const TListsPanel::TPreviewRow layout = TListsPanel::RowLayout(item);
+    const POINT inside = list.ClientToScreen(POINT{item.left + 20, (item.top + item.bottom) / 2});
+    TListPreviewSource::THit hit;
+    ASSERT_TRUE(page.FullPreviewHit(inside, hit)) << "nine levels do not fit a row";
+    const POINT corner = list.ClientToScreen(POINT{item.right, item.bottom});
+    EXPECT_EQ(hit.Button.x, corner.x - ScaleByDpi(34));
+    EXPECT_EQ(hit.Button.y, corner.y - ScaleByDpi(34));
+    const POINT origin = list.ClientToScreen(POINT{layout.Preview.left, layout.Preview.top});
+    EXPECT_EQ(hit.Item.left, origin.x);
+    EXPECT_EQ(hit.Item.top, origin.y);
+    EXPECT_GT(hit.Item.bottom - hit.Item.top, layout.Preview.bottom - layout.Preview.top) << "all nine levels";
+    const POINT below = list.ClientToScreen(POINT{item.left + 20, item.bottom + 5});
+    EXPECT_FALSE(page.FullPreviewHit(below, hit)) << "no row there";
+
+    SetCursorPos(inside.x, inside.y);
+    main.Idle();
+    ASSERT_NE(main.ListPreviewButton(), nullptr);
+    ASSERT_TRUE(main.ListPreviewButton()->Showing()) << "the pointer on the row shows the button";
+    main.ListPreviewButton()->OpenFullPreview();
+    ASSERT_NE(TFullListPreviewForm::Current(), nullptr);
+    EXPECT_GT(TFullListPreviewForm::Current()->Height(), list.ItemHeight) << "the full preview is taller than the row";
+    TFullListPreviewForm::Current()->Close();
+    Pump();
+}
+
 // The Lists page's commands act on the list highlighted there: "Remove"
 // takes it off its paragraphs, "Include" puts the selection in it (then
 // unavailable there), "Use ... template" gives the selection a list of its
@@ -2752,55 +2802,93 @@ TEST_F(TStyleTreeFixture, AStyleDraggedOntoAnotherInTheTreeIsBasedOnIt) {
     EXPECT_EQ(BaseOf("Strong"), StyleIndex("Quote"));
 }
 
-// Normal, a style indented an inch, one indented ten inches and a numbered
-// one whose first line starts at the margin.
+// Normal, a style indented an inch, one indented ten inches, a numbered
+// one whose first line starts at the margin, and styles of 72, 14, 2 and 4
+// points whose names reach as high and as low.
 struct TIndentedStylesFixture : TControlBoardFixture {
+    // The samples are laid out in the document's fonts from the start.
+    TFontsInUse fontsInUse;
     const char* Text() const override {
         return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
                "{\\*\\listtable{\\list\\listtemplateid7\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
                "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
                "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
-               "{\\stylesheet{\\s0 Normal;}{\\s1\\li1440 Inch;}{\\s2\\li14400 Far;}{\\s3\\ls1\\fi-1440\\li1440 Numbered;}}"
+               "{\\stylesheet{\\s0 Normal;}{\\s1\\li1440 Inch;}{\\s2\\li14400 Far;}{\\s3\\ls1\\fi-1440\\li1440 Numbered;}"
+               "{\\s4\\fs144 Big;}{\\s5\\fs28 Bog;}{\\s6\\fs4 Bag;}{\\s7\\fs8 Bug;}}"
                "\\f0\\fs24\\pard Text.\\par}";
     }
 };
 
-// A sample stands at its style's first-line indent, but never further right
-// than 80 % of the row; a numbered style's name follows its list label.
-TEST_F(TIndentedStylesFixture, TheStyleSamplesStandAtTheirIndents) {
+// Each row of the list is the first line of a paragraph in its style, laid
+// out by the document: it stands at its style's first-line indent, but never
+// further right than 80 % of the row; a numbered style's line starts with
+// its label; the size is kept between 4 and 14 points; the chosen row is
+// framed in blue.
+TEST_F(TIndentedStylesFixture, TheStyleSamplesAreLinesOfTheirStyles) {
     Options.Internal.Flags |= StylesAsListFlag;
     ShowPage(board::pgStyles);
     auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
     TBoardListBox& list = page.List();
+    EXPECT_EQ(list.ItemHeight, ScaleByDpi(34));
     const int width = list.Width();
-    const auto firstInk = [&](const char* name) {
+    const COLORREF back = GetSysColor(COLOR_WINDOW);
+    struct TInk {
+        int Left = -1, Top = -1, Bottom = -1;
+    };
+    const auto draw = [&](const char* name, bool selected, TBitmap& picture) {
         const std::vector<std::string> rows = Texts(list);
         const int row = static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
         EXPECT_LT(row, static_cast<int>(rows.size())) << name;
-        TBitmap picture;
         picture.SetPixelFormat(TPixelFormat::pf32bit);
         picture.SetSize(width, list.ItemHeight);
-        const RECT rect{0, 0, width, list.ItemHeight};
-        FillSysColor(picture.Canvas().Handle(), rect, COLOR_WINDOW);
-        list.OnDrawItem(list, picture.Canvas().Handle(), row, rect, false);
-        for (int x = 0; x < width; ++x)
-            for (int y = 0; y < list.ItemHeight; ++y)
-                if (picture.Canvas().Pixel(x, y) != GetSysColor(COLOR_WINDOW)) return x;
-        return width;
+        list.OnDrawItem(list, picture.Canvas().Handle(), row, RECT{0, 0, width, list.ItemHeight}, selected);
     };
-    const int normal = firstInk("Normal");
+    // Where the sample inks the row inside its frames.
+    const auto inkOf = [&](const char* name) {
+        TBitmap picture;
+        draw(name, false, picture);
+        TInk ink;
+        ink.Left = width;
+        for (int y = 2; y < list.ItemHeight - 2; ++y) {
+            for (int x = 2; x < width - 2; ++x) {
+                if (picture.Canvas().Pixel(x, y) == back) continue;
+                ink.Left = std::min(ink.Left, x);
+                if (ink.Top < 0) ink.Top = y;
+                ink.Bottom = y;
+            }
+        }
+        return ink;
+    };
+    const TInk normalInk = inkOf("Normal");
+    EXPECT_GT(normalInk.Bottom - normalInk.Top, ScaleByDpi(8)) << "the name in its 12-point font";
+    const int normal = normalInk.Left;
     ASSERT_LT(normal, width / 4);
-    EXPECT_NEAR(firstInk("Inch") - normal, ScaleByDpi(96), 3) << "an inch to the right";
-    const int far = firstInk("Far");
+    EXPECT_NEAR(inkOf("Inch").Left - normal, ScaleByDpi(96), 3) << "an inch to the right";
+    const int far = inkOf("Far").Left;
     EXPECT_LT(far, width);
-    EXPECT_LE(far, width * 4 / 5 + 2) << "no further than 80 % of the row";
+    EXPECT_LE(far, width * 4 / 5 + ScaleByDpi(10) + 2) << "no further than 80 % of the row";
     EXPECT_GT(far, width * 4 / 5 - ScaleByDpi(4)) << "but up to there";
-    const Integer numbered = doc->Styles->IndexOfDisplayName("Numbered");
-    ASSERT_GE(numbered, 0);
-    ASSERT_TRUE(doc->Styles->Get(numbered)->HasList());
-    EXPECT_NEAR(firstInk("Numbered"), normal, 2) << "the first line at the margin";
-    EXPECT_EQ(page.ListLabelOf(*doc->Styles->Get(numbered)), "1. ");
-    EXPECT_EQ(page.ListLabelOf(*doc->Styles->Get(0)), "");
+    ASSERT_TRUE(doc->Styles->Get(doc->Styles->IndexOfDisplayName("Numbered"))->HasList());
+    EXPECT_NEAR(inkOf("Numbered").Left, normal, 2) << "the label at the margin";
+    struct TClamped {
+        const char* Style;
+        const char* SameAs;
+        const char* Why;
+    };
+    for (const TClamped& c : {TClamped{"Big", "Bog", "72 points show as 14"}, TClamped{"Bag", "Bug", "2 points as 4"}}) {
+        const TInk a = inkOf(c.Style);
+        const TInk b = inkOf(c.SameAs);
+        ASSERT_GE(a.Top, 0) << c.Style;
+        EXPECT_NEAR(a.Bottom - a.Top, b.Bottom - b.Top, 1) << c.Why;
+    }
+
+    TBitmap selected;
+    draw("Normal", true, selected);
+    EXPECT_EQ(selected.Canvas().Pixel(width / 2, 1), RGB(0, 0, 255)) << "the chosen row's inner frame";
+    TBitmap plain;
+    draw("Normal", false, plain);
+    EXPECT_EQ(plain.Canvas().Pixel(width / 2, 1), RGB(240, 240, 240));
+    EXPECT_EQ(plain.Canvas().Pixel(width / 2, list.ItemHeight - 2), RGB(240, 240, 240));
     Options.Internal.Flags &= ~StylesAsListFlag;
 }
 
