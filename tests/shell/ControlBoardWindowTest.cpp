@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -93,6 +94,8 @@
 #include "foundation/text/CodePages.h"
 #include "panels/board/StylePage.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/PngDecode.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/User.h"
@@ -305,6 +308,70 @@ TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes)
     EXPECT_EQ(board.SelectorButtonRect(board::pgStyles).right, 0);
     EXPECT_EQ(TControlBoard::CurrentPage(), board::pgHeadings);
     EXPECT_TRUE(board.Page(board::pgHeadings)->Visible());
+}
+
+// The selector's buttons are pictures of the command bars' size in
+// balanced rows (eleven pages on the narrowest board: six and five), each
+// row centred, the current page's button pressed; pointing at one names its
+// page in a hint.
+TEST_F(TControlBoardFixture, TheSelectorShowsAPictureButtonPerPageInBalancedRowsWithTheirNamesInHints) {
+    static std::vector<Integer> asked;
+    const TToolbarImageService previous = ToolbarImageService;
+    ToolbarImageService = [](Integer id, int size, TBitmap& picture) {
+        asked.push_back(id);
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(size, size);
+        FillRect(picture.Canvas().Handle(), RECT{0, 0, size, size}, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return true;
+    };
+    Options.View.ControlBoardWidth = 0;
+    main.ArrangeControls();
+    TControlBoard& board = *main.ControlBoard();
+    ASSERT_EQ(board.Width(), TControlBoard::MinWidth());
+    const int side = ScaleByDpi(24);
+    std::map<int, std::vector<RECT>> rows;
+    for (int page = 0; page < board::PageCount; ++page) {
+        const RECT r = board.SelectorButtonRect(page);
+        EXPECT_EQ(r.right - r.left, side) << page;
+        EXPECT_EQ(r.bottom - r.top, side) << page;
+        rows[r.top].push_back(r);
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.begin()->second.size(), 6u);
+    EXPECT_EQ(rows.rbegin()->second.size(), 5u);
+    for (const auto& [top, row] : rows) {
+        const int left = row.front().left;
+        const int right = board.Width() - 2 - row.back().right;
+        EXPECT_LE(std::abs(left - right), 1) << "the row at " << top << " is centred";
+    }
+
+    asked.clear();
+    board.Invalidate();
+    Pump();
+    const std::string shot = SandboxFile("board.png");
+    ASSERT_TRUE(DumpWindowToPng(board.Handle(), shot.c_str()));
+    ToolbarImageService = previous;
+    std::ifstream in(shot, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TBitmap face;
+    ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), face));
+    face.SetPixelFormat(TPixelFormat::pf32bit);
+    for (int page = 0; page < board::PageCount; ++page)
+        EXPECT_NE(std::find(asked.begin(), asked.end(), board::SelectorCommand + page), asked.end()) << page;
+    const RECT styles = board.SelectorButtonRect(board::pgStyles);
+    EXPECT_EQ(face.Canvas().Pixel((styles.left + styles.right) / 2, (styles.top + styles.bottom) / 2), RGB(0, 0, 0))
+        << "the page's picture in its button";
+
+    const auto hintAt = [&](const RECT& r) {
+        THintInfo info;
+        info.CursorPos = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const LRESULT refused = board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+        return refused == 0 ? WideToUtf8(info.HintStr) : std::string();
+    };
+    EXPECT_EQ(hintAt(styles), "Styles");
+    EXPECT_EQ(hintAt(board.SelectorButtonRect(board::pgReveal)), "Reveal formatting");
+    EXPECT_EQ(hintAt(board.CloseButtonRect()), "Close Control Board");
+    EXPECT_EQ(hintAt(board.PageArea()), "") << "no hint over the page";
 }
 
 TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) {
