@@ -222,6 +222,7 @@ TFindPanel::TFindPanel()
 TFindPanel::~TFindPanel() = default;
 
 void TFindPanel::Forget() {
+    list_->KeepTopRowIn(nullptr);
     stepTimer_->SetEnabled(false);
     Restart();
     docs_.clear();
@@ -522,6 +523,7 @@ void TFindPanel::ShowResults(const AnsiString& message) {
         list_->SetRows(rows, placeholder);
         shown_ = key;
     }
+    if (doc_ != nullptr) list_->KeepTopRowIn(&BoardStateOf(*doc_).TopRows[list_.get()]);
     bool selectable = false;
     for (TDoc* d : docs_) {
         const std::size_t n = message.empty() ? Results(*d).Matches.size() : 0;

@@ -123,8 +123,14 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
 
 TStylePanel::~TStylePanel() = default;
 
+void TStylePanel::Forget() {
+    list_->KeepTopRowIn(nullptr);
+    doc_ = nullptr;
+}
+
 void TStylePanel::StateGone(const TBoardDocState& state) {
     if (&state == state_) {
+        list_->KeepTopRowIn(nullptr);
         doc_ = nullptr;
         state_ = nullptr;
     }
@@ -153,6 +159,7 @@ void TStylePanel::Fill(TDoc& doc) {
         list_->Invalidate();
     }
     list_->SetRows(rows, "<No style in document>");
+    list_->KeepTopRowIn(&state.TopRows[list_.get()]);
     if (rows.empty()) return;
     Integer current = CompareDocPositions(state.StyleCaret, doc.Caret) == 0 ? state.CurrentStyle : -1;
     if (current < 0) {

@@ -2203,6 +2203,74 @@ TEST_F(TLinkedBookmarkFixture, DeletingABookmarkALinkLeadsToOffersToSelectTheLin
     EXPECT_EQ(link.Start.Offset, 3) << "at \"there\"";
 }
 
+// Two documents of sixty bookmarks each, the first one active.
+struct TTwoBookmarkedDocumentsFixture : TControlBoardFixture {
+    static std::string Bookmarked() {
+        std::string text = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24";
+        for (int i = 0; i < 60; ++i) {
+            const std::string name = "mark" + std::to_string(100 + i);
+            text += "\\pard {\\*\\bkmkstart " + name + "}Line{\\*\\bkmkend " + name + "}.\\par";
+        }
+        return text + "}";
+    }
+    const char* Text() const override {
+        static const std::string text = Bookmarked();
+        return text.c_str();
+    }
+    void SetUp() override {
+        TControlBoardFixture::SetUp();
+        const std::string path = SandboxFile("other.rtf");
+        std::ofstream(path, std::ios::binary) << Bookmarked();
+        ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+        other = d.Docs.Last();
+        other->Paginate(0, 0x7FFFFFFF);
+        doc->ActivateWindow();
+        Refresh();
+        ASSERT_EQ(GetActiveDoc(), doc);
+    }
+    TDoc* other = nullptr;
+};
+
+// Each document keeps its own scroll place in a page's list: scrolled in
+// one document, the list shows the other one's place in the other and the
+// first one's again when it comes back (the caret's bookmark in view in
+// both).
+TEST_F(TTwoBookmarkedDocumentsFixture, EachDocumentKeepsItsOwnScrollPlaceInAPagesList) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    TBoardListBox& list = page.List();
+    ASSERT_EQ(list.Count(), 60);
+    ASSERT_LT(list.Rows(), 40) << "the list scrolls";
+    // As the list's scroll bar is moved.
+    const auto scrollTo = [&](int top) {
+        list.ScrollBar().SetPosition(top);
+        list.SyncTopIndex();
+        Pump();
+        ASSERT_EQ(list.TopIndex(), top);
+    };
+    const auto activate = [&](TDoc* which) {
+        which->ActivateWindow();
+        Refresh();
+        EXPECT_EQ(GetActiveDoc(), which);
+    };
+    const int rows = list.Rows();
+    for (TDoc* which : {doc, other}) {
+        which->SetCaretAt(30, 0, -1, 0);
+        which->Deselect(0);
+    }
+    Refresh();
+    ASSERT_EQ(list.ItemIndex(), 30) << "the caret's bookmark";
+    const int first = 30 - rows / 2, second = 30 - rows + 1;
+    scrollTo(first);
+    activate(other);
+    ASSERT_EQ(list.ItemIndex(), 30);
+    scrollTo(second);
+    activate(doc);
+    EXPECT_EQ(list.TopIndex(), first) << "the first document's place";
+    activate(other);
+    EXPECT_EQ(list.TopIndex(), second) << "the other one's";
+}
+
 struct TThreeBookmarksFixture : TControlBoardFixture {
     const char* Text() const override {
         return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
