@@ -3907,6 +3907,31 @@ TEST_F(TRevealFixture, CompareFormattingTellsTheDifferencesAndCopiesOneFragments
     EXPECT_TRUE(Has(report, "italic")) << report;
     EXPECT_TRUE(Has(report, "Apply the above formatting to the fragment #2.")) << report;
 
+    // Each difference is a link that changes it on its fragment: the
+    // first fragment's "bold" opens the font dialog on that fragment alone.
+    const std::string code = std::string("\x01\x02") + std::to_string(5000) + ":";
+    const std::size_t at = report.find(code);
+    ASSERT_NE(at, std::string::npos) << report;
+    const Integer boldLink = std::stoi(report.substr(at + code.size()));
+    ASSERT_LT(std::size_t(boldLink), page.Report().Fragments.size());
+    EXPECT_EQ(page.Report().Fragments[std::size_t(boldLink)].front().Start.Offset, 6) << "the first fragment";
+    const auto dialog = BoardShell().EditCharFormat;
+    bool sawBold = false;
+    BoardShell().EditCharFormat = [&](TDoc&, TCharFormat& f) {
+        sawBold = f[csBold] == 1;
+        f[csUnderline] = 1;
+        return true;
+    };
+    page.LinkClicked(5000, boldLink);
+    BoardShell().EditCharFormat = dialog;
+    Refresh();
+    EXPECT_TRUE(sawBold) << "the dialog on the fragment's format";
+    EXPECT_EQ(charAt(8, csUnderline), 1);
+    EXPECT_NE(charAt(18, csUnderline), 1) << "the second fragment as it was";
+    doc->Undo(true);
+    Refresh();
+    ASSERT_EQ(state.CompareState, 3);
+
     page.LinkClicked(20005, 1);
     Refresh();
     EXPECT_EQ(charAt(18, csBold), 1);
