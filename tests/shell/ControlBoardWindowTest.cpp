@@ -1728,6 +1728,35 @@ TEST_F(TTwoDocumentsFindFixture, AllDocumentsListsEachDocumentsMatchesUnderItsNa
     EXPECT_EQ(Texts(list)[4], "\u25bc other.rtf (3)");
 }
 
+// With all documents searched and hover previews on, pointing at a match
+// of another document brings that document forward with the match
+// previewed; the list of both documents' matches stays where it was.
+TEST_F(TTwoDocumentsFindFixture, PointingAtAnotherDocumentsMatchPreviewsItThere) {
+    Type(Page().FindBox(), "cat");
+    ScopeKey(VK_DOWN);
+    TBoardListBox& list = Page().List();
+    ASSERT_EQ(list.Count(), 7);
+    Options.View.Flags |= 0x200;
+    const int top = list.TopIndex();
+    list.Perform(WM_MOUSEMOVE, 0, At(5, 6 * list.ItemHeight + list.ItemHeight / 2 - top * list.ItemHeight));
+    Refresh();
+    EXPECT_EQ(GetActiveDoc(), other) << "the match's document forward";
+    EXPECT_FALSE(doc->PreviewActive);
+    ASSERT_TRUE(other->PreviewActive);
+    const TDocRange& r = *other->SelectionPreview[0]->GetItem(0);
+    EXPECT_EQ(r.Start.Par, 1);
+    EXPECT_EQ(r.Start.Offset, 13) << "the second match, in \"cats\"";
+    EXPECT_EQ(list.TopIndex(), top) << "the list stays";
+    EXPECT_EQ(list.Count(), 7);
+    list.Perform(WM_MOUSEMOVE, 0, At(5, 1 * list.ItemHeight + list.ItemHeight / 2 - top * list.ItemHeight));
+    Refresh();
+    EXPECT_EQ(GetActiveDoc(), doc) << "and back";
+    EXPECT_TRUE(doc->PreviewActive);
+    EXPECT_FALSE(other->PreviewActive);
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive);
+}
+
 TEST_F(TTwoDocumentsFindFixture, SelectedDocumentsIsOfferedWhileTwoAreSelectedElseTheCurrentOneIsSearched) {
     const std::string path = SandboxFile("third.rtf");
     std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
