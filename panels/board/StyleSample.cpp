@@ -6,7 +6,6 @@
 #include "document/layout/Line.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/AutoList.h"
-#include "document/model/CompoundFragment.h"
 #include "document/model/DocPosition.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
