@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "dialogs/ListPreviewSource.h"
+#include "foundation/forms/ListPreviewSource.h"
 #include "foundation/forms/FormEx.h"
 #include "platform/gui/Button.h"
 

@@ -4,7 +4,7 @@
 // framed in the window-frame colour. Any key, or the activation going
 // elsewhere, closes it. At most one is open at a time.
 
-#include "dialogs/ListPreviewSource.h"
+#include "foundation/forms/ListPreviewSource.h"
 #include "foundation/forms/FormEx.h"
 
 class TFullListPreviewForm : public TFormEx {

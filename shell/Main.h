@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/ListPreviewSource.h"
+#include "foundation/forms/ListPreviewSource.h"
 #include "foundation/app/ProgramStatus.h"
 #include "foundation/forms/CommandForm.h"
 #include "platform/instance/InstanceServer.h"

@@ -91,7 +91,8 @@ void RegisterBoardServices(TMainForm* form) {
         return manager.FormatBrushActive() ? &manager.FormatBrush : nullptr;
     };
     shell.LoadPaletteFormat = [](Integer index) { LoadFormatIntoBrush(index); };
-    shell.DrawListPreview = [](const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back) {
+    shell.DrawListPreview = [](const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back,
+                               TListPreviewMetrics* metrics) {
         // Each level names the document's styles tied to it.
         TGenerateListPreviewOptions options;
         options.List = &list;
@@ -106,8 +107,10 @@ void RegisterBoardServices(TMainForm* form) {
         TAutoList shown;
         shown.Assign(list);
         TakeCommonLevelIndents(doc, list, shown);
-        RenderListPreview(&shown, NoHighlightedLevel, doc, back, nullptr, &options, 0, AllFittingLevels, rect, dc);
+        RenderListPreview(&shown, NoHighlightedLevel, doc, back, metrics, &options, 0, AllFittingLevels, rect, dc);
     };
+    shell.RegisterListPreviewSource = [form](const TListPreviewSource& source) { form->RegisterListPreviewSource(source); };
+    shell.UnregisterListPreviewSource = [form](TWinControl* control) { form->UnregisterListPreviewSource(control); };
     shell.EditFindFormat = [](Byte box, int part) { EditFindFormatPart(box, part); };
     shell.EditCharFormat = [](TDoc& doc, TCharFormat& format) {
         return ExecuteFontFormatDialog(format, ffmPlain, FontDialogHelpTopic, &doc);

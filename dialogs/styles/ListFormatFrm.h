@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/ListPreviewSource.h"
+#include "foundation/forms/ListPreviewSource.h"
 #include "dialogs/styles/LevelTextEdit.h"
 #include "dialogs/styles/ListPreview.h"
 #include "dialogs/styles/ListPreviewBox.h"

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/forms/ListPreviewSource.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
@@ -36,15 +37,6 @@ public:
     bool UseInitialLevel = false;
     // A style-controlled list the edited style is being associated with.
     const TAutoList* AssociatedList = nullptr;
-};
-
-// Filled by RenderListPreview on request.
-struct TListPreviewMetrics {
-    bool FullPreview = false;  // a full preview is worth showing
-    Integer Width = 0;         // of the full preview, pixels
-    Integer Height = 0;
-    Integer Offset = 0;        // vertical offset of the first shown level
-    Integer Item = 0;          // filled by the callers
 };
 
 // Mode bits of RenderListPreview.

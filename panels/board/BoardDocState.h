@@ -3,6 +3,7 @@
 // for the list pages, the current item the person chose and the top row of
 // the list, so that each document keeps its own place in every page.
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TBoardListBox;
 class TDoc;
 class TField;
 
@@ -26,24 +28,18 @@ public:
     // The outline as of the last look: rebuilt when the document says its
     // outline changed (or when there is none yet).
     bool HeadingsStale = true;
-    // The current item chosen in a page (nullptr / -1: follow the caret)
-    // and the top row of its list.
+    // The current item chosen in a page (nullptr / -1: follow the caret).
     TField* CurrentBookmark = nullptr;
     // Where the caret was when the bookmark was chosen: once it moves, the
     // page follows the caret again.
     TDocPosition BookmarkCaret{};
-    Integer BookmarkTopRow = 0;
     TField* CurrentIndexEntry = nullptr;
-    Integer IndexTopRow = 0;
     Integer CurrentSection = -1;
-    Integer SectionTopRow = 0;
     Integer CurrentStyle = -1;
     TDocPosition StyleCaret{};
-    Integer StyleTopRow = 0;
     // The stored names of the styles folded in the Styles page's tree.
     std::set<AnsiString> CollapsedStyles;
     Integer CurrentList = -1;
-    Integer ListTopRow = 0;
     // The Selection page's rows chosen among the locked fragments.
     std::vector<Integer> HighlightedLockRows;
     // The Reveal page's comparison of two fragments' formatting: 0 none, 1
@@ -53,6 +49,9 @@ public:
     std::vector<TDocRange> Compared[2];
     // The keys of the Reveal report's lines unfolded into their ranges.
     std::set<WideString> RevealExpandedKeys;
+    // The top row of each page's list as the person left it (the list
+    // box keeps it there, TBoardListBox::KeepTopRowIn).
+    std::map<const TBoardListBox*, int> TopRows;
     // The report boxes' first lines.
     int RevealTopLine = 0;
     int SectionReportTopLine = 0;

@@ -88,6 +88,15 @@ bool TBoardListBox::SetRows(const std::vector<TRow>& rows, const AnsiString& pla
     return true;
 }
 
+void TBoardListBox::KeepTopRowIn(int* store) {
+    if (store == topStore_) return;
+    topStore_ = store;
+    if (store == nullptr) return;
+    // The bar too, which the list follows.
+    SetTopIndex(*store);
+    ScrollBar().SetPosition(TopIndex());
+}
+
 std::intptr_t TBoardListBox::SelectedObject() const {
     const int index = ItemIndex();
     return empty_ || index < 0 || index >= static_cast<int>(rows_.size()) ? 0 : rows_[std::size_t(index)].Object;
@@ -180,6 +189,7 @@ void TBoardListBox::EndRowDrag(bool drop, POINT at) {
 }
 
 void TBoardListBox::WndProc(TMessage& message) {
+    if (message.Msg == WM_PAINT && topStore_ != nullptr) *topStore_ = TopIndex();
     const POINT at{static_cast<short>(message.LParam & 0xFFFF), static_cast<short>((message.LParam >> 16) & 0xFFFF)};
     if (dragging_) {
         switch (message.Msg) {

@@ -43,6 +43,10 @@ public:
     std::intptr_t KeptObject() const;
     // Selects the row alone (-1: none) and scrolls it into view.
     void SelectRow(int index);
+    // Keeps the list's top row in the store (a document's) from now on:
+    // each drawing writes it there, and a store other than the last one
+    // brings back the top row it holds. nullptr lets go of the store.
+    void KeepTopRowIn(int* store);
 
     // Gathers typed characters into a search over the rows.
     bool TypeAhead = false;
@@ -98,6 +102,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
+    int* topStore_ = nullptr;
     void EndTypeAhead();
     // The object of the row at a point of the list; false off the rows.
     bool RowObjectAt(POINT at, std::intptr_t& object) const;

@@ -55,8 +55,17 @@ void BoardLoadPaletteFormat(Integer index) {
     if (BoardShell().LoadPaletteFormat) BoardShell().LoadPaletteFormat(index);
 }
 
-void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back) {
-    if (BoardShell().DrawListPreview) BoardShell().DrawListPreview(list, doc, dc, rect, back);
+void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back,
+                          TListPreviewMetrics* metrics) {
+    if (BoardShell().DrawListPreview) BoardShell().DrawListPreview(list, doc, dc, rect, back, metrics);
+}
+
+void BoardRegisterListPreviewSource(const TListPreviewSource& source) {
+    if (BoardShell().RegisterListPreviewSource) BoardShell().RegisterListPreviewSource(source);
+}
+
+void BoardUnregisterListPreviewSource(TWinControl* control) {
+    if (BoardShell().UnregisterListPreviewSource) BoardShell().UnregisterListPreviewSource(control);
 }
 
 bool BoardHasSpellchecker(Integer language) {

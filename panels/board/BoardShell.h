@@ -16,7 +16,10 @@ class TAutoList;
 class TBoardCommandBar;
 class TDoc;
 struct TCharFormat;
+class TWinControl;
 struct TFormatBrush;
+struct TListPreviewMetrics;
+struct TListPreviewSource;
 struct TParFormat;
 struct TPageParams;
 
@@ -56,8 +59,15 @@ struct TBoardShell {
     std::function<void(Integer index)> LoadPaletteFormat;
     // Draws a miniature of the document's list into rect of dc on back,
     // fitted, no level highlighted, with the names of the styles tied to
-    // its levels (the preview of the list dialogs).
-    std::function<void(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back)> DrawListPreview;
+    // its levels (the preview of the list dialogs); metrics (may be
+    // nullptr) tell whether a full preview is worth showing and its size.
+    std::function<void(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back,
+                       TListPreviewMetrics* metrics)>
+        DrawListPreview;
+    // Adds a control whose item previews get the main window's "Full
+    // preview" button, and removes it again.
+    std::function<void(const TListPreviewSource& source)> RegisterListPreviewSource;
+    std::function<void(TWinControl* control)> UnregisterListPreviewSource;
     // Edits part fp* of the find (box 0) or replace (1) format pattern in
     // its dialog (the Find page's format bars).
     std::function<void(Byte box, int part)> EditFindFormat;
@@ -99,4 +109,7 @@ void BoardPreviewDocument(TDoc& doc);
 const TFormatBrush* BoardFormatBrush();
 void BoardLoadPaletteFormat(Integer index);
 bool BoardHasSpellchecker(Integer language);
-void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back);
+void BoardDrawListPreview(const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back,
+                          TListPreviewMetrics* metrics);
+void BoardRegisterListPreviewSource(const TListPreviewSource& source);
+void BoardUnregisterListPreviewSource(TWinControl* control);

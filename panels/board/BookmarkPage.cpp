@@ -71,8 +71,14 @@ TBookmarkPanel::TBookmarkPanel() : list_(std::make_unique<TBoardListBox>()) {
 
 TBookmarkPanel::~TBookmarkPanel() = default;
 
+void TBookmarkPanel::Forget() {
+    list_->KeepTopRowIn(nullptr);
+    doc_ = nullptr;
+}
+
 void TBookmarkPanel::StateGone(const TBoardDocState& state) {
     if (&state == state_) {
+        list_->KeepTopRowIn(nullptr);
         doc_ = nullptr;
         state_ = nullptr;
     }
@@ -90,6 +96,7 @@ void TBookmarkPanel::Fill(TDoc& doc) {
     for (Integer i = 0; i < names.Count(); ++i)
         rows.push_back({WideToUtf8(names.Get(i)), reinterpret_cast<std::intptr_t>(names.GetObject(i))});
     list_->SetRows(rows, "<No bookmark in document>");
+    list_->KeepTopRowIn(&state.TopRows[list_.get()]);
     if (rows.empty()) return;
     // The chosen bookmark while the caret stays where it was; else the last
     // one (in text order) that starts at or before the caret, else the first.

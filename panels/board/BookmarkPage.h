@@ -23,7 +23,7 @@ public:
     ~TBookmarkPanel() override;
 
     void Fill(TDoc& doc) override;
-    void Forget() override { doc_ = nullptr; }
+    void Forget() override;
     void StateGone(const TBoardDocState& state) override;
 
     TBoardListBox& List() { return *list_; }

@@ -24,13 +24,18 @@
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
 #include "foundation/graphics/DrawUtils.h"
+#include "foundation/app/App.h"
+#include "foundation/graphics/ToolbarImage.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/ControlMessages.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
 
 namespace {
 
 // Design sizes at 96 dots per inch.
-constexpr int SelectorButtonHeight = 20;
-constexpr int SelectorSpacing = 2;
-constexpr int SelectorTextPadding = 6;
+// The selector's pictures: the toolbar pictures' size.
+constexpr int SelectorPictureSize = 20;
 constexpr int HeaderButtonSize = 12;
 constexpr int TitleRowHeight = 22;
 constexpr int SizingEdge = 4;
@@ -129,46 +134,39 @@ RECT TControlBoard::SelectorButtonRect(int page) const {
     return RECT{0, 0, 0, 0};
 }
 
-// The selector's buttons are as wide as their captions and fill rows of
-// the board's width, each row centred.
+// The selector's buttons are squares of the command bars' button size in
+// balanced rows across the board (11 pages at the narrowest board: rows of
+// 6 and 5), each row centred.
 void TControlBoard::LayoutSelector(int width) {
     selector_.clear();
-    HDC dc = GetDC(HandleAllocated() ? Handle() : 0);
-    SelectObject(dc, GetDialogFont());
-    const int s = ScaleByDpi(SelectorSpacing);
-    const int h = ScaleByDpi(SelectorButtonHeight);
-    const int left = ScaleByDpi(4);
-    const int right = width - ScaleByDpi(4);
-    int x = left;
-    int y = ScaleByDpi(TitleRowHeight) + s;
-    std::size_t rowStart = 0;
-    auto centreRow = [&](std::size_t end) {
-        if (end <= rowStart) return;
-        const int used = selector_[end - 1].Rect.right - selector_[rowStart].Rect.left;
-        const int shift = std::max(0, (right - left - used) / 2);
-        for (std::size_t i = rowStart; i < end; ++i) {
+    std::vector<Byte> pages;
+    for (int p = 0; p < board::PageCount; ++p) {
+        if (PageAvailable(p)) pages.push_back(static_cast<Byte>(p));
+    }
+    const int b = ScaleByDpi(BarButtonSize);
+    const int s = ScaleByDpi(BarButtonSpacing);
+    const int top = ScaleByDpi(TitleRowHeight) + s;
+    selectorBottom_ = top;
+    if (pages.empty()) return;
+    const int w = width - 2;
+    const int count = static_cast<int>(pages.size());
+    const int fit = std::max(1, (w - s) / (b + s));
+    const int rows = (count + fit - 1) / fit;
+    const int perRow = (count + rows - 1) / rows;
+    for (int i = 0; i < count; ++i) {
+        const int x = 1 + s + (i % perRow) * (b + s);
+        const int y = top + (i / perRow) * (b + s);
+        selector_.push_back({pages[std::size_t(i)], RECT{x, y, x + b, y + b}});
+    }
+    for (std::size_t first = 0; first < selector_.size(); first += std::size_t(perRow)) {
+        const std::size_t last = std::min(selector_.size(), first + std::size_t(perRow)) - 1;
+        const int shift = (w - (selector_[first].Rect.left + selector_[last].Rect.right)) / 2;
+        for (std::size_t i = first; i <= last; ++i) {
             selector_[i].Rect.left += shift;
             selector_[i].Rect.right += shift;
         }
-    };
-    for (int p = 0; p < board::PageCount; ++p) {
-        if (!PageAvailable(p)) continue;
-        const AnsiString caption = board::PageCaption(p);
-        SIZE size{0, 0};
-        GetTextExtentPoint32(dc, caption.data(), static_cast<int>(caption.size()), size);
-        const int w = static_cast<int>(size.cx) + 2 * ScaleByDpi(SelectorTextPadding);
-        if (x > left && x + w > right) {
-            centreRow(selector_.size());
-            rowStart = selector_.size();
-            x = left;
-            y += h + s;
-        }
-        selector_.push_back({static_cast<Byte>(p), RECT{x, y, x + w, y + h}});
-        x += w + s;
     }
-    centreRow(selector_.size());
-    ReleaseDC(HandleAllocated() ? Handle() : 0, dc);
-    selectorBottom_ = selector_.empty() ? y : selector_.back().Rect.bottom;
+    selectorBottom_ = selector_.back().Rect.bottom;
 }
 
 void TControlBoard::ArrangeControls() {
@@ -183,7 +181,7 @@ void TControlBoard::ArrangeControls() {
     settingsRect_ = RECT{helpRect_.left - m - b, m, helpRect_.left - m, m + b};
     LayoutSelector(w);
     const int edge = ScaleByDpi(SizingEdge);
-    pageArea_ = RECT{DockedRight() ? edge : 2, selectorBottom_ + ScaleByDpi(SelectorSpacing) + 3,
+    pageArea_ = RECT{DockedRight() ? edge : 2, selectorBottom_ + ScaleByDpi(BarButtonSpacing) + 3,
                      w - (DockedRight() ? 2 : edge), h};
     // The bar of page commands along the bottom, a line above it.
     if (const int barHeight = UpdatePageToolbar(); barHeight > 0) pageArea_.bottom = h - barHeight - 4;
@@ -334,22 +332,54 @@ void TControlBoard::Paint(HDC dc) {
     GetTextMetrics(dc, tm);
     ExtTextOut(dc, helpRect_.left + 2, helpRect_.top + (helpRect_.bottom - helpRect_.top - tm.tmHeight) / 2, 0,
                nullptr, "?", 1, nullptr);
-    // The page selector: the current page's button pressed.
+    // The page selector: each page's picture, the current page's button
+    // pressed.
     const Byte current = CurrentPage();
-    HBRUSH pressed = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    const int side = ScaleByDpi(SelectorPictureSize);
     for (const TSelectorButton& b : selector_) {
-        if (b.Page == current) FillRect(dc, b.Rect, pressed);
-        FrameRect(dc, b.Rect, line);
-        const AnsiString caption = board::PageCaption(b.Page);
-        ExtTextOut(dc, b.Rect.left + ScaleByDpi(SelectorTextPadding),
-                   b.Rect.top + (b.Rect.bottom - b.Rect.top - tm.tmHeight) / 2, 0, nullptr, caption.data(),
-                   static_cast<int>(caption.size()), nullptr);
+        const RECT& box = b.Rect;
+        if (b.Page == current) {
+            FillSysColor(dc, box, COLOR_WINDOW);
+            FrameRect(dc, box, line);
+        }
+        TBitmap picture;
+        const int x = box.left + (box.right - box.left - side) / 2;
+        const int y = box.top + (box.bottom - box.top - side) / 2;
+        if (GetToolbarImage(board::SelectorCommand + b.Page, side, picture)) {
+            // The picture is laid on white: its white takes the face's colour.
+            BitBlt(dc, x, y, side, side, picture.Canvas().Handle(), 0, 0, SRCAND);
+        } else {
+            const AnsiString initial(1, board::PageCaption(b.Page)[0]);
+            ExtTextOut(dc, x + ScaleByDpi(5), box.top + (box.bottom - box.top - tm.tmHeight) / 2, 0, nullptr,
+                       initial.data(), 1, nullptr);
+        }
     }
     SelectObject(dc, oldPen);
     DeleteObject(pen);
-    DeleteObject(pressed);
     DeleteObject(line);
     if (PersonalizeBlink) PaintPersonalizeFrame(dc, r);
+}
+
+AnsiString TControlBoard::ButtonHint(POINT p, const void*& button) const {
+    button = nullptr;
+    if (Inside(settingsRect_, p)) {
+        button = &settingsRect_;
+        return "Control Board settings";
+    }
+    if (Inside(helpRect_, p)) {
+        button = &helpRect_;
+        return "Help";
+    }
+    if (Inside(closeRect_, p)) {
+        button = &closeRect_;
+        return "Close Control Board";
+    }
+    for (const TSelectorButton& b : selector_) {
+        if (!Inside(b.Rect, p)) continue;
+        button = &b;
+        return board::PageCaption(b.Page);
+    }
+    return AnsiString();
 }
 
 void TControlBoard::MouseDown(POINT p) {
@@ -428,6 +458,15 @@ void TControlBoard::WndProc(TMessage& message) {
         case WM_CANCELMODE:
             if (sizing_) MouseUp(POINT{0, 0});
             break;
+        case CM_HINTSHOW: {
+            // The buttons say what they do; asked again as the pointer
+            // moves to another one.
+            THintInfo& info = *reinterpret_cast<THintInfo*>(message.LParam);
+            info.HintStr = Utf8ToWide(ButtonHint(info.CursorPos, info.HintData));
+            info.ReshowTimeout = 300;
+            message.Result = info.HintStr.empty() ? 1 : 0;
+            return;
+        }
         default:
             break;
     }

@@ -3,7 +3,8 @@
 // at a time about the active document (headings, bookmarks, index entries,
 // sections, styles, lists, Reveal Formatting, the selection, find results).
 // Its frame: the title "Control Board" with the settings, help and close
-// buttons, the page selector (one button per available page, in rows), and
+// buttons, the page selector (one picture button per available page, in
+// balanced rows; each button's hint names its page), and
 // the page area and, for the pages that have commands, the bar of those
 // commands along the bottom. Pages are made the first time they show and live as long
 // as the board. The edge towards the document drags the width.
@@ -18,6 +19,7 @@
 
 #include "panels/board/BoardPageTable.h"
 #include "platform/gui/WinControl.h"
+#include "platform/rtl/Strings.h"
 
 class TBoardCommandBar;
 class TBoardDocState;
@@ -82,6 +84,9 @@ private:
     int UpdatePageToolbar();
     void CreatePage(Byte page);
     void Paint(HDC dc);
+    // What the header or selector button under the point does ("" over
+    // none), and which button it is.
+    AnsiString ButtonHint(POINT p, const void*& button) const;
     void MouseDown(POINT p);
     void MouseMove(POINT p);
     void MouseUp(POINT p);

@@ -222,6 +222,7 @@ TFindPanel::TFindPanel()
 TFindPanel::~TFindPanel() = default;
 
 void TFindPanel::Forget() {
+    list_->KeepTopRowIn(nullptr);
     stepTimer_->SetEnabled(false);
     Restart();
     docs_.clear();
@@ -522,6 +523,9 @@ void TFindPanel::ShowResults(const AnsiString& message) {
         list_->SetRows(rows, placeholder);
         shown_ = key;
     }
+    // The matches of the document alone keep its own scroll place; those
+    // of several documents share one list, which stays where it is.
+    if (doc_ != nullptr) list_->KeepTopRowIn(several ? nullptr : &BoardStateOf(*doc_).TopRows[list_.get()]);
     bool selectable = false;
     for (TDoc* d : docs_) {
         const std::size_t n = message.empty() ? Results(*d).Matches.size() : 0;
@@ -661,15 +665,21 @@ void TFindPanel::BoxKey(TEdit& box, char16_t& key) {
 
 void TFindPanel::HoverMatch(std::intptr_t row) {
     if (!doc_) return;
-    // Matches of the active document are previewed; pointing elsewhere
-    // ends its preview.
+    // A match previews in its document, which comes forward first when it
+    // is another one; pointing elsewhere ends the preview.
     TDoc& doc = *doc_;
     const TRowTarget* target = TargetOf(row);
-    if (!target || !target->IsMatch || target->Doc != &doc || !HoverPreviewsWanted()) {
+    if (!target || !target->IsMatch || !HoverPreviewsWanted()) {
         if (doc.PreviewActive) doc.CancelSelectionPreview();
         return;
     }
-    PreviewRange(doc, Results(doc).Matches[target->Match]);
+    TDoc& shown = *target->Doc;
+    if (&shown != &doc) {
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        shown.ActivateWindow();
+        doc_ = &shown;
+    }
+    PreviewRange(shown, Results(shown).Matches[target->Match]);
 }
 
 WideString TFindPanel::MatchHint(std::intptr_t row) const {

@@ -27,6 +27,7 @@ TListPage::TListPage(const AnsiString& caption, const AnsiString& placeholder)
 TListPage::~TListPage() = default;
 
 void TListPage::Forget() {
+    list_->KeepTopRowIn(nullptr);
     doc_ = nullptr;
     state_ = nullptr;
     hasPicked_ = false;
@@ -42,6 +43,7 @@ void TListPage::Fill(TDoc& doc) {
     state_ = &BoardStateOf(doc);
     const std::vector<TBoardListBox::TRow> rows = RowsOf(doc);
     list_->SetRows(rows, placeholder_);
+    list_->KeepTopRowIn(&BoardStateOf(doc).TopRows[list_.get()]);
     if (rows.empty()) return;
     int row = -1;
     if (hasPicked_ && CompareDocPositions(pickedCaret_, doc.Caret) == 0) {

@@ -70,6 +70,39 @@ TListsPanel::TListsPanel() : TListPage(ListsCaption, "<No list in document>"), f
         }
         DrawRow(dc, index, rect, selected);
     };
+    TListPreviewSource source;
+    source.Control = &List();
+    source.HitTest = [this](POINT screen, TListPreviewSource::THit& hit) { return FullPreviewHit(screen, hit); };
+    source.Paint = [this](Integer index, HDC dc, const RECT& rect) {
+        TDoc* doc = Doc();
+        const std::vector<TBoardListBox::TRow>& rows = List().RowData();
+        if (doc == nullptr || index < 0 || index >= static_cast<Integer>(rows.size())) return;
+        BoardDrawListPreview(*reinterpret_cast<const TAutoList*>(rows[std::size_t(index)].Object), *doc, dc, rect,
+                             GetSysColor(COLOR_WINDOW), nullptr);
+    };
+    BoardRegisterListPreviewSource(source);
+}
+
+bool TListsPanel::FullPreviewHit(POINT screen, TListPreviewSource::THit& hit) const {
+    const TBoardListBox& list = List();
+    if (Doc() == nullptr || !list.Visible()) return false;
+    const POINT at = list.ScreenToClient(screen);
+    const int index = list.ItemAt(at.x, at.y);
+    if (index < 0 || index >= static_cast<int>(list.RowData().size()) || std::size_t(index) >= metrics_.size() ||
+        metrics_[std::size_t(index)].Item != index || !metrics_[std::size_t(index)].FullPreview)
+        return false;
+    const TListPreviewMetrics& full = metrics_[std::size_t(index)];
+    const RECT item = list.ItemRect(index);
+    const TPreviewRow layout = RowLayout(item);
+    // The full preview opens over the row's preview, never narrower than it.
+    const POINT origin = list.ClientToScreen(POINT{layout.Preview.left, layout.Preview.top});
+    const Integer width = std::max<Integer>(full.Width, layout.Preview.right - layout.Preview.left);
+    hit.Item = RECT{origin.x, origin.y, origin.x + width, origin.y + full.Height};
+    hit.Offset = full.Offset;
+    hit.Index = index;
+    // The button in the row's bottom-right corner.
+    hit.Button = list.ClientToScreen(POINT{item.right - ScaleByDpi(34), item.bottom - ScaleByDpi(34)});
+    return true;
 }
 
 TListsPanel::TPreviewRow TListsPanel::RowLayout(const RECT& rect) {
@@ -110,7 +143,13 @@ void TListsPanel::DrawRow(HDC dc, int index, const RECT& rect, bool selected) {
     }
     if (TDoc* doc = Doc(); doc != nullptr && layout.Preview.right > layout.Preview.left &&
                            layout.Preview.bottom > layout.Preview.top)
-        BoardDrawListPreview(*reinterpret_cast<const TAutoList*>(row.Object), *doc, dc, layout.Preview, back);
+    {
+        if (metrics_.size() != List().RowData().size()) metrics_.assign(List().RowData().size(), {});
+        TListPreviewMetrics& metrics = metrics_[std::size_t(index)];
+        metrics = {};
+        BoardDrawListPreview(*reinterpret_cast<const TAutoList*>(row.Object), *doc, dc, layout.Preview, back, &metrics);
+        metrics.Item = index;
+    }
     FrameSysColor(dc, layout.Preview, COLOR_BTNFACE);
     // Neighbouring rows share their frame line.
     RECT frame = rect;
@@ -145,7 +184,7 @@ void TListsPanel::Hover(std::intptr_t object) {
     doc->BeginSelectionPreview(ranges.get(), first, false);
 }
 
-TListsPanel::~TListsPanel() = default;
+TListsPanel::~TListsPanel() { BoardUnregisterListPreviewSource(&List()); }
 
 void TListsPanel::Arrange() {
     // The box from the caption's end to the page's right edge, the list

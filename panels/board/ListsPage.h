@@ -9,10 +9,15 @@
 // shown does a row name its kind. With the board's hover previews on,
 // pointing at a row previews its paragraphs as the document's selection.
 // Each row shows its heading over a preview of the list, as many rows of
-// up to 150 pixels as fit below the box.
+// up to 150 pixels as fit below the box; a preview too small to read gets
+// the main window's "Full preview" button in the row's bottom-right corner
+// under the pointer, which shows the list at full size with the style names
+// of its levels.
 
 #include <memory>
+#include <vector>
 
+#include "foundation/forms/ListPreviewSource.h"
 #include "platform/gui/WinTypes.h"
 
 #include "panels/board/ListPage.h"
@@ -42,6 +47,10 @@ public:
     };
     static TPreviewRow RowLayout(const RECT& rect);
 
+    // The row of the list under the screen point when its preview is worth
+    // a full one: where the button goes and where the full preview opens.
+    bool FullPreviewHit(POINT screen, TListPreviewSource::THit& hit) const;
+
 protected:
     std::vector<TBoardListBox::TRow> RowsOf(TDoc& doc) override;
     int CaretRow(TDoc& doc, const std::vector<TBoardListBox::TRow>& rows) override;
@@ -57,4 +66,6 @@ private:
     void Hover(std::intptr_t object);
 
     std::unique_ptr<TComboBox> filter_;
+    // What each row's preview reported when it was last drawn.
+    std::vector<TListPreviewMetrics> metrics_;
 };

@@ -632,12 +632,16 @@ void AppendComparison(TDoc& doc, const TBoardDocState& state, TRevealReport& out
         for (int slot = 0; slot < ParFormatSlotCount; ++slot)
             if (p[slot] == pars[other][slot]) p[slot] = UndefinedAttr;
         p[psStyle] = UndefinedAttr;
-        if (const WideString d = DescribeChar(c, doc); !d.empty()) differences[i].push_back(d);
-        if (const WideString d = DescribePar(p, doc); !d.empty()) differences[i].push_back(d);
+        // Each difference is a link that changes it on the fragment: its
+        // font, its paragraph format, its style.
+        const Integer fragment = AddFragment(out, state.Compared[i]);
+        if (const WideString d = DescribeChar(c, doc); !d.empty()) differences[i].push_back(Link(5000, fragment, d));
+        if (const WideString d = DescribePar(p, doc); !d.empty()) differences[i].push_back(Link(6350, fragment, d));
         const Integer style = pars[i][psStyle];
         if (style != pars[other][psStyle] && style != UndefinedAttr && doc.Styles && style >= 0 &&
             style < doc.Styles->Count())
-            differences[i].push_back(W(Format("the \"%s\" style", doc.Styles->Get(style)->DisplayName.c_str())));
+            differences[i].push_back(
+                Link(70, fragment, W(Format("the \"%s\" style", doc.Styles->Get(style)->DisplayName.c_str()))));
     }
     if (differences[0].empty() && differences[1].empty()) {
         text += u"\rThe selected " + fragmentLink(state.Compared[0], u"fragment\u00a0\f#1\f") + u" and " +

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/formatting/FormatStyleListInfo.h"
@@ -18,6 +17,7 @@
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/FormatSample.h"
+#include "panels/board/StyleSample.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -25,9 +25,6 @@
 #include "platform/gui/User.h"
 
 namespace {
-
-// Twips in one pixel at 96 dots per inch.
-constexpr Integer TwipsPerDesignPixel = 15;
 
 bool NameBefore(const TBoardListBox::TRow& a, const TBoardListBox::TRow& b) {
     const std::size_t n = std::min(a.Text.size(), b.Text.size());
@@ -85,8 +82,9 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
     list_->OnDrop = [this](TBoardListBox&, std::intptr_t dragged, std::intptr_t target) {
         Rebase(static_cast<Integer>(dragged), static_cast<Integer>(target));
     };
-    // Each style's name is a sample of its character format.
-    list_->ItemHeight = ScaleByDpi(FormatSampleRowHeight);
+    // Each style's name is a sample of its format: in the list the first
+    // line of a paragraph in the style, in the tree the name in its
+    // character format.
     list_->OnDrawItem = [this](TListBox& list, HDC dc, int index, const RECT& rect, bool selected) {
         const std::vector<TBoardListBox::TRow>& rows = list_->RowData();
         const TStyle* style = nullptr;
@@ -101,48 +99,38 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
                        static_cast<int>(text.size()), nullptr);
             return;
         }
+        if (!ShowsTree()) {
+            DrawStyleSample(dc, rect, *doc_, *style, selected);
+            return;
+        }
+        // A tree row: the name in its style's character format after its
+        // depth's indent and the folding mark of a style others derive from.
         TCharFormat format;
-        TParFormat paragraph;
-        style->GetEffectiveFormats(&format, &paragraph, 0);
+        style->GetEffectiveFormats(&format, nullptr, 0);
         RECT sample = rect;
         if (index < static_cast<int>(tree_.size())) {
             const TStyleTreeRow& node = tree_[std::size_t(index)];
-            sample.left += ScaleByDpi(12) * node.Depth + (ShowsTree() ? ScaleByDpi(12) : 0);
+            sample.left += ScaleByDpi(12) * (node.Depth + 1);
             if (node.HasChildren) {
-                // The folding mark before the name.
                 const char* mark = node.Collapsed ? "+" : "-";
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
                 ExtTextOut(dc, sample.left - ScaleByDpi(10), rect.top + ScaleByDpi(8), 0, nullptr, mark, 1, nullptr);
             }
         }
-        // The name stands where the style's first line starts, after its
-        // list label, but never further right than 80 % of the row.
-        const auto twips = [](Integer value) { return value == UndefinedAttr ? 0 : value; };
-        const int indent = ScaleByDpi(static_cast<int>(
-            (twips(paragraph[psLeftIndent]) + twips(paragraph[psFirstIndent])) / TwipsPerDesignPixel));
-        const int room =
-            std::max(0, (rect.right - rect.left) * 4 / 5 - (sample.left - rect.left) - ScaleByDpi(FormatSampleIndent));
-        sample.left += std::clamp(indent, 0, room);
-        DrawFormatSample(dc, sample, format, ListLabelOf(*style) + style->DisplayName + StyleHotKeySuffix(*style),
-                         selected);
+        DrawFormatSample(dc, sample, format, style->DisplayName + StyleHotKeySuffix(*style), selected);
     };
 }
 
 TStylePanel::~TStylePanel() = default;
 
-AnsiString TStylePanel::ListLabelOf(const TStyle& style) const {
-    if (!doc_ || !style.HasList()) return AnsiString();
-    const TAutoList* list = doc_->Objects.FindAs<TAutoList>(style.ListHandle());
-    if (!list) return AnsiString();
-    const Integer level = style.ParFormat[psListLevel];
-    WideString label;
-    doc_->BuildListLabelPreview(*list, level == UndefinedAttr ? 0 : std::clamp<Integer>(level, 0, ListLevelCount - 1),
-                                label, nullptr);
-    return label.empty() ? AnsiString() : WideToUtf8(label) + " ";
+void TStylePanel::Forget() {
+    list_->KeepTopRowIn(nullptr);
+    doc_ = nullptr;
 }
 
 void TStylePanel::StateGone(const TBoardDocState& state) {
     if (&state == state_) {
+        list_->KeepTopRowIn(nullptr);
         doc_ = nullptr;
         state_ = nullptr;
     }
@@ -164,11 +152,14 @@ void TStylePanel::Fill(TDoc& doc) {
         std::stable_sort(rows.begin(), rows.end(), NameBefore);
         for (const TBoardListBox::TRow& row : rows) tree.push_back({static_cast<Integer>(row.Object), 0});
     }
-    if (tree != tree_) {
+    const int height = ScaleByDpi(ShowsTree() ? FormatSampleRowHeight : StyleSampleRowHeight);
+    if (tree != tree_ || height != list_->ItemHeight) {
+        list_->ItemHeight = height;
         tree_ = std::move(tree);
         list_->Invalidate();
     }
     list_->SetRows(rows, "<No style in document>");
+    list_->KeepTopRowIn(&state.TopRows[list_.get()]);
     if (rows.empty()) return;
     Integer current = CompareDocPositions(state.StyleCaret, doc.Caret) == 0 ? state.CurrentStyle : -1;
     if (current < 0) {

@@ -6,8 +6,8 @@
 // current row is the style the person chose, or, once the caret moved, the
 // style of the selection's paragraphs (none when they differ). A double
 // click or Enter applies the style to the selection (one undoable step).
-// A sample stands at its style's first-line indent (at most at 80 % of the
-// row) behind its list label.
+// In the list each row is the first line of a paragraph in its style
+// (StyleSample.h); in the tree a name in its character format.
 // In the tree a style dragged onto another is based on it (one undoable
 // step), unless the target is the style itself, its base or one of the
 // styles derived from it.
@@ -36,7 +36,7 @@ public:
     ~TStylePanel() override;
 
     void Fill(TDoc& doc) override;
-    void Forget() override { doc_ = nullptr; }
+    void Forget() override;
     void StateGone(const TBoardDocState& state) override;
 
     TBoardListBox& List() { return *list_; }
@@ -52,10 +52,6 @@ public:
     // (row ends left out); unless only counting they become the selection.
     // Their count.
     Integer SelectStyleParagraphs(bool countOnly);
-
-    // The label of the style's list level before its sample's name ("" for
-    // a style without a list).
-    AnsiString ListLabelOf(const TStyle& style) const;
 
     void WndProc(TMessage& message) override;
 

@@ -26,6 +26,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "dialogs/ListGallery.h"
+#include "panels/board/BoardPageTable.h"
 #include "document/model/AutoList.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
@@ -227,6 +228,20 @@ TEST(ToolbarImagesTest, EachScreenScaleHasSolidPicturesOfItsSize) {
         EXPECT_GT(inked, m.ImageSize) << "the picture is not blank";
         EXPECT_GT(solid * 2, inked) << "the strokes are solid";
     }
+}
+
+// The Control Board's buttons show pictures of their own: the page
+// selector's and every page's commands along its bottom, none the strip's
+// stand-in picture.
+TEST(ToolbarImagesTest, EveryControlBoardButtonHasAPicture) {
+    TToolbarImages images;
+    images.Load(20);
+    std::vector<Integer> commands;
+    for (int page = 0; page < board::PageCount; ++page) {
+        commands.push_back(board::SelectorCommand + page);
+        for (const Integer id : board::PageCommands(page)) commands.push_back(id);
+    }
+    for (const Integer id : commands) EXPECT_GT(images.FindImage(id), 0) << id;
 }
 
 TEST(ToolbarManagerTest, TheZoomAndSizeBoxesTakeNumbersInTheirRanges) {

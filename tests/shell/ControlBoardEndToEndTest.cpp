@@ -55,13 +55,15 @@ bool DocumentCaptionAt(const QImage& screen, const TWindowGeometry& g, int x) {
 }
 
 // The highlighted heading row of the map: its top and bottom, found in the
-// board's left part below the page selector; top -1 when none shows.
+// board's left part below the title row (the selector's pictures and its
+// pressed button have none of the highlight's colour); top -1 when none
+// shows.
 struct TRow {
     int Top = -1, Bottom = -1;
 };
 TRow HighlightedRow(const QImage& screen, const TWindowGeometry& g) {
     TRow row;
-    for (int y = 120; y < g.Height - 60 && row.Bottom < 0; ++y) {
+    for (int y = 60; y < g.Height - 60 && row.Bottom < 0; ++y) {
         bool lit = false;
         for (int x = 8; x < 160 && !lit; ++x) lit = ColorAt(screen, g, x, y) == HighlightColor;
         if (lit && row.Top < 0) row.Top = y;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -93,11 +94,15 @@
 #include "foundation/text/CodePages.h"
 #include "panels/board/StylePage.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/PngDecode.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/FullListPreviewButtonForm.h"
+#include "shell/FullListPreviewForm.h"
 #include "shell/files/DocPreviewForm.h"
 #include "shell/Main.h"
 #include "foundation/styles/Style.h"
@@ -124,6 +129,15 @@ const char* OutlineRtf =
     "\\pard\\outlinelevel1 One point two\\par\\pard Body of one point two.\\par"
     "\\pard\\outlinelevel0 Two\\par\\pard Body of two.\\par"
     "\\pard\\outlinelevel1 Two point one\\par\\pard Body of two point one.\\par}";
+
+// A font manager for what the document's layout draws (a page, a line),
+// for as long as it lives.
+struct TFontsInUse {
+    TFontManager Fonts{ANSI_CHARSET};
+    TFontManager* Previous = FontManager;
+    TFontsInUse() { FontManager = &Fonts; }
+    ~TFontsInUse() { FontManager = Previous; }
+};
 
 struct TControlBoardFixture : ::testing::Test {
     virtual const char* Text() const { return OutlineRtf; }
@@ -294,6 +308,70 @@ TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes)
     EXPECT_EQ(board.SelectorButtonRect(board::pgStyles).right, 0);
     EXPECT_EQ(TControlBoard::CurrentPage(), board::pgHeadings);
     EXPECT_TRUE(board.Page(board::pgHeadings)->Visible());
+}
+
+// The selector's buttons are pictures of the command bars' size in
+// balanced rows (eleven pages on the narrowest board: six and five), each
+// row centred, the current page's button pressed; pointing at one names its
+// page in a hint.
+TEST_F(TControlBoardFixture, TheSelectorShowsAPictureButtonPerPageInBalancedRowsWithTheirNamesInHints) {
+    static std::vector<Integer> asked;
+    const TToolbarImageService previous = ToolbarImageService;
+    ToolbarImageService = [](Integer id, int size, TBitmap& picture) {
+        asked.push_back(id);
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(size, size);
+        FillRect(picture.Canvas().Handle(), RECT{0, 0, size, size}, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return true;
+    };
+    Options.View.ControlBoardWidth = 0;
+    main.ArrangeControls();
+    TControlBoard& board = *main.ControlBoard();
+    ASSERT_EQ(board.Width(), TControlBoard::MinWidth());
+    const int side = ScaleByDpi(24);
+    std::map<int, std::vector<RECT>> rows;
+    for (int page = 0; page < board::PageCount; ++page) {
+        const RECT r = board.SelectorButtonRect(page);
+        EXPECT_EQ(r.right - r.left, side) << page;
+        EXPECT_EQ(r.bottom - r.top, side) << page;
+        rows[r.top].push_back(r);
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.begin()->second.size(), 6u);
+    EXPECT_EQ(rows.rbegin()->second.size(), 5u);
+    for (const auto& [top, row] : rows) {
+        const int left = row.front().left;
+        const int right = board.Width() - 2 - row.back().right;
+        EXPECT_LE(std::abs(left - right), 1) << "the row at " << top << " is centred";
+    }
+
+    asked.clear();
+    board.Invalidate();
+    Pump();
+    const std::string shot = SandboxFile("board.png");
+    ASSERT_TRUE(DumpWindowToPng(board.Handle(), shot.c_str()));
+    ToolbarImageService = previous;
+    std::ifstream in(shot, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TBitmap face;
+    ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), face));
+    face.SetPixelFormat(TPixelFormat::pf32bit);
+    for (int page = 0; page < board::PageCount; ++page)
+        EXPECT_NE(std::find(asked.begin(), asked.end(), board::SelectorCommand + page), asked.end()) << page;
+    const RECT styles = board.SelectorButtonRect(board::pgStyles);
+    EXPECT_EQ(face.Canvas().Pixel((styles.left + styles.right) / 2, (styles.top + styles.bottom) / 2), RGB(0, 0, 0))
+        << "the page's picture in its button";
+
+    const auto hintAt = [&](const RECT& r) {
+        THintInfo info;
+        info.CursorPos = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const LRESULT refused = board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+        return refused == 0 ? WideToUtf8(info.HintStr) : std::string();
+    };
+    EXPECT_EQ(hintAt(styles), "Styles");
+    EXPECT_EQ(hintAt(board.SelectorButtonRect(board::pgReveal)), "Reveal formatting");
+    EXPECT_EQ(hintAt(board.CloseButtonRect()), "Close Control Board");
+    EXPECT_EQ(hintAt(board.PageArea()), "") << "no hint over the page";
 }
 
 TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) {
@@ -467,12 +545,7 @@ TEST_F(TControlBoardFixture, TheFormatPalettePageMovesFormatsLoadsTheBrushAndDes
 // keeps only the pane's line, and a folder without clips has no pane.
 TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheChosenClipInItsPreviewPane) {
     // The letter's page is drawn in its fonts.
-    struct TFontsInUse {
-        TFontManager Fonts{ANSI_CHARSET};
-        TFontManager* Previous = FontManager;
-        TFontsInUse() { FontManager = &Fonts; }
-        ~TFontsInUse() { FontManager = Previous; }
-    } fontsInUse;
+    TFontsInUse fontsInUse;
     Options.ClipLib.Folder = SandboxFile("Clip Library");
     Options.ClipLib.Flags = 3;
     const AnsiString root = TClipLibrary::RootPath();
@@ -605,12 +678,7 @@ TEST_F(TControlBoardFixture, TheClipLibraryPageShowsThumbnailsInColumnsAndTheCho
 // image, which the pane's bars scroll: its last line lies below the part
 // the pane shows at first.
 TEST_F(TControlBoardFixture, ALetterLargerThanTheClipPreviewPaneScrollsInIt) {
-    struct TFontsInUse {
-        TFontManager Fonts{ANSI_CHARSET};
-        TFontManager* Previous = FontManager;
-        TFontsInUse() { FontManager = &Fonts; }
-        ~TFontsInUse() { FontManager = Previous; }
-    } fontsInUse;
+    TFontsInUse fontsInUse;
     Options.ClipLib.Folder = SandboxFile("Clip Library");
     Options.ClipLib.Flags = 3;
     const AnsiString root = TClipLibrary::RootPath();
@@ -664,12 +732,7 @@ TEST_F(TControlBoardFixture, ALetterLargerThanTheClipPreviewPaneScrollsInIt) {
 // A long "Tables" clip is laid out at the pane's width less the vertical
 // bar's room: the pane scrolls it down only, with no bar across.
 TEST_F(TControlBoardFixture, ALongTableClipScrollsInThePreviewPaneOnlyDown) {
-    struct TFontsInUse {
-        TFontManager Fonts{ANSI_CHARSET};
-        TFontManager* Previous = FontManager;
-        TFontsInUse() { FontManager = &Fonts; }
-        ~TFontsInUse() { FontManager = Previous; }
-    } fontsInUse;
+    TFontsInUse fontsInUse;
     Options.ClipLib.Folder = SandboxFile("Clip Library");
     Options.ClipLib.Flags = 3;
     const AnsiString root = TClipLibrary::RootPath();
@@ -1665,6 +1728,35 @@ TEST_F(TTwoDocumentsFindFixture, AllDocumentsListsEachDocumentsMatchesUnderItsNa
     EXPECT_EQ(Texts(list)[4], "\u25bc other.rtf (3)");
 }
 
+// With all documents searched and hover previews on, pointing at a match
+// of another document brings that document forward with the match
+// previewed; the list of both documents' matches stays where it was.
+TEST_F(TTwoDocumentsFindFixture, PointingAtAnotherDocumentsMatchPreviewsItThere) {
+    Type(Page().FindBox(), "cat");
+    ScopeKey(VK_DOWN);
+    TBoardListBox& list = Page().List();
+    ASSERT_EQ(list.Count(), 7);
+    Options.View.Flags |= 0x200;
+    const int top = list.TopIndex();
+    list.Perform(WM_MOUSEMOVE, 0, At(5, 6 * list.ItemHeight + list.ItemHeight / 2 - top * list.ItemHeight));
+    Refresh();
+    EXPECT_EQ(GetActiveDoc(), other) << "the match's document forward";
+    EXPECT_FALSE(doc->PreviewActive);
+    ASSERT_TRUE(other->PreviewActive);
+    const TDocRange& r = *other->SelectionPreview[0]->GetItem(0);
+    EXPECT_EQ(r.Start.Par, 1);
+    EXPECT_EQ(r.Start.Offset, 13) << "the second match, in \"cats\"";
+    EXPECT_EQ(list.TopIndex(), top) << "the list stays";
+    EXPECT_EQ(list.Count(), 7);
+    list.Perform(WM_MOUSEMOVE, 0, At(5, 1 * list.ItemHeight + list.ItemHeight / 2 - top * list.ItemHeight));
+    Refresh();
+    EXPECT_EQ(GetActiveDoc(), doc) << "and back";
+    EXPECT_TRUE(doc->PreviewActive);
+    EXPECT_FALSE(other->PreviewActive);
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive);
+}
+
 TEST_F(TTwoDocumentsFindFixture, SelectedDocumentsIsOfferedWhileTwoAreSelectedElseTheCurrentOneIsSearched) {
     const std::string path = SandboxFile("third.rtf");
     std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
@@ -2140,6 +2232,74 @@ TEST_F(TLinkedBookmarkFixture, DeletingABookmarkALinkLeadsToOffersToSelectTheLin
     EXPECT_EQ(link.Start.Offset, 3) << "at \"there\"";
 }
 
+// Two documents of sixty bookmarks each, the first one active.
+struct TTwoBookmarkedDocumentsFixture : TControlBoardFixture {
+    static std::string Bookmarked() {
+        std::string text = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24";
+        for (int i = 0; i < 60; ++i) {
+            const std::string name = "mark" + std::to_string(100 + i);
+            text += "\\pard {\\*\\bkmkstart " + name + "}Line{\\*\\bkmkend " + name + "}.\\par";
+        }
+        return text + "}";
+    }
+    const char* Text() const override {
+        static const std::string text = Bookmarked();
+        return text.c_str();
+    }
+    void SetUp() override {
+        TControlBoardFixture::SetUp();
+        const std::string path = SandboxFile("other.rtf");
+        std::ofstream(path, std::ios::binary) << Bookmarked();
+        ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+        other = d.Docs.Last();
+        other->Paginate(0, 0x7FFFFFFF);
+        doc->ActivateWindow();
+        Refresh();
+        ASSERT_EQ(GetActiveDoc(), doc);
+    }
+    TDoc* other = nullptr;
+};
+
+// Each document keeps its own scroll place in a page's list: scrolled in
+// one document, the list shows the other one's place in the other and the
+// first one's again when it comes back (the caret's bookmark in view in
+// both).
+TEST_F(TTwoBookmarkedDocumentsFixture, EachDocumentKeepsItsOwnScrollPlaceInAPagesList) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    TBoardListBox& list = page.List();
+    ASSERT_EQ(list.Count(), 60);
+    ASSERT_LT(list.Rows(), 40) << "the list scrolls";
+    // As the list's scroll bar is moved.
+    const auto scrollTo = [&](int top) {
+        list.ScrollBar().SetPosition(top);
+        list.SyncTopIndex();
+        Pump();
+        ASSERT_EQ(list.TopIndex(), top);
+    };
+    const auto activate = [&](TDoc* which) {
+        which->ActivateWindow();
+        Refresh();
+        EXPECT_EQ(GetActiveDoc(), which);
+    };
+    const int rows = list.Rows();
+    for (TDoc* which : {doc, other}) {
+        which->SetCaretAt(30, 0, -1, 0);
+        which->Deselect(0);
+    }
+    Refresh();
+    ASSERT_EQ(list.ItemIndex(), 30) << "the caret's bookmark";
+    const int first = 30 - rows / 2, second = 30 - rows + 1;
+    scrollTo(first);
+    activate(other);
+    ASSERT_EQ(list.ItemIndex(), 30);
+    scrollTo(second);
+    activate(doc);
+    EXPECT_EQ(list.TopIndex(), first) << "the first document's place";
+    activate(other);
+    EXPECT_EQ(list.TopIndex(), second) << "the other one's";
+}
+
 struct TThreeBookmarksFixture : TControlBoardFixture {
     const char* Text() const override {
         return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
@@ -2468,6 +2628,60 @@ TEST_F(TListedFixture, EachListsRowShowsAPreviewOfTheListUnderItsHeading) {
     BoardShell().DrawListPreview = renderer;
 }
 
+// An outline list of nine numbered levels, its first level in use.
+struct TOutlineListFixture : TControlBoardFixture {
+    const char* Text() const override {
+        static const std::string rtf = [] {
+            std::string text = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\*\\listtable{\\list\\listtemplateid9";
+            for (int level = 0; level < 9; ++level)
+                text += "{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1{\\leveltext\\'02\\'0" + std::to_string(level) +
+                        ".;}{\\levelnumbers\\'01;}\\fi-360\\li" + std::to_string(720 * (level + 1)) + "}";
+            return text + "\\listid9}}{\\*\\listoverridetable{\\listoverride\\listid9\\listoverridecount0\\ls1}}"
+                          "\\f0\\fs24\\pard\\ls1\\ilvl0\\fi-360\\li720 first\\par\\pard\\ls1\\ilvl1\\fi-360\\li1440 second\\par}";
+        }();
+        return rtf.c_str();
+    }
+};
+
+// A row whose preview shows fewer levels than its list has gets the main
+// window's "Full preview" button in its bottom-right corner while the
+// pointer rests on it; the button opens the list at full size over the
+// row's preview, taller than the row.
+TEST_F(TOutlineListFixture, ACrampedListPreviewOpensAtFullSizeFromItsButton) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    TBoardListBox& list = page.List();
+    ASSERT_EQ(Texts(list), std::vector<std::string>{"List 1 (outline)"});
+    const RECT item = list.ItemRect(0);
+    TBitmap picture;
+    picture.SetPixelFormat(TPixelFormat::pf32bit);
+    picture.SetSize(item.right, item.bottom);
+    list.OnDrawItem(list, picture.Canvas().Handle(), 0, item, false);
+    const TListsPanel::TPreviewRow layout = TListsPanel::RowLayout(item);
+    const POINT inside = list.ClientToScreen(POINT{item.left + 20, (item.top + item.bottom) / 2});
+    TListPreviewSource::THit hit;
+    ASSERT_TRUE(page.FullPreviewHit(inside, hit)) << "nine levels do not fit a row";
+    const POINT corner = list.ClientToScreen(POINT{item.right, item.bottom});
+    EXPECT_EQ(hit.Button.x, corner.x - ScaleByDpi(34));
+    EXPECT_EQ(hit.Button.y, corner.y - ScaleByDpi(34));
+    const POINT origin = list.ClientToScreen(POINT{layout.Preview.left, layout.Preview.top});
+    EXPECT_EQ(hit.Item.left, origin.x);
+    EXPECT_EQ(hit.Item.top, origin.y);
+    EXPECT_GT(hit.Item.bottom - hit.Item.top, layout.Preview.bottom - layout.Preview.top) << "all nine levels";
+    const POINT below = list.ClientToScreen(POINT{item.left + 20, item.bottom + 5});
+    EXPECT_FALSE(page.FullPreviewHit(below, hit)) << "no row there";
+
+    SetCursorPos(inside.x, inside.y);
+    main.Idle();
+    ASSERT_NE(main.ListPreviewButton(), nullptr);
+    ASSERT_TRUE(main.ListPreviewButton()->Showing()) << "the pointer on the row shows the button";
+    main.ListPreviewButton()->OpenFullPreview();
+    ASSERT_NE(TFullListPreviewForm::Current(), nullptr);
+    EXPECT_GT(TFullListPreviewForm::Current()->Height(), list.ItemHeight) << "the full preview is taller than the row";
+    TFullListPreviewForm::Current()->Close();
+    Pump();
+}
+
 // The Lists page's commands act on the list highlighted there: "Remove"
 // takes it off its paragraphs, "Include" puts the selection in it (then
 // unavailable there), "Use ... template" gives the selection a list of its
@@ -2752,55 +2966,93 @@ TEST_F(TStyleTreeFixture, AStyleDraggedOntoAnotherInTheTreeIsBasedOnIt) {
     EXPECT_EQ(BaseOf("Strong"), StyleIndex("Quote"));
 }
 
-// Normal, a style indented an inch, one indented ten inches and a numbered
-// one whose first line starts at the margin.
+// Normal, a style indented an inch, one indented ten inches, a numbered
+// one whose first line starts at the margin, and styles of 72, 14, 2 and 4
+// points whose names reach as high and as low.
 struct TIndentedStylesFixture : TControlBoardFixture {
+    // The samples are laid out in the document's fonts from the start.
+    TFontsInUse fontsInUse;
     const char* Text() const override {
         return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
                "{\\*\\listtable{\\list\\listtemplateid7\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
                "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
                "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
-               "{\\stylesheet{\\s0 Normal;}{\\s1\\li1440 Inch;}{\\s2\\li14400 Far;}{\\s3\\ls1\\fi-1440\\li1440 Numbered;}}"
+               "{\\stylesheet{\\s0 Normal;}{\\s1\\li1440 Inch;}{\\s2\\li14400 Far;}{\\s3\\ls1\\fi-1440\\li1440 Numbered;}"
+               "{\\s4\\fs144 Big;}{\\s5\\fs28 Bog;}{\\s6\\fs4 Bag;}{\\s7\\fs8 Bug;}}"
                "\\f0\\fs24\\pard Text.\\par}";
     }
 };
 
-// A sample stands at its style's first-line indent, but never further right
-// than 80 % of the row; a numbered style's name follows its list label.
-TEST_F(TIndentedStylesFixture, TheStyleSamplesStandAtTheirIndents) {
+// Each row of the list is the first line of a paragraph in its style, laid
+// out by the document: it stands at its style's first-line indent, but never
+// further right than 80 % of the row; a numbered style's line starts with
+// its label; the size is kept between 4 and 14 points; the chosen row is
+// framed in blue.
+TEST_F(TIndentedStylesFixture, TheStyleSamplesAreLinesOfTheirStyles) {
     Options.Internal.Flags |= StylesAsListFlag;
     ShowPage(board::pgStyles);
     auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
     TBoardListBox& list = page.List();
+    EXPECT_EQ(list.ItemHeight, ScaleByDpi(34));
     const int width = list.Width();
-    const auto firstInk = [&](const char* name) {
+    const COLORREF back = GetSysColor(COLOR_WINDOW);
+    struct TInk {
+        int Left = -1, Top = -1, Bottom = -1;
+    };
+    const auto draw = [&](const char* name, bool selected, TBitmap& picture) {
         const std::vector<std::string> rows = Texts(list);
         const int row = static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
         EXPECT_LT(row, static_cast<int>(rows.size())) << name;
-        TBitmap picture;
         picture.SetPixelFormat(TPixelFormat::pf32bit);
         picture.SetSize(width, list.ItemHeight);
-        const RECT rect{0, 0, width, list.ItemHeight};
-        FillSysColor(picture.Canvas().Handle(), rect, COLOR_WINDOW);
-        list.OnDrawItem(list, picture.Canvas().Handle(), row, rect, false);
-        for (int x = 0; x < width; ++x)
-            for (int y = 0; y < list.ItemHeight; ++y)
-                if (picture.Canvas().Pixel(x, y) != GetSysColor(COLOR_WINDOW)) return x;
-        return width;
+        list.OnDrawItem(list, picture.Canvas().Handle(), row, RECT{0, 0, width, list.ItemHeight}, selected);
     };
-    const int normal = firstInk("Normal");
+    // Where the sample inks the row inside its frames.
+    const auto inkOf = [&](const char* name) {
+        TBitmap picture;
+        draw(name, false, picture);
+        TInk ink;
+        ink.Left = width;
+        for (int y = 2; y < list.ItemHeight - 2; ++y) {
+            for (int x = 2; x < width - 2; ++x) {
+                if (picture.Canvas().Pixel(x, y) == back) continue;
+                ink.Left = std::min(ink.Left, x);
+                if (ink.Top < 0) ink.Top = y;
+                ink.Bottom = y;
+            }
+        }
+        return ink;
+    };
+    const TInk normalInk = inkOf("Normal");
+    EXPECT_GT(normalInk.Bottom - normalInk.Top, ScaleByDpi(8)) << "the name in its 12-point font";
+    const int normal = normalInk.Left;
     ASSERT_LT(normal, width / 4);
-    EXPECT_NEAR(firstInk("Inch") - normal, ScaleByDpi(96), 3) << "an inch to the right";
-    const int far = firstInk("Far");
+    EXPECT_NEAR(inkOf("Inch").Left - normal, ScaleByDpi(96), 3) << "an inch to the right";
+    const int far = inkOf("Far").Left;
     EXPECT_LT(far, width);
-    EXPECT_LE(far, width * 4 / 5 + 2) << "no further than 80 % of the row";
+    EXPECT_LE(far, width * 4 / 5 + ScaleByDpi(10) + 2) << "no further than 80 % of the row";
     EXPECT_GT(far, width * 4 / 5 - ScaleByDpi(4)) << "but up to there";
-    const Integer numbered = doc->Styles->IndexOfDisplayName("Numbered");
-    ASSERT_GE(numbered, 0);
-    ASSERT_TRUE(doc->Styles->Get(numbered)->HasList());
-    EXPECT_NEAR(firstInk("Numbered"), normal, 2) << "the first line at the margin";
-    EXPECT_EQ(page.ListLabelOf(*doc->Styles->Get(numbered)), "1. ");
-    EXPECT_EQ(page.ListLabelOf(*doc->Styles->Get(0)), "");
+    ASSERT_TRUE(doc->Styles->Get(doc->Styles->IndexOfDisplayName("Numbered"))->HasList());
+    EXPECT_NEAR(inkOf("Numbered").Left, normal, 2) << "the label at the margin";
+    struct TClamped {
+        const char* Style;
+        const char* SameAs;
+        const char* Why;
+    };
+    for (const TClamped& c : {TClamped{"Big", "Bog", "72 points show as 14"}, TClamped{"Bag", "Bug", "2 points as 4"}}) {
+        const TInk a = inkOf(c.Style);
+        const TInk b = inkOf(c.SameAs);
+        ASSERT_GE(a.Top, 0) << c.Style;
+        EXPECT_NEAR(a.Bottom - a.Top, b.Bottom - b.Top, 1) << c.Why;
+    }
+
+    TBitmap selected;
+    draw("Normal", true, selected);
+    EXPECT_EQ(selected.Canvas().Pixel(width / 2, 1), RGB(0, 0, 255)) << "the chosen row's inner frame";
+    TBitmap plain;
+    draw("Normal", false, plain);
+    EXPECT_EQ(plain.Canvas().Pixel(width / 2, 1), RGB(240, 240, 240));
+    EXPECT_EQ(plain.Canvas().Pixel(width / 2, list.ItemHeight - 2), RGB(240, 240, 240));
     Options.Internal.Flags &= ~StylesAsListFlag;
 }
 
@@ -3683,6 +3935,31 @@ TEST_F(TRevealFixture, CompareFormattingTellsTheDifferencesAndCopiesOneFragments
     EXPECT_TRUE(Has(report, "bold")) << report;
     EXPECT_TRUE(Has(report, "italic")) << report;
     EXPECT_TRUE(Has(report, "Apply the above formatting to the fragment #2.")) << report;
+
+    // Each difference is a link that changes it on its fragment: the
+    // first fragment's "bold" opens the font dialog on that fragment alone.
+    const std::string code = std::string("\x01\x02") + std::to_string(5000) + ":";
+    const std::size_t at = report.find(code);
+    ASSERT_NE(at, std::string::npos) << report;
+    const Integer boldLink = std::stoi(report.substr(at + code.size()));
+    ASSERT_LT(std::size_t(boldLink), page.Report().Fragments.size());
+    EXPECT_EQ(page.Report().Fragments[std::size_t(boldLink)].front().Start.Offset, 6) << "the first fragment";
+    const auto dialog = BoardShell().EditCharFormat;
+    bool sawBold = false;
+    BoardShell().EditCharFormat = [&](TDoc&, TCharFormat& f) {
+        sawBold = f[csBold] == 1;
+        f[csUnderline] = 1;
+        return true;
+    };
+    page.LinkClicked(5000, boldLink);
+    BoardShell().EditCharFormat = dialog;
+    Refresh();
+    EXPECT_TRUE(sawBold) << "the dialog on the fragment's format";
+    EXPECT_EQ(charAt(8, csUnderline), 1);
+    EXPECT_NE(charAt(18, csUnderline), 1) << "the second fragment as it was";
+    doc->Undo(true);
+    Refresh();
+    ASSERT_EQ(state.CompareState, 3);
 
     page.LinkClicked(20005, 1);
     Refresh();

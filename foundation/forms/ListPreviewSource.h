@@ -2,7 +2,8 @@
 // A control whose items are previews too small to read: the main window
 // shows a "Full preview" button beside the item under the pointer and, on
 // its click, the item drawn at full size. The list dialogs register their
-// previews while they are open (RegisterListPreviewSource).
+// previews while they are open (RegisterListPreviewSource), the Control
+// Board's Lists page while it shows.
 
 #include <functional>
 
@@ -31,4 +32,14 @@ struct TListPreviewSource {
     std::function<bool(POINT screen, THit& hit)> HitTest;
     // Draws the item at full size into rect of dc.
     std::function<void(Integer index, HDC dc, const RECT& rect)> Paint;
+};
+
+// What a list preview reports of itself (RenderListPreview fills it on
+// request): whether a full preview is worth showing, and its size.
+struct TListPreviewMetrics {
+    bool FullPreview = false;  // a full preview is worth showing
+    Integer Width = 0;         // of the full preview, pixels
+    Integer Height = 0;
+    Integer Offset = 0;        // vertical offset of the first shown level
+    Integer Item = 0;          // filled by the callers
 };
