@@ -153,9 +153,10 @@ TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
-// The board's page area below the page selector.
+// The board's page area below the page selector (two rows of picture
+// buttons).
 QImage BoardPageStrip(const QImage& screen, const TWindowGeometry& g) {
-    return screen.copy(g.X + 4, g.Y + 170, 170, 400);
+    return screen.copy(g.X + 4, g.Y + 100, 170, 470);
 }
 
 TEST_F(TProgramFixture, TheRevealPageDescribesTheFormatAtTheCaretAndFollowsIt) {
