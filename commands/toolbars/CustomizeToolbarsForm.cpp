@@ -145,6 +145,11 @@ TCustomizeToolbarsForm::~TCustomizeToolbarsForm() {
     Options.View.ToolbarStyle = savedStyle_;
 }
 
+void TCustomizeToolbarsForm::CreateParams(TCreateParams& params) {
+    TStdDlgForm::CreateParams(params);
+    params.ExStyle |= WS_EX_TOPMOST;
+}
+
 std::vector<int> TCustomizeToolbarsForm::ListedBars() const {
     if (GetToolbarManager().ActiveSettings().Style == 1) return {ClassicBar};
     return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, HelpBar};

@@ -103,6 +103,10 @@ public:
     // window without one).
     void SetVisible(bool visible) override;
 
+protected:
+    // The dialog stays on top of the main window whose bars it edits.
+    void CreateParams(TCreateParams& params) override;
+
 private:
     void Changed(bool refresh);
     void FillCommands();
