@@ -635,6 +635,21 @@ TCommandBar::TDropPlace TCommandBar::DropPlaceAt(POINT p) const {
     return place;
 }
 
+TCommandBar::TDropPlace TCommandBar::ShowDropMarker(POINT p) {
+    const TDropPlace place = DropPlaceAt(p);
+    if (place.Before != marker_.Before || place.MarkerX != marker_.MarkerX || place.MarkerTop != marker_.MarkerTop) {
+        marker_ = place;
+        Invalidate();
+    }
+    return place;
+}
+
+void TCommandBar::HideDropMarker() {
+    if (marker_.Before < 0) return;
+    marker_ = TDropPlace{};
+    Invalidate();
+}
+
 void TCommandBar::DragMove(POINT p) {
     if (!dragging_) {
         if (std::abs(p.x - dragStart_.x) < DragThreshold && std::abs(p.y - dragStart_.y) < DragThreshold) return;

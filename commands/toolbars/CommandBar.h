@@ -108,6 +108,11 @@ public:
         int MarkerTop = 0;
     };
     TDropPlace DropPlaceAt(POINT p) const;
+    // An item dragged from elsewhere (the dialog's available commands) is
+    // over `p`: its drop place is marked as for the bar's own items; the
+    // place (Before -1 none). HideDropMarker takes the marker away.
+    TDropPlace ShowDropMarker(POINT p);
+    void HideDropMarker();
     // A click on the bar while customising selects it in the Customize
     // Toolbars dialog.
     void SelectForCustomizing();

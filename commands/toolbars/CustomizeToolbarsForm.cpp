@@ -97,7 +97,8 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
     place(AvailableLst, 210, 114, 170, 180);
     // An available command dragged onto the bar being customised goes where
     // it is dropped.
-    AvailableLst.CanDropAt = [this](POINT screen) { return PaletteDropPlace(screen) >= 0; };
+    AvailableLst.CanDropAt = [this](POINT screen) { return PaletteDragOver(screen) >= 0; };
+    AvailableLst.OnDragEnded = [this] { PaletteDragEnded(); };
     AvailableLst.OnDropItem = [this](int index, POINT screen) {
         const int before = PaletteDropPlace(screen);
         if (index >= 0 && index < AvailableLst.Count() && before >= 0)
@@ -258,6 +259,19 @@ int TCustomizeToolbarsForm::PaletteDropPlace(POINT screen) const {
     const TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr;
     if (bar == nullptr || !bar->Visible() || !bar->HandleAllocated()) return -1;
     return static_cast<int>(bar->DropPlaceAt(bar->ScreenToClient(screen)).Before);
+}
+
+int TCustomizeToolbarsForm::PaletteDragOver(POINT screen) {
+    TMainForm* main = GetMainForm();
+    TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr;
+    if (bar == nullptr || !bar->Visible() || !bar->HandleAllocated()) return -1;
+    return static_cast<int>(bar->ShowDropMarker(bar->ScreenToClient(screen)).Before);
+}
+
+void TCustomizeToolbarsForm::PaletteDragEnded() {
+    TMainForm* main = GetMainForm();
+    if (TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr)
+        bar->HideDropMarker();
 }
 
 void TCustomizeToolbarsForm::RemoveCommand() {

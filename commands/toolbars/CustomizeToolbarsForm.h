@@ -58,8 +58,11 @@ public:
     // take it.
     void InsertBarCommand(Integer command, int before);
     // Where an available command dragged to the screen point would go on
-    // the selected bar (-1 nowhere).
+    // the selected bar (-1 nowhere); the place is marked on the bar.
+    // PaletteDragEnded takes the marker away.
     int PaletteDropPlace(POINT screen) const;
+    int PaletteDragOver(POINT screen);
+    void PaletteDragEnded();
     // Ends the dialog: customize mode off; unless accepted the records and
     // the style go back to what they were when it opened.
     void Finish(bool accepted);

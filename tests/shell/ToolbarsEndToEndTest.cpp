@@ -20,7 +20,8 @@
 // lays "Bold Italic" on the selected word. The size box's open list shows
 // the highlighted size beside it, drawn at that size. While Customize
 // Toolbars is open, buttons dragged along the Font bar, off it and from the
-// dialog's available commands onto it change the stored bar as dropped.
+// dialog's available commands onto it change the stored bar as dropped;
+// the drag from the dialog marks its drop place on the bar.
 
 #include <gtest/gtest.h>
 
@@ -626,8 +627,22 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     const auto inDialog = [&](int x, int y) {
         return "mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " ";
     };
+    // While it drags, its place on the bar is marked: the pixels right of
+    // Italic (beside the frame the pointer gives it) change before the drop.
+    const auto italicRow = [&] {
+        return GrabScreen().copy(g.X + FontBarLeft + 29, g.Y + top + 28 + 6, 3, 20);
+    };
+    QImage unmarked = italicRow();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage now = italicRow();
+        const bool settled = now == unmarked;
+        unmarked = now;
+        return settled;
+    }));
     Xdo(inDialog(225, 113) + "mousedown 1");
-    Xdo(inDialog(225, 90) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y) + "mouseup 1");
+    Xdo(inDialog(225, 90) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
+    EXPECT_TRUE(WaitUntil([&] { return italicRow() != unmarked; })) << "the drop place was not marked on the bar";
+    Xdo("mouseup 1");
     // OK (Enter from the Toolbar box) keeps the changes.
     Xdo("windowfocus --sync " + dialog);
     Xdo("key --delay 120 alt+o Return");
