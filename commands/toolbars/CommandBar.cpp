@@ -55,11 +55,14 @@ bool SelectionFormatsShown(const TDoc& doc) {
 void TCommandBarComboBox::WndProc(TMessage& message) {
     auto* bar = dynamic_cast<TCommandBar*>(Parent());
     if (message.Msg == WM_MOUSEMOVE && bar != nullptr) bar->PointerMoved();
-    // While customising a click on a box selects its bar and opens nothing.
+    // While customising a click on a box selects its bar and opens nothing;
+    // on the bar being customised the box drags as the buttons do. The bar
+    // takes the press as its own (selecting may build the bar again, and
+    // this box with it: nothing of the box is used after).
     if ((message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) && bar != nullptr &&
         GetCommandManager().CustomizingToolbars) {
-        bar->SelectForCustomizing();
         message.Result = 0;
+        bar->PressWhileCustomizing(POINT{Left() + GET_X_LPARAM(message.LParam), Top() + GET_Y_LPARAM(message.LParam)});
         return;
     }
     TAdvComboBox::WndProc(message);
@@ -692,21 +695,34 @@ void TCommandBar::EndDrag(POINT p, bool dropped) {
     else if (!inside && !overPartner) form->RemoveBarCommand(static_cast<int>(from));
 }
 
+void TCommandBar::PressWhileCustomizing(POINT p) {
+    CancelExtendedHint();
+    if (Band() == nullptr) return;
+    // A click selects the bar (which rebuilds the bars); the selected
+    // bar's items (buttons, separators, row breaks and value boxes) drag.
+    SelectForCustomizing();
+    if (!CustomizedHere()) return;
+    TCommandBarButton* item = DragItemAt(p);
+    Integer position = item != nullptr ? item->Position : -1;
+    if (item == nullptr)
+        for (const auto& box : boxes_)
+            if (box->Visible() && p.x >= box->Left() && p.x < box->Left() + box->Width() && p.y >= box->Top() &&
+                p.y < box->Top() + box->Height())
+                position = box->Position;
+    if (position < 0) return;
+    pressed_ = item;
+    if (item != nullptr) item->Pressed = true;
+    dragFrom_ = position;
+    dragStart_ = p;
+    dragging_ = false;
+    SetCapture(Handle());
+    Invalidate();
+}
+
 void TCommandBar::MouseDown(POINT p) {
     CancelExtendedHint();
     if (GetCommandManager().CustomizingToolbars && Band() != nullptr) {
-        // A click selects the bar (which rebuilds the bars); the selected
-        // bar's items drag.
-        SelectForCustomizing();
-        TCommandBarButton* item = CustomizedHere() ? DragItemAt(p) : nullptr;
-        if (item == nullptr) return;
-        pressed_ = item;
-        item->Pressed = true;
-        dragFrom_ = item->Position;
-        dragStart_ = p;
-        dragging_ = false;
-        SetCapture(Handle());
-        Invalidate();
+        PressWhileCustomizing(p);
         return;
     }
     TCommandBarButton* button = ButtonAt(p);

@@ -116,6 +116,10 @@ public:
     // A click on the bar while customising selects it in the Customize
     // Toolbars dialog.
     void SelectForCustomizing();
+    // The left button pressed at `p` (bar pixels) on the bar or one of its
+    // boxes while customising: the bar is selected, and on the bar being
+    // customised the item there starts to drag.
+    void PressWhileCustomizing(POINT p);
 
     void WndProc(TMessage& message) override;
 

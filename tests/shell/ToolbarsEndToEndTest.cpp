@@ -21,7 +21,8 @@
 // the highlighted size beside it, drawn at that size. While Customize
 // Toolbars is open, buttons dragged along the Font bar, off it and from the
 // dialog's available commands onto it change the stored bar as dropped;
-// the drag from the dialog marks its drop place on the bar.
+// the drag from the dialog marks its drop place on the bar; the size box
+// dragged before the font box goes there.
 
 #include <gtest/gtest.h>
 
@@ -643,6 +644,10 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     Xdo(inDialog(225, 90) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
     EXPECT_TRUE(WaitUntil([&] { return italicRow() != unmarked; })) << "the drop place was not marked on the bar";
     Xdo("mouseup 1");
+    // The size box pressed and dragged onto the font box's left half goes
+    // before it, as a button would.
+    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "mousedown 1");
+    Xdo(to(SizeBoxSpot.X - 10, SizeBoxSpot.Y) + to(FontBarLeft + 8, SizeBoxSpot.Y) + "mouseup 1");
     // OK (Enter from the Toolbar box) keeps the changes.
     Xdo("windowfocus --sync " + dialog);
     Xdo("key --delay 120 alt+o Return");
@@ -653,7 +658,8 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     ASSERT_EQ(WaitFor(running, 60s), 0);
     std::vector<Integer> wanted = DefaultBarCommands(2, 0);
     ASSERT_EQ(std::vector<Integer>(wanted.begin(), wanted.begin() + 4), (std::vector<Integer>{212100, 212200, 12120, 12140}));
-    // Italic first, Bold after it.
+    // The size box before the font box, Italic first, Bold after it.
+    std::swap(wanted[0], wanted[1]);
     std::swap(wanted[2], wanted[3]);
     EXPECT_EQ(storedFontBar(), wanted);
 
