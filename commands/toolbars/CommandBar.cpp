@@ -62,7 +62,16 @@ void TCommandBarComboBox::WndProc(TMessage& message) {
     if ((message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) && bar != nullptr &&
         GetCommandManager().CustomizingToolbars) {
         message.Result = 0;
-        bar->PressWhileCustomizing(POINT{Left() + GET_X_LPARAM(message.LParam), Top() + GET_Y_LPARAM(message.LParam)});
+        bar->PressWhileCustomizing(POINT{Left() + GET_X_LPARAM(message.LParam), Top() + GET_Y_LPARAM(message.LParam)},
+                                   true);
+        return;
+    }
+    // A release that came before the bar took the mouse (a quick drag)
+    // ends the bar's drag all the same.
+    if (message.Msg == WM_LBUTTONUP && bar != nullptr && GetCommandManager().CustomizingToolbars) {
+        message.Result = 0;
+        SendMessage(bar->Handle(), WM_LBUTTONUP, message.WParam,
+                    MAKELPARAM(Left() + GET_X_LPARAM(message.LParam), Top() + GET_Y_LPARAM(message.LParam)));
         return;
     }
     TAdvComboBox::WndProc(message);
@@ -125,11 +134,11 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
         if (id == -1) {
             // An empty place.
         } else if (IsValueBoxCommand(id)) {
-            AddBox(id, static_cast<Integer>(index), left, top, w);
+            AddBox(id, positionBase_ + static_cast<Integer>(index), left, top, w);
         } else {
             auto button = std::make_unique<TCommandBarButton>();
             button->Tag = id;
-            button->Position = static_cast<Integer>(index);
+            button->Position = positionBase_ + static_cast<Integer>(index);
             button->IsSeparator = id == cmToolbarSeparator;
             button->IsRowBreak = id == cmToolbarRowBreak;
             const int bw = button->IsSeparator ? m.SeparatorWidth : m.ButtonSize;
@@ -143,7 +152,7 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
             if (split) {
                 auto part = std::make_unique<TCommandBarButton>();
                 part->Tag = id;
-                part->Position = static_cast<Integer>(index);
+                part->Position = positionBase_ + static_cast<Integer>(index);
                 part->IsDropDownPart = true;
                 part->SetBounds(left + m.ButtonSize, top, m.SeparatorWidth, m.ButtonSize);
                 part->ImageCell = std::max(ToolbarImages().FindImage(DropArrowImage), 0);
@@ -163,6 +172,7 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
             ++row;
         }
     }
+    const Integer overflowStart = positionBase_ + static_cast<Integer>(index);
     for (; index < commands.size() && commands[index] != 0; ++index) overflow_.push_back(commands[index]);
     rowsUsed_ = took ? row + 1 : row;
     if (overflowHost_ != nullptr) {
@@ -176,6 +186,8 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
         }
         if (overflowBar_) {
             if (expanded_ && overflow_.empty()) Collapse();
+            // Its items carry their places in this bar's list.
+            overflowBar_->positionBase_ = overflowStart;
             overflowBar_->BuildFromCommands(overflow_, INT32_MAX, width);
         }
     }
@@ -640,11 +652,14 @@ TCommandBar::TDropPlace TCommandBar::DropPlaceAt(POINT p) const {
 
 TCommandBar::TDropPlace TCommandBar::ShowDropMarker(POINT p) {
     const TDropPlace place = DropPlaceAt(p);
-    if (place.Before != marker_.Before || place.MarkerX != marker_.MarkerX || place.MarkerTop != marker_.MarkerTop) {
-        marker_ = place;
-        Invalidate();
-    }
+    ShowDropPlace(place);
     return place;
+}
+
+void TCommandBar::ShowDropPlace(const TDropPlace& place) {
+    if (place.Before == marker_.Before && place.MarkerX == marker_.MarkerX && place.MarkerTop == marker_.MarkerTop) return;
+    marker_ = place;
+    Invalidate();
 }
 
 void TCommandBar::HideDropMarker() {
@@ -653,22 +668,33 @@ void TCommandBar::HideDropMarker() {
     Invalidate();
 }
 
+TCommandBar* TCommandBar::DragPartner() const {
+    if (OwnerBar != nullptr) return OwnerBar;
+    return overflowBar_ && expanded_ && !overflow_.empty() ? overflowBar_.get() : nullptr;
+}
+
 void TCommandBar::DragMove(POINT p) {
     if (!dragging_) {
         if (std::abs(p.x - dragStart_.x) < DragThreshold && std::abs(p.y - dragStart_.y) < DragThreshold) return;
         dragging_ = true;
         SetHot(nullptr);
     }
-    TDropPlace place = DropPlaceAt(p);
+    // The item drops on this bar or on its partner (the overflow bar and
+    // the bar it drops out of share one list); the place is marked there.
+    TCommandBar* partner = DragPartner();
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x < Width() && p.y < Height();
+    const bool overPartner = partner != nullptr && PointerOver(*partner);
+    TCommandBar* target = inside ? this : overPartner ? partner : nullptr;
+    TDropPlace place = target != nullptr ? target->DropPlaceAt(target->ScreenToClient(ClientToScreen(p))) : TDropPlace{};
     // Dropped on its own place or right after itself it would not move.
     if (place.Before == dragFrom_ || place.Before == dragFrom_ + 1) place = TDropPlace{};
-    if (place.Before != marker_.Before || place.MarkerX != marker_.MarkerX || place.MarkerTop != marker_.MarkerTop) {
-        marker_ = place;
-        Invalidate();
+    dropBefore_ = place.Before;
+    for (TCommandBar* bar : {this, partner}) {
+        if (bar == nullptr) continue;
+        if (bar == target) bar->ShowDropPlace(place);
+        else bar->HideDropMarker();
     }
-    // Off the bar (and its overflow bar) the item will be taken off.
-    const bool inside = p.x >= 0 && p.y >= 0 && p.x < Width() && p.y < Height();
-    const bool overPartner = overflowBar_ && expanded_ && PointerOver(*overflowBar_);
+    // Off the bar (and its partner) the item will be taken off.
     SetCursor(place.Before >= 0        ? LoadCursorResource("DragText")
               : inside || overPartner ? LoadSystemCursor(IDC_NO)
                                       : LoadCursorResource("DragRmv"));
@@ -677,10 +703,13 @@ void TCommandBar::DragMove(POINT p) {
 void TCommandBar::EndDrag(POINT p, bool dropped) {
     const Integer from = dragFrom_;
     const bool dragged = dragging_;
-    const Integer before = marker_.Before;
+    const Integer before = dropBefore_;
+    TCommandBar* partner = DragPartner();
     dragFrom_ = -1;
     dragging_ = false;
+    dropBefore_ = -1;
     marker_ = TDropPlace{};
+    if (partner != nullptr) partner->HideDropMarker();
     if (pressed_ != nullptr) pressed_->Pressed = false;
     pressed_ = nullptr;
     if (GetCapture() == Handle()) ReleaseCapture();
@@ -688,20 +717,25 @@ void TCommandBar::EndDrag(POINT p, bool dropped) {
     TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
     if (!dropped || !dragged || form == nullptr) return;
     const bool inside = p.x >= 0 && p.y >= 0 && p.x < Width() && p.y < Height();
-    const bool overPartner = overflowBar_ && expanded_ && PointerOver(*overflowBar_);
+    const bool overPartner = partner != nullptr && PointerOver(*partner);
     // The dialog rebuilds the bars: nothing of this bar's items is used
     // after it.
     if (before >= 0) form->MoveBarCommand(static_cast<int>(from), static_cast<int>(before));
     else if (!inside && !overPartner) form->RemoveBarCommand(static_cast<int>(from));
 }
 
-void TCommandBar::PressWhileCustomizing(POINT p) {
+void TCommandBar::PressWhileCustomizing(POINT p, bool onBox) {
     CancelExtendedHint();
     if (Band() == nullptr) return;
+    const auto customized = [this] { return OwnerBar != nullptr ? OwnerBar->CustomizedHere() : CustomizedHere(); };
+    const bool selected = customized();
     // A click selects the bar (which rebuilds the bars); the selected
     // bar's items (buttons, separators, row breaks and value boxes) drag.
     SelectForCustomizing();
-    if (!CustomizedHere()) return;
+    if (!customized()) return;
+    // A box pressed on a bar not yet selected went with the bars built
+    // anew, and its release with it: that press only selects.
+    if (onBox && !selected) return;
     TCommandBarButton* item = DragItemAt(p);
     Integer position = item != nullptr ? item->Position : -1;
     if (item == nullptr)

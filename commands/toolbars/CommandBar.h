@@ -113,13 +113,15 @@ public:
     // place (Before -1 none). HideDropMarker takes the marker away.
     TDropPlace ShowDropMarker(POINT p);
     void HideDropMarker();
+    void ShowDropPlace(const TDropPlace& place);
     // A click on the bar while customising selects it in the Customize
     // Toolbars dialog.
     void SelectForCustomizing();
     // The left button pressed at `p` (bar pixels) on the bar or one of its
     // boxes while customising: the bar is selected, and on the bar being
-    // customised the item there starts to drag.
-    void PressWhileCustomizing(POINT p);
+    // customised the item there starts to drag (a box only once its bar
+    // was selected before).
+    void PressWhileCustomizing(POINT p, bool onBox = false);
 
     void WndProc(TMessage& message) override;
 
@@ -134,6 +136,9 @@ private:
     // (separators and row breaks too; a drop-down part stands for its
     // button).
     TCommandBarButton* DragItemAt(POINT p) const;
+    // The bar an item dragged from this one may drop on too: the overflow
+    // bar while it shows, or the bar an overflow bar drops out of.
+    TCommandBar* DragPartner() const;
     void DragMove(POINT p);
     void EndDrag(POINT p, bool dropped);
     void SetHot(TCommandBarButton* button);
@@ -163,7 +168,12 @@ private:
     Integer dragFrom_ = -1;
     POINT dragStart_{};
     bool dragging_ = false;
+    // Where the dragged item would drop (on this bar or its partner).
+    Integer dropBefore_ = -1;
     TDropPlace marker_;
+    // The list position of the first item built (an overflow bar's items
+    // follow those of the bar it drops out of).
+    Integer positionBase_ = 0;
     std::unique_ptr<TBitmap> buffer_;
     std::unique_ptr<TTimer> hoverTimer_;
     void StartTimer();

@@ -22,7 +22,9 @@
 // Toolbars is open, buttons dragged along the Font bar, off it and from the
 // dialog's available commands onto it change the stored bar as dropped;
 // the drag from the dialog marks its drop place on the bar; the size box
-// dragged before the font box goes there.
+// dragged before the font box goes there. With one command row the Font
+// bar's overflow bar hangs pinned under it, and its Italic dragged before
+// its Bold moves there in the stored bar.
 
 #include <gtest/gtest.h>
 
@@ -668,5 +670,51 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     ASSERT_FALSE(main.empty());
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(storedFontBar(), wanted);
+}
+
+TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingMovesThere) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const auto storedFontBar = [] {
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        TToolbarSettings bands(0);
+        bands.Decode(holder.ToolbarBlocks[0]);
+        return bands.BarCommandList(2);
+    };
+    const std::string file = TextFile("overflow.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // One command row: the Font bar keeps its two boxes, the rest goes to
+    // its overflow bar, which hangs pinned under it once the bar is
+    // clicked (selected): Bold, Italic, Underline... in its first row.
+    Xdo("key --delay 120 alt+r Home");
+    const auto overflowRow = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 31, 100, 26); };
+    const QImage before = overflowRow();
+    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
+    ASSERT_TRUE(WaitUntil([&] { return overflowRow() != before; })) << "the Font bar's overflow bar did not show";
+    // Italic, the overflow's second item, dragged onto the left half of
+    // Bold, its first, goes before it.
+    const int row = 31 + 13;
+    Xdo(to(FontBarLeft + 3 + 28 + 13, row) + "mousedown 1");
+    Xdo(to(FontBarLeft + 3 + 28, row) + to(FontBarLeft + 3 + 5, row) + "mouseup 1");
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    std::vector<Integer> wanted = DefaultBarCommands(2, 0);
+    std::swap(wanted[2], wanted[3]);
     EXPECT_EQ(storedFontBar(), wanted);
 }
