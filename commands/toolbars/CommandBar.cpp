@@ -7,6 +7,7 @@
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
@@ -84,6 +85,9 @@ TCommandBar::~TCommandBar() = default;
 void TCommandBar::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TCommandBar";
+    // A double click on the sizing edge resets the bar's width; elsewhere
+    // it is a press like any other.
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int rows, int width, bool keepSize) {
@@ -724,6 +728,11 @@ void TCommandBar::EndDrag(POINT p, bool dropped) {
     else if (!inside && !overPartner) form->RemoveBarCommand(static_cast<int>(from));
 }
 
+bool TCommandBar::OnSizingEdge(POINT p) const {
+    return OwnerBar == nullptr && Tag != HelpBar && TCommandBarBand::Align() == 0 && CustomizedHere() &&
+           p.x >= Width() - 3 && p.x < Width() && p.y >= 0 && p.y < Height();
+}
+
 void TCommandBar::PressWhileCustomizing(POINT p, bool onBox) {
     CancelExtendedHint();
     if (Band() == nullptr) return;
@@ -736,6 +745,13 @@ void TCommandBar::PressWhileCustomizing(POINT p, bool onBox) {
     // A box pressed on a bar not yet selected went with the bars built
     // anew, and its release with it: that press only selects.
     if (onBox && !selected) return;
+    if (!onBox && OnSizingEdge(p)) {
+        sizing_ = true;
+        sizingStartX_ = ClientToScreen(p).x;
+        sizingStartWidth_ = Width();
+        SetCapture(Handle());
+        return;
+    }
     TCommandBarButton* item = DragItemAt(p);
     Integer position = item != nullptr ? item->Position : -1;
     if (item == nullptr)
@@ -870,6 +886,18 @@ void TCommandBar::WndProc(TMessage& message) {
             return;
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            if (sizing_) {
+                // The bar follows the edge, between its least width and
+                // the screen's.
+                const int least = ScaleToolbarPixels(GetToolbarManager().ActiveSettings().GetMinBarWidth(Tag));
+                const int width = std::clamp(sizingStartWidth_ + ClientToScreen(p).x - sizingStartX_, least,
+                                             std::max(least, GetSystemMetrics(SM_CXSCREEN)));
+                if (width != Width()) SetBounds(Left(), Top(), width, Height());
+                SetCursor(LoadSystemCursor(IDC_SIZEWE));
+                message.Result = 0;
+                return;
+            }
+            if (OnSizingEdge(p)) SetCursor(LoadSystemCursor(IDC_SIZEWE));
             if (dragFrom_ >= 0) {
                 DragMove(p);
                 message.Result = 0;
@@ -879,17 +907,37 @@ void TCommandBar::WndProc(TMessage& message) {
             StartTimer();
             break;
         }
-        case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
+            if (OnSizingEdge(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)})) {
+                message.Result = 0;
+                if (TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm()) form->BarResized(static_cast<int>(Tag), 0);
+                return;
+            }
+            [[fallthrough]];
+        case WM_LBUTTONDOWN:
             MouseDown(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
             message.Result = 0;
             return;
         case WM_LBUTTONUP:
-            MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
             message.Result = 0;
+            if (sizing_) {
+                // The dialog stores the width (at 96 dpi) and builds the
+                // bars again.
+                sizing_ = false;
+                if (GetCapture() == Handle()) ReleaseCapture();
+                const Integer width = Width() * 96 / std::max<Integer>(ScreenPixelsPerInch(), 96);
+                if (TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm()) form->BarResized(static_cast<int>(Tag), width);
+                return;
+            }
+            MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
             return;
         case WM_CANCELMODE:
         case WM_CAPTURECHANGED:
+            if (sizing_ && (message.Msg == WM_CANCELMODE || GetCapture() != Handle())) {
+                // The edge let go of: the bar goes back to its width.
+                sizing_ = false;
+                RebuildToolbars();
+            }
             if (dragFrom_ >= 0 && (message.Msg == WM_CANCELMODE || GetCapture() != Handle())) {
                 EndDrag(POINT{}, false);
             } else if (pressed_ != nullptr && message.Msg == WM_CANCELMODE) {

@@ -122,6 +122,10 @@ public:
     // customised the item there starts to drag (a box only once its bar
     // was selected before).
     void PressWhileCustomizing(POINT p, bool onBox = false);
+    // The bar being customised (at the top placement, not the help bar) is
+    // made wider or narrower by dragging its right edge, the 3 pixels
+    // inside it; a double click there gives it its default width again.
+    bool OnSizingEdge(POINT p) const;
 
     void WndProc(TMessage& message) override;
 
@@ -168,6 +172,10 @@ private:
     Integer dragFrom_ = -1;
     POINT dragStart_{};
     bool dragging_ = false;
+    // A drag of the sizing edge: where it started and the width then.
+    bool sizing_ = false;
+    int sizingStartX_ = 0;
+    int sizingStartWidth_ = 0;
     // Where the dragged item would drop (on this bar or its partner).
     Integer dropBefore_ = -1;
     TDropPlace marker_;

@@ -319,6 +319,13 @@ bool TCustomizeToolbarsForm::MoveBarCommand(int from, int to) {
     return true;
 }
 
+void TCustomizeToolbarsForm::BarResized(int bar, Integer width) {
+    TToolbarSettings& s = GetToolbarManager().ActiveSettings();
+    if (bar < 0 || bar >= ToolbarBarCount) return;
+    s.BarWidths[static_cast<std::size_t>(bar)] = width == s.DefaultBarWidth(bar) ? 0 : width;
+    Changed(false);
+}
+
 void TCustomizeToolbarsForm::RemoveBarCommand(int from) {
     const int bar = SelectedBar();
     if (bar < 0 || from < 0) return;

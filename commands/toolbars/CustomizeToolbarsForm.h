@@ -51,6 +51,10 @@ public:
     // place before `to` (the list's length for its end): moved there;
     // false when the place is its own or the one right after it.
     bool MoveBarCommand(int from, int to);
+    // The bar's edge was dragged to the width (at 96 dpi; 0 its default
+    // width): stored for the bar (0 when it is the default), the bars built
+    // again.
+    void BarResized(int bar, Integer width);
     // The selected bar's command at `from` was dragged off the bar.
     void RemoveBarCommand(int from);
     // The command put on the selected bar before its list position

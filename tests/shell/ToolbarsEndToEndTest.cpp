@@ -24,7 +24,9 @@
 // the drag from the dialog marks its drop place on the bar; the size box
 // dragged before the font box goes there. With one command row the Font
 // bar's overflow bar hangs pinned under it, and its Italic dragged before
-// its Bold moves there in the stored bar.
+// its Bold moves there in the stored bar. The Font bar's red border
+// dragged widens it, a double click there gives its width back, and the
+// width dragged last is stored.
 
 #include <gtest/gtest.h>
 
@@ -717,4 +719,54 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     std::vector<Integer> wanted = DefaultBarCommands(2, 0);
     std::swap(wanted[2], wanted[3]);
     EXPECT_EQ(storedFontBar(), wanted);
+}
+
+TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarAndTheWidthIsKept) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const auto storedBands = [] {
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        TToolbarSettings bands(0);
+        bands.Decode(holder.ToolbarBlocks[0]);
+        return bands;
+    };
+    const std::string file = TextFile("wide.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // The Font bar's right edge, just left of the Paragraph bar, pressed
+    // (which selects the bar) and dragged 60 pixels to the right.
+    const int edge = ParagraphBarLeft - 2;
+    Xdo(to(edge, 40) + "mousedown 1");
+    Xdo(to(edge + 30, 40) + to(edge + 60, 40) + "mouseup 1");
+    // A double click on the moved edge gives the bar its default width
+    // back; dragged again by 30 pixels, that width is kept.
+    const auto shown = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top, 200, 90); };
+    QImage wide = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage now = shown();
+        const bool settled = now == wide;
+        wide = now;
+        return settled;
+    }));
+    Xdo(to(edge + 60, 40) + "click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(WaitUntil([&] { return shown() != wide; })) << "the double click left the bar as wide";
+    Xdo(to(edge, 40) + "mousedown 1");
+    Xdo(to(edge + 15, 40) + to(edge + 30, 40) + "mouseup 1");
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(storedBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
 }
