@@ -7,6 +7,7 @@
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
@@ -55,11 +56,23 @@ bool SelectionFormatsShown(const TDoc& doc) {
 void TCommandBarComboBox::WndProc(TMessage& message) {
     auto* bar = dynamic_cast<TCommandBar*>(Parent());
     if (message.Msg == WM_MOUSEMOVE && bar != nullptr) bar->PointerMoved();
-    // While customising a click on a box selects its bar and opens nothing.
+    // While customising a click on a box selects its bar and opens nothing;
+    // on the bar being customised the box drags as the buttons do. The bar
+    // takes the press as its own (selecting may build the bar again, and
+    // this box with it: nothing of the box is used after).
     if ((message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) && bar != nullptr &&
         GetCommandManager().CustomizingToolbars) {
-        bar->SelectForCustomizing();
         message.Result = 0;
+        bar->PressWhileCustomizing(POINT{Left() + GET_X_LPARAM(message.LParam), Top() + GET_Y_LPARAM(message.LParam)},
+                                   true);
+        return;
+    }
+    // A release that came before the bar took the mouse (a quick drag)
+    // ends the bar's drag all the same.
+    if (message.Msg == WM_LBUTTONUP && bar != nullptr && GetCommandManager().CustomizingToolbars) {
+        message.Result = 0;
+        SendMessage(bar->Handle(), WM_LBUTTONUP, message.WParam,
+                    MAKELPARAM(Left() + GET_X_LPARAM(message.LParam), Top() + GET_Y_LPARAM(message.LParam)));
         return;
     }
     TAdvComboBox::WndProc(message);
@@ -72,6 +85,9 @@ TCommandBar::~TCommandBar() = default;
 void TCommandBar::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TCommandBar";
+    // A double click on the sizing edge resets the bar's width; elsewhere
+    // it is a press like any other.
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int rows, int width, bool keepSize) {
@@ -122,11 +138,11 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
         if (id == -1) {
             // An empty place.
         } else if (IsValueBoxCommand(id)) {
-            AddBox(id, static_cast<Integer>(index), left, top, w);
+            AddBox(id, positionBase_ + static_cast<Integer>(index), left, top, w);
         } else {
             auto button = std::make_unique<TCommandBarButton>();
             button->Tag = id;
-            button->Position = static_cast<Integer>(index);
+            button->Position = positionBase_ + static_cast<Integer>(index);
             button->IsSeparator = id == cmToolbarSeparator;
             button->IsRowBreak = id == cmToolbarRowBreak;
             const int bw = button->IsSeparator ? m.SeparatorWidth : m.ButtonSize;
@@ -140,7 +156,7 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
             if (split) {
                 auto part = std::make_unique<TCommandBarButton>();
                 part->Tag = id;
-                part->Position = static_cast<Integer>(index);
+                part->Position = positionBase_ + static_cast<Integer>(index);
                 part->IsDropDownPart = true;
                 part->SetBounds(left + m.ButtonSize, top, m.SeparatorWidth, m.ButtonSize);
                 part->ImageCell = std::max(ToolbarImages().FindImage(DropArrowImage), 0);
@@ -160,6 +176,7 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
             ++row;
         }
     }
+    const Integer overflowStart = positionBase_ + static_cast<Integer>(index);
     for (; index < commands.size() && commands[index] != 0; ++index) overflow_.push_back(commands[index]);
     rowsUsed_ = took ? row + 1 : row;
     if (overflowHost_ != nullptr) {
@@ -173,6 +190,8 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
         }
         if (overflowBar_) {
             if (expanded_ && overflow_.empty()) Collapse();
+            // Its items carry their places in this bar's list.
+            overflowBar_->positionBase_ = overflowStart;
             overflowBar_->BuildFromCommands(overflow_, INT32_MAX, width);
         }
     }
@@ -635,22 +654,51 @@ TCommandBar::TDropPlace TCommandBar::DropPlaceAt(POINT p) const {
     return place;
 }
 
+TCommandBar::TDropPlace TCommandBar::ShowDropMarker(POINT p) {
+    const TDropPlace place = DropPlaceAt(p);
+    ShowDropPlace(place);
+    return place;
+}
+
+void TCommandBar::ShowDropPlace(const TDropPlace& place) {
+    if (place.Before == marker_.Before && place.MarkerX == marker_.MarkerX && place.MarkerTop == marker_.MarkerTop) return;
+    marker_ = place;
+    Invalidate();
+}
+
+void TCommandBar::HideDropMarker() {
+    if (marker_.Before < 0) return;
+    marker_ = TDropPlace{};
+    Invalidate();
+}
+
+TCommandBar* TCommandBar::DragPartner() const {
+    if (OwnerBar != nullptr) return OwnerBar;
+    return overflowBar_ && expanded_ && !overflow_.empty() ? overflowBar_.get() : nullptr;
+}
+
 void TCommandBar::DragMove(POINT p) {
     if (!dragging_) {
         if (std::abs(p.x - dragStart_.x) < DragThreshold && std::abs(p.y - dragStart_.y) < DragThreshold) return;
         dragging_ = true;
         SetHot(nullptr);
     }
-    TDropPlace place = DropPlaceAt(p);
+    // The item drops on this bar or on its partner (the overflow bar and
+    // the bar it drops out of share one list); the place is marked there.
+    TCommandBar* partner = DragPartner();
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x < Width() && p.y < Height();
+    const bool overPartner = partner != nullptr && PointerOver(*partner);
+    TCommandBar* target = inside ? this : overPartner ? partner : nullptr;
+    TDropPlace place = target != nullptr ? target->DropPlaceAt(target->ScreenToClient(ClientToScreen(p))) : TDropPlace{};
     // Dropped on its own place or right after itself it would not move.
     if (place.Before == dragFrom_ || place.Before == dragFrom_ + 1) place = TDropPlace{};
-    if (place.Before != marker_.Before || place.MarkerX != marker_.MarkerX || place.MarkerTop != marker_.MarkerTop) {
-        marker_ = place;
-        Invalidate();
+    dropBefore_ = place.Before;
+    for (TCommandBar* bar : {this, partner}) {
+        if (bar == nullptr) continue;
+        if (bar == target) bar->ShowDropPlace(place);
+        else bar->HideDropMarker();
     }
-    // Off the bar (and its overflow bar) the item will be taken off.
-    const bool inside = p.x >= 0 && p.y >= 0 && p.x < Width() && p.y < Height();
-    const bool overPartner = overflowBar_ && expanded_ && PointerOver(*overflowBar_);
+    // Off the bar (and its partner) the item will be taken off.
     SetCursor(place.Before >= 0        ? LoadCursorResource("DragText")
               : inside || overPartner ? LoadSystemCursor(IDC_NO)
                                       : LoadCursorResource("DragRmv"));
@@ -659,10 +707,13 @@ void TCommandBar::DragMove(POINT p) {
 void TCommandBar::EndDrag(POINT p, bool dropped) {
     const Integer from = dragFrom_;
     const bool dragged = dragging_;
-    const Integer before = marker_.Before;
+    const Integer before = dropBefore_;
+    TCommandBar* partner = DragPartner();
     dragFrom_ = -1;
     dragging_ = false;
+    dropBefore_ = -1;
     marker_ = TDropPlace{};
+    if (partner != nullptr) partner->HideDropMarker();
     if (pressed_ != nullptr) pressed_->Pressed = false;
     pressed_ = nullptr;
     if (GetCapture() == Handle()) ReleaseCapture();
@@ -670,28 +721,58 @@ void TCommandBar::EndDrag(POINT p, bool dropped) {
     TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
     if (!dropped || !dragged || form == nullptr) return;
     const bool inside = p.x >= 0 && p.y >= 0 && p.x < Width() && p.y < Height();
-    const bool overPartner = overflowBar_ && expanded_ && PointerOver(*overflowBar_);
+    const bool overPartner = partner != nullptr && PointerOver(*partner);
     // The dialog rebuilds the bars: nothing of this bar's items is used
     // after it.
     if (before >= 0) form->MoveBarCommand(static_cast<int>(from), static_cast<int>(before));
     else if (!inside && !overPartner) form->RemoveBarCommand(static_cast<int>(from));
 }
 
+bool TCommandBar::OnSizingEdge(POINT p) const {
+    return OwnerBar == nullptr && Tag != HelpBar && TCommandBarBand::Align() == 0 && CustomizedHere() &&
+           p.x >= Width() - 3 && p.x < Width() && p.y >= 0 && p.y < Height();
+}
+
+void TCommandBar::PressWhileCustomizing(POINT p, bool onBox) {
+    CancelExtendedHint();
+    if (Band() == nullptr) return;
+    const auto customized = [this] { return OwnerBar != nullptr ? OwnerBar->CustomizedHere() : CustomizedHere(); };
+    const bool selected = customized();
+    // A click selects the bar (which rebuilds the bars); the selected
+    // bar's items (buttons, separators, row breaks and value boxes) drag.
+    SelectForCustomizing();
+    if (!customized()) return;
+    // A box pressed on a bar not yet selected went with the bars built
+    // anew, and its release with it: that press only selects.
+    if (onBox && !selected) return;
+    if (!onBox && OnSizingEdge(p)) {
+        sizing_ = true;
+        sizingStartX_ = ClientToScreen(p).x;
+        sizingStartWidth_ = Width();
+        SetCapture(Handle());
+        return;
+    }
+    TCommandBarButton* item = DragItemAt(p);
+    Integer position = item != nullptr ? item->Position : -1;
+    if (item == nullptr)
+        for (const auto& box : boxes_)
+            if (box->Visible() && p.x >= box->Left() && p.x < box->Left() + box->Width() && p.y >= box->Top() &&
+                p.y < box->Top() + box->Height())
+                position = box->Position;
+    if (position < 0) return;
+    pressed_ = item;
+    if (item != nullptr) item->Pressed = true;
+    dragFrom_ = position;
+    dragStart_ = p;
+    dragging_ = false;
+    SetCapture(Handle());
+    Invalidate();
+}
+
 void TCommandBar::MouseDown(POINT p) {
     CancelExtendedHint();
     if (GetCommandManager().CustomizingToolbars && Band() != nullptr) {
-        // A click selects the bar (which rebuilds the bars); the selected
-        // bar's items drag.
-        SelectForCustomizing();
-        TCommandBarButton* item = CustomizedHere() ? DragItemAt(p) : nullptr;
-        if (item == nullptr) return;
-        pressed_ = item;
-        item->Pressed = true;
-        dragFrom_ = item->Position;
-        dragStart_ = p;
-        dragging_ = false;
-        SetCapture(Handle());
-        Invalidate();
+        PressWhileCustomizing(p);
         return;
     }
     TCommandBarButton* button = ButtonAt(p);
@@ -805,6 +886,18 @@ void TCommandBar::WndProc(TMessage& message) {
             return;
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            if (sizing_) {
+                // The bar follows the edge, between its least width and
+                // the screen's.
+                const int least = ScaleToolbarPixels(GetToolbarManager().ActiveSettings().GetMinBarWidth(Tag));
+                const int width = std::clamp(sizingStartWidth_ + ClientToScreen(p).x - sizingStartX_, least,
+                                             std::max(least, GetSystemMetrics(SM_CXSCREEN)));
+                if (width != Width()) SetBounds(Left(), Top(), width, Height());
+                SetCursor(LoadSystemCursor(IDC_SIZEWE));
+                message.Result = 0;
+                return;
+            }
+            if (OnSizingEdge(p)) SetCursor(LoadSystemCursor(IDC_SIZEWE));
             if (dragFrom_ >= 0) {
                 DragMove(p);
                 message.Result = 0;
@@ -814,17 +907,37 @@ void TCommandBar::WndProc(TMessage& message) {
             StartTimer();
             break;
         }
-        case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
+            if (OnSizingEdge(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)})) {
+                message.Result = 0;
+                if (TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm()) form->BarResized(static_cast<int>(Tag), 0);
+                return;
+            }
+            [[fallthrough]];
+        case WM_LBUTTONDOWN:
             MouseDown(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
             message.Result = 0;
             return;
         case WM_LBUTTONUP:
-            MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
             message.Result = 0;
+            if (sizing_) {
+                // The dialog stores the width (at 96 dpi) and builds the
+                // bars again.
+                sizing_ = false;
+                if (GetCapture() == Handle()) ReleaseCapture();
+                const Integer width = Width() * 96 / std::max<Integer>(ScreenPixelsPerInch(), 96);
+                if (TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm()) form->BarResized(static_cast<int>(Tag), width);
+                return;
+            }
+            MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
             return;
         case WM_CANCELMODE:
         case WM_CAPTURECHANGED:
+            if (sizing_ && (message.Msg == WM_CANCELMODE || GetCapture() != Handle())) {
+                // The edge let go of: the bar goes back to its width.
+                sizing_ = false;
+                RebuildToolbars();
+            }
             if (dragFrom_ >= 0 && (message.Msg == WM_CANCELMODE || GetCapture() != Handle())) {
                 EndDrag(POINT{}, false);
             } else if (pressed_ != nullptr && message.Msg == WM_CANCELMODE) {

@@ -108,9 +108,24 @@ public:
         int MarkerTop = 0;
     };
     TDropPlace DropPlaceAt(POINT p) const;
+    // An item dragged from elsewhere (the dialog's available commands) is
+    // over `p`: its drop place is marked as for the bar's own items; the
+    // place (Before -1 none). HideDropMarker takes the marker away.
+    TDropPlace ShowDropMarker(POINT p);
+    void HideDropMarker();
+    void ShowDropPlace(const TDropPlace& place);
     // A click on the bar while customising selects it in the Customize
     // Toolbars dialog.
     void SelectForCustomizing();
+    // The left button pressed at `p` (bar pixels) on the bar or one of its
+    // boxes while customising: the bar is selected, and on the bar being
+    // customised the item there starts to drag (a box only once its bar
+    // was selected before).
+    void PressWhileCustomizing(POINT p, bool onBox = false);
+    // The bar being customised (at the top placement, not the help bar) is
+    // made wider or narrower by dragging its right edge, the 3 pixels
+    // inside it; a double click there gives it its default width again.
+    bool OnSizingEdge(POINT p) const;
 
     void WndProc(TMessage& message) override;
 
@@ -125,6 +140,9 @@ private:
     // (separators and row breaks too; a drop-down part stands for its
     // button).
     TCommandBarButton* DragItemAt(POINT p) const;
+    // The bar an item dragged from this one may drop on too: the overflow
+    // bar while it shows, or the bar an overflow bar drops out of.
+    TCommandBar* DragPartner() const;
     void DragMove(POINT p);
     void EndDrag(POINT p, bool dropped);
     void SetHot(TCommandBarButton* button);
@@ -154,7 +172,16 @@ private:
     Integer dragFrom_ = -1;
     POINT dragStart_{};
     bool dragging_ = false;
+    // A drag of the sizing edge: where it started and the width then.
+    bool sizing_ = false;
+    int sizingStartX_ = 0;
+    int sizingStartWidth_ = 0;
+    // Where the dragged item would drop (on this bar or its partner).
+    Integer dropBefore_ = -1;
     TDropPlace marker_;
+    // The list position of the first item built (an overflow bar's items
+    // follow those of the bar it drops out of).
+    Integer positionBase_ = 0;
     std::unique_ptr<TBitmap> buffer_;
     std::unique_ptr<TTimer> hoverTimer_;
     void StartTimer();

@@ -6,10 +6,12 @@
 #include "platform/gui/User.h"
 
 void TCommandPaletteList::EndDrag() {
+    const bool dragged = dragging_;
     const bool captured = dragging_ && GetCapture() == Handle();
     pressed_ = -1;
     dragging_ = false;
     if (captured) ReleaseCapture();
+    if (dragged && OnDragEnded) OnDragEnded();
 }
 
 void TCommandPaletteList::WndProc(TMessage& message) {

@@ -97,7 +97,8 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
     place(AvailableLst, 210, 114, 170, 180);
     // An available command dragged onto the bar being customised goes where
     // it is dropped.
-    AvailableLst.CanDropAt = [this](POINT screen) { return PaletteDropPlace(screen) >= 0; };
+    AvailableLst.CanDropAt = [this](POINT screen) { return PaletteDragOver(screen) >= 0; };
+    AvailableLst.OnDragEnded = [this] { PaletteDragEnded(); };
     AvailableLst.OnDropItem = [this](int index, POINT screen) {
         const int before = PaletteDropPlace(screen);
         if (index >= 0 && index < AvailableLst.Count() && before >= 0)
@@ -143,6 +144,11 @@ TCustomizeToolbarsForm::~TCustomizeToolbarsForm() {
     manager.Settings(0) = savedBands_;
     manager.Settings(1) = savedClassic_;
     Options.View.ToolbarStyle = savedStyle_;
+}
+
+void TCustomizeToolbarsForm::CreateParams(TCreateParams& params) {
+    TStdDlgForm::CreateParams(params);
+    params.ExStyle |= WS_EX_TOPMOST;
 }
 
 std::vector<int> TCustomizeToolbarsForm::ListedBars() const {
@@ -255,6 +261,19 @@ int TCustomizeToolbarsForm::PaletteDropPlace(POINT screen) const {
     return static_cast<int>(bar->DropPlaceAt(bar->ScreenToClient(screen)).Before);
 }
 
+int TCustomizeToolbarsForm::PaletteDragOver(POINT screen) {
+    TMainForm* main = GetMainForm();
+    TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr;
+    if (bar == nullptr || !bar->Visible() || !bar->HandleAllocated()) return -1;
+    return static_cast<int>(bar->ShowDropMarker(bar->ScreenToClient(screen)).Before);
+}
+
+void TCustomizeToolbarsForm::PaletteDragEnded() {
+    TMainForm* main = GetMainForm();
+    if (TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr)
+        bar->HideDropMarker();
+}
+
 void TCustomizeToolbarsForm::RemoveCommand() {
     const int bar = SelectedBar();
     const int item = BarCommandsLst.ItemIndex();
@@ -298,6 +317,13 @@ bool TCustomizeToolbarsForm::MoveBarCommand(int from, int to) {
     list.insert(list.begin() + (to > from ? to - 1 : to), command);
     Changed(true);
     return true;
+}
+
+void TCustomizeToolbarsForm::BarResized(int bar, Integer width) {
+    TToolbarSettings& s = GetToolbarManager().ActiveSettings();
+    if (bar < 0 || bar >= ToolbarBarCount) return;
+    s.BarWidths[static_cast<std::size_t>(bar)] = width == s.DefaultBarWidth(bar) ? 0 : width;
+    Changed(false);
 }
 
 void TCustomizeToolbarsForm::RemoveBarCommand(int from) {

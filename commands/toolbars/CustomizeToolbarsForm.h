@@ -51,6 +51,10 @@ public:
     // place before `to` (the list's length for its end): moved there;
     // false when the place is its own or the one right after it.
     bool MoveBarCommand(int from, int to);
+    // The bar's edge was dragged to the width (at 96 dpi; 0 its default
+    // width): stored for the bar (0 when it is the default), the bars built
+    // again.
+    void BarResized(int bar, Integer width);
     // The selected bar's command at `from` was dragged off the bar.
     void RemoveBarCommand(int from);
     // The command put on the selected bar before its list position
@@ -58,8 +62,11 @@ public:
     // take it.
     void InsertBarCommand(Integer command, int before);
     // Where an available command dragged to the screen point would go on
-    // the selected bar (-1 nowhere).
+    // the selected bar (-1 nowhere); the place is marked on the bar.
+    // PaletteDragEnded takes the marker away.
     int PaletteDropPlace(POINT screen) const;
+    int PaletteDragOver(POINT screen);
+    void PaletteDragEnded();
     // Ends the dialog: customize mode off; unless accepted the records and
     // the style go back to what they were when it opened.
     void Finish(bool accepted);
@@ -102,6 +109,10 @@ public:
     // Hidden, the dialog gives the keys back to the document (the main
     // window without one).
     void SetVisible(bool visible) override;
+
+protected:
+    // The dialog stays on top of the main window whose bars it edits.
+    void CreateParams(TCreateParams& params) override;
 
 private:
     void Changed(bool refresh);

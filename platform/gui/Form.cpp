@@ -144,7 +144,12 @@ int TForm::ShowModal() {
     modal_ = false;
     for (HWND h : disabled) EnableWindow(h, true);
     Hide();
-    if (previous != 0 && IsWindow(previous)) SetActiveWindow(previous);
+    // The window that was active before takes the activation back; a form
+    // that was made active before it ran modal leaves it to the window the
+    // hiding chose (activating the hidden form would leave the program
+    // with no active window once the form goes).
+    if (previous != 0 && previous != self && IsWindow(previous) && IsWindowVisible(previous))
+        SetActiveWindow(previous);
     return ModalResult;
 }
 

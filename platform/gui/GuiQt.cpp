@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -275,9 +276,20 @@ void SyncNativeTitle(WindowObj& w) {
 void SyncNativeTopMost(WindowObj& w) {
     SurfaceWidget* widget = WidgetOf(w);
     if (widget == nullptr || w.parent != 0) return;
-    // Changing a window flag unmaps the window; it is mapped again as it was.
-    widget->setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
-    SyncNativeVisibility(w);
+    const bool topMost = (w.exStyle & WS_EX_TOPMOST) != 0;
+    Qt::WindowFlags flags = widget->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, topMost);
+    if (QWindow* native = widget->windowHandle()) {
+        // The desktop is told in place: a shown window stays mapped and
+        // keeps the keyboard. (Changing the widget's flag would unmap it
+        // and map it again, and a window mapped while a message box goes
+        // away lost the keyboard to no window at all.)
+        widget->overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        widget->setWindowFlags(flags);
+        SyncNativeVisibility(w);
+    }
 }
 
 void SyncNativeStacking(WindowObj& w, HWND inFront) {

@@ -1039,6 +1039,30 @@ TEST(CommandBarTest, WhatDoesNotFitShowsInTheOverflowBarWhenExpanded) {
     f.bar.SetParent(nullptr);
 }
 
+// The overflow bar's items carry their places in the list of the bar they
+// drop out of, so that an item dragged on the overflow bar, or between it
+// and its bar, moves within the one list: its drop places count on from
+// the bar's last item.
+TEST(CommandBarTest, TheOverflowBarsItemsKeepTheirPlacesInTheBarsList) {
+    TBarFixture f;
+    TWinControl host;
+    host.SetBounds(0, 0, 800, 600);
+    f.bar.SetParent(&host);
+    f.bar.SetOverflowHost(&host);
+    const int oneButton = 1 + (f.m.ButtonSize + f.m.Spacing) + 2 * f.m.Spacing;
+    f.bar.BuildFromCommands({12120, 12140, 12170, 12180}, 1, oneButton);
+    ASSERT_NE(f.bar.OverflowBar(), nullptr);
+    const TCommandBar& overflow = *f.bar.OverflowBar();
+    std::vector<Integer> places;
+    for (const auto& b : overflow.Buttons()) places.push_back(b->Position);
+    EXPECT_EQ(places, (std::vector<Integer>{1, 2, 3}));
+    const TCommandBarButton& italic = *overflow.FindButton(12140);
+    const int row = italic.Top() + 5;
+    EXPECT_EQ(overflow.DropPlaceAt({italic.Left() + 2, row}).Before, 1) << "before the overflow's first item";
+    EXPECT_EQ(overflow.DropPlaceAt({italic.Left() + italic.Width() - 2, row}).Before, 2);
+    f.bar.SetParent(nullptr);
+}
+
 TEST(CommandBarTest, ButtonsAndBoxesFollowTheDocument) {
     TBarFixture f;
     for (const char* name : {"Zeta", "Alpha"}) {

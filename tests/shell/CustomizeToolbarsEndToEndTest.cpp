@@ -148,7 +148,9 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     Xdo("key --delay 150 Return");
     ASSERT_FALSE(question.empty()) << "Restore Default asked nothing";
     ASSERT_TRUE(WaitForWindowGone(question));
-    Xdo("windowfocus --sync " + dialog);
+    // The stay-on-top dialog shows still and takes the keys after its
+    // question.
+    EXPECT_FALSE(VisibleWindows("Customize Toolbars").empty()) << "the dialog vanished with its question";
     Xdo("key --delay 150 alt+o Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return BandPicture(run) == defaults; })) << "the default bars did not come back";

@@ -11,7 +11,8 @@
 // menu's hot keys acting on the document again, the Find history and
 // options kept from one run to the next, and a search of the bench book
 // that would take minutes stopped by Esc in well under a second, the
-// program taking keys again at once.
+// program taking keys again at once; the "not found" message shown over
+// the stay-on-top Find window, which stays and takes the keys after it.
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,10 @@ std::string FileBytes(const std::string& path) {
 // Find/Replace window shows, which Esc closes again. The main window, or
 // empty when the document never took the keys.
 std::string StartOnDocument(const std::string& file, pid_t& running) {
+    // Not in test mode: a message box shows as it does for a person.
+    unsetenv("QRV_TEST_MODE");
     running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
     const std::string main = WaitForWindow("Quorvane Word Processor");
     if (main.empty()) return main;
     Xdo("windowfocus --sync " + main);
@@ -357,6 +361,42 @@ TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord)
     // The Find box holds the word at the caret, selected: "beta" replaces
     // it, Enter finds it in the document, Esc closes the window and "X"
     // replaces the found word there.
+    Xdo("type --delay 60 beta");
+    Xdo("key --delay 60 Return Escape");
+    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("type --delay 60 X");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"alpha X gamma");
+}
+
+TEST_F(TProgramFixture, TheNotFoundMessageShowsOverTheFindWindowWhichStaysAndTakesTheKeysAfterIt) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("missing.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    Xdo("type --delay 60 \"alpha beta gamma\"");
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    const std::string dialog = WaitForWindow("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    Xdo("windowfocus --sync " + dialog);
+    // The stay-on-top window asks its message over itself: the message
+    // shows while the window stays, and Enter answers it.
+    Xdo("type --delay 60 zeta");
+    Xdo("key --delay 60 Return");
+    const std::string message = WaitForWindow("Information", 30s);
+    ASSERT_FALSE(message.empty()) << "a word not in the document showed no message";
+    EXPECT_FALSE(VisibleWindows("Find/Replace").empty()) << "the Find/Replace window vanished under its message";
+    Xdo("key --delay 60 Return");
+    ASSERT_TRUE(WaitForWindowGone(message)) << "Enter did not answer the message";
+    EXPECT_FALSE(VisibleWindows("Find/Replace").empty()) << "the Find/Replace window went with its message";
+    // The window takes the keys again: a word typed over the Find box is
+    // found, Esc gives the found word to the document and "X" replaces it.
+    Xdo("key --delay 60 ctrl+a");
     Xdo("type --delay 60 beta");
     Xdo("key --delay 60 Return Escape");
     EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";

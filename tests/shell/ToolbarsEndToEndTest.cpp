@@ -20,7 +20,13 @@
 // lays "Bold Italic" on the selected word. The size box's open list shows
 // the highlighted size beside it, drawn at that size. While Customize
 // Toolbars is open, buttons dragged along the Font bar, off it and from the
-// dialog's available commands onto it change the stored bar as dropped.
+// dialog's available commands onto it change the stored bar as dropped;
+// the drag from the dialog marks its drop place on the bar; the size box
+// dragged before the font box goes there. With one command row the Font
+// bar's overflow bar hangs pinned under it, and its Italic dragged before
+// its Bold moves there in the stored bar. The Font bar's red border
+// dragged widens it, a double click there gives its width back, and the
+// width dragged last is stored.
 
 #include <gtest/gtest.h>
 
@@ -626,8 +632,26 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     const auto inDialog = [&](int x, int y) {
         return "mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " ";
     };
+    // While it drags, its place on the bar is marked: the pixels right of
+    // Italic (beside the frame the pointer gives it) change before the drop.
+    const auto italicRow = [&] {
+        return GrabScreen().copy(g.X + FontBarLeft + 29, g.Y + top + 28 + 6, 3, 20);
+    };
+    QImage unmarked = italicRow();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage now = italicRow();
+        const bool settled = now == unmarked;
+        unmarked = now;
+        return settled;
+    }));
     Xdo(inDialog(225, 113) + "mousedown 1");
-    Xdo(inDialog(225, 90) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y) + "mouseup 1");
+    Xdo(inDialog(225, 90) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
+    EXPECT_TRUE(WaitUntil([&] { return italicRow() != unmarked; })) << "the drop place was not marked on the bar";
+    Xdo("mouseup 1");
+    // The size box pressed and dragged onto the font box's left half goes
+    // before it, as a button would.
+    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "mousedown 1");
+    Xdo(to(SizeBoxSpot.X - 10, SizeBoxSpot.Y) + to(FontBarLeft + 8, SizeBoxSpot.Y) + "mouseup 1");
     // OK (Enter from the Toolbar box) keeps the changes.
     Xdo("windowfocus --sync " + dialog);
     Xdo("key --delay 120 alt+o Return");
@@ -638,7 +662,8 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     ASSERT_EQ(WaitFor(running, 60s), 0);
     std::vector<Integer> wanted = DefaultBarCommands(2, 0);
     ASSERT_EQ(std::vector<Integer>(wanted.begin(), wanted.begin() + 4), (std::vector<Integer>{212100, 212200, 12120, 12140}));
-    // Italic first, Bold after it.
+    // The size box before the font box, Italic first, Bold after it.
+    std::swap(wanted[0], wanted[1]);
     std::swap(wanted[2], wanted[3]);
     EXPECT_EQ(storedFontBar(), wanted);
 
@@ -648,4 +673,100 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
     EXPECT_EQ(storedFontBar(), wanted);
+}
+
+TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingMovesThere) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const auto storedFontBar = [] {
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        TToolbarSettings bands(0);
+        bands.Decode(holder.ToolbarBlocks[0]);
+        return bands.BarCommandList(2);
+    };
+    const std::string file = TextFile("overflow.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // One command row: the Font bar keeps its two boxes, the rest goes to
+    // its overflow bar, which hangs pinned under it once the bar is
+    // clicked (selected): Bold, Italic, Underline... in its first row.
+    Xdo("key --delay 120 alt+r Home");
+    const auto overflowRow = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 31, 100, 26); };
+    const QImage before = overflowRow();
+    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
+    ASSERT_TRUE(WaitUntil([&] { return overflowRow() != before; })) << "the Font bar's overflow bar did not show";
+    // Italic, the overflow's second item, dragged onto the left half of
+    // Bold, its first, goes before it.
+    const int row = 31 + 13;
+    Xdo(to(FontBarLeft + 3 + 28 + 13, row) + "mousedown 1");
+    Xdo(to(FontBarLeft + 3 + 28, row) + to(FontBarLeft + 3 + 5, row) + "mouseup 1");
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    std::vector<Integer> wanted = DefaultBarCommands(2, 0);
+    std::swap(wanted[2], wanted[3]);
+    EXPECT_EQ(storedFontBar(), wanted);
+}
+
+TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarAndTheWidthIsKept) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const auto storedBands = [] {
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        TToolbarSettings bands(0);
+        bands.Decode(holder.ToolbarBlocks[0]);
+        return bands;
+    };
+    const std::string file = TextFile("wide.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // The Font bar's right edge, just left of the Paragraph bar, pressed
+    // (which selects the bar) and dragged 60 pixels to the right.
+    const int edge = ParagraphBarLeft - 2;
+    Xdo(to(edge, 40) + "mousedown 1");
+    Xdo(to(edge + 30, 40) + to(edge + 60, 40) + "mouseup 1");
+    // A double click on the moved edge gives the bar its default width
+    // back; dragged again by 30 pixels, that width is kept.
+    const auto shown = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top, 200, 90); };
+    QImage wide = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage now = shown();
+        const bool settled = now == wide;
+        wide = now;
+        return settled;
+    }));
+    Xdo(to(edge + 60, 40) + "click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(WaitUntil([&] { return shown() != wide; })) << "the double click left the bar as wide";
+    Xdo(to(edge, 40) + "mousedown 1");
+    Xdo(to(edge + 15, 40) + to(edge + 30, 40) + "mouseup 1");
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(storedBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
 }
