@@ -64,22 +64,6 @@ protected:
         InjectDoubleClick(wnd_, 0, p.x, p.y);
         Pump();
     }
-    void Drag(POINT from, POINT to) {
-        InjectMouseMove(wnd_, from.x, from.y);
-        InjectMouseDown(wnd_, 0, from.x, from.y);
-        Pump();
-        // In steps, as a hand moves it.
-        for (int i = 1; i <= 4; ++i)
-            InjectMouseMove(wnd_, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
-        Pump();
-        InjectMouseUp(wnd_, 0, to.x, to.y);
-        Pump();
-    }
-    void Key(int vk, bool down) {
-        if (down) InjectKeyDown(vk, 0, wnd_);
-        else InjectKeyUp(vk, wnd_);
-        Pump();
-    }
     std::string Text(Integer par) const {
         const TPar* p = doc_->Par(par);
         std::string s(reinterpret_cast<const char*>(p->Codes.Data()), static_cast<std::size_t>(p->Codes.Size()));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "document/layout/Box.h"
@@ -50,6 +51,27 @@ protected:
             TranslateMessage(msg);
             DispatchMessage(msg);
         }
+    }
+    // Pressed at from in the document window, moved in steps to to, as a
+    // hand moves it (during is asked while the button is still held), and
+    // let go there.
+    void Drag(POINT from, POINT to, const std::function<void()>& during = {}) {
+        const HWND wnd = form_->Handle();
+        InjectMouseMove(wnd, from.x, from.y);
+        InjectMouseDown(wnd, 0, from.x, from.y);
+        Pump();
+        for (int i = 1; i <= 4; ++i)
+            InjectMouseMove(wnd, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        Pump();
+        if (during) during();
+        InjectMouseUp(wnd, 0, to.x, to.y);
+        Pump();
+    }
+    // A key pressed or let go in the document window.
+    void Key(int vk, bool down) {
+        if (down) InjectKeyDown(vk, 0, form_->Handle());
+        else InjectKeyUp(vk, form_->Handle());
+        Pump();
     }
 
     // Opens the RTF text as a document in a window of the given client

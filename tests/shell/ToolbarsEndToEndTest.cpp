@@ -589,18 +589,20 @@ TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
     EXPECT_EQ(WaitFor(running, 60s), 0) << "Esc in the list changed the document";
 }
 
+// The Font bar's commands as the stored settings hold them.
+auto StoredFontBar() {
+    TOptions options;
+    TOptionsHolder holder(options, TOptionsEnvironment::System());
+    holder.LoadAll();
+    TToolbarSettings bands(0);
+    bands.Decode(holder.ToolbarBlocks[0]);
+    return bands.BarCommandList(2);
+}
+
 }  // namespace
 
 TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAreKeptAfterARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const auto storedFontBar = [] {
-        TOptions options;
-        TOptionsHolder holder(options, TOptionsEnvironment::System());
-        holder.LoadAll();
-        TToolbarSettings bands(0);
-        bands.Decode(holder.ToolbarBlocks[0]);
-        return bands.BarCommandList(2);
-    };
     const std::string file = TextFile("drag.rtf", "{\\rtf1\\ansi alpha beta\\par}");
     pid_t running = -1;
     std::string main = StartProgramOnKeys(file, running);
@@ -665,26 +667,18 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     // The size box before the font box, Italic first, Bold after it.
     std::swap(wanted[0], wanted[1]);
     std::swap(wanted[2], wanted[3]);
-    EXPECT_EQ(storedFontBar(), wanted);
+    EXPECT_EQ(StoredFontBar(), wanted);
 
     // Started again, the changed bar is loaded and stored back as it is.
     main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty());
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
-    EXPECT_EQ(storedFontBar(), wanted);
+    EXPECT_EQ(StoredFontBar(), wanted);
 }
 
 TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingMovesThere) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const auto storedFontBar = [] {
-        TOptions options;
-        TOptionsHolder holder(options, TOptionsEnvironment::System());
-        holder.LoadAll();
-        TToolbarSettings bands(0);
-        bands.Decode(holder.ToolbarBlocks[0]);
-        return bands.BarCommandList(2);
-    };
     const std::string file = TextFile("overflow.rtf", "{\\rtf1\\ansi alpha beta\\par}");
     pid_t running = -1;
     const std::string main = StartProgramOnKeys(file, running);
@@ -718,7 +712,7 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     ASSERT_EQ(WaitFor(running, 60s), 0);
     std::vector<Integer> wanted = DefaultBarCommands(2, 0);
     std::swap(wanted[2], wanted[3]);
-    EXPECT_EQ(storedFontBar(), wanted);
+    EXPECT_EQ(StoredFontBar(), wanted);
 }
 
 TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarAndTheWidthIsKept) {

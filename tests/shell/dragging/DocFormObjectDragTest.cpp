@@ -54,24 +54,6 @@ protected:
         InjectMouseUp(wnd_, 0, p.x, p.y);
         Pump();
     }
-    // Pressed at from, moved in steps to to; during is asked while the
-    // button is still held.
-    void Drag(POINT from, POINT to, const std::function<void()>& during = {}) {
-        InjectMouseMove(wnd_, from.x, from.y);
-        InjectMouseDown(wnd_, 0, from.x, from.y);
-        Pump();
-        for (int i = 1; i <= 4; ++i)
-            InjectMouseMove(wnd_, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
-        Pump();
-        if (during) during();
-        InjectMouseUp(wnd_, 0, to.x, to.y);
-        Pump();
-    }
-    void Key(int vk, bool down) {
-        if (down) InjectKeyDown(vk, 0, wnd_);
-        else InjectKeyUp(vk, wnd_);
-        Pump();
-    }
     TShape* Picture() const {
         for (Integer i = 0; i < doc_->Shapes.Count(); ++i)
             if (doc_->Shapes[i]->AnchorField == nullptr) return doc_->Shapes[i];

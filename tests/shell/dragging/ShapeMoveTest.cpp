@@ -55,22 +55,6 @@ protected:
         doc_->ArrangePages();
         Pump();
     }
-    void Key(int vk, bool down) {
-        if (down) InjectKeyDown(vk, 0, wnd_);
-        else InjectKeyUp(vk, wnd_);
-        Pump();
-    }
-    void Drag(POINT from, POINT to, const std::function<void()>& during = {}) {
-        InjectMouseMove(wnd_, from.x, from.y);
-        InjectMouseDown(wnd_, 0, from.x, from.y);
-        Pump();
-        for (int i = 1; i <= 4; ++i)
-            InjectMouseMove(wnd_, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
-        Pump();
-        if (during) during();
-        InjectMouseUp(wnd_, 0, to.x, to.y);
-        Pump();
-    }
     // A client point at pixels from the page's corner.
     POINT OnPage(POINT p) const {
         return ToClient(POINT{p.x + page_->PixelRect.left, p.y + page_->PixelRect.top});
