@@ -104,6 +104,10 @@ protected:
         HWND f = GetFocus();
         HWND top = hwnd_;
         while (GetWindowStyle(top) & WS_CHILD) top = GetParent(top);
+        // A window disabled under a modal form takes no keyboard: the desktop
+        // may activate it for a moment between two forms, and moving our
+        // focus into it then would leave the next form without keys.
+        if (!IsWindowEnabled(top)) return;
         HWND ftop = f;
         while (ftop != 0 && (GetWindowStyle(ftop) & WS_CHILD)) ftop = GetParent(ftop);
         if (ftop != top) SetFocus(hwnd_);

@@ -84,9 +84,10 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
     Xdo("windowfocus --sync " + imported);
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(imported));
-    // OK keeps the book; Close leaves the manager.
+    // OK keeps the book (Enter from the address list; the focus is back
+    // on the import button); Close leaves the manager.
     Xdo("windowfocus --sync " + bookEditor);
-    Xdo("key --delay 80 Return");
+    Xdo("key --delay 80 alt+a Return");
     ASSERT_TRUE(WaitForWindowGone(bookEditor));
     Xdo("windowfocus --sync " + manager);
     Xdo("key --delay 80 Escape");

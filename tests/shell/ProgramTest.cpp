@@ -278,18 +278,8 @@ TEST_F(TProgramFixture, TheStartUpQuestionStaysAboveTheMainWindowThatShowsWhileI
     ASSERT_EQ(WaitFor(first, 90s), 0);
     ASSERT_EQ(SafeCopies().size(), 1u);
 
-    const pid_t manager = Spawn({"/usr/bin/openbox"});
-    ASSERT_TRUE(WaitUntil([] {
-        xcb_connection_t* c = DisplayLink();
-        if (c == nullptr) return false;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, InternAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-            nullptr);
-        const bool managed = reply != nullptr && xcb_get_property_value_length(reply) == 4;
-        std::free(reply);
-        return managed;
-    })) << "the window manager did not start";
+    const TWindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "the window manager did not start";
     unsetenv("QRV_TEST_MODE");
     const pid_t running = Spawn({ZqvPath()});
     setenv("QRV_TEST_MODE", "1", 1);
@@ -314,8 +304,6 @@ TEST_F(TProgramFixture, TheStartUpQuestionStaysAboveTheMainWindowThatShowsWhileI
     EXPECT_TRUE(WaitUntil([&] { return Xdo("getwindowfocus") == main + "\n"; }, 30s));
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
-    kill(manager, SIGTERM);
-    WaitFor(manager, 30s);
 }
 
 // The display goes away (the X server dies) while a document has unsaved

@@ -411,6 +411,42 @@ inline int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
     return -1;
 }
 
+// A window manager (openbox) on the display for as long as it lives, for
+// tests of what the desktop does to the program's windows: stacking, and
+// the keyboard it hands from window to window. `Running` is false when
+// openbox is not installed or did not take the display.
+class TWindowManager {
+public:
+    TWindowManager() {
+        if (access("/usr/bin/openbox", X_OK) != 0) return;
+        pid_ = Spawn({"/usr/bin/openbox"});
+        running_ = WaitUntil([] {
+            xcb_connection_t* c = DisplayLink();
+            if (c == nullptr) return false;
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, root, InternAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+                nullptr);
+            const bool managed = reply != nullptr && xcb_get_property_value_length(reply) == 4;
+            std::free(reply);
+            return managed;
+        });
+    }
+    ~TWindowManager() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        WaitFor(pid_, 30s);
+    }
+    TWindowManager(const TWindowManager&) = delete;
+    TWindowManager& operator=(const TWindowManager&) = delete;
+
+    bool Running() const { return running_; }
+
+private:
+    pid_t pid_ = 0;
+    bool running_ = false;
+};
+
 // The display number a server writes to the pipe (digits and a line end),
 // or "" when none comes within the limit.
 inline std::string ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {

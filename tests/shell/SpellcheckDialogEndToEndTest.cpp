@@ -67,17 +67,21 @@ std::string StartProgram(const std::string& file, pid_t& running) {
     return main;
 }
 
-TEST_F(TProgramFixture, F7WalksTheMisspeltWordsAndChangesThemWithTheChosenSuggestions) {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+// F7 through three words, Enter or Down and Enter in each dialog, Ctrl+S
+// and Ctrl+Z after. Under a window manager the desktop hands the keyboard
+// to the main window for a moment between two dialogs; the next dialog
+// must keep it, and the document must have it back after the closing
+// message without a click.
+void WalkThreeMisspeltWords(bool underWindowManager) {
     const std::vector<AnsiString> thsi = InstalledSuggestions("Thsi");
     const std::vector<AnsiString> tset = InstalledSuggestions("tset");
     const std::vector<AnsiString> speling = InstalledSuggestions("speling");
     ASSERT_FALSE(thsi.empty());
     ASSERT_GE(tset.size(), 2u);
     ASSERT_FALSE(speling.empty());
-    const std::string file =
-        TextFile("spellcheck.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 Thsi is a tset of "
-                                   "speling\\par}");
+    const std::string file = TProgramFixture::TextFile(
+        "spellcheck.rtf",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 Thsi is a tset of speling\\par}");
     pid_t running = 0;
     const std::string main = StartProgram(file, running);
     ASSERT_FALSE(main.empty()) << "the document did not show";
@@ -102,7 +106,7 @@ TEST_F(TProgramFixture, F7WalksTheMisspeltWordsAndChangesThemWithTheChosenSugges
 
     const std::string corrected =
         std::string(thsi[0]) + " is a " + std::string(tset[1]) + " of " + std::string(speling[0]) + "\n";
-    Xdo("windowfocus --sync " + main);
+    if (!underWindowManager) Xdo("windowfocus --sync " + main);
     std::string stamp = FileStamp(file);
     Xdo("key --delay 120 ctrl+s");
     ASSERT_TRUE(WaitForFileWritten(file, stamp));
@@ -115,6 +119,19 @@ TEST_F(TProgramFixture, F7WalksTheMisspeltWordsAndChangesThemWithTheChosenSugges
     EXPECT_EQ(SavedText(file), "Thsi is a tset of speling\n");
     Xdo("key --delay 100 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, F7WalksTheMisspeltWordsAndChangesThemWithTheChosenSuggestions) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    WalkThreeMisspeltWords(false);
+}
+
+TEST_F(TProgramFixture, UnderAWindowManagerF7KeepsTheKeyboardFromWordToWord) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    const TWindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "the window manager did not start";
+    WalkThreeMisspeltWords(true);
 }
 
 TEST_F(TProgramFixture, ToolsLanguageMarksTheSelectionGermanAndF7ChecksItInGerman) {
