@@ -350,7 +350,7 @@ void TMenuBar::OpenSubmenu(std::size_t depth, TMenuItem& item, const RECT& itemS
     open_.resize(std::min(open_.size(), depth));
     TWinControl* parent = Parent();
     if (!parent) return;
-    auto list = std::make_unique<TMenuDropDown>(*this, item, depth);
+    auto list = std::make_unique<TMenuDropDown>(*this, item);
     list->SetParent(parent);
     POINT at = depth == 0 ? POINT{itemScreenRect.left, itemScreenRect.bottom}
                           : POINT{itemScreenRect.right, itemScreenRect.top};
@@ -448,8 +448,8 @@ void TMenuBar::WndProc(TMessage& message) {
     TWinControl::WndProc(message);
 }
 
-TMenuDropDown::TMenuDropDown(TMenuBar& bar, TMenuItem& level, std::size_t depth)
-    : bar_(bar), level_(level), depth_(depth) {
+TMenuDropDown::TMenuDropDown(TMenuBar& bar, TMenuItem& level)
+    : bar_(bar), level_(level) {
     for (Integer i = 0; i < level.Count(); ++i) {
         if (level.Item(i)->Visible) items_.push_back(level.Item(i));
     }

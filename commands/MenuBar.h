@@ -84,7 +84,7 @@ private:
 // One drop-down list: the visible items of a menu level.
 class TMenuDropDown : public TWinControl {
 public:
-    TMenuDropDown(TMenuBar& bar, TMenuItem& level, std::size_t depth);
+    TMenuDropDown(TMenuBar& bar, TMenuItem& level);
 
     TMenuItem& Level() const { return level_; }
     // The visible items, top to bottom, and the rectangle of each in
@@ -110,7 +110,6 @@ private:
 
     TMenuBar& bar_;
     TMenuItem& level_;
-    std::size_t depth_;
     std::vector<TMenuItem*> items_;
     std::vector<int> tops_;
     int width_ = 0;
