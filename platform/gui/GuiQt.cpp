@@ -104,12 +104,17 @@ protected:
         HWND f = GetFocus();
         HWND top = hwnd_;
         while (GetWindowStyle(top) & WS_CHILD) top = GetParent(top);
-        // A window disabled under a modal form takes no keyboard: the desktop
-        // may activate it for a moment between two forms, and moving our
-        // focus into it then would leave the next form without keys.
-        if (!IsWindowEnabled(top)) return;
         HWND ftop = f;
         while (ftop != 0 && (GetWindowStyle(ftop) & WS_CHILD)) ftop = GetParent(ftop);
+        // A window disabled under a modal form takes no keyboard: the desktop
+        // may activate it between two forms, or when it maps it after the
+        // form (a start-up question). Our focus stays in the form, and the
+        // desktop's keyboard is handed back to the form that holds it.
+        if (!IsWindowEnabled(top)) {
+            if (ftop != 0 && ftop != top && IsWindowVisible(ftop) && IsWindowEnabled(ftop))
+                if (WindowObj* holder = FindWindowObj(ftop)) ActivateNative(*holder);
+            return;
+        }
         if (ftop != top) SetFocus(hwnd_);
     }
 

@@ -261,10 +261,11 @@ std::vector<std::string> StackedWindows() {
 }
 
 // Under a window manager, the start-up question about safe copies stays
-// above the main window that shows while it waits: the person sees it,
-// clicks it and answers it with a key. (The main window covered it, and
-// nothing showed what the program waited for.)
-TEST_F(TProgramFixture, TheStartUpQuestionStaysAboveTheMainWindowThatShowsWhileItWaits) {
+// above the main window that shows while it waits and has the keyboard:
+// the person sees it and answers it with a key. (The main window covered
+// it, and nothing showed what the program waited for; then the keys went
+// to the main window until the question was clicked.)
+TEST_F(TProgramFixture, TheStartUpQuestionStaysAboveTheMainWindowAndHasTheKeyboard) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
     const std::string letter = TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}");
@@ -295,7 +296,8 @@ TEST_F(TProgramFixture, TheStartUpQuestionStaysAboveTheMainWindowThatShowsWhileI
     };
     // The main window shows while the question waits: give it its time.
     EXPECT_TRUE(WaitUntil(above, 30s)) << "the question is not above the main window";
-    Xdo("mousemove --window " + question + " 20 20 click 1");
+    // The desktop gave the keyboard to the main window it mapped last; the
+    // program hands it on to the question, which takes a key unclicked.
     EXPECT_TRUE(WaitUntil([&] { return Xdo("getwindowfocus") == question + "\n"; }, 30s));
     EXPECT_TRUE(above());
     Xdo("key n");
