@@ -347,7 +347,7 @@ std::vector<TSpellWord> TSpellcheckManager::FindWords(TDoc& doc, Integer parInde
 TSpellcheckManager::TSpellcheckManager() = default;
 
 TSpellcheckManager::~TSpellcheckManager() {
-    if (GetMessageBoxWatcher() == this) SetMessageBoxWatcher(nullptr);
+    RemoveMessageBoxWatcher(this);
 }
 
 void TSpellcheckManager::MessageBoxOpened(bool checkingAsYouType) {
@@ -990,7 +990,7 @@ TSpellcheckManager& GetSpellcheckManager() {
         m->Folders = {InstalledSpellcheckFolder(), SharedSpellcheckFolder(), m->UserFolder};
         theSpellcheckManager = m;
         m->LoadSpellcheckers();
-        SetMessageBoxWatcher(m);
+        AddMessageBoxWatcher(m);
     }
     return *theSpellcheckManager;
 }

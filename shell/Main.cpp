@@ -122,9 +122,10 @@ void SetMainForm(TMainForm* form) {
     HookLoadStatus(form);
 }
 
-TMainForm::TMainForm() = default;
+TMainForm::TMainForm() { AddMessageBoxWatcher(this); }
 
 TMainForm::~TMainForm() {
+    RemoveMessageBoxWatcher(this);
     Terminating = true;
     GetHotKeyManager().UnregisterGlobalHotKeys();
     instanceTimer_.reset();
@@ -135,6 +136,14 @@ TMainForm::~TMainForm() {
         dispatcher.WindowClient = nullptr;
     }
     if (mainForm == this) SetMainForm(nullptr);
+}
+
+void TMainForm::MessageBoxOpened(bool) {}
+
+void TMainForm::MessageBoxClosed() {
+    RequestUIUpdate();
+    if (TDoc* doc = GetActiveDoc(); doc != nullptr && doc->Flag(sfOperationRunning))
+        doc->SetFlag(sfRecreateCaretAfterOperation, true);
 }
 
 void TMainForm::BuildControls() {

@@ -12,6 +12,7 @@
 #include "foundation/forms/ListPreviewSource.h"
 #include "foundation/app/ProgramStatus.h"
 #include "foundation/forms/CommandForm.h"
+#include "foundation/forms/MessageBoxWatcher.h"
 #include "platform/instance/InstanceServer.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -30,7 +31,7 @@ class TStatusBar;
 class TMdiClient;
 class TWrongLanguageDetector;
 
-class TMainForm : public TCommandForm, public IInstanceReceiver, public IProgramStatus {
+class TMainForm : public TCommandForm, public IInstanceReceiver, public IProgramStatus, public IMessageBoxWatcher {
 public:
     TMainForm();
     ~TMainForm() override;
@@ -67,6 +68,12 @@ public:
 
     // Sets the flag that the idle handler's next pass refreshes by.
     void RequestUIUpdate() { UIUpdatePending = true; }
+    // After every message box: the menus, bars and status bar are
+    // refreshed at the next idle pass, and an operation of the active
+    // document that was running re-creates its caret when it ends (the box
+    // took the caret away).
+    void MessageBoxOpened(bool checkingAsYouType) override;
+    void MessageBoxClosed() override;
     // Carries out a pending refresh at once.
     void UpdateUI();
     void UpdatePendingUI() override;

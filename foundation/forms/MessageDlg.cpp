@@ -168,11 +168,10 @@ Word ShowMessageDlg(const AnsiString& text, Byte kind, Word buttons) {
         return 2;
     }
     // Spell-checking as you type is off while the dialog is up; the
-    // registered watcher knows whether it was on.
+    // registered watchers know whether it was on.
     const Word spellFlags = Options.SpellFlags;
     Options.SpellFlags = static_cast<Word>(spellFlags & ~kSpellAsYouType);
-    IMessageBoxWatcher* const watcher = GetMessageBoxWatcher();
-    if (watcher != nullptr) watcher->MessageBoxOpened((spellFlags & kSpellAsYouType) != 0);
+    NotifyMessageBoxOpened((spellFlags & kSpellAsYouType) != 0);
     MessageDlgInfo.Buttons = buttons;
     const bool willShow = SuppressedButton() < 0;
     const bool terminated = App != nullptr && App->Terminated;
@@ -195,7 +194,7 @@ Word ShowMessageDlg(const AnsiString& text, Byte kind, Word buttons) {
     if (App != nullptr && App->Handle != 0 && !appVisible && IsWindowVisible(App->Handle))
         ShowWindow(App->Handle, SW_HIDE);
     Options.SpellFlags = spellFlags;
-    if (watcher != nullptr) watcher->MessageBoxClosed();
+    NotifyMessageBoxClosed();
     return result;
 }
 

@@ -479,8 +479,7 @@ TEST(SpellcheckManager, TheBackgroundCheckWaitsWhileAMessageBoxShows) {
         for (int i = 0; i < 100 && doc.SpellCheckState != ssMisspellings; ++i) manager.BackgroundStep(doc, 0);
     };
 
-    IMessageBoxWatcher* const before = GetMessageBoxWatcher();
-    SetMessageBoxWatcher(&manager);
+    AddMessageBoxWatcher(&manager);
     const Word flags = Options.SpellFlags;
     Options.SpellFlags = static_cast<Word>(flags | soAsYouType | soUnderline);
     EXPECT_TRUE(manager.MarksShown(Options.SpellFlags));
@@ -524,7 +523,7 @@ TEST(SpellcheckManager, TheBackgroundCheckWaitsWhileAMessageBoxShows) {
     QueueModalAnswer(mrOK);
     ShowInfoMessage("off");
     Options.SpellFlags = flags;
-    SetMessageBoxWatcher(before);
+    RemoveMessageBoxWatcher(&manager);
 }
 
 TEST(SpellcheckManager, TheMisspeltWordAtAPositionWithItsSuggestions) {

@@ -264,6 +264,29 @@ TEST_F(TDispatcherFixture, StatusMessagesSavedInsideOneAnotherComeBackInTurn) {
     EXPECT_EQ(bar->Message(), "Opening");
 }
 
+// After a message box the main window refreshes its menus and bars at the
+// next idle pass, and an operation of the active document that was running
+// behind the box re-creates its caret when it ends; a box outside any
+// operation leaves the caret alone.
+TEST_F(TDispatcherFixture, AMessageBoxAsksForARefreshAndACaretForTheRunningOperation) {
+    TMainForm main;
+    ASSERT_TRUE(d.OpenDocument(TextFile("letter.txt", "Dear reader"), fiDetect, 0));
+    TDoc& doc = *d.ActiveDoc;
+    main.UIUpdatePending = false;
+    QueueModalAnswer(mrOK);
+    ShowInfoMessage("outside");
+    EXPECT_TRUE(main.UIUpdatePending);
+    EXPECT_FALSE(doc.Flag(sfRecreateCaretAfterOperation));
+
+    main.UIUpdatePending = false;
+    doc.SetFlag(sfOperationRunning, true);
+    QueueModalAnswer(mrOK);
+    ShowInfoMessage("inside");
+    doc.SetFlag(sfOperationRunning, false);
+    EXPECT_TRUE(main.UIUpdatePending);
+    EXPECT_TRUE(doc.Flag(sfRecreateCaretAfterOperation));
+}
+
 // A second start hands its documents over only to an instance that can take
 // them: none while a modal dialog disables its main window, none with a
 // hundred documents open.
