@@ -202,10 +202,18 @@ void TComboBox::SetDroppedDown(bool dropped) {
     }
     dropped_ = false;
     if (list_ != nullptr) list_->SetVisible(false);
+    // The chosen item is the box's selection, its text in the edit field,
+    // before the close-up is told: a close-up handler (a toolbar's value
+    // box) acts on what was chosen.
+    const int chosen = listIndex_;
+    const bool changed = chosen != openedIndex_ && chosen >= 0;
+    if (changed) {
+        itemIndex_ = chosen;
+        ShowItemText(chosen);
+    }
     Notify(CBN_SELENDOK);
     Notify(CBN_CLOSEUP);
-    const int chosen = listIndex_;
-    if (chosen != openedIndex_ && chosen >= 0) Choose(chosen);
+    if (changed) Notify(CBN_SELCHANGE);
 }
 
 void TComboBox::CancelDropDown() {

@@ -18,9 +18,10 @@
 // scroll bar opens the "Select object" bar; Heading clicked there makes
 // Ctrl+PgDn go to the next heading. The Format palette button's gallery
 // lays "Bold Italic" on the selected word. The size box's open list shows
-// the highlighted size beside it, drawn at that size. While Customize
-// Toolbars is open, buttons dragged along the Font bar, off it and from the
-// dialog's available commands onto it change the stored bar as dropped;
+// the highlighted size beside it, drawn at that size, and Enter sets the
+// highlighted size on the selection. While Customize Toolbars is open,
+// buttons dragged along the Font bar, off it and from the dialog's
+// available commands onto it change the stored bar as dropped;
 // the drag from the dialog marks its drop place on the bar; the size box
 // dragged before the font box goes there. With one command row the Font
 // bar's overflow bar hangs pinned under it, and its Italic dragged before
@@ -505,7 +506,7 @@ TEST_F(TProgramFixture, TheFormatPaletteGalleryLaysAFormatOnTheSelectedWord) {
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
-TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointer) {
+TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointerAndSetsTheOneChosen) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("sizes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
@@ -516,6 +517,8 @@ TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointer) {
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
     const auto shown = [] { return VisibleWindows(""); };
+    // "alpha" selected, then the list dropped.
+    Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
     const std::string before = shown();
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("mousemove --window " + main + " " + std::to_string(SizeArrowSpot.X) + " " +
@@ -541,7 +544,19 @@ TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointer) {
     })) << "no preview beside the list";
     Xdo("key --delay 80 Down");
     EXPECT_TRUE(WaitUntil([&] { return preview() != first; })) << "the preview did not follow the highlight";
-    Xdo("key --delay 80 Escape");
+    // Enter takes the highlighted size, the one after 12, for the selection.
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the list stayed open";
+    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
+    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csSize], 28) << "the size chosen in the list sets 14 points";
+    doc.GetCharFormatAtPos(0, 8, f);
+    EXPECT_EQ(f[csSize], 24) << "the rest stays";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
