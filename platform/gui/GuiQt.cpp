@@ -231,7 +231,7 @@ void CreateNativeWidget(HWND h) {
         if (WindowObj* p = FindWindowObj(w->parent)) parent = WidgetOf(*p);
     } else {
         flags = Qt::Window;
-        if ((w->style & WS_POPUP) && !(w->style & WS_CAPTION)) flags = Qt::Tool | Qt::FramelessWindowHint;
+        if ((w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION) flags = Qt::Tool | Qt::FramelessWindowHint;
         if (w->exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
         if (w->exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
         if (w->exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;

@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
@@ -304,6 +306,59 @@ TEST_F(TProgramFixture, TheStartUpQuestionStaysAboveTheMainWindowAndHasTheKeyboa
     EXPECT_TRUE(WaitForWindowGone(question)) << "the key did not reach the question";
     // The keyboard goes back to the main window, which Alt+F4 closes.
     EXPECT_TRUE(WaitUntil([&] { return Xdo("getwindowfocus") == main + "\n"; }, 30s));
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// The frame the window manager puts around a window it manages: left,
+// right, top and bottom widths; empty when it told none.
+std::vector<std::uint32_t> FrameExtents(const std::string& window) {
+    std::vector<std::uint32_t> extents;
+    xcb_connection_t* c = DisplayLink();
+    if (c == nullptr) return extents;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(std::stoul(window)), InternAtom(c, "_NET_FRAME_EXTENTS"),
+                         XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (reply != nullptr && xcb_get_property_value_length(reply) == 16) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        extents.assign(values, values + 4);
+    }
+    std::free(reply);
+    return extents;
+}
+
+// Under a window manager the pop-up windows (a context menu here; the
+// lists of the value boxes, word completion and the hints are made alike)
+// show without a title bar and leave the keyboard where it was: the
+// manager framed them as ordinary windows with a title and buttons.
+TEST_F(TProgramFixture, UnderAWindowManagerTheContextMenuShowsWithoutAFrame) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    const TWindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "the window manager did not start";
+    pid_t running = -1;
+    const std::string main =
+        StartProgramOnKeys(TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}"), running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitUntil([&] { return Xdo("getwindowfocus") == main + "\n"; }, 30s));
+    const std::vector<std::string> before = StackedWindows();
+    Xdo("mousemove --window " + main + " 400 300 click 3");
+    std::string menu;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string& w : StackedWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+        return !menu.empty();
+    })) << "no context menu";
+    EXPECT_TRUE(WaitUntil([&] { return !FrameExtents(menu).empty(); }, 10s));
+    EXPECT_EQ(FrameExtents(menu), (std::vector<std::uint32_t>{0, 0, 0, 0})) << "the menu has a frame";
+    EXPECT_EQ(Xdo("getwindowfocus"), main + "\n") << "the menu took the keyboard";
+    Xdo("key Escape");
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> now = StackedWindows();
+        return std::find(now.begin(), now.end(), menu) == now.end();
+    })) << "Escape left the menu open";
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
