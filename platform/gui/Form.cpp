@@ -108,6 +108,10 @@ int TForm::ShowModal() {
     bool own = false;
     for (HWND w = wanted; w != 0 && w != self && !own; w = GetParent(w)) own = GetParent(w) == self;
     modal_ = true;
+    // A modal form is a dialog: no minimize or maximize button (a dialog
+    // minimized would leave the program waiting on a window not shown).
+    const DWORD style = GetWindowStyle(self);
+    SetWindowStyle(self, style & ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
     Show();
     // Opened while no window of the program is active (a start-up
     // question), kept above the main window: the main window shown while
@@ -144,6 +148,7 @@ int TForm::ShowModal() {
     modal_ = false;
     for (HWND h : disabled) EnableWindow(h, true);
     Hide();
+    SetWindowStyle(self, style);
     // The window that was active before takes the activation back; a form
     // that was made active before it ran modal leaves it to the window the
     // hiding chose (activating the hidden form would leave the program

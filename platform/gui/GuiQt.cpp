@@ -222,6 +222,26 @@ void WakeNativeWaiter() {
         d->wakeUp();
 }
 
+namespace {
+
+// The buttons on a captioned window's title bar, as its style asks: close
+// with the system menu, minimize and maximize with their boxes.
+Qt::WindowFlags TitleBarHints(const WindowObj& w) {
+    Qt::WindowFlags hints = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (w.style & WS_SYSMENU) hints |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (w.style & WS_MINIMIZEBOX) hints |= Qt::WindowMinimizeButtonHint;
+    if (w.style & WS_MAXIMIZEBOX) hints |= Qt::WindowMaximizeButtonHint;
+    return hints;
+}
+
+constexpr Qt::WindowFlags TitleBarHintMask = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                             Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+
+bool HasTitleBar(const WindowObj& w) { return w.parent == 0 && (w.style & WS_CAPTION) == WS_CAPTION; }
+
+}  // namespace
+
 void CreateNativeWidget(HWND h) {
     WindowObj* w = FindWindowObj(h);
     if (w == nullptr) return;
@@ -231,6 +251,7 @@ void CreateNativeWidget(HWND h) {
         if (WindowObj* p = FindWindowObj(w->parent)) parent = WidgetOf(*p);
     } else {
         flags = Qt::Window;
+        if (HasTitleBar(*w)) flags |= TitleBarHints(*w);
         if ((w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION) flags = Qt::Tool | Qt::FramelessWindowHint;
         if (w->exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
         if (w->exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
@@ -280,6 +301,16 @@ void SyncNativeVisibility(WindowObj& w) {
 void SyncNativeTitle(WindowObj& w) {
     if (SurfaceWidget* widget = WidgetOf(w); widget && w.parent == 0)
         widget->setWindowTitle(QString::fromUtf8(w.title.c_str()));
+}
+
+void SyncNativeTitleBar(WindowObj& w) {
+    SurfaceWidget* widget = WidgetOf(w);
+    if (widget == nullptr || !HasTitleBar(w)) return;
+    Qt::WindowFlags flags = (widget->windowFlags() & ~TitleBarHintMask) | TitleBarHints(w);
+    if (flags == widget->windowFlags()) return;
+    // Told in place, as the stay-on-top flag is.
+    widget->overrideWindowFlags(flags);
+    if (QWindow* native = widget->windowHandle()) native->setFlags(flags);
 }
 
 void SyncNativeTopMost(WindowObj& w) {

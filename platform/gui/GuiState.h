@@ -212,6 +212,8 @@ void SyncNativeGeometry(WindowObj& w);
 void SyncNativeVisibility(WindowObj& w);
 void SyncNativeTitle(WindowObj& w);
 void SyncNativeTopMost(WindowObj& w);
+// The title bar's buttons follow the window's style.
+void SyncNativeTitleBar(WindowObj& w);
 // A child window's widget goes right behind the sibling in front of it
 // (0: in front of all its siblings).
 void SyncNativeStacking(WindowObj& w, HWND inFront);

@@ -900,7 +900,12 @@ DWORD GetWindowExStyle(HWND wnd) {
 }
 
 void SetWindowStyle(HWND wnd, DWORD style) {
-    if (WindowObj* w = FindWindowObj(wnd)) w->style = style & ~(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
+    WindowObj* w = FindWindowObj(wnd);
+    if (w == nullptr) return;
+    constexpr DWORD buttons = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    const DWORD old = w->style;
+    w->style = style & ~(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
+    if ((old & buttons) != (w->style & buttons)) SyncNativeTitleBar(*w);
 }
 
 bool SetWindowText(HWND wnd, const AnsiString& text) {

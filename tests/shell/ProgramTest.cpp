@@ -310,23 +310,58 @@ TEST_F(TProgramFixture, TheStartUpQuestionStaysAboveTheMainWindowAndHasTheKeyboa
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
+// A property of the window made of `count` 32-bit values; empty when the
+// window has none of that length.
+std::vector<std::uint32_t> WindowValues(const std::string& window, const char* name, std::uint32_t count) {
+    std::vector<std::uint32_t> values;
+    xcb_connection_t* c = DisplayLink();
+    if (c == nullptr) return values;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(std::stoul(window)), InternAtom(c, name),
+                         XCB_GET_PROPERTY_TYPE_ANY, 0, count),
+        nullptr);
+    if (reply != nullptr && xcb_get_property_value_length(reply) == static_cast<int>(4 * count)) {
+        const auto* read = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(read, read + count);
+    }
+    std::free(reply);
+    return values;
+}
+
 // The frame the window manager puts around a window it manages: left,
 // right, top and bottom widths; empty when it told none.
 std::vector<std::uint32_t> FrameExtents(const std::string& window) {
-    std::vector<std::uint32_t> extents;
-    xcb_connection_t* c = DisplayLink();
-    if (c == nullptr) return extents;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 0, static_cast<xcb_window_t>(std::stoul(window)), InternAtom(c, "_NET_FRAME_EXTENTS"),
-                         XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    if (reply != nullptr && xcb_get_property_value_length(reply) == 16) {
-        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        extents.assign(values, values + 4);
-    }
-    std::free(reply);
-    return extents;
+    return WindowValues(window, "_NET_FRAME_EXTENTS", 4);
+}
+
+// The functions a window asks the desktop to offer (the second of the
+// five values the window managers read): move, resize, minimize (8),
+// maximize (16), close.
+std::uint32_t OfferedFunctions(const std::string& window) {
+    const std::vector<std::uint32_t> hints = WindowValues(window, "_MOTIF_WM_HINTS", 5);
+    return hints.size() == 5 ? hints[1] : 0;
+}
+
+// A dialog offers no minimize or maximize button (minimized, it would
+// leave the program waiting on a window nobody sees); the main window
+// offers both.
+TEST_F(TProgramFixture, ADialogOffersNoMinimizeOrMaximizeButton) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    pid_t running = -1;
+    const std::string main =
+        StartProgramOnKeys(TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}"), running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string dialog = KeysUntilWindow("alt+o p", "^Paragraph Format$", main);
+    ASSERT_FALSE(dialog.empty()) << "Format > Paragraph showed no dialog";
+    const std::uint32_t offered = OfferedFunctions(dialog);
+    EXPECT_EQ(offered & 0x18, 0u) << offered;
+    EXPECT_NE(offered & 0x20, 0u) << "the dialog cannot be closed";
+    EXPECT_EQ(OfferedFunctions(main) & 0x18, 0x18u);
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitForWindowGone(dialog));
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
 // Under a window manager the pop-up windows (a context menu here; the
