@@ -11,7 +11,9 @@
 // stored toolbars as they were and close the documents it opened for its
 // demonstrations unasked; classic toolbars chosen and the wizard finished
 // keep them. The first start offers the wizard (Yes opens it, its end
-// brings a closing message); the next start asks nothing.
+// brings a closing message); the next start asks nothing. The dialog's
+// list of bars, rows box and brightness track bar driven by keys are
+// stored, and a row count out of range is refused.
 
 #include <gtest/gtest.h>
 
@@ -101,11 +103,11 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // The Font bar (the third), its first available command added at the
     // end, its first command (the font box) removed.
-    Xdo("key --delay 120 alt+o Down Down");
+    Xdo("key --delay 120 alt+e Down Down");
     Xdo("key --delay 120 alt+m Down alt+p");
     Xdo("key --delay 120 alt+n Down alt+v");
-    // Enter from the toolbar box (a focused button would take it itself).
-    Xdo("key --delay 120 alt+o Return");
+    // Enter from the list of bars (a focused button would take it itself).
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(run.Process, 60s), 0);
@@ -151,7 +153,7 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     // The stay-on-top dialog shows still and takes the keys after its
     // question.
     EXPECT_FALSE(VisibleWindows("Customize Toolbars").empty()) << "the dialog vanished with its question";
-    Xdo("key --delay 150 alt+o Return");
+    Xdo("key --delay 150 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return BandPicture(run) == defaults; })) << "the default bars did not come back";
     Xdo("key --delay 120 alt+F4");
@@ -178,11 +180,55 @@ TEST_F(TProgramFixture, TheBackgroundColorPaletteColoursTheToolbarsAndTheColourI
     Xdo("key --delay 120 Escape");
     ASSERT_TRUE(WaitForWindowGone(palette)) << "Esc left the palette open";
     Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(run.Process, 60s), 0);
     EXPECT_EQ(StoredBands().BackgroundColor, Cardinal(80 | 80 << 8 | 80 << 16));
+}
+
+// Opening the dialog hides the floating Symbols window. The context bars'
+// box ticked, the Document Bar's entry ticked (it was docked at the
+// bottom), a row count of 9 refused by OK with a warning, 2 rows typed and
+// the icons brightened by two steps of the track bar: OK, and the program
+// ended, stores all of it.
+TEST_F(TProgramFixture, TheDialogsListRowsAndBrightnessAreStoredAndARowCountOutOfRangeIsRefused) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("list.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    const TOptions before = StoredOptions();
+    const std::string symbols = KeysUntilWindow("alt+i y", "Symbols & Characters", run.Main, "Escape Escape");
+    ASSERT_FALSE(symbols.empty()) << "Insert, Symbol showed no window";
+    const std::string dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    EXPECT_TRUE(WaitForWindowGone(symbols)) << "the Symbols window stayed over the bars";
+    // The context bars' box, then the list's last entry, the Document Bar.
+    Xdo("key --delay 120 alt+x alt+e End space");
+    Xdo("key --delay 120 alt+r End BackSpace BackSpace BackSpace 9 Return");
+    const std::string warning = WaitForWindow("Warning", 20s);
+    ASSERT_FALSE(warning.empty()) << "OK took 9 command rows";
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(warning));
+    EXPECT_FALSE(VisibleWindows("Customize Toolbars").empty()) << "the dialog closed with a wrong row count";
+    // The warning gave the rows box the focus back.
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 End BackSpace 2 alt+b Right Right");
+    Xdo("key --delay 120 alt+e Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+
+    const TOptions stored = StoredOptions();
+    EXPECT_EQ(before.View.DocBarAlign, 2) << "the Document Bar starts docked at the bottom";
+    EXPECT_TRUE(stored.View.DocBar);
+    EXPECT_EQ(stored.View.DocBarAlign, 0) << "the Document Bar went into the band";
+    const TToolbarSettings bands = StoredBands();
+    EXPECT_TRUE(bands.Customized);
+    EXPECT_TRUE(bands.CustomizeContextBars);
+    EXPECT_EQ(bands.CommandRows, 2);
+    EXPECT_EQ(bands.IconBrightness, TToolbarSettings(0).IconBrightness + 2);
 }
 
 }  // namespace

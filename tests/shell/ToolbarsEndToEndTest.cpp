@@ -646,17 +646,17 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
         unmarked = now;
         return settled;
     }));
-    Xdo(inDialog(225, 113) + "mousedown 1");
-    Xdo(inDialog(225, 90) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
+    Xdo(inDialog(225, 210) + "mousedown 1");
+    Xdo(inDialog(225, 187) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
     EXPECT_TRUE(WaitUntil([&] { return italicRow() != unmarked; })) << "the drop place was not marked on the bar";
     Xdo("mouseup 1");
     // The size box pressed and dragged onto the font box's left half goes
     // before it, as a button would.
     Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "mousedown 1");
     Xdo(to(SizeBoxSpot.X - 10, SizeBoxSpot.Y) + to(FontBarLeft + 8, SizeBoxSpot.Y) + "mouseup 1");
-    // OK (Enter from the Toolbar box) keeps the changes.
+    // OK (Enter from the list of bars) keeps the changes.
     Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return belowFontBar() == document; })) << "the Font bar stayed dropped out";
     Xdo("windowfocus --sync " + main);
@@ -694,7 +694,7 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     // One command row: the Font bar keeps its two boxes, the rest goes to
     // its overflow bar, which hangs pinned under it once the bar is
     // clicked (selected): Bold, Italic, Underline... in its first row.
-    Xdo("key --delay 120 alt+r Home");
+    Xdo("key --delay 120 alt+r Down Down Down");
     const auto overflowRow = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 31, 100, 26); };
     const QImage before = overflowRow();
     Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
@@ -705,7 +705,7 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     Xdo(to(FontBarLeft + 3 + 28 + 13, row) + "mousedown 1");
     Xdo(to(FontBarLeft + 3 + 28, row) + to(FontBarLeft + 3 + 5, row) + "mouseup 1");
     Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
@@ -757,7 +757,7 @@ TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarA
     Xdo(to(edge, 40) + "mousedown 1");
     Xdo(to(edge + 15, 40) + to(edge + 30, 40) + "mouseup 1");
     Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
