@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 
 #include "commands/CommandManager.h"
 #include "commands/toolbars/CommandBarBand.h"
@@ -103,21 +102,21 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 497) {
     CatNamesChkBx.SetCaption("Toolbar &banners");
     place(ExtHintsChkBx, 20, 366, 175, 20);
     ExtHintsChkBx.SetCaption("Advanced &tooltips");
-    label(RowLbl, "Command &rows:", 20, 394, 95);
-    place(RowEdt, 120, 390, 40, 21);
+    label(RowLbl, "Command &rows:", 20, 394, 108);
+    place(RowEdt, 130, 390, 40, 21);
     RowEdt.SetNrOfDigitsAfterSeparator(0);
     RowEdt.Min = 1;
     RowEdt.Max = 5;
     RowEdt.Increment = 1;
     RowEdt.Loaded();
     RowEdt.OnValueChanged = [change](TValidationEdit& c) { change(c); };
-    label(BrightnessLbl, "Icon &brightness:", 20, 424, 95);
-    place(BrightnessTrackBar, 115, 418, 80, 28);
+    label(BrightnessLbl, "Icon &brightness:", 20, 424, 108);
+    place(BrightnessTrackBar, 126, 418, 70, 28);
     BrightnessTrackBar.SetRange(0, 4);
     BrightnessTrackBar.PageSize = 1;
     BrightnessTrackBar.OnChange = [change](TTrackBar& c) { change(c); };
-    label(ColorLbl, "Back&ground color:", 20, 458, 95);
-    place(ColorCmbBx, 115, 454, 75, 21);
+    label(ColorLbl, "Back&ground color:", 20, 458, 108);
+    place(ColorCmbBx, 130, 454, 62, 21);
     label(InfoLbl1, "Click actual toolbar (or enabled toolbar name on the left) to customize it.", 210, 40, 400);
     label(InfoLbl2, "To resize the toolbar, grab && drag its red border.", 210, 60, 400);
     label(InfoLbl3, "Use drag && drop to reorder icons on the toolbar.", 210, 78, 400);
@@ -131,31 +130,16 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 497) {
         CatCmbBx.AddItem(OneLine(CommandCategoryName(category)), category);
     }
     CatCmbBx.SetItemIndex(0);
-    label(CmdLbl, "Available co&mmands:", 210, 207, 170);
-    place(AvailableLst, 210, 225, 170, 223);
+    label(CmdLbl, "Available commands:", 210, 207, 170);
+    place(SampleBar, 207, 225, 402, 223);
+    SampleBar.EdgeFlags = 1 | 2 | 4 | 8;
     // An available command dragged onto the bar being customised goes where
     // it is dropped.
-    AvailableLst.CanDropAt = [this](POINT screen) { return PaletteDragOver(screen) >= 0; };
-    AvailableLst.OnDragEnded = [this] { PaletteDragEnded(); };
-    AvailableLst.OnDropItem = [this](int index, POINT screen) {
-        const int before = PaletteDropPlace(screen);
-        if (index >= 0 && index < AvailableLst.Count() && before >= 0)
-            InsertBarCommand(static_cast<Integer>(AvailableLst.Object(index)), before);
+    SampleBar.OnPaletteDrag = [this](POINT screen) { return PaletteDragOver(screen) >= 0; };
+    SampleBar.OnPaletteDragEnded = [this] { PaletteDragEnded(); };
+    SampleBar.OnPaletteDrop = [this](Integer command, POINT screen) {
+        if (const int before = PaletteDropPlace(screen); before >= 0) InsertBarCommand(command, before);
     };
-    label(BarCmdLbl, "Commands o&n the toolbar:", 430, 207, 180);
-    place(BarCommandsLst, 430, 225, 180, 223);
-    place(AddBtn, 384, 260, 42, 24);
-    AddBtn.SetCaption("&Put");
-    AddBtn.OnClick = [this](TButton&) { AddCommand(); };
-    place(RemoveBtn, 384, 290, 42, 24);
-    RemoveBtn.SetCaption("Remo&ve");
-    RemoveBtn.OnClick = [this](TButton&) { RemoveCommand(); };
-    place(UpBtn, 384, 330, 42, 24);
-    UpBtn.SetCaption("&Up");
-    UpBtn.OnClick = [this](TButton&) { MoveCommand(-1); };
-    place(DownBtn, 384, 360, 42, 24);
-    DownBtn.SetCaption("Do&wn");
-    DownBtn.OnClick = [this](TButton&) { MoveCommand(1); };
     place(DefBtn, 210, 462, 120, 25);
     DefBtn.SetCaption("Restore &Default");
     DefBtn.OnClick = [this](TButton&) { RestoreDefault(); };
@@ -267,36 +251,36 @@ void TCustomizeToolbarsForm::Refresh() {
     updating_ = false;
 }
 
-void TCustomizeToolbarsForm::FillCommands() {
+std::vector<Integer> TCustomizeToolbarsForm::AvailableCommands() const {
     const TToolbarSettings& s = GetToolbarManager().ActiveSettings();
+    const int bar = SelectedBar();
+    if (bar < 0 || bar == DocumentBarIndex) return {};
+    const std::vector<Integer>& onBar = s.BarCommandList(bar);
+    const bool custom = bar >= 7 && bar <= 9;
+    const int category = custom ? static_cast<int>(CatCmbBx.Object(std::max(CatCmbBx.ItemIndex(), 0))) : bar;
+    std::vector<Integer> available;
+    for (Integer id : CommandCategoryIds(category)) {
+        if (std::find(onBar.begin(), onBar.end(), id) != onBar.end()) continue;
+        if (ToolbarImages().FindImage(id) < 0 && !IsValueBoxCommand(id)) continue;
+        available.push_back(id);
+    }
+    available.push_back(cmToolbarSeparator);
+    available.push_back(cmToolbarRowBreak);
+    return available;
+}
+
+void TCustomizeToolbarsForm::FillCommands() {
     // The Document Bar's buttons are the documents: it has no commands.
     const int bar = SelectedBar() == DocumentBarIndex ? -1 : SelectedBar();
     const bool custom = bar >= 7 && bar <= 9;
     CatLbl.SetVisible(custom);
     CatCmbBx.SetVisible(custom);
-    for (TControl* c : std::initializer_list<TControl*>{&CmdLbl, &AvailableLst, &BarCmdLbl, &BarCommandsLst, &AddBtn,
-                                                        &RemoveBtn, &UpBtn, &DownBtn})
-        c->SetVisible(bar >= 0);
-    const int keptAvailable = AvailableLst.ItemIndex();
-    const int keptOnBar = BarCommandsLst.ItemIndex();
-    AvailableLst.Clear();
-    BarCommandsLst.Clear();
-    if (bar < 0) return;
-    const std::vector<Integer>& onBar = s.BarCommandList(bar);
-    for (Integer id : onBar) {
-        if (id == 0) break;
-        BarCommandsLst.AddItem(ToolbarCommandText(id), id);
-    }
-    const int category = custom ? static_cast<int>(CatCmbBx.Object(std::max(CatCmbBx.ItemIndex(), 0))) : bar;
-    for (Integer id : CommandCategoryIds(category)) {
-        if (std::find(onBar.begin(), onBar.end(), id) != onBar.end()) continue;
-        if (ToolbarImages().FindImage(id) < 0 && !IsValueBoxCommand(id)) continue;
-        AvailableLst.AddItem(ToolbarCommandText(id), id);
-    }
-    AvailableLst.AddItem(ToolbarCommandText(cmToolbarSeparator), cmToolbarSeparator);
-    AvailableLst.AddItem(ToolbarCommandText(cmToolbarRowBreak), cmToolbarRowBreak);
-    AvailableLst.SetItemIndex(std::min(keptAvailable, AvailableLst.Count() - 1));
-    BarCommandsLst.SetItemIndex(std::min(keptOnBar, BarCommandsLst.Count() - 1));
+    CmdLbl.SetVisible(bar >= 0);
+    SampleBar.SetVisible(bar >= 0);
+    // Value boxes take the widths they have on the selected bar.
+    SampleBar.Tag = std::max(bar, 0);
+    SampleBar.BuildFromCommands(AvailableCommands(), INT32_MAX, SampleBar.Width(), true);
+    SampleBar.UpdateButtons();
 }
 
 void TCustomizeToolbarsForm::Changed(bool refresh) {
@@ -305,13 +289,6 @@ void TCustomizeToolbarsForm::Changed(bool refresh) {
     RebuildToolbars();
     if (refresh) Refresh();
     else DefBtn.SetEnabled(s.Customized);
-}
-
-void TCustomizeToolbarsForm::AddCommand() {
-    const int item = AvailableLst.ItemIndex();
-    if (item < 0) return;
-    const int before = BarCommandsLst.ItemIndex();
-    InsertBarCommand(static_cast<Integer>(AvailableLst.Object(item)), before >= 0 ? before : INT32_MAX);
 }
 
 void TCustomizeToolbarsForm::InsertBarCommand(Integer command, int before) {
@@ -345,25 +322,6 @@ void TCustomizeToolbarsForm::PaletteDragEnded() {
     TMainForm* main = GetMainForm();
     if (TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr)
         bar->HideDropMarker();
-}
-
-void TCustomizeToolbarsForm::RemoveCommand() {
-    const int bar = SelectedBar();
-    const int item = BarCommandsLst.ItemIndex();
-    if (bar < 0 || item < 0) return;
-    std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
-    if (item < static_cast<int>(list.size())) list.erase(list.begin() + item);
-    Changed(true);
-}
-
-void TCustomizeToolbarsForm::MoveCommand(int step) {
-    const int bar = SelectedBar();
-    const int item = BarCommandsLst.ItemIndex();
-    if (bar < 0 || item < 0 || item + step < 0 || item + step >= BarCommandsLst.Count()) return;
-    std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
-    std::swap(list[static_cast<std::size_t>(item)], list[static_cast<std::size_t>(item + step)]);
-    BarCommandsLst.SetItemIndex(item + step);
-    Changed(true);
 }
 
 void TCustomizeToolbarsForm::SelectBar(int bar) {

@@ -2,8 +2,8 @@
 // The "Customize Toolbars" dialog: the toolbar style, which bars are
 // shown (the context bars too when they are customised, and the Document
 // Bar in the band), the button size and spacing, banners, tooltips, rows
-// and icon brightness, and the commands of each bar (commands of a
-// category added, commands of the bar removed or moved). Changes show on
+// and icon brightness, and the commands of each bar (dragged onto it from
+// the dialog's sample bar of the commands it may take). Changes show on
 // the main window's bars at once; while the dialog is open every command
 // is disabled (the toolbars are being customised), the floating tool
 // windows are hidden and the main window is maximised. OK keeps the
@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "commands/toolbars/CommandPaletteList.h"
+#include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/GUIColorPalComboBox.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "foundation/controls/UpDownEdit.h"
@@ -49,11 +49,11 @@ public:
     // The bar whose commands are edited: the list's selected entry when it
     // is checked, else -1.
     int SelectedBar() const;
-    // Adds the chosen available command before the chosen command of the
-    // bar (at its end when none is chosen); removes the chosen command.
-    void AddCommand();
-    void RemoveCommand();
-    void MoveCommand(int step);
+    // The commands the sample bar offers for the selected bar: those of
+    // its category (the chosen one for the custom bars 7 to 9) that it
+    // does not have, with a picture or a value box, then a separator and
+    // a row break; nothing without a selected bar or for the Document Bar.
+    std::vector<Integer> AvailableCommands() const;
     void RestoreDefault();
     // A bar of the main window was clicked while customising: it is
     // selected in the list (when the list offers it) and its commands are
@@ -113,13 +113,8 @@ public:
     TLabel CatLbl;
     TComboBox CatCmbBx;
     TLabel CmdLbl;
-    TCommandPaletteList AvailableLst;
-    TLabel BarCmdLbl;
-    TListBox BarCommandsLst;
-    TButton AddBtn;
-    TButton RemoveBtn;
-    TButton UpBtn;
-    TButton DownBtn;
+    // The available commands, dragged from here onto the selected bar.
+    TCommandBar SampleBar;
     TButton DefBtn;
 
     // OK keeps the changes and hides the dialog (not while the rows box

@@ -1418,11 +1418,8 @@ TEST(CustomizeToolbarsFormTest, OkKeepsTheChangesCancelPutsThemBack) {
             EXPECT_TRUE(GetCommandManager().CustomizingToolbars);
             form.SelectBar(FontBarIndexForTest);
             ASSERT_EQ(form.SelectedBar(), FontBarIndexForTest);
-            form.BarCommandsLst.SetItemIndex(0);
-            form.RemoveCommand();
-            form.AvailableLst.SetItemIndex(form.AvailableLst.Count() - 2);
-            form.BarCommandsLst.SetItemIndex(-1);
-            form.AddCommand();
+            form.RemoveBarCommand(0);
+            form.InsertBarCommand(cmToolbarSeparator, INT32_MAX);
             form.EnabledListBox.SetChecked(1, false);
             form.EnabledListBox.OnCheckClick(form.EnabledListBox, 1);
             form.Finish(accepted);
@@ -1493,7 +1490,10 @@ TEST(CustomizeToolbarsFormTest, ABarsCommandsDraggedAlongItMoveAndOffItAreTakenO
     form.RemoveBarCommand(0);
     EXPECT_EQ(f.Bands().BarCommandList(FontBarIndexForTest), std::vector<Integer>(d.begin() + 1, d.end()));
     EXPECT_TRUE(form.DefBtn.Enabled());
-    EXPECT_EQ(form.BarCommandsLst.Count(), static_cast<int>(d.size()) - 1) << "the dialog's list follows";
+    const std::vector<Integer> available = form.AvailableCommands();
+    EXPECT_NE(std::find(available.begin(), available.end(), d[0]), available.end())
+        << "the command taken off is offered again";
+    ASSERT_NE(form.SampleBar.FindBox(d[0]), nullptr) << "the sample bar offers it";
     form.Finish(true);
 }
 
@@ -1641,8 +1641,8 @@ TEST(CustomizeToolbarsFormTest, TheHintsAndTheCommandsFollowTheSelectedBar) {
         EXPECT_TRUE(form.InfoLbl1.Visible());
         EXPECT_EQ(form.InfoLbl2.Visible(), c.Resize);
         for (const TLabel* info : {&form.InfoLbl3, &form.InfoLbl4, &form.InfoLbl5}) EXPECT_EQ(info->Visible(), c.Icons);
-        EXPECT_EQ(form.AvailableLst.Visible(), c.Icons);
-        EXPECT_EQ(form.BarCommandsLst.Visible(), c.Icons);
+        EXPECT_EQ(form.SampleBar.Visible(), c.Icons);
+        EXPECT_EQ(form.AvailableCommands().empty(), !c.Icons);
         form.Finish(false);
         Options.View = view;
     }

@@ -1,6 +1,7 @@
 // Customize Toolbars tried as a new user would, on a virtual display
 // through the X server (xdotool): from the Tools menu the dialog opens; on
-// the Font bar one command is added and the font box removed; OK, and the
+// the Font bar one command is dragged on from the dialog's sample bar and
+// the font box dragged off; OK, and the
 // program closed and started again shows the changed bar (the stored
 // record holds the change), started without its settings it shows the
 // defaults; "Restore Default" and OK give the defaults back, which the
@@ -101,12 +102,40 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     const QImage defaults = BandPicture(run);
     std::string dialog = OpenCustomizeDialog(run);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
-    // The Font bar (the third), its first available command added at the
-    // end, its first command (the font box) removed.
+    // The Font bar (the third) chosen in the list; the first command of
+    // the dialog's sample bar (207, 225 design pixels into the dialog,
+    // which is 620 of them wide; its first button 3 pixels further)
+    // dragged onto the left half of Bold, the first button of the Font
+    // bar's second row, and the bar's first item, the font box, dragged
+    // off it into the document. The default bands on the 1280-pixel screen
+    // put the Font bar 214 pixels from the left, 17 under the window's top;
+    // buttons are 26 pixels square in rows 28 apart that start 3 down.
     Xdo("key --delay 120 alt+e Down Down");
-    Xdo("key --delay 120 alt+m Down alt+p");
-    Xdo("key --delay 120 alt+n Down alt+v");
+    const double scale = WindowGeometry(dialog).Width / 620.0;
+    const int sampleX = static_cast<int>(207 * scale) + 3 + 13, sampleY = static_cast<int>(225 * scale) + 3 + 13;
+    const auto inDialog = [&](int x, int y) {
+        return "mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " ";
+    };
+    const auto onBand = [&](int x, int y) {
+        return "mousemove --window " + run.Main + " " + std::to_string(214 + x) + " " + std::to_string(17 + y) + " ";
+    };
+    const TWindowGeometry g = WindowGeometry(run.Main);
+    const auto fontBar = [&] { return GrabScreen().copy(g.X + 214, g.Y + 17, 125, 90); };
+    // Framed red once selected: the picture settles before the drop.
+    QImage unchanged = fontBar();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage now = fontBar();
+        const bool settled = now == unchanged;
+        unchanged = now;
+        return settled;
+    }));
+    Xdo(inDialog(sampleX, sampleY) + "mousedown 1");
+    Xdo(inDialog(sampleX, sampleY - 20) + onBand(3 + 8, 3 + 28 + 13) + onBand(3 + 5, 3 + 28 + 13) + "mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return fontBar() != unchanged; })) << "the dropped command did not come onto the bar";
+    Xdo(onBand(3 + 30, 3 + 13) + "mousedown 1");
+    Xdo(onBand(3 + 30, 3 + 60) + onBand(3 + 30, 300) + "mouseup 1");
     // Enter from the list of bars (a focused button would take it itself).
+    Xdo("windowfocus --sync " + dialog);
     Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("key --delay 120 alt+F4");
@@ -118,8 +147,9 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     const std::vector<Integer>& defaultList = DefaultBarCommands(CustomizedFontBar, 0);
     ASSERT_EQ(list.size(), defaultList.size());
     EXPECT_EQ(std::find(list.begin(), list.end(), 212100), list.end()) << "the font box is removed";
-    EXPECT_EQ(std::find(defaultList.begin(), defaultList.end(), list.back()), defaultList.end())
-        << "a command of the category is added";
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](Integer id) {
+        return std::find(defaultList.begin(), defaultList.end(), id) == defaultList.end();
+    })) << "a command of the category is added";
 
     // Started again: the bars show the change.
     run = StartProgram(file);

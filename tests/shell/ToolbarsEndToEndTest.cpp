@@ -630,7 +630,8 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     EXPECT_TRUE(WaitUntil([&] { return belowFontBar() != document; }))
         << "the Font bar being customised did not drop out its overflow and banner";
     // Bold, now the first of the dialog's available commands, is dragged
-    // from there onto Italic's right half: it comes back after Italic.
+    // from its sample bar onto Italic's right half: it comes back after
+    // Italic.
     const auto inDialog = [&](int x, int y) {
         return "mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " ";
     };
@@ -646,8 +647,12 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
         unmarked = now;
         return settled;
     }));
-    Xdo(inDialog(225, 210) + "mousedown 1");
-    Xdo(inDialog(225, 187) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
+    // The dialog's sample bar lies 207, 225 design pixels into it (the
+    // dialog is 620 of them wide); its first button 3 pixels further.
+    const double scale = WindowGeometry(dialog).Width / 620.0;
+    const int sampleX = static_cast<int>(207 * scale) + 3 + 13, sampleY = static_cast<int>(225 * scale) + 3 + 13;
+    Xdo(inDialog(sampleX, sampleY) + "mousedown 1");
+    Xdo(inDialog(sampleX, sampleY - 20) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
     EXPECT_TRUE(WaitUntil([&] { return italicRow() != unmarked; })) << "the drop place was not marked on the bar";
     Xdo("mouseup 1");
     // The size box pressed and dragged onto the font box's left half goes
