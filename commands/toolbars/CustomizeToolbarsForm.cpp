@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
@@ -479,6 +480,15 @@ void TCustomizeToolbarsForm::DlgButtonClick(TControl& sender) {
     } else if (result == IDCANCEL) {
         Close();
     }
+}
+
+void TCustomizeToolbarsForm::WndProc(TMessage& message) {
+    if (message.Msg == WM_HELP && GetHotKeyManager().HelpTopic != 0) {
+        GetHotKeyManager().ProcessKey(TKeyShiftState{}, VK_F1);
+        message.Result = 1;
+        return;
+    }
+    TStdDlgForm::WndProc(message);
 }
 
 void TCustomizeToolbarsForm::SetVisible(bool visible) {

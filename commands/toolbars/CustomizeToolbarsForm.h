@@ -124,6 +124,9 @@ public:
     // Hidden, the dialog gives the keys back to the document (the main
     // window without one).
     void SetVisible(bool visible) override;
+    // F1 while a bar's extended hint that names a help topic shows opens
+    // that topic (through the hot-key manager), else the dialog's own.
+    void WndProc(TMessage& message) override;
 
 protected:
     // The dialog stays on top of the main window whose bars it edits.

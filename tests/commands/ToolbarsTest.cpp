@@ -1241,6 +1241,21 @@ TEST(CommandBarTest, F1OpensTheHelpTopicOfTheExtendedHintOnShow) {
     keys.HelpTopic = topic;
     hint.HideHint();
     EXPECT_EQ(keys.HelpTopic, 0) << "the hint gone, F1 is the help key again";
+    // F1 in Customize Toolbars (whose controls hand it to the dialog) while
+    // the hint shows opens the hint's topic (a new help manager: one page
+    // opens at most every 3 seconds).
+    SetHelpManager(std::make_unique<THelpManager>(TResourceData{table.Data(), std::size_t(table.Size())}));
+    {
+        TCustomizeToolbarsForm form;
+        keys.HelpTopic = topic;
+        const std::size_t logged = ReadShellLog().size();
+        EXPECT_EQ(form.Perform(WM_HELP, 0, 0), 1);
+        const std::vector<AnsiString> opened = ReadShellLog();
+        EXPECT_EQ(std::vector<AnsiString>(opened.begin() + static_cast<std::ptrdiff_t>(logged), opened.end()),
+                  (std::vector<AnsiString>{"open https://www.quorvane.com/en/help/topic.htm"}));
+        keys.HelpTopic = 0;
+        form.Finish(false);
+    }
     FreeHelpManager();
 }
 
