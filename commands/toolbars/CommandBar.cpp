@@ -519,18 +519,18 @@ TCommandBarBand* TCommandBar::Band() const {
 
 bool TCommandBar::ShowsExtendedHints() const {
     const TCommandBar& bar = OwnerBar != nullptr ? *OwnerBar : *this;
-    return bar.Tag != HelpBar && Band() != nullptr && GetToolbarManager().ActiveSettings().AdvancedTooltips;
+    return bar.Tag != HelpBar && ExtendedHintBand() != nullptr && GetToolbarManager().ActiveSettings().AdvancedTooltips;
 }
 
 void TCommandBar::CancelExtendedHint() {
     hoverTick_ = 0;
-    const TCommandBarBand* band = Band();
+    const TCommandBarBand* band = ExtendedHintBand();
     TCommandBarExtHintWindow* hint = band != nullptr ? band->ExtendedHintMade() : nullptr;
     if (hint != nullptr && hint->ShownFor() == this) hint->HideHint();
 }
 
 void TCommandBar::CheckExtendedHint(Cardinal now) {
-    TCommandBarBand* band = Band();
+    TCommandBarBand* band = ExtendedHintBand();
     if (band == nullptr) return;
     if (const TCommandBarExtHintWindow* shown = band->ExtendedHintMade(); shown != nullptr && shown->ShownFor() == this) {
         if (hot_ == nullptr) CancelExtendedHint();

@@ -87,6 +87,10 @@ public:
     std::function<bool(POINT screen)> OnPaletteDrag;
     std::function<void(Integer command, POINT screen)> OnPaletteDrop;
     std::function<void()> OnPaletteDragEnded;
+    // A bar outside the band that shows its commands' extended hints too
+    // (the dialog's sample bar) shows them in this band's hint window;
+    // nullptr for none.
+    TCommandBarBand* HintBand = nullptr;
 
     // A band bar (but the help bar) with the record's advanced tooltips
     // shows a command's extended hint once the pointer has rested on it
@@ -164,6 +168,8 @@ private:
     void CheckExtendedHint(Cardinal now);
     // The band of a band bar (of the owner bar for an overflow bar).
     TCommandBarBand* Band() const;
+    // The band whose hint window shows this bar's extended hints.
+    TCommandBarBand* ExtendedHintBand() const { return Band() != nullptr ? Band() : HintBand; }
     TCommandBarComboBox& AddBox(Integer command, Integer position, int left, int top, int width);
     void FillBox(TCommandBarComboBox& box);
 

@@ -281,6 +281,11 @@ void TCustomizeToolbarsForm::FillCommands() {
     // Value boxes take the widths they have on the selected bar.
     SampleBar.Tag = std::max(bar, 0);
     SampleBar.BuildFromCommands(AvailableCommands(), INT32_MAX, SampleBar.Width(), true);
+    // Its commands' extended hints show as on the bars (not for the help
+    // commands).
+    const int category = custom ? static_cast<int>(CatCmbBx.Object(std::max(CatCmbBx.ItemIndex(), 0))) : bar;
+    const TMainForm* main = GetMainForm();
+    SampleBar.HintBand = category != HelpBar && main != nullptr ? main->Band() : nullptr;
     SampleBar.UpdateButtons();
 }
 
@@ -507,6 +512,8 @@ void TCustomizeToolbarsForm::SetVisible(bool visible) {
 void TCustomizeToolbarsForm::Finish(bool accepted) {
     if (finished_) return;
     finished_ = true;
+    SampleBar.CancelExtendedHint();
+    SampleBar.HintBand = nullptr;
     TToolbarManager& manager = GetToolbarManager();
     GetCommandManager().CustomizingToolbars = false;
     if (!accepted) {

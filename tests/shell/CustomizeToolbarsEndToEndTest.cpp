@@ -261,6 +261,30 @@ TEST_F(TProgramFixture, TheDialogsListRowsAndBrightnessAreStoredAndARowCountOutO
     EXPECT_EQ(bands.IconBrightness, TToolbarSettings(0).IconBrightness + 2);
 }
 
+// The first custom bar switched on in the list offers the File commands
+// on the sample bar; the pointer resting on the first of them brings its
+// extended hint, as on the bars.
+TEST_F(TProgramFixture, ThePointerRestingOnACommandOfTheSampleBarShowsItsExtendedHint) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("hint.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    const std::string dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    Xdo("key --delay 120 alt+e Down Down Down Down Down Down Down space");
+    const double scale = WindowGeometry(dialog).Width / 620.0;
+    const int sampleX = static_cast<int>(207 * scale) + 3 + 13, sampleY = static_cast<int>(225 * scale) + 3 + 13;
+    Xdo("mousemove --window " + dialog + " " + std::to_string(sampleX) + " " + std::to_string(sampleY));
+    Xdo("mousemove --window " + dialog + " " + std::to_string(sampleX + 2) + " " + std::to_string(sampleY));
+    EXPECT_FALSE(WaitForWindow("Command hint", 20s).empty()) << "no extended hint showed for the sample bar's command";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+}
+
 }  // namespace
 
 TEST_F(TProgramFixture, ThePersonalizationWizardCancelledPutsTheToolbarsBackAndFinishedKeepsThem) {
