@@ -295,6 +295,8 @@ void TCustomizeToolbarsForm::Changed(bool refresh) {
     RebuildToolbars();
     if (refresh) Refresh();
     else DefBtn.SetEnabled(s.Customized);
+    // Its icons in the new brightness.
+    SampleBar.Invalidate();
 }
 
 void TCustomizeToolbarsForm::InsertBarCommand(Integer command, int before) {
@@ -421,6 +423,7 @@ void TCustomizeToolbarsForm::ControlChange(TControl& sender) {
     if (&sender == &ColorCmbBx) {
         // The palette wrote the colour and rebuilt the bars itself.
         DefBtn.SetEnabled(s.Customized);
+        SampleBar.Invalidate();
         return;
     }
     if (&sender == &CatCmbBx) {
