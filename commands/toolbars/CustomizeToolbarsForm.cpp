@@ -533,6 +533,9 @@ void TCustomizeToolbarsForm::Finish(bool accepted) {
 void RebuildToolbars() {
     TMainForm* main = GetMainForm();
     if (main == nullptr || main->Band() == nullptr) return;
+    // An extended hint on show (of a bar, or of the dialog's sample bar)
+    // goes with the bars it was shown for.
+    main->Band()->CancelAllExtendedHints();
     main->Band()->RebuildBars();
     // Built again with the new buttons when next shown.
     main->FreeFloatingToolbar();
