@@ -73,6 +73,8 @@ TFindReplaceWindow& GetFindReplaceWindow() {
     return *findReplaceWindow;
 }
 
+TFindReplaceWindow* ExistingFindReplaceWindow() { return findReplaceWindow; }
+
 void LoadFindReplaceSettings() { GetFindReplaceForm().LoadSettings(Options.Internal.FindReplace); }
 
 void SaveFindReplaceSettings() {

@@ -126,6 +126,8 @@ private:
 // The program's one Find/Replace window, created at its first use, at the
 // place the options kept for it.
 TFindReplaceWindow& GetFindReplaceWindow();
+// The window once it was made, else nullptr.
+TFindReplaceWindow* ExistingFindReplaceWindow();
 
 // Edits part fp* of the find (box 0) or replace (1) format pattern in its
 // dialog: font, paragraph, style or language.

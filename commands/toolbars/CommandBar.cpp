@@ -519,18 +519,18 @@ TCommandBarBand* TCommandBar::Band() const {
 
 bool TCommandBar::ShowsExtendedHints() const {
     const TCommandBar& bar = OwnerBar != nullptr ? *OwnerBar : *this;
-    return bar.Tag != HelpBar && Band() != nullptr && GetToolbarManager().ActiveSettings().AdvancedTooltips;
+    return bar.Tag != HelpBar && ExtendedHintBand() != nullptr && GetToolbarManager().ActiveSettings().AdvancedTooltips;
 }
 
 void TCommandBar::CancelExtendedHint() {
     hoverTick_ = 0;
-    const TCommandBarBand* band = Band();
+    const TCommandBarBand* band = ExtendedHintBand();
     TCommandBarExtHintWindow* hint = band != nullptr ? band->ExtendedHintMade() : nullptr;
     if (hint != nullptr && hint->ShownFor() == this) hint->HideHint();
 }
 
 void TCommandBar::CheckExtendedHint(Cardinal now) {
-    TCommandBarBand* band = Band();
+    TCommandBarBand* band = ExtendedHintBand();
     if (band == nullptr) return;
     if (const TCommandBarExtHintWindow* shown = band->ExtendedHintMade(); shown != nullptr && shown->ShownFor() == this) {
         if (hot_ == nullptr) CancelExtendedHint();
@@ -683,6 +683,11 @@ void TCommandBar::DragMove(POINT p) {
         dragging_ = true;
         SetHot(nullptr);
     }
+    if (OnPaletteDrop) {
+        const bool takes = OnPaletteDrag && OnPaletteDrag(ClientToScreen(p));
+        SetCursor(takes ? LoadCursorResource("DragText") : LoadSystemCursor(IDC_NO));
+        return;
+    }
     // The item drops on this bar or on its partner (the overflow bar and
     // the bar it drops out of share one list); the place is marked there.
     TCommandBar* partner = DragPartner();
@@ -707,6 +712,19 @@ void TCommandBar::DragMove(POINT p) {
 void TCommandBar::EndDrag(POINT p, bool dropped) {
     const Integer from = dragFrom_;
     const bool dragged = dragging_;
+    if (OnPaletteDrop) {
+        dragFrom_ = -1;
+        dragging_ = false;
+        if (pressed_ != nullptr) pressed_->Pressed = false;
+        pressed_ = nullptr;
+        if (GetCapture() == Handle()) ReleaseCapture();
+        Invalidate();
+        if (OnPaletteDragEnded) OnPaletteDragEnded();
+        // The drop builds this bar again: nothing of its items is used
+        // after it.
+        if (dropped && dragged) OnPaletteDrop(paletteCommand_, ClientToScreen(p));
+        return;
+    }
     const Integer before = dropBefore_;
     TCommandBar* partner = DragPartner();
     dragFrom_ = -1;
@@ -735,6 +753,28 @@ bool TCommandBar::OnSizingEdge(POINT p) const {
 
 void TCommandBar::PressWhileCustomizing(POINT p, bool onBox) {
     CancelExtendedHint();
+    if (OnPaletteDrop) {
+        // A palette's item, button or box, drags out at once.
+        TCommandBarButton* item = DragItemAt(p);
+        Integer command = item != nullptr ? item->Tag : 0;
+        Integer position = item != nullptr ? item->Position : -1;
+        for (const auto& box : boxes_)
+            if (item == nullptr && box->Visible() && p.x >= box->Left() && p.x < box->Left() + box->Width() &&
+                p.y >= box->Top() && p.y < box->Top() + box->Height()) {
+                command = box->Tag;
+                position = box->Position;
+            }
+        if (position < 0) return;
+        pressed_ = item;
+        if (item != nullptr) item->Pressed = true;
+        paletteCommand_ = command;
+        dragFrom_ = position;
+        dragStart_ = p;
+        dragging_ = false;
+        SetCapture(Handle());
+        Invalidate();
+        return;
+    }
     if (Band() == nullptr) return;
     const auto customized = [this] { return OwnerBar != nullptr ? OwnerBar->CustomizedHere() : CustomizedHere(); };
     const bool selected = customized();
@@ -771,7 +811,7 @@ void TCommandBar::PressWhileCustomizing(POINT p, bool onBox) {
 
 void TCommandBar::MouseDown(POINT p) {
     CancelExtendedHint();
-    if (GetCommandManager().CustomizingToolbars && Band() != nullptr) {
+    if (GetCommandManager().CustomizingToolbars && (Band() != nullptr || OnPaletteDrop)) {
         PressWhileCustomizing(p);
         return;
     }

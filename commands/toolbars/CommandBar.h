@@ -77,6 +77,20 @@ public:
     // The colour (0x00RRGGBB) the bar is painted in; -1 the toolbars'
     // background.
     Integer FaceColor = -1;
+    // A bar of commands to be put on the bar being customised (the
+    // Customize Toolbars dialog's available commands) has OnPaletteDrop
+    // set: while customising, its items (buttons, separators, row breaks
+    // and value boxes) pressed drag out of it. OnPaletteDrag is asked at
+    // every move whether the screen point takes the item (it may mark the
+    // place there), OnPaletteDrop gets the item's command where it was
+    // released, and OnPaletteDragEnded follows every drag, dropped or not.
+    std::function<bool(POINT screen)> OnPaletteDrag;
+    std::function<void(Integer command, POINT screen)> OnPaletteDrop;
+    std::function<void()> OnPaletteDragEnded;
+    // A bar outside the band that shows its commands' extended hints too
+    // (the dialog's sample bar) shows them in this band's hint window;
+    // nullptr for none.
+    TCommandBarBand* HintBand = nullptr;
 
     // A band bar (but the help bar) with the record's advanced tooltips
     // shows a command's extended hint once the pointer has rested on it
@@ -154,6 +168,8 @@ private:
     void CheckExtendedHint(Cardinal now);
     // The band of a band bar (of the owner bar for an overflow bar).
     TCommandBarBand* Band() const;
+    // The band whose hint window shows this bar's extended hints.
+    TCommandBarBand* ExtendedHintBand() const { return Band() != nullptr ? Band() : HintBand; }
     TCommandBarComboBox& AddBox(Integer command, Integer position, int left, int top, int width);
     void FillBox(TCommandBarComboBox& box);
 
@@ -166,6 +182,8 @@ private:
     int rowsUsed_ = 0;
     TCommandBarButton* hot_ = nullptr;
     TCommandBarButton* pressed_ = nullptr;
+    // The command of the item dragged out of a palette bar.
+    Integer paletteCommand_ = 0;
     // A drag of the customised bar's item (its list position, -1 none):
     // where it started, whether the pointer has moved far enough to drag,
     // and the drop marker shown (Before -1 none).

@@ -4,9 +4,14 @@
 #include <cstdint>
 
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
+#include "dialogs/FindReplaceWindow.h"
+#include "dialogs/format/InsertSymbolFrm.h"
+#include "dialogs/windows/GoToFrm.h"
+#include "dialogs/writing/OverusedWordsForm.h"
 #include "document/model/Document.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
@@ -14,7 +19,7 @@
 #include "foundation/settings/Options.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/DialogKeys.h"
-#include "platform/rtl/Format.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/Main.h"
 
@@ -33,14 +38,38 @@ AnsiString BarName(int bar, Byte style) {
     return OneLine(CommandCategoryName(bar));
 }
 
+// Steps the band's bars until the shown bar is placed (the band leaves out
+// the bars it has no room for).
+void BringIntoView(TCommandBarBand& band, int index) {
+    const TCommandBar* bar = band.Bar(index);
+    if (bar == nullptr || (band.ShownMask() & (Cardinal{1} << index)) == 0) return;
+    for (int step = 0; step < ToolbarBarCount && band.Scrolling() && !bar->Visible(); ++step) {
+        const int first = band.FirstShown();
+        band.Step(index < first ? -1 : 1);
+        if (band.FirstShown() == first) return;
+    }
+}
+
 }  // namespace
 
-TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
+TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 497) {
     SetCaption("Customize Toolbars");
+    SetHelpTopic(223000);
+    // The floating tool windows would cover the bars being customised.
+    if (TFindReplaceWindow* window = ExistingFindReplaceWindow()) window->Hide();
+    if (TInsertSymbolForm* window = ExistingInsertSymbolForm()) window->Hide();
+    if (TGoToForm* window = ExistingGoToForm()) window->Hide();
+    if (TOverusedWordsForm* window = ExistingOverusedWordsForm()) window->Hide();
+    if (TMainForm* main = GetMainForm()) {
+        savedWindowState_ = main->WindowState();
+        main->SetWindowState(TWindowState::wsMaximized);
+    }
     TToolbarManager& manager = GetToolbarManager();
     savedBands_ = manager.Settings(0);
     savedClassic_ = manager.Settings(1);
     savedStyle_ = Options.View.ToolbarStyle;
+    savedDocBar_ = Options.View.DocBar;
+    savedDocBarAlign_ = Options.View.DocBarAlign;
     GetCommandManager().CustomizingToolbars = true;
 
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
@@ -56,79 +85,76 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
     ClassicBtn.SetCaption("C&lassic toolbars");
     BandBtn.CaptionFont = ClassicBtn.CaptionFont = GetBoldDialogFont();
     label(EnabledLbl, "&Enabled toolbars:", 10, 40, 180);
-    for (std::size_t i = 0; i < EnabledChkBx.size(); ++i) {
-        place(EnabledChkBx[i], 10, 58 + static_cast<int>(i) * 20, 180, 20);
-        EnabledChkBx[i].OnClick = [change](TCheckBox& c) { change(c); };
-    }
-    place(OptionsGrp, 10, 290, 190, 130);
+    place(EnabledListBox, 10, 58, 190, 196);
+    EnabledListBox.CheckBoxes = true;
+    EnabledListBox.OnClick = [change](TListBox& c) { change(c); };
+    EnabledListBox.OnCheckClick = [change](TListBox& c, int) { change(c); };
+    place(CustomizeContextChkBx, 10, 258, 190, 20);
+    CustomizeContextChkBx.SetCaption("customize conte&xt toolbars");
+    place(OptionsGrp, 10, 284, 190, 205);
     OptionsGrp.SetCaption("Options");
-    label(BtnSizeLbl, "Button &size:", 20, 310, 80);
-    place(BtnSizeCmbBx, 105, 306, 85, 21);
+    label(BtnSizeLbl, "Button &size:", 20, 304, 80);
+    place(BtnSizeCmbBx, 105, 300, 85, 21);
     BtnSizeCmbBx.Style = TComboBoxStyle::csDropDownList;
     for (const char* size : {"Small", "Normal", "Large"}) BtnSizeCmbBx.AddItem(size);
-    place(CompactChkBx, 20, 332, 175, 20);
+    place(CompactChkBx, 20, 326, 175, 20);
     CompactChkBx.SetCaption("Compact button &spacing");
-    place(CatNamesChkBx, 20, 352, 175, 20);
+    place(CatNamesChkBx, 20, 346, 175, 20);
     CatNamesChkBx.SetCaption("Toolbar &banners");
-    place(ExtHintsChkBx, 20, 372, 175, 20);
+    place(ExtHintsChkBx, 20, 366, 175, 20);
     ExtHintsChkBx.SetCaption("Advanced &tooltips");
-    label(RowLbl, "Command &rows:", 210, 310, 100);
-    place(RowCmbBx, 315, 306, 50, 21);
-    RowCmbBx.Style = TComboBoxStyle::csDropDownList;
-    for (int rows = 1; rows <= 5; ++rows) RowCmbBx.AddItem(Format("%d", rows), rows);
-    label(BrightnessLbl, "Icon br&ightness:", 380, 310, 100);
-    place(BrightnessCmbBx, 485, 306, 50, 21);
-    BrightnessCmbBx.Style = TComboBoxStyle::csDropDownList;
-    for (int b = 0; b <= 4; ++b) BrightnessCmbBx.AddItem(Format("%d", b), b);
-    label(ColorLbl, "Back&ground color:", 380, 340, 100);
-    place(ColorCmbBx, 485, 336, 85, 21);
-    label(BarLbl, "T&oolbar:", 210, 42, 70);
-    place(BarCmbBx, 285, 38, 200, 21);
-    BarCmbBx.Style = TComboBoxStyle::csDropDownList;
-    label(CatLbl, "Command &category:", 210, 70, 120);
-    place(CatCmbBx, 335, 66, 150, 21);
+    label(RowLbl, "Command &rows:", 20, 394, 108);
+    place(RowEdt, 130, 390, 40, 21);
+    RowEdt.SetNrOfDigitsAfterSeparator(0);
+    RowEdt.Min = 1;
+    RowEdt.Max = 5;
+    RowEdt.Increment = 1;
+    RowEdt.Loaded();
+    RowEdt.OnValueChanged = [change](TValidationEdit& c) { change(c); };
+    label(BrightnessLbl, "Icon &brightness:", 20, 424, 108);
+    place(BrightnessTrackBar, 126, 418, 70, 28);
+    BrightnessTrackBar.SetRange(0, 4);
+    BrightnessTrackBar.PageSize = 1;
+    BrightnessTrackBar.OnChange = [change](TTrackBar& c) { change(c); };
+    label(ColorLbl, "Back&ground color:", 20, 458, 108);
+    place(ColorCmbBx, 130, 454, 62, 21);
+    label(InfoLbl1, "Click actual toolbar (or enabled toolbar name on the left) to customize it.", 210, 40, 400);
+    label(InfoLbl2, "To resize the toolbar, grab && drag its red border.", 210, 60, 400);
+    label(InfoLbl3, "Use drag && drop to reorder icons on the toolbar.", 210, 78, 400);
+    label(InfoLbl4, "Drag icon off the toolbar to remove command from the toolbar.", 210, 96, 400);
+    label(InfoLbl5, "Use the list of available commands to grab and drag icons onto the toolbar.", 210, 114, 400);
+    label(CatLbl, "Command &category:", 210, 164, 120);
+    place(CatCmbBx, 335, 160, 200, 21);
     CatCmbBx.Style = TComboBoxStyle::csDropDownList;
     for (int category = 0; category < ToolbarBarCount; ++category) {
         if ((category >= 7 && category <= 9) || category == DocumentBarIndex) continue;
         CatCmbBx.AddItem(OneLine(CommandCategoryName(category)), category);
     }
     CatCmbBx.SetItemIndex(0);
-    label(CmdLbl, "Available co&mmands:", 210, 96, 180);
-    place(AvailableLst, 210, 114, 170, 180);
+    label(CmdLbl, "Available commands:", 210, 207, 170);
+    place(SampleBar, 207, 225, 402, 223);
+    SampleBar.EdgeFlags = 1 | 2 | 4 | 8;
     // An available command dragged onto the bar being customised goes where
     // it is dropped.
-    AvailableLst.CanDropAt = [this](POINT screen) { return PaletteDragOver(screen) >= 0; };
-    AvailableLst.OnDragEnded = [this] { PaletteDragEnded(); };
-    AvailableLst.OnDropItem = [this](int index, POINT screen) {
-        const int before = PaletteDropPlace(screen);
-        if (index >= 0 && index < AvailableLst.Count() && before >= 0)
-            InsertBarCommand(static_cast<Integer>(AvailableLst.Object(index)), before);
+    SampleBar.OnPaletteDrag = [this](POINT screen) { return PaletteDragOver(screen) >= 0; };
+    SampleBar.OnPaletteDragEnded = [this] { PaletteDragEnded(); };
+    SampleBar.OnPaletteDrop = [this](Integer command, POINT screen) {
+        if (const int before = PaletteDropPlace(screen); before >= 0) InsertBarCommand(command, before);
     };
-    label(BarCmdLbl, "Commands o&n the toolbar:", 430, 96, 180);
-    place(BarCommandsLst, 430, 114, 180, 180);
-    place(AddBtn, 384, 140, 42, 24);
-    AddBtn.SetCaption("&Put");
-    AddBtn.OnClick = [this](TButton&) { AddCommand(); };
-    place(RemoveBtn, 384, 170, 42, 24);
-    RemoveBtn.SetCaption("Remo&ve");
-    RemoveBtn.OnClick = [this](TButton&) { RemoveCommand(); };
-    place(UpBtn, 384, 210, 42, 24);
-    UpBtn.SetCaption("&Up");
-    UpBtn.OnClick = [this](TButton&) { MoveCommand(-1); };
-    place(DownBtn, 384, 240, 42, 24);
-    DownBtn.SetCaption("Do&wn");
-    DownBtn.OnClick = [this](TButton&) { MoveCommand(1); };
-    place(DefBtn, 210, 390, 120, 25);
+    place(DefBtn, 210, 462, 120, 25);
     DefBtn.SetCaption("Restore &Default");
     DefBtn.OnClick = [this](TButton&) { RestoreDefault(); };
-    for (TCheckBox* box : {static_cast<TCheckBox*>(&BandBtn), static_cast<TCheckBox*>(&ClassicBtn), &CompactChkBx,
-                           &CatNamesChkBx, &ExtHintsChkBx})
+    for (TCheckBox* box : {static_cast<TCheckBox*>(&BandBtn), static_cast<TCheckBox*>(&ClassicBtn),
+                           &CustomizeContextChkBx, &CompactChkBx, &CatNamesChkBx, &ExtHintsChkBx})
         box->OnClick = [change](TCheckBox& c) { change(c); };
-    for (TComboBox* box : {&BtnSizeCmbBx, &RowCmbBx, &BrightnessCmbBx, &BarCmbBx, &CatCmbBx,
-                           static_cast<TComboBox*>(&ColorCmbBx)})
+    for (TComboBox* box : {&BtnSizeCmbBx, &CatCmbBx, static_cast<TComboBox*>(&ColorCmbBx)})
         box->OnChange = [change](TComboBox& c) { change(c); };
-    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
-              Width(), Height());
+    // Centred across the work area, its bottom 50 pixels above the work
+    // area's bottom (the bars at the top stay in view).
+    RECT work{};
+    GetWorkArea(work);
+    SetBounds(work.left + (work.right - work.left - Width()) / 2,
+              std::max<int>(work.top, work.bottom - 50 - Height()), Width(), Height());
     OnClose = [this](TForm&, TCloseAction&) { Finish(false); };
     Refresh();
     RebuildToolbars();
@@ -144,6 +170,8 @@ TCustomizeToolbarsForm::~TCustomizeToolbarsForm() {
     manager.Settings(0) = savedBands_;
     manager.Settings(1) = savedClassic_;
     Options.View.ToolbarStyle = savedStyle_;
+    Options.View.DocBar = savedDocBar_;
+    Options.View.DocBarAlign = savedDocBarAlign_;
 }
 
 void TCustomizeToolbarsForm::CreateParams(TCreateParams& params) {
@@ -152,13 +180,51 @@ void TCustomizeToolbarsForm::CreateParams(TCreateParams& params) {
 }
 
 std::vector<int> TCustomizeToolbarsForm::ListedBars() const {
-    if (GetToolbarManager().ActiveSettings().Style == 1) return {ClassicBar};
-    return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, HelpBar};
+    const TToolbarSettings& s = GetToolbarManager().ActiveSettings();
+    std::vector<int> bars;
+    if (s.Style == 1) bars.push_back(ClassicBar);
+    else
+        for (int bar = 0; bar <= 9; ++bar) bars.push_back(bar);
+    if (s.CustomizeContextBars)
+        for (int bar = FirstContextBar; bar <= LastContextBar; ++bar) bars.push_back(bar);
+    if (s.Style != 1) bars.push_back(HelpBar);
+    bars.push_back(DocumentBarIndex);
+    return bars;
+}
+
+bool TCustomizeToolbarsForm::BarChecked(int bar) const {
+    const TToolbarSettings& s = GetToolbarManager().ActiveSettings();
+    if (bar == DocumentBarIndex) return Options.View.DocBar && Options.View.DocBarAlign == 0;
+    if (bar == ClassicBar && s.Style == 1) return true;
+    return !s.IsBarDisabled(bar);
 }
 
 int TCustomizeToolbarsForm::SelectedBar() const {
-    const int item = BarCmbBx.ItemIndex();
-    return item < 0 ? -1 : static_cast<int>(BarCmbBx.Object(item));
+    const int item = EnabledListBox.ItemIndex();
+    return item < 0 || !EnabledListBox.Checked(item) ? -1 : static_cast<int>(EnabledListBox.Object(item));
+}
+
+void TCustomizeToolbarsForm::FillList() {
+    const Byte style = GetToolbarManager().ActiveSettings().Style;
+    const std::vector<int> bars = ListedBars();
+    bool same = static_cast<int>(bars.size()) == EnabledListBox.Count();
+    for (int i = 0; same && i < EnabledListBox.Count(); ++i)
+        same = EnabledListBox.Object(i) == bars[static_cast<std::size_t>(i)] &&
+               EnabledListBox.Checked(i) == BarChecked(bars[static_cast<std::size_t>(i)]) &&
+               EnabledListBox.Item(i) == BarName(bars[static_cast<std::size_t>(i)], style);
+    if (same) return;
+    const int item = EnabledListBox.ItemIndex();
+    const std::intptr_t kept = item >= 0 ? EnabledListBox.Object(item) : -1;
+    EnabledListBox.Clear();
+    int keptItem = -1, firstChecked = -1;
+    for (int bar : bars) {
+        const int index = EnabledListBox.Count();
+        EnabledListBox.AddItem(BarName(bar, style), bar);
+        EnabledListBox.SetChecked(index, BarChecked(bar));
+        if (bar == kept) keptItem = index;
+        if (firstChecked < 0 && BarChecked(bar)) firstChecked = index;
+    }
+    EnabledListBox.SetItemIndex(keptItem >= 0 ? keptItem : std::max(firstChecked, 0));
 }
 
 void TCustomizeToolbarsForm::Refresh() {
@@ -166,64 +232,61 @@ void TCustomizeToolbarsForm::Refresh() {
     const TToolbarSettings& s = GetToolbarManager().ActiveSettings();
     BandBtn.SetChecked(s.Style == 0);
     ClassicBtn.SetChecked(s.Style == 1);
-    const std::vector<int> bars = ListedBars();
-    for (std::size_t i = 0; i < EnabledChkBx.size(); ++i) {
-        TCheckBox& box = EnabledChkBx[i];
-        box.SetVisible(i < bars.size());
-        if (i >= bars.size()) continue;
-        const int bar = bars[i];
-        box.SetCaption(BarName(bar, s.Style));
-        box.SetChecked((bar == ClassicBar && s.Style == 1) || !s.IsBarDisabled(bar));
-        box.SetEnabled(!(bar == ClassicBar && s.Style == 1));
-    }
+    FillList();
     const int selected = SelectedBar();
-    BarCmbBx.Clear();
-    for (int bar : bars) BarCmbBx.AddItem(BarName(bar, s.Style), bar);
-    int item = 0;
-    for (int i = 0; i < BarCmbBx.Count(); ++i)
-        if (BarCmbBx.Object(i) == selected) item = i;
-    BarCmbBx.SetItemIndex(item);
+    InfoLbl2.SetVisible(selected >= 0 && (selected != HelpBar || TCommandBarBand::Align() != 0));
+    for (TLabel* info : {&InfoLbl3, &InfoLbl4, &InfoLbl5}) info->SetVisible(selected >= 0 && selected != DocumentBarIndex);
+    CustomizeContextChkBx.SetChecked(s.CustomizeContextBars);
     BtnSizeCmbBx.SetItemIndex(s.ButtonSize);
     CompactChkBx.SetChecked(s.CompactSpacing);
     CatNamesChkBx.SetChecked(s.ShowBanners);
     ExtHintsChkBx.SetChecked(s.AdvancedTooltips);
-    RowCmbBx.SetItemIndex(std::clamp<int>(s.CommandRows, 1, 5) - 1);
-    BrightnessCmbBx.SetItemIndex(std::min<int>(s.IconBrightness, 4));
+    RowEdt.SetValue(std::clamp<Integer>(s.CommandRows, 1, 5));
+    BrightnessTrackBar.SetPosition(std::min<int>(s.IconBrightness, 4));
     ColorCmbBx.Invalidate();
     // Rows apply to the horizontal layout only.
     RowLbl.SetVisible(TCommandBarBand::Align() == 0);
-    RowCmbBx.SetVisible(TCommandBarBand::Align() == 0);
+    RowEdt.SetVisible(TCommandBarBand::Align() == 0);
     DefBtn.SetEnabled(s.Customized);
     FillCommands();
     updating_ = false;
 }
 
-void TCustomizeToolbarsForm::FillCommands() {
+std::vector<Integer> TCustomizeToolbarsForm::AvailableCommands() const {
     const TToolbarSettings& s = GetToolbarManager().ActiveSettings();
     const int bar = SelectedBar();
-    const bool custom = bar >= 7 && bar <= 9;
-    CatLbl.SetVisible(custom);
-    CatCmbBx.SetVisible(custom);
-    const int keptAvailable = AvailableLst.ItemIndex();
-    const int keptOnBar = BarCommandsLst.ItemIndex();
-    AvailableLst.Clear();
-    BarCommandsLst.Clear();
-    if (bar < 0) return;
+    if (bar < 0 || bar == DocumentBarIndex) return {};
     const std::vector<Integer>& onBar = s.BarCommandList(bar);
-    for (Integer id : onBar) {
-        if (id == 0) break;
-        BarCommandsLst.AddItem(ToolbarCommandText(id), id);
-    }
+    const bool custom = bar >= 7 && bar <= 9;
     const int category = custom ? static_cast<int>(CatCmbBx.Object(std::max(CatCmbBx.ItemIndex(), 0))) : bar;
+    std::vector<Integer> available;
     for (Integer id : CommandCategoryIds(category)) {
         if (std::find(onBar.begin(), onBar.end(), id) != onBar.end()) continue;
         if (ToolbarImages().FindImage(id) < 0 && !IsValueBoxCommand(id)) continue;
-        AvailableLst.AddItem(ToolbarCommandText(id), id);
+        available.push_back(id);
     }
-    AvailableLst.AddItem(ToolbarCommandText(cmToolbarSeparator), cmToolbarSeparator);
-    AvailableLst.AddItem(ToolbarCommandText(cmToolbarRowBreak), cmToolbarRowBreak);
-    AvailableLst.SetItemIndex(std::min(keptAvailable, AvailableLst.Count() - 1));
-    BarCommandsLst.SetItemIndex(std::min(keptOnBar, BarCommandsLst.Count() - 1));
+    available.push_back(cmToolbarSeparator);
+    available.push_back(cmToolbarRowBreak);
+    return available;
+}
+
+void TCustomizeToolbarsForm::FillCommands() {
+    // The Document Bar's buttons are the documents: it has no commands.
+    const int bar = SelectedBar() == DocumentBarIndex ? -1 : SelectedBar();
+    const bool custom = bar >= 7 && bar <= 9;
+    CatLbl.SetVisible(custom);
+    CatCmbBx.SetVisible(custom);
+    CmdLbl.SetVisible(bar >= 0);
+    SampleBar.SetVisible(bar >= 0);
+    // Value boxes take the widths they have on the selected bar.
+    SampleBar.Tag = std::max(bar, 0);
+    SampleBar.BuildFromCommands(AvailableCommands(), INT32_MAX, SampleBar.Width(), true);
+    // Its commands' extended hints show as on the bars (not for the help
+    // commands).
+    const int category = custom ? static_cast<int>(CatCmbBx.Object(std::max(CatCmbBx.ItemIndex(), 0))) : bar;
+    const TMainForm* main = GetMainForm();
+    SampleBar.HintBand = category != HelpBar && main != nullptr ? main->Band() : nullptr;
+    SampleBar.UpdateButtons();
 }
 
 void TCustomizeToolbarsForm::Changed(bool refresh) {
@@ -232,13 +295,8 @@ void TCustomizeToolbarsForm::Changed(bool refresh) {
     RebuildToolbars();
     if (refresh) Refresh();
     else DefBtn.SetEnabled(s.Customized);
-}
-
-void TCustomizeToolbarsForm::AddCommand() {
-    const int item = AvailableLst.ItemIndex();
-    if (item < 0) return;
-    const int before = BarCommandsLst.ItemIndex();
-    InsertBarCommand(static_cast<Integer>(AvailableLst.Object(item)), before >= 0 ? before : INT32_MAX);
+    // Its icons in the new brightness.
+    SampleBar.Invalidate();
 }
 
 void TCustomizeToolbarsForm::InsertBarCommand(Integer command, int before) {
@@ -274,34 +332,12 @@ void TCustomizeToolbarsForm::PaletteDragEnded() {
         bar->HideDropMarker();
 }
 
-void TCustomizeToolbarsForm::RemoveCommand() {
-    const int bar = SelectedBar();
-    const int item = BarCommandsLst.ItemIndex();
-    if (bar < 0 || item < 0) return;
-    std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
-    if (item < static_cast<int>(list.size())) list.erase(list.begin() + item);
-    Changed(true);
-}
-
-void TCustomizeToolbarsForm::MoveCommand(int step) {
-    const int bar = SelectedBar();
-    const int item = BarCommandsLst.ItemIndex();
-    if (bar < 0 || item < 0 || item + step < 0 || item + step >= BarCommandsLst.Count()) return;
-    std::vector<Integer>& list = GetToolbarManager().ActiveSettings().EditBarCommands(bar);
-    std::swap(list[static_cast<std::size_t>(item)], list[static_cast<std::size_t>(item + step)]);
-    BarCommandsLst.SetItemIndex(item + step);
-    Changed(true);
-}
-
 void TCustomizeToolbarsForm::SelectBar(int bar) {
-    for (int i = 0; i < BarCmbBx.Count(); ++i) {
-        if (BarCmbBx.Object(i) != bar) continue;
-        if (BarCmbBx.ItemIndex() == i) return;
-        BarCmbBx.SetItemIndex(i);
-        updating_ = true;
-        FillCommands();
-        updating_ = false;
-        RebuildToolbars();
+    for (int i = 0; i < EnabledListBox.Count(); ++i) {
+        if (EnabledListBox.Object(i) != bar) continue;
+        if (EnabledListBox.ItemIndex() == i) return;
+        EnabledListBox.SetItemIndex(i);
+        ControlChange(EnabledListBox);
         return;
     }
 }
@@ -340,8 +376,37 @@ void TCustomizeToolbarsForm::RestoreDefault() {
                        mbYes | mbNo) != AnswerYes)
         return;
     GetToolbarManager().ActiveSettings().Reset();
+    Options.View.DocBar = savedDocBar_;
+    Options.View.DocBarAlign = savedDocBarAlign_;
     RebuildToolbars();
     Refresh();
+}
+
+bool TCustomizeToolbarsForm::TakeListChecks() {
+    TToolbarSettings& s = GetToolbarManager().ActiveSettings();
+    bool changed = false;
+    for (int i = 0; i < EnabledListBox.Count(); ++i) {
+        const int bar = static_cast<int>(EnabledListBox.Object(i));
+        const bool wasDisabled = s.IsBarDisabled(bar);
+        s.SetBarDisabled(bar, false);
+        if (EnabledListBox.Checked(i) || (bar == ClassicBar && s.Style == 1)) {
+            if (bar == DocumentBarIndex) {
+                Options.View.DocBar = true;
+                Options.View.DocBarAlign = 0;
+            } else if (wasDisabled) {
+                changed = true;
+            }
+        } else if (bar == DocumentBarIndex) {
+            // Put back where it was docked when the dialog opened, else
+            // switched off.
+            if (savedDocBarAlign_ != 0) Options.View.DocBarAlign = savedDocBarAlign_;
+            else Options.View.DocBar = false;
+        } else {
+            s.SetBarDisabled(bar, true);
+            changed = changed || !wasDisabled;
+        }
+    }
+    return changed;
 }
 
 void TCustomizeToolbarsForm::ControlChange(TControl& sender) {
@@ -358,33 +423,56 @@ void TCustomizeToolbarsForm::ControlChange(TControl& sender) {
     if (&sender == &ColorCmbBx) {
         // The palette wrote the colour and rebuilt the bars itself.
         DefBtn.SetEnabled(s.Customized);
+        SampleBar.Invalidate();
         return;
     }
-    if (&sender == &BarCmbBx || &sender == &CatCmbBx) {
+    if (&sender == &CatCmbBx) {
         updating_ = true;
         FillCommands();
         updating_ = false;
         return;
     }
-    const std::vector<int> bars = ListedBars();
-    for (std::size_t i = 0; i < bars.size() && i < EnabledChkBx.size(); ++i) {
-        if (&sender != &EnabledChkBx[i]) continue;
-        const bool shown = EnabledChkBx[i].Checked();
-        if (shown == s.IsBarDisabled(bars[i])) {
-            s.SetBarDisabled(bars[i], !shown);
-            Changed(false);
-        }
+    if (&sender == &EnabledListBox) {
+        if (TakeListChecks()) s.Customized = true;
+        DefBtn.SetEnabled(s.Customized);
+        RebuildToolbars();
+        Refresh();
+        // The selected bar brought into view when the band has no room
+        // for every bar.
+        const TMainForm* main = GetMainForm();
+        if (TCommandBarBand* band = main != nullptr ? main->Band() : nullptr; band != nullptr && SelectedBar() >= 0)
+            BringIntoView(*band, SelectedBar());
         return;
     }
-    if (&sender == &BtnSizeCmbBx) s.ButtonSize = static_cast<Byte>(std::max(BtnSizeCmbBx.ItemIndex(), 0));
-    else if (&sender == &CompactChkBx) s.CompactSpacing = CompactChkBx.Checked();
-    else if (&sender == &CatNamesChkBx) s.ShowBanners = CatNamesChkBx.Checked();
-    else if (&sender == &ExtHintsChkBx) s.AdvancedTooltips = ExtHintsChkBx.Checked();
-    else if (&sender == &RowCmbBx && RowCmbBx.ItemIndex() >= 0) s.CommandRows = static_cast<Byte>(RowCmbBx.ItemIndex() + 1);
-    else if (&sender == &BrightnessCmbBx && BrightnessCmbBx.ItemIndex() >= 0)
-        s.IconBrightness = static_cast<Byte>(BrightnessCmbBx.ItemIndex());
-    else return;
-    Changed(false);
+    bool refresh = false;
+    if (&sender == &CustomizeContextChkBx) {
+        s.CustomizeContextBars = CustomizeContextChkBx.Checked();
+        refresh = true;
+    } else if (&sender == &BtnSizeCmbBx) {
+        s.ButtonSize = static_cast<Byte>(std::max(BtnSizeCmbBx.ItemIndex(), 0));
+        refresh = true;
+    } else if (&sender == &CompactChkBx) {
+        s.CompactSpacing = CompactChkBx.Checked();
+        // A stored band width still takes the widest of the shown bars.
+        const TMainForm* main = GetMainForm();
+        if (const TCommandBarBand* band = main != nullptr ? main->Band() : nullptr; band != nullptr && s.ToolBandWidth > 0)
+            for (int i = 0; i < ToolbarBarCount; ++i)
+                if (const TCommandBar* bar = band->Bar(i); bar != nullptr && bar->Visible())
+                    s.ToolBandWidth = std::max(s.ToolBandWidth, s.GetMinBarWidth(i));
+        refresh = true;
+    } else if (&sender == &CatNamesChkBx) {
+        s.ShowBanners = CatNamesChkBx.Checked();
+    } else if (&sender == &ExtHintsChkBx) {
+        s.AdvancedTooltips = ExtHintsChkBx.Checked();
+    } else if (&sender == &RowEdt) {
+        if (!RowEdt.IsValueValid()) return;
+        s.CommandRows = static_cast<Byte>(RowEdt.Value());
+    } else if (&sender == &BrightnessTrackBar) {
+        s.IconBrightness = static_cast<Byte>(BrightnessTrackBar.Position());
+    } else {
+        return;
+    }
+    Changed(refresh);
 }
 
 void TCustomizeToolbarsForm::DlgButtonClick(TControl& sender) {
@@ -393,6 +481,8 @@ void TCustomizeToolbarsForm::DlgButtonClick(TControl& sender) {
     const int result = ModalResult;
     ModalResult = 0;
     if (result == 1) {
+        // The rows box says what it takes and keeps the dialog open.
+        if (RowEdt.Visible() && !RowEdt.ReportInvalidValue()) return;
         Finish(true);
         Hide();
     } else if (result == IDCANCEL) {
@@ -400,23 +490,41 @@ void TCustomizeToolbarsForm::DlgButtonClick(TControl& sender) {
     }
 }
 
+void TCustomizeToolbarsForm::WndProc(TMessage& message) {
+    if (message.Msg == WM_HELP && GetHotKeyManager().HelpTopic != 0) {
+        GetHotKeyManager().ProcessKey(TKeyShiftState{}, VK_F1);
+        message.Result = 1;
+        return;
+    }
+    TStdDlgForm::WndProc(message);
+}
+
 void TCustomizeToolbarsForm::SetVisible(bool visible) {
     const bool handBack = !visible && Visible();
     TStdDlgForm::SetVisible(visible);
     if (!handBack) return;
-    if (TMainForm* main = GetMainForm(); main != nullptr && main->HandleAllocated()) SetActiveWindow(main->Handle());
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->HandleAllocated()) {
+        // The main window's state goes back once the dialog is gone (the
+        // desktop's keyboard has gone back to it then).
+        if (finished_) main->SetWindowState(savedWindowState_);
+        SetActiveWindow(main->Handle());
+    }
     if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
 }
 
 void TCustomizeToolbarsForm::Finish(bool accepted) {
     if (finished_) return;
     finished_ = true;
+    SampleBar.CancelExtendedHint();
+    SampleBar.HintBand = nullptr;
     TToolbarManager& manager = GetToolbarManager();
     GetCommandManager().CustomizingToolbars = false;
     if (!accepted) {
         manager.Settings(0) = savedBands_;
         manager.Settings(1) = savedClassic_;
         Options.View.ToolbarStyle = savedStyle_;
+        Options.View.DocBar = savedDocBar_;
+        Options.View.DocBarAlign = savedDocBarAlign_;
     }
     manager.StoreToOptions();
     RebuildToolbars();
@@ -425,6 +533,9 @@ void TCustomizeToolbarsForm::Finish(bool accepted) {
 void RebuildToolbars() {
     TMainForm* main = GetMainForm();
     if (main == nullptr || main->Band() == nullptr) return;
+    // An extended hint on show (of a bar, or of the dialog's sample bar)
+    // goes with the bars it was shown for.
+    main->Band()->CancelAllExtendedHints();
     main->Band()->RebuildBars();
     // Built again with the new buttons when next shown.
     main->FreeFloatingToolbar();

@@ -39,6 +39,8 @@ TGoToForm& GetGoToForm() {
     return *goToForm;
 }
 
+TGoToForm* ExistingGoToForm() { return goToForm; }
+
 void RefreshShownGoToForm() {
     if (goToForm != nullptr && goToForm->Visible()) goToForm->Refresh();
 }

@@ -77,6 +77,8 @@ private:
 
 // The window, made on first use.
 TGoToForm& GetGoToForm();
+// The window once it was made, else nullptr.
+TGoToForm* ExistingGoToForm();
 // Refreshes the window while it shows (the main window's interface update
 // runs it, so that the window follows the caret and the document); makes
 // no window.

@@ -57,11 +57,19 @@ TDocRange OccurrenceRange(const TWordOccurrence& o) {
 
 }  // namespace
 
+namespace {
+
+TOverusedWordsForm* overusedWordsForm = nullptr;
+
+}  // namespace
+
 TOverusedWordsForm& GetOverusedWordsForm() {
     // Kept until the process ends: the window is only ever hidden.
-    static TOverusedWordsForm* form = new TOverusedWordsForm;
-    return *form;
+    if (overusedWordsForm == nullptr) overusedWordsForm = new TOverusedWordsForm;
+    return *overusedWordsForm;
 }
+
+TOverusedWordsForm* ExistingOverusedWordsForm() { return overusedWordsForm; }
 
 void ShowOverusedWordsForm() { GetOverusedWordsForm().Open(); }
 

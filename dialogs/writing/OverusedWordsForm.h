@@ -125,6 +125,8 @@ private:
 };
 
 TOverusedWordsForm& GetOverusedWordsForm();
+// The window once it was made, else nullptr.
+TOverusedWordsForm* ExistingOverusedWordsForm();
 // Command 890: the window on the page it showed last.
 void ShowOverusedWordsForm();
 // Browsing by repetition or overlong sentence: the window on that page,

@@ -1241,6 +1241,21 @@ TEST(CommandBarTest, F1OpensTheHelpTopicOfTheExtendedHintOnShow) {
     keys.HelpTopic = topic;
     hint.HideHint();
     EXPECT_EQ(keys.HelpTopic, 0) << "the hint gone, F1 is the help key again";
+    // F1 in Customize Toolbars (whose controls hand it to the dialog) while
+    // the hint shows opens the hint's topic (a new help manager: one page
+    // opens at most every 3 seconds).
+    SetHelpManager(std::make_unique<THelpManager>(TResourceData{table.Data(), std::size_t(table.Size())}));
+    {
+        TCustomizeToolbarsForm form;
+        keys.HelpTopic = topic;
+        const std::size_t logged = ReadShellLog().size();
+        EXPECT_EQ(form.Perform(WM_HELP, 0, 0), 1);
+        const std::vector<AnsiString> opened = ReadShellLog();
+        EXPECT_EQ(std::vector<AnsiString>(opened.begin() + static_cast<std::ptrdiff_t>(logged), opened.end()),
+                  (std::vector<AnsiString>{"open https://www.quorvane.com/en/help/topic.htm"}));
+        keys.HelpTopic = 0;
+        form.Finish(false);
+    }
     FreeHelpManager();
 }
 
@@ -1416,15 +1431,12 @@ TEST(CustomizeToolbarsFormTest, OkKeepsTheChangesCancelPutsThemBack) {
         {
             TCustomizeToolbarsForm form;
             EXPECT_TRUE(GetCommandManager().CustomizingToolbars);
-            form.BarCmbBx.SetItemIndex(FontBarIndexForTest);
-            form.Refresh();
+            form.SelectBar(FontBarIndexForTest);
             ASSERT_EQ(form.SelectedBar(), FontBarIndexForTest);
-            form.BarCommandsLst.SetItemIndex(0);
-            form.RemoveCommand();
-            form.AvailableLst.SetItemIndex(form.AvailableLst.Count() - 2);
-            form.BarCommandsLst.SetItemIndex(-1);
-            form.AddCommand();
-            form.EnabledChkBx[1].SetChecked(false);
+            form.RemoveBarCommand(0);
+            form.InsertBarCommand(cmToolbarSeparator, INT32_MAX);
+            form.EnabledListBox.SetChecked(1, false);
+            form.EnabledListBox.OnCheckClick(form.EnabledListBox, 1);
             form.Finish(accepted);
         }
         EXPECT_FALSE(GetCommandManager().CustomizingToolbars);
@@ -1493,7 +1505,10 @@ TEST(CustomizeToolbarsFormTest, ABarsCommandsDraggedAlongItMoveAndOffItAreTakenO
     form.RemoveBarCommand(0);
     EXPECT_EQ(f.Bands().BarCommandList(FontBarIndexForTest), std::vector<Integer>(d.begin() + 1, d.end()));
     EXPECT_TRUE(form.DefBtn.Enabled());
-    EXPECT_EQ(form.BarCommandsLst.Count(), static_cast<int>(d.size()) - 1) << "the dialog's list follows";
+    const std::vector<Integer> available = form.AvailableCommands();
+    EXPECT_NE(std::find(available.begin(), available.end(), d[0]), available.end())
+        << "the command taken off is offered again";
+    ASSERT_NE(form.SampleBar.FindBox(d[0]), nullptr) << "the sample bar offers it";
     form.Finish(true);
 }
 
@@ -1513,6 +1528,139 @@ TEST(CustomizeToolbarsFormTest, RestoreDefaultAsksAndResetsTheActiveRecord) {
     EXPECT_FALSE(form.DefBtn.Enabled());
     form.Finish(true);
     ClearModalAnswers();
+}
+
+std::vector<int> ListedEntries(const TCustomizeToolbarsForm& form) {
+    std::vector<int> bars;
+    for (int i = 0; i < form.EnabledListBox.Count(); ++i) bars.push_back(static_cast<int>(form.EnabledListBox.Object(i)));
+    return bars;
+}
+
+void TickEntry(TCustomizeToolbarsForm& form, int entry, bool checked) {
+    form.EnabledListBox.SetChecked(entry, checked);
+    form.EnabledListBox.OnCheckClick(form.EnabledListBox, entry);
+}
+
+// The Document Bar's entry is ticked while the bar shows in the band;
+// ticked it goes there, cleared it goes back where it was docked when the
+// dialog opened (else it is switched off), and Cancel puts it back. The
+// entry is no bar of the record: ticking it customises nothing.
+TEST(CustomizeToolbarsFormTest, TheDocumentBarsEntryPutsItInTheBandAndClearedBackWhereItWas) {
+    struct TCase {
+        const char* Name;
+        bool DocBar;
+        Byte Align;
+        bool TickedAtOpening;
+        bool ShownAfterClearing;
+        Byte AlignAfterClearing;
+    };
+    const TCase cases[] = {
+        {"docked at the bottom", true, 2, false, true, 2},
+        {"switched off", false, 0, false, false, 0},
+        {"in the band", true, 0, true, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomizeFixture f;
+        const TViewOptions view = Options.View;
+        Options.View.DocBar = c.DocBar;
+        Options.View.DocBarAlign = c.Align;
+        {
+            TCustomizeToolbarsForm form;
+            const int entry = form.EnabledListBox.Count() - 1;
+            ASSERT_EQ(ListedEntries(form).back(), DocumentBarIndex);
+            EXPECT_EQ(form.EnabledListBox.Checked(entry), c.TickedAtOpening);
+            TickEntry(form, entry, true);
+            EXPECT_TRUE(Options.View.DocBar);
+            EXPECT_EQ(Options.View.DocBarAlign, 0);
+            TickEntry(form, entry, false);
+            EXPECT_EQ(Options.View.DocBar, c.ShownAfterClearing);
+            EXPECT_EQ(Options.View.DocBarAlign, c.AlignAfterClearing);
+            EXPECT_FALSE(f.Bands().Customized);
+            TickEntry(form, entry, true);
+            form.Finish(false);
+        }
+        EXPECT_EQ(Options.View.DocBar, c.DocBar) << "Cancel puts the Document Bar back";
+        EXPECT_EQ(Options.View.DocBarAlign, c.Align);
+        Options.View = view;
+    }
+}
+
+// The list offers the style's bars (the context bars too once their box is
+// ticked); in the classic style its one toolbar cannot be switched off.
+TEST(CustomizeToolbarsFormTest, TheListOffersTheContextBarsWhenAskedAndKeepsTheClassicToolbarOn) {
+    TCustomizeFixture f;
+    const TViewOptions view = Options.View;
+    Options.View.ToolbarStyle = 0;
+    {
+        TCustomizeToolbarsForm form;
+        EXPECT_EQ(ListedEntries(form), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, HelpBar, DocumentBarIndex}));
+        EXPECT_EQ(form.SelectedBar(), 0) << "the first ticked entry is selected";
+        form.SelectBar(FontBarIndexForTest);
+        form.CustomizeContextChkBx.SetChecked(true);
+        form.CustomizeContextChkBx.OnClick(form.CustomizeContextChkBx);
+        EXPECT_TRUE(f.Bands().CustomizeContextBars);
+        EXPECT_TRUE(f.Bands().Customized);
+        std::vector<int> all;
+        for (int bar = 0; bar <= DocumentBarIndex; ++bar) all.push_back(bar);
+        EXPECT_EQ(ListedEntries(form), all);
+        EXPECT_EQ(form.SelectedBar(), FontBarIndexForTest) << "the selected bar stays selected";
+        TickEntry(form, 12, false);
+        EXPECT_TRUE(f.Bands().IsBarDisabled(12));
+
+        form.ClassicBtn.SetChecked(true);
+        form.ClassicBtn.OnClick(form.ClassicBtn);
+        ASSERT_EQ(Options.View.ToolbarStyle, 1);
+        ASSERT_EQ(ListedEntries(form), (std::vector<int>{ClassicBar, DocumentBarIndex}));
+        EXPECT_EQ(form.EnabledListBox.Item(0), "Classic toolbars");
+        EXPECT_TRUE(form.EnabledListBox.Checked(0));
+        TickEntry(form, 0, false);
+        EXPECT_TRUE(form.EnabledListBox.Checked(0)) << "the classic toolbar was switched off";
+        EXPECT_FALSE(GetToolbarManager().Settings(1).IsBarDisabled(ClassicBar));
+        form.Finish(false);
+    }
+    EXPECT_EQ(Options.View.ToolbarStyle, 0);
+    EXPECT_FALSE(f.Bands().CustomizeContextBars) << "Cancel puts the record back";
+    EXPECT_FALSE(f.Bands().IsBarDisabled(12));
+    Options.View = view;
+}
+
+// The hints say what can be done with the selected bar: no resizing of the
+// Help bar at the top, no icons on the Document Bar, nothing for an entry
+// switched off; the commands show for a bar with commands only.
+TEST(CustomizeToolbarsFormTest, TheHintsAndTheCommandsFollowTheSelectedBar) {
+    struct TCase {
+        const char* Name;
+        int Bar;
+        int Selected;
+        bool Resize;
+        bool Icons;
+    };
+    const TCase cases[] = {
+        {"the Font bar", FontBarIndexForTest, FontBarIndexForTest, true, true},
+        {"the Help bar", HelpBar, HelpBar, false, true},
+        {"the Document Bar", DocumentBarIndex, DocumentBarIndex, true, false},
+        {"a bar switched off", 1, -1, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomizeFixture f;
+        const TViewOptions view = Options.View;
+        Options.View.DocBar = true;
+        Options.View.DocBarAlign = 0;
+        f.Bands().SetBarDisabled(1, true);
+        TCustomizeToolbarsForm form;
+        form.SelectBar(c.Bar);
+        form.EnabledListBox.OnClick(form.EnabledListBox);
+        EXPECT_EQ(form.SelectedBar(), c.Selected);
+        EXPECT_TRUE(form.InfoLbl1.Visible());
+        EXPECT_EQ(form.InfoLbl2.Visible(), c.Resize);
+        for (const TLabel* info : {&form.InfoLbl3, &form.InfoLbl4, &form.InfoLbl5}) EXPECT_EQ(info->Visible(), c.Icons);
+        EXPECT_EQ(form.SampleBar.Visible(), c.Icons);
+        EXPECT_EQ(form.AvailableCommands().empty(), !c.Icons);
+        form.Finish(false);
+        Options.View = view;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Customize Toolbars tried as a new user would, on a virtual display
 // through the X server (xdotool): from the Tools menu the dialog opens; on
-// the Font bar one command is added and the font box removed; OK, and the
+// the Font bar one command is dragged on from the dialog's sample bar and
+// the font box dragged off; OK, and the
 // program closed and started again shows the changed bar (the stored
 // record holds the change), started without its settings it shows the
 // defaults; "Restore Default" and OK give the defaults back, which the
@@ -11,7 +12,9 @@
 // stored toolbars as they were and close the documents it opened for its
 // demonstrations unasked; classic toolbars chosen and the wizard finished
 // keep them. The first start offers the wizard (Yes opens it, its end
-// brings a closing message); the next start asks nothing.
+// brings a closing message); the next start asks nothing. The dialog's
+// list of bars, rows box and brightness track bar driven by keys are
+// stored, and a row count out of range is refused.
 
 #include <gtest/gtest.h>
 
@@ -99,13 +102,41 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     const QImage defaults = BandPicture(run);
     std::string dialog = OpenCustomizeDialog(run);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
-    // The Font bar (the third), its first available command added at the
-    // end, its first command (the font box) removed.
-    Xdo("key --delay 120 alt+o Down Down");
-    Xdo("key --delay 120 alt+m Down alt+p");
-    Xdo("key --delay 120 alt+n Down alt+v");
-    // Enter from the toolbar box (a focused button would take it itself).
-    Xdo("key --delay 120 alt+o Return");
+    // The Font bar (the third) chosen in the list; the first command of
+    // the dialog's sample bar (207, 225 design pixels into the dialog,
+    // which is 620 of them wide; its first button 3 pixels further)
+    // dragged onto the left half of Bold, the first button of the Font
+    // bar's second row, and the bar's first item, the font box, dragged
+    // off it into the document. The default bands on the 1280-pixel screen
+    // put the Font bar 214 pixels from the left, 17 under the window's top;
+    // buttons are 26 pixels square in rows 28 apart that start 3 down.
+    Xdo("key --delay 120 alt+e Down Down");
+    const double scale = WindowGeometry(dialog).Width / 620.0;
+    const int sampleX = static_cast<int>(207 * scale) + 3 + 13, sampleY = static_cast<int>(225 * scale) + 3 + 13;
+    const auto inDialog = [&](int x, int y) {
+        return "mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " ";
+    };
+    const auto onBand = [&](int x, int y) {
+        return "mousemove --window " + run.Main + " " + std::to_string(214 + x) + " " + std::to_string(17 + y) + " ";
+    };
+    const TWindowGeometry g = WindowGeometry(run.Main);
+    const auto fontBar = [&] { return GrabScreen().copy(g.X + 214, g.Y + 17, 125, 90); };
+    // Framed red once selected: the picture settles before the drop.
+    QImage unchanged = fontBar();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage now = fontBar();
+        const bool settled = now == unchanged;
+        unchanged = now;
+        return settled;
+    }));
+    Xdo(inDialog(sampleX, sampleY) + "mousedown 1");
+    Xdo(inDialog(sampleX, sampleY - 20) + onBand(3 + 8, 3 + 28 + 13) + onBand(3 + 5, 3 + 28 + 13) + "mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return fontBar() != unchanged; })) << "the dropped command did not come onto the bar";
+    Xdo(onBand(3 + 30, 3 + 13) + "mousedown 1");
+    Xdo(onBand(3 + 30, 3 + 60) + onBand(3 + 30, 300) + "mouseup 1");
+    // Enter from the list of bars (a focused button would take it itself).
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(run.Process, 60s), 0);
@@ -116,8 +147,9 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     const std::vector<Integer>& defaultList = DefaultBarCommands(CustomizedFontBar, 0);
     ASSERT_EQ(list.size(), defaultList.size());
     EXPECT_EQ(std::find(list.begin(), list.end(), 212100), list.end()) << "the font box is removed";
-    EXPECT_EQ(std::find(defaultList.begin(), defaultList.end(), list.back()), defaultList.end())
-        << "a command of the category is added";
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](Integer id) {
+        return std::find(defaultList.begin(), defaultList.end(), id) == defaultList.end();
+    })) << "a command of the category is added";
 
     // Started again: the bars show the change.
     run = StartProgram(file);
@@ -151,7 +183,7 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     // The stay-on-top dialog shows still and takes the keys after its
     // question.
     EXPECT_FALSE(VisibleWindows("Customize Toolbars").empty()) << "the dialog vanished with its question";
-    Xdo("key --delay 150 alt+o Return");
+    Xdo("key --delay 150 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return BandPicture(run) == defaults; })) << "the default bars did not come back";
     Xdo("key --delay 120 alt+F4");
@@ -178,11 +210,110 @@ TEST_F(TProgramFixture, TheBackgroundColorPaletteColoursTheToolbarsAndTheColourI
     Xdo("key --delay 120 Escape");
     ASSERT_TRUE(WaitForWindowGone(palette)) << "Esc left the palette open";
     Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(run.Process, 60s), 0);
     EXPECT_EQ(StoredBands().BackgroundColor, Cardinal(80 | 80 << 8 | 80 << 16));
+}
+
+// Opening the dialog hides the floating Symbols window. The context bars'
+// box ticked, the Document Bar's entry ticked (it was docked at the
+// bottom), a row count of 9 refused by OK with a warning, 2 rows typed and
+// the icons brightened by two steps of the track bar: OK, and the program
+// ended, stores all of it.
+TEST_F(TProgramFixture, TheDialogsListRowsAndBrightnessAreStoredAndARowCountOutOfRangeIsRefused) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("list.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    const TOptions before = StoredOptions();
+    const std::string symbols = KeysUntilWindow("alt+i y", "Symbols & Characters", run.Main, "Escape Escape");
+    ASSERT_FALSE(symbols.empty()) << "Insert, Symbol showed no window";
+    const std::string dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    EXPECT_TRUE(WaitForWindowGone(symbols)) << "the Symbols window stayed over the bars";
+    // The context bars' box, then the list's last entry, the Document Bar.
+    Xdo("key --delay 120 alt+x alt+e End space");
+    Xdo("key --delay 120 alt+r End BackSpace BackSpace BackSpace 9 Return");
+    const std::string warning = WaitForWindow("Warning", 20s);
+    ASSERT_FALSE(warning.empty()) << "OK took 9 command rows";
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(warning));
+    EXPECT_FALSE(VisibleWindows("Customize Toolbars").empty()) << "the dialog closed with a wrong row count";
+    // The warning gave the rows box the focus back.
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 End BackSpace 2 alt+b Right Right");
+    Xdo("key --delay 120 alt+e Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+
+    const TOptions stored = StoredOptions();
+    EXPECT_EQ(before.View.DocBarAlign, 2) << "the Document Bar starts docked at the bottom";
+    EXPECT_TRUE(stored.View.DocBar);
+    EXPECT_EQ(stored.View.DocBarAlign, 0) << "the Document Bar went into the band";
+    const TToolbarSettings bands = StoredBands();
+    EXPECT_TRUE(bands.Customized);
+    EXPECT_TRUE(bands.CustomizeContextBars);
+    EXPECT_EQ(bands.CommandRows, 2);
+    EXPECT_EQ(bands.IconBrightness, TToolbarSettings(0).IconBrightness + 2);
+}
+
+// The first custom bar switched on in the list offers the File commands
+// on the sample bar; the pointer resting on the first of them brings its
+// extended hint, as on the bars.
+TEST_F(TProgramFixture, ThePointerRestingOnACommandOfTheSampleBarShowsItsExtendedHint) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("hint.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    const std::string dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    Xdo("key --delay 120 alt+e Down Down Down Down Down Down Down space");
+    const double scale = WindowGeometry(dialog).Width / 620.0;
+    const int sampleX = static_cast<int>(207 * scale) + 3 + 13, sampleY = static_cast<int>(225 * scale) + 3 + 13;
+    Xdo("mousemove --window " + dialog + " " + std::to_string(sampleX) + " " + std::to_string(sampleY));
+    Xdo("mousemove --window " + dialog + " " + std::to_string(sampleX + 2) + " " + std::to_string(sampleY));
+    EXPECT_FALSE(WaitForWindow("Command hint", 20s).empty()) << "no extended hint showed for the sample bar's command";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+}
+
+// The context bars customised too leave no room for every bar: the Help
+// bar, chosen in the list, is stepped into view (its red frame shows at
+// the band's right end). Cancel puts the record back.
+TEST_F(TProgramFixture, TheBarChosenInTheListIsBroughtIntoViewWhenTheBandHasNoRoomForEveryBar) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("room.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    const std::string dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    const TWindowGeometry g = WindowGeometry(run.Main);
+    // Red in the right half of the band's strip, under the menu bar.
+    const auto redAtTheRight = [&] {
+        const QImage screen = GrabScreen();
+        for (int y = 17; y < 160; ++y)
+            for (int x = g.Width / 2; x < g.Width; ++x)
+                if (ColorAt(screen, g, x, y) == 0xFF0000) return true;
+        return false;
+    };
+    Xdo("key --delay 120 alt+x");
+    Xdo("key --delay 120 alt+e End Up");
+    EXPECT_TRUE(WaitUntil(redAtTheRight)) << "the Help bar was not brought into view";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+    EXPECT_FALSE(StoredBands().CustomizeContextBars) << "Cancel kept the context bars";
 }
 
 }  // namespace

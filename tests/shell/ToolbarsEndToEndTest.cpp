@@ -645,7 +645,8 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     EXPECT_TRUE(WaitUntil([&] { return belowFontBar() != document; }))
         << "the Font bar being customised did not drop out its overflow and banner";
     // Bold, now the first of the dialog's available commands, is dragged
-    // from there onto Italic's right half: it comes back after Italic.
+    // from its sample bar onto Italic's right half: it comes back after
+    // Italic.
     const auto inDialog = [&](int x, int y) {
         return "mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " ";
     };
@@ -661,17 +662,21 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
         unmarked = now;
         return settled;
     }));
-    Xdo(inDialog(225, 113) + "mousedown 1");
-    Xdo(inDialog(225, 90) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
+    // The dialog's sample bar lies 207, 225 design pixels into it (the
+    // dialog is 620 of them wide); its first button 3 pixels further.
+    const double scale = WindowGeometry(dialog).Width / 620.0;
+    const int sampleX = static_cast<int>(207 * scale) + 3 + 13, sampleY = static_cast<int>(225 * scale) + 3 + 13;
+    Xdo(inDialog(sampleX, sampleY) + "mousedown 1");
+    Xdo(inDialog(sampleX, sampleY - 20) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
     EXPECT_TRUE(WaitUntil([&] { return italicRow() != unmarked; })) << "the drop place was not marked on the bar";
     Xdo("mouseup 1");
     // The size box pressed and dragged onto the font box's left half goes
     // before it, as a button would.
     Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "mousedown 1");
     Xdo(to(SizeBoxSpot.X - 10, SizeBoxSpot.Y) + to(FontBarLeft + 8, SizeBoxSpot.Y) + "mouseup 1");
-    // OK (Enter from the Toolbar box) keeps the changes.
+    // OK (Enter from the list of bars) keeps the changes.
     Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return belowFontBar() == document; })) << "the Font bar stayed dropped out";
     Xdo("windowfocus --sync " + main);
@@ -709,7 +714,7 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     // One command row: the Font bar keeps its two boxes, the rest goes to
     // its overflow bar, which hangs pinned under it once the bar is
     // clicked (selected): Bold, Italic, Underline... in its first row.
-    Xdo("key --delay 120 alt+r Home");
+    Xdo("key --delay 120 alt+r Down Down Down");
     const auto overflowRow = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 31, 100, 26); };
     const QImage before = overflowRow();
     Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
@@ -720,7 +725,7 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     Xdo(to(FontBarLeft + 3 + 28 + 13, row) + "mousedown 1");
     Xdo(to(FontBarLeft + 3 + 28, row) + to(FontBarLeft + 3 + 5, row) + "mouseup 1");
     Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
@@ -772,7 +777,7 @@ TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarA
     Xdo(to(edge, 40) + "mousedown 1");
     Xdo(to(edge + 15, 40) + to(edge + 30, 40) + "mouseup 1");
     Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
+    Xdo("key --delay 120 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
