@@ -32,6 +32,26 @@ int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers mods, bool& right);
 
 namespace {
 
+// Whether a window manager looks after the display (it names its window
+// on the root window).
+bool WindowManagerRuns() {
+    xcb_connection_t* c = DisplayConnection();
+    if (c == nullptr) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (screen == nullptr) return false;
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, sizeof("_NET_SUPPORTING_WM_CHECK") - 1, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    if (atom == nullptr) return false;
+    const xcb_atom_t check = atom->atom;
+    std::free(atom);
+    if (check == XCB_ATOM_NONE) return false;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool runs = reply != nullptr && xcb_get_property_value_length(reply) == 4;
+    std::free(reply);
+    return runs;
+}
+
 class SurfaceWidget : public QWidget {
 public:
     SurfaceWidget(HWND h, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(h) {
@@ -111,7 +131,10 @@ protected:
         // form (a start-up question). Our focus stays in the form, and the
         // desktop's keyboard is handed back to the form that holds it.
         if (!IsWindowEnabled(top)) {
-            if (ftop != 0 && ftop != top && IsWindowVisible(ftop) && IsWindowEnabled(ftop))
+            // Only a window manager moves the keyboard on its own; without
+            // one it went where the program sent it, and sending it on
+            // would race the toolkit's own focus changes.
+            if (ftop != 0 && ftop != top && IsWindowVisible(ftop) && IsWindowEnabled(ftop) && WindowManagerRuns())
                 if (WindowObj* holder = FindWindowObj(ftop)) ActivateNative(*holder);
             return;
         }
