@@ -254,7 +254,7 @@ void GroupInflectedForms(TSpellchecker& checker, LANGID lang, std::vector<TCandi
         const Byte kind = caseClass(cand.Text);
         auto home = std::find_if(groups.begin(), groups.end(), [&](const std::vector<TCandidate>& group) {
             return std::any_of(group.begin(), group.end(), [&](const TCandidate& earlier) {
-                return caseClass(earlier.Text) == kind && AreRelatedForms(earlier.Text, cand.Text, data);
+                return caseClass(earlier.Text) == kind && AreRelatedForms(earlier.Text, cand.Text, lang, data, true);
             });
         });
         if (home == groups.end()) groups.push_back({std::move(cand)});
