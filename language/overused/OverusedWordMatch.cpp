@@ -67,15 +67,16 @@ bool AreRelatedForms(const AnsiString& a, const AnsiString& b, LANGID lang, cons
         return GetCaseClass(GetPreferredCaseForLang(a, lang), lang) ==
                GetCaseClass(GetPreferredCaseForLang(b, lang), lang);
     };
-    bool related = false;
-    if (capitalisedAlike() || inOneLine()) {
-        std::vector<AnsiString> first, second;
-        if (aForms == nullptr) aForms = &(first = CollectRelatedForms(a, data, grouping));
-        if (bForms == nullptr) bForms = &(second = CollectRelatedForms(b, data, grouping));
-        related = std::any_of(bForms->begin(), bForms->end(), [&](const AnsiString& form) {
-            return !form.empty() && std::binary_search(aForms->begin(), aForms->end(), form);
-        });
-    }
+    // The forms are compared first: the capitals the spellchecker gives a
+    // word it does not know come from its suggestions, which take long to
+    // make, so they are looked at only for words that share a form.
+    std::vector<AnsiString> first, second;
+    if (aForms == nullptr) aForms = &(first = CollectRelatedForms(a, data, grouping));
+    if (bForms == nullptr) bForms = &(second = CollectRelatedForms(b, data, grouping));
+    const bool related = std::any_of(bForms->begin(), bForms->end(), [&](const AnsiString& form) {
+                             return !form.empty() && std::binary_search(aForms->begin(), aForms->end(), form);
+                         }) &&
+                         (inOneLine() || capitalisedAlike());
     answers[key] = related;
     return related;
 }
