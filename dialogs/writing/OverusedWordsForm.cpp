@@ -159,7 +159,7 @@ TOverusedWordsForm::TOverusedWordsForm() {
     if (OptionButtons) {
         TWinControl& bar = OptionButtons->Control();
         bar.SetParent(&freq);
-        bar.SetBounds(WordLstBx.Left() + WordLstBx.Width() - bar.Width(), ScaleDesign(22), bar.Width(), bar.Height());
+        bar.SetBounds(WordLstBx.Left() + WordLstBx.Width() - bar.Width(), ScaleDesign(23), bar.Width(), bar.Height());
         const int listTop = bar.Top() + bar.Height() + ScaleDesign(3);
         WordLstBx.SetBounds(WordLstBx.Left(), listTop, WordLstBx.Width(),
                             WordLstBx.Top() + WordLstBx.Height() - listTop);
