@@ -180,7 +180,9 @@ TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAut
             answer = acfAccept;
         } else {
             const bool wordRule = std::find(std::begin(WordRules), std::end(WordRules), rule) != std::end(WordRules);
-            const TDocRange changed = ChangedText(doc, par, pos, wordRule);
+            TDocRange changed = ChangedText(doc, par, pos, wordRule);
+            // A paragraph made a list item is its text.
+            if (rule == ListRule && par < doc.ParCount()) MakeDocRange(par, 0, par, doc.GetParLength(par) - 1, changed);
             doc.Select(changed.Start.Par, changed.Start.Offset, changed.End.Par, changed.End.Offset, slNoUIUpdate);
             answer = confirm(engine.Description, word, changed);
             doc.Deselect(slNoUIUpdate);

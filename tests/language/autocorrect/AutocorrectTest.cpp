@@ -1015,8 +1015,11 @@ TEST(AutocorrectCommand, TypedBulletsAndNumbersBecomeListsAndOnlyTheirParagraphs
     TAutocorrectRun run(std::vector<std::string>{"* Milk", "1. One", "2. Two", "Plain text"});
     const TAutocorrectRunResult result = run.Run({});
     EXPECT_FALSE(result.Cancelled);
-    EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Replace manual bulleting or numbering with automatic"),
-              run.asked.end());
+    const auto listAsked =
+        std::find(run.asked.begin(), run.asked.end(), u"Replace manual bulleting or numbering with automatic");
+    ASSERT_NE(listAsked, run.asked.end());
+    EXPECT_EQ(run.selected[static_cast<std::size_t>(listAsked - run.asked.begin())], u"Milk")
+        << "the paragraph's text is selected while it is asked";
     const TAutoList* bullets = run.ListOf(0);
     ASSERT_NE(bullets, nullptr);
     EXPECT_TRUE(bullets->IsLevelBullet(0));
