@@ -54,6 +54,12 @@ std::vector<AnsiString> CollectRelatedForms(const AnsiString& word, const TOveru
 
 bool AreRelatedForms(const AnsiString& a, const AnsiString& b, LANGID lang, const TOverusedWords_LangData& data,
                      bool grouping, const std::vector<AnsiString>* aForms, const std::vector<AnsiString>* bForms) {
+    // A word added to a dictionary may change how words are capitalised.
+    const Cardinal generation = GetSpellcheckManager().Generation;
+    if (data.RelatedFormsGeneration != generation) {
+        for (auto& kept : data.RelatedFormsAnswers) kept.clear();
+        data.RelatedFormsGeneration = generation;
+    }
     std::map<AnsiString, bool>& answers = data.RelatedFormsAnswers[grouping ? 1 : 0];
     const AnsiString key = a + "/" + b;
     if (const auto known = answers.find(key); known != answers.end()) return known->second;

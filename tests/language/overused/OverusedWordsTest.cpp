@@ -272,6 +272,11 @@ TEST_F(OverusedWords, OnlyWordsCapitalisedAlikeAreRelatedForms) {
         SCOPED_TRACE(std::string(c.A) + " " + c.B);
         EXPECT_EQ(AreRelatedForms(c.A, c.B, 1033, data), c.Related);
     }
+    // A dictionary changed: the kept answers are given again.
+    EXPECT_FALSE(AreRelatedForms("Marlow", "marlowing", 1033, data));
+    data.RelatedFormsAnswers[0]["Marlow/marlowing"] = true;
+    manager.RecheckAll();
+    EXPECT_FALSE(AreRelatedForms("Marlow", "marlowing", 1033, data));
     data.CustomInflectedGroups.SetText("marlow,marlowing");
     data.BuildGroupIndex();
     EXPECT_TRUE(AreRelatedForms("Marlow", "marlowing", 1033, data));
