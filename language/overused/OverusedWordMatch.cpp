@@ -12,6 +12,9 @@ namespace {
 // A closure never grows past this many forms (the rules only shorten
 // words but for a letter or two put back).
 constexpr std::size_t MaxRelatedForms = 256;
+// The kept answers start again past this many (a search through a long
+// book asks about every pair of nearby words).
+constexpr std::size_t MaxKeptAnswers = 65536;
 
 AnsiString LowerForm(const AnsiString& word, LANGID lang) {
     AnsiString lower = word;
@@ -83,6 +86,7 @@ bool AreRelatedForms(const AnsiString& a, const AnsiString& b, LANGID lang, cons
                              return !form.empty() && std::binary_search(aForms->begin(), aForms->end(), form);
                          }) &&
                          (inOneLine() || capitalisedAlike());
+    if (answers.size() >= MaxKeptAnswers) answers.clear();
     answers[key] = related;
     return related;
 }

@@ -1,6 +1,7 @@
 #include "language/overused/RepetitionSearch.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "document/model/Document.h"
@@ -61,7 +62,7 @@ std::vector<TRepetitionWord> ScanRepetitionWords(TDoc& doc) {
 class TRepetitionMatcher {
 public:
     TRepetitionMatcher(TDoc& doc, const std::vector<TRepetitionWord>& words, const TOverusedWords_LangData& data,
-                       Byte flags, std::vector<std::optional<std::vector<AnsiString>>>& forms)
+                       Byte flags, std::map<AnsiString, std::vector<AnsiString>>& forms)
         : doc_(doc), words_(words), data_(data), flags_(flags), forms_(forms) {}
 
     bool Matches(std::size_t a, std::size_t b) const {
@@ -128,17 +129,19 @@ public:
     }
 
 private:
-    // The related forms of a word, collected once per search.
+    // The related forms of a word, collected once per search for all its
+    // places.
     const std::vector<AnsiString>& Forms(std::size_t i) const {
-        if (!forms_[i]) forms_[i] = CollectRelatedForms(words_[i].Text, data_);
-        return *forms_[i];
+        auto known = forms_.find(words_[i].Text);
+        if (known == forms_.end()) known = forms_.emplace(words_[i].Text, CollectRelatedForms(words_[i].Text, data_)).first;
+        return known->second;
     }
 
     TDoc& doc_;
     const std::vector<TRepetitionWord>& words_;
     const TOverusedWords_LangData& data_;
     Byte flags_;
-    std::vector<std::optional<std::vector<AnsiString>>>& forms_;
+    std::map<AnsiString, std::vector<AnsiString>>& forms_;
 };
 
 }  // namespace
@@ -156,7 +159,7 @@ std::optional<TRepetition> FindRepetition(TDoc& doc, const TRepetitionQuery& que
     const std::vector<TRepetitionWord> words = ScanRepetitionWords(doc);
     // Forms of one language: a search whose first words change language
     // starts them again.
-    std::vector<std::optional<std::vector<AnsiString>>> forms(words.size());
+    std::map<AnsiString, std::vector<AnsiString>> forms;
     const TOverusedWords_LangData* formsData = nullptr;
     const Integer distance = std::max<Integer>(1, query.MinDistance);
     auto startsBefore = [&](const TRepetitionWord& w) {
@@ -169,7 +172,7 @@ std::optional<TRepetition> FindRepetition(TDoc& doc, const TRepetitionQuery& que
         if (w.Numeric || w.Language == RepetitionNoProofing) return std::nullopt;
         const TOverusedWords_LangData& data = lists.Get(w.Language);
         if (formsData != &data) {
-            std::fill(forms.begin(), forms.end(), std::nullopt);
+            forms.clear();
             formsData = &data;
         }
         const TRepetitionMatcher matcher(doc, words, data, query.Flags, forms);
