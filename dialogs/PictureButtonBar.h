@@ -30,6 +30,10 @@ public:
     virtual void SetButtonVisible(Integer picture, bool visible) = 0;
     virtual bool ButtonVisible(Integer picture) const = 0;
     virtual AnsiString ButtonHint(Integer picture) const = 0;
+    virtual void SetButtonHint(Integer picture, const AnsiString& hint) = 0;
+    // Shows the picture's button pressed down (an option that is on) or up.
+    virtual void SetButtonDown(Integer picture, bool down) = 0;
+    virtual bool ButtonDown(Integer picture) const = 0;
     // Where the picture's button lies in the bar, an empty rectangle when
     // the bar has none.
     virtual RECT ButtonRect(Integer picture) const = 0;

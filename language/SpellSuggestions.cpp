@@ -188,13 +188,11 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
         if (ok && !has(candidate)) out.push_back(candidate);
         return ok;
     };
-    if (UsesHunspell) HunspellSuggest(word, out);
-
     // Case corrections: the entries that are the word in other capitals
     // ("McDonald" for "mcdonald"), one in lower case capitalised when the
-    // word is; then the corrections of a known misspelling.
+    // word is; then the corrections of a known misspelling. They keep the
+    // first places, before the Hunspell engine's own suggestions.
     const AnsiString lower = Mapped(lang, word, false);
-    const std::size_t beforeHead = out.size();
     const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);
     for (AnsiString& entry : CaseForms(word)) {
         if (firstUpper && AllLowerIn(lang, entry)) entry[0] = ToUpperIn(lang, entry[0]);
@@ -203,9 +201,9 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     for (const AnsiString& c : known) {
         if (!has(c)) out.push_back(c);
     }
+    const std::size_t protectedHead = out.size();
+    if (UsesHunspell) HunspellSuggest(word, out);
     const std::size_t head = out.size();
-    // The case and known corrections keep the first places.
-    const std::size_t protectedHead = head - beforeHead;
 
     std::size_t length = word.size();
     if (length > 0 && word[length - 1] == '.') --length;

@@ -467,7 +467,7 @@ bool TSpellcheckManager::HasSpellchecker(LANGID lang) const {
     return false;
 }
 
-TSpellchecker* TSpellcheckManager::GetSpellchecker(LANGID lang, bool load) {
+TSpellchecker* TSpellcheckManager::GetSpellchecker(LANGID lang, bool load, bool offerDownload) {
     LANGID tried = lang;
     for (;;) {
         if (TSpellchecker* checker = FindExact(tried, load)) return checker;
@@ -493,7 +493,7 @@ TSpellchecker* TSpellcheckManager::GetSpellchecker(LANGID lang, bool load) {
         }
     }
     // English text is offered its own variant even when another serves it.
-    if ((found == nullptr || primary == 9) && FindDownloadableSpellchecker(tried) >= 0 &&
+    if (offerDownload && (found == nullptr || primary == 9) && FindDownloadableSpellchecker(tried) >= 0 &&
         std::find(DownloadQueue.begin(), DownloadQueue.end(), tried) == DownloadQueue.end())
         DownloadQueue.push_back(tried);
     return found;
@@ -996,6 +996,13 @@ TSpellcheckManager& GetSpellcheckManager() {
 }
 
 TSpellcheckManager* ExistingSpellcheckManager() { return theSpellcheckManager; }
+
+AnsiString GetPreferredCaseForLang(const AnsiString& word, LANGID lang) {
+    if (word.empty()) return word;
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    TSpellchecker* checker = manager.HasSpellchecker(lang) ? manager.GetSpellchecker(lang, true, false) : nullptr;
+    return checker != nullptr ? checker->GetPreferredCase(word) : word;
+}
 
 AnsiString InstalledSpellcheckFolder() { return AppExeFolder() + "Spellcheck/"; }
 

@@ -215,10 +215,10 @@ public:
     // with load, its lexicons are loaded and one that cannot be made ready
     // is dropped with the error box "Error initializing the ... spellchecker."
     // (once: it is not met again), its descriptor renamed to "._sc" when it
-    // is in UserFolder (so that no later run finds it). A language without
-    // one of its own (English: without its variant's or the fallback's)
-    // joins the DownloadQueue.
-    TSpellchecker* GetSpellchecker(LANGID lang, bool load);
+    // is in UserFolder (so that no later run finds it). With offerDownload
+    // a language without one of its own (English: without its variant's or
+    // the fallback's) joins the DownloadQueue.
+    TSpellchecker* GetSpellchecker(LANGID lang, bool load, bool offerDownload = true);
     // Whether an installed spellchecker serves the language, without
     // loading it or queueing a download: the same primary language
     // (Norwegian: the same language; Serbo-Croatian: the Latin one, 1050,
@@ -345,6 +345,11 @@ private:
 // The manager, created with the installed spellcheckers on first use; it
 // watches the message boxes from then on.
 TSpellcheckManager& GetSpellcheckManager();
+// The capitalisation a word of the language is compared in
+// (TSpellchecker::GetPreferredCase of the spellchecker serving it, made
+// ready when needed; no download is offered); the word itself when no
+// spellchecker serves the language.
+AnsiString GetPreferredCaseForLang(const AnsiString& word, LANGID lang);
 // The manager when it has been made; nullptr before its first use.
 TSpellcheckManager* ExistingSpellcheckManager();
 // The folder of the spellcheckers beside the program (a build's, or a

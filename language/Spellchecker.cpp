@@ -321,8 +321,14 @@ AnsiString TSpellchecker::GetPreferredCase(const AnsiString& word) {
         return known.Form;
     }
     TPreferredCase entry{word, false};
-    if (CheckWord(lower, true, nullptr, Language) == svCorrect) {
+    std::vector<AnsiString> suggestions;
+    // The lower-case form is judged first; only when it is misspelt does a
+    // Hunspell dictionary make its suggestions (their first one, in other
+    // capitals, is the dictionary's spelling: "McDonald", "iPhone").
+    if (CheckWord(lower, true, UsesHunspell ? &suggestions : nullptr, Language) == svCorrect) {
         entry = {lower, true};
+    } else if (UsesHunspell) {
+        if (!suggestions.empty() && LowerText(Language, suggestions.front()) == lower) entry = {suggestions.front(), true};
     } else if (const std::vector<AnsiString> forms = CaseForms(lower); !forms.empty()) {
         // Its lexicon entry has capitals (the first suggestion it would
         // get, found without making the others).

@@ -251,14 +251,21 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             // Each change is shown in the document while its answer is
             // asked.
             const TAutocorrectRunResult run =
-                AutocorrectDocument(*doc, Options.AutocorrectFlags, [doc](const WideString& description, const WideString& word) {
+                AutocorrectDocument(*doc, Options.AutocorrectFlags, [doc](const WideString& description, const WideString& word,
+                                                                          const TDocRange& changed) {
                     doc->ScrollCaretIntoView(4);
                     doc->InvalidateWindow();
-                    // The change blinks: taken back and made again.
+                    // The change blinks: taken back and made again, its
+                    // text selected again each time it shows.
                     return ConfirmAutocorrection(description, word, doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset),
-                                                 [doc](bool shown) {
-                                                     if (shown) doc->Redo();
-                                                     else doc->Undo(true);
+                                                 [doc, changed](bool shown) {
+                                                     if (shown) {
+                                                         doc->Redo();
+                                                         doc->Select(changed.Start.Par, changed.Start.Offset,
+                                                                     changed.End.Par, changed.End.Offset, slNoUIUpdate);
+                                                     } else {
+                                                         doc->Undo(true);
+                                                     }
                                                      doc->InvalidateWindow();
                                                  });
                 }, LoadedDefaultList, AutocorrectCancelPressed);

@@ -48,6 +48,24 @@ AnsiString TDialogPictureBar::ButtonHint(Integer picture) const {
     return item != nullptr ? item->Hint : AnsiString();
 }
 
+void TDialogPictureBar::SetButtonHint(Integer picture, const AnsiString& hint) {
+    for (TItem& item : items_)
+        if (item.Picture == picture) item.Hint = hint;
+}
+
+void TDialogPictureBar::SetButtonDown(Integer picture, bool down) {
+    TCommandBarButton* button = FindButton(picture);
+    const Byte state = down ? TCommandBarButton::bsDown : TCommandBarButton::bsUp;
+    if (button == nullptr || button->State == state) return;
+    button->State = state;
+    Invalidate();
+}
+
+bool TDialogPictureBar::ButtonDown(Integer picture) const {
+    const TCommandBarButton* button = FindButton(picture);
+    return button != nullptr && button->State == TCommandBarButton::bsDown;
+}
+
 RECT TDialogPictureBar::ButtonRect(Integer picture) const {
     const TCommandBarButton* button = FindButton(picture);
     if (button == nullptr) return RECT{0, 0, 0, 0};

@@ -15,6 +15,9 @@ public:
     void SetButtonVisible(Integer picture, bool visible) override;
     bool ButtonVisible(Integer picture) const override;
     AnsiString ButtonHint(Integer picture) const override;
+    void SetButtonHint(Integer picture, const AnsiString& hint) override;
+    void SetButtonDown(Integer picture, bool down) override;
+    bool ButtonDown(Integer picture) const override;
     RECT ButtonRect(Integer picture) const override;
 
 private:

@@ -57,7 +57,6 @@ void PlaceOnMainWindow(TForm& form) {
 TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideString& word, Integer language)
     : TStdDlgForm(474, 130), language_(language), word_(word) {
     SetHelpTopic(20100);
-    SetCaption(Format("AutoCorrect: %s", GetLocaleLanguageName(static_cast<LANGID>((language & 0x3FF) | 0x400)).c_str()));
     PlaceOnMainWindow(*this);
     // Cancel is the bar's only button.
     Buttons->ButtonIndexes = "1";
@@ -65,11 +64,6 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideStri
     PlaceDesigned(CorrectLbl, *this, 10, 6, 300, 15);
     CorrectLbl.SetCaption("Suggested correction:");
     PlaceDesigned(Correct2Lbl, *this, 10, 22, 424, 45);
-    Correct2Lbl.CaptionFont = Fonts.Pairs(language, true);
-    // The description's lines one under the other.
-    WideString lines = description;
-    std::replace(lines.begin(), lines.end(), static_cast<WideChar>('\r'), static_cast<WideChar>('\n'));
-    Correct2Lbl.SetCaption(qrv::FromWide(lines, CP_UI));
     struct {
         TButton& Button;
         const char* Caption;
@@ -90,7 +84,7 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideStri
     AcceptBtn.Default = true;
     // The small buttons at the right end of the correction.
     SmallButtons = MakePictureBar(
-        {{ExceptionPicture, Format("Add \"%s\" to the exceptions", qrv::FromWide(word, CP_UI).c_str()),
+        {{ExceptionPicture, AnsiString(),
           [this] {
               TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(language_);
               if (!options.IsOtherException(word_)) options.OtherExceptions().push_back(word_);
@@ -105,11 +99,34 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideStri
         Correct2Lbl.SetBounds(Correct2Lbl.Left(), Correct2Lbl.Top(),
                               std::min(Correct2Lbl.Width(), bar.Left() - ScaleDesign(4) - Correct2Lbl.Left()),
                               Correct2Lbl.Height());
-        SmallButtons->SetButtonVisible(ExceptionPicture, !word.empty());
     }
     BlinkTimer.SetEnabled(false);
     BlinkTimer.SetInterval(BlinkInterval);
     BlinkTimer.SetOnTimer([this](TTimer&) { BlinkStep(); });
+    Ask(description, word, language);
+}
+
+void TAutocorrectForm::Ask(const WideString& description, const WideString& word, Integer language) {
+    language_ = language;
+    word_ = word;
+    ModalResult = 0;
+    SetCaption(Format("AutoCorrect: %s", GetLocaleLanguageName(static_cast<LANGID>((language & 0x3FF) | 0x400)).c_str()));
+    Correct2Lbl.CaptionFont = Fonts.Pairs(language, true);
+    // The description's lines one under the other.
+    WideString lines = description;
+    std::replace(lines.begin(), lines.end(), static_cast<WideChar>('\r'), static_cast<WideChar>('\n'));
+    Correct2Lbl.SetCaption(qrv::FromWide(lines, CP_UI));
+    for (TButton* button : {&AcceptBtn, &AcceptAllBtn, &AutoCorrAllBtn, &RejectBtn, &RejectAllBtn})
+        button->SetEnabled(true);
+    if (SmallButtons) {
+        SmallButtons->Control().SetVisible(true);
+        SmallButtons->SetButtonHint(ExceptionPicture,
+                                    Format("Add \"%s\" to the exceptions", qrv::FromWide(word, CP_UI).c_str()));
+        SmallButtons->SetButtonVisible(ExceptionPicture, !word.empty());
+    }
+    // Standing between paragraphs with the keys on Cancel, the form gives
+    // them back to Accept, its default answer.
+    if (Visible()) AcceptBtn.SetFocus();
 }
 
 void TAutocorrectForm::BlinkStep() {
@@ -141,8 +158,9 @@ void TAutocorrectForm::LeaveOnlyCancel() {
 
 namespace {
 
-// The form of the run's last question, and whether it stands on screen
-// with only Cancel since.
+// The run's form (made at its first question, kept until the run ends, so
+// that it stays where the user put it), and whether it stands on screen
+// with only Cancel since the last question.
 struct TLastConfirmation {
     std::unique_ptr<TAutocorrectForm> Form;
     bool WaitingForCancel = false;
@@ -158,7 +176,8 @@ TLastConfirmation& LastConfirmation() {
 int ConfirmAutocorrection(const WideString& description, const WideString& word, Integer language,
                           std::function<void(bool shown)> showChange) {
     TLastConfirmation& last = LastConfirmation();
-    last.Form = std::make_unique<TAutocorrectForm>(description, word, language);
+    if (last.Form) last.Form->Ask(description, word, language);
+    else last.Form = std::make_unique<TAutocorrectForm>(description, word, language);
     last.WaitingForCancel = false;
     TAutocorrectForm* form = last.Form.get();
     form->ShowChange = std::move(showChange);

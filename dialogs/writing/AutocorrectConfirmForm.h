@@ -27,6 +27,9 @@ class TAutocorrectForm : public TStdDlgForm {
 public:
     // The word is the text the change replaced (none: no exception button).
     TAutocorrectForm(const WideString& description, const WideString& word, Integer language);
+    // The form of the next question of the run: its change, word and
+    // language, every answer to press again.
+    void Ask(const WideString& description, const WideString& word, Integer language);
 
     // The correction's face (outliving the label that shows it).
     TAutocorrectFonts Fonts;
@@ -72,7 +75,8 @@ private:
 // Shows the change's description, blinking the change through
 // showChange, and waits for the answer (the codes of
 // AutocorrectDocument.h); the change is shown again whatever the answer.
-// The form is kept until EndAutocorrectConfirmations.
+// One form asks every question of the run, kept until
+// EndAutocorrectConfirmations.
 int ConfirmAutocorrection(const WideString& description, const WideString& word, Integer language,
                           std::function<void(bool shown)> showChange);
 // Between two paragraphs of the run, once a change was asked: the last

@@ -154,41 +154,27 @@ TOverusedWordsForm::TOverusedWordsForm() {
     UnwantedBtn.OnClick = [this](TButton&) { WordlistBtnClick(wlUnwanted); };
     AddToUnwantedBtn.OnClick = [this](TButton&) { AddRmvUnwantedBtnClick(true); };
     RmvFromUnwantedBtn.OnClick = [this](TButton&) { AddRmvUnwantedBtnClick(false); };
-    struct TOptionBox {
-        TCheckBox& Box;
-        const char* Caption;
-        const char* Hint;
-        Byte Bit;
-        int X, Y;
-    } boxes[] = {
-        {AlphabeticalChkBx, "A-Z", "Sort in alphabetical order (else by frequency)", owAlphabetical, 232, 130},
-        {UnwantedFirstChkBx, "Unwanted", "Bring unwanted words to top", owUnwantedFirst, 294, 130},
-        {GroupChkBx, "Group", "Group inflected forms", owGroupInflected, 364, 130},
-        {NumeralsChkBx, "123", "Report numerals", owNumerals, 232, 148},
-        {PhrasesChkBx, "Phrases", "Report phrases", owPhrases, 294, 148},
-    };
-    for (const TOptionBox& b : boxes) {
-        PlaceDesigned(b.Box, freq, b.X, b.Y, 62, 18);
-        b.Box.SetCaption(b.Caption);
-        b.Box.Hint = b.Hint;
-        const Byte bit = b.Bit;
-        b.Box.OnClick = [this, bit](TCheckBox& sender) {
-            if (!ready_) return;
-            SetFlag(bit, sender.Checked());
-            if (bit == owAlphabetical) {
-                // Re-sorting only; the selected word stays selected.
-                const TFrequencyItem* item = SelectedItem();
-                const WideString form = item ? TOverusedFrequencyList::Forms(*item).front() : WideString();
-                list_.Sort(Options.OverusedWords.Flags);
-                ShowList(form, WordLstBx.ItemIndex() - WordLstBx.TopIndex());
-                UpdateControls();
-            } else {
-                RefreshFrequencies(false);
-            }
-        };
+    // The listing options: picture buttons in a row ending at the list's
+    // right edge, just above it, each shown down while its option is on.
+    OptionButtons = MakePictureBar({
+        {AlphabeticalPicture, "Sort in alphabetical order", [this] { SetSortOrder(true); }},
+        {FrequencyPicture, "Sort by frequency", [this] { SetSortOrder(false); }},
+        {UnwantedFirstPicture, "Bring unwanted words to top", [this] { ToggleListingFlag(owUnwantedFirst); }},
+        {GroupPicture, "Group inflected forms", [this] { ToggleListingFlag(owGroupInflected); }},
+        {NumeralsPicture, "Report numerals", [this] { ToggleListingFlag(owNumerals); }},
+        {PhrasesPicture, "Report phrases", [this] { ToggleListingFlag(owPhrases); }},
+    });
+    if (OptionButtons) {
+        TWinControl& bar = OptionButtons->Control();
+        bar.SetParent(&freq);
+        bar.SetBounds(WordLstBx.Left() + WordLstBx.Width() - bar.Width(), ScaleDesign(23), bar.Width(), bar.Height());
+        const int listTop = bar.Top() + bar.Height() + ScaleDesign(3);
+        WordLstBx.SetBounds(WordLstBx.Left(), listTop, WordLstBx.Width(),
+                            WordLstBx.Top() + WordLstBx.Height() - listTop);
     }
 
-    PlaceDesigned(AbortedPanel, freq, 8, 24, 218, 134);
+    AbortedPanel.SetParent(&freq);
+    AbortedPanel.SetBounds(WordLstBx.Left(), WordLstBx.Top(), WordLstBx.Width(), WordLstBx.Height());
     AbortedPanel.SetVisible(false);
     PlaceOverusedLabel(AbortedLbl, AbortedPanel, "Operation aborted by user.", 10, 40, 198);
     AbortedLbl.Centered = true;
@@ -281,6 +267,24 @@ void TOverusedWordsForm::PageChanged() {
     NextBtn.Default = page == pgRepetitions;
     SentNextBtn.Default = page == pgOverlongSentences;
     if (ready_) RefreshFrequencies(false);
+}
+
+void TOverusedWordsForm::SetSortOrder(bool alphabetical) {
+    if (!ready_) return;
+    SetFlag(owAlphabetical, alphabetical);
+    // Sorted again only; the selected word stays selected.
+    const TFrequencyItem* item = SelectedItem();
+    const WideString form = item ? TOverusedFrequencyList::Forms(*item).front() : WideString();
+    list_.Sort(Options.OverusedWords.Flags);
+    ShowList(form, WordLstBx.ItemIndex() - WordLstBx.TopIndex());
+    UpdateControls();
+}
+
+void TOverusedWordsForm::ToggleListingFlag(Byte bit) {
+    if (!ready_) return;
+    SetFlag(bit, (Options.OverusedWords.Flags & bit) == 0);
+    RefreshFrequencies(false);
+    UpdateControls();
 }
 
 void TOverusedWordsForm::SetFlag(Byte bit, bool on) {
@@ -595,11 +599,14 @@ void TOverusedWordsForm::UpdateControls() {
     const Byte flags = Options.OverusedWords.Flags;
     InflectChkBx.SetChecked((flags & owInflectedForms) != 0);
     HomophoneChkBx.SetChecked((flags & owHomophones) != 0);
-    AlphabeticalChkBx.SetChecked((flags & owAlphabetical) != 0);
-    UnwantedFirstChkBx.SetChecked((flags & owUnwantedFirst) != 0);
-    GroupChkBx.SetChecked((flags & owGroupInflected) != 0);
-    NumeralsChkBx.SetChecked((flags & owNumerals) != 0);
-    PhrasesChkBx.SetChecked((flags & owPhrases) != 0);
+    if (OptionButtons) {
+        const std::pair<Integer, bool> down[] = {
+            {AlphabeticalPicture, (flags & owAlphabetical) != 0}, {FrequencyPicture, (flags & owAlphabetical) == 0},
+            {UnwantedFirstPicture, (flags & owUnwantedFirst) != 0}, {GroupPicture, (flags & owGroupInflected) != 0},
+            {NumeralsPicture, (flags & owNumerals) != 0},            {PhrasesPicture, (flags & owPhrases) != 0},
+        };
+        for (const auto& [picture, on] : down) OptionButtons->SetButtonDown(picture, on);
+    }
     TDoc* doc = CommandTargetDoc();
     IgnoreBtn.SetEnabled(doc != nullptr && RepetitionSelected(*doc));
     const TFrequencyItem* item = SelectedItem();

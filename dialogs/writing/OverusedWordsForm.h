@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/model/DocPosition.h"
+#include "dialogs/PictureButtonBar.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/controls/ValidationEdit.h"
 #include "foundation/forms/FloatingNonModalForm.h"
@@ -82,7 +83,16 @@ public:
     TLabel WordLstLbl;
     TOverusedWordsListBox WordLstBx;
     TButton PrevOccurBtn, NextOccurBtn, SelAllBtn, UnwantedBtn, AddToUnwantedBtn, RmvFromUnwantedBtn;
-    TCheckBox AlphabeticalChkBx, UnwantedFirstChkBx, GroupChkBx, NumeralsChkBx, PhrasesChkBx;
+    // The listing options, by their pictures (none when the program makes
+    // no picture bars): the two sort orders, unwanted words on top, forms
+    // grouped, numerals and phrases listed.
+    static constexpr Integer AlphabeticalPicture = 1000000015;
+    static constexpr Integer FrequencyPicture = 1000000016;
+    static constexpr Integer UnwantedFirstPicture = 1000000030;
+    static constexpr Integer GroupPicture = 1000000031;
+    static constexpr Integer NumeralsPicture = 1000000032;
+    static constexpr Integer PhrasesPicture = 1000000033;
+    std::unique_ptr<TPictureButtonBar> OptionButtons;
     // In the list's place after Esc stopped the list's build; Resume builds
     // it again.
     TBevel AbortedPanel;
@@ -106,6 +116,9 @@ private:
     bool RepetitionSelected(TDoc& doc) const;
     void SelectRanges(TDoc& doc, const std::vector<TDocRange>& ranges);
     void SetFlag(Byte bit, bool on);
+    // The sort buttons sort the list again; the others list anew.
+    void SetSortOrder(bool alphabetical);
+    void ToggleListingFlag(Byte bit);
     void ShowList(const WideString& keepForm, int keepRow);
     const TFrequencyItem* SelectedItem() const;
     void PageChanged();

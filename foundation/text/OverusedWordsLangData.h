@@ -5,6 +5,7 @@
 // the language's code page; an index maps every word to the line of its
 // group (the entry's object).
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,13 @@ public:
     TStringList UnwantedWords;         // sorted
     TStringList CaseSensitiveList;     // sorted, compared with case
     AnsiString DefaultIgnoredRepetitions;
+    // Answers of the related-forms test by "first/second" as the words
+    // came: one map for the overused-words tool, one for word completion's
+    // grouping (which keeps prefixes). Emptied when the custom lines are
+    // indexed again, and when the dictionaries changed since they were
+    // given (their change count then).
+    mutable std::map<AnsiString, bool> RelatedFormsAnswers[2];
+    mutable Cardinal RelatedFormsGeneration = 0;
 
     // Rebuilds both custom indexes. Custom inflected lines that share a
     // word with an earlier line are appended to that line and removed.

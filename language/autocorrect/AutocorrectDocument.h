@@ -25,9 +25,11 @@ enum : int {
     acfCancel = 6,          // this change taken back and the run ended
 };
 
-// Asked with the change's description and the word it is about (the
-// replaced text, else empty), the change visible in the document.
-using TAutocorrectConfirm = std::function<int(const WideString& description, const WideString& word)>;
+// Asked with the change's description, the word it is about (the
+// replaced text, else empty) and the text it wrote, the change visible in
+// the document with that text selected.
+using TAutocorrectConfirm =
+    std::function<int(const WideString& description, const WideString& word, const TDocRange& changed)>;
 
 struct TAutocorrectRunResult {
     Integer Changes = 0;

@@ -1,6 +1,7 @@
 #include "language/completion/WordCompletion.h"
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -247,6 +248,13 @@ void GroupInflectedForms(TSpellchecker& checker, LANGID lang, std::vector<TCandi
     const TOverusedWords_LangData& data = GetOverusedWordLists().Get(lang & 0x3FF);
     if (data.InflectedGroups.Count() == 0 && data.CustomInflectedGroups.Count() == 0) return;
     std::vector<std::vector<TCandidate>> groups;
+    // Each candidate's forms are collected once.
+    std::map<AnsiString, std::vector<AnsiString>> forms;
+    const auto formsOf = [&](const AnsiString& text) -> const std::vector<AnsiString>& {
+        auto known = forms.find(text);
+        if (known == forms.end()) known = forms.emplace(text, CollectRelatedForms(text, data, true)).first;
+        return known->second;
+    };
     for (TCandidate& cand : found) {
         // Capitalised as the lexicons have them: a word at a sentence's
         // start groups with its lower-case forms.
@@ -254,7 +262,9 @@ void GroupInflectedForms(TSpellchecker& checker, LANGID lang, std::vector<TCandi
         const Byte kind = caseClass(cand.Text);
         auto home = std::find_if(groups.begin(), groups.end(), [&](const std::vector<TCandidate>& group) {
             return std::any_of(group.begin(), group.end(), [&](const TCandidate& earlier) {
-                return caseClass(earlier.Text) == kind && AreRelatedForms(earlier.Text, cand.Text, data);
+                return caseClass(earlier.Text) == kind &&
+                       AreRelatedForms(earlier.Text, cand.Text, lang, data, true, &formsOf(earlier.Text),
+                                       &formsOf(cand.Text));
             });
         });
         if (home == groups.end()) groups.push_back({std::move(cand)});

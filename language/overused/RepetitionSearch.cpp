@@ -1,6 +1,7 @@
 #include "language/overused/RepetitionSearch.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "document/model/Document.h"
@@ -61,12 +62,14 @@ std::vector<TRepetitionWord> ScanRepetitionWords(TDoc& doc) {
 class TRepetitionMatcher {
 public:
     TRepetitionMatcher(TDoc& doc, const std::vector<TRepetitionWord>& words, const TOverusedWords_LangData& data,
-                       Byte flags, std::vector<std::optional<std::vector<AnsiString>>>& keys)
-        : doc_(doc), words_(words), data_(data), flags_(flags), keys_(keys) {}
+                       Byte flags, std::map<AnsiString, std::vector<AnsiString>>& forms)
+        : doc_(doc), words_(words), data_(data), flags_(flags), forms_(forms) {}
 
     bool Matches(std::size_t a, std::size_t b) const {
-        if ((flags_ & owInflectedForms) == 0) return MatchOverusedWords(words_[a].Text, words_[b].Text, flags_, data_);
-        return MatchOverusedWords(words_[a].Text, words_[b].Text, flags_, data_, &Keys(a), &Keys(b));
+        // Compared in the first word's language.
+        const LANGID lang = words_[a].Language;
+        if ((flags_ & owInflectedForms) == 0) return MatchOverusedWords(words_[a].Text, words_[b].Text, flags_, lang, data_);
+        return MatchOverusedWords(words_[a].Text, words_[b].Text, flags_, lang, data_, &Forms(a), &Forms(b));
     }
 
     // 0 no match, 1 a proper matching pair, 2 a number or ignored pair.
@@ -126,17 +129,19 @@ public:
     }
 
 private:
-    // The affix-rule forms of a word, made once per search.
-    const std::vector<AnsiString>& Keys(std::size_t i) const {
-        if (!keys_[i]) keys_[i] = RelatedFormKeys(words_[i].Text, data_);
-        return *keys_[i];
+    // The related forms of a word, collected once per search for all its
+    // places.
+    const std::vector<AnsiString>& Forms(std::size_t i) const {
+        auto known = forms_.find(words_[i].Text);
+        if (known == forms_.end()) known = forms_.emplace(words_[i].Text, CollectRelatedForms(words_[i].Text, data_)).first;
+        return known->second;
     }
 
     TDoc& doc_;
     const std::vector<TRepetitionWord>& words_;
     const TOverusedWords_LangData& data_;
     Byte flags_;
-    std::vector<std::optional<std::vector<AnsiString>>>& keys_;
+    std::map<AnsiString, std::vector<AnsiString>>& forms_;
 };
 
 }  // namespace
@@ -154,8 +159,8 @@ std::optional<TRepetition> FindRepetition(TDoc& doc, const TRepetitionQuery& que
     const std::vector<TRepetitionWord> words = ScanRepetitionWords(doc);
     // Forms of one language: a search whose first words change language
     // starts them again.
-    std::vector<std::optional<std::vector<AnsiString>>> keys(words.size());
-    const TOverusedWords_LangData* keysData = nullptr;
+    std::map<AnsiString, std::vector<AnsiString>> forms;
+    const TOverusedWords_LangData* formsData = nullptr;
     const Integer distance = std::max<Integer>(1, query.MinDistance);
     auto startsBefore = [&](const TRepetitionWord& w) {
         return w.Par < query.From.Par || (w.Par == query.From.Par && w.Start < query.From.Offset);
@@ -166,11 +171,11 @@ std::optional<TRepetition> FindRepetition(TDoc& doc, const TRepetitionQuery& que
         const TRepetitionWord& w = words[i];
         if (w.Numeric || w.Language == RepetitionNoProofing) return std::nullopt;
         const TOverusedWords_LangData& data = lists.Get(w.Language);
-        if (keysData != &data) {
-            std::fill(keys.begin(), keys.end(), std::nullopt);
-            keysData = &data;
+        if (formsData != &data) {
+            forms.clear();
+            formsData = &data;
         }
-        const TRepetitionMatcher matcher(doc, words, data, query.Flags, keys);
+        const TRepetitionMatcher matcher(doc, words, data, query.Flags, forms);
         const std::size_t last = std::min(words.size() - 1, i + static_cast<std::size_t>(distance));
         for (std::size_t j = i + 1; j <= last; ++j) {
             if (!matcher.Matches(i, j) || IsIgnoredPair(w.Text, words[j].Text, data))

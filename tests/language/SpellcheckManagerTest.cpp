@@ -154,6 +154,30 @@ TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
     EXPECT_FALSE(HasModalAnswer()) << "nothing told: the put-aside descriptor is not found";
 }
 
+// Words of a language are compared in the capitalisation of the
+// spellchecker serving it (an English variant's fallback too, without a
+// download offered); a language without one keeps the word as it is.
+TEST(SpellcheckManager, ThePreferredCapitalisationOfAWordIsThatOfItsLanguagesSpellchecker) {
+    InstallOwn("us", 1033, {"Paris", "walk"});
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    manager.Folders = {SandboxPath() + "/"};
+    manager.UserFolder = SandboxFile("user") + "/";
+    manager.Spellcheckers.clear();
+    manager.DownloadQueue.clear();
+    manager.LoadSpellcheckers();
+    const struct {
+        const char* Word;
+        LANGID Language;
+        const char* Preferred;
+    } cases[] = {
+        {"paris", 1033, "Paris"}, {"WALK", 1033, "walk"},  {"PARIS", 2057, "Paris"},
+        {"Zorb", 1031, "Zorb"},   {"", 1033, ""},          {"ZORB", 1033, "ZORB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetPreferredCaseForLang(c.Word, c.Language), c.Preferred) << c.Word;
+    EXPECT_TRUE(manager.DownloadQueue.empty());
+    manager.Spellcheckers.clear();
+}
+
 TEST(SpellcheckManager, WordsAreRunsOfLettersWithApostrophesInside) {
     struct TCase {
         const char* Text;

@@ -433,6 +433,28 @@ TEST(Spellchecker, ThePreferredCapitalisationIsTheLexiconsOrTheFewestCapitalsMet
     EXPECT_EQ(checker->GetPreferredCase("ZORBQ"), "ZORBQ");
 }
 
+// A Hunspell dictionary's word in other capitals is its first suggestion
+// for the lower-case form, so the word is compared in those capitals.
+TEST(Spellchecker, AHunspellDictionaryGivesItsOwnCapitalsAsThePreferredOnes) {
+    ASSERT_TRUE(HunspellAvailable());
+    auto english = HunspellSpellchecker("en_US", 1033);
+    ASSERT_TRUE(english->LoadLexicons());
+    const struct {
+        const char* Word;
+        const char* Preferred;
+    } cases[] = {
+        {"mcdonald", "McDonald"}, {"MCDONALD", "McDonald"}, {"paris", "Paris"}, {"ipod", "iPod"},
+        {"The", "the"},           {"Zorbq", "Zorbq"},       {"ZORBQ", "Zorbq"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(english->GetPreferredCase(c.Word), c.Preferred) << c.Word;
+    // The dictionary's own capitals come first among the suggestions too,
+    // before the engine's other words and the common ones.
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(english->CheckWord("paris", true, &suggestions, 1033), svMisspelt);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], "Paris");
+}
+
 TEST(Spellchecker, TheAbbreviationsAutocorrectListsAreCorrectWithTheirFullStops) {
     auto checker = OwnSpellchecker({"approximately"}, "");
     TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(1033);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -274,6 +275,40 @@ inline bool WaitForWindowGone(const std::string& window) {
         return true;
     });
 }
+
+// Watches a window, from its making on, for its hiding (an unmap), which
+// looks at the shown windows can miss when it shows again at once (one
+// form asking question after question).
+class TWindowHidingWatch {
+public:
+    explicit TWindowHidingWatch(const std::string& window)
+        : window_(static_cast<xcb_window_t>(std::stoul(window))) {
+        xcb_connection_t* c = DisplayLink();
+        if (c == nullptr) return;
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        // Asked and answered before the caller acts, so no unmap is missed.
+        std::free(xcb_request_check(c, xcb_change_window_attributes_checked(c, window_, XCB_CW_EVENT_MASK, &mask)));
+        while (xcb_generic_event_t* stale = xcb_poll_for_event(c)) std::free(stale);
+    }
+
+    // True once the window was hidden after the watch began.
+    bool WaitForHidden() {
+        return WaitUntil([&] {
+            xcb_connection_t* c = DisplayLink();
+            while (xcb_generic_event_t* event = c != nullptr ? xcb_poll_for_event(c) : nullptr) {
+                if ((event->response_type & 0x7F) == XCB_UNMAP_NOTIFY &&
+                    reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window == window_)
+                    hidden_ = true;
+                std::free(event);
+            }
+            return hidden_;
+        });
+    }
+
+private:
+    xcb_window_t window_;
+    bool hidden_ = false;
+};
 
 struct TWindowGeometry {
     int X = 0, Y = 0, Width = 0, Height = 0;

@@ -343,10 +343,18 @@ TAutoCorrectRun StartAutoCorrectOn(const std::string& file) {
     return run;
 }
 
-// Answers the question on the focused form with an access key.
+// Answers the run's last question on the focused form with an access key.
 void AnswerWith(const std::string& form, const std::string& key) {
     Xdo("key --delay 150 " + key);
     EXPECT_TRUE(WaitForWindowGone(form));
+}
+
+// Answers a question the run's next one follows, in the same form: it
+// hides once answered, then asks again.
+void AnswerAndWaitForTheNext(const std::string& form, const std::string& key) {
+    TWindowHidingWatch watch(form);
+    Xdo("key --delay 150 " + key);
+    EXPECT_TRUE(watch.WaitForHidden()) << "the answer was not taken";
 }
 
 // The message that tells the count answered, the document saved with
@@ -376,10 +384,18 @@ TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
                                                         "\\pard\\plain\\f0\\fs24\\lang1033 A teh and teh\\par}");
     const TAutoCorrectRun run = StartAutoCorrectOn(file);
     ASSERT_FALSE(run.Form.empty());
+    // Moved aside, the form asks the next question where it was put.
+    const TWindowGeometry place = WindowGeometry(run.Form);
+    Xdo("windowmove " + run.Form + " " + std::to_string(place.X + 40) + " " + std::to_string(place.Y - 30));
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(run.Form).X == place.X + 40; })) << "the form did not move";
     // The first "teh" is kept corrected, the second taken back.
-    AnswerWith(run.Form, "alt+a");
+    AnswerAndWaitForTheNext(run.Form, "alt+a");
     const std::string second = WaitForWindow("AutoCorrect: ");
     ASSERT_FALSE(second.empty()) << "the second change was not asked";
+    EXPECT_EQ(second, run.Form) << "the next question came in another form";
+    const TWindowGeometry moved = WindowGeometry(second);
+    EXPECT_EQ(moved.X, place.X + 40);
+    EXPECT_EQ(moved.Y, place.Y - 30);
     Xdo("windowfocus --sync " + second);
     AnswerWith(second, "alt+r");
     EXPECT_EQ(FinishAutoCorrect(run, file), u"A the and teh");
@@ -412,8 +428,9 @@ TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingS
     ASSERT_GT(place.Width, 0);
     const int plusX = 412 * place.Width / 474;
     const int plusY = 40 * place.Width / 474;
+    TWindowHidingWatch answered(run.Form);
     Xdo("mousemove --window " + run.Form + " " + std::to_string(plusX) + " " + std::to_string(plusY) + " click 1");
-    ASSERT_TRUE(WaitForWindowGone(run.Form)) << "the exception button did not answer";
+    ASSERT_TRUE(answered.WaitForHidden()) << "the exception button did not answer";
     // Next the space missing after the comma.
     const std::string space = WaitForWindow("AutoCorrect: ");
     ASSERT_FALSE(space.empty()) << "the missing space was not asked";

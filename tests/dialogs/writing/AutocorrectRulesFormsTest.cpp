@@ -26,6 +26,7 @@
 #include "platform/rtl/MulDiv.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
+#include "tests/dialogs/PictureButtonClick.h"
 
 namespace {
 
@@ -209,15 +210,6 @@ TEST(AutocorrectForm, TheChangeBlinksAndIsShownAgainWhenTheFormCloses) {
     EXPECT_EQ(shown.size(), 4u);
 }
 
-// Presses the picture's button of the bar with the mouse.
-void ClickSmallButton(TPictureButtonBar& bar, Integer picture) {
-    const RECT r = bar.ButtonRect(picture);
-    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    bar.Control().Perform(WM_MOUSEMOVE, 0, at);
-    bar.Control().Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    bar.Control().Perform(WM_LBUTTONUP, 0, at);
-}
-
 TEST(AutocorrectForm, TheExceptionButtonAddsTheWordAndRejectsTheChange) {
     TAutocorrectLangOptions& english = GetAutocorrectManager().GetLangOptions(1033);
     ASSERT_FALSE(english.IsOtherException(u"qwzt"));
@@ -228,7 +220,7 @@ TEST(AutocorrectForm, TheExceptionButtonAddsTheWordAndRejectsTheChange) {
         TPictureButtonBar& bar = *form.SmallButtons;
         EXPECT_EQ(bar.ButtonHint(TAutocorrectForm::ExceptionPicture), "Add \"qwzt\" to the exceptions");
         EXPECT_EQ(bar.ButtonHint(TAutocorrectForm::OptionsPicture), "AutoCorrect options");
-        ClickSmallButton(bar, TAutocorrectForm::ExceptionPicture);
+        qrv::test::ClickPictureButton(bar, TAutocorrectForm::ExceptionPicture);
         EXPECT_EQ(bar.Control().Hint, "Add \"qwzt\" to the exceptions");
         EXPECT_EQ(TAutocorrectForm::AnswerOf(form.ModalResult), acfReject);
         optionsPlace = bar.ButtonRect(TAutocorrectForm::OptionsPicture);
@@ -298,6 +290,58 @@ TEST(AutocorrectForm, BetweenParagraphsTheLastFormWaitsWithOnlyCancelWhichStopsT
     EXPECT_TRUE(AutocorrectCancelPressed());
     EndAutocorrectConfirmations();
     EXPECT_FALSE(AutocorrectCancelPressed());
+    ClearModalAnswers();
+}
+
+// Every question of a run is asked in the same form: moved by the user it
+// stays where it was put; after the wait between paragraphs its answers
+// work again, Enter on Accept, and the next change's word and language show.
+TEST(AutocorrectForm, OneFormAsksEveryQuestionOfTheRunWhereTheUserPutIt) {
+    std::unique_ptr<TApp> app;
+    if (App == nullptr) app = std::make_unique<TApp>();
+    ClearModalAnswers();
+    TAutocorrectForm* first = nullptr;
+    OnNextModalForm([&](HWND window) {
+        first = dynamic_cast<TAutocorrectForm*>(TWinControl::FromHandle(window));
+        if (first) first->AcceptBtn.Click();
+    });
+    QueueModalAnswer(0);
+    EXPECT_EQ(ConfirmAutocorrection(u"Replace\r\"teh\" with\r\"the\"", u"teh", 1033, [](bool) {}), acfAccept);
+    ASSERT_NE(first, nullptr);
+    first->SetBounds(first->Left() + 37, first->Top() - 23, first->Width(), first->Height());
+    const int left = first->Left();
+    const int top = first->Top();
+    EXPECT_FALSE(AutocorrectCancelPressed());
+    TAutocorrectForm* second = nullptr;
+    bool answersWork = false;
+    bool acceptHasTheKeys = false;
+    AnsiString hint;
+    bool exceptionShown = false;
+    OnNextModalForm([&](HWND window) {
+        second = dynamic_cast<TAutocorrectForm*>(TWinControl::FromHandle(window));
+        if (second == nullptr) return;
+        answersWork = second->AcceptBtn.Enabled() && second->RejectBtn.Enabled() && second->RejectAllBtn.Enabled();
+        acceptHasTheKeys = GetFocus() == second->AcceptBtn.Handle();
+        if (second->SmallButtons) {
+            hint = second->SmallButtons->ButtonHint(TAutocorrectForm::ExceptionPicture);
+            exceptionShown = second->SmallButtons->ButtonVisible(TAutocorrectForm::ExceptionPicture);
+        }
+        second->RejectBtn.Click();
+    });
+    QueueModalAnswer(0);
+    EXPECT_EQ(ConfirmAutocorrection(u"Replace\r\"adn\" with\r\"and\"", u"adn", 1036, [](bool) {}), acfReject);
+    ASSERT_EQ(second, first);
+    EXPECT_EQ(second->Left(), left);
+    EXPECT_EQ(second->Top(), top);
+    EXPECT_TRUE(answersWork);
+    EXPECT_TRUE(acceptHasTheKeys);
+    EXPECT_EQ(second->Caption(), "AutoCorrect: " + GetLocaleLanguageName(1036));
+    EXPECT_EQ(second->Correct2Lbl.Caption(), "Replace\n\"adn\" with\n\"and\"");
+    if (second->SmallButtons) {
+        EXPECT_TRUE(exceptionShown);
+        EXPECT_EQ(hint, "Add \"adn\" to the exceptions");
+    }
+    EndAutocorrectConfirmations();
     ClearModalAnswers();
 }
 

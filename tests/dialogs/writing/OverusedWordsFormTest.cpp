@@ -29,6 +29,7 @@
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "tests/commands/CommandDocFixture.h"
+#include "tests/dialogs/PictureButtonClick.h"
 
 using namespace qrv::test;
 
@@ -160,34 +161,84 @@ TEST(OverusedWordsForm, TheFrequencyListStepsThroughAndSelectsAWordsPlaces) {
     EXPECT_EQ(f.form.WordLstBx.Item(f.form.WordLstBx.ItemIndex()), "dog") << "the word stays selected";
     EXPECT_FALSE(f.form.AddToUnwantedBtn.Enabled());
     EXPECT_TRUE(f.form.RmvFromUnwantedBtn.Enabled());
-    f.form.UnwantedFirstChkBx.SetChecked(true);
+    ASSERT_NE(f.form.OptionButtons, nullptr);
+    TPictureButtonBar& options = *f.form.OptionButtons;
+    ClickPictureButton(options, TOverusedWordsForm::UnwantedFirstPicture);
+    EXPECT_TRUE(options.ButtonDown(TOverusedWordsForm::UnwantedFirstPicture));
     EXPECT_EQ(f.form.WordLstBx.Item(0), "dog");
     f.form.RmvFromUnwantedBtn.Click();
     EXPECT_EQ(f.form.WordLstBx.Item(0), "cat");
     // Alphabetical order keeps the selected word.
     f.form.WordLstBx.SetItemIndex(1);
     const std::string chosen = f.form.WordLstBx.Item(1);
-    f.form.AlphabeticalChkBx.SetChecked(true);
+    EXPECT_TRUE(options.ButtonDown(TOverusedWordsForm::FrequencyPicture));
+    ClickPictureButton(options, TOverusedWordsForm::AlphabeticalPicture);
     EXPECT_EQ(f.form.WordLstBx.Item(0), "bird");
     EXPECT_EQ(f.form.WordLstBx.Item(f.form.WordLstBx.ItemIndex()), chosen);
     EXPECT_NE(Options.OverusedWords.Flags & owAlphabetical, 0);
+    EXPECT_TRUE(options.ButtonDown(TOverusedWordsForm::AlphabeticalPicture));
+    EXPECT_FALSE(options.ButtonDown(TOverusedWordsForm::FrequencyPicture));
+    // Pressed again, a sort button that is down leaves the order alone;
+    // the other sorts by frequency again.
+    ClickPictureButton(options, TOverusedWordsForm::AlphabeticalPicture);
+    EXPECT_EQ(f.form.WordLstBx.Item(0), "bird");
+    ClickPictureButton(options, TOverusedWordsForm::FrequencyPicture);
+    EXPECT_EQ(f.form.WordLstBx.Item(0), "cat");
+    EXPECT_EQ(Options.OverusedWords.Flags & owAlphabetical, 0);
 }
 
-// A repeated phrase is listed with its count while "Phrases" is ticked;
+// The six option buttons stand in a row at the right end of the list,
+// just above it, each with its hint.
+TEST(OverusedWordsForm, TheListingOptionsArePictureButtonsAboveTheListsRightEnd) {
+    TOverusedFixture f({"cat"});
+    f.form.Open(TOverusedWordsForm::pgFrequencies);
+    ASSERT_NE(f.form.OptionButtons, nullptr);
+    TPictureButtonBar& options = *f.form.OptionButtons;
+    const TWinControl& bar = options.Control();
+    EXPECT_EQ(bar.Parent(), &f.form.FrequenciesPage);
+    EXPECT_EQ(bar.Left() + bar.Width(), f.form.WordLstBx.Left() + f.form.WordLstBx.Width());
+    EXPECT_LE(bar.Top() + bar.Height(), f.form.WordLstBx.Top());
+    EXPECT_GE(bar.Top(), f.form.WordLstLbl.Top() + f.form.WordLstLbl.Height());
+    const struct {
+        Integer Picture;
+        const char* Hint;
+    } buttons[] = {
+        {TOverusedWordsForm::AlphabeticalPicture, "Sort in alphabetical order"},
+        {TOverusedWordsForm::FrequencyPicture, "Sort by frequency"},
+        {TOverusedWordsForm::UnwantedFirstPicture, "Bring unwanted words to top"},
+        {TOverusedWordsForm::GroupPicture, "Group inflected forms"},
+        {TOverusedWordsForm::NumeralsPicture, "Report numerals"},
+        {TOverusedWordsForm::PhrasesPicture, "Report phrases"},
+    };
+    RECT previous{0, 0, 0, 0};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.Hint);
+        EXPECT_EQ(options.ButtonHint(b.Picture), b.Hint);
+        const RECT r = options.ButtonRect(b.Picture);
+        EXPECT_GT(r.right, r.left);
+        EXPECT_GE(r.left, previous.right);
+        EXPECT_EQ(r.top, previous.right == 0 ? r.top : previous.top);
+        previous = r;
+    }
+}
+
+// A repeated phrase is listed with its count while "Report phrases" is down;
 // its places are selected as the word's are.
-TEST(OverusedWordsForm, ThePhrasesBoxListsTheRepeatedPhrases) {
+TEST(OverusedWordsForm, ThePhrasesButtonListsTheRepeatedPhrases) {
     TOverusedFixture f({"black cat sat", "a black cat"});
     Options.OverusedWords.Flags = owPhrases;
     f.form.Open(TOverusedWordsForm::pgFrequencies);
-    EXPECT_TRUE(f.form.PhrasesChkBx.Checked());
+    ASSERT_NE(f.form.OptionButtons, nullptr);
+    EXPECT_TRUE(f.form.OptionButtons->ButtonDown(TOverusedWordsForm::PhrasesPicture));
     std::vector<std::string> items;
     for (int i = 0; i < f.form.WordLstBx.Count(); ++i) items.push_back(f.form.WordLstBx.Item(i));
     ASSERT_NE(std::find(items.begin(), items.end(), "black cat"), items.end());
     f.form.WordLstBx.SetItemIndex(static_cast<int>(std::find(items.begin(), items.end(), "black cat") - items.begin()));
     f.form.SelAllBtn.Click();
     EXPECT_EQ(f.Selected(), "0:0-9 1:2-11");
-    f.form.PhrasesChkBx.SetChecked(false);
+    ClickPictureButton(*f.form.OptionButtons, TOverusedWordsForm::PhrasesPicture);
     EXPECT_EQ(Options.OverusedWords.Flags & owPhrases, 0);
+    EXPECT_FALSE(f.form.OptionButtons->ButtonDown(TOverusedWordsForm::PhrasesPicture));
     for (int i = 0; i < f.form.WordLstBx.Count(); ++i) EXPECT_NE(f.form.WordLstBx.Item(i), "black cat");
 }
 

@@ -942,8 +942,18 @@ struct TAutocorrectRun {
     }
 
     TAutocorrectRunResult Run(std::vector<int> answers) {
-        return AutocorrectDocument(*doc, 0x1BFF, [&](const WideString& description, const WideString&) {
+        return AutocorrectDocument(*doc, 0x1BFF, [&](const WideString& description, const WideString&,
+                                                     const TDocRange& changed) {
             asked.push_back(description);
+            // The text the change wrote, selected while it is asked.
+            const TDocRange* shown = doc->HasSelection() ? doc->Selection->GetItem(0) : nullptr;
+            selected.push_back(shown != nullptr && shown->Start.Par == changed.Start.Par &&
+                                       shown->Start.Offset == changed.Start.Offset &&
+                                       shown->End.Offset == changed.End.Offset
+                                   ? doc->GetTextW(TTextPart{changed.Start.Par, changed.Start.Offset,
+                                                             changed.End.Offset - changed.Start.Offset},
+                                                   gtKeepNoBreakSpace)
+                                   : WideString(u"(not selected)"));
             if (answers.empty()) return static_cast<int>(acfAccept);
             const int answer = answers.front();
             answers.erase(answers.begin());
@@ -963,6 +973,7 @@ struct TAutocorrectRun {
 
     std::unique_ptr<TDoc> doc;
     std::vector<WideString> asked;
+    std::vector<WideString> selected;
     TAutoList bulletList = TypedBulletList();
     TAutoList numberedList = TypedNumberList();
 };
@@ -980,12 +991,35 @@ TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
     EXPECT_EQ(run.Text(), u"teh cat. the dog said \"hi\"");
 }
 
+// While a change is asked about, the words it wrote are selected (a
+// replaced word whole, a quote alone); after the answer nothing is.
+TEST(AutocorrectCommand, TheTextAChangeWroteIsSelectedWhileItIsAsked) {
+    TAutocorrectRun run("teh cat. the dog said \"hi\" 1st");
+    run.Run({});
+    ASSERT_EQ(run.asked.size(), run.selected.size());
+    const auto selectedFor = [&](const WideString& description) {
+        const auto at = std::find(run.asked.begin(), run.asked.end(), description);
+        return at == run.asked.end() ? WideString(u"(not asked)") : run.selected[static_cast<std::size_t>(at - run.asked.begin())];
+    };
+    EXPECT_EQ(selectedFor(u"Replace\r\"teh\" with\r\"the\""), u"the");
+    EXPECT_EQ(selectedFor(u"Capitalize first letter of sentence"), u"The");
+    EXPECT_EQ(selectedFor(u"Ordinal - Format abbreviation with superscript"), u"1st");
+    const auto quote = std::find_if(run.asked.begin(), run.asked.end(),
+                                    [](const WideString& d) { return d.find(u"quote") != WideString::npos; });
+    ASSERT_NE(quote, run.asked.end());
+    EXPECT_EQ(run.selected[static_cast<std::size_t>(quote - run.asked.begin())], u"\u201C");
+    EXPECT_FALSE(run.doc->HasSelection());
+}
+
 TEST(AutocorrectCommand, TypedBulletsAndNumbersBecomeListsAndOnlyTheirParagraphs) {
     TAutocorrectRun run(std::vector<std::string>{"* Milk", "1. One", "2. Two", "Plain text"});
     const TAutocorrectRunResult result = run.Run({});
     EXPECT_FALSE(result.Cancelled);
-    EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Replace manual bulleting or numbering with automatic"),
-              run.asked.end());
+    const auto listAsked =
+        std::find(run.asked.begin(), run.asked.end(), u"Replace manual bulleting or numbering with automatic");
+    ASSERT_NE(listAsked, run.asked.end());
+    EXPECT_EQ(run.selected[static_cast<std::size_t>(listAsked - run.asked.begin())], u"Milk")
+        << "the paragraph's text is selected while it is asked";
     const TAutoList* bullets = run.ListOf(0);
     ASSERT_NE(bullets, nullptr);
     EXPECT_TRUE(bullets->IsLevelBullet(0));
@@ -1021,7 +1055,7 @@ TEST(AutocorrectCommand, ATableOfContentsKeepsItsEntriesAsTheyAre) {
     t.doc->FormatFont(nullptr, &all, fnNoReselect, english);
     t.doc->SetCaretAt(0, 0, 0, 0);
     TAutoList bullets = TypedBulletList();
-    AutocorrectDocument(*t.doc, 0x1BFF, [](const WideString&, const WideString&) { return int(acfAccept); },
+    AutocorrectDocument(*t.doc, 0x1BFF, [](const WideString&, const WideString&, const TDocRange&) { return int(acfAccept); },
                         [&](bool) -> const TAutoList* { return &bullets; });
     auto listOf = [&](Integer par) { return t.doc->Par(par)->Format[psList]; };
     EXPECT_TRUE(listOf(0) == 0 || listOf(0) == UndefinedAttr);
@@ -1100,7 +1134,7 @@ TEST(AutocorrectCommand, AChangeHiddenAndShownAgainWhileAskedStaysAsAnswered) {
     for (const int answer : {static_cast<int>(acfAccept), static_cast<int>(acfReject)}) {
         SCOPED_TRACE(answer);
         TAutocorrectRun run("teh cat. teh dog");
-        AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&) {
+        AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&, const TDocRange&) {
             run.doc->Undo(true);
             run.doc->Redo();
             return answer;
@@ -1144,7 +1178,7 @@ TEST(AutocorrectCommand, TheStatusBarShowsTheRunByParagraphsAndTheWindowsPaintBe
     TAutocorrectRun run(std::vector<std::string>{"A teh", "Two", "Three"});
     qrv::test::TProgressLog log;
     SetProgramStatus(&log);
-    AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&) {
+    AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&, const TDocRange&) {
         log.Events.push_back("asked");
         return static_cast<int>(acfAccept);
     }, nullptr, [&] {
@@ -1160,7 +1194,7 @@ TEST(AutocorrectCommand, TheStatusBarShowsTheRunByParagraphsAndTheWindowsPaintBe
     // touches the rest no more.
     TAutocorrectRun stopped(std::vector<std::string>{"A teh", "B teh"});
     const TAutocorrectRunResult result =
-        AutocorrectDocument(*stopped.doc, 0x1BFF, [](const WideString&, const WideString&) {
+        AutocorrectDocument(*stopped.doc, 0x1BFF, [](const WideString&, const WideString&, const TDocRange&) {
             return static_cast<int>(acfAccept);
         }, nullptr, [] { return true; });
     EXPECT_TRUE(result.Cancelled);

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "document/model/Document.h"
+#include "language/SpellcheckManager.h"
 #include "language/overused/FrequencyList.h"
 #include "language/overused/OverlongSentences.h"
 #include "language/overused/OverusedWordLists.h"
@@ -23,6 +25,7 @@
 #include "platform/rtl/StringList.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
+#include "tests/language/SpellTestSupport.h"
 
 namespace {
 
@@ -195,7 +198,7 @@ TEST_F(OverusedWords, IrregularEnglishFormsAreFormsOfTheirWord) {
                  {"mice", "mouse", true}, {"better", "good", true}, {"went", "dog", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.A) + " " + c.B);
-        EXPECT_EQ(AreRelatedForms(c.A, c.B, data), c.Related);
+        EXPECT_EQ(AreRelatedForms(c.A, c.B, 1033, data), c.Related);
     }
     Load("We go there and went home.\nThe child met the children.");
     TWordFrequencyIndex index;
@@ -205,6 +208,83 @@ TEST_F(OverusedWords, IrregularEnglishFormsAreFormsOfTheirWord) {
     EXPECT_EQ(list.IndexOfForm(u"went"), list.IndexOfForm(u"go"));
     EXPECT_EQ(list.IndexOfForm(u"children"), list.IndexOfForm(u"child"));
     EXPECT_NE(list.IndexOfForm(u"went"), list.IndexOfForm(u"child"));
+}
+
+// A word's related forms are collected in turn: a form the rules give
+// brings the words of its inflected-form line, and those lines' words
+// bring their own base forms.
+TEST_F(OverusedWords, RelatedFormsAreTheClosureOfListsAndRules) {
+    TOverusedWords_LangData& data = lists_.Get(1033);
+    data.CustomInflectedGroups.SetText("zorb,zarb");
+    data.BuildGroupIndex();
+    const std::vector<AnsiString> forms = CollectRelatedForms("Zorbing", data);
+    for (const char* form : {"zorbing", "zorb", "zarb"})
+        EXPECT_TRUE(std::binary_search(forms.begin(), forms.end(), AnsiString(form))) << form;
+    EXPECT_TRUE(std::is_sorted(forms.begin(), forms.end()));
+    const struct {
+        const char* A;
+        const char* B;
+        bool Related;
+    } cases[] = {
+        {"zorbing", "zarb", true},          // through the custom line
+        {"zarbs", "zorbings", true},        // both sides through the rules to the line
+        {"unhappiness", "happy", true},     // a prefix, then "ness" after "i"
+        {"wolves", "wolf", true},           // "ves" after "v": "f"
+        {"stopping", "stop", true},         // the doubled consonant
+        {"zorbing", "stop", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.A) + " " + c.B);
+        EXPECT_EQ(AreRelatedForms(c.A, c.B, 1033, data), c.Related);
+    }
+    // A pair already asked about is answered from the kept answers, until
+    // the custom lines are indexed again.
+    data.RelatedFormsAnswers[0]["zorbing/zarb"] = false;
+    EXPECT_FALSE(AreRelatedForms("zorbing", "zarb", 1033, data));
+    data.BuildGroupIndex();
+    EXPECT_TRUE(AreRelatedForms("zorbing", "zarb", 1033, data));
+}
+
+// With a spellchecker for the language, words are forms of each other only
+// when capitalised alike as the spellchecker spells them: a name is no form
+// of a lower-case word, a word starting a sentence is; a line of the lists
+// relates words however they are capitalised.
+TEST_F(OverusedWords, OnlyWordsCapitalisedAlikeAreRelatedForms) {
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    InstallOwn("names", 1033, {"Marlow", "marlowing", "walk", "walking"});
+    manager.Folders = {SandboxPath() + "/"};
+    manager.UserFolder = SandboxFile("user") + "/";
+    manager.Spellcheckers.clear();
+    manager.LoadSpellcheckers();
+    TOverusedWords_LangData& data = lists_.Get(1033);
+    const struct {
+        const char* A;
+        const char* B;
+        bool Related;
+    } cases[] = {
+        {"Marlow", "marlowing", false},   // a name and a lower-case word
+        {"Marlow", "Marlowing", false},   // the second is lower case at a sentence's start
+        {"Marlow", "Marlows", true},      // an unknown word keeps its capital
+        {"Walking", "walk", true},
+        {"walked", "Walk", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.A) + " " + c.B);
+        EXPECT_EQ(AreRelatedForms(c.A, c.B, 1033, data), c.Related);
+    }
+    // A dictionary changed: the kept answers are given again.
+    EXPECT_FALSE(AreRelatedForms("Marlow", "marlowing", 1033, data));
+    data.RelatedFormsAnswers[0]["Marlow/marlowing"] = true;
+    manager.RecheckAll();
+    EXPECT_FALSE(AreRelatedForms("Marlow", "marlowing", 1033, data));
+    data.CustomInflectedGroups.SetText("marlow,marlowing");
+    data.BuildGroupIndex();
+    EXPECT_TRUE(AreRelatedForms("Marlow", "marlowing", 1033, data));
+    // Without a spellchecker every pair is compared.
+    manager.Spellcheckers.clear();
+    data.CustomInflectedGroups.Clear();
+    data.BuildGroupIndex();
+    EXPECT_TRUE(AreRelatedForms("Marlow", "marlowing", 1033, data));
 }
 
 // English words spoken alike come from the built-in homophones: with the
@@ -219,8 +299,8 @@ TEST_F(OverusedWords, EnglishWordsSpokenAlikeAreHomophones) {
                  {"weather", "whether", true}, {"right", "night", false}, {"there", "here", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.A) + " " + c.B);
-        EXPECT_EQ(MatchOverusedWords(c.A, c.B, owHomophones, data), c.Alike);
-        EXPECT_FALSE(MatchOverusedWords(c.A, c.B, 0, data));
+        EXPECT_EQ(MatchOverusedWords(c.A, c.B, owHomophones, 1033, data), c.Alike);
+        EXPECT_FALSE(MatchOverusedWords(c.A, c.B, 0, 1033, data));
     }
 }
 
