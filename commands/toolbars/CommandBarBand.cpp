@@ -235,6 +235,11 @@ void TCommandBarBand::Layout() {
             p += slack;
         }
         bar.SetVisible(true);
+        // An expanded bar drops out again from its new place.
+        if (bar.Expanded()) {
+            bar.Collapse();
+            bar.Expand();
+        }
         p += length - 1;
     }
     Invalidate();
