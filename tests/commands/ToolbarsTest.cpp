@@ -1390,6 +1390,35 @@ TEST(CommandBarBandTest, BarsThatDoNotFitAreSteppedThroughABarAtATime) {
     EXPECT_EQ(band.Bar(all.front())->Left(), 0);
 }
 
+// A command of a bar's overflow bar run from the keyboard drops the
+// overflow bar out and runs there as a click would.
+TEST(CommandBarBandTest, ACommandOfAnOverflowBarDropsItOutAndRuns) {
+    TCommandDocFixture f({"alpha"});
+    TCommandTargetScope target(f.doc.get());
+    TToolbarSettings& settings = GetToolbarManager().Settings(0);
+    settings.Reset();
+    TWinControl host;
+    host.SetBounds(0, 0, 2000, 600);
+    TCommandBarBand band;
+    band.SetParent(&host);
+    band.SetBounds(0, 0, 2000, 60);
+    band.Refresh(f.doc.get());
+    settings.CommandRows = 1;
+    band.RebuildBars();
+    TCommandBar& font = *band.Bar(2);
+    ASSERT_EQ(font.FindButton(12120), nullptr) << "one row holds the two boxes only";
+    ASSERT_NE(font.OverflowBar(), nullptr);
+    ASSERT_NE(font.OverflowBar()->FindButton(12120), nullptr);
+    const Byte before = GetCommandManager().GetCheckState(12120);
+    EXPECT_TRUE(band.ClickCommand(12120));
+    EXPECT_TRUE(font.Expanded());
+    EXPECT_TRUE(font.OverflowBar()->Visible());
+    EXPECT_NE(GetCommandManager().GetCheckState(12120), before) << "Bold ran";
+    font.Collapse();
+    band.SetParent(nullptr);
+    settings.Reset();
+}
+
 }  // namespace
 
 namespace {
