@@ -275,9 +275,19 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
         // open list, the box's own drop and close handlers kept.
         const auto dropped = box->OnDropDown;
         const auto closed = box->OnCloseUp;
+        // 30 x 200 pixels for a style, 50 x 230 for a font, as high as the
+        // open list and 120 wide for a size; wider (and higher) where the
+        // item's text needs it.
+        int height = ScaleToolbarPixels(command == cmStyleByName ? 30 : 50);
+        int hintWidth = ScaleToolbarPixels(command == cmStyleByName ? 200 : 230);
+        if (command == cmFontSizeValue) {
+            const int items = std::clamp(static_cast<int>(GetOptionsHolder().FontSizes.size()), 1, 25);
+            height = items * raw->ItemHeight + 2 * GetSystemMetrics(SM_CYBORDER);
+            hintWidth = ScaleToolbarPixels(120);
+        }
         auto hint = std::make_unique<TComboBoxHint>(
-            *raw, [command](TComboBoxHint& shown, HDC dc) { PaintValueBoxHint(command, shown, dc); },
-            ScaleToolbarPixels(command == cmFontSizeValue ? 120 : 50), ScaleToolbarPixels(command == cmFontSizeValue ? 170 : 320));
+            *raw, [command](TComboBoxHint& shown, HDC dc) { PaintValueBoxHint(command, shown, dc); }, height, hintWidth);
+        hint->OnMeasureHint = [command](TComboBoxHint& shown) { return MeasureValueBoxHint(command, shown); };
         const auto show = raw->OnDropDown;
         const auto hide = raw->OnCloseUp;
         raw->OnDropDown = [dropped, show](TComboBox& sender) {

@@ -1191,6 +1191,21 @@ TEST(CommandBarTest, TheFontAndSizeBoxesPreviewTheItemUnderThePointer) {
     const auto serif = PaintedPreview(212100, fontHint, 0);
     EXPECT_GT(serif.second, 0) << "the font's name is written";
     EXPECT_NE(serif.first, PaintedPreview(212100, fontHint, 1).first) << "each in its own font";
+    // The font's preview shows the selected text, else the word the caret
+    // is inside when formatting without a selection is on, else the
+    // font's name; it grows to the text.
+    const SIZE name = MeasureValueBoxHint(212100, fontHint);
+    EXPECT_GT(name.cx, 20);
+    f.Select(0, 0, 0, 5);
+    const SIZE selected = MeasureValueBoxHint(212100, fontHint);
+    EXPECT_LT(selected.cx, name.cx) << "the selected word, not the font's name";
+    const Integer flags = Options.Edit.Flags;
+    f.Caret(0, 2);
+    Options.Edit.Flags |= efFormatWithoutSelection;
+    EXPECT_EQ(MeasureValueBoxHint(212100, fontHint).cx, selected.cx) << "the word the caret is inside";
+    Options.Edit.Flags &= ~efFormatWithoutSelection;
+    EXPECT_EQ(MeasureValueBoxHint(212100, fontHint).cx, name.cx) << "without the option the font's name";
+    Options.Edit.Flags = flags;
 }
 
 TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {

@@ -529,12 +529,12 @@ TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointer) {
             std::to_string(top + SizeArrowSpot.Y) + " click 1");
         return WaitUntil([&] { return shown() != before; }, 3s);
     })) << "the size box dropped no list";
-    // Right of the open list the preview shows the highlighted size; the
-    // next size highlighted, it shows that one.
+    // Right of the open list (and as high) the preview shows the
+    // highlighted size; the next size highlighted, it shows that one.
     const auto preview = [&] {
         const QImage screen = GrabScreen();
         std::vector<std::uint32_t> pixels;
-        for (int y = top + 30; y < top + 140; ++y)
+        for (int y = top + 30; y < top + 440; ++y)
             for (int x = FontBarLeft + 130; x < FontBarLeft + 290; ++x) pixels.push_back(ColorAt(screen, g, x, y));
         return pixels;
     };
