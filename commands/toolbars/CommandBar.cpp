@@ -112,6 +112,7 @@ void TCommandBar::CreateParams(TCreateParams& params) {
 void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int rows, int width, bool keepSize) {
     CancelExtendedHint();
     hot_ = pressed_ = nullptr;
+    hoverBox_ = nullptr;
     ShiftedBy = 0;
     buttons_.clear();
     boxHints_.clear();
@@ -509,6 +510,15 @@ void TCommandBar::SetHot(TCommandBarButton* button) {
     Invalidate();
 }
 
+void TCommandBar::SetHoverBox(TCommandBarComboBox* box) {
+    if (box == hoverBox_) return;
+    if (hoverBox_ != nullptr) CancelExtendedHint();
+    hoverBox_ = box;
+    // The hover of a box starts unless its list or a menu is open.
+    if (box != nullptr && hot_ == nullptr && !box->DroppedDown() && TrackedPopupWindow() == 0 && GetCapture() == 0)
+        hoverTick_ = std::max<Cardinal>(GetTickCount(), 1);
+}
+
 bool TCommandBar::PointerOver(const TWinControl& control) const {
     if (!control.Visible()) return false;
     POINT screen{};
@@ -533,7 +543,14 @@ void TCommandBar::CheckHover() {
     if (pressed_ == nullptr) {
         POINT screen{};
         GetCursorPos(screen);
-        SetHot(inside && WindowFromPoint(screen) == Handle() ? ButtonAt(ScreenToClient(screen)) : nullptr);
+        const HWND under = WindowFromPoint(screen);
+        SetHot(inside && under == Handle() ? ButtonAt(ScreenToClient(screen)) : nullptr);
+        // A value box under the pointer (or a window inside it).
+        TCommandBarComboBox* box = nullptr;
+        for (HWND w = inside ? under : HWND{}; w != 0 && w != Handle() && box == nullptr; w = GetParent(w))
+            for (const auto& b : boxes_)
+                if (b->HandleAllocated() && b->Handle() == w) box = b.get();
+        SetHoverBox(box);
     }
     const Cardinal now = GetTickCount();
     CheckExtendedHint(now);
@@ -593,10 +610,12 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
     TCommandBarBand* band = Band();
     if (band == nullptr) return;
     if (const TCommandBarExtHintWindow* shown = band->ExtendedHintMade(); shown != nullptr && shown->ShownFor() == this) {
-        if (hot_ == nullptr) CancelExtendedHint();
+        if (hot_ == nullptr && hoverBox_ == nullptr) CancelExtendedHint();
         return;
     }
-    if (hoverTick_ == 0 || hot_ == nullptr || now - hoverTick_ <= ExtendedHintAfterMs || GetCapture() != 0) return;
+    if (hoverTick_ == 0 || (hot_ == nullptr && hoverBox_ == nullptr) || now - hoverTick_ <= ExtendedHintAfterMs ||
+        GetCapture() != 0)
+        return;
     if (!ShowsExtendedHints()) return;
     TCommandBarExtHintWindow& hint = band->ExtendedHint();
     bool listOpen = TrackedPopupWindow() != 0;
@@ -612,7 +631,7 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
     // A bar that drops out more commands or its banner keeps the place
     // under it free.
     const bool beside = OwnerBar == nullptr && (!overflow_.empty() || (expanded_ && BannerAllowed()));
-    const Integer command = hot_->Tag;
+    const Integer command = hot_ != nullptr ? hot_->Tag : hoverBox_->Tag;
     const TCommandBar& owner = OwnerBar != nullptr ? *OwnerBar : *this;
     if (const Byte align = TCommandBarBand::Align(); align != 0 && owner.overflowHost_ != nullptr) {
         // Beside the column, under the banner or the overflow bar the bar

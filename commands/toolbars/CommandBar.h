@@ -177,6 +177,10 @@ private:
     std::vector<Integer> overflow_;
     int rowsUsed_ = 0;
     TCommandBarButton* hot_ = nullptr;
+    // The value box under the pointer: its command's extended hint opens
+    // as a button's does.
+    TCommandBarComboBox* hoverBox_ = nullptr;
+    void SetHoverBox(TCommandBarComboBox* box);
     // The Format Brush marking the bar was last painted with.
     bool brushShown_ = false;
     TCommandBarButton* pressed_ = nullptr;

@@ -14,8 +14,9 @@
 // edge and stay while it is on them, so Bold can be clicked, and go when
 // it leaves for the document. The pointer resting on Bold for more than
 // three seconds opens its extended hint beside the Font bar, which goes
-// when the pointer leaves. The browse button of the document's vertical
-// scroll bar opens the "Select object" bar; Heading clicked there makes
+// when the pointer leaves; so does the font box's. The browse button of
+// the document's vertical scroll bar opens the "Select object" bar;
+// Heading clicked there makes
 // Ctrl+PgDn go to the next heading. The Format palette button's gallery
 // lays "Bold Italic" on the selected word. The size box's open list shows
 // the highlighted size beside it, drawn at that size. While Customize
@@ -411,6 +412,24 @@ TEST_F(TProgramFixture, ThePointerRestingOnAButtonOpensItsExtendedHintAfterThree
     EXPECT_GT(shown.Width, 0);
     EXPECT_GE(shown.X, g.X + FontBarLeft + 100) << "beside the Font bar, which drops out more commands";
     EXPECT_GE(shown.Y, g.Y + top) << "below the bar's top";
+    Xdo("mousemove --window " + main + " 500 400");
+    EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed when the pointer left";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, ThePointerRestingOnTheFontBoxOpensItsExtendedHint) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("boxhint.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    Xdo("mousemove --window " + main + " " + std::to_string(FontBarLeft + 30) + " " + std::to_string(top + 3 + 13));
+    const std::string hint = WaitForWindow("Command hint", 20s);
+    ASSERT_FALSE(hint.empty()) << "no extended hint opened over the font box";
     Xdo("mousemove --window " + main + " 500 400");
     EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed when the pointer left";
     Xdo("key --delay 120 alt+F4");
