@@ -840,8 +840,13 @@ void TCommandBar::EndDrag(POINT p, bool dropped) {
 
 TCommandBar::TSizing TCommandBar::SizingEdgeAt(POINT p) const {
     const int w = Width(), h = Height();
-    if (OwnerBar != nullptr || !CustomizedHere() || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return TSizing::None;
     const Byte align = TCommandBarBand::Align();
+    // At the top placement the overflow bar hanging under the bar being
+    // customised sizes that bar by its right edge too.
+    if (OwnerBar != nullptr && align == 0 && OwnerBar->CustomizedHere() && Tag != HelpBar && p.x >= w - 3 && p.x < w &&
+        p.y >= 0 && p.y < h)
+        return TSizing::Width;
+    if (OwnerBar != nullptr || !CustomizedHere() || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return TSizing::None;
     if (align == 0) return Tag != HelpBar && p.x >= w - 3 ? TSizing::Width : TSizing::None;
     if (p.y >= h - 3 && p.x >= 3 && p.x < w - 3) return TSizing::Rows;
     return (align == 1 ? p.x >= w - 3 : p.x < 3) ? TSizing::Width : TSizing::None;
@@ -918,7 +923,10 @@ void TCommandBar::SizingMove() {
                 const int least = ScaleToolbarPixels(GetToolbarManager().ActiveSettings().GetMinBarWidth(Tag));
                 const int width = std::clamp(sizingStartSize_ + screen.x - sizingStart_, least,
                                              std::max(least, GetSystemMetrics(SM_CXSCREEN)));
-                if (width != Width()) SetBounds(Left(), Top(), width, Height());
+                // The bar and the overflow bar under it, whichever was
+                // grabbed.
+                for (TCommandBar* bar : {this, OwnerBar != nullptr ? OwnerBar : DragPartner()})
+                    if (bar != nullptr && width != bar->Width()) bar->SetBounds(bar->Left(), bar->Top(), width, bar->Height());
                 ShowSizeHint(width);
             } else if (band != nullptr) {
                 // The whole column follows the outer edge.
@@ -1172,8 +1180,7 @@ void TCommandBar::PaintCustomizeMarkers(std::vector<std::uint32_t>& pixels, int 
         fill(w - 3, 3, w, h - 3, far ? Blue : Red);
         return;
     }
-    const TCommandBar& bar = overflow ? *OwnerBar : *this;
-    const bool sizable = !overflow && bar.Tag != HelpBar;
+    const bool sizable = Tag != HelpBar;
     fill(0, 0, 3, h, sizable && far ? Red : Blue);
     fill(w - 3, 0, w, h, sizable && !far ? Red : Blue);
     if (EdgeFlags & 4) fill(0, 0, w, 3, Blue);

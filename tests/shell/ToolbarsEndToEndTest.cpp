@@ -32,6 +32,8 @@
 // outer edge dragged widens the column (a hint tells the width meanwhile),
 // the bottom dragged a row down gives the bar four rows; at the right edge
 // its left edge is the red one and its overflow bar opens to its left.
+// With one command row the red right edge of the overflow bar under the
+// Font bar widens the bar too.
 // The size box's right edge dragged while customising widens the box.
 // With Bold loaded into the Format Brush, Bold and the font box are framed
 // red.
@@ -744,6 +746,43 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     std::vector<Integer> wanted = DefaultBarCommands(2, 0);
     std::swap(wanted[2], wanted[3]);
     EXPECT_EQ(StoredFontBar(), wanted);
+}
+
+TEST_F(TProgramFixture, TheRedRightEdgeOfTheOverflowBarUnderTheFontBarWidensTheBar) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("overflowedge.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // One command row: the Font bar, selected by a click on its size box,
+    // hangs its overflow bar under it, whose right edge is red too.
+    Xdo("key --delay 120 alt+r Home");
+    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
+    const int edge = ParagraphBarLeft - 2;
+    const int row = 31 + 13;
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge, top + row) == 0xFF0000; }))
+        << "the overflow bar's right edge is not red";
+    EXPECT_EQ(ColorAt(GrabScreen(), g, FontBarLeft + 1, top + row), 0x0000FF) << "its left edge is not blue";
+    // Dragged 30 pixels to the right, it widens the bar.
+    Xdo(to(edge, row) + "mousedown 1");
+    Xdo(to(edge + 15, row) + to(edge + 30, row) + "mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge + 30, top + row) == 0xFF0000; }))
+        << "the bar did not widen to the dropped edge";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(SavedToolBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
 }
 
 TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarAndTheWidthIsKept) {
