@@ -438,8 +438,14 @@ void TCommandBar::UpdateButtons() {
                     for (Integer i = 0; i < names.Count(); ++i)
                         box.AddItem(names.Get(i), IntFromObject(names.GetObject(i)));
                 }
+                // In the Format Brush mode the brush's style, when the
+                // document has it; else the selection's.
+                const Integer brushStyle =
+                    manager.FormatBrushActive() ? doc->Styles->IndexOfDisplayName(manager.FormatBrush.StyleName) : -1;
                 const Integer style = doc->CommonParFormat[psStyle];
-                if (SelectionFormatsShown(*doc) && style != UndefinedAttr && style >= 0 && style < doc->Styles->Count())
+                if (brushStyle >= 0)
+                    text = doc->Styles->Get(brushStyle)->DisplayName;
+                else if (SelectionFormatsShown(*doc) && style != UndefinedAttr && style >= 0 && style < doc->Styles->Count())
                     text = doc->Styles->Get(style)->DisplayName;
                 break;
             }

@@ -1100,6 +1100,17 @@ TEST(CommandBarTest, ButtonsAndBoxesFollowTheDocument) {
     ASSERT_EQ(style->Count(), 2);
     EXPECT_EQ(style->Item(0), "Alpha");
     EXPECT_EQ(style->Text(), "Zeta") << "the paragraph's style, the first of the list";
+    // In the Format Brush mode the brush's style, when the document has it.
+    TCommandManager& manager = GetCommandManager();
+    manager.FormatBrush.StyleName = "Alpha";
+    manager.MouseMode = mmFormatBrush;
+    f.bar.UpdateButtons();
+    EXPECT_EQ(style->Text(), "Alpha");
+    manager.FormatBrush.StyleName = "Missing";
+    f.bar.UpdateButtons();
+    EXPECT_EQ(style->Text(), "Zeta") << "a style the document lacks: the paragraph's";
+    manager.MouseMode = mmEditing;
+    manager.FormatBrush = TFormatBrush{};
 
     // The zoom box: nine percentages and four fit modes in print layout,
     // one fit mode in draft view; a typed percentage and Enter zoom.
