@@ -364,6 +364,11 @@ void TCommandBar::UpdateButtons() {
                 button.SetVisible(customizing);
                 changed = true;
             }
+            // A row break keeps inside the bar.
+            if (button.IsRowBreak) {
+                const int width = std::clamp(Width() - button.Left() - 3, 0, ToolbarMetrics().ButtonSize);
+                if (width != button.Width()) button.SetBounds(button.Left(), button.Top(), width, button.Height());
+            }
             continue;
         }
         if (button.IsDropDownPart) {

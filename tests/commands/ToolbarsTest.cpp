@@ -944,6 +944,15 @@ TEST(CommandBarTest, ACommandListIsLaidOutInRowsAndTheRestOverflows) {
     EXPECT_FALSE(f.bar.Buttons()[1]->Visible());
     EXPECT_GT(f.bar.Buttons()[2]->Top(), f.bar.Buttons()[0]->Top());
     EXPECT_EQ(f.bar.RowsUsed(), 2);
+    // While customising it shows, kept inside a bar too narrow for it.
+    GetCommandManager().CustomizingToolbars = true;
+    const int narrow = 1 + (f.m.ButtonSize + f.m.Spacing) + 2 * f.m.Spacing + 6;
+    f.bar.BuildFromCommands({12120, cmToolbarRowBreak, 12140}, 2, narrow);
+    f.bar.UpdateButtons();
+    const TCommandBarButton& rowBreak = *f.bar.Buttons()[1];
+    EXPECT_TRUE(rowBreak.Visible());
+    EXPECT_EQ(rowBreak.Left() + rowBreak.Width(), f.bar.Width() - 3);
+    GetCommandManager().CustomizingToolbars = false;
 }
 
 // While customising, a dragged item drops beside the nearest button of the
