@@ -483,8 +483,11 @@ bool TEnabledTest::View(Integer id) {
     // The bars that full-screen mode hides cannot be switched there.
     if (In(id, 6070, 6072)) return !HiddenByFullScreen(fsToolbars);
     if (id == 6140) return !HiddenByFullScreen(fsStatusBar);
-    // The toolbars are not built.
-    if (In(id, 6075, 6079)) return false;
+    // The toolbars' style and position, while they show (or show on
+    // demand); the position only for tool bands.
+    if (In(id, 6075, 6079))
+        return !HiddenByFullScreen(fsToolbars) && Options.View.Toolbars != 0 &&
+               (id >= 6078 || Options.View.ToolbarStyle == 0);
     if (id == 6500) return (!doc_ || NotPreview()) && Need(!HiddenByFullScreen(fsControlBoard), 27);
     if (!doc_) return false;
     if ((id == 6100 || In(id, 6120, 6125) || In(id, 6131, 6133)) && HiddenByFullScreen(fsDocBar) &&

@@ -11,7 +11,9 @@
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
+#include "commands/toolbars/ToolbarSizing.h"
 #include "document/model/Document.h"
+#include "document/model/undo/Operation.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/ComboBoxHint.h"
 #include "foundation/fonts/FontManager.h"
@@ -23,6 +25,7 @@
 #include "foundation/styles/StyleList.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/HintWindow.h"
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
@@ -45,6 +48,17 @@ AnsiString HalfPointsText(Integer halfPoints) {
     return halfPoints % 2 == 0 ? Format("%d", halfPoints / 2) : Format("%d.5", halfPoints / 2);
 }
 
+// The Undo and Redo buttons name the step they would take (" Typing"),
+// while enabled outside customising.
+AnsiString UndoStepName(Integer command, bool enabled) {
+    if ((command != 3840 && command != 3860) || !enabled || GetCommandManager().CustomizingToolbars) return {};
+    const TDoc* doc = GetCommandTargetDoc();
+    if (doc == nullptr) return {};
+    const Integer index = command == 3840 ? doc->UndoIndex : doc->UndoIndex + 1;
+    const Byte kind = index >= 0 && index < doc->UndoHistory.Count() ? doc->UndoHistory[index]->Kind : 255;
+    return kind < OperationKindCount ? " " + AnsiString(OperationNames[kind]) : AnsiString();
+}
+
 bool SelectionFormatsShown(const TDoc& doc) {
     // A table row end or a floating picture in the selection gives no
     // single paragraph or font to show.
@@ -55,7 +69,12 @@ bool SelectionFormatsShown(const TDoc& doc) {
 
 void TCommandBarComboBox::WndProc(TMessage& message) {
     auto* bar = dynamic_cast<TCommandBar*>(Parent());
-    if (message.Msg == WM_MOUSEMOVE && bar != nullptr) bar->PointerMoved();
+    if (message.Msg == WM_MOUSEMOVE && bar != nullptr) {
+        bar->PointerMoved();
+        if (GetCommandManager().CustomizingToolbars &&
+            bar->OnBoxSizingEdge(*this, POINT{Left() + GET_X_LPARAM(message.LParam), Top() + GET_Y_LPARAM(message.LParam)}))
+            SetCursor(LoadSystemCursor(IDC_SIZEWE));
+    }
     // While customising a click on a box selects its bar and opens nothing;
     // on the bar being customised the box drags as the buttons do. The bar
     // takes the press as its own (selecting may build the bar again, and
@@ -64,7 +83,7 @@ void TCommandBarComboBox::WndProc(TMessage& message) {
         GetCommandManager().CustomizingToolbars) {
         message.Result = 0;
         bar->PressWhileCustomizing(POINT{Left() + GET_X_LPARAM(message.LParam), Top() + GET_Y_LPARAM(message.LParam)},
-                                   true);
+                                   true, message.Msg == WM_LBUTTONDBLCLK);
         return;
     }
     // A release that came before the bar took the mouse (a quick drag)
@@ -93,6 +112,7 @@ void TCommandBar::CreateParams(TCreateParams& params) {
 void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int rows, int width, bool keepSize) {
     CancelExtendedHint();
     hot_ = pressed_ = nullptr;
+    hoverBox_ = nullptr;
     ShiftedBy = 0;
     buttons_.clear();
     boxHints_.clear();
@@ -102,7 +122,10 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
     TToolbarManager& manager = GetToolbarManager();
     const TToolbarSettings& settings = manager.ActiveSettings();
     const bool customizing = GetCommandManager().CustomizingToolbars;
-    const int margin = m.Spacing + 1;
+    // An overflow bar hanging under its bar at the top placement starts
+    // its rows at its top edge.
+    const bool vertical = TCommandBarBand::Align() != 0;
+    const int margin = OwnerBar != nullptr && !vertical ? 0 : m.Spacing + 1;
     // A single row of a bar without overflow (the floating toolbar) takes
     // every item however wide.
     const bool oneRowAnyWidth = rows == 1 && overflowHost_ == nullptr && OwnerBar == nullptr;
@@ -184,20 +207,37 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
             overflowBar_ = std::make_unique<TCommandBar>();
             overflowBar_->Tag = Tag;
             overflowBar_->OwnerBar = this;
-            overflowBar_->EdgeFlags = 1 | 2 | 8;
             overflowBar_->SetVisible(false);
             overflowBar_->SetParent(overflowHost_);
         }
         if (overflowBar_) {
             if (expanded_ && overflow_.empty()) Collapse();
-            // Its items carry their places in this bar's list.
+            // Lines at its sides (and its top beside a column of bars); at
+            // its bottom unless the banner hangs there.
+            overflowBar_->EdgeFlags = static_cast<Byte>((vertical ? 7 : 3) | (BannerAllowed() ? 0 : 8));
+            // Its items carry their places in this bar's list. Beside a
+            // column it takes the bar's width at the top placement, then
+            // narrows to its items (the banner's text and 30 pixels at
+            // least).
             overflowBar_->positionBase_ = overflowStart;
-            overflowBar_->BuildFromCommands(overflow_, INT32_MAX, width);
+            overflowBar_->BuildFromCommands(overflow_, INT32_MAX,
+                                            vertical ? ScaleToolbarPixels(settings.DefaultBarWidth(Tag)) : width);
+            if (vertical && !overflow_.empty()) {
+                int right = 0;
+                for (const auto& b : overflowBar_->buttons_) right = std::max(right, b->Left() + b->Width());
+                for (const auto& b : overflowBar_->boxes_) right = std::max(right, b->Left() + b->Width());
+                int narrow = right + m.Spacing + 1;
+                if (BannerAllowed())
+                    narrow = std::max<int>(narrow, TCommandBarCatHintWindow::MeasureText(TCommandBarCatHintWindow::GetBannerText(*this)).cx + 30);
+                if (narrow < overflowBar_->Width())
+                    overflowBar_->SetBounds(overflowBar_->Left(), overflowBar_->Top(), narrow, overflowBar_->Height());
+            }
         }
     }
     if (!keepSize) {
-        const int r = rows == INT32_MAX ? rowsUsed_ : rows;
-        SetBounds(Left(), Top(), width, margin + r * (m.ButtonSize + m.Spacing) + (r > 0 ? 1 : 0));
+        const int r = rows == INT32_MAX || OwnerBar != nullptr ? rowsUsed_ : rows;
+        const int bottomMargin = OwnerBar != nullptr && (!vertical || r == 0) ? 0 : m.Spacing + 1;
+        SetBounds(Left(), Top(), width, bottomMargin + r * (m.ButtonSize + m.Spacing) + (r > 0 ? 1 : 0));
     }
     Invalidate();
 }
@@ -207,7 +247,10 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
     auto box = std::make_unique<TCommandBarComboBox>();
     box->Tag = command;
     box->Position = position;
-    box->Style = command == cmOutlineLevelValue ? TComboBoxStyle::csDropDownList : TComboBoxStyle::csDropDown;
+    // While the toolbars are customised a band bar's box is a list that
+    // names its command and runs nothing.
+    const bool customizing = GetCommandManager().CustomizingToolbars && Band() != nullptr;
+    box->Style = customizing || command == cmOutlineLevelValue ? TComboBoxStyle::csDropDownList : TComboBoxStyle::csDropDown;
     box->TabStop = true;
     box->DropDownCount = 25;
     box->Hint = ToolbarCommandText(command);
@@ -215,6 +258,13 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
     box->SetParent(this);
     box->SetBounds(left, top + (m.ButtonSize - height) / 2, width, height);
     TCommandBarComboBox* raw = box.get();
+    if (customizing) {
+        raw->AddItem(box->Hint);
+        raw->SetItemIndex(0);
+        raw->SetVisible(true);
+        boxes_.push_back(std::move(box));
+        return *raw;
+    }
     TToolbarManager& manager = GetToolbarManager();
     box->OnKeyPress = [raw, &manager](TComboBox&, char16_t& key) { manager.ValueBoxKeyPress(*raw, key); };
     box->OnDropDown = [](TComboBox&) { PlayEventSound(seToolbarListDrop); };
@@ -226,9 +276,19 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
         // open list, the box's own drop and close handlers kept.
         const auto dropped = box->OnDropDown;
         const auto closed = box->OnCloseUp;
+        // 30 x 200 pixels for a style, 50 x 230 for a font, as high as the
+        // open list and 120 wide for a size; wider (and higher) where the
+        // item's text needs it.
+        int height = ScaleToolbarPixels(command == cmStyleByName ? 30 : 50);
+        int hintWidth = ScaleToolbarPixels(command == cmStyleByName ? 200 : 230);
+        if (command == cmFontSizeValue) {
+            const int items = std::clamp(static_cast<int>(GetOptionsHolder().FontSizes.size()), 1, 25);
+            height = items * raw->ItemHeight + 2 * GetSystemMetrics(SM_CYBORDER);
+            hintWidth = ScaleToolbarPixels(120);
+        }
         auto hint = std::make_unique<TComboBoxHint>(
-            *raw, [command](TComboBoxHint& shown, HDC dc) { PaintValueBoxHint(command, shown, dc); },
-            ScaleToolbarPixels(command == cmFontSizeValue ? 120 : 50), ScaleToolbarPixels(command == cmFontSizeValue ? 170 : 320));
+            *raw, [command](TComboBoxHint& shown, HDC dc) { PaintValueBoxHint(command, shown, dc); }, height, hintWidth);
+        hint->OnMeasureHint = [command](TComboBoxHint& shown) { return MeasureValueBoxHint(command, shown); };
         const auto show = raw->OnDropDown;
         const auto hide = raw->OnCloseUp;
         raw->OnDropDown = [dropped, show](TComboBox& sender) {
@@ -296,13 +356,18 @@ void TCommandBar::UpdateButtons() {
     const TCommandStateBatch batch;
     TCommandManager& manager = GetCommandManager();
     const bool customizing = manager.CustomizingToolbars;
-    bool changed = false;
+    bool changed = brushShown_ != (manager.FormatBrushActive() && !customizing);
     for (const auto& b : buttons_) {
         TCommandBarButton& button = *b;
         if (button.IsSeparator || button.IsRowBreak) {
             if (button.IsRowBreak && button.Visible() != customizing) {
                 button.SetVisible(customizing);
                 changed = true;
+            }
+            // A row break keeps inside the bar.
+            if (button.IsRowBreak) {
+                const int width = std::clamp(Width() - button.Left() - 3, 0, ToolbarMetrics().ButtonSize);
+                if (width != button.Width()) button.SetBounds(button.Left(), button.Top(), width, button.Height());
             }
             continue;
         }
@@ -378,8 +443,14 @@ void TCommandBar::UpdateButtons() {
                     for (Integer i = 0; i < names.Count(); ++i)
                         box.AddItem(names.Get(i), IntFromObject(names.GetObject(i)));
                 }
+                // In the Format Brush mode the brush's style, when the
+                // document has it; else the selection's.
+                const Integer brushStyle =
+                    manager.FormatBrushActive() ? doc->Styles->IndexOfDisplayName(manager.FormatBrush.StyleName) : -1;
                 const Integer style = doc->CommonParFormat[psStyle];
-                if (SelectionFormatsShown(*doc) && style != UndefinedAttr && style >= 0 && style < doc->Styles->Count())
+                if (brushStyle >= 0)
+                    text = doc->Styles->Get(brushStyle)->DisplayName;
+                else if (SelectionFormatsShown(*doc) && style != UndefinedAttr && style >= 0 && style < doc->Styles->Count())
                     text = doc->Styles->Get(style)->DisplayName;
                 break;
             }
@@ -443,10 +514,20 @@ void TCommandBar::SetHot(TCommandBarButton* button) {
         Hint = hot_->IsRowBreak ? AnsiString()
                : HintOf         ? HintOf(hot_->Tag)
                                 : GetCommandManager().GetCommandHint(hot_->Tag, true, false, false);
+        if (!HintOf && !hot_->IsDropDownPart) Hint += UndoStepName(hot_->Tag, hot_->Enabled());
     } else {
         Hint.clear();
     }
     Invalidate();
+}
+
+void TCommandBar::SetHoverBox(TCommandBarComboBox* box) {
+    if (box == hoverBox_) return;
+    if (hoverBox_ != nullptr) CancelExtendedHint();
+    hoverBox_ = box;
+    // The hover of a box starts unless its list or a menu is open.
+    if (box != nullptr && hot_ == nullptr && !box->DroppedDown() && TrackedPopupWindow() == 0 && GetCapture() == 0)
+        hoverTick_ = std::max<Cardinal>(GetTickCount(), 1);
 }
 
 bool TCommandBar::PointerOver(const TWinControl& control) const {
@@ -473,7 +554,14 @@ void TCommandBar::CheckHover() {
     if (pressed_ == nullptr) {
         POINT screen{};
         GetCursorPos(screen);
-        SetHot(inside && WindowFromPoint(screen) == Handle() ? ButtonAt(ScreenToClient(screen)) : nullptr);
+        const HWND under = WindowFromPoint(screen);
+        SetHot(inside && under == Handle() ? ButtonAt(ScreenToClient(screen)) : nullptr);
+        // A value box under the pointer (or a window inside it).
+        TCommandBarComboBox* box = nullptr;
+        for (HWND w = inside ? under : HWND{}; w != 0 && w != Handle() && box == nullptr; w = GetParent(w))
+            for (const auto& b : boxes_)
+                if (b->HandleAllocated() && b->Handle() == w) box = b.get();
+        SetHoverBox(box);
     }
     const Cardinal now = GetTickCount();
     CheckExtendedHint(now);
@@ -533,10 +621,12 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
     TCommandBarBand* band = ExtendedHintBand();
     if (band == nullptr) return;
     if (const TCommandBarExtHintWindow* shown = band->ExtendedHintMade(); shown != nullptr && shown->ShownFor() == this) {
-        if (hot_ == nullptr) CancelExtendedHint();
+        if (hot_ == nullptr && hoverBox_ == nullptr) CancelExtendedHint();
         return;
     }
-    if (hoverTick_ == 0 || hot_ == nullptr || now - hoverTick_ <= ExtendedHintAfterMs || GetCapture() != 0) return;
+    if (hoverTick_ == 0 || (hot_ == nullptr && hoverBox_ == nullptr) || now - hoverTick_ <= ExtendedHintAfterMs ||
+        GetCapture() != 0)
+        return;
     if (!ShowsExtendedHints()) return;
     TCommandBarExtHintWindow& hint = band->ExtendedHint();
     bool listOpen = TrackedPopupWindow() != 0;
@@ -552,8 +642,33 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
     // A bar that drops out more commands or its banner keeps the place
     // under it free.
     const bool beside = OwnerBar == nullptr && (!overflow_.empty() || (expanded_ && BannerAllowed()));
-    const Integer command = hot_->Tag;
-    hint.ShowFor(this, command, rect, pointer, beside);
+    const Integer command = hot_ != nullptr ? hot_->Tag : hoverBox_->Tag;
+    const TCommandBar& owner = OwnerBar != nullptr ? *OwnerBar : *this;
+    if (const Byte align = TCommandBarBand::Align(); align != 0 && owner.overflowHost_ != nullptr) {
+        // Beside the column, under the banner or the overflow bar the bar
+        // drops out (while customising only for the bar being customised).
+        const TCommandBarCatHintWindow* banner = band->BannerMade();
+        RECT under{};
+        const auto screenRect = [](const TWinControl& c) {
+            const POINT o = c.ClientToScreen(POINT{0, 0});
+            return RECT{o.x, o.y, o.x + c.Width(), o.y + c.Height()};
+        };
+        const bool customizing = GetCommandManager().CustomizingToolbars;
+        if (!customizing || owner.CustomizedHere()) {
+            if (owner.overflowBar_ && owner.overflowBar_->Visible() && !owner.overflow_.empty())
+                under = screenRect(*owner.overflowBar_);
+            if (banner != nullptr && banner->ShownFor() == &owner) {
+                const RECT b = screenRect(*banner);
+                if (under.bottom <= under.top) under = b;
+                else under.bottom = b.bottom;
+            }
+        }
+        const POINT origin2 = owner.ClientToScreen(POINT{0, 0});
+        hint.ShowBesideColumn(this, command, RECT{origin2.x, origin2.y, origin2.x + owner.Width(), origin2.y + owner.Height()},
+                              under, pointer, align);
+    } else {
+        hint.ShowFor(this, command, rect, pointer, beside);
+    }
     // The ordinary tooltip gives way.
     Hint.clear();
     if (App != nullptr) App->CancelHint();
@@ -570,24 +685,30 @@ void TCommandBar::Expand() {
     if (overflowHost_ == nullptr || expanded_ || (!hasOverflow && !banner)) return;
     expanded_ = true;
     restTick_ = leaveTick_ = 0;
-    const bool side = Left() == 0 && Parent() != nullptr && Parent()->Width() == Width() && Parent()->Height() > Height();
-    POINT at = side ? POINT{Width() - 1, 0} : POINT{0, Height() - 1};
+    // It hangs under the bar at the top placement and opens beside it, away
+    // from the window's edge, in a column of bars.
+    const Byte align = Band() != nullptr ? TCommandBarBand::Align() : 0;
+    // The form's width: the overflow bar's, or an empty one as wide as the
+    // banner's text and 50 pixels more.
+    const int formWidth =
+        hasOverflow ? overflowBar_->Width()
+                    : TCommandBarCatHintWindow::MeasureText(TCommandBarCatHintWindow::GetBannerText(*this)).cx + 50;
+    POINT at = align == 1 ? POINT{Width() - 1, 0} : align == 2 ? POINT{1 - formWidth, 0} : POINT{0, Height() - 1};
     at = overflowHost_->ScreenToClient(ClientToScreen(at));
     const RECT area = overflowHost_->ClientRect();
-    // The form's place: the overflow bar, or an empty one as wide as the
-    // banner's text and 50 pixels more.
-    RECT form{at.x, at.y, at.x, at.y};
+    RECT form{at.x, at.y, at.x + formWidth, at.y};
     if (hasOverflow) {
         at.x = std::max<int>(0, std::min<int>(at.x, area.right - overflowBar_->Width()));
-        at.y = std::max<int>(0, std::min<int>(at.y, area.bottom - overflowBar_->Height()));
+        // Beside a column it keeps 30 pixels above the bottom (and 30 more
+        // for the banner under it).
+        const int gap = align != 0 ? 30 + (banner ? 30 : 0) : 0;
+        at.y = std::max<int>(0, std::min<int>(at.y, area.bottom - overflowBar_->Height() - gap));
         overflowBar_->SetBounds(at.x, at.y, overflowBar_->Width(), overflowBar_->Height());
         overflowBar_->UpdateButtons();
         overflowBar_->SetVisible(true);
         SetWindowPos(overflowBar_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         overflowBar_->Invalidate();
         form = RECT{at.x, at.y, at.x + overflowBar_->Width(), at.y + overflowBar_->Height()};
-    } else {
-        form.right += TCommandBarCatHintWindow::MeasureText(TCommandBarCatHintWindow::GetBannerText(*this)).cx + 50;
     }
     if (banner) Band()->Banner(*overflowHost_).ShowFor(*this, form);
     StartTimer();
@@ -641,7 +762,7 @@ TCommandBar::TDropPlace TCommandBar::DropPlaceAt(POINT p) const {
         const bool before = p.x - left < right - p.x;
         place.Before = before ? position : position + 1;
         place.MarkerX = before ? left - m.Spacing / 2 - 1 : right + m.Spacing / 2 - 1;
-        place.MarkerTop = m.Spacing + 1 + pitch * row;
+        place.MarkerTop = (OwnerBar != nullptr && TCommandBarBand::Align() == 0 ? 0 : m.Spacing + 1) + pitch * row;
     };
     for (const auto& b : buttons_) {
         const TCommandBarButton& button = *b;
@@ -746,12 +867,144 @@ void TCommandBar::EndDrag(POINT p, bool dropped) {
     else if (!inside && !overPartner) form->RemoveBarCommand(static_cast<int>(from));
 }
 
-bool TCommandBar::OnSizingEdge(POINT p) const {
-    return OwnerBar == nullptr && Tag != HelpBar && TCommandBarBand::Align() == 0 && CustomizedHere() &&
-           p.x >= Width() - 3 && p.x < Width() && p.y >= 0 && p.y < Height();
+TCommandBar::TSizing TCommandBar::SizingEdgeAt(POINT p) const {
+    const int w = Width(), h = Height();
+    const Byte align = TCommandBarBand::Align();
+    // At the top placement the overflow bar hanging under the bar being
+    // customised sizes that bar by its right edge too.
+    if (OwnerBar != nullptr && align == 0 && OwnerBar->CustomizedHere() && Tag != HelpBar && p.x >= w - 3 && p.x < w &&
+        p.y >= 0 && p.y < h)
+        return TSizing::Width;
+    if (OwnerBar != nullptr || !CustomizedHere() || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return TSizing::None;
+    if (align == 0) return Tag != HelpBar && p.x >= w - 3 ? TSizing::Width : TSizing::None;
+    if (p.y >= h - 3 && p.x >= 3 && p.x < w - 3) return TSizing::Rows;
+    return (align == 1 ? p.x >= w - 3 : p.x < 3) ? TSizing::Width : TSizing::None;
 }
 
-void TCommandBar::PressWhileCustomizing(POINT p, bool onBox) {
+bool TCommandBar::OnBoxSizingEdge(const TCommandBarComboBox& box, POINT p) const {
+    const int right = box.Left() + box.Width();
+    return OwnerBar == nullptr && CustomizedHere() && box.Visible() && p.x >= right - 3 && p.x < right &&
+           p.y >= box.Top() && p.y < box.Top() + box.Height();
+}
+
+int TCommandBar::RowsAt(int screenY) const {
+    const TToolbarMetrics& m = ToolbarMetrics();
+    const int pitch = m.ButtonSize + m.Spacing;
+    // The pointer stands for the bottom edge where it was grabbed.
+    const int bottom = sizingStartSize_ + screenY - sizingStart_;
+    return std::max(1, (2 * (bottom - m.Spacing) + pitch) / (2 * pitch));
+}
+
+void TCommandBar::StartSizing(TSizing what, TCommandBarComboBox* box) {
+    POINT screen{};
+    GetCursorPos(screen);
+    sizing_ = what;
+    sizingBox_ = box;
+    sizingStart_ = what == TSizing::Rows ? screen.y : screen.x;
+    sizingStartSize_ = what == TSizing::Box ? box->Width() : what == TSizing::Rows ? Height() : Width();
+    SetCapture(Handle());
+    if (what != TSizing::Rows) ShowSizeHint(sizingStartSize_);
+}
+
+void TCommandBar::ShowSizeHint(int pixels) {
+    if (!sizeHint_) sizeHint_ = THintWindow::New();
+    const AnsiString text = Format("%d pixels", pixels);
+    const WideString wide(text.begin(), text.end());
+    RECT r = sizeHint_->CalcHintRect(300, wide, nullptr);
+    POINT screen{};
+    GetCursorPos(screen);
+    OffsetRect(r, screen.x + 12 - r.left, screen.y + 20 - r.top);
+    sizeHint_->ActivateHint(r, wide);
+}
+
+void TCommandBar::SizingMove() {
+    POINT screen{};
+    GetCursorPos(screen);
+    TCommandBarBand* band = Band();
+    const Byte align = TCommandBarBand::Align();
+    switch (sizing_) {
+        case TSizing::Box: {
+            // The box follows the edge; the bar is built anew at the release.
+            const TSizingRange range = ComboWidthRange();
+            const int width = std::clamp(sizingStartSize_ + screen.x - sizingStart_, range.Least, range.Most);
+            if (sizingBox_ != nullptr && width != sizingBox_->Width())
+                sizingBox_->SetBounds(sizingBox_->Left(), sizingBox_->Top(), width, sizingBox_->Height());
+            ShowSizeHint(width);
+            SetCursor(LoadSystemCursor(IDC_SIZEWE));
+            break;
+        }
+        case TSizing::Rows: {
+            // The bar grows or shrinks by whole rows, the bars under it
+            // following.
+            const TToolbarMetrics& m = ToolbarMetrics();
+            const int height = m.Spacing + 1 + RowsAt(screen.y) * (m.ButtonSize + m.Spacing) + 1;
+            if (height != Height()) {
+                SetBounds(Left(), Top(), Width(), height);
+                if (band != nullptr) band->Layout();
+            }
+            SetCursor(LoadSystemCursor(IDC_SIZENS));
+            break;
+        }
+        case TSizing::Width: {
+            if (align == 0) {
+                // The bar follows the edge, between its least width and the
+                // screen's.
+                const int least = ScaleToolbarPixels(GetToolbarManager().ActiveSettings().GetMinBarWidth(Tag));
+                const int width = std::clamp(sizingStartSize_ + screen.x - sizingStart_, least,
+                                             std::max(least, GetSystemMetrics(SM_CXSCREEN)));
+                // The bar and the overflow bar under it, whichever was
+                // grabbed.
+                for (TCommandBar* bar : {this, OwnerBar != nullptr ? OwnerBar : DragPartner()})
+                    if (bar != nullptr && width != bar->Width()) bar->SetBounds(bar->Left(), bar->Top(), width, bar->Height());
+                ShowSizeHint(width);
+            } else if (band != nullptr) {
+                // The whole column follows the outer edge.
+                const TSizingRange range = ToolBandWidthRange();
+                const int moved = screen.x - sizingStart_;
+                const int width = std::clamp(sizingStartSize_ + (align == 1 ? moved : -moved), range.Least, range.Most);
+                if (width != band->Width()) {
+                    const int right = band->Left() + band->Width();
+                    band->SetBounds(align == 1 ? band->Left() : right - width, band->Top(), width, band->Height());
+                    band->Layout();
+                }
+                ShowSizeHint(width);
+            }
+            SetCursor(LoadSystemCursor(IDC_SIZEWE));
+            break;
+        }
+        case TSizing::None: break;
+    }
+}
+
+void TCommandBar::EndSizing(bool cancelled) {
+    const TSizing what = sizing_;
+    TCommandBarComboBox* box = sizingBox_;
+    sizing_ = TSizing::None;
+    sizingBox_ = nullptr;
+    if (sizeHint_) sizeHint_->HideHint();
+    if (GetCapture() == Handle()) ReleaseCapture();
+    POINT screen{};
+    GetCursorPos(screen);
+    const int dpi = std::max<int>(ScreenPixelsPerInch(), 96);
+    const auto at96 = [dpi](int pixels) { return static_cast<Integer>(pixels) * 96 / dpi; };
+    // The dialog and the sizing functions store the new size and build the
+    // bars again: nothing of this bar's items is used after.
+    if (!cancelled && what == TSizing::Box && box != nullptr && box->Width() != sizingStartSize_) {
+        ComboResized(static_cast<int>(Tag), box->Tag, at96(box->Width()));
+    } else if (!cancelled && what == TSizing::Rows && RowsAt(screen.y) != GetToolbarManager().ActiveSettings().GetBarRows(Tag)) {
+        BarRowsChanged(static_cast<int>(Tag), RowsAt(screen.y));
+    } else if (!cancelled && what == TSizing::Width && TCommandBarBand::Align() != 0) {
+        if (const TCommandBarBand* band = Band(); band != nullptr && band->Width() != sizingStartSize_)
+            ToolBandResized(at96(band->Width()));
+    } else if (!cancelled && what == TSizing::Width) {
+        if (TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm()) form->BarResized(static_cast<int>(Tag), at96(Width()));
+    } else if (what != TSizing::None) {
+        // Let go of or not moved: everything goes back to its size.
+        RebuildToolbars();
+    }
+}
+
+void TCommandBar::PressWhileCustomizing(POINT p, bool onBox, bool doubleClick) {
     CancelExtendedHint();
     if (OnPaletteDrop) {
         // A palette's item, button or box, drags out at once.
@@ -785,11 +1038,21 @@ void TCommandBar::PressWhileCustomizing(POINT p, bool onBox) {
     // A box pressed on a bar not yet selected went with the bars built
     // anew, and its release with it: that press only selects.
     if (onBox && !selected) return;
-    if (!onBox && OnSizingEdge(p)) {
-        sizing_ = true;
-        sizingStartX_ = ClientToScreen(p).x;
-        sizingStartWidth_ = Width();
-        SetCapture(Handle());
+    if (onBox) {
+        for (const auto& box : boxes_) {
+            if (!OnBoxSizingEdge(*box, p)) continue;
+            // A second press on the edge soon after the first gives the box
+            // its default width.
+            const Cardinal now = std::max<Cardinal>(GetTickCount(), 1);
+            const bool second = doubleClick || (boxEdgePressTick_ != 0 && now - boxEdgePressTick_ <= GetDoubleClickTime());
+            boxEdgePressTick_ = second ? 0 : now;
+            if (second) ComboResized(static_cast<int>(Tag), box->Tag, 0);
+            else StartSizing(TSizing::Box, box.get());
+            return;
+        }
+    }
+    if (const TSizing edge = onBox ? TSizing::None : SizingEdgeAt(p); edge != TSizing::None) {
+        StartSizing(edge, nullptr);
         return;
     }
     TCommandBarButton* item = DragItemAt(p);
@@ -874,26 +1137,50 @@ void TCommandBar::Paint(HDC dc) {
     look.Background = FaceColor >= 0 ? static_cast<std::uint32_t>(FaceColor) : BandBackgroundRgb(settings.BackgroundColor);
     look.DarkBackground = IsDarkColor(FaceColor >= 0 ? static_cast<Cardinal>(FaceColor) : settings.BackgroundColor);
     look.Brightness = settings.IconBrightness;
-    look.Customizing = look.AllEnabled = GetCommandManager().CustomizingToolbars;
+    TCommandManager& manager = GetCommandManager();
+    look.Customizing = look.AllEnabled = manager.CustomizingToolbars;
+    look.FormatBrush = manager.FormatBrushActive() && !look.Customizing;
+    brushShown_ = look.FormatBrush;
     const std::uint32_t edge = look.DarkBackground ? 0xC0C0C0 : 0x808080;
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<std::uint32_t*>(buffer_->ScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            bool line = ((EdgeFlags & 1) && x == 0) || ((EdgeFlags & 2) && x == w - 1) ||
-                        ((EdgeFlags & 4) && y == 0) || ((EdgeFlags & 8) && y == h - 1);
-            row[x] = line ? edge : look.Background;
-            if (AccentStripe && !look.Customizing && y <= 2 && x >= 1 && x < w - 1) row[x] = 0xFF8090;
-        }
-    }
+    const Byte align = TCommandBarBand::Align();
+    // The context bars' stripe runs along the bar's outer edge: the top at
+    // the top placement, the left or right edge at a side.
+    const auto striped = [&](int x, int y) {
+        if (!AccentStripe || look.Customizing) return false;
+        if (align == 1 && Band() != nullptr) return x <= 2 && y >= 1 && y < h - 1;
+        if (align == 2 && Band() != nullptr) return x >= w - 3 && y >= 1 && y < h - 1;
+        return y <= 2 && x >= 1 && x < w - 1;
+    };
     // Rows are top-down in the picture but bottom-up in memory: the
     // buttons draw through a row table.
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const std::uint32_t*>(buffer_->ScanLine(y));
-        std::copy(row, row + w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
-    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool line = ((EdgeFlags & 1) && x == 0) || ((EdgeFlags & 2) && x == w - 1) ||
+                              ((EdgeFlags & 4) && y == 0) || ((EdgeFlags & 8) && y == h - 1);
+            std::uint32_t& pixel = pixels[static_cast<std::size_t>(y) * w + x];
+            pixel = line ? edge : look.Background;
+            if (striped(x, y)) pixel = 0xFF8090;
+        }
+    PaintCustomizeMarkers(pixels, w, h);
     for (const auto& b : buttons_)
         if (b->Visible()) b->Paint(pixels.data(), w, h, look);
+    if (look.FormatBrush) {
+        // The boxes whose values the Format Brush carries: a double red
+        // frame, one and two pixels outside them.
+        for (const auto& box : boxes_) {
+            if (!box->Visible() || !TCommandManager::IsFormatBrushCommand(box->Tag)) continue;
+            for (int inset = 1; inset <= 2; ++inset) {
+                const int l = box->Left() - inset, t = box->Top() - inset;
+                const int r = box->Left() + box->Width() - 1 + inset, b = box->Top() + box->Height() - 1 + inset;
+                const auto put = [&](int x, int y) {
+                    if (x >= 0 && y >= 0 && x < w && y < h) pixels[static_cast<std::size_t>(y) * w + x] = 0xFF0000;
+                };
+                for (int x = l; x <= r; ++x) put(x, t), put(x, b);
+                for (int y = t; y <= b; ++y) put(l, y), put(r, y);
+            }
+        }
+    }
     if (marker_.Before >= 0) {
         // The drop place of a dragged item, inverted.
         const int height = ToolbarMetrics().ButtonSize;
@@ -912,8 +1199,43 @@ void TCommandBar::Paint(HDC dc) {
     // The wizard's frame around the band runs across the bars in it.
     if (TCommandBarBand* band = Band(); band && band->PersonalizeBlink)
         PaintPersonalizeFrame(dc, RECT{-Left(), -Top(), band->Width() - Left(), band->Height() - Top()});
-    // The bar being customised is framed red.
-    if (CustomizedHere()) PaintPersonalizeFrame(dc, RECT{0, 0, w, h});
+}
+
+void TCommandBar::PaintCustomizeMarkers(std::vector<std::uint32_t>& pixels, int w, int h) const {
+    // The bar being customised (and its overflow bar) is marked by 3-pixel
+    // bars along its edges: red where the mouse sizes it, blue elsewhere.
+    const bool overflow = OwnerBar != nullptr;
+    if (!(overflow ? OwnerBar->CustomizedHere() : CustomizedHere())) return;
+    constexpr std::uint32_t Red = 0xFF0000, Blue = 0x0000FF;
+    const auto fill = [&](int l, int t, int r, int b, std::uint32_t color) {
+        for (int y = std::max(t, 0); y < std::min(b, h); ++y)
+            for (int x = std::max(l, 0); x < std::min(r, w); ++x) pixels[static_cast<std::size_t>(y) * w + x] = color;
+    };
+    const Byte align = TCommandBarBand::Align();
+    const bool far = align == 2;
+    if (align != 0) {
+        if (overflow) {
+            // A double blue frame: the overflow bar is not sized.
+            for (int inset : {0, 2}) {
+                fill(inset, inset, w - inset, inset + 1, Blue);
+                fill(inset, h - 1 - inset, w - inset, h - inset, Blue);
+                fill(inset, inset, inset + 1, h - inset, Blue);
+                fill(w - 1 - inset, inset, w - inset, h - inset, Blue);
+            }
+            return;
+        }
+        // The outer edge sizes the column's width, the bottom its rows.
+        fill(0, 0, w, 3, Blue);
+        fill(0, h - 3, w, h, Red);
+        fill(0, 3, 3, h - 3, far ? Red : Blue);
+        fill(w - 3, 3, w, h - 3, far ? Blue : Red);
+        return;
+    }
+    const bool sizable = Tag != HelpBar;
+    fill(0, 0, 3, h, sizable && far ? Red : Blue);
+    fill(w - 3, 0, w, h, sizable && !far ? Red : Blue);
+    if (EdgeFlags & 4) fill(0, 0, w, 3, Blue);
+    if (!(expanded_ && overflowBar_ && overflowBar_->RowsUsed() > 0)) fill(0, h - 3, w, h, Blue);
 }
 
 void TCommandBar::WndProc(TMessage& message) {
@@ -926,18 +1248,13 @@ void TCommandBar::WndProc(TMessage& message) {
             return;
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
-            if (sizing_) {
-                // The bar follows the edge, between its least width and
-                // the screen's.
-                const int least = ScaleToolbarPixels(GetToolbarManager().ActiveSettings().GetMinBarWidth(Tag));
-                const int width = std::clamp(sizingStartWidth_ + ClientToScreen(p).x - sizingStartX_, least,
-                                             std::max(least, GetSystemMetrics(SM_CXSCREEN)));
-                if (width != Width()) SetBounds(Left(), Top(), width, Height());
-                SetCursor(LoadSystemCursor(IDC_SIZEWE));
+            if (sizing_ != TSizing::None) {
+                SizingMove();
                 message.Result = 0;
                 return;
             }
-            if (OnSizingEdge(p)) SetCursor(LoadSystemCursor(IDC_SIZEWE));
+            if (const TSizing edge = SizingEdgeAt(p); edge != TSizing::None)
+                SetCursor(LoadSystemCursor(edge == TSizing::Rows ? IDC_SIZENS : IDC_SIZEWE));
             if (dragFrom_ >= 0) {
                 DragMove(p);
                 message.Result = 0;
@@ -948,9 +1265,13 @@ void TCommandBar::WndProc(TMessage& message) {
             break;
         }
         case WM_LBUTTONDBLCLK:
-            if (OnSizingEdge(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)})) {
+            if (const TSizing edge = SizingEdgeAt(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+                edge != TSizing::None) {
+                // The default width or rows again.
                 message.Result = 0;
-                if (TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm()) form->BarResized(static_cast<int>(Tag), 0);
+                if (edge == TSizing::Rows) BarRowsChanged(static_cast<int>(Tag), 0);
+                else if (TCommandBarBand::Align() != 0) ToolBandResized(0);
+                else if (TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm()) form->BarResized(static_cast<int>(Tag), 0);
                 return;
             }
             [[fallthrough]];
@@ -960,23 +1281,17 @@ void TCommandBar::WndProc(TMessage& message) {
             return;
         case WM_LBUTTONUP:
             message.Result = 0;
-            if (sizing_) {
-                // The dialog stores the width (at 96 dpi) and builds the
-                // bars again.
-                sizing_ = false;
-                if (GetCapture() == Handle()) ReleaseCapture();
-                const Integer width = Width() * 96 / std::max<Integer>(ScreenPixelsPerInch(), 96);
-                if (TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm()) form->BarResized(static_cast<int>(Tag), width);
+            if (sizing_ != TSizing::None) {
+                EndSizing(false);
                 return;
             }
             MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
             return;
         case WM_CANCELMODE:
         case WM_CAPTURECHANGED:
-            if (sizing_ && (message.Msg == WM_CANCELMODE || GetCapture() != Handle())) {
-                // The edge let go of: the bar goes back to its width.
-                sizing_ = false;
-                RebuildToolbars();
+            if (sizing_ != TSizing::None && (message.Msg == WM_CANCELMODE || GetCapture() != Handle())) {
+                // The edge let go of: the bar goes back to its size.
+                EndSizing(true);
             }
             if (dragFrom_ >= 0 && (message.Msg == WM_CANCELMODE || GetCapture() != Handle())) {
                 EndDrag(POINT{}, false);

@@ -20,6 +20,7 @@
 class TBitmap;
 class TCommandBarBand;
 class TComboBoxHint;
+class THintWindow;
 class TTimer;
 
 class TCommandBar : public TWinControl {
@@ -135,11 +136,19 @@ public:
     // boxes while customising: the bar is selected, and on the bar being
     // customised the item there starts to drag (a box only once its bar
     // was selected before).
-    void PressWhileCustomizing(POINT p, bool onBox = false);
-    // The bar being customised (at the top placement, not the help bar) is
-    // made wider or narrower by dragging its right edge, the 3 pixels
-    // inside it; a double click there gives it its default width again.
-    bool OnSizingEdge(POINT p) const;
+    void PressWhileCustomizing(POINT p, bool onBox = false, bool doubleClick = false);
+    // The bar being customised is sized by dragging its red edges, the 3
+    // pixels inside them: at the top placement its right edge sets its
+    // width (not the help bar's); at a side the outer edge (the right one
+    // at the left placement, the left one at the right) sets the width of
+    // the column of bars and the bottom edge the bar's command rows. A
+    // value box of the bar is sized by its right edge. A double click on an
+    // edge gives the default back. While a width is dragged a hint beside
+    // the pointer reads "%d pixels".
+    enum class TSizing { None, Width, Rows, Box };
+    TSizing SizingEdgeAt(POINT p) const;
+    // `p` in bar pixels lies on the sizing edge of the box.
+    bool OnBoxSizingEdge(const TCommandBarComboBox& box, POINT p) const;
 
     void WndProc(TMessage& message) override;
 
@@ -161,6 +170,9 @@ private:
     void EndDrag(POINT p, bool dropped);
     void SetHot(TCommandBarButton* button);
     void Paint(HDC dc);
+    // The red and blue edge bars of the bar being customised, into the
+    // bar's picture (w x h pixels, 0x00RRGGBB, top row first).
+    void PaintCustomizeMarkers(std::vector<std::uint32_t>& pixels, int w, int h) const;
     void MouseDown(POINT p);
     void MouseUp(POINT p);
     void OpenDropDown(TCommandBarButton& button);
@@ -181,6 +193,12 @@ private:
     std::vector<Integer> overflow_;
     int rowsUsed_ = 0;
     TCommandBarButton* hot_ = nullptr;
+    // The value box under the pointer: its command's extended hint opens
+    // as a button's does.
+    TCommandBarComboBox* hoverBox_ = nullptr;
+    void SetHoverBox(TCommandBarComboBox* box);
+    // The Format Brush marking the bar was last painted with.
+    bool brushShown_ = false;
     TCommandBarButton* pressed_ = nullptr;
     // The command of the item dragged out of a palette bar.
     Integer paletteCommand_ = 0;
@@ -190,10 +208,23 @@ private:
     Integer dragFrom_ = -1;
     POINT dragStart_{};
     bool dragging_ = false;
-    // A drag of the sizing edge: where it started and the width then.
-    bool sizing_ = false;
-    int sizingStartX_ = 0;
-    int sizingStartWidth_ = 0;
+    // A drag of a sizing edge: what it sizes, where the pointer was on the
+    // screen (x, or y for the rows) and the width or height then; the box
+    // being sized.
+    TSizing sizing_ = TSizing::None;
+    int sizingStart_ = 0;
+    int sizingStartSize_ = 0;
+    TCommandBarComboBox* sizingBox_ = nullptr;
+    // When a box's edge was last pressed (a second press soon after is a
+    // double click).
+    Cardinal boxEdgePressTick_ = 0;
+    std::unique_ptr<THintWindow> sizeHint_;
+    void StartSizing(TSizing what, TCommandBarComboBox* box);
+    void SizingMove();
+    void EndSizing(bool cancelled);
+    void ShowSizeHint(int pixels);
+    // The rows the bottom edge dragged to the pointer's height stands for.
+    int RowsAt(int screenY) const;
     // Where the dragged item would drop (on this bar or its partner).
     Integer dropBefore_ = -1;
     TDropPlace marker_;

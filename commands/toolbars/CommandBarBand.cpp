@@ -235,6 +235,11 @@ void TCommandBarBand::Layout() {
             p += slack;
         }
         bar.SetVisible(true);
+        // An expanded bar drops out again from its new place.
+        if (bar.Expanded()) {
+            bar.Collapse();
+            bar.Expand();
+        }
         p += length - 1;
     }
     Invalidate();
@@ -353,13 +358,22 @@ bool TCommandBarBand::ClickCommand(Integer command) {
     for (int i = 0; i < ToolbarBarCount; ++i) {
         if (!Shown(i)) continue;
         TCommandBar& bar = *bars_[static_cast<std::size_t>(i)];
-        if (bar.FindButton(command) == nullptr && bar.FindBox(command) == nullptr) continue;
-        // A bar scrolled out of the band comes first.
+        const auto has = [command](const TCommandBar& b) {
+            return b.FindButton(command) != nullptr || b.FindBox(command) != nullptr;
+        };
+        TCommandBar* overflow = bar.OverflowBar();
+        const bool inOverflow = !has(bar) && overflow != nullptr && !bar.Overflow().empty() && has(*overflow);
+        if (!has(bar) && !inOverflow) continue;
+        // A bar scrolled out of the band comes first; a command of its
+        // overflow bar drops that out.
         if (!bar.Visible()) {
             firstShown_ = i;
             Layout();
         }
-        return bar.ClickCommand(command);
+        if (!inOverflow) return bar.ClickCommand(command);
+        bar.Expand();
+        overflow->Invalidate();
+        return overflow->ClickCommand(command);
     }
     return false;
 }

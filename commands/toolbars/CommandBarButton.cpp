@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/CommandManager.h"
 #include "commands/toolbars/ToolbarImages.h"
 
 namespace {
@@ -116,12 +117,6 @@ void TCommandBarButton::Paint(std::uint32_t* pixels, int stride, int bufferHeigh
             if (std::uint32_t* p = at(x1 + 1, y)) *p = 0xE2E2E2;
         }
     }
-    // The frame: dark blue while pressed, the hot colour under the mouse,
-    // else the background.
-    if (!Framed) return;
-    std::uint32_t frame = look.Background;
-    if (Pressed) frame = 0x00008B;
-    else if (enabledLook && Hot) frame = look.HotFrame;
     auto outline = [&](int inset, std::uint32_t color) {
         for (int x = inset; x < w - inset; ++x) {
             if (std::uint32_t* p = at(x, inset)) *p = color;
@@ -132,6 +127,21 @@ void TCommandBarButton::Paint(std::uint32_t* pixels, int stride, int bufferHeigh
             if (std::uint32_t* p = at(w - 1 - inset, y)) *p = color;
         }
     };
+    // The commands the Format Brush carries: two red frames, at the edge
+    // and one pixel inside.
+    const bool brushMarked = look.FormatBrush && !look.Customizing && !IsDropDownPart &&
+                             TCommandManager::IsFormatBrushCommand(Tag);
+    if (brushMarked) {
+        outline(0, 0xFF0000);
+        outline(1, 0xFF0000);
+    }
+    // The frame: dark blue while pressed, the hot colour under the mouse,
+    // else the background (none over the Format Brush's marking).
+    if (!Framed) return;
+    std::uint32_t frame = look.Background;
+    if (Pressed) frame = 0x00008B;
+    else if (enabledLook && Hot) frame = look.HotFrame;
+    else if (brushMarked) return;
     outline(0, frame);
     if (Pressed && Hot) outline(1, look.PressedFrame);
 }

@@ -22,6 +22,9 @@ struct TButtonLook {
     // (while the toolbars are customised).
     bool AllEnabled = false;
     bool Customizing = false;
+    // The Format Brush is the mouse tool (not while customising): the
+    // buttons of the commands whose formats it carries are framed red.
+    bool FormatBrush = false;
     // The frame of a button under the mouse; the inner frame of a pressed one.
     std::uint32_t HotFrame = 0x8080FF;
     std::uint32_t PressedFrame = 0x808080;

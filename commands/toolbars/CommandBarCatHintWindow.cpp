@@ -6,6 +6,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
@@ -141,6 +142,11 @@ void TCommandBarCatHintWindow::Paint(HDC dc) {
     canvas.FillRect(RECT{0, 0, 1, r.bottom});
     canvas.FillRect(RECT{r.right - 1, 0, r.right, r.bottom});
     canvas.FillRect(RECT{0, r.bottom - 1, r.right, r.bottom});
+    // Beside a column of bars, a banner with no overflow bar above it is
+    // closed at its top too.
+    if (bar_ != nullptr && TCommandBarBand::Align() != 0 &&
+        (bar_->OverflowBar() == nullptr || bar_->Overflow().empty() || bar_->OverflowBar()->RowsUsed() == 0))
+        canvas.FillRect(RECT{0, 0, r.right, 1});
     canvas.Brush.Style = BS_NULL;
     UseBannerFont(canvas);
     int y = TextTop;

@@ -66,7 +66,30 @@ void TCommandBarExtHintWindow::ShowFor(const TCommandBar* bar, Integer command, 
     x = std::max(0, x);
     int y = barRect.bottom + 3;
     if (y + h > screenH - ScreenBottomGap) y = std::max(0, static_cast<int>(barRect.top) - h - 3);
-    SetBounds(x, y, w, h);
+    ShowAt(x, y);
+}
+
+void TCommandBarExtHintWindow::ShowBesideColumn(const TCommandBar* bar, Integer command, const RECT& barRect,
+                                                const RECT& under, POINT pointer, Byte align) {
+    bar_ = bar;
+    Integer helpTopic = 0;
+    FitText(GetCommandManager().GetExtendedHint(command, helpTopic));
+    GetHotKeyManager().HelpTopic = helpTopic;
+    const int w = Width(), h = Height();
+    const int screenH = GetSystemMetrics(SM_CYSCREEN);
+    const int x = align == 2 ? static_cast<int>(barRect.left) - w - 3 : static_cast<int>(barRect.right) + 3;
+    int y = 0;
+    if (under.bottom > under.top) {
+        y = under.bottom + 3;
+        if (y + h > screenH - ScreenBottomGap) y = static_cast<int>(under.top) - h - 3;
+    } else {
+        y = std::min<int>(pointer.y, screenH - h - ScreenBottomGap);
+    }
+    ShowAt(x, std::max(0, y));
+}
+
+void TCommandBarExtHintWindow::ShowAt(int x, int y) {
+    SetBounds(x, y, Width(), Height());
     // Shown without activation: the focus stays in the document.
     HandleNeeded();
     visible_ = true;

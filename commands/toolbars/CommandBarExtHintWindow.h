@@ -21,6 +21,13 @@ public:
     // below the bar, or above it where the screen ends; beside the bar
     // (`besideBar`, the bar drops out more commands) or at the pointer.
     void ShowFor(const TCommandBar* bar, Integer command, const RECT& barRect, POINT pointer, bool besideBar);
+    // The same for a bar of the column of bars at the left (align 1) or
+    // right (2) edge: beside the column, away from the window's edge; below
+    // what the bar drops out (`under`, its overflow bar and banner on the
+    // screen; above it where the screen ends), or at the pointer's height
+    // when `under` is empty.
+    void ShowBesideColumn(const TCommandBar* bar, Integer command, const RECT& barRect, const RECT& under, POINT pointer,
+                          Byte align);
     void HideHint();
     // The bar the hint shows for, nullptr while hidden.
     const TCommandBar* ShownFor() const { return Visible() ? bar_ : nullptr; }
@@ -34,5 +41,6 @@ protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
+    void ShowAt(int x, int y);
     const TCommandBar* bar_ = nullptr;
 };

@@ -7,6 +7,9 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/KeyCodes.h"
+#include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBarComboBox.h"
 #include "commands/toolbars/ToolbarImages.h"
@@ -1192,6 +1195,119 @@ void AttachMenuItemPainters(TMenuItem& level) {
     }
 }
 
+namespace {
+
+// The font and size box previews: the text of the highlighted item and the
+// font it is shown in.
+struct TValueBoxPreview {
+    WideString Text;
+    AnsiString FontName;
+    Integer Size = 0;  // half-points
+    bool Bold = false, Italic = false, Underline = false;
+};
+
+// The key assigned to a font (kind 0) or size (kind 1), as " (Ctrl+...)".
+AnsiString ValueHotKeySuffix(int kind, const AnsiString& param) {
+    const Integer key = GetHotKeyManager().FindComplexHotKey(kind, param);
+    return key != 0 ? Format(" (%s)", KeyCodeToText(key)) : AnsiString();
+}
+
+TValueBoxPreview ValueBoxPreviewOf(Integer command, const TComboBoxHint& hint, int index) {
+    const TCommandManager& manager = GetCommandManager();
+    const TDoc* doc = GetCommandTargetDoc();
+    const TCharFormat& format = manager.FormatBrushActive() ? manager.FormatBrush.CharFormat
+                                : doc != nullptr        ? doc->CommonCharFormat
+                                                        : UndefinedCharFormat;
+    constexpr Integer LeastFontPreview = 32, LargestSizePreview = 144;
+    TValueBoxPreview preview;
+    const AnsiString item = hint.Combo.Item(index);
+    preview.Size = format[csSize];
+    if (command == cmFontNameValue) {
+        // The selected text (in one paragraph), the word the caret is
+        // inside with formatting without a selection, else the font's name
+        // and key.
+        preview.FontName = item;
+        if (doc != nullptr && doc->HasSelection() && doc->Selection->GetCount() == 1 &&
+            doc->Selection->GetItem(0)->Start.Par == doc->Selection->GetItem(0)->End.Par)
+            preview.Text = doc->GetRangeTextW(*doc->Selection->GetItem(0), 0);
+        if (preview.Text.empty() && doc != nullptr && !doc->HasSelection() &&
+            (Options.Edit.Flags & efFormatWithoutSelection) != 0) {
+            const TTextPart word = doc->GetWordAt(doc->Caret);
+            if (word.Par == doc->Caret.Par && doc->Caret.Offset > word.Start && doc->Caret.Offset < word.Start + word.Length)
+                preview.Text = doc->GetTextW(word, 0);
+        }
+        if (preview.Text.empty()) {
+            bool symbol = false;
+            if (FontManager != nullptr)
+                for (Integer i = 0; i < static_cast<Integer>(FontManager->FontTable().size()); ++i)
+                    if (FontManager->Entry(i).GetName(FontManager->Families()) == item)
+                        symbol = FontManager->Entry(i).Charset == 2;
+            preview.Text = Utf8ToWide(item + (symbol ? AnsiString() : ValueHotKeySuffix(0, item)));
+        }
+        if (preview.Size == UndefinedAttr || preview.Size < LeastFontPreview + 2) preview.Size = LeastFontPreview;
+    } else {
+        const Integer halfPoints = static_cast<Integer>(hint.Combo.Object(index));
+        preview.Text = Utf8ToWide(item + ValueHotKeySuffix(1, IntToStr(halfPoints)));
+        const Integer font = format[csFont] != UndefinedAttr ? format[csFont] : DefaultCharFormat[csFont];
+        if (FontManager != nullptr && font >= 0 && font < static_cast<Integer>(FontManager->FontTable().size()))
+            preview.FontName = FontManager->Entry(font).GetName(FontManager->Families());
+        preview.Size = std::min(halfPoints, LargestSizePreview);
+    }
+    preview.Bold = format[csBold] == 1;
+    preview.Italic = format[csItalic] == 1;
+    preview.Underline = format[csUnderline] != UndefinedAttr && format[csUnderline] > 0;
+    return preview;
+}
+
+void SelectPreviewFont(TCanvas& canvas, const TValueBoxPreview& preview) {
+    if (!preview.FontName.empty()) canvas.Font.Name = preview.FontName;
+    canvas.Font.Height = HalfPointsToFontHeight(preview.Size);
+    canvas.Font.Weight = preview.Bold ? FW_BOLD : FW_NORMAL;
+    canvas.Font.Italic = preview.Italic;
+    canvas.Font.Underline = preview.Underline;
+}
+
+// A font preview's text is cut from its end, "..." after it, until it fits
+// between the hint's left edge and the screen's right edge, 20 pixels to
+// spare.
+WideString FittedPreviewText(TCanvas& canvas, const TComboBoxHint& hint, WideString text) {
+    const int room = GetSystemMetrics(SM_CXSCREEN) - hint.Combo.ClientToScreen(POINT{hint.Combo.DropDownWidth(), 0}).x -
+                     2 * ScaleToolbarPixels(20);
+    if (canvas.TextExtentW(text).cx <= room) return text;
+    while (!text.empty() && canvas.TextExtentW(text + u"...").cx > room) text.pop_back();
+    return text + u"...";
+}
+
+}  // namespace
+
+SIZE MeasureValueBoxHint(Integer command, TComboBoxHint& hint) {
+    const int index = hint.Combo.CurSel();
+    if (index < 0 || index >= hint.Combo.Count()) return SIZE{0, 0};
+    const int spare = ScaleToolbarPixels(20);
+    HDC dc = GetDC(0);
+    SIZE wanted{0, 0};
+    if (command == cmStyleByName) {
+        const TDoc* doc = GetCommandTargetDoc();
+        const Integer at = doc != nullptr && doc->Styles ? doc->Styles->IndexOfDisplayName(hint.Combo.Item(index)) : -1;
+        if (at >= 0) {
+            const TStyle& style = *doc->Styles->Get(at);
+            TCharFormat format;
+            TParFormat paragraph;
+            style.GetEffectiveFormats(&format, &paragraph, 0);
+            wanted.cx = FormatSampleWidth(dc, format, style.DisplayName + StyleHotKeySuffix(style)) + spare;
+        }
+    } else {
+        TCanvas canvas(dc);
+        const TValueBoxPreview preview = ValueBoxPreviewOf(command, hint, index);
+        SelectPreviewFont(canvas, preview);
+        const SIZE text = canvas.TextExtentW(
+            command == cmFontNameValue ? FittedPreviewText(canvas, hint, preview.Text) : preview.Text);
+        wanted = SIZE{text.cx + spare, command == cmFontNameValue ? text.cy + spare : 0};
+    }
+    ReleaseDC(0, dc);
+    return wanted;
+}
+
 void PaintValueBoxHint(Integer command, TComboBoxHint& hint, HDC dc) {
     const RECT r{0, 0, hint.Width(), hint.Height()};
     FillSolid(dc, r, PaletteColor(SchemePage));
@@ -1215,32 +1331,16 @@ void PaintValueBoxHint(Integer command, TComboBoxHint& hint, HDC dc) {
         DrawFormatSample(dc, sample, format, style.DisplayName + StyleHotKeySuffix(style), false);
         return;
     }
-    const TCommandManager& manager = GetCommandManager();
-    const TDoc* doc = GetCommandTargetDoc();
-    const TCharFormat& format = manager.FormatBrushActive() ? manager.FormatBrush.CharFormat
-                                : doc != nullptr        ? doc->CommonCharFormat
-                                                        : UndefinedCharFormat;
-    constexpr Integer LeastFontPreview = 32, LargestSizePreview = 144;
+    // The font or size under the pointer, centred, in the current bold,
+    // italic and underline.
     TCanvas canvas(dc);
-    const AnsiString item = hint.Combo.Item(index);
-    AnsiString text = item;
-    Integer size = format[csSize];
-    if (command == cmFontNameValue) {
-        canvas.Font.Name = item;
-        if (size == UndefinedAttr || size < LeastFontPreview + 2) size = LeastFontPreview;
-    } else {
-        if (FontManager != nullptr && format[csFont] != UndefinedAttr)
-            canvas.Font.Name = FontManager->Entry(format[csFont]).GetName(FontManager->Families());
-        size = std::min<Integer>(static_cast<Integer>(hint.Combo.Object(index)), LargestSizePreview);
-    }
-    canvas.Font.Height = HalfPointsToFontHeight(size);
-    canvas.Font.Weight = format[csBold] == 1 ? FW_BOLD : FW_NORMAL;
-    canvas.Font.Italic = format[csItalic] == 1;
-    canvas.Font.Underline = format[csUnderline] != UndefinedAttr && format[csUnderline] > 0;
+    const TValueBoxPreview preview = ValueBoxPreviewOf(command, hint, index);
+    SelectPreviewFont(canvas, preview);
     canvas.Font.Color = PaletteColor(SchemeText);
     canvas.Brush.Style = BS_NULL;
-    const SIZE extent = canvas.TextExtent(text);
-    canvas.TextOut((r.right - extent.cx) / 2, (r.bottom - extent.cy) / 2, text);
+    const WideString text = command == cmFontNameValue ? FittedPreviewText(canvas, hint, preview.Text) : preview.Text;
+    const SIZE extent = canvas.TextExtentW(text);
+    canvas.TextOutW((r.right - extent.cx) / 2, (r.bottom - extent.cy) / 2, text);
 }
 
 TToolbarManager& GetToolbarManager() {

@@ -88,11 +88,18 @@ TToolbarManager& GetToolbarManager();
 // The preview beside the open list of the style (209050), font (212100) or
 // size (212200) box: the style under the pointer as its name and hot key
 // in its character format (at most 14 points) where its first line
-// starts; the font or size as its name or its size in points, drawn in that font or at that size with the current
+// starts; the font as the selected text (in one paragraph), or the word the
+// caret is inside when formatting without a selection is on, or else its
+// name and hot key, cut with "..." to fit the screen; the size as its
+// points and hot key; drawn in that font or at that size with the current
 // font, size, bold, italic and underline (the Format Brush's in its mode;
-// a font name at 16 points when the size is smaller or mixed, a size at
-// most 72 points), centred on the page colour.
+// a font at 16 points when the size is smaller or mixed, a size at most
+// 72 points), centred on the page colour.
 void PaintValueBoxHint(Integer command, TComboBoxHint& hint, HDC dc);
+// The size the preview of the highlighted item needs: the style's sample
+// or the font's text 20 pixels wider (and the font's 20 pixels higher)
+// than its text.
+SIZE MeasureValueBoxHint(Integer command, TComboBoxHint& hint);
 // Gives the items of a menu level that show pictures their painters: the
 // wrapping styles (15081 to 15087) as pictures of text round a picture
 // beside their captions, under the "Wrapping style" heading (150204), the

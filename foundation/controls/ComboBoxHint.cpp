@@ -1,5 +1,7 @@
 #include "foundation/controls/ComboBoxHint.h"
 
+#include <algorithm>
+
 #include "foundation/controls/AdvComboBox.h"
 #include "foundation/app/App.h"
 #include "foundation/graphics/ColorManager.h"
@@ -21,12 +23,18 @@ void TComboBoxHint::ShowBesideList() {
     if (ColorManager != nullptr) Color = ColorManager->ActivePalette()[TColorScheme::cePageBackground].Color();
     const POINT origin = Combo.ClientToScreen(POINT{0, 0});
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int width = HintWidth, height = HintHeight;
+    if (OnMeasureHint) {
+        const SIZE wanted = OnMeasureHint(*this);
+        width = std::max<int>(width, wanted.cx);
+        height = std::max<int>(height, wanted.cy);
+    }
     int left = origin.x + Combo.DropDownWidth();
-    if (left + HintWidth > screenWidth && origin.x + Combo.Width() / 2 > screenWidth / 2) left = origin.x - HintWidth;
+    if (left + width > screenWidth && origin.x + Combo.Width() / 2 > screenWidth / 2) left = origin.x - width;
     const int top = origin.y + Combo.Height();
-    SetBounds(left, top, HintWidth, HintHeight);
+    SetBounds(left, top, width, height);
     SetVisible(true);
-    SetWindowPos(Handle(), HWND_TOPMOST, left, top, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOSIZE);
+    SetWindowPos(Handle(), HWND_TOPMOST, left, top, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     if (App != nullptr && !inIdleChain_) {
         SavedIdle = App->OnIdle;
         App->OnIdle = [this] { TrackSelection(); };
@@ -45,6 +53,8 @@ void TComboBoxHint::TrackSelection() {
     const int index = Combo.CurSel();
     if (index != LastIndex) {
         LastIndex = index;
+        // Placed again at the size the new item needs.
+        if (OnMeasureHint && Visible()) ShowBesideList();
         Invalidate();
     }
     if (SavedIdle) SavedIdle();

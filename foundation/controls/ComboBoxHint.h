@@ -14,6 +14,9 @@ class TAdvComboBox;
 class TComboBoxHint : public THintWindow {
 public:
     using TPaintHint = std::function<void(TComboBoxHint& hint, HDC dc)>;
+    // The size the highlighted item's preview needs; the hint grows to it
+    // (never below HintWidth x HintHeight).
+    using TMeasureHint = std::function<SIZE(TComboBoxHint& hint)>;
 
     // Becomes the combo box's drop-down and close-up handler.
     TComboBoxHint(TAdvComboBox& combo, TPaintHint paint, int height, int width);
@@ -29,6 +32,7 @@ public:
     int HintWidth;
     int HintHeight;
     TPaintHint OnPaintHint;
+    TMeasureHint OnMeasureHint;
     int LastIndex = -1;
     std::function<void()> SavedIdle;
 

@@ -944,6 +944,15 @@ TEST(CommandBarTest, ACommandListIsLaidOutInRowsAndTheRestOverflows) {
     EXPECT_FALSE(f.bar.Buttons()[1]->Visible());
     EXPECT_GT(f.bar.Buttons()[2]->Top(), f.bar.Buttons()[0]->Top());
     EXPECT_EQ(f.bar.RowsUsed(), 2);
+    // While customising it shows, kept inside a bar too narrow for it.
+    GetCommandManager().CustomizingToolbars = true;
+    const int narrow = 1 + (f.m.ButtonSize + f.m.Spacing) + 2 * f.m.Spacing + 6;
+    f.bar.BuildFromCommands({12120, cmToolbarRowBreak, 12140}, 2, narrow);
+    f.bar.UpdateButtons();
+    const TCommandBarButton& rowBreak = *f.bar.Buttons()[1];
+    EXPECT_TRUE(rowBreak.Visible());
+    EXPECT_EQ(rowBreak.Left() + rowBreak.Width(), f.bar.Width() - 3);
+    GetCommandManager().CustomizingToolbars = false;
 }
 
 // While customising, a dragged item drops beside the nearest button of the
@@ -1100,6 +1109,17 @@ TEST(CommandBarTest, ButtonsAndBoxesFollowTheDocument) {
     ASSERT_EQ(style->Count(), 2);
     EXPECT_EQ(style->Item(0), "Alpha");
     EXPECT_EQ(style->Text(), "Zeta") << "the paragraph's style, the first of the list";
+    // In the Format Brush mode the brush's style, when the document has it.
+    TCommandManager& manager = GetCommandManager();
+    manager.FormatBrush.StyleName = "Alpha";
+    manager.MouseMode = mmFormatBrush;
+    f.bar.UpdateButtons();
+    EXPECT_EQ(style->Text(), "Alpha");
+    manager.FormatBrush.StyleName = "Missing";
+    f.bar.UpdateButtons();
+    EXPECT_EQ(style->Text(), "Zeta") << "a style the document lacks: the paragraph's";
+    manager.MouseMode = mmEditing;
+    manager.FormatBrush = TFormatBrush{};
 
     // The zoom box: nine percentages and four fit modes in print layout,
     // one fit mode in draft view; a typed percentage and Enter zoom.
@@ -1191,6 +1211,21 @@ TEST(CommandBarTest, TheFontAndSizeBoxesPreviewTheItemUnderThePointer) {
     const auto serif = PaintedPreview(212100, fontHint, 0);
     EXPECT_GT(serif.second, 0) << "the font's name is written";
     EXPECT_NE(serif.first, PaintedPreview(212100, fontHint, 1).first) << "each in its own font";
+    // The font's preview shows the selected text, else the word the caret
+    // is inside when formatting without a selection is on, else the
+    // font's name; it grows to the text.
+    const SIZE name = MeasureValueBoxHint(212100, fontHint);
+    EXPECT_GT(name.cx, 20);
+    f.Select(0, 0, 0, 5);
+    const SIZE selected = MeasureValueBoxHint(212100, fontHint);
+    EXPECT_LT(selected.cx, name.cx) << "the selected word, not the font's name";
+    const Integer flags = Options.Edit.Flags;
+    f.Caret(0, 2);
+    Options.Edit.Flags |= efFormatWithoutSelection;
+    EXPECT_EQ(MeasureValueBoxHint(212100, fontHint).cx, selected.cx) << "the word the caret is inside";
+    Options.Edit.Flags &= ~efFormatWithoutSelection;
+    EXPECT_EQ(MeasureValueBoxHint(212100, fontHint).cx, name.cx) << "without the option the font's name";
+    Options.Edit.Flags = flags;
 }
 
 TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {
@@ -1403,6 +1438,35 @@ TEST(CommandBarBandTest, BarsThatDoNotFitAreSteppedThroughABarAtATime) {
     EXPECT_FALSE(band.Scrolling());
     EXPECT_EQ(VisibleBars(band), all);
     EXPECT_EQ(band.Bar(all.front())->Left(), 0);
+}
+
+// A command of a bar's overflow bar run from the keyboard drops the
+// overflow bar out and runs there as a click would.
+TEST(CommandBarBandTest, ACommandOfAnOverflowBarDropsItOutAndRuns) {
+    TCommandDocFixture f({"alpha"});
+    TCommandTargetScope target(f.doc.get());
+    TToolbarSettings& settings = GetToolbarManager().Settings(0);
+    settings.Reset();
+    TWinControl host;
+    host.SetBounds(0, 0, 2000, 600);
+    TCommandBarBand band;
+    band.SetParent(&host);
+    band.SetBounds(0, 0, 2000, 60);
+    band.Refresh(f.doc.get());
+    settings.CommandRows = 1;
+    band.RebuildBars();
+    TCommandBar& font = *band.Bar(2);
+    ASSERT_EQ(font.FindButton(12120), nullptr) << "one row holds the two boxes only";
+    ASSERT_NE(font.OverflowBar(), nullptr);
+    ASSERT_NE(font.OverflowBar()->FindButton(12120), nullptr);
+    const Byte before = GetCommandManager().GetCheckState(12120);
+    EXPECT_TRUE(band.ClickCommand(12120));
+    EXPECT_TRUE(font.Expanded());
+    EXPECT_TRUE(font.OverflowBar()->Visible());
+    EXPECT_NE(GetCommandManager().GetCheckState(12120), before) << "Bold ran";
+    font.Collapse();
+    band.SetParent(nullptr);
+    settings.Reset();
 }
 
 }  // namespace

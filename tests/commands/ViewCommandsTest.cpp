@@ -311,3 +311,28 @@ TEST(ViewCommands, CommandsThatNeedTheirDocumentStateAreDisabledWithoutIt) {
 }
 
 }  // namespace
+
+// View, Toolbars: the style is offered while the toolbars show (or show on
+// demand), the position only for tool bands.
+TEST(ViewCommands, TheToolbarsStyleAndPositionAreOfferedWhileTheToolbarsShow) {
+    TViewDoc d;
+    const TViewOptions saved = Options.View;
+    const struct TCase {
+        const char* Name;
+        Byte Toolbars, Style;
+        bool Position, StyleOffered;
+    } cases[] = {
+        {"tool bands shown", 1, 0, true, true},
+        {"tool bands on demand", 2, 0, true, true},
+        {"classic toolbars", 1, 1, false, true},
+        {"toolbars hidden", 0, 0, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.View.Toolbars = c.Toolbars;
+        Options.View.ToolbarStyle = c.Style;
+        EXPECT_EQ(GetCommandManager().IsEnabled(6076), c.Position);
+        EXPECT_EQ(GetCommandManager().IsEnabled(6079), c.StyleOffered);
+    }
+    Options.View = saved;
+}

@@ -14,8 +14,9 @@
 // edge and stay while it is on them, so Bold can be clicked, and go when
 // it leaves for the document. The pointer resting on Bold for more than
 // three seconds opens its extended hint beside the Font bar, which goes
-// when the pointer leaves. The browse button of the document's vertical
-// scroll bar opens the "Select object" bar; Heading clicked there makes
+// when the pointer leaves; so does the font box's. The browse button of
+// the document's vertical scroll bar opens the "Select object" bar;
+// Heading clicked there makes
 // Ctrl+PgDn go to the next heading. The Format palette button's gallery
 // lays "Bold Italic" on the selected word. The size box's open list shows
 // the highlighted size beside it, drawn at that size, and Enter sets the
@@ -27,7 +28,16 @@
 // bar's overflow bar hangs pinned under it, and its Italic dragged before
 // its Bold moves there in the stored bar. The Font bar's red border
 // dragged widens it, a double click there gives its width back, and the
-// width dragged last is stored.
+// width dragged last is stored. Moved to the left edge (View, Toolbars,
+// Position), the customised Font bar's outer edge and bottom are red: the
+// outer edge dragged widens the column (a hint tells the width meanwhile),
+// the bottom dragged a row down gives the bar four rows; at the right edge
+// its left edge is the red one and its overflow bar opens to its left.
+// With one command row the red right edge of the overflow bar under the
+// Font bar widens the bar too.
+// The size box's right edge dragged while customising widens the box.
+// With Bold loaded into the Format Brush, Bold and the font box are framed
+// red.
 
 #include <gtest/gtest.h>
 
@@ -411,6 +421,24 @@ TEST_F(TProgramFixture, ThePointerRestingOnAButtonOpensItsExtendedHintAfterThree
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
+TEST_F(TProgramFixture, ThePointerRestingOnTheFontBoxOpensItsExtendedHint) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("boxhint.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    Xdo("mousemove --window " + main + " " + std::to_string(FontBarLeft + 30) + " " + std::to_string(top + 3 + 13));
+    const std::string hint = WaitForWindow("Command hint", 20s);
+    ASSERT_FALSE(hint.empty()) << "no extended hint opened over the font box";
+    Xdo("mousemove --window " + main + " 500 400");
+    EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed when the pointer left";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
 // The middle of the browse button of the vertical scroll bar in the main
 // window: the one button at the bar's lower end whose glyph is a 4-pixel
 // dark square; {-1, -1} when none shows.
@@ -525,12 +553,12 @@ TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointerAndSets
             std::to_string(top + SizeArrowSpot.Y) + " click 1");
         return WaitUntil([&] { return shown() != before; }, 3s);
     })) << "the size box dropped no list";
-    // Right of the open list the preview shows the highlighted size; the
-    // next size highlighted, it shows that one.
+    // Right of the open list (and as high) the preview shows the
+    // highlighted size; the next size highlighted, it shows that one.
     const auto preview = [&] {
         const QImage screen = GrabScreen();
         std::vector<std::uint32_t> pixels;
-        for (int y = top + 30; y < top + 140; ++y)
+        for (int y = top + 30; y < top + 440; ++y)
             for (int x = FontBarLeft + 130; x < FontBarLeft + 290; ++x) pixels.push_back(ColorAt(screen, g, x, y));
         return pixels;
     };
@@ -604,14 +632,19 @@ TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
     EXPECT_EQ(WaitFor(running, 60s), 0) << "Esc in the list changed the document";
 }
 
-// The Font bar's commands as the stored settings hold them.
-auto StoredFontBar() {
+// The tool bands' record as the stored settings hold it.
+TToolbarSettings SavedToolBands() {
     TOptions options;
     TOptionsHolder holder(options, TOptionsEnvironment::System());
     holder.LoadAll();
     TToolbarSettings bands(0);
     bands.Decode(holder.ToolbarBlocks[0]);
-    return bands.BarCommandList(2);
+    return bands;
+}
+
+// The Font bar's commands as the stored settings hold them.
+auto StoredFontBar() {
+    return SavedToolBands().BarCommandList(2);
 }
 
 }  // namespace
@@ -735,16 +768,45 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     EXPECT_EQ(StoredFontBar(), wanted);
 }
 
+TEST_F(TProgramFixture, TheRedRightEdgeOfTheOverflowBarUnderTheFontBarWidensTheBar) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("overflowedge.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // One command row: the Font bar, selected by a click on its size box,
+    // hangs its overflow bar under it, whose right edge is red too.
+    Xdo("key --delay 120 alt+r Home");
+    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
+    const int edge = ParagraphBarLeft - 2;
+    const int row = 31 + 13;
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge, top + row) == 0xFF0000; }))
+        << "the overflow bar's right edge is not red";
+    EXPECT_EQ(ColorAt(GrabScreen(), g, FontBarLeft + 1, top + row), 0x0000FF) << "its left edge is not blue";
+    // Dragged 30 pixels to the right, it widens the bar.
+    Xdo(to(edge, row) + "mousedown 1");
+    Xdo(to(edge + 15, row) + to(edge + 30, row) + "mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge + 30, top + row) == 0xFF0000; }))
+        << "the bar did not widen to the dropped edge";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(SavedToolBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
+}
+
 TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarAndTheWidthIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const auto storedBands = [] {
-        TOptions options;
-        TOptionsHolder holder(options, TOptionsEnvironment::System());
-        holder.LoadAll();
-        TToolbarSettings bands(0);
-        bands.Decode(holder.ToolbarBlocks[0]);
-        return bands;
-    };
     const std::string file = TextFile("wide.rtf", "{\\rtf1\\ansi alpha beta\\par}");
     pid_t running = -1;
     const std::string main = StartProgramOnKeys(file, running);
@@ -782,5 +844,183 @@ TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarA
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
-    EXPECT_EQ(storedBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
+    EXPECT_EQ(SavedToolBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
+}
+
+namespace {
+
+// The column of bars at the left edge (small buttons, compact spacing):
+// 126 pixels wide, the File and Edit bars of three rows (88 pixels high)
+// above the Font bar, the bars overlapping by a pixel.
+constexpr int ColumnWidth = 126;
+constexpr int ColumnFontBarTop = 2 * 87;
+constexpr int ColumnFontBarHeight = 88;
+
+}  // namespace
+
+TEST_F(TProgramFixture, AtTheLeftTheCustomizedBarsRedEdgesSizeTheColumnWidthAndTheBarsRows) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("column.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    // View, Toolbars, Position, Left: the bars stand in a column at the
+    // left edge; the document starts right of it.
+    const auto column = [&] { return GrabScreen().copy(g.X + ColumnWidth + 20, g.Y + top + 40, 200, 60); };
+    const QImage strip = column();
+    Xdo("key --delay 120 alt+v b p l");
+    ASSERT_TRUE(WaitUntil([&] { return column() != strip; })) << "the toolbars did not move to the left";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // A click on the Font bar's Bold selects the bar: its outer (right)
+    // edge and its bottom turn red.
+    const int bold = ColumnFontBarTop + 3 + 28 + 13;
+    Xdo(to(16, bold) + "click 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, ColumnWidth - 2, top + bold) == 0xFF0000; }))
+        << "the selected bar's outer edge is not red";
+    EXPECT_EQ(ColorAt(GrabScreen(), g, 40, top + ColumnFontBarTop + ColumnFontBarHeight - 2), 0xFF0000)
+        << "its bottom edge is not red";
+    EXPECT_EQ(ColorAt(GrabScreen(), g, 1, top + bold), 0x0000FF) << "its inner edge is not blue";
+    // The red right edge dragged 40 pixels to the right widens the column;
+    // while it drags a hint tells the width.
+    const std::string before = VisibleWindows("");
+    Xdo(to(ColumnWidth - 3, bold) + "mousedown 1");
+    Xdo(to(ColumnWidth + 17, bold) + to(ColumnWidth + 37, bold));
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("") != before; })) << "no size hint while the edge drags";
+    Xdo("mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, ColumnWidth + 40 - 2, top + bold) == 0xFF0000; }))
+        << "the column did not widen to the dropped edge";
+    // The red bottom edge dragged a row's height down gives the bar a
+    // fourth row.
+    const int bottom = ColumnFontBarTop + ColumnFontBarHeight - 2;
+    Xdo(to(40, bottom) + "mousedown 1");
+    Xdo(to(40, bottom + 14) + to(40, bottom + 28) + "mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, 40, top + bottom + 28) == 0xFF0000; }))
+        << "the bar did not grow by a row";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    const TToolbarSettings stored = SavedToolBands();
+    EXPECT_EQ(stored.ToolBandWidth, ColumnWidth + 40);
+    EXPECT_EQ(stored.BarRows[2], 4);
+}
+
+TEST_F(TProgramFixture, AtTheRightTheCustomizedBarsLeftEdgeSizesTheColumnAndItsOverflowOpensToTheLeft) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("right.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    // View, Toolbars, Position, Right: the column stands at the right edge.
+    const int column = g.Width - ColumnWidth;
+    const auto left = [&] { return GrabScreen().copy(g.X + column - 200, g.Y + top + 40, 190, 60); };
+    const QImage strip = left();
+    Xdo("key --delay 120 alt+v b p r");
+    ASSERT_TRUE(WaitUntil([&] { return left() != strip; })) << "the toolbars did not move to the right";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // Bold clicked selects the Font bar: its left edge (the outer one) is
+    // red, its right edge blue, and its overflow bar opens left of it.
+    const int bold = ColumnFontBarTop + 3 + 28 + 13;
+    const QImage beside = GrabScreen().copy(g.X + column - 60, g.Y + top + ColumnFontBarTop + 10, 50, 20);
+    Xdo(to(column + 16, bold) + "click 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, column + 1, top + bold) == 0xFF0000; }))
+        << "the selected bar's outer edge is not red";
+    EXPECT_EQ(ColorAt(GrabScreen(), g, g.Width - 2, top + bold), 0x0000FF) << "its inner edge is not blue";
+    EXPECT_TRUE(WaitUntil([&] {
+        return GrabScreen().copy(g.X + column - 60, g.Y + top + ColumnFontBarTop + 10, 50, 20) != beside;
+    })) << "the overflow bar did not open left of the bar";
+    // The red left edge dragged 40 pixels to the left widens the column.
+    Xdo(to(column + 1, bold) + "mousedown 1");
+    Xdo(to(column - 19, bold) + to(column - 39, bold) + "mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, column - 40 + 1, top + bold) == 0xFF0000; }))
+        << "the column did not widen to the dropped edge";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(SavedToolBands().ToolBandWidth, ColumnWidth + 40);
+}
+
+TEST_F(TProgramFixture, TheSizeBoxsRightEdgeDraggedWhileCustomizingWidensItAndTheWidthIsKept) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("box.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto to = [&](int x, int y) {
+        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
+    };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // The size box (42 pixels wide, from 80 pixels into the Font bar)
+    // clicked selects the bar; its right edge is then dragged 30 pixels.
+    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, ParagraphBarLeft - 2, top + 40) == 0xFF0000; }))
+        << "the Font bar was not selected";
+    const int edge = FontBarLeft + 80 + 42 - 2;
+    const std::string before = VisibleWindows("");
+    Xdo(to(edge, SizeBoxSpot.Y) + "mousedown 1");
+    Xdo(to(edge + 15, SizeBoxSpot.Y) + to(edge + 30, SizeBoxSpot.Y));
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("") != before; })) << "no size hint while the edge drags";
+    Xdo("mouseup 1");
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(SavedToolBands().GetComboWidth(2, 212200), 42 + 30);
+}
+
+TEST_F(TProgramFixture, TheFormatBrushFramesTheButtonsAndBoxesOfTheFormatsItCarriesRed) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("brush.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    // Bold's left edge and the font box's frame, a pixel left of the box.
+    const auto boldEdge = [&] { return ColorAt(GrabScreen(), g, FontBarLeft + 3, top + BoldButtonSpot.Y); };
+    const auto boxFrame = [&] { return ColorAt(GrabScreen(), g, FontBarLeft + 2, top + 3 + 13); };
+    EXPECT_NE(boldEdge(), 0xFF0000);
+    // With nothing selected, Bold picked from the Format palette's gallery
+    // goes into the Format Brush.
+    Xdo("key --delay 80 ctrl+Home");
+    const auto shown = [] { return VisibleWindows(""); };
+    const std::string before = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("mousemove --window " + main + " " + std::to_string(PaletteArrowSpot.X) + " " +
+            std::to_string(top + PaletteArrowSpot.Y) + " click 1");
+        return WaitUntil([&] { return shown() != before; }, 3s);
+    })) << "the Format palette button dropped no gallery";
+    Xdo("key --delay 80 Down Down Return");
+    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the gallery did not close on Enter";
+    EXPECT_TRUE(WaitUntil([&] { return boldEdge() == 0xFF0000; })) << "Bold is not framed red";
+    EXPECT_EQ(boxFrame(), 0xFF0000) << "the font box is not framed red";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
