@@ -124,6 +124,7 @@ private:
     bool FindRelationship(const TPart& from, const WideString& id, WideString& target, bool& external) const;
     AnsiString FindMainPart(TXML* contentTypes);
     AnsiString FindPartByType(TXML* contentTypes, const char* suffix);
+    bool IsMainRelationshipTarget(const AnsiString& partName) const;
     void ReadSettings(TXML* root);
     void ReadNoteProps(TXML* props, TNoteSettings& settings);
     void ReadDocProps(TXML* core, TXML* extended);
