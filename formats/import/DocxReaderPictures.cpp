@@ -27,6 +27,13 @@
 
 namespace {
 
+// The flips of a shape's or picture's transform ("a:xfrm").
+void ReadFlips(const TXML* transform, TShapeProps& props) {
+    WideString flip;
+    props.FlipH = transform->GetAttribute("flipH", flip) && (flip == u"1" || flip == u"true");
+    props.FlipV = transform->GetAttribute("flipV", flip) && (flip == u"1" || flip == u"true");
+}
+
 // The number in an element's text, or false.
 bool TextNumber(const TXML* node, long long& value) {
     const AnsiString text = qrv::FromWide(node->Text, CP_UTF8);
@@ -208,9 +215,11 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     const bool floating = anchor != XmlNilNode && !inNote_;
     TXML* extent = frame->FindChild("wp:extent");
     const long long cx = std::max<long long>(0, EmuOr(extent, "cx", 0)), cy = std::max<long long>(0, EmuOr(extent, "cy", 0));
-    TXML* blip = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("pic:pic")->FindChild("pic:blipFill")->FindChild("a:blip");
+    TXML* picture = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("pic:pic");
+    TXML* blip = picture->FindChild("pic:blipFill")->FindChild("a:blip");
     TShape* shape = PictureSource(blip, "r:embed");
     if (shape == nullptr) shape = PictureSource(blip, "r:link");
+    if (shape != nullptr) ReadFlips(picture->FindChild("pic:spPr")->FindChild("a:xfrm"), *shape->Props);
     if (shape == nullptr) {
         if (TXML* drawn = DrawingShapeOf(frame); drawn != XmlNilNode) shape = ReadDrawingShape(drawn);
         if (shape != nullptr) {
@@ -340,6 +349,7 @@ void TDocxReader::ReadDrawingGroup(TXML* group, TXML* anchor, long long cx, long
         } else if (child->Tag == "pic:pic") {
             shape = PictureSource(child->FindChild("pic:blipFill")->FindChild("a:blip"), "r:embed");
             transform = child->FindChild("pic:spPr")->FindChild("a:xfrm");
+            if (shape != nullptr) ReadFlips(transform, *shape->Props);
         }
         if (shape == nullptr) continue;
         TXML* offset = transform->FindChild("a:off");
@@ -394,10 +404,7 @@ TShape* TDocxReader::ReadDrawingShape(TXML* shape) {
     TShape* made = doc.AddShape(std::make_unique<TShape>(&doc));
     TShapeProps& props = *made->Props;
     props.SetProp(spShapeType, type);
-    TXML* transform = properties->FindChild("a:xfrm");
-    WideString flip;
-    props.FlipH = transform->GetAttribute("flipH", flip) && (flip == u"1" || flip == u"true");
-    props.FlipV = transform->GetAttribute("flipV", flip) && (flip == u"1" || flip == u"true");
+    ReadFlips(properties->FindChild("a:xfrm"), props);
     // A fill of its own, else the style's (a gradient shows its first
     // colour).
     TXML* style = shape->FindChild("wps:style");
