@@ -1103,6 +1103,16 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
           "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,400,2880,400 from 2/2 story 0",
           "type 3 unfilled line 0 9525 wrap 0/0 z 0 rect -2147483648,-2147483648,-2147483648,-2147483648 from 2/2 story 0"},
          "v", false},
+        {"VML group", DrawingDocx("vmlgroup.docx",
+             "<w:p><w:r><w:t>g</w:t></w:r><w:r><w:pict><v:group style=\"position:absolute;margin-left:50pt;margin-top:10pt;"
+             "width:144pt;height:72pt;z-index:3;mso-position-horizontal-relative:page;mso-position-vertical-relative:text\" "
+             "coordorigin=\"1000,0\" coordsize=\"2000,1000\"><v:rect style=\"left:1000;top:0;width:1000;height:500\" "
+             "fillcolor=\"#00FF00\"/><v:oval style=\"left:2000;top:500;width:1000;height:500\" filled=\"f\"/>"
+             "<v:line from=\"1000,1000\" to=\"3000,0\"/><w10:wrap type=\"square\"/></v:group></w:pict></w:r></w:p>"),
+         {"type 1 fill ff00 line 0 9525 wrap 2/0 z 0 rect 1000,200,2440,920 from 1/2 story 0",
+          "type 20 fill ffffff line 0 9525 wrap 2/0 z 2 rect 1000,200,3880,1640 from 1/2 flipV story 0",
+          "type 3 unfilled line 0 9525 wrap 2/0 z 1 rect 2440,920,3880,1640 from 1/2 story 0"},
+         "g", true},
         {"flipped DrawingML and VML lines", DrawingDocx("flipped.docx",
              "<w:p><w:r><w:t>f</w:t></w:r><w:r><w:drawing><wp:anchor relativeHeight=\"1\"><wp:positionH relativeFrom=\"page\">"
              "<wp:posOffset>635000</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
