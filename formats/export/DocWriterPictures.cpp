@@ -147,7 +147,7 @@ void TDocWriter::InlineShape(TShape& shape, bool hidden) {
     RecordHeader(container, 0x000F, 0xF004, containerLength);
     RecordHeader(container, rule ? 0x0012 : 0x04B2, 0xF00A, 8);
     Put32(container, 0);
-    Put32(container, 0x0A00);
+    Put32(container, 0x0A00 | (props.FlipH ? 0x40 : 0) | (props.FlipV ? 0x80 : 0));
     RecordHeader(container, Word((optCount << 4) | 3), 0xF00B, LongWord(fopt.size()));
     Append(container, fopt);
     if (tertiaryCount > 0) {

@@ -131,6 +131,7 @@ private:
     // Places a shape of the drawing layer in the text: floating with the
     // anchor's rectangle and flags when it may float, else inline.
     void PlaceDrawnShape(TShape& shape, const RECT& rect, Integer flags, bool mayFloat, Integer zOrder);
+    static void GiveRuleItsLook(TShape& shape);
     TShape* MetafilePicture(std::size_t from, std::size_t end, Integer mm, Integer extX, Integer extY);
     TShape* ShapeFromBlip(const std::vector<Byte>& bytes, std::size_t at, std::size_t limit);
     TShape* ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TDrawingRecord& entry, bool mayDelay);

@@ -9,6 +9,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/HorizontalLine.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/PictureFactory.h"
@@ -262,8 +263,10 @@ void TDocReader::InlinePicture() {
         for (std::size_t walk = at + header; shape == nullptr && RecordAt(data_, walk, end, r); walk = r.End) {
             if (r.Type == 0xF004) {
                 TRecord child;
-                for (std::size_t c = r.Body; RecordAt(data_, c, r.End, child); c = child.End)
+                for (std::size_t c = r.Body; RecordAt(data_, c, r.End, child); c = child.End) {
+                    if (child.Type == 0xF00A) ShapeRecordFlips(data_, child, *props);
                     if (child.Type == 0xF00B || child.Type == 0xF121 || child.Type == 0xF122) ShapeProperties(data_, child, false, *props, blip);
+                }
             } else if (r.Type == 0xF007) {
                 shape = ShapeFromStoreEntry(data_, r, false);
                 break;
@@ -273,9 +276,22 @@ void TDocReader::InlinePicture() {
             if (r.End <= walk) break;
         }
     }
-    if (shape == nullptr) return;
+    const auto takeProps = [&](TShape& target) {
+        for (Integer k = 0; k < props->PairCount(); ++k) target.Props->SetProp(props->PairId(k), props->PairValue(k));
+    };
+    if (shape == nullptr) {
+        // A horizontal rule needs no picture of its own: it shows its
+        // fill colour.
+        auto rule = std::make_unique<TShape>(&context_.Doc);
+        takeProps(*rule);
+        if (!rule->IsHorizontalRule()) return;
+        shape = context_.Doc.AddShape(std::move(rule));
+    }
     TShapeProps& shown = *shape->Props;
-    for (Integer k = 0; k < props->PairCount(); ++k) shown.SetProp(props->PairId(k), props->PairValue(k));
+    takeProps(*shape);
+    shown.FlipH = props->FlipH;
+    shown.FlipV = props->FlipV;
+    GiveRuleItsLook(*shape);
     const Integer width = Get16(data_, Int64(at) + 28), height = Get16(data_, Int64(at) + 30);
     if (width > 0) shown.Width = width;
     if (height > 0) shown.Height = height;
@@ -433,7 +449,16 @@ void TDocReader::DrawnObject(Integer cp) {
     }
     shown.FlipH = props->FlipH;
     shown.FlipV = props->FlipV;
+    GiveRuleItsLook(*shape);
     PlaceDrawnShape(*shape, rect, flags, mayFloat, stackPlace);
+}
+
+// A horizontal rule takes the rule's defaults and is drawn in its fill
+// colour, as the other readers make it.
+void TDocReader::GiveRuleItsLook(TShape& shape) {
+    if (!shape.IsHorizontalRule()) return;
+    SetHorizontalLineDefaults(*shape.Props);
+    shape.MakeFillColorPicture();
 }
 
 void TDocReader::GroupDrawingShapes(const std::vector<Byte>& dgg, std::size_t from, std::size_t to, const RECT& spgr,

@@ -215,18 +215,40 @@ TDocxReader::TPart TDocxReader::LoadPartById(const TPart& from, const WideString
 
 // The part whose content type ends with the suffix (after the
 // officedocument or package prefix); empty when the package has none.
+// When several parts have the type (a glossary brings its own settings,
+// styles and fonts), the one the main document names among its
+// relationships is the document's.
 AnsiString TDocxReader::FindPartByType(TXML* contentTypes, const char* suffix) {
     const WideString wanted = qrv::ToWide(suffix, CP_UTF8);
+    AnsiString first;
     for (Integer i = 0; i < contentTypes->Count(); ++i) {
         const TXML* entry = contentTypes->Child(i);
         WideString type, part;
         if (LocalName(entry->Tag) != "Override" || !entry->GetAttribute("ContentType", type) ||
             !entry->GetAttribute("PartName", part))
             continue;
-        if (type.size() >= wanted.size() && type.compare(type.size() - wanted.size(), wanted.size(), wanted) == 0)
-            return qrv::FromWide(part, CP_UTF8);
+        if (type.size() < wanted.size() || type.compare(type.size() - wanted.size(), wanted.size(), wanted) != 0)
+            continue;
+        const AnsiString name = qrv::FromWide(part, CP_UTF8);
+        if (first.empty()) first = name;
+        if (IsMainRelationshipTarget(name)) return name;
     }
-    return AnsiString();
+    return first;
+}
+
+// Whether a relationship of the main document names the part.
+bool TDocxReader::IsMainRelationshipTarget(const AnsiString& partName) const {
+    AnsiString name = partName;
+    while (!name.empty() && name.front() == '/') name.erase(0, 1);
+    if (main_.Rels == nullptr) return false;
+    for (Integer i = 0; i < main_.Rels->Count(); ++i) {
+        const TXML* rel = main_.Rels->Child(i);
+        WideString target, mode;
+        if (LocalName(rel->Tag) != "Relationship" || !rel->GetAttribute("Target", target)) continue;
+        if (rel->GetAttribute("TargetMode", mode) && mode == u"External") continue;
+        if (DocxResolveTarget(main_.Folder, qrv::FromWide(target, CP_UTF8)) == name) return true;
+    }
+    return false;
 }
 
 bool TDocxReader::ReadPackage() {

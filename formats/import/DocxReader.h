@@ -124,6 +124,7 @@ private:
     bool FindRelationship(const TPart& from, const WideString& id, WideString& target, bool& external) const;
     AnsiString FindMainPart(TXML* contentTypes);
     AnsiString FindPartByType(TXML* contentTypes, const char* suffix);
+    bool IsMainRelationshipTarget(const AnsiString& partName) const;
     void ReadSettings(TXML* root);
     void ReadNoteProps(TXML* props, TNoteSettings& settings);
     void ReadDocProps(TXML* core, TXML* extended);
@@ -206,6 +207,12 @@ private:
     Integer DrawingColor(TXML* holder) const;
     void ReadVml(TXML* pict);
     void ReadVmlDrawingShape(TXML* pict);
+    // A VML group's coordinates: the origin and the size of its place.
+    struct TVmlGroup {
+        long long OriginX = 0, OriginY = 0, SizeX = 1000, SizeY = 1000;
+    };
+    void ReadVmlGroup(TXML* group);
+    void ReadVmlElement(TXML* element, Integer type, TXML* placed, const TVmlGroup* group, Integer stackPlace);
     void PlaceFloating(TShape* shape);
     void ReadAlternateContent(TXML* node);
     // The text boxes of the shapes below a node, each read where it stands.

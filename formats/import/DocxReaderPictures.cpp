@@ -27,6 +27,23 @@
 
 namespace {
 
+// The VML elements of drawing shapes and their shape types.
+struct TVmlKind {
+    const char* Tag;
+    Integer Type;
+};
+constexpr TVmlKind VmlKinds[] = {{"v:rect", RectangleShapeType},
+                                 {"v:roundrect", RoundRectangleShapeType},
+                                 {"v:oval", EllipseShapeType},
+                                 {"v:line", LineShapeType}};
+
+// The flips of a shape's or picture's transform ("a:xfrm").
+void ReadFlips(const TXML* transform, TShapeProps& props) {
+    WideString flip;
+    props.FlipH = transform->GetAttribute("flipH", flip) && (flip == u"1" || flip == u"true");
+    props.FlipV = transform->GetAttribute("flipV", flip) && (flip == u"1" || flip == u"true");
+}
+
 // The number in an element's text, or false.
 bool TextNumber(const TXML* node, long long& value) {
     const AnsiString text = qrv::FromWide(node->Text, CP_UTF8);
@@ -208,9 +225,11 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     const bool floating = anchor != XmlNilNode && !inNote_;
     TXML* extent = frame->FindChild("wp:extent");
     const long long cx = std::max<long long>(0, EmuOr(extent, "cx", 0)), cy = std::max<long long>(0, EmuOr(extent, "cy", 0));
-    TXML* blip = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("pic:pic")->FindChild("pic:blipFill")->FindChild("a:blip");
+    TXML* picture = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("pic:pic");
+    TXML* blip = picture->FindChild("pic:blipFill")->FindChild("a:blip");
     TShape* shape = PictureSource(blip, "r:embed");
     if (shape == nullptr) shape = PictureSource(blip, "r:link");
+    if (shape != nullptr) ReadFlips(picture->FindChild("pic:spPr")->FindChild("a:xfrm"), *shape->Props);
     if (shape == nullptr) {
         if (TXML* drawn = DrawingShapeOf(frame); drawn != XmlNilNode) shape = ReadDrawingShape(drawn);
         if (shape != nullptr) {
@@ -340,6 +359,7 @@ void TDocxReader::ReadDrawingGroup(TXML* group, TXML* anchor, long long cx, long
         } else if (child->Tag == "pic:pic") {
             shape = PictureSource(child->FindChild("pic:blipFill")->FindChild("a:blip"), "r:embed");
             transform = child->FindChild("pic:spPr")->FindChild("a:xfrm");
+            if (shape != nullptr) ReadFlips(transform, *shape->Props);
         }
         if (shape == nullptr) continue;
         TXML* offset = transform->FindChild("a:off");
@@ -394,10 +414,7 @@ TShape* TDocxReader::ReadDrawingShape(TXML* shape) {
     TShape* made = doc.AddShape(std::make_unique<TShape>(&doc));
     TShapeProps& props = *made->Props;
     props.SetProp(spShapeType, type);
-    TXML* transform = properties->FindChild("a:xfrm");
-    WideString flip;
-    props.FlipH = transform->GetAttribute("flipH", flip) && (flip == u"1" || flip == u"true");
-    props.FlipV = transform->GetAttribute("flipV", flip) && (flip == u"1" || flip == u"true");
+    ReadFlips(properties->FindChild("a:xfrm"), props);
     // A fill of its own, else the style's (a gradient shows its first
     // colour).
     TXML* style = shape->FindChild("wps:style");
@@ -471,22 +488,61 @@ void TDocxReader::ReadVml(TXML* pict) {
 }
 
 // A VML rectangle, rounded rectangle, ellipse or line without picture,
-// rule or text box: floating where its style places it absolutely
-// (margins, alignment and reference frames, stacking, wrapping from
-// "w10:wrap"), else inline; its fill and stroke.
+// rule or text box, or the shapes of a VML group.
 void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
-    static const struct {
-        const char* Tag;
-        Integer Type;
-    } kinds[] = {{"v:rect", RectangleShapeType}, {"v:roundrect", RoundRectangleShapeType},
-                 {"v:oval", EllipseShapeType},   {"v:line", LineShapeType}};
-    TXML* element = XmlNilNode;
-    Integer type = 0;
-    for (const auto& kind : kinds)
-        if (element == XmlNilNode && (element = pict->FindChild(kind.Tag)) != XmlNilNode) type = kind.Type;
+    if (TXML* group = pict->FindChild("v:group"); group != XmlNilNode) {
+        ReadVmlGroup(group);
+        return;
+    }
+    for (const TVmlKind& kind : VmlKinds)
+        if (TXML* element = pict->FindChild(kind.Tag); element != XmlNilNode) {
+            ReadVmlElement(element, kind.Type, element, nullptr, 0);
+            return;
+        }
+}
+
+// The shapes of a VML group ("v:group"), each where the group's
+// coordinates ("coordorigin", "coordsize") put it within the group's
+// place; the group places and wraps them all, stacked in its order
+// (groups inside it left out).
+void TDocxReader::ReadVmlGroup(TXML* group) {
+    const auto pair = [&](const char* name, long long fallbackX, long long fallbackY, long long& x, long long& y) {
+        WideString text;
+        x = fallbackX;
+        y = fallbackY;
+        if (!group->GetAttribute(name, text)) return;
+        const AnsiString both = qrv::FromWide(text, CP_UTF8);
+        const std::size_t comma = both.find(',');
+        char* end = nullptr;
+        const long long first = std::strtoll(both.c_str(), &end, 10);
+        if (end != both.c_str()) x = first;
+        if (comma != AnsiString::npos) {
+            const char* second = both.c_str() + comma + 1;
+            const long long value = std::strtoll(second, &end, 10);
+            if (end != second) y = value;
+        }
+    };
+    TVmlGroup place;
+    pair("coordorigin", 0, 0, place.OriginX, place.OriginY);
+    pair("coordsize", 1000, 1000, place.SizeX, place.SizeY);
+    if (place.SizeX == 0 || place.SizeY == 0) return;
+    Integer stacked = 0;
+    for (Integer i = 0; i < group->Count(); ++i) {
+        TXML* child = group->Child(i);
+        for (const TVmlKind& kind : VmlKinds)
+            if (child->Tag == kind.Tag) ReadVmlElement(child, kind.Type, group, &place, stacked++);
+    }
+}
+
+// A VML drawing shape with its fill and stroke: floating where the style
+// of placed (the shape's own, or its group's) places it absolutely
+// (margins, alignment and reference frames, stacking, wrapping from
+// "w10:wrap"), else inline. In a group its own "left", "top", "width" and
+// "height" (a line's "from" and "to") are in the group's coordinates.
+void TDocxReader::ReadVmlElement(TXML* element, Integer type, TXML* placed, const TVmlGroup* group, Integer stackPlace) {
     WideString rule;
-    if (element == XmlNilNode || element->FindChild("v:textbox") != XmlNilNode ||
-        element->FindChild("v:imagedata") != XmlNilNode || (element->GetAttribute("o:hr", rule) && rule == u"t"))
+    if (element->FindChild("v:textbox") != XmlNilNode || element->FindChild("v:imagedata") != XmlNilNode ||
+        (element->GetAttribute("o:hr", rule) && rule == u"t"))
         return;
     TDoc& doc = context_.Doc;
     TShape* shape = doc.AddShape(std::make_unique<TShape>(&doc));
@@ -499,15 +555,34 @@ void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
     WideString value;
     if (element->GetAttribute("strokeweight", value))
         props.SetProp(spLineWidth, static_cast<Integer>(std::clamp(VmlLength(qrv::FromWide(value, CP_UTF8)), 0LL, 1LL << 30)));
-    const std::map<AnsiString, AnsiString> style = VmlStyle(element);
-    const auto declared = [&](const char* name) {
-        const auto found = style.find(name);
-        return found != style.end() ? found->second : AnsiString();
+    const std::map<AnsiString, AnsiString> own = VmlStyle(element);
+    const std::map<AnsiString, AnsiString> style = placed == element ? own : VmlStyle(placed);
+    const auto declaredIn = [](const std::map<AnsiString, AnsiString>& declarations, const char* name) {
+        const auto found = declarations.find(name);
+        return found != declarations.end() ? found->second : AnsiString();
     };
+    const auto declared = [&](const char* name) { return declaredIn(style, name); };
     const auto twips = [](long long emu) { return static_cast<Integer>(std::clamp<long long>(emu / EmuPerTwip, -31680 * 4, 31680 * 4)); };
     RECT rect{twips(VmlLength(declared("margin-left"))), twips(VmlLength(declared("margin-top"))), 0, 0};
     rect.right = rect.left + std::max(0, twips(VmlLength(declared("width"))));
     rect.bottom = rect.top + std::max(0, twips(VmlLength(declared("height"))));
+    // A length of the shape: in the group's coordinates, mapped onto the
+    // group's place, or a VML length.
+    const RECT area = rect;
+    const auto mapX = [&](long long x) {
+        return Integer(std::clamp<long long>(area.left + (x - group->OriginX) * (area.right - area.left) / group->SizeX,
+                                             -31680 * 4, 31680 * 4));
+    };
+    const auto mapY = [&](long long y) {
+        return Integer(std::clamp<long long>(area.top + (y - group->OriginY) * (area.bottom - area.top) / group->SizeY,
+                                             -31680 * 4, 31680 * 4));
+    };
+    const auto number = [](const AnsiString& text) { return std::strtoll(text.c_str(), nullptr, 10); };
+    if (group != nullptr) {
+        const long long left = number(declaredIn(own, "left")), top = number(declaredIn(own, "top"));
+        rect = RECT{mapX(left), mapY(top), mapX(left + std::max(0LL, number(declaredIn(own, "width")))),
+                    mapY(top + std::max(0LL, number(declaredIn(own, "height"))))};
+    }
     if (type == LineShapeType) {
         // A line runs between two points ("x,y"), from its top left.
         const auto point = [&](const char* name, decltype(RECT::left)& x, decltype(RECT::left)& y) {
@@ -515,8 +590,14 @@ void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
             element->GetAttribute(name, text);
             const AnsiString both = qrv::FromWide(text, CP_UTF8);
             const std::size_t comma = both.find(',');
-            x = twips(VmlLength(both.substr(0, comma)));
-            y = comma == AnsiString::npos ? 0 : twips(VmlLength(both.substr(comma + 1)));
+            const AnsiString second = comma == AnsiString::npos ? AnsiString() : both.substr(comma + 1);
+            if (group != nullptr) {
+                x = mapX(number(both.substr(0, comma)));
+                y = mapY(number(second));
+            } else {
+                x = twips(VmlLength(both.substr(0, comma)));
+                y = comma == AnsiString::npos ? 0 : twips(VmlLength(second));
+            }
         };
         RECT ends{};
         point("from", ends.left, ends.top);
@@ -528,7 +609,7 @@ void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
         props.FlipV = ends.bottom < ends.top;
     }
     // "flip" names the axes mirrored: "x", "y" or both.
-    const AnsiString flip = declared("flip");
+    const AnsiString flip = declaredIn(own, "flip");
     if (flip.find('x') != AnsiString::npos) props.FlipH = !props.FlipH;
     if (flip.find('y') != AnsiString::npos) props.FlipV = !props.FlipV;
     props.Width = rect.right - rect.left;
@@ -557,13 +638,13 @@ void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
     if (props.HasProp(spPosV)) rect = RECT{rect.left, 0, rect.right, rect.bottom - rect.top};
     const long long z = std::strtoll(declared("z-index").c_str(), nullptr, 10);
     if (z < 0) props.SetProp(spBehindDocument, 1);
-    props.ZOrder = static_cast<Integer>(std::min<long long>(z < 0 ? -z : z, 0x7FFFFFFF));
+    props.ZOrder = static_cast<Integer>(std::min<long long>((z < 0 ? -z : z) + stackPlace, 0x7FFFFFFF));
     props.WrapType = wtNone;
     static const struct {
         const char16_t* Name;
         Integer Kind;
     } wraps[] = {{u"square", wtSquare}, {u"topAndBottom", wtTopBottom}, {u"tight", wtTight}, {u"through", wtThrough}};
-    TXML* wrap = element->FindChild("w10:wrap");
+    TXML* wrap = placed->FindChild("w10:wrap");
     if (wrap->GetAttribute("type", value))
         for (const auto& w : wraps)
             if (value == w.Name) props.WrapType = w.Kind;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "document/model/Document.h"
 #include "document/model/shapes/Shape.h"
@@ -59,6 +60,23 @@ void DrawBitmap(HDC dc, const RECT& rect, TBitmap& bitmap, bool halftone) {
     const int old = SetStretchBltMode(dc, halftone ? HALFTONE : COLORONCOLOR);
     StretchBlt(dc, rect.left, rect.top, w, h, src, 0, 0, bitmap.Width(), bitmap.Height(), SRCCOPY);
     SetStretchBltMode(dc, old);
+}
+
+// Mirrors a 24-bit bitmap left to right, top to bottom or both.
+void MirrorBitmap(TBitmap& bitmap, bool horizontal, bool vertical) {
+    const int w = bitmap.Width(), h = bitmap.Height();
+    if (horizontal)
+        for (int y = 0; y < h; ++y) {
+            Byte* row = static_cast<Byte*>(bitmap.ScanLine(y));
+            for (int a = 0, b = w - 1; a < b; ++a, --b)
+                for (int k = 0; k < 3; ++k) std::swap(row[a * 3 + k], row[b * 3 + k]);
+        }
+    if (vertical) {
+        const std::size_t bytes = static_cast<std::size_t>(w) * 3;
+        for (int a = 0, b = h - 1; a < b; ++a, --b)
+            std::swap_ranges(static_cast<Byte*>(bitmap.ScanLine(a)), static_cast<Byte*>(bitmap.ScanLine(a)) + bytes,
+                             static_cast<Byte*>(bitmap.ScanLine(b)));
+    }
 }
 
 // --- Wrap contour tracing ----------------------------------------------------
@@ -551,6 +569,8 @@ void TDocGraphic::Paint(const TPictureRequest& request) {
         FillRectColor(request.DC, bar, color);
     } else if (Shape != nullptr && Shape->IsDrawingShape()) {
         PaintDrawingShape(*Shape, request);
+    } else if (Shape != nullptr && (Shape->Props->FlipH || Shape->Props->FlipV)) {
+        PaintFlipped(request);
     } else {
         SetUnloaded(false);
         if (!Unloaded) {
@@ -567,6 +587,18 @@ void TDocGraphic::Paint(const TPictureRequest& request) {
         }
     }
     if (request.Flags & prSelected) DrawSelectionFrame(request);
+}
+
+// A flipped picture: a copy of it mirrored, stretched into the rectangle.
+void TDocGraphic::PaintFlipped(const TPictureRequest& request) {
+    std::unique_ptr<TBitmap> picture = GetBitmap();
+    if (!picture) return;
+    if (request.Flags & prDimmed) LightenBitmap(*picture, 7);
+    MirrorBitmap(*picture, Shape->Props->FlipH, Shape->Props->FlipV);
+    DrawBitmap(request.DC, request.Rect, *picture, false);
+    picture.reset();
+    ++PaintCount;
+    if (!UnloadLeastUsedPicture(this)) SetUnloaded(true);
 }
 
 void TDocGraphic::DrawSelectionFrame(const TPictureRequest& request) {

@@ -115,6 +115,7 @@ private:
     // the destination.
     bool UpdateScaledCache(const TPictureRequest& request, Integer w, Integer h);
     void DrawSelectionFrame(const TPictureRequest& request);
+    void PaintFlipped(const TPictureRequest& request);
     // The decoded raster picture (PNG or JPEG), nullptr otherwise.
     TBitmap* Raster() const;
 };

@@ -192,6 +192,41 @@ TEST_F(DocGraphicTest, PaintDrawsTheRasterPicture) {
     EXPECT_EQ(PixelAt(target, 12, 4), 0x000000u);
 }
 
+// A flipped picture is drawn mirrored, on screen and in print.
+TEST_F(DocGraphicTest, FlippedPicturesAreDrawnMirrored) {
+    // Red on the left, green on the right; the top row blue.
+    TDocGraphic& g = Picture(dgPng, PngBytes(4, 4, [](int x, int y) { return y == 0 ? 0x0000FFu : x < 2 ? 0xFF0000u : 0x00FF00u; }));
+    constexpr unsigned red = 0xFF0000u, green = 0x00FF00u, blue = 0x0000FFu;
+    const struct {
+        bool H, V;
+        unsigned Left, Right, TopLeft, BottomLeft;  // at (1,4), (6,4), (1,0) and (1,7)
+    } cases[] = {
+        {false, false, red, green, blue, red},
+        {true, false, green, red, blue, green},
+        {false, true, red, green, red, blue},
+        {true, true, green, red, green, blue},
+    };
+    for (const auto& c : cases) {
+        for (const Byte flags : {Byte(0), Byte(prPrinting)}) {
+            SCOPED_TRACE(::testing::Message() << "flipH " << c.H << " flipV " << c.V << " printing " << (flags != 0));
+            g.Shape->Props->FlipH = c.H;
+            g.Shape->Props->FlipV = c.V;
+            TBitmap target;
+            target.SetPixelFormat(TPixelFormat::pf24bit);
+            target.SetSize(8, 8);
+            TPictureRequest request;
+            request.DC = target.Canvas().Handle();
+            request.Rect = RECT{0, 0, 8, 8};
+            request.Flags = flags;
+            g.Paint(request);
+            EXPECT_EQ(PixelAt(target, 1, 4), c.Left);
+            EXPECT_EQ(PixelAt(target, 6, 4), c.Right);
+            EXPECT_EQ(PixelAt(target, 1, 0), c.TopLeft);
+            EXPECT_EQ(PixelAt(target, 1, 7), c.BottomLeft);
+        }
+    }
+}
+
 TEST_F(DocGraphicTest, ScaledCacheOnlyForRepeatedScaledOrDimmedPaints) {
     TDocGraphic& g = Picture(dgPng, PngBytes(128, 128, White));
     g.Shape->Props->Width = 128 * 15;

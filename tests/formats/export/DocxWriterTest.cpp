@@ -1103,6 +1103,16 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
           "type 20 fill ffffff line 0 9525 wrap 3/0 z 1 rect 0,400,2880,400 from 2/2 story 0",
           "type 3 unfilled line 0 9525 wrap 0/0 z 0 rect -2147483648,-2147483648,-2147483648,-2147483648 from 2/2 story 0"},
          "v", false},
+        {"VML group", DrawingDocx("vmlgroup.docx",
+             "<w:p><w:r><w:t>g</w:t></w:r><w:r><w:pict><v:group style=\"position:absolute;margin-left:50pt;margin-top:10pt;"
+             "width:144pt;height:72pt;z-index:3;mso-position-horizontal-relative:page;mso-position-vertical-relative:text\" "
+             "coordorigin=\"1000,0\" coordsize=\"2000,1000\"><v:rect style=\"left:1000;top:0;width:1000;height:500\" "
+             "fillcolor=\"#00FF00\"/><v:oval style=\"left:2000;top:500;width:1000;height:500\" filled=\"f\"/>"
+             "<v:line from=\"1000,1000\" to=\"3000,0\"/><w10:wrap type=\"square\"/></v:group></w:pict></w:r></w:p>"),
+         {"type 1 fill ff00 line 0 9525 wrap 2/0 z 0 rect 1000,200,2440,920 from 1/2 story 0",
+          "type 20 fill ffffff line 0 9525 wrap 2/0 z 2 rect 1000,200,3880,1640 from 1/2 flipV story 0",
+          "type 3 unfilled line 0 9525 wrap 2/0 z 1 rect 2440,920,3880,1640 from 1/2 story 0"},
+         "g", true},
         {"flipped DrawingML and VML lines", DrawingDocx("flipped.docx",
              "<w:p><w:r><w:t>f</w:t></w:r><w:r><w:drawing><wp:anchor relativeHeight=\"1\"><wp:positionH relativeFrom=\"page\">"
              "<wp:posOffset>635000</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
@@ -1162,6 +1172,110 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
             ASSERT_TRUE(qrv::test::LoadFile(again, path, againPrompts));
             EXPECT_EQ(DrawingShapeSummaries(again), c.Shapes);
         }
+    }
+}
+
+// Horizontal rules are written by the DOCX, RTF and DOC writers and read
+// back as rules of the same width, alignment, height and colour, drawn in
+// their colour.
+TEST_F(DocxWriter, HorizontalRulesKeepTheirLookThroughEveryWordFormat) {
+    TSaveDoc managers;
+    const std::string path = DrawingDocx(
+        "rules.docx",
+        "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:pict><v:rect style=\"width:100pt;height:3pt\" o:hralign=\"center\" "
+        "o:hrpct=\"500\" o:hr=\"t\" fillcolor=\"#A0B0C0\" stroked=\"f\"/></w:pict></w:r></w:p>"
+        "<w:p><w:r><w:pict><v:rect o:hr=\"t\" o:hralign=\"right\" fillcolor=\"red\"/></w:pict></w:r></w:p>");
+    const auto rules = [](const TDoc& doc) {
+        std::vector<std::string> found;
+        for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+            const TShape& shape = *doc.Shapes[i];
+            if (!shape.IsHorizontalRule()) continue;
+            const TShapeProps& p = *shape.Props;
+            std::ostringstream out;
+            out << "pct " << p.GetProp(spPctHR) << " align " << p.GetProp(spAlignHR) << " height " << p.GetProp(spHeightHR)
+                << " fill " << std::hex << p.GetProp(spFillColor) << std::dec << " type " << p.GetProp(spShapeType)
+                << " filled " << p.GetProp(spFilled) << " line " << p.GetProp(spLine)
+                << (shape.Graphic && shape.Graphic->Kind != dgNone ? " drawn" : " no picture");
+            found.push_back(out.str());
+        }
+        return found;
+    };
+    TDoc read{true};
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(read, path, prompts));
+    const std::vector<std::string> expected{"pct 500 align 1 height 60 fill c0b0a0 type 1 filled 1 line 0 drawn",
+                                            "pct 1000 align 2 height 30 fill ff type 1 filled 1 line 0 drawn"};
+    ASSERT_EQ(rules(read), expected);
+    for (const Integer format : {fiDocx, fiRtf, fiDoc}) {
+        SCOPED_TRACE(format == fiDocx ? "through DOCX" : format == fiRtf ? "through RTF" : "through DOC");
+        const std::string again = qrv::test::SandboxFile(format == fiDocx ? "rules again.docx" : format == fiRtf ? "rules again.rtf" : "rules again.doc");
+        const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(read, format);
+        TSafeFileStream::WriteFile(again, bytes.data(), bytes.size());
+        TDoc back{true};
+        qrv::test::TRecordedPrompts backPrompts;
+        ASSERT_TRUE(qrv::test::LoadFile(back, again, backPrompts));
+        EXPECT_EQ(rules(back), expected);
+    }
+}
+
+// Flipped pictures, floating and inline, keep their flips through the
+// DOCX, RTF and DOC writers.
+TEST_F(DocxWriter, FlippedPicturesStayFlipped) {
+    TSaveDoc managers;
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"png\" ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const auto picture = [](const char* flips) {
+        return std::string("<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rIdP\"/></pic:blipFill>"
+                           "<pic:spPr><a:xfrm ") +
+               flips + "><a:off x=\"0\" y=\"0\"/><a:ext cx=\"762000\" cy=\"571500\"/></a:xfrm></pic:spPr></pic:pic>"
+                       "</a:graphicData></a:graphic>";
+    };
+    const std::string body =
+        "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:drawing><wp:anchor relativeHeight=\"1\"><wp:positionH relativeFrom=\"page\">"
+        "<wp:posOffset>635000</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0"
+        "</wp:posOffset></wp:positionV><wp:extent cx=\"762000\" cy=\"571500\"/><wp:wrapSquare wrapText=\"bothSides\"/>" +
+        picture("flipH=\"1\"") +
+        "</wp:anchor></w:drawing></w:r><w:r><w:drawing><wp:inline><wp:extent cx=\"762000\" cy=\"571500\"/>" +
+        picture("flipV=\"true\"") + "</wp:inline></w:drawing></w:r></w:p>";
+    const std::vector<Byte> png = qrv::test::PngBytes(8, 6, [](int x, int) { return x < 4 ? 0xFF0000u : 0x00FF00u; });
+    const std::string path = qrv::test::MakePackage(
+        "flipped.docx",
+        {{"[Content_Types].xml", types},
+         {"word/document.xml", "<w:document " + std::string(DrawingNamespaces) + "><w:body>" + body + "</w:body></w:document>"},
+         {"word/_rels/document.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rIdP\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+          "Target=\"media/p.png\"/></Relationships>"},
+         {"word/media/p.png", std::string(png.begin(), png.end())}});
+    // Each picture as floating or inline with its flips.
+    const auto flips = [](const TDoc& doc) {
+        std::vector<std::string> found;
+        for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+            const TShape& shape = *doc.Shapes[i];
+            if (!shape.Graphic || shape.Graphic->Kind == dgNone) continue;
+            found.push_back(std::string(shape.AnchorField != nullptr ? "floating" : "inline") + (shape.Props->FlipH ? " flipH" : "") +
+                            (shape.Props->FlipV ? " flipV" : ""));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    TDoc read{true};
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(read, path, prompts));
+    const std::vector<std::string> both{"floating flipH", "inline flipV"};
+    ASSERT_EQ(flips(read), both);
+    for (const Integer format : {fiDocx, fiRtf, fiDoc}) {
+        SCOPED_TRACE(format == fiDocx ? "through DOCX" : format == fiRtf ? "through RTF" : "through DOC");
+        const std::string again = qrv::test::SandboxFile(format == fiDocx ? "flipped again.docx" : format == fiRtf ? "flipped again.rtf" : "flipped again.doc");
+        const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(read, format);
+        TSafeFileStream::WriteFile(again, bytes.data(), bytes.size());
+        TDoc back{true};
+        qrv::test::TRecordedPrompts backPrompts;
+        ASSERT_TRUE(qrv::test::LoadFile(back, again, backPrompts));
+        EXPECT_EQ(flips(back), both);
     }
 }
 

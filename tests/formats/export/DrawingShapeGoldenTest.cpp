@@ -43,6 +43,32 @@ int PdfPages(const std::string& pdf) {
     return 0;
 }
 
+// The first line of each page's text (its header), up to the page that
+// holds the given text: the suite gives endnotes a page of their own in
+// some formats and not in others.
+std::vector<std::string> PageHeaders(const std::string& pdf, const std::string& lastText) {
+    const std::string text = SandboxFile("pages.txt");
+    std::vector<std::string> headers;
+    if (std::system(("pdftotext " + Quoted(pdf) + " " + Quoted(text) + " 2>/dev/null").c_str()) != 0) return headers;
+    std::ifstream in(text, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t start = 0;
+    for (std::size_t end = all.find('\f'); end != std::string::npos; start = end + 1, end = all.find('\f', start)) {
+        std::string first;
+        for (std::size_t at = start; at < end && first.empty();) {
+            std::size_t stop = all.find('\n', at);
+            if (stop == std::string::npos || stop > end) stop = end;
+            first = all.substr(at, stop - at);
+            first.erase(0, first.find_first_not_of(" \t"));
+            first.erase(first.find_last_not_of(" \t\r") + 1);
+            at = stop + 1;
+        }
+        headers.push_back(first);
+        if (all.substr(start, end - start).find(lastText) != std::string::npos) break;
+    }
+    return headers;
+}
+
 // Where the pixels of a colour lie on the first page, in pixels at
 // RasterDpi, and how many there are.
 struct TColourPlace {
@@ -168,6 +194,48 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
             EXPECT_EQ(PdfPages(rendered), PdfPages(theirs));
             ExpectSamePlace(PlaceOfColour(rendered, c.Fill), expected);
         }
+    }
+    TabManager = previousTabs;
+}
+
+// A document with a title page and different odd and even pages: its text
+// runs over as many pages as in the suite and every page has the header
+// the suite gives it, when the program prints it and when the suite lays
+// out the program's files of it.
+TEST(DrawingShapeGolden, EvenAndOddPagesHaveTheOfficeSuitesHeaders) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "the office suite is not installed";
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils are not installed";
+    qrv::test::TSaveDoc managers;
+    TTabManager tabs;
+    TTabManager* previousTabs = TabManager;
+    TabManager = &tabs;
+    const std::string folder = SandboxFile("suite");
+    std::filesystem::create_directories(folder);
+    const auto suitePdf = [&](const std::string& file) {
+        EXPECT_EQ(std::system(("HOME=" + Quoted(folder) + " soffice --headless --convert-to pdf --outdir " + Quoted(folder) +
+                               " " + Quoted(file) + " >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        return folder + "/" + std::filesystem::path(file).stem().string() + ".pdf";
+    };
+    const std::string source = qrv::test::CorpusPath("docx/tika__testWORD_2006ml.docx");
+    // The main text ends with the reference to the endnote.
+    const std::string last = "This should point to an endnote";
+    const std::vector<std::string> expected = PageHeaders(suitePdf(source), last);
+    ASSERT_GE(expected.size(), 4u);
+    TDoc doc{true};
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(doc, source, prompts));
+    const std::string printed = SandboxFile("printed.pdf");
+    ASSERT_TRUE(PrintDocumentToPdf(doc, printed, 600));
+    EXPECT_EQ(PageHeaders(printed, last), expected) << "printed";
+    for (const auto& [format, extension] : {std::pair{fiDocx, ".docx"}, std::pair{fiRtf, ".rtf"}, std::pair{fiDoc, ".doc"}}) {
+        const std::string written = SandboxFile(std::string("written") + extension);
+        const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(doc, format);
+        ASSERT_FALSE(bytes.empty());
+        TSafeFileStream::WriteFile(written, bytes.data(), bytes.size());
+        EXPECT_EQ(PageHeaders(suitePdf(written), last), expected) << extension;
     }
     TabManager = previousTabs;
 }

@@ -750,6 +750,59 @@ TEST_F(DocxReader, SettingsSeparatorsLanguagesAndCollapsedHeadings) {
     EXPECT_EQ(standard.NoteSeparatorFlags, 3);
 }
 
+// A glossary brings settings and styles of its own, with the same content
+// types as the document's; the parts the document names are its own,
+// whichever the content types list first.
+TEST_F(DocxReader, AGlossarysSettingsAndStylesStayTheGlossarys) {
+    const auto types = [](const std::vector<std::string>& names) {
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Override PartName=\"/word/document.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
+        for (const std::string& name : names) {
+            const bool settings = name.find("settings") != std::string::npos;
+            text += "<Override PartName=\"" + name + "\" ContentType=\"application/vnd.openxmlformats-officedocument." +
+                    (settings ? "wordprocessingml.settings+xml" : "wordprocessingml.styles+xml") + "\"/>";
+        }
+        return text + "</Types>";
+    };
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"settings\" Target=\"settings.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"styles\" Target=\"/word/styles.xml\"/></Relationships>";
+    const auto settings = [](const std::string& inner) {
+        return "<w:settings " + std::string(WordNamespaces) + ">" + inner + "</w:settings>";
+    };
+    const auto styles = [](const std::string& name) {
+        return "<w:styles " + std::string(WordNamespaces) + "><w:style w:type=\"paragraph\" w:styleId=\"S\"><w:name w:val=\"" +
+               name + "\"/></w:style></w:styles>";
+    };
+    const std::map<std::string, std::string> common{
+        {"word/document.xml", "<w:document " + std::string(WordNamespaces) +
+                                  "><w:body><w:p><w:r><w:t>x</w:t></w:r></w:p></w:body></w:document>"},
+        {"word/_rels/document.xml.rels", rels},
+        {"word/settings.xml", settings("<w:defaultTabStop w:val=\"1000\"/><w:evenAndOddHeaders/>")},
+        {"word/styles.xml", styles("Mine")},
+        {"word/glossary/settings.xml", settings("<w:defaultTabStop w:val=\"300\"/>")},
+        {"word/glossary/styles.xml", styles("Glossary's")},
+    };
+    for (const bool glossaryFirst : {true, false}) {
+        SCOPED_TRACE(glossaryFirst ? "glossary listed first" : "glossary listed last");
+        std::map<std::string, std::string> parts = common;
+        parts["[Content_Types].xml"] =
+            glossaryFirst ? types({"/word/glossary/settings.xml", "/word/glossary/styles.xml", "/word/settings.xml", "/word/styles.xml"})
+                          : types({"/word/settings.xml", "/word/styles.xml", "/word/glossary/settings.xml", "/word/glossary/styles.xml"});
+        TDoc read{true};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(read, MakePackage("glossary.docx", parts), shown));
+        EXPECT_EQ(read.DefaultTabInterval, 1000);
+        EXPECT_EQ(read.Sections.Get(0)->PageParams.DifferentOddEven, 1);
+        EXPECT_GE(read.Styles->IndexOfName("Mine"), 0);
+        EXPECT_LT(read.Styles->IndexOfName("Glossary's"), 0);
+    }
+}
+
 TEST_F(DocxReader, StylesFillTheStyleSheetWithTheirDifferences) {
     const std::string styles =
         "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\"/><w:sz w:val=\"22\"/></w:rPr>"
@@ -1282,6 +1335,11 @@ TEST_F(DocxReader, CorpusFilesKeepTheirStructure) {
              Integer boxes = 0;
              for (const std::string& text : ParTexts(d)) boxes += text.find("This is a text box") != std::string::npos;
              EXPECT_EQ(boxes, 1);
+             // Its settings and styles, not its glossary's: even pages
+             // have their own headers in every section.
+             for (Integer i = 0; i < d.Sections.Count(); ++i)
+                 EXPECT_EQ(d.Sections.Get(i)->PageParams.DifferentOddEven, 1) << "section " << i;
+             EXPECT_GE(d.Styles->IndexOfName("Bibliography"), 0);
          }},
         {"Open-Xml-PowerTools__HC031-Complicated-Document.docx",
          [&](const TDoc& d) { EXPECT_GE(parWith(d, "Here is a text box."), 0); }},
