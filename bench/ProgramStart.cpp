@@ -1,17 +1,19 @@
 // Starting the program on the 358-page DOCX book of the shared bench
-// documents (../shared/bench-docs/book.docx) until its first page is on
-// screen, as a whole process: each run starts zqv (beside the bench folder)
-// with the book on its command line and QRV_DUMP_WINDOW set, which writes
-// the main window to a PNG once everything queued at start (the book
-// opened, its first page painted) has been handled, then ends the program.
+// documents (../shared/bench-docs/book.docx) as a whole process, until it
+// has settled with the book on screen: each run starts zqv (beside the
+// bench folder) with the book on its command line and QRV_DUMP_WINDOW set,
+// which writes the main window to a PNG once everything queued has been
+// handled (the book opened, its first page painted, and the work the start
+// queued, the background spelling check among it), then ends the program.
 // The time is from the start of the process to the picture being written;
 // "exit_ms" is the time to the end of the process, "peak_rss_MB" the
 // process's peak resident size. The settings live in a fresh folder of the
 // bench's own (QRV_PLATFORM_ROOT), marked as run before so that no first-run
-// question stops the start; one run before the timed ones fills it.
-// Skips when the book or the program is missing. Run with
-// QT_QPA_PLATFORM=offscreen and FONTCONFIG_FILE pointing at
-// tests/common/fonts.conf.
+// question stops the start; one run before the timed ones fills it. Skips
+// when the book or the program is missing. Build the spellcheckers target
+// first (a missing word list asks a question, which ends the run as
+// failed). Run with QT_QPA_PLATFORM=offscreen and FONTCONFIG_FILE pointing
+// at tests/common/fonts.conf.
 
 #include <benchmark/benchmark.h>
 
@@ -125,7 +127,7 @@ TRun StartOnce(const std::string& program, const std::string& file, const std::s
     return run;
 }
 
-void BM_StartProgramOnBookToFirstPage(benchmark::State& state) {
+void BM_StartProgramOnBookUntilSettled(benchmark::State& state) {
     const std::string book = BookPath("book.docx");
     const std::string program = ProgramPath();
     if (!Written(book) || ::access(program.c_str(), X_OK) != 0) {
@@ -165,6 +167,6 @@ void BM_StartProgramOnBookToFirstPage(benchmark::State& state) {
     state.counters["peak_rss_MB"] = peak;
     std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_StartProgramOnBookToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_StartProgramOnBookUntilSettled)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
