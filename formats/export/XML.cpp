@@ -351,7 +351,10 @@ private:
     // attributes follow the element's in the pools).
     void Adopt(std::vector<OpenElement>& open, std::unique_ptr<TXML> child, Integer attrMark) {
         TXML& parent = *open.back().node;
-        if (read_ == nullptr || open.size() != 2 || parent.Tag != *streamParent_) {
+        if (read_ == nullptr || open.size() != 2 || parent.Tag != *streamParent_ || streamedParentDone_) {
+            // Only the first element of that name is streamed, as a reader
+            // looking it up would find only that one.
+            if (read_ != nullptr && open.size() == 1 && child->Tag == *streamParent_) streamedParentDone_ = true;
             parent.AppendChild(std::move(child));
             return;
         }
@@ -466,6 +469,7 @@ private:
     const AnsiString& fileName_;
     const AnsiString* streamParent_ = nullptr;
     const TXmlElementReader* read_ = nullptr;
+    bool streamedParentDone_ = false;
     std::size_t pos_ = 0;
     std::size_t itemStart_ = 0;  // where the item StartItem read begins
 };

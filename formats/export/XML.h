@@ -140,8 +140,8 @@ TXML* LoadXmlFile(const AnsiString& fileName, TObjectList<TXML>& owner);
 // Reads one complete element of a streamed part.
 using TXmlElementReader = std::function<void(TXML& element)>;
 
-// Parses the file as LoadXmlFile does, but each child of a child of the
-// root named parentTag (a body element of "w:document"/"w:body") is handed
+// Parses the file as LoadXmlFile does, but each child of the root's first
+// child named parentTag (a body element of "w:document"/"w:body") is handed
 // to read as soon as its end tag is read and dropped after it, with its
 // attributes: a big part is never held whole. The tree returned lacks
 // those children. The reader may load other trees.

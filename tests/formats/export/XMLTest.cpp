@@ -345,7 +345,7 @@ TEST_F(XmlTest, StreamedBodyElementsGoToTheReaderAndAreDropped) {
     WriteBytes(path,
                "<doc x=\"0\"><head h=\"1\"><body><p id=\"kept\"/></body></head><body b=\"1\">"
                "<p id=\"1\"><r><t>one</t></r></p><sect id=\"2\"/><p id=\"3\"><r><t>three</t></r></p>"
-               "</body><after a=\"9\"/></doc>");
+               "</body><after a=\"9\"/><body><p id=\"late\"/></body></doc>");
     std::string seen;
     TXML* rels = XmlNilNode;
     TXML* root = LoadXmlFileStreamed(path, trees_, "body", [&](TXML& element) {
@@ -356,12 +356,13 @@ TEST_F(XmlTest, StreamedBodyElementsGoToTheReaderAndAreDropped) {
         if (id == u"2") rels = LoadXmlFile(other, trees_);
     });
     EXPECT_EQ(seen, "p#1=one;sect#2=;p#3=three;");
-    ASSERT_EQ(root->Count(), 3);
+    ASSERT_EQ(root->Count(), 4);
     EXPECT_EQ(root->Child(1)->Tag, "body");
     EXPECT_EQ(root->Child(1)->Count(), 0);
     EXPECT_EQ(AttributeNames(*root->Child(1)), "b;");
-    // A body that is no child of the root is kept whole.
+    // A body that is no child of the root, or not its first, is kept whole.
     EXPECT_EQ(root->Child(0)->FindChild("body")->Count(), 1);
+    EXPECT_EQ(root->Child(3)->Count(), 1);
     WideString value;
     EXPECT_TRUE(root->Child(2)->GetAttribute("a", value));
     EXPECT_EQ(value, u"9");
@@ -369,8 +370,8 @@ TEST_F(XmlTest, StreamedBodyElementsGoToTheReaderAndAreDropped) {
     EXPECT_EQ(value, u"r7");
     // The pools keep the attributes of what is kept, and those of the
     // element read while the other tree was loaded: x, h, id, b, id 2,
-    // the other tree's id, a.
-    EXPECT_EQ(XmlAttrNames->Count(), 7);
+    // the other tree's id, a, id late.
+    EXPECT_EQ(XmlAttrNames->Count(), 8);
 }
 
 TEST_F(XmlTest, AttributesLiveInTheJobsPools) {
