@@ -150,8 +150,8 @@ class TParser {
 public:
     TParser(const Byte* text, const AnsiString& fileName) : text_(text), fileName_(fileName) {}
 
-    // Hands each child of a child of the root named parentTag to read as
-    // soon as it is complete, and drops it then instead of keeping it.
+    // Hands each child of the root's first child named parentTag to read
+    // as soon as it is complete, and drops it then instead of keeping it.
     void StreamChildrenOf(const AnsiString& parentTag, const TXmlElementReader& read) {
         streamParent_ = &parentTag;
         read_ = &read;
