@@ -136,9 +136,26 @@ void AppendCodePoint(WideString& text, LongWord code) {
     }
 }
 
+Integer PoolCount() { return XmlAttrNames ? XmlAttrNames->Count() : 0; }
+
+// Drops the pooled attributes from index mark on (those of nodes freed).
+void TruncatePools(Integer mark) {
+    for (Integer i = PoolCount() - 1; i >= mark; --i) {
+        XmlAttrNames->Delete(i);
+        XmlAttrValues->Delete(i);
+    }
+}
+
 class TParser {
 public:
     TParser(const Byte* text, const AnsiString& fileName) : text_(text), fileName_(fileName) {}
+
+    // Hands each child of the root's first child named parentTag to read
+    // as soon as it is complete, and drops it then instead of keeping it.
+    void StreamChildrenOf(const AnsiString& parentTag, const TXmlElementReader& read) {
+        streamParent_ = &parentTag;
+        read_ = &read;
+    }
 
     std::unique_ptr<TXML> ParseDocument() {
         while (text_[pos_] != 0) {
@@ -325,7 +342,27 @@ private:
     struct OpenElement {
         std::unique_ptr<TXML> node;
         bool trims;
+        Integer attrMark;  // the pools' size before its start tag
     };
+
+    // Appends a completed element to the innermost open one, or hands it
+    // to the reader when it is streamed. A streamed element goes with its
+    // attributes, unless the reader read other trees meanwhile (their
+    // attributes follow the element's in the pools).
+    void Adopt(std::vector<OpenElement>& open, std::unique_ptr<TXML> child, Integer attrMark) {
+        TXML& parent = *open.back().node;
+        if (read_ == nullptr || open.size() != 2 || parent.Tag != *streamParent_ || streamedParentDone_) {
+            // Only the first element of that name is streamed, as a reader
+            // looking it up would find only that one.
+            if (read_ != nullptr && open.size() == 1 && child->Tag == *streamParent_) streamedParentDone_ = true;
+            parent.AppendChild(std::move(child));
+            return;
+        }
+        const Integer end = PoolCount();
+        (*read_)(*child);
+        child.reset();
+        if (PoolCount() == end) TruncatePools(attrMark);
+    }
 
     // One markup item after the next "<", with everything it contains.
     // Returns the element it made, or nullptr for a comment, a declaration
@@ -336,13 +373,14 @@ private:
         while (true) {
             TXML* parent = open.empty() ? nullptr : open.back().node.get();
             bool hasContent = false;
+            const Integer attrMark = PoolCount();
             std::unique_ptr<TXML> node = StartItem(parent, open.size(), hasContent);
             if (node && hasContent) {
                 const bool trims = Trims(*node);
-                open.push_back(OpenElement{std::move(node), trims});
+                open.push_back(OpenElement{std::move(node), trims, attrMark});
             } else if (node) {
                 if (open.empty()) return node;
-                open.back().node->AppendChild(std::move(node));
+                Adopt(open, std::move(node), attrMark);
             } else if (open.empty()) {
                 return nullptr;
             }
@@ -352,9 +390,10 @@ private:
                 if (closing == 0) break;
                 for (; closing > 0; --closing) {
                     std::unique_ptr<TXML> done = std::move(open.back().node);
+                    const Integer doneMark = open.back().attrMark;
                     open.pop_back();
                     if (open.empty()) return done;
-                    open.back().node->AppendChild(std::move(done));
+                    Adopt(open, std::move(done), doneMark);
                 }
             }
         }
@@ -428,6 +467,9 @@ private:
 
     const Byte* text_;
     const AnsiString& fileName_;
+    const AnsiString* streamParent_ = nullptr;
+    const TXmlElementReader* read_ = nullptr;
+    bool streamedParentDone_ = false;
     std::size_t pos_ = 0;
     std::size_t itemStart_ = 0;  // where the item StartItem read begins
 };
@@ -560,11 +602,17 @@ void TXML::SaveToFile(const AnsiString& header) const {
 }
 
 TXML* LoadXmlFile(const AnsiString& fileName, TObjectList<TXML>& owner) {
+    return LoadXmlFileStreamed(fileName, owner, AnsiString(), nullptr);
+}
+
+TXML* LoadXmlFileStreamed(const AnsiString& fileName, TObjectList<TXML>& owner, const AnsiString& parentTag,
+                          const TXmlElementReader& read) {
     if (!FileExists(fileName)) return XmlNilNode;
     TMemory buffer;
     buffer.LoadFromFile(fileName);
     buffer.AppendInteger(0);  // the zero bytes that end the text
     TParser parser(buffer.Data(), fileName);
+    if (read) parser.StreamChildrenOf(parentTag, read);
     std::unique_ptr<TXML> root = parser.ParseDocument();
     if (!root) return XmlNilNode;
     root->FileName = fileName;

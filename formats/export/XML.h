@@ -12,6 +12,7 @@
 // A tree is owned by whoever holds its root (a unique_ptr or an owner
 // list); a node owns its children and frees them last to first.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -135,3 +136,14 @@ extern bool XmlOdtMode;     // parser: trim by OpenDocument element names
 // EFOpenError when the file exists but cannot be read, EXmlError for
 // elements nested too deeply.
 TXML* LoadXmlFile(const AnsiString& fileName, TObjectList<TXML>& owner);
+
+// Reads one complete element of a streamed part.
+using TXmlElementReader = std::function<void(TXML& element)>;
+
+// Parses the file as LoadXmlFile does, but each child of the root's first
+// child named parentTag (a body element of "w:document"/"w:body") is handed
+// to read as soon as its end tag is read and dropped after it, with its
+// attributes: a big part is never held whole. The tree returned lacks
+// those children. The reader may load other trees.
+TXML* LoadXmlFileStreamed(const AnsiString& fileName, TObjectList<TXML>& owner, const AnsiString& parentTag,
+                          const TXmlElementReader& read);

@@ -85,6 +85,14 @@ double HueToChannel(double p, double q, double t) {
     return p;
 }
 
+// A part name as a path inside the package ("/word/document.xml" gives
+// "word/document.xml").
+AnsiString PackagePath(const AnsiString& partName) {
+    AnsiString name = partName;
+    while (!name.empty() && name.front() == '/') name.erase(0, 1);
+    return name;
+}
+
 // The folder of a part name ("word/document.xml" gives "word/").
 AnsiString PartFolder(const AnsiString& partName) {
     const std::size_t slash = partName.rfind('/');
@@ -150,13 +158,19 @@ bool TDocxReader::Read() {
 // A part name is a path inside the package: one that climbs out of it is
 // no part.
 TXML* TDocxReader::LoadPart(const AnsiString& partName) {
-    AnsiString name = partName;
-    while (!name.empty() && name.front() == '/') name.erase(0, 1);
-    if (name.empty() || name.find("..") != AnsiString::npos || name.find('\\') != AnsiString::npos) return XmlNilNode;
+    const AnsiString path = ExtractPart(partName);
+    return path.empty() ? XmlNilNode : LoadXmlFile(path, trees_);
+}
+
+// The file a part is extracted to; empty when the package has no such
+// part.
+AnsiString TDocxReader::ExtractPart(const AnsiString& partName) {
+    const AnsiString name = PackagePath(partName);
+    if (name.empty() || name.find("..") != AnsiString::npos || name.find('\\') != AnsiString::npos) return AnsiString();
     TUnpackedZip* zip = context_.Package.Zip();
     const AnsiString path = context_.Package.Folder() + name;
-    if (!zip || !zip->ExtractFile(path, AnsiString())) return XmlNilNode;
-    return LoadXmlFile(path, trees_);
+    if (!zip || !zip->ExtractFile(path, AnsiString())) return AnsiString();
+    return path;
 }
 
 AnsiString TDocxReader::FindMainPart(TXML* contentTypes) {
@@ -176,14 +190,18 @@ AnsiString TDocxReader::FindMainPart(TXML* contentTypes) {
 
 // A part with its relationships ("_rels/<name>.rels" beside it).
 TDocxReader::TPart TDocxReader::LoadPartWithRels(const AnsiString& partName) {
-    AnsiString name = partName;
-    while (!name.empty() && name.front() == '/') name.erase(0, 1);
     TPart part;
-    part.Root = LoadPart(name);
-    part.Folder = PartFolder(name);
-    part.Rels = XmlNilNode;
-    if (part.Root != XmlNilNode) part.Rels = LoadPart(part.Folder + "_rels/" + name.substr(part.Folder.size()) + ".rels");
+    part.Root = LoadPart(partName);
+    part.Folder = PartFolder(PackagePath(partName));
+    part.Rels = part.Root != XmlNilNode ? LoadRels(partName) : XmlNilNode;
     return part;
+}
+
+// The relationships of a part ("_rels/<name>.rels" in its folder).
+TXML* TDocxReader::LoadRels(const AnsiString& partName) {
+    const AnsiString name = PackagePath(partName);
+    const AnsiString folder = PartFolder(name);
+    return LoadPart(folder + "_rels/" + name.substr(folder.size()) + ".rels");
 }
 
 bool TDocxReader::FindRelationship(const TPart& from, const WideString& id, WideString& target,
@@ -254,9 +272,14 @@ bool TDocxReader::IsMainRelationshipTarget(const AnsiString& partName) const {
 bool TDocxReader::ReadPackage() {
     TXML* contentTypes = LoadPart("[Content_Types].xml");
     if (contentTypes->Count() == 0) return false;
-    main_ = LoadPartWithRels(FindMainPart(contentTypes));
-    TXML* body = main_.Root->FindChild("w:body");
-    if (body == XmlNilNode) return false;
+    // The main part is parsed last, its body read element by element as
+    // the parse goes; its relationships come first.
+    const AnsiString mainName = FindMainPart(contentTypes);
+    const AnsiString mainPath = ExtractPart(mainName);
+    if (mainPath.empty()) return false;
+    main_.Root = XmlNilNode;
+    main_.Folder = PartFolder(PackagePath(mainName));
+    main_.Rels = LoadRels(mainName);
 
     TDoc& doc = context_.Doc;
     auto partOf = [&](const char* suffix) {
@@ -299,9 +322,7 @@ bool TDocxReader::ReadPackage() {
 
     AnsiString stylesName = FindPartByType(contentTypes, "wordprocessingml.styles+xml");
     if (stylesName.empty()) {
-        AnsiString mainName = FindMainPart(contentTypes);
-        while (!mainName.empty() && mainName.front() == '/') mainName.erase(0, 1);
-        stylesName = PartFolder(mainName) + "styles.xml";
+        stylesName = PartFolder(PackagePath(mainName)) + "styles.xml";
     }
     stylesRoot_ = LoadPart(stylesName);
     ReadStyles(stylesRoot_);
@@ -313,14 +334,14 @@ bool TDocxReader::ReadPackage() {
     context_.CurPar = doc.Par(doc.ParCount() - 1);
     walk_.Story = &main_;
     walk_.Emitted = DefaultCharFormat;
-    // The body is read once, in order: each element's subtree goes as soon
-    // as it is read, so the tree and the text made from it are not both held
-    // whole.
-    for (Integer i = 0; i < body->Count(); ++i) {
-        ReadElement(body->Child(i));
-        body->Child(i)->FreeChildren();
+    // The body is read once, in order, each element as soon as it is
+    // parsed and dropped after: the tree of the body and the text made from
+    // it are never both held whole.
+    main_.Root = LoadXmlFileStreamed(mainPath, trees_, "w:body", [this](TXML& element) {
+        ReadElement(&element);
         context_.ShowProgress();
-    }
+    });
+    if (main_.Root->FindChild("w:body") == XmlNilNode) return false;
     ClosePendingMark();
     CloseOpenObjects(context_);
     doc.SetFlag(sfFieldIndexStale, true);

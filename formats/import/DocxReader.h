@@ -119,6 +119,8 @@ private:
 
     bool ReadPackage();
     TXML* LoadPart(const AnsiString& partName);
+    AnsiString ExtractPart(const AnsiString& partName);
+    TXML* LoadRels(const AnsiString& partName);
     TPart LoadPartWithRels(const AnsiString& partName);
     TPart LoadPartById(const TPart& from, const WideString& id);
     bool FindRelationship(const TPart& from, const WideString& id, WideString& target, bool& external) const;

@@ -707,10 +707,6 @@ void TRtfReader::StoreUnicode(Integer value) {
 // Attribute tags for the slots that changed since the last character:
 // first in the order the words came, then any other difference.
 void TRtfReader::FlushChar() {
-    if (reference_ != nullptr) {
-        const Integer style = top().Char[csCharStyle];
-        (void)style;
-    }
     const TCharFormat& format = top().Char;
     TMemory& content = context_.CurPar->Content;
     for (int i = 0; i < pendingCount_; ++i) {

@@ -335,6 +335,45 @@ TEST_F(XmlTest, FreeingAnElementsChildrenLeavesTheElementAndItsSiblings) {
     EXPECT_EQ(body->Child(2)->FindChild("r")->FindChild("t")->Text, u"three");
 }
 
+// A streamed part hands each body element to the reader whole, in order,
+// and keeps only the rest: the elements and their attributes are dropped,
+// while a tree the reader loads meanwhile keeps its own.
+TEST_F(XmlTest, StreamedBodyElementsGoToTheReaderAndAreDropped) {
+    const std::string other = SandboxFile("other.xml");
+    WriteBytes(other, "<rels><rel id=\"r7\"/></rels>");
+    const std::string path = SandboxFile("in.xml");
+    WriteBytes(path,
+               "<doc x=\"0\"><head h=\"1\"><body><p id=\"kept\"/></body></head><body b=\"1\">"
+               "<p id=\"1\"><r><t>one</t></r></p><sect id=\"2\"/><p id=\"3\"><r><t>three</t></r></p>"
+               "</body><after a=\"9\"/><body><p id=\"late\"/></body></doc>");
+    std::string seen;
+    TXML* rels = XmlNilNode;
+    TXML* root = LoadXmlFileStreamed(path, trees_, "body", [&](TXML& element) {
+        WideString id;
+        element.GetAttribute("id", id);
+        seen += element.Tag + "#" + qrv::FromWide(id, CP_UTF8) + "=" +
+                qrv::FromWide(element.FindChild("r")->FindChild("t")->Text, CP_UTF8) + ";";
+        if (id == u"2") rels = LoadXmlFile(other, trees_);
+    });
+    EXPECT_EQ(seen, "p#1=one;sect#2=;p#3=three;");
+    ASSERT_EQ(root->Count(), 4);
+    EXPECT_EQ(root->Child(1)->Tag, "body");
+    EXPECT_EQ(root->Child(1)->Count(), 0);
+    EXPECT_EQ(AttributeNames(*root->Child(1)), "b;");
+    // A body that is no child of the root, or not its first, is kept whole.
+    EXPECT_EQ(root->Child(0)->FindChild("body")->Count(), 1);
+    EXPECT_EQ(root->Child(3)->Count(), 1);
+    WideString value;
+    EXPECT_TRUE(root->Child(2)->GetAttribute("a", value));
+    EXPECT_EQ(value, u"9");
+    EXPECT_TRUE(rels->FindChild("rel")->GetAttribute("id", value));
+    EXPECT_EQ(value, u"r7");
+    // The pools keep the attributes of what is kept, and those of the
+    // element read while the other tree was loaded: x, h, id, b, id 2,
+    // the other tree's id, a, id late.
+    EXPECT_EQ(XmlAttrNames->Count(), 8);
+}
+
 TEST_F(XmlTest, AttributesLiveInTheJobsPools) {
     TXML root("r");
     TXML* a = root.AddChild("a");
