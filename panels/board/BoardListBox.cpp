@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "document/model/Document.h"
 #include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/controls/EditW.h"
@@ -67,6 +68,7 @@ bool TBoardListBox::SetRows(const std::vector<TRow>& rows, const AnsiString& pla
     const bool shown = nowEmpty ? placeholder == placeholder_ && Count() > 0 : Count() == static_cast<int>(rows.size());
     if (rows == rows_ && nowEmpty == empty_ && shown) return false;
     const int top = TopIndex();
+    const bool hadFocus = !empty_ && Focused();
     rows_ = rows;
     empty_ = nowEmpty;
     placeholder_ = placeholder;
@@ -82,6 +84,11 @@ bool TBoardListBox::SetRows(const std::vector<TRow>& rows, const AnsiString& pla
     }
     for (const TRow& row : rows_) AddItem(row.Text, row.Object);
     SetEnabled(!empty_);
+    // The list that lost its last row (a Delete pressed in it, an undo)
+    // hands the keys to the document.
+    if (empty_ && hadFocus) {
+        if (TDoc* doc = BoardActiveDoc()) doc->ActivateWindow();
+    }
     SetTopIndex(top);
     SyncTopIndex();
     Invalidate();

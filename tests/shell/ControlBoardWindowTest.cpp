@@ -1167,6 +1167,76 @@ TEST_F(TControlBoardFixture, DraggingAHeadingUpOrDownMovesItWithItsText) {
     EXPECT_EQ(doc->UndoIndex, undo);
 }
 
+// Two sections (the first ends after "Body of one.", which holds a
+// footnote) and a level-6 heading between "Two" and its level-2 heading:
+// paragraphs 0 One, 1 body, 2 Two, 3 Deep, 4 Two point one, 5 body.
+struct TSectionedOutlineFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard\\outlinelevel0 One\\par"
+               "\\pard Body{\\super\\chftn{\\footnote\\pard{\\super\\chftn} A note.}} of one.\\sect"
+               "\\pard\\outlinelevel0 Two\\par"
+               "\\pard\\outlinelevel5 Deep\\par"
+               "\\pard\\outlinelevel1 Two point one\\par"
+               "\\pard Body of two.\\par}";
+    }
+};
+
+// A heading whose section break the drag brings to the end of the text
+// gets an empty paragraph after it, in the same undoable step.
+TEST_F(TSectionedOutlineFixture, AHeadingDraggedToTheEndWithItsSectionBreakGetsAnEmptyParagraphAfterIt) {
+    const std::vector<std::string> before = ParTexts();
+    ASSERT_EQ(Map().Rows().size(), 4u);
+    DragItem(0, 0, 5 * Map().RowHeight());
+    EXPECT_EQ(ParTexts(), (std::vector<std::string>{"Two", "Deep", "Two point one", "Body of two.", "One",
+                                                    "Body of one.", ""}));
+    const Integer lastMain = doc->GetStoryLastPar(stMain);
+    EXPECT_EQ(doc->Par(lastMain - 1)->Codes.Data()[doc->GetParLength(lastMain - 1) - 1], ccSectionBreak)
+        << "the moved body keeps its section break";
+    EXPECT_NE(doc->Par(lastMain)->Codes.Data()[doc->GetParLength(lastMain) - 1], ccSectionBreak);
+    EXPECT_EQ(doc->Caret.Par, 4) << "the caret at the moved heading";
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(ParTexts(), before) << "one undo puts it back";
+}
+
+// The box shows where a shown deeper heading follows, even past one of a
+// level not shown; with the caret in a note the map's current heading is
+// the one above the note's reference mark.
+TEST_F(TSectionedOutlineFixture, TheMapsBoxesSkipHiddenLevelsAndANoteStandsForItsReference) {
+    Map().Items()->Items[0].Selected = true;
+    Map().Items()->Items[2].Selected = true;
+    GetCommandManager().Execute(6522);
+    Refresh();
+    EXPECT_EQ(Options.View.DocMapLevels, 2);
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4})) << "\"1 to &3\" hides level 6 at once";
+    EXPECT_EQ(Map().Items()->SelectedCount(), 1) << "the selection went; the current heading is selected";
+    EXPECT_FALSE(Map().HasBox(0));
+    EXPECT_TRUE(Map().HasBox(1)) << "\"Two\" has \"Two point one\" under it, past the hidden \"Deep\"";
+    EXPECT_FALSE(Map().HasBox(3));
+    Options.View.DocMapFontSize = 4;
+    GetCommandManager().Execute(6564);
+    Refresh();
+    const RECT small = Map().ItemRect(0);
+    GetCommandManager().Execute(6560);
+    Refresh();
+    const RECT large = Map().ItemRect(0);
+    EXPECT_GT(large.right - large.left, small.right - small.left) << "\"&Largest\" lays the rows out again";
+    EXPECT_GT(large.bottom - large.top, small.bottom - small.top);
+
+    doc->SetCaretAt(4, 0, -1, 0);
+    Refresh();
+    EXPECT_EQ(Map().Items()->Current, 3);
+    const Integer note = doc->GetStoryFirstPar(stFootnotes);
+    ASSERT_GT(note, doc->GetStoryLastPar(stMain));
+    doc->SetCaretAt(note, 0, -1, 0);
+    Refresh();
+    EXPECT_EQ(Map().Items()->Current, 0) << "the note's mark is in the body of \"One\"";
+    ShowPage(board::pgSections);
+    auto& sections = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    EXPECT_EQ(sections.List().ItemIndex(), 0) << "the note's mark is in the first section";
+}
+
 // Dragged left or right the headings change their levels by whole indents,
 // within level 1 and the shown levels; the right button cancels.
 TEST_F(TControlBoardFixture, DraggingHeadingsSidewaysChangesTheirLevels) {
@@ -2360,11 +2430,13 @@ TEST_F(TThreeBookmarksFixture, SeveralBookmarksSelectedOnTheBookmarksPageGoWithO
     ClickRow(list, 0, 0);
     ClickRow(list, 2, MK_SHIFT);
     EXPECT_EQ(list.KeptObject(), 0);
+    ASSERT_TRUE(list.Focused());
     list.Perform(WM_KEYDOWN, VK_DELETE, 0);
     Refresh();
     doc->UpdateFieldIndex();
     EXPECT_EQ(doc->BookmarkNames.Count(), 0);
     EXPECT_FALSE(list.Enabled()) << "the placeholder shows";
+    EXPECT_TRUE(doc->WindowHasFocus()) << "the keys go to the document again";
 }
 
 TEST_F(TControlBoardPagesFixture, TheBookmarksDialogListsTheBookmarksAndTakesOnlyAKnownName) {
@@ -3136,6 +3208,74 @@ TEST_F(TControlBoardFixture, TheSelectionPageListsTheRangesAndTheLockedFragments
     EXPECT_EQ(HighlightedLockRows(*doc), (std::vector<Integer>{2}));
     ASSERT_EQ(HighlightedLockedFragments(*doc).size(), 1u);
     EXPECT_EQ(HighlightedLockedFragments(*doc)[0]->Range.Start.Par, 7);
+}
+
+// Pointing at a row shows its range alone as a passing selection; a double
+// click then goes to the range with the whole selection kept. Locked
+// fragments' rows are chosen several at once, and the commands act on all.
+TEST_F(TControlBoardFixture, TheSelectionPagePreviewsARowsRangeAndChoosesSeveralLockedFragments) {
+    ShowPage(board::pgSelection);
+    auto& page = dynamic_cast<TSelPanel&>(*main.ControlBoard()->Page(board::pgSelection));
+    TBoardListBox& list = page.List();
+    doc->Select(1, 0, 1, 4, 0);
+    doc->StoreSelectionBase();
+    doc->Select(3, 5, 3, 200, slAdd);
+    doc->StoreSelectionBase();
+    doc->Select(7, 0, 8, 3, slAdd);
+    doc->SelectionChanged();
+    Refresh();
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_FALSE(list.MultiSelect) << "the selection's ranges one at a time";
+
+    Options.View.Flags &= ~0x200;
+    PointAtRow(list, 1);
+    EXPECT_FALSE(doc->PreviewActive) << "no preview with the option off";
+    Options.View.Flags |= 0x200;
+    PointAtRow(list, 1);
+    ASSERT_TRUE(doc->PreviewActive);
+    ASSERT_EQ(doc->SelectionPreview[0]->GetCount(), 1);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Par, 3);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Offset, 5);
+    PointAtRow(list, 2);
+    ASSERT_TRUE(doc->PreviewActive);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Par, 7) << "each row its own range";
+    PointAtRow(list, 6);
+    EXPECT_FALSE(doc->PreviewActive) << "below the rows";
+    PointAtRow(list, 0);
+    ASSERT_TRUE(doc->PreviewActive);
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive) << "leaving the list";
+    EXPECT_EQ(doc->Selection->GetCount(), 3) << "the real selection is back";
+
+    PointAtRow(list, 1);
+    ASSERT_TRUE(doc->PreviewActive);
+    DoubleClickRow(list, 1);
+    Refresh();
+    EXPECT_FALSE(doc->PreviewActive);
+    EXPECT_EQ(doc->Caret.Par, 3);
+    EXPECT_EQ(doc->Caret.Offset, 5);
+    EXPECT_EQ(doc->Selection->GetCount(), 3) << "going to a previewed row keeps the whole selection";
+
+    // Locked, Ctrl+click adds a row to the chosen ones; they stay chosen
+    // through the refreshes and Copy Locked Fragment takes both.
+    doc->PerformOperation(otLockSelection, {nullptr});
+    Refresh();
+    EXPECT_TRUE(list.MultiSelect);
+    const auto click = [&](int row, WPARAM keys) {
+        const LPARAM at = At(5, row * list.ItemHeight + list.ItemHeight / 2);
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        list.Perform(WM_LBUTTONUP, keys, at);
+    };
+    click(0, 0);
+    click(2, MK_CONTROL);
+    Refresh();
+    EXPECT_EQ(HighlightedLockRows(*doc), (std::vector<Integer>{0, 2}));
+    EXPECT_TRUE(list.Selected(0));
+    EXPECT_FALSE(list.Selected(1));
+    EXPECT_TRUE(list.Selected(2));
+    GetCommandManager().Execute(5352);
+    Refresh();
+    EXPECT_EQ(page.Caption(), "Locked fragments (1):") << "both chosen fragments unlocked at once";
 }
 
 // Two sections, index entries with switches.
