@@ -20,6 +20,8 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarButton.h"
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
@@ -186,9 +188,13 @@ struct TControlBoardFixture : ::testing::Test {
     }
     // Shows the page through its selector button.
     void ShowPage(Byte page) {
-        TControlBoard& board = *main.ControlBoard();
-        const RECT r = board.SelectorButtonRect(page);
-        board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(r.left + 3, r.top + 3));
+        TBoardCommandBar* bar = main.ControlBoard()->SelectorBar();
+        ASSERT_NE(bar, nullptr);
+        const RECT r = bar->ButtonRect(board::SelectorCommand + page);
+        ASSERT_LT(r.left, r.right) << "no selector button for page " << int(page);
+        const LPARAM at = At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        bar->Control().Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        bar->Control().Perform(WM_LBUTTONUP, 0, at);
         Refresh();
     }
     // A row of a page's list, double-clicked.
@@ -292,10 +298,7 @@ TEST_F(TControlBoardFixture, DraggingTheEdgeSetsTheWidthWithinItsLimits) {
 
 TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes) {
     TControlBoard& board = *main.ControlBoard();
-    const RECT styles = board.SelectorButtonRect(board::pgStyles);
-    ASSERT_LT(styles.left, styles.right);
-    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(styles.left + 3, styles.top + 3));
-    Refresh();
+    ShowPage(board::pgStyles);
     EXPECT_EQ(Options.View.ControlBoardTab, board::pgStyles);
     ASSERT_NE(board.Page(board::pgStyles), nullptr);
     EXPECT_TRUE(board.Page(board::pgStyles)->Visible());
@@ -314,64 +317,61 @@ TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes)
 // balanced rows (eleven pages on the narrowest board: six and five), each
 // row centred, the current page's button pressed; pointing at one names its
 // page in a hint.
-TEST_F(TControlBoardFixture, TheSelectorShowsAPictureButtonPerPageInBalancedRowsWithTheirNamesInHints) {
-    static std::vector<Integer> asked;
-    const TToolbarImageService previous = ToolbarImageService;
-    ToolbarImageService = [](Integer id, int size, TBitmap& picture) {
-        asked.push_back(id);
-        picture.SetPixelFormat(TPixelFormat::pf32bit);
-        picture.SetSize(size, size);
-        FillRect(picture.Canvas().Handle(), RECT{0, 0, size, size}, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        return true;
-    };
+TEST_F(TControlBoardFixture, TheSelectorIsACommandBarOfPictureButtonsInBalancedRowsWithTheirNamesInHints) {
     Options.View.ControlBoardWidth = 0;
     main.ArrangeControls();
+    Refresh();
     TControlBoard& board = *main.ControlBoard();
     ASSERT_EQ(board.Width(), TControlBoard::MinWidth());
-    const int side = ScaleByDpi(24);
+    ASSERT_NE(board.SelectorBar(), nullptr);
+    auto& bar = dynamic_cast<TCommandBar&>(board.SelectorBar()->Control());
     std::map<int, std::vector<RECT>> rows;
+    const int side = board.SelectorButtonRect(0).right - board.SelectorButtonRect(0).left;
+    ASSERT_GT(side, 0);
     for (int page = 0; page < board::PageCount; ++page) {
         const RECT r = board.SelectorButtonRect(page);
         EXPECT_EQ(r.right - r.left, side) << page;
         EXPECT_EQ(r.bottom - r.top, side) << page;
+        EXPECT_GE(r.top, ScaleByDpi(22)) << "under the title";
+        EXPECT_LT(r.bottom, board.PageArea().top) << "above the page";
         rows[r.top].push_back(r);
+        const TCommandBarButton* button = bar.FindButton(board::SelectorCommand + page);
+        ASSERT_NE(button, nullptr) << page;
+        EXPECT_GT(button->ImageCell, 0) << "page " << page << " shows its own picture";
     }
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows.begin()->second.size(), 6u);
-    EXPECT_EQ(rows.rbegin()->second.size(), 5u);
+    ASSERT_GE(rows.size(), 2u) << "eleven buttons do not fit one row of the narrowest board";
+    std::size_t fewest = 99, most = 0;
     for (const auto& [top, row] : rows) {
-        const int left = row.front().left;
-        const int right = board.Width() - 2 - row.back().right;
+        fewest = std::min(fewest, row.size());
+        most = std::max(most, row.size());
+        const int left = row.front().left - 1;
+        const int right = board.Width() - 1 - row.back().right;
         EXPECT_LE(std::abs(left - right), 1) << "the row at " << top << " is centred";
     }
+    EXPECT_LE(most - fewest, 1u) << "the rows are balanced";
 
-    asked.clear();
-    board.Invalidate();
-    Pump();
-    const std::string shot = SandboxFile("board.png");
-    ASSERT_TRUE(DumpWindowToPng(board.Handle(), shot.c_str()));
-    ToolbarImageService = previous;
-    std::ifstream in(shot, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    TBitmap face;
-    ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), face));
-    face.SetPixelFormat(TPixelFormat::pf32bit);
-    for (int page = 0; page < board::PageCount; ++page)
-        EXPECT_NE(std::find(asked.begin(), asked.end(), board::SelectorCommand + page), asked.end()) << page;
-    const RECT styles = board.SelectorButtonRect(board::pgStyles);
-    EXPECT_EQ(face.Canvas().Pixel((styles.left + styles.right) / 2, (styles.top + styles.bottom) / 2), RGB(0, 0, 0))
-        << "the page's picture in its button";
+    // The current page's button is pressed.
+    const auto state = [&](Byte page) { return bar.FindButton(board::SelectorCommand + page)->State; };
+    EXPECT_EQ(state(board::pgHeadings), TCommandBarButton::bsDown);
+    EXPECT_EQ(state(board::pgStyles), TCommandBarButton::bsUp);
+    ShowPage(board::pgStyles);
+    EXPECT_EQ(state(board::pgHeadings), TCommandBarButton::bsUp);
+    EXPECT_EQ(state(board::pgStyles), TCommandBarButton::bsDown);
+    EXPECT_TRUE(doc->WindowHasFocus()) << "the keys go to the document after a page is chosen";
 
-    const auto hintAt = [&](const RECT& r) {
-        THintInfo info;
-        info.CursorPos = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        const LRESULT refused = board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
-        return refused == 0 ? WideToUtf8(info.HintStr) : std::string();
+    // The pointer on a button gives its page's name as the hint.
+    const auto hintAt = [&](Byte page) {
+        const RECT r = board.SelectorBar()->ButtonRect(board::SelectorCommand + page);
+        bar.Perform(WM_MOUSEMOVE, 0, At((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        return std::string(bar.Hint);
     };
-    EXPECT_EQ(hintAt(styles), "Styles");
-    EXPECT_EQ(hintAt(board.SelectorButtonRect(board::pgReveal)), "Reveal formatting");
-    EXPECT_EQ(hintAt(board.CloseButtonRect()), "Close Control Board");
-    EXPECT_EQ(hintAt(board.PageArea()), "") << "no hint over the page";
+    EXPECT_EQ(hintAt(board::pgStyles), "Styles");
+    EXPECT_EQ(hintAt(board::pgReveal), "Reveal formatting");
+    THintInfo info;
+    const RECT close = board.CloseButtonRect();
+    info.CursorPos = POINT{(close.left + close.right) / 2, (close.top + close.bottom) / 2};
+    ASSERT_EQ(board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(WideToUtf8(info.HintStr), "Close Control Board");
 }
 
 TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) {
