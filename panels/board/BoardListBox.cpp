@@ -10,6 +10,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/WideStringList.h"
 #include "panels/board/BoardShell.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -43,6 +44,17 @@ TBoardListBox::TBoardListBox() {
             InvertRect(dc, RECT{rect.left + 3, rect.top + 2, rect.left + 3 + size.cx, rect.bottom - 2});
         }
     };
+}
+
+void TBoardListBox::UseArialRows() {
+    static HFONT font = [] {
+        LOGFONT lf;
+        lf.lfFaceName = "Arial";
+        lf.lfHeight = -ScaleByDpi(9 * 96 / 72);
+        return CreateFontIndirect(lf);
+    }();
+    RowFont = font;
+    ItemHeight = ScaleByDpi(20);
 }
 
 WideString TBoardListBox::CutOffText(std::intptr_t object) const {

@@ -92,6 +92,8 @@ public:
     WideString CutOffText(std::intptr_t object) const;
     // The rows' font (0: the dialog font).
     HFONT RowFont = 0;
+    // Rows of 9-point Arial 20 pixels high (the Bookmarks and Index pages).
+    void UseArialRows();
     // A row's hint is its whole text when the list cuts it off, laid over
     // the row in the rows' font (OnHint is not asked).
     bool CutOffHints = false;

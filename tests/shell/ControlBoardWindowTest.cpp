@@ -3796,6 +3796,7 @@ TEST_F(TSectionedFixture, TheIndexPageListsTheEntriesWithTheirSwitchesAndGoesToO
     auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgIndex));
     EXPECT_EQ(Texts(page.List()),
               (std::vector<std::string>{"Apple (bold)", "Pear (cross-reference: \"see Apple\")"}));
+    EXPECT_EQ(page.List().ItemHeight, ScaleByDpi(20)) << "rows of 9-point Arial, as the Bookmarks page's";
     DoubleClickRow(page.List(), 1);
     Refresh();
     EXPECT_EQ(doc->Caret.Par, 2);
