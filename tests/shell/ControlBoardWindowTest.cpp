@@ -1504,6 +1504,17 @@ TEST_F(TFindPageFixture, TheMatchesAreListedWithTheirContextAndOneGoesToTheDocum
     EXPECT_EQ(r.Start.Par, 2);
     EXPECT_EQ(r.Start.Offset, 12) << "the third match, in \"catalogue\"";
     EXPECT_EQ(r.End.Offset, 15);
+    // One click on a match, as on a link, selects it in the document and
+    // hands the keys to the document.
+    const LPARAM first = At(5, Page().List().ItemHeight / 2 - Page().List().TopIndex() * Page().List().ItemHeight);
+    Page().List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, first);
+    Page().List().Perform(WM_LBUTTONUP, 0, first);
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Par, 0);
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 4) << "the first match";
+    EXPECT_EQ(Page().List().ItemIndex(), 0);
+    EXPECT_TRUE(doc->WindowHasFocus());
 
     // Whole words leave the catalogue out; a pattern nowhere says so.
     FindTextFlags |= foWholeWords;
