@@ -250,15 +250,20 @@ void TControlBoard::CreatePage(Byte page) {
     pages_[page] = std::move(made);
 }
 
-void TControlBoard::ShowPage(Byte page) {
-    if (!PageAvailable(page)) return;
-    Options.View.ControlBoardTab = page;
+void TControlBoard::MakeVisible(Byte page) {
+    if (BoardShell().PageShowing) BoardShell().PageShowing(page);
     CreatePage(page);
-    if (barPage_ != page) ArrangeControls();
     for (int p = 0; p < board::PageCount; ++p) {
         if (pages_[p]) pages_[p]->SetVisible(p == page);
     }
     Invalidate();
+}
+
+void TControlBoard::ShowPage(Byte page) {
+    if (!PageAvailable(page)) return;
+    Options.View.ControlBoardTab = page;
+    if (barPage_ != page) ArrangeControls();
+    MakeVisible(page);
     if (TDoc* doc = BoardActiveDoc()) {
         doc->CancelSelectionPreview();
         RefreshPage(*doc);
@@ -276,13 +281,7 @@ void TControlBoard::RefreshPage(TDoc& doc) {
                           (selector_ && selector_->Control().Visible() && selector_->Outdated());
     if (outdated) barWidth_ = -1;
     if (barPage_ != page || outdated) ArrangeControls();
-    if (!pages_[page] || !pages_[page]->Visible()) {
-        CreatePage(page);
-        for (int p = 0; p < board::PageCount; ++p) {
-            if (pages_[p]) pages_[p]->SetVisible(p == page);
-        }
-        Invalidate();
-    }
+    if (!pages_[page] || !pages_[page]->Visible()) MakeVisible(page);
     // The current page's selector button shows pressed.
     if (selector_) selector_->UpdateStates();
     if (doc.PreviewActive) return;

@@ -86,6 +86,9 @@ private:
     // returns its height (0 when hidden).
     int UpdatePageToolbar();
     void CreatePage(Byte page);
+    // The page's container shows and the others hide, once the shell took
+    // away what the page takes over (BoardShell().PageShowing).
+    void MakeVisible(Byte page);
     void Paint(HDC dc);
     // What the header button under the point does ("" over none), and
     // which button it is.

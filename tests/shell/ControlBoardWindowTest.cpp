@@ -1973,6 +1973,34 @@ TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
     EXPECT_EQ(Page().List().Count(), 3);
 }
 
+// Choosing the Find/Replace page hides the floating Find and Replace
+// window, so that the page works; choosing any page but the Format Palette
+// ends picking a format from the board.
+TEST_F(TFindPageFixture, ChoosingThePageHidesTheFindWindowAndOtherPagesEndPickingAFormat) {
+    ShowPage(board::pgHeadings);
+    TFindReplaceWindow& window = GetFindReplaceWindow();
+    window.SetVisible(true);
+    Refresh();
+    ASSERT_TRUE(GetFindReplaceForm().Visible);
+    ShowPage(board::pgFind);
+    EXPECT_FALSE(window.Visible());
+    EXPECT_FALSE(GetFindReplaceForm().Visible);
+    EXPECT_TRUE(Page().FindBox().Enabled()) << "the page works again";
+
+    TCommandManager& manager = GetCommandManager();
+    struct TCase {
+        Byte Page;
+        Byte Mode;
+    };
+    for (const TCase& c : {TCase{board::pgPalette, mmPickFormat}, TCase{board::pgStyles, mmEditing}}) {
+        SCOPED_TRACE(board::PageCaption(c.Page));
+        manager.MouseMode = mmPickFormat;
+        ShowPage(c.Page);
+        EXPECT_EQ(manager.MouseMode, c.Mode);
+    }
+    manager.MouseMode = mmEditing;
+}
+
 // Two bookmarks ("zeta" before "alpha" in the text) and a "Quote" style.
 const char* MarkedRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
