@@ -13,6 +13,8 @@
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
@@ -482,8 +484,11 @@ bool TDocMap::FillHint(THintInfo& info) const {
     const int right = left + (item.Bounds.right - item.Bounds.left);
     const int top = static_cast<int>(row - items_->TopRow) * rowHeight_ + ScaleByDpi(TopMargin);
     const int visibleRight = scrollBar_->Visible() ? Width() - scrollBar_->Width() : Width() - 2;
-    // A third of the text's height may hide below the map's edge.
-    const bool cut = right > visibleRight || top + rowHeight_ - rowHeight_ / 3 > Height() - 2 || left < 2;
+    // A third of the text's height may hide below the map's edge; a text
+    // scrolled off the left edge has a hint only where the map does not
+    // start at the screen's edge (the hint would leave the screen).
+    const bool cut = right > visibleRight || top + rowHeight_ - rowHeight_ / 3 > Height() - 2 ||
+                     (left < 2 && ClientToScreen(POINT{0, 0}).x > 10);
     if (!cut) return false;
     // The whole text in the map's own font, laid over the heading.
     info.HintStr = item.Text;
@@ -728,6 +733,7 @@ WideString TDocMap::OutlineText() const {
 
 void TDocMap::SendToClipboard() const {
     WriteClipboardText(OutlineText());
+    PlayEventSound(seCopy);
 }
 
 void TDocMap::SetAllCollapsed(bool collapsed) {

@@ -32,6 +32,8 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "platform/sys/ShellOpen.h"
+#include "foundation/sound/SoundManager.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardDocState.h"
@@ -115,6 +117,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/AppDataFolders.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/shell/ProgramTestSupport.h"
 
 using qrv::test::CountPictureDifferences;
@@ -1419,9 +1422,17 @@ TEST_F(TManyHeadingsFixture, AMoveDragHeldBelowTheMapScrollsItAndDropsThere) {
 }
 
 TEST_F(TControlBoardFixture, SendMapToClipboardCopiesTheShownRowsIndentedByTheirLevels) {
+    CreateSoundManager();
+    const std::string scheme = SandboxFile("copy.qsn");
+    std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes({{"COPY", qrv::test::SilentWave(1)}});
+    GetSoundManager()->Settings.SoundScheme = scheme;
+    GetSoundManager()->LoadScheme();
     ASSERT_TRUE(GetCommandManager().IsEnabled(6585));
     GetCommandManager().Execute(6585);
     EXPECT_EQ(ReadClipboardText(), u"One\r\n\tOne point one\r\n\tOne point two\r\nTwo\r\n\tTwo point one");
+    const std::vector<AnsiString> log = ReadShellLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sound event 2320"), 1) << "the copy is heard";
+    FreeSoundManager();
 
     // "One" folded: its sub-headings are not rows and are not copied.
     doc->ToggleHeadingCollapsed(0);
