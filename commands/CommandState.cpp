@@ -25,6 +25,8 @@
 #include "language/ThesaurusBinding.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
+#include "panels/board/BoardPageTable.h"
+#include "panels/board/ControlBoard.h"
 #include "panels/board/SelectionPage.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
@@ -794,6 +796,9 @@ Byte TCommandManager::GetCheckState(Integer id) {
     if (id == 15830) return Checked(FormatBrushActive());
     // The browse-object kinds: the one Ctrl+PgUp and Ctrl+PgDn browse by.
     if (In(id, 4230, 4242)) return Checked(Options.Internal.NavObjType == id - 4230);
+    // The Control Board's selector: the current page's button is pressed.
+    if (In(id, board::SelectorCommand, board::SelectorCommand + board::PageCount - 1))
+        return Checked(TControlBoard::CurrentPage() == id - board::SelectorCommand);
     if (CommandRangeOf(id) == crCharacter) return CharacterCheckState(id, chars);
     if (CommandRangeOf(id) == crParagraph) return ParagraphCheckState(id, pars);
     switch (id) {

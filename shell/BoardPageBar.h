@@ -1,6 +1,7 @@
 #pragma once
-// The Control Board's bar of page commands: a command bar of one row whose
-// buttons run the current page's commands.
+// The Control Board's command bars: the bar of page commands, one row whose
+// buttons run the current page's commands, and the page selector, balanced
+// rows of centred buttons whose clicks go to the board.
 
 #include <vector>
 
@@ -11,10 +12,16 @@ class TBoardPageBar final : public TCommandBar, public TBoardCommandBar {
 public:
     TWinControl& Control() override { return *this; }
     void Build(const std::vector<Integer>& commands, int width) override;
+    void BuildBalancedRows(const std::vector<Integer>& commands, int width) override;
+    void TakeClicks(std::function<void(Integer command)> onClick,
+                    std::function<AnsiString(Integer command)> hint) override;
     void UpdateStates() override { UpdateButtons(); }
     RECT ButtonRect(Integer command) const override;
     bool Outdated() const override;
 
 private:
+    // The pictures and sizes of the toolbar settings, loaded when no band
+    // took them yet.
+    void TakeToolbarMetrics();
     int builtSize_ = 0;
 };

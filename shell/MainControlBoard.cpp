@@ -23,6 +23,7 @@
 #include "language/LangPickers.h"
 #include "language/SpellcheckManager.h"
 #include "panels/board/BoardCommandBar.h"
+#include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/ControlBoard.h"
 #include "platform/gui/Menus.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr Integer FontDialogHelpTopic = 9000;
 constexpr Integer ParagraphDialogHelpTopic = 10000;
 constexpr Integer LanguageDialogHelpTopic = 16000;
+// Ends a mouse tool such as picking a format from the board.
+constexpr Integer EndMouseToolCommand = 700;
 
 
 constexpr Byte BoardOnTheRight = 4;
@@ -130,6 +133,14 @@ void RegisterBoardServices(TMainForm* form) {
         return GetSpellcheckManager().HasSpellchecker(static_cast<LANGID>(language));
     };
     shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
+    shell.PageShowing = [](Byte page) {
+        if (page == board::pgFind) {
+            TFindReplaceWindow& window = GetFindReplaceWindow();
+            if (window.Visible()) window.SetVisible(false);
+        }
+        TCommandManager& manager = GetCommandManager();
+        if (page != board::pgPalette && manager.MouseMode == mmPickFormat) manager.Execute(EndMouseToolCommand);
+    };
 }
 
 }  // namespace

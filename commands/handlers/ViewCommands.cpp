@@ -22,6 +22,11 @@
 #include "dialogs/windows/ZoomFrm.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
+#include "panels/board/BoardDocState.h"
+#include "panels/board/BoardPageTable.h"
+#include "panels/board/ControlBoard.h"
+#include "panels/board/DocMapPage.h"
+#include "panels/board/DocMapItems.h"
 #include "platform/gui/User.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
@@ -169,6 +174,12 @@ void ToggleMarginBorders(TDoc& doc) {
     Options.View.Flags ^= MarginBordersFlag;
     if (IsMaximized(doc)) doc.InvalidateWindow();
     else RelayoutAll(&doc);
+}
+
+// The document map lets go of its list: the next refresh lays its rows out
+// again for the shown levels and the font size.
+void RelayoutDocMap() {
+    if (TDocMap* map = BoardPageObject<TDocMap>(board::pgHeadings)) map->Forget();
 }
 
 // The Control Board's page p switched on or off; the board shows the page
@@ -377,8 +388,14 @@ bool ExecuteOptionCommand(Integer id) {
         view.Flags ^= vfBoardHoverPreviews;
     } else if (id >= 6520 && id <= 6528) {
         view.DocMapLevels = id - 6520;
+        // Other rows: the map selections of every document go.
+        ForEachDocument(nullptr, [](TDoc& doc) {
+            if (doc.BoardState && BoardStateOf(doc).Headings) BoardStateOf(doc).Headings->ClearSelection();
+        });
+        RelayoutDocMap();
     } else if (id >= 6560 && id <= 6564) {
         view.DocMapFontSize = static_cast<Byte>(id - 6560);
+        RelayoutDocMap();
     } else if (id == 8132) {
         view.Flags ^= FollowLinksIntoNextPaneFlag;
     } else {

@@ -1,11 +1,15 @@
 #pragma once
-// The bar of page commands along the Control Board's bottom. Its buttons
-// are the command layer's (pictures, hints, enabled and pressed states,
-// clicks run through the command manager), so the shell makes it for the
-// board (TBoardShell::MakeCommandBar); the board says which commands it
-// shows, where it lies and when its buttons follow the commands' states.
+// A bar of command buttons on the Control Board: the page commands along
+// its bottom and the page selector under its title. Its buttons are the
+// command layer's (pictures, hints, enabled and pressed states, clicks run
+// through the command manager), so the shell makes it for the board
+// (TBoardShell::MakeCommandBar); the board says which commands it shows,
+// where it lies and when its buttons follow the commands' states.
 
+#include <functional>
 #include <vector>
+
+#include "platform/rtl/Strings.h"
 
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
@@ -20,6 +24,14 @@ public:
     // One row of buttons for the commands (0 ends the list early); the bar
     // takes that width and the row's height.
     virtual void Build(const std::vector<Integer>& commands, int width) = 0;
+    // As many rows as the commands need in that width, balanced (11 where
+    // 6 fit: rows of 6 and 5) and each centred; the bar takes the width and
+    // the rows' height.
+    virtual void BuildBalancedRows(const std::vector<Integer>& commands, int width) = 0;
+    // A click on a button calls onClick with its command instead of running
+    // it, and hint gives the buttons' hints.
+    virtual void TakeClicks(std::function<void(Integer command)> onClick,
+                            std::function<AnsiString(Integer command)> hint) = 0;
     // Enabled and pressed states from the command manager.
     virtual void UpdateStates() = 0;
     // Where the command's button lies in the bar, an empty rectangle when

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "document/model/Document.h"
 #include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/WideStringList.h"
 #include "panels/board/BoardShell.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -44,6 +46,17 @@ TBoardListBox::TBoardListBox() {
     };
 }
 
+void TBoardListBox::UseArialRows() {
+    static HFONT font = [] {
+        LOGFONT lf;
+        lf.lfFaceName = "Arial";
+        lf.lfHeight = -ScaleByDpi(9 * 96 / 72);
+        return CreateFontIndirect(lf);
+    }();
+    RowFont = font;
+    ItemHeight = ScaleByDpi(20);
+}
+
 WideString TBoardListBox::CutOffText(std::intptr_t object) const {
     const auto row = std::find_if(rows_.begin(), rows_.end(), [object](const TRow& r) { return r.Object == object; });
     if (empty_ || row == rows_.end()) return {};
@@ -67,6 +80,7 @@ bool TBoardListBox::SetRows(const std::vector<TRow>& rows, const AnsiString& pla
     const bool shown = nowEmpty ? placeholder == placeholder_ && Count() > 0 : Count() == static_cast<int>(rows.size());
     if (rows == rows_ && nowEmpty == empty_ && shown) return false;
     const int top = TopIndex();
+    const bool hadFocus = !empty_ && Focused();
     rows_ = rows;
     empty_ = nowEmpty;
     placeholder_ = placeholder;
@@ -82,6 +96,11 @@ bool TBoardListBox::SetRows(const std::vector<TRow>& rows, const AnsiString& pla
     }
     for (const TRow& row : rows_) AddItem(row.Text, row.Object);
     SetEnabled(!empty_);
+    // The list that lost its last row (a Delete pressed in it, an undo)
+    // hands the keys to the document.
+    if (empty_ && hadFocus) {
+        if (TDoc* doc = BoardActiveDoc()) doc->ActivateWindow();
+    }
     SetTopIndex(top);
     SyncTopIndex();
     Invalidate();

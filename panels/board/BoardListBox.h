@@ -3,7 +3,8 @@
 // sections, styles, lists): one row of UTF-8 text per item with an object,
 // drawn in UTF-16; the rows are only replaced when they changed, so that
 // the selection and the scroll place survive ordinary refreshes. An empty
-// list shows a grey placeholder line and is disabled. A double click or
+// list shows a grey placeholder line and is disabled (the document window
+// takes the focus the list had). A double click or
 // Enter activates the selected row; other keys go to OnKey. With TypeAhead
 // on, typed characters gather into a search text: the first row that
 // begins with it (else with the last character alone) is selected, and the
@@ -91,6 +92,8 @@ public:
     WideString CutOffText(std::intptr_t object) const;
     // The rows' font (0: the dialog font).
     HFONT RowFont = 0;
+    // Rows of 9-point Arial 20 pixels high (the Bookmarks and Index pages).
+    void UseArialRows();
     // A row's hint is its whole text when the list cuts it off, laid over
     // the row in the rows' font (OnHint is not asked).
     bool CutOffHints = false;

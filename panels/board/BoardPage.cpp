@@ -20,11 +20,11 @@ constexpr int BoardCaptionHeight = 20;
 
 }  // namespace
 
-void TBoardPage::PaintCaption(HDC dc, const AnsiString& caption, bool dimmed) const {
+void TBoardPage::PaintCaption(HDC dc, const AnsiString& caption, bool dimmed, bool bold) const {
     FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(dimmed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, bold ? GetBoldDialogFont() : GetDialogFont());
     ExtTextOut(dc, ScaleByDpi(2), ScaleByDpi(3), 0, nullptr, caption.data(), static_cast<int>(caption.size()), nullptr);
 }
 

@@ -28,8 +28,9 @@ public:
 
 protected:
     // For a page that is a caption line over a control: the caption drawn
-    // on the face (grey when dimmed), and the control placed below it.
-    void PaintCaption(HDC dc, const AnsiString& caption, bool dimmed) const;
+    // on the face (grey when dimmed, in the bold dialog font when bold), and
+    // the control placed below it.
+    void PaintCaption(HDC dc, const AnsiString& caption, bool dimmed, bool bold = false) const;
     void PlaceUnderCaption(TControl& control) const;
     // The ranges (not empty) become the document's selection, the caret at
     // the first one's start, scrolled into view and painted at once.

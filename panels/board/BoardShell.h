@@ -88,8 +88,12 @@ struct TBoardShell {
     // Whether an installed spellchecker serves the language (the Reveal
     // page marks such languages).
     std::function<bool(Integer language)> HasSpellchecker;
-    // Makes the bar of page commands (the board parents and places it).
+    // Makes a bar of commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
+    // Page p is about to show: what it takes over goes (the floating Find
+    // and Replace window for the Find/Replace page; picking a format from
+    // the board for any page but the Format Palette).
+    std::function<void(Byte page)> PageShowing;
 };
 
 TBoardShell& BoardShell();

@@ -13,7 +13,6 @@
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
-#include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/TextCompare.h"
@@ -28,26 +27,13 @@ constexpr Byte RenamedBookmarkLinksQuestion = 45;
 constexpr Word ResultYes = 6;
 // The operation kind "format hyperlinks".
 constexpr Byte FormatHyperlinksKind = 44;
-constexpr int BookmarkRowHeight = 20;
-
-// The rows' font: 9-point Arial.
-HFONT BookmarkRowFont() {
-    static HFONT font = [] {
-        LOGFONT lf;
-        lf.lfFaceName = "Arial";
-        lf.lfHeight = -ScaleByDpi(9 * 96 / 72);
-        return CreateFontIndirect(lf);
-    }();
-    return font;
-}
 
 }  // namespace
 
 TBookmarkPanel::TBookmarkPanel() : list_(std::make_unique<TBoardListBox>()) {
     list_->SetParent(this);
     list_->MultiSelect = true;
-    list_->ItemHeight = ScaleByDpi(BookmarkRowHeight);
-    list_->RowFont = BookmarkRowFont();
+    list_->UseArialRows();
     list_->OnClick = [this](TListBox&) {
         if (!doc_) return;
         TBoardDocState& state = BoardStateOf(*doc_);

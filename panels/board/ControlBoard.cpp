@@ -25,17 +25,12 @@
 #include "platform/gui/User.h"
 #include "foundation/graphics/DrawUtils.h"
 #include "foundation/app/App.h"
-#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/ControlMessages.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
 
 namespace {
 
 // Design sizes at 96 dots per inch.
-// The selector's pictures: the toolbar pictures' size.
-constexpr int SelectorPictureSize = 20;
 constexpr int HeaderButtonSize = 12;
 constexpr int TitleRowHeight = 22;
 constexpr int SizingEdge = 4;
@@ -128,45 +123,52 @@ TBoardPage* TControlBoard::Page(int page) const {
 }
 
 RECT TControlBoard::SelectorButtonRect(int page) const {
-    for (const TSelectorButton& b : selector_) {
-        if (b.Page == page) return b.Rect;
-    }
-    return RECT{0, 0, 0, 0};
+    if (!selector_ || !selector_->Control().Visible()) return RECT{0, 0, 0, 0};
+    RECT r = selector_->ButtonRect(board::SelectorCommand + page);
+    if (r.right <= r.left) return RECT{0, 0, 0, 0};
+    const TWinControl& bar = selector_->Control();
+    return RECT{r.left + bar.Left(), r.top + bar.Top(), r.right + bar.Left(), r.bottom + bar.Top()};
 }
 
-// The selector's buttons are squares of the command bars' button size in
-// balanced rows across the board (11 pages at the narrowest board: rows of
-// 6 and 5), each row centred.
+// The selector's buttons are the command bars' buttons in balanced rows
+// across the board (11 pages at the narrowest board: rows of 6 and 5),
+// each row centred.
 void TControlBoard::LayoutSelector(int width) {
-    selector_.clear();
-    std::vector<Byte> pages;
+    std::vector<Integer> commands;
     for (int p = 0; p < board::PageCount; ++p) {
-        if (PageAvailable(p)) pages.push_back(static_cast<Byte>(p));
+        if (PageAvailable(p)) commands.push_back(board::SelectorCommand + p);
     }
-    const int b = ScaleByDpi(BarButtonSize);
-    const int s = ScaleByDpi(BarButtonSpacing);
-    const int top = ScaleByDpi(TitleRowHeight) + s;
+    const int top = ScaleByDpi(TitleRowHeight) + ScaleByDpi(BarButtonSpacing);
     selectorBottom_ = top;
-    if (pages.empty()) return;
-    const int w = width - 2;
-    const int count = static_cast<int>(pages.size());
-    const int fit = std::max(1, (w - s) / (b + s));
-    const int rows = (count + fit - 1) / fit;
-    const int perRow = (count + rows - 1) / rows;
-    for (int i = 0; i < count; ++i) {
-        const int x = 1 + s + (i % perRow) * (b + s);
-        const int y = top + (i / perRow) * (b + s);
-        selector_.push_back({pages[std::size_t(i)], RECT{x, y, x + b, y + b}});
-    }
-    for (std::size_t first = 0; first < selector_.size(); first += std::size_t(perRow)) {
-        const std::size_t last = std::min(selector_.size(), first + std::size_t(perRow)) - 1;
-        const int shift = (w - (selector_[first].Rect.left + selector_[last].Rect.right)) / 2;
-        for (std::size_t i = first; i <= last; ++i) {
-            selector_[i].Rect.left += shift;
-            selector_[i].Rect.right += shift;
+    if (!selector_ && BoardShell().MakeCommandBar) {
+        selector_ = BoardShell().MakeCommandBar();
+        if (selector_) {
+            selector_->Control().SetParent(this);
+            selector_->TakeClicks([this](Integer command) { SelectorClicked(command); },
+                                  [](Integer command) { return AnsiString(board::PageCaption(static_cast<int>(command - board::SelectorCommand))); });
         }
     }
-    selectorBottom_ = selector_.back().Rect.bottom;
+    if (!selector_) return;
+    TWinControl& bar = selector_->Control();
+    if (commands.empty()) {
+        bar.SetVisible(false);
+        return;
+    }
+    const int w = std::max(0, width - 2);
+    if (w != selectorWidth_ || commands != selectorCommands_ || selector_->Outdated()) {
+        selector_->BuildBalancedRows(commands, w);
+        selectorCommands_ = commands;
+        selectorWidth_ = w;
+    }
+    bar.SetBounds(1, top, w, bar.Height());
+    bar.SetVisible(true);
+    selectorBottom_ = top + bar.Height();
+}
+
+void TControlBoard::SelectorClicked(Integer command) {
+    ShowPage(static_cast<Byte>(command - board::SelectorCommand));
+    if (TDoc* doc = BoardActiveDoc()) doc->ActivateWindow();
+    BoardRequestUIUpdate();
 }
 
 void TControlBoard::ArrangeControls() {
@@ -248,15 +250,20 @@ void TControlBoard::CreatePage(Byte page) {
     pages_[page] = std::move(made);
 }
 
-void TControlBoard::ShowPage(Byte page) {
-    if (!PageAvailable(page)) return;
-    Options.View.ControlBoardTab = page;
+void TControlBoard::MakeVisible(Byte page) {
+    if (BoardShell().PageShowing) BoardShell().PageShowing(page);
     CreatePage(page);
-    if (barPage_ != page) ArrangeControls();
     for (int p = 0; p < board::PageCount; ++p) {
         if (pages_[p]) pages_[p]->SetVisible(p == page);
     }
     Invalidate();
+}
+
+void TControlBoard::ShowPage(Byte page) {
+    if (!PageAvailable(page)) return;
+    Options.View.ControlBoardTab = page;
+    if (barPage_ != page) ArrangeControls();
+    MakeVisible(page);
     if (TDoc* doc = BoardActiveDoc()) {
         doc->CancelSelectionPreview();
         RefreshPage(*doc);
@@ -269,17 +276,14 @@ void TControlBoard::RefreshPage(TDoc& doc) {
     if (laidOutPages_ != Options.View.DisabledControlBoardTabs || laidOutAlign_ != Options.View.ControlBoardAlign)
         ArrangeControls();
     const Byte page = CurrentPage();
-    // The toolbars' buttons changed size: the bar is built again.
-    const bool outdated = PageCommandBar() != nullptr && pageBar_->Outdated();
+    // The toolbars' buttons changed size: the bars are built again.
+    const bool outdated = (PageCommandBar() != nullptr && pageBar_->Outdated()) ||
+                          (selector_ && selector_->Control().Visible() && selector_->Outdated());
     if (outdated) barWidth_ = -1;
     if (barPage_ != page || outdated) ArrangeControls();
-    if (!pages_[page] || !pages_[page]->Visible()) {
-        CreatePage(page);
-        for (int p = 0; p < board::PageCount; ++p) {
-            if (pages_[p]) pages_[p]->SetVisible(p == page);
-        }
-        Invalidate();
-    }
+    if (!pages_[page] || !pages_[page]->Visible()) MakeVisible(page);
+    // The current page's selector button shows pressed.
+    if (selector_) selector_->UpdateStates();
     if (doc.PreviewActive) return;
     pages_[page]->Fill(doc);
     if (TBoardCommandBar* bar = PageCommandBar()) bar->UpdateStates();
@@ -332,28 +336,6 @@ void TControlBoard::Paint(HDC dc) {
     GetTextMetrics(dc, tm);
     ExtTextOut(dc, helpRect_.left + 2, helpRect_.top + (helpRect_.bottom - helpRect_.top - tm.tmHeight) / 2, 0,
                nullptr, "?", 1, nullptr);
-    // The page selector: each page's picture, the current page's button
-    // pressed.
-    const Byte current = CurrentPage();
-    const int side = ScaleByDpi(SelectorPictureSize);
-    for (const TSelectorButton& b : selector_) {
-        const RECT& box = b.Rect;
-        if (b.Page == current) {
-            FillSysColor(dc, box, COLOR_WINDOW);
-            FrameRect(dc, box, line);
-        }
-        TBitmap picture;
-        const int x = box.left + (box.right - box.left - side) / 2;
-        const int y = box.top + (box.bottom - box.top - side) / 2;
-        if (GetToolbarImage(board::SelectorCommand + b.Page, side, picture)) {
-            // The picture is laid on white: its white takes the face's colour.
-            BitBlt(dc, x, y, side, side, picture.Canvas().Handle(), 0, 0, SRCAND);
-        } else {
-            const AnsiString initial(1, board::PageCaption(b.Page)[0]);
-            ExtTextOut(dc, x + ScaleByDpi(5), box.top + (box.bottom - box.top - tm.tmHeight) / 2, 0, nullptr,
-                       initial.data(), 1, nullptr);
-        }
-    }
     SelectObject(dc, oldPen);
     DeleteObject(pen);
     DeleteObject(line);
@@ -373,11 +355,6 @@ AnsiString TControlBoard::ButtonHint(POINT p, const void*& button) const {
     if (Inside(closeRect_, p)) {
         button = &closeRect_;
         return "Close Control Board";
-    }
-    for (const TSelectorButton& b : selector_) {
-        if (!Inside(b.Rect, p)) continue;
-        button = &b;
-        return board::PageCaption(b.Page);
     }
     return AnsiString();
 }
@@ -400,13 +377,6 @@ void TControlBoard::MouseDown(POINT p) {
     }
     if (Inside(settingsRect_, p)) {
         if (BoardShell().ShowMenu) BoardShell().ShowMenu("CBOARD", ClientToScreen(POINT{settingsRect_.left, settingsRect_.bottom}));
-        return;
-    }
-    for (const TSelectorButton& b : selector_) {
-        if (!Inside(b.Rect, p)) continue;
-        ShowPage(b.Page);
-        if (TDoc* doc = BoardActiveDoc()) doc->ActivateWindow();
-        BoardRequestUIUpdate();
         return;
     }
 }

@@ -3,10 +3,10 @@
 // at a time about the active document (headings, bookmarks, index entries,
 // sections, styles, lists, Reveal Formatting, the selection, find results).
 // Its frame: the title "Control Board" with the settings, help and close
-// buttons, the page selector (one picture button per available page, in
-// balanced rows; each button's hint names its page), and
-// the page area and, for the pages that have commands, the bar of those
-// commands along the bottom. Pages are made the first time they show and live as long
+// buttons, the page selector (a command bar of one picture button per
+// available page, in balanced rows, the current page's pressed; each
+// button's hint names its page), and the page area and, for the pages that
+// have commands, the bar of those commands along the bottom. Pages are made the first time they show and live as long
 // as the board. The edge towards the document drags the width.
 //
 // The board keeps its settings in "View": "ControlBoardTab" (the current
@@ -64,6 +64,8 @@ public:
     // The bar of the current page's commands, nullptr while the page has
     // none (or the shell makes no bars).
     TBoardCommandBar* PageCommandBar() const;
+    // The page selector's bar, nullptr while the shell makes no bars.
+    TBoardCommandBar* SelectorBar() const { return selector_.get(); }
 
     void WndProc(TMessage& message) override;
 
@@ -74,18 +76,22 @@ protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
-    struct TSelectorButton {
-        Byte Page = 0;
-        RECT Rect{0, 0, 0, 0};
-    };
+    // Builds the selector for the available pages when they or the width
+    // changed, and places it under the title.
     void LayoutSelector(int width);
+    // A selector button was clicked: its page shows, and the keys go to
+    // the document.
+    void SelectorClicked(Integer command);
     // Builds the bottom bar for the current page, shows or hides it and
     // returns its height (0 when hidden).
     int UpdatePageToolbar();
     void CreatePage(Byte page);
+    // The page's container shows and the others hide, once the shell took
+    // away what the page takes over (BoardShell().PageShowing).
+    void MakeVisible(Byte page);
     void Paint(HDC dc);
-    // What the header or selector button under the point does ("" over
-    // none), and which button it is.
+    // What the header button under the point does ("" over none), and
+    // which button it is.
     AnsiString ButtonHint(POINT p, const void*& button) const;
     void MouseDown(POINT p);
     void MouseMove(POINT p);
@@ -95,7 +101,10 @@ private:
     bool OnSizingEdge(POINT p) const;
 
     std::unique_ptr<TBoardPage> pages_[board::PageCount];
-    std::vector<TSelectorButton> selector_;
+    std::unique_ptr<TBoardCommandBar> selector_;
+    // The commands and width the selector was built for.
+    std::vector<Integer> selectorCommands_;
+    int selectorWidth_ = -1;
     std::unique_ptr<TBoardCommandBar> pageBar_;
     // The page the layout was made for, and the width and commands the bar
     // was built for.

@@ -13,6 +13,8 @@
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
@@ -49,12 +51,13 @@ int Box() { return ScaleByDpi(BoxSize) | 1; }
 int Indent() { return ScaleByDpi(LevelIndent); }
 
 // The main-text paragraph the caret stands for: while a header or footer is
-// edited, the place editing it began at; for a note, the last main-text
-// paragraph (notes lie after the main text).
+// edited, the place editing it began at; in a note, the paragraph holding
+// the note's reference mark.
 Integer CaretMainParagraph(const TDoc& doc) {
-    const Integer lastMain = doc.GetStoryLastPar(stMain);
-    const Integer par = doc.EditedHeaderFooter ? doc.CaretBeforeHeaderFooter.Par : doc.Caret.Par;
-    return std::min(par, lastMain);
+    if (doc.EditedHeaderFooter) return std::min(doc.CaretBeforeHeaderFooter.Par, doc.GetStoryLastPar(stMain));
+    const Integer story = doc.GetStoryOfPar(doc.Caret.Par);
+    if (story == stFootnotes || story == stEndnotes) return doc.GetNoteReferencePar(doc.Caret.Par);
+    return std::min(doc.Caret.Par, doc.GetStoryLastPar(stMain));
 }
 
 }  // namespace
@@ -268,10 +271,17 @@ RECT TDocMap::ItemRect(Integer item) const {
 }
 
 bool TDocMap::HasBox(Integer item) const {
-    if (!items_ || item < 0 || item + 1 >= items_->Count()) return false;
-    const TDocMapItem& heading = items_->Items[static_cast<std::size_t>(item)];
-    const TDocMapItem& next = items_->Items[static_cast<std::size_t>(item + 1)];
-    return next.Level > heading.Level && next.Level <= DocMapShownLevels();
+    if (!items_ || item < 0 || item >= items_->Count()) return false;
+    const Integer level = items_->Items[static_cast<std::size_t>(item)].Level;
+    const Integer shown = DocMapShownLevels();
+    // A deeper heading of a shown level before the next one at its level
+    // or above: deeper headings of levels not shown may come between.
+    for (Integer i = item + 1; i < items_->Count(); ++i) {
+        const Integer next = items_->Items[static_cast<std::size_t>(i)].Level;
+        if (next <= level) return false;
+        if (next <= shown) return true;
+    }
+    return false;
 }
 
 void TDocMap::Paint(HDC dc) {
@@ -474,8 +484,11 @@ bool TDocMap::FillHint(THintInfo& info) const {
     const int right = left + (item.Bounds.right - item.Bounds.left);
     const int top = static_cast<int>(row - items_->TopRow) * rowHeight_ + ScaleByDpi(TopMargin);
     const int visibleRight = scrollBar_->Visible() ? Width() - scrollBar_->Width() : Width() - 2;
-    // A third of the text's height may hide below the map's edge.
-    const bool cut = right > visibleRight || top + rowHeight_ - rowHeight_ / 3 > Height() - 2 || left < 2;
+    // A third of the text's height may hide below the map's edge; a text
+    // scrolled off the left edge has a hint only where the map does not
+    // start at the screen's edge (the hint would leave the screen).
+    const bool cut = right > visibleRight || top + rowHeight_ - rowHeight_ / 3 > Height() - 2 ||
+                     (left < 2 && ClientToScreen(POINT{0, 0}).x > 10);
     if (!cut) return false;
     // The whole text in the map's own font, laid over the heading.
     info.HintStr = item.Text;
@@ -673,21 +686,33 @@ void TDocMap::DropMove() {
         Invalidate();
         return;
     }
-    // The main text must not end with a section break.
     std::vector<Integer> order(static_cast<std::size_t>(lastMain + 1));
     for (Integer k = 0; k <= lastMain; ++k) order[std::size_t(k)] = k;
     for (const TParMove& m : moves) ApplyParMove(order, m);
     const Integer last = order.back();
-    if (doc.Par(last)->Codes.Data()[doc.GetParLength(last) - 1] == ccSectionBreak) return;
+    // The main text must not end with a section break: a block that brings
+    // one to the end gets an empty paragraph after it.
+    const bool endsWithBreak = doc.Par(last)->Codes.Data()[doc.GetParLength(last) - 1] == ccSectionBreak;
     // The caret goes to the start of the first dragged heading.
     const Integer firstMoved = static_cast<Integer>(std::find(order.begin(), order.end(), blocks.front().Start) - order.begin());
     doc.BeginSensitiveOperation();
     doc.RunOperation(DragDropKind, false, [&] {
         for (const TParMove& m : moves) doc.MoveParagraphRange(m.Start, m.Start + m.Count - 1, m.Target);
-        if (doc.HasSelection()) doc.Deselect(0);
-        doc.SetCaretAt(firstMoved, 0, -1, 0);
+        if (endsWithBreak) {
+            // A paragraph mark at the start of the last paragraph, then that
+            // paragraph in front of the empty one it left.
+            TDocPosition start{};
+            MakeDocPosition(lastMain, 0, start);
+            TMemory mark;
+            mark.AppendByte(13);
+            doc.InsertPlainText(mark, start, 0);
+            doc.MoveParagraphRange(lastMain + 1, lastMain + 1, lastMain);
+        }
     });
     doc.EndSensitiveOperation();
+    // After the step: the paragraph mark put in takes the caret along.
+    if (doc.HasSelection()) doc.Deselect(0);
+    doc.SetCaretAt(firstMoved, 0, -1, 0);
     items_->ClearSelection();
     doc.ScrollCaretIntoView(1);
     doc.InvalidateWindow();
@@ -708,6 +733,7 @@ WideString TDocMap::OutlineText() const {
 
 void TDocMap::SendToClipboard() const {
     WriteClipboardText(OutlineText());
+    PlayEventSound(seCopy);
 }
 
 void TDocMap::SetAllCollapsed(bool collapsed) {

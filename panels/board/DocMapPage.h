@@ -113,7 +113,7 @@ public:
     // The shown rows as text, a line each: as many tabs as the heading's
     // level, then its text ("<No heading in document>" without rows).
     WideString OutlineText() const;
-    // Puts that text on the clipboard.
+    // Puts that text on the clipboard, with the copy's sound.
     void SendToClipboard() const;
 
     void WndProc(TMessage& message) override;

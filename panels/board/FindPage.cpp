@@ -146,7 +146,9 @@ TFindPanel::TFindPanel()
     list_->OnHint = [this](TBoardListBox&, std::intptr_t row) { return MatchHint(row); };
     list_->Hint = " ";
     // A press on a document's name folds or unfolds its matches, one on a
-    // "Replace" link replaces its match; other presses select the row.
+    // "Replace" link replaces its match, one on a match of finished results
+    // selects it in its document (as its hint says); other presses select
+    // the row.
     list_->OnPress = [this](TBoardListBox&, int index, POINT at) {
         const auto& rows = list_->RowData();
         const TRowTarget* target =
@@ -160,6 +162,11 @@ TFindPanel::TFindPanel()
         const RECT link = ReplaceLinkRect(index);
         if (at.x >= link.left && at.x < link.right && at.y >= link.top && at.y < link.bottom) {
             ReplaceMatch(rows[std::size_t(index)].Object);
+            return true;
+        }
+        if (target && target->IsMatch && !Searching() && !EditPending()) {
+            list_->SelectRow(index);
+            GoToMatch(rows[std::size_t(index)].Object);
             return true;
         }
         return false;

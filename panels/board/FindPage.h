@@ -12,7 +12,7 @@
 // in steps of about 100 ms between the person's input, so a long document
 // fills the list while it grows; an edit of the document or of the pattern
 // starts the search again (an edit of the boxes a second after the last
-// keystroke). A double click or Enter on a match selects it
+// keystroke). A click, a double click or Enter on a match selects it
 // in the document; "Select All" selects every match, "Replace All"
 // replaces them. Enter in the Find box finds the next match, Esc goes back
 // to the document. The button at the top right pops up the search options

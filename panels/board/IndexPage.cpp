@@ -23,6 +23,7 @@ AnsiString IndexEntryRowText(const WideString& instruction) {
 }
 
 TIndexPanel::TIndexPanel() : TListPage("Index entries:", "<No index entries in document>") {
+    List().UseArialRows();
     List().TypeAhead = true;
     List().MultiSelect = true;
     List().OnKey = [](TBoardListBox&, WPARAM key) {

@@ -152,8 +152,9 @@ std::vector<TBoardListBox::TRow> TSectionPanel::RowsOf(TDoc& doc) {
 }
 
 int TSectionPanel::CaretRow(TDoc& doc, const std::vector<TBoardListBox::TRow>& rows) {
-    const Integer par = doc.EditedHeaderFooter ? doc.CaretBeforeHeaderFooter.Par : doc.Caret.Par;
-    const TSection* section = doc.GetSectionOfPar(std::min(par, doc.GetStoryLastPar(stMain)));
+    // A header or footer edited stands for its page's section, a note for
+    // its reference mark's.
+    const TSection* section = doc.GetSectionOfPar(doc.Caret.Par);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].Object == reinterpret_cast<std::intptr_t>(section)) return static_cast<int>(i);
     }

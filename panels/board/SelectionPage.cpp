@@ -11,6 +11,7 @@
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr std::size_t MaxRowText = 100;
 
 // The range's text within its first paragraph, at most 100 characters.
-AnsiString RowText(const TDoc& doc, const TDocRange& range) {
+WideString RowText(const TDoc& doc, const TDocRange& range) {
     TDocRange first = range;
     if (first.End.Par != first.Start.Par || first.End.Offset > doc.GetParLength(first.Start.Par) - 1) {
         first.End.Par = first.Start.Par;
@@ -33,7 +34,13 @@ AnsiString RowText(const TDoc& doc, const TDocRange& range) {
     for (WideChar& c : text) {
         if (c < 32) c = u' ';
     }
-    return WideToUtf8(text);
+    return text;
+}
+
+// Rows twice as high as the dialog font's text.
+int SelectionRowHeight() {
+    TEXTMETRIC tm;
+    return GetFontTextMetrics(GetDialogFont(), tm) ? 2 * tm.tmHeight : ScaleByDpi(22);
 }
 
 }  // namespace
@@ -54,15 +61,21 @@ std::vector<TField*> HighlightedLockedFragments(const TDoc& doc) {
 
 TSelPanel::TSelPanel() : list_(std::make_unique<TBoardListBox>()) {
     list_->SetParent(this);
-    list_->ItemHeight = ScaleByDpi(22);
+    list_->ItemHeight = SelectionRowHeight();
     list_->OnClick = [this](TListBox&) {
         if (!doc_) return;
         std::vector<Integer>& rows = HighlightedLockRows(*doc_);
         rows.clear();
-        if (doc_->LockMarkerList.Count() > 0 && list_->ItemIndex() >= 0) rows.push_back(list_->ItemIndex());
+        if (doc_->LockMarkerList.Count() > 0) {
+            for (int i = 0; i < list_->Count(); ++i) {
+                if (list_->Selected(i)) rows.push_back(i);
+            }
+        }
         BoardRequestUIUpdate();
     };
     list_->OnActivate = [this](TBoardListBox&) { GoToSelected(); };
+    list_->OnHover = [this](TBoardListBox&, std::intptr_t object) { Hover(object); };
+    list_->OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool) { DrawRow(dc, index, rect); };
 }
 
 TSelPanel::~TSelPanel() = default;
@@ -84,9 +97,46 @@ bool TSelPanel::RangeOfRow(int row, TDocRange& range) const {
         range = doc.LockMarkerList[row]->Range;
         return true;
     }
-    if (!doc.HasSelection() || row >= doc.Selection->GetCount()) return false;
-    range = *doc.Selection->GetItem(row);
+    const TCompoundFragment* selection = doc.PreviewActive ? doc.SelectionPreview[1] : doc.Selection;
+    if (!selection || row >= selection->GetCount()) return false;
+    range = *selection->GetItem(row);
     return true;
+}
+
+void TSelPanel::Hover(std::intptr_t object) {
+    if (!doc_) return;
+    TDoc& doc = *doc_;
+    TDocRange range{};
+    const bool locked = doc.LockMarkerList.Count() > 0;
+    if (object == 0 || !list_->Enabled() || !HoverPreviewsWanted() || (locked && doc.EditedHeaderFooter) ||
+        !RangeOfRow(static_cast<int>(object - 1), range)) {
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        return;
+    }
+    PreviewRange(doc, range);
+}
+
+// The number in the normal face, then the text in bold, shortened to the
+// row with "..." when it does not fit.
+void TSelPanel::DrawRow(HDC dc, int index, const RECT& rect) {
+    if (index < 0 || static_cast<std::size_t>(index) >= texts_.size()) return;
+    const WideString number = Utf8ToWide(Format("%d. ", index + 1));
+    SelectObject(dc, GetDialogFont());
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    const int y = rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2;
+    const int x = rect.left + ScaleByDpi(3);
+    ExtTextOutW(dc, x, y, ETO_CLIPPED, &rect, number.data(), static_cast<int>(number.size()), nullptr);
+    const int textLeft = x + TextWidthW(dc, number);
+    SelectObject(dc, GetBoldDialogFont());
+    const int room = rect.right - ScaleByDpi(3) - textLeft;
+    WideString text = texts_[std::size_t(index)];
+    if (TextWidthW(dc, text) > room) {
+        static const WideString ellipsis = u"...";
+        while (!text.empty() && TextWidthW(dc, text + ellipsis) > room) text.pop_back();
+        text += ellipsis;
+    }
+    ExtTextOutW(dc, textLeft, y, ETO_CLIPPED, &rect, text.data(), static_cast<int>(text.size()), nullptr);
 }
 
 void TSelPanel::Fill(TDoc& doc) {
@@ -96,10 +146,12 @@ void TSelPanel::Fill(TDoc& doc) {
     const bool locked = doc.LockMarkerList.Count() > 0;
     const Integer count = locked ? doc.LockMarkerList.Count() : doc.HasSelection() ? doc.Selection->GetCount() : 0;
     std::vector<TBoardListBox::TRow> rows;
+    texts_.clear();
     for (Integer i = 0; i < count; ++i) {
         TDocRange range{};
         RangeOfRow(static_cast<int>(i), range);
-        rows.push_back({Format("%d. ", i + 1) + RowText(doc, range), i});
+        texts_.push_back(RowText(doc, range));
+        rows.push_back({Format("%d. ", i + 1) + WideToUtf8(texts_.back()), i + 1});
     }
     const AnsiString caption = count == 0 ? AnsiString("<No selected fragments>")
                                : locked  ? Format("Locked fragments (%d):", count)
@@ -110,12 +162,22 @@ void TSelPanel::Fill(TDoc& doc) {
         Invalidate();
     }
     list_->SetVisible(count > 0);
-    list_->SetRows(rows, AnsiString());
-    // The highlighted locked fragment shows selected.
+    // Several locked fragments may be chosen at once, one range of the
+    // selection at a time.
+    list_->MultiSelect = locked;
+    const bool rebuilt = list_->SetRows(rows, AnsiString());
+    // The highlighted locked fragments show selected.
     if (locked) {
         const std::vector<Integer>& chosen = state_->HighlightedLockRows;
-        const int row = chosen.empty() || chosen.front() >= count ? -1 : static_cast<int>(chosen.front());
-        if (row != list_->ItemIndex()) list_->SelectRow(row);
+        bool same = !rebuilt;
+        for (int i = 0; i < list_->Count() && same; ++i)
+            same = list_->Selected(i) == (std::find(chosen.begin(), chosen.end(), i) != chosen.end());
+        if (!same) {
+            for (int i = 0; i < list_->Count(); ++i)
+                list_->SetSelected(i, std::find(chosen.begin(), chosen.end(), i) != chosen.end());
+            if (!chosen.empty() && chosen.front() < count) list_->SetItemIndex(static_cast<int>(chosen.front()));
+            list_->Invalidate();
+        }
     }
 }
 
@@ -123,7 +185,11 @@ void TSelPanel::GoToSelected() {
     TDocRange range{};
     if (!RangeOfRow(list_->ItemIndex(), range)) return;
     TDoc& doc = *doc_;
-    if (doc.PreviewActive) doc.EndSelectionPreview();
+    // A row's preview ends with the caret and the selection as they were.
+    if (doc.PreviewActive) {
+        doc.CancelSelectionPreview();
+        doc.SelectionChanged();
+    }
     const bool locked = doc.LockMarkerList.Count() > 0;
     if (locked && doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
     // With locked fragments the ordinary selection goes (the fragments stay
@@ -137,7 +203,7 @@ void TSelPanel::GoToSelected() {
 }
 
 void TSelPanel::Paint(HDC dc) {
-    PaintCaption(dc, caption_, empty_);
+    PaintCaption(dc, caption_, empty_, !empty_);
 }
 
 void TSelPanel::WndProc(TMessage& message) {

@@ -2,10 +2,14 @@
 // The Selection page of the Control Board: one row per range of the
 // document's multi-range selection, or, when the document has locked
 // fragments, per locked fragment ("Selected fragments (%d):", "Locked
-// fragments (%d):", "<No selected fragments>" greyed). A row shows the
-// start of its range's text (its first paragraph, at most 100 characters).
-// A double click or Enter puts the caret at the range's start. A locked
-// fragment's row chosen here is what the locked-fragment commands act on.
+// fragments (%d):", "<No selected fragments>" greyed). A row shows its
+// number and, in bold, the start of its range's text (its first paragraph,
+// at most 100 characters, ended with "..." where the row cuts it off).
+// A double click or Enter puts the caret at the range's start. With hover
+// previews on, pointing at a row shows its range alone as a passing
+// selection, which goes when the mouse leaves the rows. Locked fragments'
+// rows may be selected several at once (Ctrl+click, Shift+click): they are
+// what the locked-fragment commands act on.
 
 #include <memory>
 #include <vector>
@@ -36,9 +40,16 @@ public:
 
 private:
     void Paint(HDC dc);
+    // The range of a row: of the locked fragments when there are any,
+    // else of the selection (the one a running preview keeps aside).
     bool RangeOfRow(int row, TDocRange& range) const;
+    // The mouse over the row with that object (0: off the rows).
+    void Hover(std::intptr_t object);
+    void DrawRow(HDC dc, int index, const RECT& rect);
 
     std::unique_ptr<TBoardListBox> list_;
+    // The rows' texts without their numbers.
+    std::vector<WideString> texts_;
     AnsiString caption_;
     bool empty_ = true;
     TDoc* doc_ = nullptr;

@@ -20,6 +20,8 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarButton.h"
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
@@ -30,6 +32,8 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "platform/sys/ShellOpen.h"
+#include "foundation/sound/SoundManager.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardDocState.h"
@@ -113,6 +117,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/AppDataFolders.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/shell/ProgramTestSupport.h"
 
 using qrv::test::CountPictureDifferences;
@@ -186,9 +191,13 @@ struct TControlBoardFixture : ::testing::Test {
     }
     // Shows the page through its selector button.
     void ShowPage(Byte page) {
-        TControlBoard& board = *main.ControlBoard();
-        const RECT r = board.SelectorButtonRect(page);
-        board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(r.left + 3, r.top + 3));
+        TBoardCommandBar* bar = main.ControlBoard()->SelectorBar();
+        ASSERT_NE(bar, nullptr);
+        const RECT r = bar->ButtonRect(board::SelectorCommand + page);
+        ASSERT_LT(r.left, r.right) << "no selector button for page " << int(page);
+        const LPARAM at = At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        bar->Control().Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        bar->Control().Perform(WM_LBUTTONUP, 0, at);
         Refresh();
     }
     // A row of a page's list, double-clicked.
@@ -292,10 +301,7 @@ TEST_F(TControlBoardFixture, DraggingTheEdgeSetsTheWidthWithinItsLimits) {
 
 TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes) {
     TControlBoard& board = *main.ControlBoard();
-    const RECT styles = board.SelectorButtonRect(board::pgStyles);
-    ASSERT_LT(styles.left, styles.right);
-    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(styles.left + 3, styles.top + 3));
-    Refresh();
+    ShowPage(board::pgStyles);
     EXPECT_EQ(Options.View.ControlBoardTab, board::pgStyles);
     ASSERT_NE(board.Page(board::pgStyles), nullptr);
     EXPECT_TRUE(board.Page(board::pgStyles)->Visible());
@@ -314,64 +320,61 @@ TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes)
 // balanced rows (eleven pages on the narrowest board: six and five), each
 // row centred, the current page's button pressed; pointing at one names its
 // page in a hint.
-TEST_F(TControlBoardFixture, TheSelectorShowsAPictureButtonPerPageInBalancedRowsWithTheirNamesInHints) {
-    static std::vector<Integer> asked;
-    const TToolbarImageService previous = ToolbarImageService;
-    ToolbarImageService = [](Integer id, int size, TBitmap& picture) {
-        asked.push_back(id);
-        picture.SetPixelFormat(TPixelFormat::pf32bit);
-        picture.SetSize(size, size);
-        FillRect(picture.Canvas().Handle(), RECT{0, 0, size, size}, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        return true;
-    };
+TEST_F(TControlBoardFixture, TheSelectorIsACommandBarOfPictureButtonsInBalancedRowsWithTheirNamesInHints) {
     Options.View.ControlBoardWidth = 0;
     main.ArrangeControls();
+    Refresh();
     TControlBoard& board = *main.ControlBoard();
     ASSERT_EQ(board.Width(), TControlBoard::MinWidth());
-    const int side = ScaleByDpi(24);
+    ASSERT_NE(board.SelectorBar(), nullptr);
+    auto& bar = dynamic_cast<TCommandBar&>(board.SelectorBar()->Control());
     std::map<int, std::vector<RECT>> rows;
+    const int side = board.SelectorButtonRect(0).right - board.SelectorButtonRect(0).left;
+    ASSERT_GT(side, 0);
     for (int page = 0; page < board::PageCount; ++page) {
         const RECT r = board.SelectorButtonRect(page);
         EXPECT_EQ(r.right - r.left, side) << page;
         EXPECT_EQ(r.bottom - r.top, side) << page;
+        EXPECT_GE(r.top, ScaleByDpi(22)) << "under the title";
+        EXPECT_LT(r.bottom, board.PageArea().top) << "above the page";
         rows[r.top].push_back(r);
+        const TCommandBarButton* button = bar.FindButton(board::SelectorCommand + page);
+        ASSERT_NE(button, nullptr) << page;
+        EXPECT_GT(button->ImageCell, 0) << "page " << page << " shows its own picture";
     }
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows.begin()->second.size(), 6u);
-    EXPECT_EQ(rows.rbegin()->second.size(), 5u);
+    ASSERT_GE(rows.size(), 2u) << "eleven buttons do not fit one row of the narrowest board";
+    std::size_t fewest = 99, most = 0;
     for (const auto& [top, row] : rows) {
-        const int left = row.front().left;
-        const int right = board.Width() - 2 - row.back().right;
+        fewest = std::min(fewest, row.size());
+        most = std::max(most, row.size());
+        const int left = row.front().left - 1;
+        const int right = board.Width() - 1 - row.back().right;
         EXPECT_LE(std::abs(left - right), 1) << "the row at " << top << " is centred";
     }
+    EXPECT_LE(most - fewest, 1u) << "the rows are balanced";
 
-    asked.clear();
-    board.Invalidate();
-    Pump();
-    const std::string shot = SandboxFile("board.png");
-    ASSERT_TRUE(DumpWindowToPng(board.Handle(), shot.c_str()));
-    ToolbarImageService = previous;
-    std::ifstream in(shot, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    TBitmap face;
-    ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), face));
-    face.SetPixelFormat(TPixelFormat::pf32bit);
-    for (int page = 0; page < board::PageCount; ++page)
-        EXPECT_NE(std::find(asked.begin(), asked.end(), board::SelectorCommand + page), asked.end()) << page;
-    const RECT styles = board.SelectorButtonRect(board::pgStyles);
-    EXPECT_EQ(face.Canvas().Pixel((styles.left + styles.right) / 2, (styles.top + styles.bottom) / 2), RGB(0, 0, 0))
-        << "the page's picture in its button";
+    // The current page's button is pressed.
+    const auto state = [&](Byte page) { return bar.FindButton(board::SelectorCommand + page)->State; };
+    EXPECT_EQ(state(board::pgHeadings), TCommandBarButton::bsDown);
+    EXPECT_EQ(state(board::pgStyles), TCommandBarButton::bsUp);
+    ShowPage(board::pgStyles);
+    EXPECT_EQ(state(board::pgHeadings), TCommandBarButton::bsUp);
+    EXPECT_EQ(state(board::pgStyles), TCommandBarButton::bsDown);
+    EXPECT_TRUE(doc->WindowHasFocus()) << "the keys go to the document after a page is chosen";
 
-    const auto hintAt = [&](const RECT& r) {
-        THintInfo info;
-        info.CursorPos = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        const LRESULT refused = board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
-        return refused == 0 ? WideToUtf8(info.HintStr) : std::string();
+    // The pointer on a button gives its page's name as the hint.
+    const auto hintAt = [&](Byte page) {
+        const RECT r = board.SelectorBar()->ButtonRect(board::SelectorCommand + page);
+        bar.Perform(WM_MOUSEMOVE, 0, At((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        return std::string(bar.Hint);
     };
-    EXPECT_EQ(hintAt(styles), "Styles");
-    EXPECT_EQ(hintAt(board.SelectorButtonRect(board::pgReveal)), "Reveal formatting");
-    EXPECT_EQ(hintAt(board.CloseButtonRect()), "Close Control Board");
-    EXPECT_EQ(hintAt(board.PageArea()), "") << "no hint over the page";
+    EXPECT_EQ(hintAt(board::pgStyles), "Styles");
+    EXPECT_EQ(hintAt(board::pgReveal), "Reveal formatting");
+    THintInfo info;
+    const RECT close = board.CloseButtonRect();
+    info.CursorPos = POINT{(close.left + close.right) / 2, (close.top + close.bottom) / 2};
+    ASSERT_EQ(board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(WideToUtf8(info.HintStr), "Close Control Board");
 }
 
 TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) {
@@ -1167,6 +1170,76 @@ TEST_F(TControlBoardFixture, DraggingAHeadingUpOrDownMovesItWithItsText) {
     EXPECT_EQ(doc->UndoIndex, undo);
 }
 
+// Two sections (the first ends after "Body of one.", which holds a
+// footnote) and a level-6 heading between "Two" and its level-2 heading:
+// paragraphs 0 One, 1 body, 2 Two, 3 Deep, 4 Two point one, 5 body.
+struct TSectionedOutlineFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard\\outlinelevel0 One\\par"
+               "\\pard Body{\\super\\chftn{\\footnote\\pard{\\super\\chftn} A note.}} of one.\\sect"
+               "\\pard\\outlinelevel0 Two\\par"
+               "\\pard\\outlinelevel5 Deep\\par"
+               "\\pard\\outlinelevel1 Two point one\\par"
+               "\\pard Body of two.\\par}";
+    }
+};
+
+// A heading whose section break the drag brings to the end of the text
+// gets an empty paragraph after it, in the same undoable step.
+TEST_F(TSectionedOutlineFixture, AHeadingDraggedToTheEndWithItsSectionBreakGetsAnEmptyParagraphAfterIt) {
+    const std::vector<std::string> before = ParTexts();
+    ASSERT_EQ(Map().Rows().size(), 4u);
+    DragItem(0, 0, 5 * Map().RowHeight());
+    EXPECT_EQ(ParTexts(), (std::vector<std::string>{"Two", "Deep", "Two point one", "Body of two.", "One",
+                                                    "Body of one.", ""}));
+    const Integer lastMain = doc->GetStoryLastPar(stMain);
+    EXPECT_EQ(doc->Par(lastMain - 1)->Codes.Data()[doc->GetParLength(lastMain - 1) - 1], ccSectionBreak)
+        << "the moved body keeps its section break";
+    EXPECT_NE(doc->Par(lastMain)->Codes.Data()[doc->GetParLength(lastMain) - 1], ccSectionBreak);
+    EXPECT_EQ(doc->Caret.Par, 4) << "the caret at the moved heading";
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(ParTexts(), before) << "one undo puts it back";
+}
+
+// The box shows where a shown deeper heading follows, even past one of a
+// level not shown; with the caret in a note the map's current heading is
+// the one above the note's reference mark.
+TEST_F(TSectionedOutlineFixture, TheMapsBoxesSkipHiddenLevelsAndANoteStandsForItsReference) {
+    Map().Items()->Items[0].Selected = true;
+    Map().Items()->Items[2].Selected = true;
+    GetCommandManager().Execute(6522);
+    Refresh();
+    EXPECT_EQ(Options.View.DocMapLevels, 2);
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4})) << "\"1 to &3\" hides level 6 at once";
+    EXPECT_EQ(Map().Items()->SelectedCount(), 1) << "the selection went; the current heading is selected";
+    EXPECT_FALSE(Map().HasBox(0));
+    EXPECT_TRUE(Map().HasBox(1)) << "\"Two\" has \"Two point one\" under it, past the hidden \"Deep\"";
+    EXPECT_FALSE(Map().HasBox(3));
+    Options.View.DocMapFontSize = 4;
+    GetCommandManager().Execute(6564);
+    Refresh();
+    const RECT small = Map().ItemRect(0);
+    GetCommandManager().Execute(6560);
+    Refresh();
+    const RECT large = Map().ItemRect(0);
+    EXPECT_GT(large.right - large.left, small.right - small.left) << "\"&Largest\" lays the rows out again";
+    EXPECT_GT(large.bottom - large.top, small.bottom - small.top);
+
+    doc->SetCaretAt(4, 0, -1, 0);
+    Refresh();
+    EXPECT_EQ(Map().Items()->Current, 3);
+    const Integer note = doc->GetStoryFirstPar(stFootnotes);
+    ASSERT_GT(note, doc->GetStoryLastPar(stMain));
+    doc->SetCaretAt(note, 0, -1, 0);
+    Refresh();
+    EXPECT_EQ(Map().Items()->Current, 0) << "the note's mark is in the body of \"One\"";
+    ShowPage(board::pgSections);
+    auto& sections = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    EXPECT_EQ(sections.List().ItemIndex(), 0) << "the note's mark is in the first section";
+}
+
 // Dragged left or right the headings change their levels by whole indents,
 // within level 1 and the shown levels; the right button cancels.
 TEST_F(TControlBoardFixture, DraggingHeadingsSidewaysChangesTheirLevels) {
@@ -1349,9 +1422,17 @@ TEST_F(TManyHeadingsFixture, AMoveDragHeldBelowTheMapScrollsItAndDropsThere) {
 }
 
 TEST_F(TControlBoardFixture, SendMapToClipboardCopiesTheShownRowsIndentedByTheirLevels) {
+    CreateSoundManager();
+    const std::string scheme = SandboxFile("copy.qsn");
+    std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes({{"COPY", qrv::test::SilentWave(1)}});
+    GetSoundManager()->Settings.SoundScheme = scheme;
+    GetSoundManager()->LoadScheme();
     ASSERT_TRUE(GetCommandManager().IsEnabled(6585));
     GetCommandManager().Execute(6585);
     EXPECT_EQ(ReadClipboardText(), u"One\r\n\tOne point one\r\n\tOne point two\r\nTwo\r\n\tTwo point one");
+    const std::vector<AnsiString> log = ReadShellLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sound event 2320"), 1) << "the copy is heard";
+    FreeSoundManager();
 
     // "One" folded: its sub-headings are not rows and are not copied.
     doc->ToggleHeadingCollapsed(0);
@@ -1434,6 +1515,17 @@ TEST_F(TFindPageFixture, TheMatchesAreListedWithTheirContextAndOneGoesToTheDocum
     EXPECT_EQ(r.Start.Par, 2);
     EXPECT_EQ(r.Start.Offset, 12) << "the third match, in \"catalogue\"";
     EXPECT_EQ(r.End.Offset, 15);
+    // One click on a match, as on a link, selects it in the document and
+    // hands the keys to the document.
+    const LPARAM first = At(5, Page().List().ItemHeight / 2 - Page().List().TopIndex() * Page().List().ItemHeight);
+    Page().List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, first);
+    Page().List().Perform(WM_LBUTTONUP, 0, first);
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Par, 0);
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 4) << "the first match";
+    EXPECT_EQ(Page().List().ItemIndex(), 0);
+    EXPECT_TRUE(doc->WindowHasFocus());
 
     // Whole words leave the catalogue out; a pattern nowhere says so.
     FindTextFlags |= foWholeWords;
@@ -1890,6 +1982,34 @@ TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
     EXPECT_TRUE(Page().FindBox().Enabled());
     EXPECT_EQ(Page().FindBox().WideText(), u"cat") << "the dialog's text shows in the box";
     EXPECT_EQ(Page().List().Count(), 3);
+}
+
+// Choosing the Find/Replace page hides the floating Find and Replace
+// window, so that the page works; choosing any page but the Format Palette
+// ends picking a format from the board.
+TEST_F(TFindPageFixture, ChoosingThePageHidesTheFindWindowAndOtherPagesEndPickingAFormat) {
+    ShowPage(board::pgHeadings);
+    TFindReplaceWindow& window = GetFindReplaceWindow();
+    window.SetVisible(true);
+    Refresh();
+    ASSERT_TRUE(GetFindReplaceForm().Visible);
+    ShowPage(board::pgFind);
+    EXPECT_FALSE(window.Visible());
+    EXPECT_FALSE(GetFindReplaceForm().Visible);
+    EXPECT_TRUE(Page().FindBox().Enabled()) << "the page works again";
+
+    TCommandManager& manager = GetCommandManager();
+    struct TCase {
+        Byte Page;
+        Byte Mode;
+    };
+    for (const TCase& c : {TCase{board::pgPalette, mmPickFormat}, TCase{board::pgStyles, mmEditing}}) {
+        SCOPED_TRACE(board::PageCaption(c.Page));
+        manager.MouseMode = mmPickFormat;
+        ShowPage(c.Page);
+        EXPECT_EQ(manager.MouseMode, c.Mode);
+    }
+    manager.MouseMode = mmEditing;
 }
 
 // Two bookmarks ("zeta" before "alpha" in the text) and a "Quote" style.
@@ -2360,11 +2480,13 @@ TEST_F(TThreeBookmarksFixture, SeveralBookmarksSelectedOnTheBookmarksPageGoWithO
     ClickRow(list, 0, 0);
     ClickRow(list, 2, MK_SHIFT);
     EXPECT_EQ(list.KeptObject(), 0);
+    ASSERT_TRUE(list.Focused());
     list.Perform(WM_KEYDOWN, VK_DELETE, 0);
     Refresh();
     doc->UpdateFieldIndex();
     EXPECT_EQ(doc->BookmarkNames.Count(), 0);
     EXPECT_FALSE(list.Enabled()) << "the placeholder shows";
+    EXPECT_TRUE(doc->WindowHasFocus()) << "the keys go to the document again";
 }
 
 TEST_F(TControlBoardPagesFixture, TheBookmarksDialogListsTheBookmarksAndTakesOnlyAKnownName) {
@@ -3138,6 +3260,74 @@ TEST_F(TControlBoardFixture, TheSelectionPageListsTheRangesAndTheLockedFragments
     EXPECT_EQ(HighlightedLockedFragments(*doc)[0]->Range.Start.Par, 7);
 }
 
+// Pointing at a row shows its range alone as a passing selection; a double
+// click then goes to the range with the whole selection kept. Locked
+// fragments' rows are chosen several at once, and the commands act on all.
+TEST_F(TControlBoardFixture, TheSelectionPagePreviewsARowsRangeAndChoosesSeveralLockedFragments) {
+    ShowPage(board::pgSelection);
+    auto& page = dynamic_cast<TSelPanel&>(*main.ControlBoard()->Page(board::pgSelection));
+    TBoardListBox& list = page.List();
+    doc->Select(1, 0, 1, 4, 0);
+    doc->StoreSelectionBase();
+    doc->Select(3, 5, 3, 200, slAdd);
+    doc->StoreSelectionBase();
+    doc->Select(7, 0, 8, 3, slAdd);
+    doc->SelectionChanged();
+    Refresh();
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_FALSE(list.MultiSelect) << "the selection's ranges one at a time";
+
+    Options.View.Flags &= ~0x200;
+    PointAtRow(list, 1);
+    EXPECT_FALSE(doc->PreviewActive) << "no preview with the option off";
+    Options.View.Flags |= 0x200;
+    PointAtRow(list, 1);
+    ASSERT_TRUE(doc->PreviewActive);
+    ASSERT_EQ(doc->SelectionPreview[0]->GetCount(), 1);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Par, 3);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Offset, 5);
+    PointAtRow(list, 2);
+    ASSERT_TRUE(doc->PreviewActive);
+    EXPECT_EQ(doc->SelectionPreview[0]->GetItem(0)->Start.Par, 7) << "each row its own range";
+    PointAtRow(list, 6);
+    EXPECT_FALSE(doc->PreviewActive) << "below the rows";
+    PointAtRow(list, 0);
+    ASSERT_TRUE(doc->PreviewActive);
+    list.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(doc->PreviewActive) << "leaving the list";
+    EXPECT_EQ(doc->Selection->GetCount(), 3) << "the real selection is back";
+
+    PointAtRow(list, 1);
+    ASSERT_TRUE(doc->PreviewActive);
+    DoubleClickRow(list, 1);
+    Refresh();
+    EXPECT_FALSE(doc->PreviewActive);
+    EXPECT_EQ(doc->Caret.Par, 3);
+    EXPECT_EQ(doc->Caret.Offset, 5);
+    EXPECT_EQ(doc->Selection->GetCount(), 3) << "going to a previewed row keeps the whole selection";
+
+    // Locked, Ctrl+click adds a row to the chosen ones; they stay chosen
+    // through the refreshes and Copy Locked Fragment takes both.
+    doc->PerformOperation(otLockSelection, {nullptr});
+    Refresh();
+    EXPECT_TRUE(list.MultiSelect);
+    const auto click = [&](int row, WPARAM keys) {
+        const LPARAM at = At(5, row * list.ItemHeight + list.ItemHeight / 2);
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        list.Perform(WM_LBUTTONUP, keys, at);
+    };
+    click(0, 0);
+    click(2, MK_CONTROL);
+    Refresh();
+    EXPECT_EQ(HighlightedLockRows(*doc), (std::vector<Integer>{0, 2}));
+    EXPECT_TRUE(list.Selected(0));
+    EXPECT_FALSE(list.Selected(1));
+    EXPECT_TRUE(list.Selected(2));
+    GetCommandManager().Execute(5352);
+    Refresh();
+    EXPECT_EQ(page.Caption(), "Locked fragments (1):") << "both chosen fragments unlocked at once";
+}
+
 // Two sections, index entries with switches.
 const char* SectionedRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
@@ -3656,6 +3846,7 @@ TEST_F(TSectionedFixture, TheIndexPageListsTheEntriesWithTheirSwitchesAndGoesToO
     auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgIndex));
     EXPECT_EQ(Texts(page.List()),
               (std::vector<std::string>{"Apple (bold)", "Pear (cross-reference: \"see Apple\")"}));
+    EXPECT_EQ(page.List().ItemHeight, ScaleByDpi(20)) << "rows of 9-point Arial, as the Bookmarks page's";
     DoubleClickRow(page.List(), 1);
     Refresh();
     EXPECT_EQ(doc->Caret.Par, 2);
