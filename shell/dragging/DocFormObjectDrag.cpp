@@ -520,6 +520,7 @@ void TDocForm::TrackObjectDrag(POINT client, UINT keys) {
     else if ((State & dsBorderDrag) != 0) TrackBorderDrag(client);
     else if ((State & (dsShapeMove | dsShapeResize)) != 0) TrackShapeDrag(client);
     else if ((State & dsAnchorMove) != 0) TrackAnchorDrag(client);
+    else if ((State & dsWrapPointDrag) != 0) TrackWrapPointDrag(client);
 }
 
 void TDocForm::CommitObjectDrag(Cardinal state) {
@@ -530,5 +531,6 @@ void TDocForm::CommitObjectDrag(Cardinal state) {
     else if ((state & dsBorderDrag) != 0) CommitBorderDrag();
     else if ((state & (dsShapeMove | dsShapeResize)) != 0) CommitShapeDrag();
     else if ((state & dsAnchorMove) != 0) CommitAnchorDrag();
+    else if ((state & dsWrapPointDrag) != 0) CommitWrapPointDrag();
     ObjectDrag = TObjectDrag{};
 }
