@@ -5,9 +5,9 @@
 // with Ctrl rescaling both sides, or only the selected cells of a block;
 // beside a cell merged down, in every row of the merge), a row's bottom
 // border sets its height, a floating shape resizes by its handle and
-// moves by its body, a table shows its handles while the mouse is over it, moves by its move
-// handle (a click there selects it) and resizes by its size handle; each
-// drag is one undoable step.
+// moves by its body, a table shows its handles while the mouse is over
+// it, moves by its move handle (a click there selects it) and resizes by
+// its size handle; each drag is one undoable step.
 
 #include <gtest/gtest.h>
 
