@@ -440,6 +440,23 @@ public:
     bool BeginAnchorDrag();
     void TrackAnchorDrag(POINT client);
     void CommitAnchorDrag();
+    // --- Editing the wrap polygon (dragging/DocFormWrapPolygon.cpp) ---------
+    // The picture whose wrap points are edited while it is the one selected
+    // shape (and print preview is off); nullptr otherwise.
+    TShape* EditedWrapShape() const;
+    // A document point on the page in that picture's geometry: its
+    // rectangle runs 0..21600 on each axis.
+    POINT DocToShapeGeometry(const TPage& page, POINT point) const;
+    // The vertex (7-pixel square) or edge (3 pixels near) of its wrap
+    // polygon under the point.
+    void HitTestWrapPolygon(const TPage& page, POINT point, TDocHitInfo& info) const;
+    // A vertex may be deleted: the polygon keeps at least three.
+    bool CanDeleteWrapVertex() const;
+    // A press on a vertex drags it (Ctrl: deletes it) and one on an edge
+    // drags a new vertex in; the release stores the polygon.
+    bool BeginWrapPointDrag(const TDocHitInfo& hit, UINT keys);
+    void TrackWrapPointDrag(POINT client);
+    void CommitWrapPointDrag();
     TObjectDrag ObjectDrag;
     // --- The context menu (DocFormContextMenu.cpp) -------------------------------
     void WMRButtonDown(POINT client, UINT keys);

@@ -144,6 +144,7 @@ bool TDocForm::HitTestAt(POINT point, TDocHitInfo& info, Byte storyFilter) {
     info = TDocHitInfo{};
     if (Doc == nullptr) return false;
     TDoc& doc = *Doc;
+    doc.CheckActiveShape();
     const Integer x = point.x;
     const Integer y = point.y;
     // A mouse selection never leaves the story of its anchor.
@@ -180,6 +181,7 @@ bool TDocForm::HitTestAt(POINT point, TDocHitInfo& info, Byte storyFilter) {
     }
 
     bool onShapeFrame = false;
+    if (page != nullptr) HitTestWrapPolygon(*page, point, info);
     if (page != nullptr && (doc.EditedHeaderFooter == nullptr || page->PageIndex == doc.EditedHeaderFooterPage))
         onShapeFrame = HitTestShapes(*page, point, info);
 
@@ -635,7 +637,7 @@ Byte TDocForm::CursorForHover(const TDocHitInfo& info, UINT keys) const {
     if (mode == mmVadeDovu) return (State & dsPanning) != 0 ? dcFist : dcHand;
     if (mode == mmMagnifier) return dcMagnifier;
     const bool ctrl = (keys & MK_CONTROL) != 0;
-    if (info.WrapVertex >= 0) return ctrl ? dcDeleteWrapPoint : dcMoveWrapPoint;
+    if (info.WrapVertex >= 0) return ctrl && CanDeleteWrapVertex() ? dcDeleteWrapPoint : dcMoveWrapPoint;
     if (info.WrapSegment > 0) return dcAddWrapPoint;
     if (info.OnAnchorMarker) return dcSelectPicture;
     if (info.ShapeHandle != 0) return SizingCursor(info.ShapeHandle);

@@ -58,7 +58,8 @@ constexpr Cardinal DragStates = dsSelDrag | dsDragCopy | dsDragMove | dsMouseSel
                                 dsDropCaret | dsPanning | dsWheelScroll;
 
 // The drags of pictures, shapes and table borders.
-constexpr Cardinal ObjectDragStates = dsResizing | dsBorderDrag | dsShapeMove | dsShapeResize | dsAnchorMove;
+constexpr Cardinal ObjectDragStates =
+    dsResizing | dsBorderDrag | dsShapeMove | dsShapeResize | dsAnchorMove | dsWrapPointDrag;
 
 // Document state flag: a whole table is being selected.
 constexpr Byte WholeTableSelecting = 151;
@@ -472,6 +473,9 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     const bool plain = keys == MK_LBUTTON;
     const bool ctrlClick = keys == (MK_LBUTTON | MK_CONTROL);
 
+    // The wrap polygon being edited: a vertex moves (Ctrl: goes), an edge
+    // takes a new vertex.
+    if ((hit.WrapVertex >= 0 || hit.WrapSegment > 0) && BeginWrapPointDrag(hit, keys)) return;
     // Floating shapes: a handle resizes, a click selects (Shift or Ctrl
     // toggles) and a press on a selected shape moves it.
     if (hit.ShapeHandle != 0) {
@@ -621,6 +625,8 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
             SetCaretTo(doc.Anchor);
         } else {
             doc.Deselect(0);
+            // A click in the text lets go of the selected floating shapes.
+            if (!doc.SelectedShapes.Empty()) doc.SelectionChanged();
             SetCaretTo(pos);
             SelectionMode = smCharacters;
             doc.Anchor = doc.Caret;

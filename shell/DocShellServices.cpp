@@ -11,6 +11,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/Document.h"
+#include "document/model/shapes/Shape.h"
 #include "document/structure/TableTemplates.h"
 #include "foundation/app/App.h"
 #include "foundation/settings/Options.h"
@@ -151,6 +152,13 @@ bool TDoc::IsMouseOperationActive() const {
 
 bool TDoc::IsMouseTrackingActive() const {
     return Window && ((Window->State & MouseTrackingStates) != 0 || Window->RulerDragging);
+}
+
+bool TDoc::GetWrapVertexDrag(TVertexDrag& out) const {
+    if (Window == nullptr || (Window->State & dsWrapPointDrag) == 0) return false;
+    const TObjectDrag& d = Window->ObjectDrag;
+    out = TVertexDrag{d.WrapIndex, d.WrapPoint.x, d.WrapPoint.y};
+    return true;
 }
 
 void TDoc::SetDocToActivate(TDoc* doc) {

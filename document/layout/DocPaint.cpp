@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "document/layout/Box.h"
@@ -15,6 +16,7 @@
 #include "document/layout/PaintSupport.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/shapes/Shape.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/settings/Options.h"
 #include "platform/sys/Ticks.h"
@@ -134,6 +136,47 @@ void GreyRow(std::vector<std::uint32_t>& row, int keep, bool blur) {
     for (std::size_t x = 0; x < n; ++x) row[x] = grey(window[x] * keep / 198);
 }
 
+// The wrap polygon of the picture whose wrap points are edited, on the
+// visible pages that show it: a dotted red line through its vertices (a
+// vertex being dragged where the mouse holds it) and a small square on
+// each vertex.
+void PaintWrapPolygon(const TDoc& doc, HDC dc) {
+    TShape* shape = doc.WrapEditingShape;
+    if (shape == nullptr || doc.PrintPreview || doc.SelectedShapes.Count() != 1 || doc.SelectedShapes[0] != shape) return;
+    TVertexDrag drag;
+    const bool dragging = doc.GetWrapVertexDrag(drag);
+    RECT r{};
+    shape->GetScreenRect(r);
+    const Integer last = std::min<Integer>(doc.GetLastVisiblePage(), doc.Pages.Count() - 1);
+    for (Integer index = std::max<Integer>(0, doc.GetFirstVisiblePage()); index <= last; ++index) {
+        const TPage* page = doc.Pages[index];
+        if (page->Shapes.IndexOf(shape) < 0) continue;
+        const Integer dx = page->PixelRect.left - doc.ScrollOrigin.x, dy = page->PixelRect.top - doc.ScrollOrigin.y;
+        const std::unique_ptr<TMemory> outline =
+            shape->GetScreenWrapPolygon(RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, dragging ? &drag : nullptr);
+        const auto* data = reinterpret_cast<const std::int32_t*>(outline->Data());
+        const int count = static_cast<int>(outline->Size() / 8);
+        if (count < 2) continue;
+        std::vector<POINT> points;
+        for (int i = 0; i < count; ++i) points.push_back(POINT{data[2 * i], data[2 * i + 1]});
+        HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+        HGDIOBJ old = SelectObject(dc, pen);
+        Polyline(dc, points.data(), count);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        // The closing point repeats the first vertex.
+        if (count < 3) continue;
+        for (int i = 0; i + 1 < count; ++i) {
+            const POINT& p = points[static_cast<std::size_t>(i)];
+            const RECT handle{p.x - WrapVertexReach, p.y - WrapVertexReach, p.x + WrapVertexReach + 1,
+                              p.y + WrapVertexReach + 1};
+            qrv::FrameSolid(dc, handle, qrv::PaletteColor(3));
+            qrv::FillSolid(dc, RECT{handle.left + 1, handle.top + 1, handle.right - 1, handle.bottom - 1},
+                           qrv::PaletteColor(0));
+        }
+    }
+}
+
 }  // namespace
 
 void TDoc::AddSelectionRect(const RECT& rect) {
@@ -215,6 +258,7 @@ void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
         if (SelectionStyle == 3 || SelectionStyle == 5) {
             for (const RECT& r : SelectionRects) qrv::FrameSolid(target, r, qrv::PaletteColor(13));
         }
+        PaintWrapPolygon(*this, target);
     }
     ++PaintCount;
     if (dc == 0) {

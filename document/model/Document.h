@@ -62,6 +62,7 @@ struct TLoadPrompts;
 struct TConvertTextParams;
 struct TCalculationContext;
 struct TFormatShapesData;
+struct TVertexDrag;
 struct TGenerateTOC_Options;
 struct TTocRequest;
 struct TTableTemplates;
@@ -900,6 +901,10 @@ public:
     // The picture whose wrap points are being edited (observed; nullptr
     // when none). Removing the shape ends the editing.
     TShape* WrapEditingShape = nullptr;
+    // Ends the editing of wrap points when its picture is no longer the
+    // one selected shape or no longer wraps tightly or through (a repaint
+    // takes its polygon off).
+    void CheckActiveShape();
     TList<TShape> WhollySelectedParShapes;
     // The format the selection has in common (UndefinedAttr where it
     // differs), or the caret's.
@@ -1391,6 +1396,9 @@ public:
     // dragged; the tracking test checks a narrower set of those states.
     bool IsMouseOperationActive() const;
     bool IsMouseTrackingActive() const;
+    // The wrap-polygon vertex the window's mouse is dragging, when it
+    // drags one.
+    bool GetWrapVertexDrag(TVertexDrag& out) const;
     void RequestStatusRefresh();
     // The width of the style area of the draft view, in pixels.
     Integer GetStyleAreaWidth() const;

@@ -123,6 +123,11 @@ void TImagePreviewForm::KeepProportions() {
     const double byWidth = (client.right - FrameAllowance) / pw, byHeight = (client.bottom - FrameAllowance) / ph;
     double scale = wider && taller ? std::max(byWidth, byHeight) : wider ? byWidth : byHeight;
     scale = std::max(scale, (MinClientWidth - FrameAllowance) / pw);
+    // No larger than a window may be dragged: the screen; the smaller of
+    // the two scales that keeps it there wins.
+    const double mostW = GetSystemMetrics(SM_CXSCREEN) - borderW - FrameAllowance;
+    const double mostH = GetSystemMetrics(SM_CYSCREEN) - borderH - FrameAllowance;
+    if (mostW > 0 && mostH > 0) scale = std::min({scale, mostW / pw, mostH / ph});
     const Integer w = static_cast<Integer>(pw * scale + 0.5) + FrameAllowance + borderW;
     const Integer h = static_cast<Integer>(ph * scale + 0.5) + FrameAllowance + borderH;
     if (w == width && h == height) return;

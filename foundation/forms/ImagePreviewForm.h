@@ -5,7 +5,7 @@
 // size, a maximised window showing the picture at 100 % (centred when it is
 // smaller, scrolled by Page Up/Down, Home/End and the arrow keys when it is
 // larger). Esc or a click closes it. The fitted window sized by hand keeps
-// the picture's proportions.
+// the picture's proportions, no larger than the screen.
 
 #include "platform/gui/Form.h"
 #include "platform/gui/PaintBox.h"

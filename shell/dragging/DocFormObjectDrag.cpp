@@ -324,26 +324,34 @@ bool TDocForm::BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys) 
         // the selected cells of each (the same in every row, or none).
         const bool block = doc.HasSelection() && doc.IsCellSelection(*doc.Selection) && doc.IsSelectionInOneTable() &&
                            IsPosInRange(doc.Selection->GetItem(0)->Start, range);
-        std::vector<const TRowRecord*> records;
+        std::vector<const TRowRecord*> table;
+        for (const TTableRow* row : rows) table.push_back(&row->Record);
+        std::vector<std::size_t> picked;
         std::optional<TEdgeSpan> span;
         bool sameCells = true;
-        for (TTableRow* row : rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             Integer l = -1, r = -1;
-            if (!FindColumnEdge(row->Record, d.EdgeX, l, r)) continue;
+            if (!FindColumnEdge(*table[i], d.EdgeX, l, r)) continue;
             TEdgeSpan selected;
-            if (block && !SelectedCellsOfRow(doc, *row, selected)) continue;
+            if (block && !SelectedCellsOfRow(doc, *rows[i], selected)) continue;
             if (block && span && (span->From != selected.From || span->To != selected.To)) sameCells = false;
             if (block) span = selected;
-            d.Rows.push_back(row);
-            records.push_back(&row->Record);
+            picked.push_back(i);
         }
-        if (d.Rows.empty()) return false;
+        if (picked.empty()) return false;
+        // Cells merged down across the edge take their other rows along.
+        const std::vector<std::size_t> dragged = RowsMergedAtEdge(table, picked, d.EdgeX);
+        std::vector<const TRowRecord*> records;
+        for (const std::size_t i : dragged) {
+            d.Rows.push_back(rows[i]);
+            records.push_back(table[i]);
+        }
         const TEdgeMode wanted = (keys & MK_CONTROL) != 0 ? TEdgeMode::Proportional
                                  : (keys & MK_SHIFT) != 0 ? TEdgeMode::Shift
                                                           : TEdgeMode::Plain;
         // A Ctrl drag within a selected block scales only its cells.
         if (span && sameCells) d.Span = *span;
-        d.Mode = EffectiveEdgeMode(records, wanted, d.Span);
+        d.Mode = MergeSafeEdgeMode(table, dragged, d.EdgeX, EffectiveEdgeMode(records, wanted, d.Span), d.Span);
         d.Limits = ColumnEdgeLimits(records, d.EdgeX, d.Mode, d.EdgeX - DragTwipsX(doc, edgePixel - page.left),
                                     d.EdgeX + DragTwipsX(doc, page.right - edgePixel), d.Span);
         d.Snapped = d.EdgeX;
@@ -520,6 +528,7 @@ void TDocForm::TrackObjectDrag(POINT client, UINT keys) {
     else if ((State & dsBorderDrag) != 0) TrackBorderDrag(client);
     else if ((State & (dsShapeMove | dsShapeResize)) != 0) TrackShapeDrag(client);
     else if ((State & dsAnchorMove) != 0) TrackAnchorDrag(client);
+    else if ((State & dsWrapPointDrag) != 0) TrackWrapPointDrag(client);
 }
 
 void TDocForm::CommitObjectDrag(Cardinal state) {
@@ -530,5 +539,6 @@ void TDocForm::CommitObjectDrag(Cardinal state) {
     else if ((state & dsBorderDrag) != 0) CommitBorderDrag();
     else if ((state & (dsShapeMove | dsShapeResize)) != 0) CommitShapeDrag();
     else if ((state & dsAnchorMove) != 0) CommitAnchorDrag();
+    else if ((state & dsWrapPointDrag) != 0) CommitWrapPointDrag();
     ObjectDrag = TObjectDrag{};
 }

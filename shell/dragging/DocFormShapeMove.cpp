@@ -224,6 +224,14 @@ void TDocForm::CommitShapeMove() {
         frames.push_back(std::move(props));
     }
     if (shapes.Count() == 0) return;
+    {
+        // The caret goes to the start of the paragraph the shapes are
+        // anchored to now; the shapes stay selected and the view stays.
+        TStateFlagScope keepShapes(doc, sfKeepSelectedShapes);
+        TStateFlagScope keepView(doc, sfNoScrollToCaret);
+        const Integer par = d.AnchorPar >= 0 ? d.AnchorPar : grabbed.AnchorPar != nullptr ? grabbed.AnchorPar->Index : -1;
+        if (par >= 0 && par < doc.ParCount()) doc.SetCaretAt(par, 0, -1, 0);
+    }
     data.AnchorPar = d.AnchorPar;
     data.AnchorOffset = d.AnchorOffset;
     data.Alignment = d.Align;

@@ -1,10 +1,11 @@
 #pragma once
 // TObjectDrag: what the document window keeps while the mouse resizes a
-// picture or a floating shape by a handle, moves a floating shape or its
-// anchor mark, or drags a table's cell border (DocFormObjectDrag.cpp). Points and
-// rectangles are document pixels (the layout's pixel space at the zoom)
-// unless a field says twips. The objects are observed; the drag ends
-// before the document changes under them.
+// picture or a floating shape by a handle, moves a floating shape, its
+// anchor mark or a vertex of its wrap polygon, or drags a table's cell
+// border (DocFormObjectDrag.cpp). Points and rectangles are document
+// pixels (the layout's pixel space at the zoom) unless a field says twips.
+// The objects are observed; the drag ends before the document changes
+// under them.
 
 #include <vector>
 
@@ -92,4 +93,11 @@ struct TObjectDrag {
     Integer AnchorPar = -1;
     Integer AnchorOffset = 0;
     Byte Align = 1;
+
+    // A vertex of the wrap polygon of the picture whose wrap points are
+    // edited: the vertex moved, or when negative the position -WrapIndex
+    // where a new one goes in, and where it stands in the picture's
+    // 0..21600 geometry.
+    Integer WrapIndex = 0;
+    POINT WrapPoint{};
 };

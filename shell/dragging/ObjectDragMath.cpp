@@ -54,7 +54,63 @@ Integer ScaledFrom(Integer fixed, Integer value, Integer oldSpan, Integer newSpa
     return fixed + static_cast<Integer>(std::lround(static_cast<double>(value - fixed) * newSpan / oldSpan));
 }
 
+// Whether a cell of the row beside its edge at x (left or right of it)
+// goes on with a vertical merge from the row above.
+bool ContinuesMergeAtEdge(const TRowRecord& row, Integer x) {
+    Integer left = -1, right = -1;
+    if (!FindColumnEdge(row, x, left, right)) return false;
+    return (left >= 0 && row.Cells[left].IsContinuation()) || (right >= 0 && row.Cells[right].IsContinuation());
+}
+
+// The cell of the row that starts at x (twips) and goes on with a vertical
+// merge from the row above.
+bool ContinuationStartsAt(const TRowRecord& row, Integer x) {
+    for (Integer c = 0; c < row.UsedCells(); ++c)
+        if (std::abs(row.CellLeft(c) - x) <= TableEdgeTolerance) return row.Cells[c].IsContinuation();
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::size_t> RowsMergedAtEdge(const std::vector<const TRowRecord*>& table,
+                                          const std::vector<std::size_t>& picked, Integer x) {
+    std::vector<bool> in(table.size(), false);
+    for (const std::size_t i : picked)
+        if (i < table.size()) in[i] = true;
+    for (const std::size_t i : picked) {
+        if (i >= table.size()) continue;
+        for (std::size_t j = i; j > 0 && ContinuesMergeAtEdge(*table[j], x); --j) in[j - 1] = true;
+        for (std::size_t j = i + 1; j < table.size() && ContinuesMergeAtEdge(*table[j], x); ++j) in[j] = true;
+    }
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (in[i]) rows.push_back(i);
+    return rows;
+}
+
+TEdgeMode MergeSafeEdgeMode(const std::vector<const TRowRecord*>& table, const std::vector<std::size_t>& dragged,
+                            Integer x, TEdgeMode wanted, const TEdgeSpan& span) {
+    if (wanted == TEdgeMode::Plain) return wanted;
+    std::vector<bool> in(table.size(), false);
+    for (const std::size_t i : dragged)
+        if (i < table.size()) in[i] = true;
+    for (const std::size_t i : dragged) {
+        if (i >= table.size()) continue;
+        const TRowRecord& row = *table[i];
+        const Integer k = EdgeIndex(row, x);
+        if (k < 0) continue;
+        Integer from = k, to = row.UsedCells();
+        if (wanted == TEdgeMode::Proportional) SpanIn(row, span, k, from, to);
+        for (Integer c = from; c < to; ++c) {
+            const TTableCell& cell = row.Cells[c];
+            if (!cell.Merged) continue;
+            if (cell.IsContinuation() && (i == 0 || !in[i - 1])) return TEdgeMode::Plain;
+            if (i + 1 < table.size() && !in[i + 1] && ContinuationStartsAt(*table[i + 1], row.CellLeft(c)))
+                return TEdgeMode::Plain;
+        }
+    }
+    return wanted;
+}
 
 bool HandleMovesLeft(Byte handle) { return handle == 1 || handle == 4 || handle == 6; }
 bool HandleMovesRight(Byte handle) { return handle == 3 || handle == 5 || handle == 8; }

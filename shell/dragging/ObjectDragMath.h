@@ -93,6 +93,21 @@ TEdgeLimits ColumnEdgeLimits(const std::vector<const TRowRecord*>& rows, Integer
 // edges; otherwise the plain mode stands in.
 TEdgeMode EffectiveEdgeMode(const std::vector<const TRowRecord*>& rows, TEdgeMode wanted, const TEdgeSpan& span = {});
 
+// The rows of a table (its records in order) that a drag of the column
+// edge at x changes: the rows picked (indexes) and the rows above and
+// below each whose cells beside the edge go on with a vertical merge of
+// it, so that a merged cell keeps one width. In table order.
+std::vector<std::size_t> RowsMergedAtEdge(const std::vector<const TRowRecord*>& table,
+                                          const std::vector<std::size_t>& picked, Integer x);
+
+// The mode a drag of the edge at x takes in the dragged rows (indexes into
+// the table's records): Shift and proportional drags move or scale cells
+// away from the edge too (Shift those right of it, proportional those of
+// the span), so when such a cell is merged vertically into a row that is
+// not dragged, the plain mode stands in.
+TEdgeMode MergeSafeEdgeMode(const std::vector<const TRowRecord*>& table, const std::vector<std::size_t>& dragged,
+                            Integer x, TEdgeMode wanted, const TEdgeSpan& span = {});
+
 // Moves the edge at x of the row by delta twips (already within the
 // limits) in the mode, a proportional drag scaling the cells of the span
 // on either side; false when the row has no edge at x.

@@ -383,6 +383,10 @@ TEST(PictureCommands, EditingWrapPointsMakesASquarePictureTightAndSwitchesOff) {
     d.RunAndReplay(15088);
     EXPECT_EQ(picture.Props->WrapType, wtTight);
     EXPECT_TRUE(picture.Props->HasWrapPolygon());
+    // Undo and redo let go of the picture, and so end the editing.
+    EXPECT_EQ(d.doc->WrapEditingShape, nullptr);
+    d.SelectFloating(0);
+    m.Execute(15088);
     EXPECT_EQ(d.doc->WrapEditingShape, &picture);
     EXPECT_EQ(m.GetCheckState(15088), TCommandManager::csChecked);
     // Again: the editing ends, nothing else changes.

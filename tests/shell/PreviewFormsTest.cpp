@@ -73,6 +73,28 @@ TEST_F(PreviewFormsTest, TheFittedPictureWindowSizedByHandKeepsThePicturesPropor
     }
 }
 
+// Dragged far beyond the screen, the fitted window stops at the screen's
+// size with the picture's proportions.
+TEST_F(PreviewFormsTest, TheFittedPictureWindowSizedByHandGrowsNoLargerThanTheScreen) {
+    TBitmap picture;
+    picture.SetSize(200, 100);
+    TImagePreviewForm form(picture);
+    form.Show();
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().startsWith(QStringLiteral("Preview"))) window = top;
+    ASSERT_NE(window, nullptr);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    window->resize(window->width(), 3 * screenH);
+    QApplication::processEvents();
+    EXPECT_LE(form.Height(), screenH);
+    EXPECT_LE(form.Width(), screenW);
+    const RECT client = form.ClientRect();
+    EXPECT_NEAR(client.right - 6, 2 * (client.bottom - 6), 2) << client.right << " x " << client.bottom;
+    EXPECT_GT(form.Width(), screenW - 20) << "as large as the screen lets the picture be";
+    EXPECT_EQ(window->size(), QSize(form.Width(), form.Height()));
+}
+
 // Full size: maximised at 100 %, a smaller picture centred, a larger one
 // scrolled by the keys no further than its edges (the vertical step twice
 // the sideways one); Esc closes.

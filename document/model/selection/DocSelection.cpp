@@ -291,6 +291,7 @@ void TDoc::SelectionChanged() {
         ScheduleRepaint(0);
     }
     WhollySelectedParShapes.Clear();
+    CheckActiveShape();
     ResetOccurrenceHighlight();
 
     FullSelection()->Assign(*Selection);

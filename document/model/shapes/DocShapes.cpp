@@ -87,6 +87,15 @@ void TDoc::RemoveShape(TShape* shape) {
     Shapes.Remove(shape);
 }
 
+void TDoc::CheckActiveShape() {
+    if (WrapEditingShape == nullptr) return;
+    const Integer wrap = WrapEditingShape->Props->WrapType;
+    if (SelectedShapes.Count() == 1 && SelectedShapes[0] == WrapEditingShape && (wrap == wtTight || wrap == wtThrough))
+        return;
+    WrapEditingShape = nullptr;
+    ScheduleRepaint(0);
+}
+
 void TDoc::AssignZOrder(TShape& shape) {
     if (!IsFloating(shape)) return;
     if (EditedHeaderFooter) shape.Layer = HeaderFooterLayer;

@@ -36,15 +36,8 @@ struct TVertex {
 };
 
 std::vector<TVertex> PolygonVertices(const TShapeProps& props) {
-    const Integer* data = DefaultWrapPolygon;
-    Integer count = DefaultWrapPolygonSize / 8;
-    if (props.Polygon.Size() >= 8) {
-        data = reinterpret_cast<const Integer*>(props.Polygon.Data());
-        count = props.Polygon.Size() / 8;
-    }
     std::vector<TVertex> vertices;
-    vertices.reserve(static_cast<std::size_t>(count));
-    for (Integer i = 0; i < count; ++i) vertices.push_back({data[2 * i], data[2 * i + 1]});
+    for (const POINT& v : props.GetWrapVertices()) vertices.push_back({v.x, v.y});
     return vertices;
 }
 

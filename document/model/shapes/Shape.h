@@ -101,6 +101,10 @@ enum : Byte {
 // A wrap-polygon vertex the document window drags: Index names the vertex
 // replaced, or when negative the position -Index where a new one goes in;
 // X and Y run 0..21600.
+// A wrap-polygon vertex shows and takes clicks in the square reaching this
+// many pixels around it; an edge takes clicks as near.
+constexpr Integer WrapVertexReach = 3;
+
 struct TVertexDrag {
     Integer Index = 0;
     Integer X = 0;

@@ -243,6 +243,29 @@ bool TShapeProps::HasWrapPolygon() const {
              std::memcmp(Polygon.Data(), DefaultWrapPolygon, DefaultWrapPolygonSize) == 0);
 }
 
+std::vector<POINT> TShapeProps::GetWrapVertices() const {
+    const Integer* data = DefaultWrapPolygon;
+    Integer count = DefaultWrapPolygonSize / 8;
+    if (Polygon.Size() >= 8) {
+        data = reinterpret_cast<const Integer*>(Polygon.Data());
+        count = Polygon.Size() / 8;
+    }
+    std::vector<POINT> vertices;
+    vertices.reserve(static_cast<std::size_t>(count));
+    for (Integer i = 0; i < count; ++i) vertices.push_back(POINT{data[2 * i], data[2 * i + 1]});
+    return vertices;
+}
+
+void TShapeProps::SetWrapVertices(const std::vector<POINT>& vertices) {
+    std::vector<Integer> data;
+    data.reserve(2 * vertices.size());
+    for (const POINT& v : vertices) {
+        data.push_back(v.x);
+        data.push_back(v.y);
+    }
+    Polygon.SetData(data.data(), static_cast<Integer>(data.size() * sizeof(Integer)));
+}
+
 void TShapeProps::SetFloating(TShape& shape, Integer newWrapType) {
     if ((WrapType == wtInline) == (newWrapType == wtInline)) return;
     // A drawing shape keeps its type, fill and line either way.

@@ -110,6 +110,11 @@ public:
     // The polygon holds at least three vertices and is not the default one
     // (the whole rectangle).
     bool HasWrapPolygon() const;
+    // The vertices of the stored wrap polygon, or of the default square
+    // when fewer than one vertex is stored; and the polygon set to these
+    // vertices.
+    std::vector<POINT> GetWrapVertices() const;
+    void SetWrapVertices(const std::vector<POINT>& vertices);
 
     // Converts between inline (WrapType 0) and floating (any other wrap
     // type); nothing when the state does not change. A drawing shape keeps

@@ -67,6 +67,35 @@ protected:
     std::unique_ptr<TDoc> doc;
 };
 
+// The editing of wrap points ends when its picture is no longer the one
+// selected shape or stops wrapping tightly or through.
+TEST_F(Shapes, TheWrapPointsOfTheOneSelectedTightPictureStayEdited) {
+    TShape* picture = Floating(1);
+    TShape* other = Floating(2);
+    const struct {
+        const char* Why;
+        Integer Wrap;
+        std::vector<TShape*> Selected;
+        bool Kept;
+    } cases[] = {
+        {"selected alone, tight", wtTight, {picture}, true},
+        {"selected alone, through", wtThrough, {picture}, true},
+        {"square wrapping", wtSquare, {picture}, false},
+        {"another shape selected too", wtTight, {picture, other}, false},
+        {"another shape selected instead", wtTight, {other}, false},
+        {"nothing selected", wtTight, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        picture->Props->WrapType = c.Wrap;
+        doc->SelectedShapes.Clear();
+        for (TShape* shape : c.Selected) doc->SelectedShapes.Add(shape);
+        doc->WrapEditingShape = picture;
+        doc->CheckActiveShape();
+        EXPECT_EQ(doc->WrapEditingShape, c.Kept ? picture : nullptr);
+    }
+}
+
 TEST_F(Shapes, StackingCommandsKeepTheOrderOfSeveralShapesAndUndo) {
     struct Case {
         const char* name;

@@ -94,6 +94,29 @@ TEST(ShapePropsTest, HasWrapPolygonNeedsThreeVerticesOtherThanTheDefault) {
     }
 }
 
+TEST(ShapePropsTest, WrapVerticesAreTheStoredOnesOrTheDefaultSquare) {
+    TShapeProps props;
+    const std::vector<POINT> square = props.GetWrapVertices();
+    ASSERT_EQ(square.size(), 4u);
+    EXPECT_EQ(square[0].x, 21600);
+    EXPECT_EQ(square[0].y, 0);
+    EXPECT_EQ(square[3].x, 0);
+    EXPECT_EQ(square[3].y, 0);
+    // The square stored as it stands is no polygon of the shape's own.
+    props.SetWrapVertices(square);
+    EXPECT_EQ(props.Polygon.Size(), DefaultWrapPolygonSize);
+    EXPECT_FALSE(props.HasWrapPolygon());
+    const std::vector<POINT> triangle{{0, 0}, {21600, 10800}, {-300, 21900}};
+    props.SetWrapVertices(triangle);
+    EXPECT_TRUE(props.HasWrapPolygon());
+    const std::vector<POINT> back = props.GetWrapVertices();
+    ASSERT_EQ(back.size(), 3u);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].x, triangle[i].x) << i;
+        EXPECT_EQ(back[i].y, triangle[i].y) << i;
+    }
+}
+
 TEST(ShapePropsTest, AssignCopiesWhatSameAsCompares) {
     TShapeProps source;
     qrv::InitNewShapeProps(source);

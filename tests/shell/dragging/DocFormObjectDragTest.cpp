@@ -2,11 +2,12 @@
 // corner handle of a selected picture resizes it (its proportion kept)
 // with a frame shown while the button is held, a cell's right border
 // moves its column edge (alone, with Shift the cells to its right too,
-// with Ctrl rescaling both sides, or only the selected cells of a block),
-// a row's bottom border sets its height, a floating shape resizes by its handle and moves by its body,
-// a table shows its handles while the mouse is over it, moves by its move
-// handle (a click there selects it) and resizes by its size handle; each
-// drag is one undoable step.
+// with Ctrl rescaling both sides, or only the selected cells of a block;
+// beside a cell merged down, in every row of the merge), a row's bottom
+// border sets its height, a floating shape resizes by its handle and
+// moves by its body, a table shows its handles while the mouse is over
+// it, moves by its move handle (a click there selects it) and resizes by
+// its size handle; each drag is one undoable step.
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,54 @@ TEST_F(DocFormObjectDragTest, ACtrlDragWithinSelectedCellsScalesOnlyThoseCells) 
         EXPECT_EQ(after[2], before[2]);
         EXPECT_EQ(after[3], before[3]);
     }
+    doc_->Undo(true);
+    for (const TTableRow* row : rows) EXPECT_EQ(Edges(row), before);
+}
+
+// Three rows of three cells; the first cell of the first two rows is one
+// merged down.
+const char* const MergedTableRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24"
+    "\\pard first paragraph\\par"
+    "\\trowd\\trgaph108\\trleft0\\clvmgf\\cellx2000\\cellx4000\\cellx6000"
+    "\\pard\\intbl merged\\cell b\\cell c\\cell\\row"
+    "\\trowd\\trgaph108\\trleft0\\clvmrg\\cellx2000\\cellx4000\\cellx6000"
+    "\\pard\\intbl \\cell e\\cell f\\cell\\row"
+    "\\trowd\\trgaph108\\trleft0\\cellx2000\\cellx4000\\cellx6000"
+    "\\pard\\intbl g\\cell h\\cell i\\cell\\row"
+    "\\pard last paragraph\\par"
+    "}";
+
+TEST_F(DocFormObjectDragTest, ABorderBesideAMergedCellOfASelectedBlockMovesInEveryRowOfTheMerge) {
+    GetDocDispatcher().CloseAll();
+    Open(MergedTableRtf);
+    wnd_ = form_->Handle();
+    std::vector<TTableRow*> rows;
+    TDocRange range{};
+    doc_->GetTableRowList(ParStarting("merged"), range, rows);
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_TRUE(rows[1]->Record.Cells[0].IsContinuation());
+    const std::vector<Integer> before = Edges(rows[0]);
+    // Cells b and c of the first row selected; the left border of b is
+    // the merged cell's right border.
+    const Integer b = ParStarting("b"), c = ParStarting("c");
+    doc_->Select(b, 0, c, doc_->GetParLength(c), 0);
+    ASSERT_TRUE(doc_->IsCellSelection(*doc_->Selection));
+    Pump();
+    TCellBox* cellB = nullptr;
+    for (TCellBox* cell : Cells())
+        if (const TLine* line = cell->GetFirstLine(0); line != nullptr && line->Par->Index == b) cellB = cell;
+    ASSERT_NE(cellB, nullptr);
+    const RECT r = DocRect(*cellB);
+    const POINT press = ToClient(POINT{r.left, (r.top + r.bottom) / 2});
+    TDocHitInfo hit;
+    form_->HitTest(press.x, press.y, hit, 0);
+    ASSERT_TRUE(hit.BorderKind == bkLeftBorder || hit.BorderKind == bkRightBorder);
+    Drag(press, POINT{press.x + 30, press.y});
+    const std::vector<Integer> first = Edges(rows[0]);
+    EXPECT_NEAR(first[1] - before[1], doc_->PixelsToTwips(30), 100);
+    EXPECT_EQ(Edges(rows[1]), first) << "the merged cell keeps one width";
+    EXPECT_EQ(Edges(rows[2]), before) << "a row outside the block and the merge stays";
     doc_->Undo(true);
     for (const TTableRow* row : rows) EXPECT_EQ(Edges(row), before);
 }

@@ -1,6 +1,7 @@
 // The arithmetic of the object drags: the frame a picture handle gives for
 // a mouse point (limits, kept proportion), the scales it leaves, and the
-// cell edges a dragged column border or row bottom gives, by mode.
+// cell edges a dragged column border or row bottom gives, by mode, and
+// the rows a vertically merged cell takes along.
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,67 @@ TEST(ObjectDragMath, LimitsComeFromTheClosestNeighboursOfAllRowsAndNarrowCellsSt
     TRowRecord moved = a;
     EXPECT_FALSE(MoveColumnEdge(moved, 1500, 100, TEdgeMode::Plain)) << "no edge there";
     EXPECT_EQ(Edges(moved), Edges(a));
+}
+
+// Four rows of cells at 1000, 2000, 3000; the first cell of rows 0 and 1
+// is merged down, and so is the last cell of rows 1 to 3.
+std::vector<TRowRecord> MergedTable() {
+    std::vector<TRowRecord> rows(4, Row(0, {1000, 2000, 3000}));
+    rows[0].Cells[0].Merged = rows[0].Cells[0].MergeFirst = true;
+    rows[1].Cells[0].Merged = true;
+    rows[1].Cells[2].Merged = rows[1].Cells[2].MergeFirst = true;
+    rows[2].Cells[2].Merged = rows[3].Cells[2].Merged = true;
+    return rows;
+}
+
+TEST(ObjectDragMath, AColumnEdgeBesideAMergedCellTakesTheMergedRowsAlong) {
+    const std::vector<TRowRecord> rows = MergedTable();
+    std::vector<const TRowRecord*> table;
+    for (const TRowRecord& row : rows) table.push_back(&row);
+    struct TCase {
+        const char* Why;
+        Integer Edge;
+        std::vector<std::size_t> Picked, Want;
+    } cases[] = {
+        {"the merge's top row brings its continuation", 1000, {0}, {0, 1}},
+        {"a continuation brings the rows above", 1000, {1}, {0, 1}},
+        {"a row outside the merge stays alone", 1000, {2}, {2}},
+        {"the middle of a longer merge brings all of it", 2000, {2}, {1, 2, 3}},
+        {"an edge away from the merged cells", 2000, {0}, {0}},
+        {"the row's left edge beside the merged first cell", 0, {1}, {0, 1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        EXPECT_EQ(RowsMergedAtEdge(table, c.Picked, c.Edge), c.Want);
+    }
+}
+
+TEST(ObjectDragMath, ShiftAndCtrlDragsFallBackToPlainWhenAMovedMergedCellLeavesTheDraggedRows) {
+    const std::vector<TRowRecord> rows = MergedTable();
+    std::vector<const TRowRecord*> table;
+    for (const TRowRecord& row : rows) table.push_back(&row);
+    struct TCase {
+        const char* Why;
+        Integer Edge;
+        std::vector<std::size_t> Dragged;
+        TEdgeMode Wanted, Want;
+        TEdgeSpan Span;
+    } cases[] = {
+        {"Shift moves the merged last cell of row 1 without rows 2 and 3", 1000, {0, 1}, TEdgeMode::Shift,
+         TEdgeMode::Plain, {}},
+        {"Shift with the whole merge dragged", 1000, {0, 1, 2, 3}, TEdgeMode::Shift, TEdgeMode::Shift, {}},
+        {"Shift left of no merged cell", 2000, {0}, TEdgeMode::Shift, TEdgeMode::Shift, {}},
+        {"Ctrl scales the merged first cell of row 1 without row 0", 2000, {1, 2, 3}, TEdgeMode::Proportional,
+         TEdgeMode::Plain, {}},
+        {"Ctrl within a span that leaves the merged cell out", 2000, {0}, TEdgeMode::Proportional,
+         TEdgeMode::Proportional, {1, 3}},
+        {"Ctrl within a span that holds it", 1000, {0}, TEdgeMode::Proportional, TEdgeMode::Plain, {0, 2}},
+        {"plain stays plain", 1000, {1}, TEdgeMode::Plain, TEdgeMode::Plain, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        EXPECT_EQ(MergeSafeEdgeMode(table, c.Dragged, c.Edge, c.Wanted, c.Span), c.Want);
+    }
 }
 
 TEST(ObjectDragMath, ADraggedRowBottomKeepsTheKindOfItsHeight) {

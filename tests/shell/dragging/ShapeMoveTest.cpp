@@ -4,15 +4,17 @@
 // where it was let go once the page is laid out again; its left edge
 // dropped near the column's edge snaps to it (not with Alt); a drag of the
 // anchor mark moves the anchor alone, the shape staying on its place.
-// Each is one undoable step.
+// Each is one undoable step; the caret goes to the new anchor.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "commands/CommandManager.h"
 #include "document/layout/Page.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
 #include "tests/shell/DocWindowFixture.h"
 
@@ -118,6 +120,9 @@ TEST_F(ShapeMoveTest, AShapeDraggedDownTakesTheParagraphAboveAsAnchorAndStaysWhe
     ASSERT_NE(shape_->AnchorPar, nullptr);
     EXPECT_EQ(shape_->AnchorPar->Index, wanted);
     EXPECT_EQ(shape_->AnchorOffset, 0);
+    EXPECT_EQ(doc_->Caret.Par, wanted) << "the caret goes to the new anchor";
+    EXPECT_EQ(doc_->Caret.Offset, 0);
+    EXPECT_EQ(doc_->SelectedShapes.IndexOf(shape_), 0) << "and the shape stays selected";
     EXPECT_GT(markDuring.top, markBefore.top + 3 * LineOf(0)->GetPixelHeight())
         << "the anchor mark shows at the paragraph the shape goes to";
 
@@ -183,6 +188,65 @@ TEST_F(ShapeMoveTest, TheAnchorMarkDraggedMovesTheAnchorAloneAsOneStep) {
     EXPECT_LT(shape_->Props->PositionRect.top, 0) << "now above its paragraph";
     doc_->Undo(true);
     EXPECT_EQ(shape_->AnchorPar->Index, ParStarting("one"));
+}
+
+// A header or a footer with a rectangle anchored in it, over three
+// paragraphs of body text.
+std::string HeaderFooterWithRectangle(const char* group) {
+    return std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24{\\") + group +
+           "\\pard top line {\\shp{\\*\\shpinst\\shpleft1440\\shptop100\\shpright2880\\shpbottom500"
+           "\\shpbxcolumn\\shpbypara\\shpwr3{\\sp{\\sn shapeType}{\\sv 1}}}}\\par second line\\par}"
+           "\\pard body one\\par\\pard body two\\par\\pard body three\\par}";
+}
+
+class HeaderShapeMoveTest : public qrv::test::DocWindowFixture {};
+
+TEST_F(HeaderShapeMoveTest, AShapeOfTheEditedHeaderOrFooterStaysWhereItWasLetGo) {
+    GetCommandManager().MouseMode = mmEditing;
+    for (const char* group : {"header", "footer"}) {
+        SCOPED_TRACE(group);
+        Open(HeaderFooterWithRectangle(group));
+        ASSERT_EQ(doc_->Shapes.Count(), 1);
+        TShape* shape = doc_->Shapes[0];
+        const bool footer = std::string(group) == "footer";
+        doc_->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+        TField* object = doc_->SectionIndex.First()->HeaderFooters[footer ? hfOddFooter : hfOddHeader];
+        ASSERT_NE(object, nullptr);
+        doc_->SetEditedHeaderFooter(object, 0);
+        ASSERT_EQ(doc_->EditedHeaderFooter, object);
+        doc_->ResetPagination();
+        doc_->Paginate(0, 0x7FFFFFFF);
+        doc_->ArrangePages();
+        Pump();
+        const TPage* page = doc_->Pages[0];
+        ASSERT_GE(page->Shapes.IndexOf(shape), 0);
+        RECT r{};
+        shape->GetScreenRect(r);
+        const POINT middle = ToClient(POINT{page->PixelRect.left + (r.left + r.right) / 2,
+                                            page->PixelRect.top + (r.top + r.bottom) / 2});
+        const HWND wnd = form_->Handle();
+        InjectMouseMove(wnd, middle.x, middle.y);
+        InjectMouseDown(wnd, 0, middle.x, middle.y);
+        InjectMouseUp(wnd, 0, middle.x, middle.y);
+        Pump();
+        ASSERT_EQ(doc_->SelectedShapes.IndexOf(shape), 0);
+        const RECT before = shape->PageRect;
+        const Integer undoable = doc_->UndoIndex;
+        // Right and a little down, with Alt: no snapping.
+        Key(VK_MENU, true);
+        Drag(middle, POINT{middle.x + 17, middle.y + 6});
+        Key(VK_MENU, false);
+        EXPECT_EQ(doc_->UndoIndex, undoable + 1);
+        doc_->ResetPagination();
+        doc_->Paginate(0, 0x7FFFFFFF);
+        doc_->ArrangePages();
+        Pump();
+        EXPECT_NEAR(shape->PageRect.left, before.left + doc_->PixelsToTwips(17), 20);
+        EXPECT_NEAR(shape->PageRect.top, before.top + doc_->PixelsToTwips(6), 20);
+        ASSERT_NE(shape->AnchorPar, nullptr);
+        EXPECT_EQ(doc_->GetStoryOfPar(shape->AnchorPar->Index), stHeadersFooters);
+        GetDocDispatcher().CloseAll();
+    }
 }
 
 }  // namespace
