@@ -286,8 +286,8 @@ TEST_F(TProgramFixture, ThePointerRestingOnACommandOfTheSampleBarShowsItsExtende
 }
 
 // The context bars customised too leave no room for every bar: the Help
-// bar, chosen in the list, is stepped into view (its red frame shows at
-// the band's right end). Cancel puts the record back.
+// bar, chosen in the list, is stepped into view (its frame, blue: it is
+// not sized, shows at the band's right end). Cancel puts the record back.
 TEST_F(TProgramFixture, TheBarChosenInTheListIsBroughtIntoViewWhenTheBandHasNoRoomForEveryBar) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("room.rtf", "{\\rtf1\\ansi alpha beta\\par}");
@@ -296,17 +296,18 @@ TEST_F(TProgramFixture, TheBarChosenInTheListIsBroughtIntoViewWhenTheBandHasNoRo
     const std::string dialog = OpenCustomizeDialog(run);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     const TWindowGeometry g = WindowGeometry(run.Main);
-    // Red in the right half of the band's strip, under the menu bar.
-    const auto redAtTheRight = [&] {
+    // The frame's blue in the right half of the band's strip, under the
+    // menu bar.
+    const auto frameAtTheRight = [&] {
         const QImage screen = GrabScreen();
         for (int y = 17; y < 160; ++y)
             for (int x = g.Width / 2; x < g.Width; ++x)
-                if (ColorAt(screen, g, x, y) == 0xFF0000) return true;
+                if (ColorAt(screen, g, x, y) == 0x0000FF) return true;
         return false;
     };
     Xdo("key --delay 120 alt+x");
     Xdo("key --delay 120 alt+e End Up");
-    EXPECT_TRUE(WaitUntil(redAtTheRight)) << "the Help bar was not brought into view";
+    EXPECT_TRUE(WaitUntil(frameAtTheRight)) << "the Help bar was not brought into view";
     Xdo("windowfocus --sync " + dialog);
     Xdo("key --delay 120 Escape");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
