@@ -9,10 +9,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 
 void TBoardPageBar::TakeToolbarMetrics() {
-    // With the toolbars hidden no band has taken the pictures and sizes of
-    // the toolbar settings yet (the sizes are only defaults then).
-    if (ToolbarMetrics().ButtonSize <= 0 || ToolbarImages().CellCount() == 0)
-        LoadToolbarImages(GetToolbarManager().ActiveSettings());
+    EnsureToolbarImages(GetToolbarManager().ActiveSettings());
     builtSize_ = ToolbarMetrics().ButtonSize;
 }
 

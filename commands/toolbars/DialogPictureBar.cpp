@@ -5,9 +5,7 @@
 #include "platform/gui/User.h"
 
 TDialogPictureBar::TDialogPictureBar(const std::vector<TItem>& items) : items_(items) {
-    // With the toolbars hidden no band has taken the pictures and sizes of
-    // the toolbar settings yet.
-    if (ToolbarMetrics().ButtonSize <= 0) LoadToolbarImages(GetToolbarManager().ActiveSettings());
+    EnsureToolbarImages(GetToolbarManager().ActiveSettings());
     std::vector<Integer> pictures;
     for (const TItem& item : items_) pictures.push_back(item.Picture);
     const TToolbarMetrics& m = ToolbarMetrics();

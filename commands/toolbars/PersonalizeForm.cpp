@@ -206,7 +206,7 @@ TPersonalizeForm::TPersonalizeForm(bool afterFirstStart) : afterFirstStart_(afte
         place(swatch, panelLeft + (panelWidth - rowWidth) / 2 + column * (side + gap), 70 + StripHeight + row * (side + gap),
               side, side);
         swatch.OnPaint = [this, i](TPaintBox&, HDC dc, const RECT& r) { PaintSwatch(i, dc, r); };
-        swatch.OnClick = [this, change](TPaintBox& s) { change(s); };
+        swatch.OnClick = [change](TPaintBox& s) { change(s); };
         stepControls_[5].push_back(&swatch);
     }
     check(RulerBtn, "&Show the rulers", 6, 150, 110, 300);

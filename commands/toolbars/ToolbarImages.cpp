@@ -135,6 +135,10 @@ TToolbarImages& ToolbarImages() {
     return currentImages;
 }
 
+void EnsureToolbarImages(const TToolbarSettings& settings) {
+    if (ToolbarMetrics().ButtonSize <= 0 || ToolbarImages().CellCount() == 0) LoadToolbarImages(settings);
+}
+
 void LoadToolbarImages(const TToolbarSettings& settings) {
     currentMetrics = ComputeToolbarMetrics(settings.ButtonSize, settings.CompactSpacing, ScreenPixelsPerInch());
     if (currentImages.ImageSize() != currentMetrics.ImageSize || currentImages.CellCount() == 0)

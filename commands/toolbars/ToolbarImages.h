@@ -39,6 +39,9 @@ private:
 const TToolbarMetrics& ToolbarMetrics();
 TToolbarImages& ToolbarImages();
 void LoadToolbarImages(const TToolbarSettings& settings);
+// Loads them from the record unless a band has loaded some already: with
+// the toolbars hidden nothing has, and the sizes are only defaults then.
+void EnsureToolbarImages(const TToolbarSettings& settings);
 // The picture of a command or picture id at size x size pixels, laid on
 // white, into a 32-bit bitmap (from the strips in use when the size is
 // theirs, else from strips loaded at that size once and kept); false when

@@ -17,10 +17,12 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarButton.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/CommandBarCatHintWindow.h"
 #include "commands/toolbars/CommandBarExtHintWindow.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
+#include "commands/toolbars/DialogPictureBar.h"
 #include "commands/toolbars/PersonalizeForm.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
@@ -242,6 +244,18 @@ TEST(ToolbarImagesTest, EveryControlBoardButtonHasAPicture) {
         for (const Integer id : board::PageCommands(page)) commands.push_back(id);
     }
     for (const Integer id : commands) EXPECT_GT(images.FindImage(id), 0) << id;
+}
+
+// A dialog's picture buttons show their pictures while the toolbars are
+// hidden: no band has loaded the strips then, and the bar loads them
+// itself.
+TEST(ToolbarImagesTest, ADialogsPictureBarLoadsThePicturesNoBandLoaded) {
+    constexpr Integer BoldCommand = 12120;
+    ToolbarImages() = TToolbarImages();
+    const TDialogPictureBar bar({{BoldCommand, "Bold", nullptr}});
+    ASSERT_EQ(bar.Buttons().size(), 1u);
+    EXPECT_GT(bar.Buttons().front()->ImageCell, 0);
+    EXPECT_GT(ToolbarImages().CellCount(), 0);
 }
 
 TEST(ToolbarManagerTest, TheZoomAndSizeBoxesTakeNumbersInTheirRanges) {
