@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBarComboBox.h"

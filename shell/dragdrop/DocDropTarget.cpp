@@ -1,6 +1,6 @@
 #include "shell/dragdrop/DocDropTarget.h"
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandRunner.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
@@ -245,11 +245,11 @@ Cardinal TDocDropTarget::DropHere(const TDragData& data, TDoc& doc, Cardinal eff
         const TDragSourceScope source(clipboard, data.Entries);
         // A clip dragged from the Clip Library page goes in as the recent clip.
         if (!clipboard.CanPaste()) {
-            GetCommandManager().Execute(cmInsertClip);
+            CommandRunner().Execute(cmInsertClip);
             return DROPEFFECT_COPY;
         }
         const Cardinal before = doc.GetLastOperationId();
-        GetCommandManager().Execute(cmPaste);
+        CommandRunner().Execute(cmPaste);
         // Text dragged from another document window of the program: that
         // window links its delete of a move to this insertion.
         if (doc.GetLastOperationId() != before && doc.UndoIndex >= 0)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dialogs/CommandRunner.h"
 #include "document/layout/PageParams.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/CompoundFragment.h"
@@ -33,7 +34,6 @@
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
-#include "commands/CommandManager.h"
 #include "shell/DocForm.h"
 #include "foundation/graphics/DrawUtils.h"
 
@@ -888,7 +888,7 @@ void TRuler::DoubleClick(POINT pt) {
             if (horizontal_) {
                 // The stop double-clicked is chosen first in the dialog.
                 const Integer stop = hit.Zone == TRulerZone::TabStop ? hit.Tab : UndefinedAttr;
-                GetCommandManager().ExecuteWithData(cmTabsDialog, &stop);
+                CommandRunner().ExecuteWithData(cmTabsDialog, &stop);
                 return;
             }
             break;

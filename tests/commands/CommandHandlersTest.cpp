@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "dialogs/pages/Footnotes.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
