@@ -39,7 +39,6 @@ void StoreWritingTime(const TDoc& doc) {
 
 constexpr Word ProposeNameFromTextFlag = 0x02;
 constexpr Word AskPropertiesFlag = 0x04;
-constexpr Word UseDocFolderFlag = 0x80;
 
 constexpr const char* OverwriteOpenMessage =
     "You cannot overwrite open documents. A document with same name (\"%s\") is already open from the same "
@@ -222,7 +221,7 @@ TSaveAsProposal ProposeSaveAs(const TDoc& doc, const AnsiString& name, const Ans
     }
     if (!folder.empty()) {
         dir = folder;
-    } else if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0 && !doc.NameOnlyProposed) {
+    } else if ((Options.LoadSave.Flags & kLoadSaveUseDocFolder) != 0 && !doc.NameOnlyProposed) {
         dir = GetDefaultDocFolder(Options);
     }
     if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
@@ -493,7 +492,7 @@ void TDoc::SaveSelectionAs() {
         dialog.DefaultExt = FormatExtension(format);
         dialog.FilterIndex = FormatToSaveFilterIndex(format);
         AnsiString dir = LastSelectionFolder.empty() ? GetCurrentFolder() : LastSelectionFolder;
-        if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0) dir = GetDefaultDocFolder(Options);
+        if ((Options.LoadSave.Flags & kLoadSaveUseDocFolder) != 0) dir = GetDefaultDocFolder(Options);
         if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
         dialog.InitialDir = dir;
         dialog.FileName = dir + WithExtension(FileNameOfPath(MakeNewDocumentName()), format);
