@@ -25,6 +25,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
@@ -410,16 +411,6 @@ namespace {
 // The folder the "Save Selection As" dialog used last in this run.
 AnsiString LastSelectionFolder;
 
-AnsiString FolderOfPath(const AnsiString& path) {
-    const std::size_t slash = path.rfind(PathDelim);
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
-
-AnsiString FileNameOfPath(const AnsiString& path) {
-    const std::size_t slash = path.rfind(PathDelim);
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
-}
-
 Integer SelectionDocFormat() {
     const Integer f = Options.Internal.SaveSelAsDefDocFmt;
     return IsSavableFormat(f) ? f : fiRtf;
@@ -495,10 +486,10 @@ void TDoc::SaveSelectionAs() {
         if ((Options.LoadSave.Flags & kLoadSaveUseDocFolder) != 0) dir = GetDefaultDocFolder(Options);
         if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
         dialog.InitialDir = dir;
-        dialog.FileName = dir + WithExtension(FileNameOfPath(MakeNewDocumentName()), format);
+        dialog.FileName = dir + WithExtension(PathFileName(MakeNewDocumentName()), format);
         if (!dialog.Execute()) return;
         target = ExpandFileName(dialog.FileName);
-        LastSelectionFolder = FolderOfPath(target);
+        LastSelectionFolder = PathFolderWithSlash(target);
         if (IsDocumentOpen(target)) {
             ShowErrorMessage(Format(OverwriteOpenMessage, target));
             return;
@@ -552,7 +543,7 @@ void TDoc::AddToClipLibrary() {
         dialog.FileName = proposal;
         if (!dialog.Execute()) return;
         target = ExpandFileName(dialog.FileName);
-        dir = FolderOfPath(target);
+        dir = PathFolderWithSlash(target);
         if (target.size() <= library.size() || !SameTextNoCase(target.substr(0, library.size()), library)) {
             ShowInfoMessage(Format("Clips must be saved to the \"%s\" folder, or any of its subfolders.", library));
             continue;
