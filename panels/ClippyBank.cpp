@@ -19,7 +19,7 @@
 #include "document/model/paste/PasteData.h"
 #include "document/model/Section.h"
 #include "document/model/TemplateDoc.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"

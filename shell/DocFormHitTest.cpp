@@ -24,7 +24,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "platform/rtl/MulDiv.h"

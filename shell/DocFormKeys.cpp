@@ -26,7 +26,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeFormatting.h"
 #include "document/model/shapes/ShapeProps.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"

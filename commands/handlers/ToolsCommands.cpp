@@ -22,7 +22,7 @@
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"

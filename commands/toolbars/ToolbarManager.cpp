@@ -16,7 +16,7 @@
 #include "dialogs/tables/ColumnPresets.h"
 #include "document/model/formatting/FormatBrush.h"
 #include "document/layout/DocPreview.h"
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"

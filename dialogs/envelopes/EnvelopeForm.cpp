@@ -13,7 +13,7 @@
 #include "document/layout/DocPrint.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/editing/DocContentOperations.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"

@@ -23,7 +23,7 @@
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableMap.h"
 #include "foundation/app/App.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/controls/ScrollBarEx.h"

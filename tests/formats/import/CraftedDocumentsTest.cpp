@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
