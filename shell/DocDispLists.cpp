@@ -9,7 +9,7 @@
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "platform/rtl/PathParts.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/RecentDocuments.h"

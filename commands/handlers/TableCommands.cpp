@@ -26,7 +26,7 @@
 #include "document/model/Par.h"
 #include "document/model/tables/TableEditing.h"
 #include "document/model/tables/TableMap.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/sys/Files.h"

@@ -18,7 +18,7 @@
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/forms/MessageDlg.h"

@@ -6,7 +6,7 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/paste/PasteData.h"
 #include "document/model/fields/FieldInstructions.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"

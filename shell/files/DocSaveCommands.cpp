@@ -9,7 +9,7 @@
 #include "document/model/Par.h"
 #include "dialogs/DocPropFrm.h"
 #include "formats/export/PictureExport.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
 #include "formats/export/SaveAsProposal.h"

@@ -30,7 +30,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardListBox.h"

@@ -22,7 +22,7 @@
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/Section.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/ShellUtils.h"
