@@ -20,7 +20,7 @@
 
 #include "document/model/Par.h"
 #include "foundation/styles/TabManager.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "shell/BackgroundPagination.h"
 #include "tests/formats/export/RtfTestSupport.h"

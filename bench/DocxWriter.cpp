@@ -19,8 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "formats/export/DocSavingOptions.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocSavingOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/system/Memory.h"
 #include "tests/formats/export/RtfTestSupport.h"

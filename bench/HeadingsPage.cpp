@@ -19,7 +19,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/system/Memory.h"
 #include "panels/board/DocMapItems.h"

@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "formats/export/WebPageExport.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "tests/formats/export/RtfTestSupport.h"
 

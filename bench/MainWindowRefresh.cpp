@@ -18,7 +18,7 @@
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/Document.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/User.h"
 #include "platform/text/Locale.h"

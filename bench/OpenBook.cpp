@@ -20,7 +20,7 @@
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "platform/text/CharSets.h"
 #include "shell/DocForm.h"

@@ -29,7 +29,7 @@
 
 #include "document/layout/DocPrint.h"
 #include "document/model/Document.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "tests/formats/export/RtfTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include <sys/resource.h>
 
 #include "document/model/AutoList.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 #include "tests/formats/export/RtfTestSupport.h"

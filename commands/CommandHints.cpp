@@ -218,18 +218,6 @@ AnsiString TCommandManager::GetComplexCommandCaption(Byte kind, const TVarComman
     }
 }
 
-AnsiString TCommandManager::GetClipboardCommandCaption(Integer id) {
-    switch (id) {
-        case cmClear: return "&Delete";
-        case cmCopy: return "&Copy";
-        case 3381: return "Paste As New Rows";
-        case 3382: return "Paste As New Columns";
-        case 3383: return "Paste Cells";
-        case cmCut: return "C&ut";
-        default: return "&Paste";
-    }
-}
-
 void TCommandManager::AddCategoryCommands(TStrings& list, Cardinal mask) {
     for (int c = 0; c < CommandCategoryCount() && c < 31; ++c) {
         if ((mask & (1u << c)) == 0) continue;

@@ -42,7 +42,6 @@ constexpr Integer FormatBrushCommands[] = {
     704,   705,   12120, 12140, 12160, 12161, 12162, 12163, 12164, 12165,  12166,  12167, 12168,  12169,  12170,
     12171, 12180, 12200, 12210, 12215, 12520, 12150, 212100, 212200, 12285, 209050, 212400, 212500};
 
-TDoc* CommandTargetOverride = nullptr;
 // Commands that run other commands: only the outermost one is the user's
 // action.
 int CommandNesting = 0;
@@ -54,7 +53,6 @@ struct TCommandNesting {
     TCommandNesting& operator=(const TCommandNesting&) = delete;
     bool Outermost() const { return CommandNesting == 1; }
 };
-std::vector<TDoc*> CommandTargetStack;
 
 }  // namespace
 
@@ -144,21 +142,8 @@ TCommandManager& GetCommandManager() {
 }
 
 TDoc* GetCommandTargetDoc() {
-    return CommandTargetOverride ? CommandTargetOverride : GetActiveDoc();
-}
-
-void PushCommandTargetDoc(TDoc* doc) {
-    CommandTargetStack.push_back(CommandTargetOverride);
-    CommandTargetOverride = doc;
-}
-
-void PopCommandTargetDoc() {
-    if (CommandTargetStack.empty()) {
-        CommandTargetOverride = nullptr;
-        return;
-    }
-    CommandTargetOverride = CommandTargetStack.back();
-    CommandTargetStack.pop_back();
+    TDoc* pushed = CommandTargetOverride();
+    return pushed ? pushed : GetActiveDoc();
 }
 
 void TCommandManager::BeginCommand(TDoc*) {

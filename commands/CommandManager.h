@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "commands/CommandIds.h"
-#include "document/model/formatting/FormatBrush.h"
+#include "dialogs/CommandIds.h"
+#include "dialogs/CommandRunner.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/res/Resources.h"
 #include "platform/rtl/Strings.h"
@@ -18,76 +18,11 @@
 
 class TDoc;
 
-// Command ids other code runs by number.
-constexpr Integer cmClear = 3200;
-constexpr Integer cmCopy = 3340;
-constexpr Integer cmPaste = 3360;
-constexpr Integer cmCut = 3420;
-// Adds a favourite (a TAddToFavorites_Options).
-constexpr Integer cmAddFavoriteValue = 200600;
-constexpr Integer cmOpenLinkValue = 202500;
-constexpr Integer cmSetZoom = 206100;
-constexpr Integer cmZoomStep = 206200;
-// The Go To dialog on a kind of item (an Integer, dialogs/windows/GoToTargets.h).
-constexpr Integer cmGoToKindValue = 203600;
-// The selection's text typed on one keyboard layout read as typed on
-// another (a TKeyboardLayoutCommandData).
-constexpr Integer cmConvertLayoutValue = 204000;
-// Pictures from files, the file dialog starting in a folder (an
-// AnsiString, empty for the dialog's own).
-constexpr Integer cmInsertPicturesValue = 204500;
-constexpr Integer cmStyleByName = 209050;
-// The Tabs dialog; its data is the list row of the stop chosen first
-// (UndefinedAttr for none). The ruler and Format > Tabs run it; 209100 is
-// the toolbars' add-a-tab-stop value command, which stored toolbars and
-// hot keys name.
-constexpr Integer cmTabsDialog = 209101;
-constexpr Integer cmAddTabStopValue = 209100;
-constexpr Integer cmOutlineLevelValue = 209150;
-constexpr Integer cmFontNameValue = 212100;
-constexpr Integer cmFontSizeValue = 212200;
-constexpr Integer cmFontColorValue = 212300;
-constexpr Integer cmUnderlineValue = 212400;
-constexpr Integer cmUnderlineColorValue = 212500;
-// The shading colour of the selected table cells (an Integer).
-constexpr Integer cmCellShadingValue = 215100;
-
 // The standard edit messages ExecuteClipboardMessage turns into commands.
 constexpr Cardinal WmCut = 0x0300;
 constexpr Cardinal WmCopy = 0x0301;
 constexpr Cardinal WmPaste = 0x0302;
 constexpr Cardinal WmClear = 0x0303;
-
-// Data record of 204000: the way the layouts are chosen (2: the two given
-// indexes into the layout manager's list) and the two layouts.
-struct TKeyboardLayoutCommandData {
-    Integer LayoutKind = 2;
-    Integer SourceLayout = 0;
-    Integer TargetLayout = 0;
-};
-
-// Data record of 206100: the percent is used when the mode is 0; modes 1 to
-// 4 fit the page width, the text width, the whole page or two pages.
-struct TZoomCommandData {
-    Word Percent = 100;
-    Byte Mode = 0;
-};
-
-// Data record of 206200: zoom in (else out) by Step percent keeping the
-// window point Anchor under the pointer.
-struct TZoomStepCommandData {
-    bool ZoomIn = true;
-    POINT Anchor{0, 0};
-    Integer Step = 10;
-};
-
-// Data record of 200600: the file a favourite is made for and the
-// subfolder of the favourites folder it goes into (empty: the folder
-// itself).
-struct TAddToFavorites_Options {
-    AnsiString Target;
-    AnsiString Subfolder;
-};
 
 // A window message as the command manager sees it.
 struct TCommandMessage {
@@ -144,30 +79,8 @@ constexpr TCommandRange CommandRanges[CommandRangeCount] = {{100, 2900},   {3000
 // range (negative ids included: ranges are tested unsigned).
 TCommandRangeIndex CommandRangeOf(Integer id);
 
-// What a click in a document does (TCommandManager::MouseMode).
-enum : Byte {
-    mmEditing = 0,
-    mmVadeDovu = 1,
-    mmFormatBrush = 2,
-    mmMagnifier = 3,
-    mmHighlight = 4,
-    mmFontColor = 5,
-    mmPickFormat = 6,
-};
-
-class TCommandManager {
+class TCommandManager final : public TCommandRunner {
 public:
-    // State bits.
-    static constexpr Cardinal sbClipboardChanged = 0x01;
-    // A browse-object command runs (the search then asks no wrap question
-    // and shows no not-found message); a find or replace runs.
-    static constexpr Cardinal sbBrowsing = 0x04;
-    static constexpr Cardinal sbSearching = 0x08;
-    static constexpr Cardinal sbFavouritesChanged = 0x20;
-    static constexpr Cardinal sbRecentChanged = 0x40;
-    static constexpr Cardinal sbDocumentsChanged = 0x80;
-    static constexpr Cardinal sbFromPopupMenu = 0x100;
-
     TCommandManager();
     ~TCommandManager();
     TCommandManager(const TCommandManager&) = delete;
@@ -176,15 +89,15 @@ public:
     // Runs a plain command against the target document when it is enabled;
     // ids outside every command range do nothing. The time of the last user
     // action is recorded unless a handler throws.
-    void Execute(Integer id);
+    void Execute(Integer id) override;
     // The same for value commands; data is the id's record (see the
     // TxxxCommandData records; a style name is an AnsiString).
-    void ExecuteWithData(Integer id, const void* data);
+    void ExecuteWithData(Integer id, const void* data) override;
     // Whether the command can run now. While the toolbars are customised
     // nothing is enabled (and no reason is recorded); otherwise a failing
     // test records its reason code at its nesting level (level 0: the
     // outermost test).
-    bool IsEnabled(Integer id);
+    bool IsEnabled(Integer id) override;
     // The state of a toggle command: csChecked, csMixed or csUnchecked.
     Byte GetCheckState(Integer id);
     // The text of the outermost test's reason (meaningful right after it
@@ -202,7 +115,7 @@ public:
     // with the first hot key as "%s (%s)" and the first category as
     // "%s (Category: %s)" when asked.
     void LoadHintTables();
-    AnsiString GetCommandHint(Integer id, bool withHotKey, bool withCategory, bool quiet);
+    AnsiString GetCommandHint(Integer id, bool withHotKey, bool withCategory, bool quiet) override;
     // The text of the command's first hot key; empty when it has none.
     AnsiString GetHotKeyText(Integer id) const;
     // The rich text of the large hint window: the short hint, the hot key,
@@ -211,7 +124,6 @@ public:
     AnsiString GetExtendedHint(Integer id, Integer& helpTopic);
     // Kind 0 font, 1 size, 2 font colour, 3 highlight colour.
     AnsiString GetComplexCommandCaption(Byte kind, const TVarCommandParam& param) const;
-    static AnsiString GetClipboardCommandCaption(Integer id);
     // Adds each command of the categories in the mask (bit n: category n)
     // that the list lacks: its quiet short hint, the id as the object.
     void AddCategoryCommands(TStrings& list, Cardinal mask);
@@ -223,8 +135,8 @@ public:
     // document and the hidden markers, and frees clashing access keys of
     // the top level; mainMenu tells the main menu from popups (the bar
     // commands are checked in the main menu only).
-    void BindMenu(TMenu& menu);
-    void UpdateMenu(TMenu& menu, bool mainMenu);
+    void BindMenu(TMenu& menu) override;
+    void UpdateMenu(TMenu& menu, bool mainMenu) override;
     // The history parts of a menu, rebuilt when their state bit is set
     // (sbFavouritesChanged, sbRecentChanged, sbDocumentsChanged); the bit
     // is cleared. The favourites are a tree of submenus by folder, each
@@ -240,13 +152,12 @@ public:
     void RebuildWindowListMenu(TMenu& menu);
     // The click handler of menu items and command-bar buttons: fromPopup
     // marks a popup menu's item, which handlers see as sbFromPopupMenu.
-    void HandleClick(Integer tag, bool fromPopup);
+    void HandleClick(Integer tag, bool fromPopup) override;
     // Cut, copy, paste and clear messages run their commands on the target
     // document and get result 1 (whether or not the command was enabled);
     // false and the message untouched for every other message.
     bool ExecuteClipboardMessage(TCommandMessage& message);
 
-    Cardinal State = 0xE1;
     // The favourites the menu lists (ListFavorites), by the index its items
     // carry as minus their tags.
     std::vector<AnsiString> Favorites;
@@ -263,25 +174,14 @@ public:
     // the window system.
     Integer StateBatchDepth = 0;
     bool ClipboardLookedInBatch = false;
-    // Set while the toolbar customisation dialog runs.
-    bool CustomizingToolbars = false;
-    // Set while the Control Board's Sections page runs a section dialog
-    // (page settings, columns, notes) for the caret's section alone.
-    bool SectionOnly = false;
     // The handlers of the plain ranges (empty: the range's ids do nothing
     // yet). Filled with the program's handlers by the constructor.
     TCommandHandler Handlers[CommandRangeCount];
-    // The mouse tool of the documents (mm...), and what the Format Brush
-    // picked up (HoldsFormat: its character format was taken).
-    Byte MouseMode = mmEditing;
-    TFormatBrush FormatBrush;
+    // The Format Brush's character format was taken (MouseMode and
+    // FormatBrush are the runner's).
     bool FormatBrushHoldsFormat = false;
-    bool FormatBrushActive() const { return MouseMode == mmFormatBrush; }
     // Whether the Format Brush takes over the formatting of the command.
     static bool IsFormatBrushCommand(Integer id);
-
-    // Typed characters replace the one after the caret (command 3720).
-    bool OverwriteMode = false;
 
     // Tick count of the last Execute or ExecuteWithData.
     Cardinal LastActivityTick = 0;
@@ -344,17 +244,3 @@ void AssignMenuAccelerators(TMenuItem& top);
 // The document commands act on: the pushed override when there is one,
 // else the active document (nullptr when none is open).
 TDoc* GetCommandTargetDoc();
-// Saves the current override (nullptr included) and makes doc the target.
-void PushCommandTargetDoc(TDoc* doc);
-// Restores the override saved by the matching push.
-void PopCommandTargetDoc();
-
-// Makes doc the command target for its lifetime; the previous target comes
-// back however the scope is left, a handler's exception included.
-class TCommandTargetScope {
-public:
-    explicit TCommandTargetScope(TDoc* doc) { PushCommandTargetDoc(doc); }
-    ~TCommandTargetScope() { PopCommandTargetDoc(); }
-    TCommandTargetScope(const TCommandTargetScope&) = delete;
-    TCommandTargetScope& operator=(const TCommandTargetScope&) = delete;
-};

@@ -16,7 +16,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
-#include "document/structure/TableConversion.h"
+#include "document/model/tables/TableConversion.h"
 #include "find/FindFormat.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "foundation/app/HelpManager.h"
@@ -21,16 +21,6 @@
 #include "panels/palette/FormatPalette.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
-
-TKeyShiftState CurrentShiftState() {
-    TKeyShiftState s;
-    s.Shift = GetKeyState(VK_SHIFT) < 0;
-    s.Ctrl = GetKeyState(VK_CONTROL) < 0;
-    s.Alt = GetKeyState(VK_MENU) < 0;
-    s.RightAlt = GetKeyState(VK_RMENU) < 0;
-    s.NumLock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
-    return s;
-}
 
 namespace {
 

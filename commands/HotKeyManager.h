@@ -9,31 +9,15 @@
 #include <array>
 #include <vector>
 
+#include "dialogs/HotKeyRunner.h"
 #include "foundation/text/KeyCodes.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
-// The keys held while a key arrives.
-struct TKeyShiftState {
-    bool Shift = false;
-    bool Alt = false;
-    bool Ctrl = false;
-    // The right Alt key (AltGr): keys typed with it are characters.
-    bool RightAlt = false;
-    bool NumLock = true;
-};
-
-// The keys held now.
-TKeyShiftState CurrentShiftState();
-
 class TOptionsHolder;
 
-class THotKeyManager {
+class THotKeyManager final : public THotKeyRunner {
 public:
-    // Bits of the state byte.
-    static constexpr Byte hsKeyConsumed = 0x01;
-    static constexpr Byte hsExecuting = 0x02;
-
     THotKeyManager();
 
     // The default keys of a command, in table order.
@@ -57,8 +41,8 @@ public:
     const std::vector<Byte>& Overrides() const { return overrides_; }
     // The user's tables from the options holder (read at start-up) and
     // back into it (before the options are saved).
-    void LoadFromOptions(const TOptionsHolder& holder);
-    void StoreToOptions(TOptionsHolder& holder) const;
+    void LoadFromOptions(const TOptionsHolder& holder) override;
+    void StoreToOptions(TOptionsHolder& holder) const override;
 
     // Keys for a value: kind 0 a font (the parameter its name), 1 a font
     // size (half-points), 2 a font colour (0xFF000000 automatic), 3 a
@@ -112,15 +96,15 @@ public:
 
     // A key press (WM_KEYDOWN or a character turned into a key): true when
     // it was handled.
-    bool ProcessKey(const TKeyShiftState& shift, Byte key);
+    bool ProcessKey(const TKeyShiftState& shift, Byte key) override;
     bool ExecuteKeyCode(Integer code);
     // A key pressed with Alt: starts or continues the Alt+keypad character
     // entry, else goes to ProcessKey. hasDocument: a document is open.
-    bool SysKeyDown(const TKeyShiftState& shift, Byte key, bool hasDocument);
+    bool SysKeyDown(const TKeyShiftState& shift, Byte key, bool hasDocument) override;
     // A key released: when Alt ends an entry, true with the entered
     // UTF-16 code in character ("X" and hexadecimal digits, or a decimal
     // code below 65536); 0 when the text gives no character.
-    bool SysKeyUp(Byte key, Word& character);
+    bool SysKeyUp(Byte key, Word& character) override;
 
     // The commands whose first key the desktop hands to the program
     // whichever window has the keyboard (845, Show next misspelling).
@@ -128,16 +112,15 @@ public:
     // Unregisters all, then registers the first key of each listed command
     // (a chord's first key only) for the window, the command id as the
     // hot key's id; a key another program holds stays unregistered.
-    void RegisterGlobalHotKeys(HWND wnd);
-    void UnregisterGlobalHotKeys();
+    void RegisterGlobalHotKeys(HWND wnd) override;
+    void UnregisterGlobalHotKeys() override;
     // The commands registered now.
     const std::vector<Integer>& RegisteredGlobalHotKeys() const { return registered_; }
-    void ClearPendingCode() { pending_ = 0; }
+    void ClearPendingCode() override { pending_ = 0; }
 
     Integer PendingCode() const { return pending_; }
     bool Entering() const { return entering_; }
-    const AnsiString& EntryText() const { return entry_; }
-    Byte State = 0;
+    AnsiString EntryText() const override { return entry_; }
     // The help topic of the extended hint on show (0 while none shows or
     // its command has none): F1 opens that page instead of the contents.
     Integer HelpTopic = 0;

@@ -1,14 +1,17 @@
 #include "commands/ProgramServices.h"
 
-#include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/DialogPictureBar.h"
 #include "commands/toolbars/PersonalizeForm.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
+#include "dialogs/CommandIds.h"
+#include "dialogs/CommandRunner.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/HotKeyRunner.h"
 #include "document/layout/HyphenationService.h"
 #include "document/layout/PrintCommands.h"
 #include "document/model/Document.h"
@@ -25,6 +28,8 @@
 
 void InstallProgramServices() {
     InstallEntropyPool();
+    SetCommandRunner([]() -> TCommandRunner& { return GetCommandManager(); });
+    SetHotKeyRunner([]() -> THotKeyRunner& { return GetHotKeyManager(); });
     PrintCommands.ToggleWhiteSpace = [](TDoc& doc) { doc.RunCommand(cmToggleWhiteSpace); };
     PrintCommands.Envelopes = [](TDoc& doc) { doc.RunCommand(cmEnvelopes); };
     ManualHyphenationDialog = &ExecuteManualHyphenationDialog;
@@ -62,6 +67,13 @@ void InstallProgramServices() {
     };
     commands.Personalize = [](bool afterFirstStart) { RunQuickPersonalization(afterFirstStart); };
     commands.PaintFontPreview = [](TComboBoxHint& hint, HDC dc) { PaintValueBoxHint(cmFontNameValue, hint, dc); };
+    commands.HiddenByFullScreen = &HiddenByFullScreen;
+    commands.ShowControlBoardOnPage = [](Byte page) { return ShowControlBoardOnPage(GetCommandManager(), page); };
+    commands.SteppedZoom = &SteppedZoom;
+    commands.SetSelectionLanguage = &SetSelectionLanguage;
+    commands.AddWordToUserDictionary = &AddWordToUserDictionary;
+    commands.EditUserDictionaryOfWord = &EditUserDictionaryOfWord;
+    commands.LoadFormatIntoBrush = &LoadFormatIntoBrush;
     commands.InactiveCaret = [](bool draw) {
         TDoc* doc = GetCommandTargetDoc();
         if (doc == nullptr || doc->Window == nullptr) return;

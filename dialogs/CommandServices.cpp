@@ -59,3 +59,38 @@ void PaintFontPreview(TComboBoxHint& hint, HDC dc) {
     const TCommandServices& services = CommandServices();
     if (services.PaintFontPreview) services.PaintFontPreview(hint, dc);
 }
+
+bool FullScreenHides(Byte element) {
+    const TCommandServices& services = CommandServices();
+    return services.HiddenByFullScreen && services.HiddenByFullScreen(element);
+}
+
+TControlBoard* ShowBoardPage(Byte page) {
+    const TCommandServices& services = CommandServices();
+    return services.ShowControlBoardOnPage ? services.ShowControlBoardOnPage(page) : nullptr;
+}
+
+Integer ZoomStepFrom(Integer percent, bool zoomIn) {
+    const TCommandServices& services = CommandServices();
+    return services.SteppedZoom ? services.SteppedZoom(percent, zoomIn) : percent;
+}
+
+void SetLanguageOfSelection(TDoc& doc, LANGID lang) {
+    const TCommandServices& services = CommandServices();
+    if (services.SetSelectionLanguage) services.SetSelectionLanguage(doc, lang);
+}
+
+void AddWordToDictionary(TDoc& doc, Integer index) {
+    const TCommandServices& services = CommandServices();
+    if (services.AddWordToUserDictionary) services.AddWordToUserDictionary(doc, index);
+}
+
+void EditDictionaryOfWord(TDoc& doc, Integer index) {
+    const TCommandServices& services = CommandServices();
+    if (services.EditUserDictionaryOfWord) services.EditUserDictionaryOfWord(doc, index);
+}
+
+void LoadPaletteFormatIntoBrush(Integer index) {
+    const TCommandServices& services = CommandServices();
+    if (services.LoadFormatIntoBrush) services.LoadFormatIntoBrush(index);
+}

@@ -3,8 +3,9 @@
 // commands act on, running a command against it, the text of a command's
 // hot key, the main window's inactive caret, bars of picture buttons and
 // the font box's preview beside an open list of fonts.
-// The program sets these at start-up (InstallProgramServices); unset, a
-// dialog sees no document, runs nothing and shows no keys, its previews get
+// The program sets these at start-up (InstallProgramServices); the shell
+// reaches the commands' handlers through them too. Unset, a dialog sees no
+// document, runs nothing and shows no keys, its previews get
 // no full-preview button and it gets no picture buttons; a font preview
 // paints nothing.
 
@@ -17,8 +18,10 @@
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
+#include "platform/text/Locale.h"
 
 class TComboBoxHint;
+class TControlBoard;
 class TDoc;
 class TWinControl;
 struct TListPreviewSource;
@@ -52,6 +55,23 @@ struct TCommandServices {
     // Paints the hint beside an open list of font names as the toolbar's
     // font box does: the highlighted font shown at the current formatting.
     std::function<void(TComboBoxHint& hint, HDC dc)> PaintFontPreview;
+    // Whether full-screen mode is on and hides the element (an "FS_GUI"
+    // bit, fsMenu to fsStatusBar).
+    std::function<bool(Byte element)> HiddenByFullScreen;
+    // The Control Board shown on the page (board::pg*), the page made and
+    // filled; the board, nullptr when there is none.
+    std::function<TControlBoard*(Byte page)> ShowControlBoardOnPage;
+    // The zoom one step of 10 % in or out from percent, within the limits.
+    std::function<Integer(Integer percent, bool zoomIn)> SteppedZoom;
+    // The context menu's language and dictionary items on the word under
+    // it: the selection gets the language; the misspelt word goes into
+    // user dictionary index of its spellchecker, or that dictionary opens
+    // in the word-list editor.
+    std::function<void(TDoc& doc, LANGID lang)> SetSelectionLanguage;
+    std::function<void(TDoc& doc, Integer index)> AddWordToUserDictionary;
+    std::function<void(TDoc& doc, Integer index)> EditUserDictionaryOfWord;
+    // The Format Palette's format (1..) into the Format Brush.
+    std::function<void(Integer index)> LoadFormatIntoBrush;
 };
 
 TCommandServices& CommandServices();
@@ -69,3 +89,11 @@ void RegisterListPreviewSource(const TListPreviewSource& source);
 void UnregisterListPreviewSource(TWinControl* control);
 std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButtonBar::TItem>& items);
 void PaintFontPreview(TComboBoxHint& hint, HDC dc);
+bool FullScreenHides(Byte element);
+TControlBoard* ShowBoardPage(Byte page);
+// Without the service the zoom stays at percent.
+Integer ZoomStepFrom(Integer percent, bool zoomIn);
+void SetLanguageOfSelection(TDoc& doc, LANGID lang);
+void AddWordToDictionary(TDoc& doc, Integer index);
+void EditDictionaryOfWord(TDoc& doc, Integer index);
+void LoadPaletteFormatIntoBrush(Integer index);

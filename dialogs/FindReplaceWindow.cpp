@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
-#include "commands/CommandManager.h"
-#include "commands/handlers/CommandHandlers.h"
+#include "dialogs/CommandRunner.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/FormatDialogs.h"
 #include "dialogs/styles/StyleNameFrm.h"
@@ -221,7 +221,7 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     OnClose = [](TForm&, TCloseAction& action) {
         action = TCloseAction::caHide;
         TDoc::ResetOpenDocumentsSearchAnchors();
-        if (TDoc* doc = GetCommandTargetDoc()) doc->ResetSearchAnchor();
+        if (TDoc* doc = CommandTargetDoc()) doc->ResetSearchAnchor();
     };
     SetBounds(0, 0, ScaleDesign(470), ScaleDesign(145));
     RefreshLayout(true);
@@ -245,13 +245,13 @@ void TFindReplaceWindow::SetVisible(bool visible) {
     if (visible) UpdateScopeCaption();
     else state_.ScopeChoice = TFindReplaceForm::NoScopeChoice;
     if (handBack) {
-        if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
+        if (TDoc* doc = CommandTargetDoc()) doc->ActivateWindow();
     }
 }
 
 void TFindReplaceWindow::Open(Byte page) {
     Page = page > 1 ? 1 : page;
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     if (doc != nullptr && doc->SelectedShapes.Count() == 0) {
         TTextPart part;
         bool take = false;
@@ -286,14 +286,14 @@ void TFindReplaceWindow::Open(Byte page) {
 }
 
 bool TFindReplaceWindow::ShowOnControlBoard() {
-    TCommandManager& commands = GetCommandManager();
+    TCommandRunner& commands = CommandRunner();
     if ((Options.Edit.Flags & FindOnBoardFlag) == 0 || !commands.IsEnabled(cmShowControlBoard) ||
         !TControlBoard::PageAvailable(board::pgFind))
         return false;
     if (Visible()) SetVisible(false);
     // The board turned on is laid out at once, so that its page can take
     // the keys.
-    if (ShowControlBoardOnPage(commands, board::pgFind) == nullptr) return false;
+    if (ShowBoardPage(board::pgFind) == nullptr) return false;
     TFindPanel* page = BoardPageObject<TFindPanel>(board::pgFind);
     if (page == nullptr) return false;
     if (Page == 1 && !state_.MoreState) {
@@ -304,7 +304,7 @@ bool TFindReplaceWindow::ShowOnControlBoard() {
     box.SetWideText(state_.FindText);
     if (box.HandleAllocated() && box.Enabled()) box.SetFocus();
     box.SelectAll();
-    RequestCommandUIUpdate();
+    RefreshCommandUI();
     return true;
 }
 
@@ -421,7 +421,7 @@ void TFindReplaceWindow::RefreshFormatHints() {
 }
 
 void TFindReplaceWindow::UpdateScopeCaption() {
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     const Byte mode = doc != nullptr ? state_.ScopeMode(*doc) : Byte(smWholeDocument);
     // A match the search selected is offered as the scope only while the
     // search already runs inside the selection.
@@ -463,7 +463,7 @@ void TFindReplaceWindow::ControlChange(TControl& sender) {
             RefreshLayout(false);
         }
     }
-    RequestCommandUIUpdate();
+    RefreshCommandUI();
 }
 
 void TFindReplaceWindow::TakeBoxes() {
@@ -549,7 +549,7 @@ void TFindReplaceWindow::PlaceFormatBar(Byte box, int top, bool shown) {
 
 void EditFindFormatPart(Byte box, int part) {
     TFindFormat& format = box == 0 ? FindFormat : ReplaceFormat;
-    TDoc* doc = GetCommandTargetDoc();
+    TDoc* doc = CommandTargetDoc();
     switch (part) {
         case fpFont: {
             // The font dialog never sets a language; the pattern's own

@@ -19,7 +19,7 @@
 #include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"

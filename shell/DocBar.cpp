@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "commands/CommandIds.h"
-#include "commands/CommandManager.h"
-#include "commands/handlers/CommandHandlers.h"
+#include "dialogs/CommandIds.h"
+#include "dialogs/CommandRunner.h"
+#include "dialogs/CommandServices.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -345,7 +345,7 @@ void TDocBar::DropButton(Integer index, POINT point) {
     if (at < 0 || target == at || target == at + 1) return;
     if (at < target) --target;
     d.Docs.Move(at, target);
-    GetCommandManager().State |= TCommandManager::sbDocumentsChanged;
+    CommandRunner().State |= TCommandRunner::sbDocumentsChanged;
     RebuildButtons();
     RequestUIUpdate();
 }
@@ -444,8 +444,8 @@ bool TDocBar::PressCloseButton(POINT point) {
 
 void TDocBar::BuildContextMenu(TPopupMenu& menu) {
     AppendMenuFromResource(menu.Items(), "DOCBAR");
-    GetCommandManager().BindMenu(menu);
-    GetCommandManager().UpdateMenu(menu, false);
+    CommandRunner().BindMenu(menu);
+    CommandRunner().UpdateMenu(menu, false);
     if (TMenuItem* selected = FindMenuItemByTag(menu, SelectedDocumentsMenu)) {
         const Integer count = GetDocDispatcher().SelectedDocuments.Count();
         selected->Caption = "Se&lected Documents (" + std::to_string(count) + ")";
@@ -457,7 +457,7 @@ void TDocBar::ShowContextMenu(POINT screen) {
     TPopupMenu menu;
     BuildContextMenu(menu);
     const Integer chosen = TrackContextMenu(menu, screen);
-    if (chosen != 0 && chosen != SelectedDocumentsMenu) GetCommandManager().HandleClick(chosen, true);
+    if (chosen != 0 && chosen != SelectedDocumentsMenu) CommandRunner().HandleClick(chosen, true);
 }
 
 void TDocBar::WndProc(TMessage& message) {
@@ -531,7 +531,7 @@ void TDocBar::WndProc(TMessage& message) {
                 TDoc* doc = buttons_[static_cast<std::size_t>(index)].Document;
                 GetDocDispatcher().Activate(doc);
                 TCommandTargetScope target(doc);
-                GetCommandManager().Execute(cmSave);
+                CommandRunner().Execute(cmSave);
             }
             message.Result = 0;
             return;
@@ -626,7 +626,7 @@ void TDocBar::PaintBar() {
 }
 
 RECT PlaceDocBar(TDocBar& bar, const RECT& area) {
-    const bool shown = Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0 && !HiddenByFullScreen(fsDocBar);
+    const bool shown = Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0 && !FullScreenHides(fsDocBar);
     if (bar.HandleAllocated()) bar.SetVisible(shown);
     if (!shown) return area;
     const int t = TDocBar::Thickness();

@@ -9,7 +9,8 @@
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/RecentDocuments.h"
 #include "shell/DocDisp.h"
@@ -18,11 +19,6 @@
 #include "shell/StatusBar.h"
 
 namespace {
-
-AnsiString FolderOfPath(const AnsiString& path) {
-    const std::size_t slash = path.find_last_of(PathDelim);
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
 
 // The option that reopens the documents of the last exit.
 constexpr Word ReopenLastSessionOption = 0x40;
@@ -61,7 +57,7 @@ void TDocDispatcher::AddRecentDocument(const AnsiString& path) {
     if (path.empty()) return;
     RecentDocuments().AddRecent(path);
     AddToRecentDocuments(ExpandFileName(path));
-    const AnsiString folder = FolderOfPath(path);
+    const AnsiString folder = PathFolderWithSlash(path);
     if (!folder.empty()) OpenFolders().AddRecent(folder);
     MarkRecentChanged();
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandRunner.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/User.h"
@@ -23,7 +23,7 @@ void ApplyZoom(TDoc& doc, Integer percent, Byte mode) {
     data.Percent = static_cast<Word>(percent);
     data.Mode = mode;
     TCommandTargetScope target(&doc);
-    GetCommandManager().ExecuteWithData(cmSetZoom, &data);
+    CommandRunner().ExecuteWithData(cmSetZoom, &data);
 }
 
 void PlaceWindow(TDoc& doc, const RECT& bounds) {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "commands/CommandManager.h"
-#include "commands/handlers/CommandHandlers.h"
-#include "commands/HotKeyManager.h"
+#include "dialogs/CommandRunner.h"
+#include "dialogs/CommandServices.h"
+#include "dialogs/HotKeyRunner.h"
 #include "dialogs/clips/ClipNamePopup.h"
 #include "dialogs/writing/CompletionPopup.h"
 #include "document/layout/PaintSupport.h"
@@ -146,13 +146,13 @@ RECT TDocForm::CalcTextRect(const RECT& rect) const {
 }
 
 void TDocForm::ArrangeControls(const RECT& rect) {
-    const bool customizing = GetCommandManager().CustomizingToolbars;
+    const bool customizing = CommandRunner().CustomizingToolbars;
     const Byte viewMode = Doc ? Doc->ViewMode : Byte(vmPrintLayout);
     // The view bars of print preview are kept apart from the normal ones.
     TOptionsHolder& holder = GetOptionsHolder();
     const TViewBars& bars = Doc && Doc->PrintPreview ? holder.PreviewBars : holder.ViewBars;
-    const bool rulers = !customizing && !HiddenByFullScreen(fsRulers);
-    const bool scrollBars = !customizing && !HiddenByFullScreen(fsScrollBars);
+    const bool rulers = !customizing && !FullScreenHides(fsRulers);
+    const bool scrollBars = !customizing && !FullScreenHides(fsScrollBars);
     RulerVisible = rulers && bars.Ruler && viewMode != vmDraftWrapped;
     VerRulerVisible = rulers && bars.VerRuler && viewMode == vmPrintLayout;
     const bool vertWanted = scrollBars && (bars.ScrollBars == 2 || bars.ScrollBars == 3);
@@ -337,7 +337,7 @@ bool TDocForm::UpdateCaretWanted() {
 }
 
 void TDocForm::ShowCaretNow() {
-    if (GetCommandManager().CustomizingToolbars || !HandleAllocated()) return;
+    if (CommandRunner().CustomizingToolbars || !HandleAllocated()) return;
     ShowCaret(Handle());
     State = (State & ~dsCaretWanted) | dsCaretShown;
 }
@@ -420,7 +420,7 @@ void TDocForm::PaintWindow() {
 // --- Closing, size, activation and focus -------------------------------------
 
 bool TDocForm::FormCloseQuery() {
-    if (GetCommandManager().CustomizingToolbars) return false;
+    if (CommandRunner().CustomizingToolbars) return false;
     return Doc == nullptr || GetDocDispatcher().QueryCloseDocument(Doc);
 }
 
@@ -542,8 +542,8 @@ void TDocForm::WndProc(TMessage& message) {
             break;
         case WM_SYSCHAR:
             // A character typed with Alt that the hot keys took is swallowed.
-            if (GetHotKeyManager().State & THotKeyManager::hsKeyConsumed) {
-                GetHotKeyManager().State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
+            if (HotKeyRunner().State & THotKeyRunner::hsKeyConsumed) {
+                HotKeyRunner().State &= static_cast<Byte>(~THotKeyRunner::hsKeyConsumed);
                 message.Result = 0;
                 return;
             }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "commands/HotKeyManager.h"
 #include "dialogs/CommandServices.h"
+#include "dialogs/HotKeyRunner.h"
 #include "dialogs/clips/ClipNamePopup.h"
 #include "dialogs/clips/OrganizeClipLibFrm.h"
 #include "document/model/Document.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "commands/CommandManager.h"
-#include "commands/handlers/CommandHandlers.h"
+#include "dialogs/CommandRunner.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
@@ -64,17 +64,17 @@ Cardinal TDocForm::CollectMenuSet(Byte fieldType) {
 }
 
 void TDocForm::WMRButtonDown(POINT client, UINT keys) {
-    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || CommandRunner().CustomizingToolbars) return;
     TDoc& doc = *Doc;
     (void)keys;
-    switch (GetCommandManager().MouseMode) {
+    switch (CommandRunner().MouseMode) {
         case mmMagnifier: {
             TZoomStepCommandData data{false, client, 10};
-            GetCommandManager().ExecuteWithData(cmZoomStep, &data);
+            CommandRunner().ExecuteWithData(cmZoomStep, &data);
             return;
         }
-        case mmPickFormat: GetCommandManager().MouseMode = mmEditing; return;
-        case mmVadeDovu: GetCommandManager().MouseMode = mmEditing; break;
+        case mmPickFormat: CommandRunner().MouseMode = mmEditing; return;
+        case mmVadeDovu: CommandRunner().MouseMode = mmEditing; break;
         default: break;
     }
     EndMouseOperation();
@@ -201,13 +201,13 @@ void TDocForm::ShowContextMenu(POINT screen, Cardinal set) {
     AppendContextMenus(ContextMenu->Items(), set);
     // The items show their commands' state and hot keys, with access keys
     // for every item.
-    GetCommandManager().BindMenu(*ContextMenu);
-    GetCommandManager().UpdateMenu(*ContextMenu, false);
+    CommandRunner().BindMenu(*ContextMenu);
+    CommandRunner().UpdateMenu(*ContextMenu, false);
     ContextMenuSet = set;
     ContextMenuPoint = screen;
     const bool keyboard = (State & dsKeyboardMenu) != 0;
     const Integer chosen = TrackContextMenu(*ContextMenu, screen, keyboard ? &KeyboardMenuExclude : nullptr);
-    if (chosen != 0) GetCommandManager().HandleClick(chosen, true);
+    if (chosen != 0) CommandRunner().HandleClick(chosen, true);
 }
 
 bool TDocForm::ContextMenuKey(WPARAM key) {
@@ -223,7 +223,7 @@ bool TDocForm::ContextMenuKey(WPARAM key) {
 }
 
 void TDocForm::KeyboardContextMenu() {
-    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || CommandRunner().CustomizingToolbars) return;
     TDoc& doc = *Doc;
     if (doc.HasSelection() && !doc.IsInSelection(doc.Caret)) {
         // The last selected character, the selection kept.
@@ -422,7 +422,7 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     if (doc.HasSelection()) {
         root.Add(NewMenuItem("-", 0));
         for (const Integer id : {cmCut, cmCopy, cmPaste, cmClear})
-            root.Add(NewMenuItem(TCommandManager::GetClipboardCommandCaption(id), id));
+            root.Add(NewMenuItem(TCommandRunner::GetClipboardCommandCaption(id), id));
     }
     // The menus of what the word lies in.
     const TField* field = doc.FindInnermostField(TDocPosition{finding.Par, finding.Word.Start}, nullptr, nullptr,
@@ -431,8 +431,8 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     constexpr Cardinal objectGroups =
         cmsField | cmsHyperlink | cmsTOC | cmsFootnote | cmsEndnote | cmsFootEndnote | cmsIndex | cmsHeading;
     AppendContextMenus(root, (CollectMenuSet(fieldType) & objectGroups) | ListMenuSet());
-    GetCommandManager().BindMenu(*ContextMenu);
-    GetCommandManager().UpdateMenu(*ContextMenu, false);
+    CommandRunner().BindMenu(*ContextMenu);
+    CommandRunner().UpdateMenu(*ContextMenu, false);
     // The word's own items are this menu's: they always apply, but for
     // "Clear Ignored Words", which shows while words are ignored.
     const auto showWordItems = [&](TMenuItem& level, const auto& self) -> void {
@@ -473,18 +473,18 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
 void TDocForm::RunMisspeltWordChoice(const TSpellFinding& finding, Integer chosen) {
     TDoc& doc = *Doc;
     if (chosen <= EditDictionaryTag) {
-        EditUserDictionaryOfWord(doc, EditDictionaryTag - chosen);
+        EditDictionaryOfWord(doc, EditDictionaryTag - chosen);
         return;
     }
     if (chosen <= AddToDictionaryTag) {
-        AddWordToUserDictionary(doc, AddToDictionaryTag - chosen);
+        AddWordToDictionary(doc, AddToDictionaryTag - chosen);
         return;
     }
     if (chosen >= LowestLanguageTag && chosen <= HighestLanguageTag) {
         // The word gets the language and is checked in it.
         doc.Deselect(slNoUIUpdate);
         doc.Select(finding.Par, finding.Word.Start, finding.Par, finding.Word.End, 0);
-        SetSelectionLanguage(doc, static_cast<LANGID>(-chosen));
+        SetLanguageOfSelection(doc, static_cast<LANGID>(-chosen));
         if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
         doc.InvalidateWindow();
         return;
@@ -508,7 +508,7 @@ void TDocForm::RunMisspeltWordChoice(const TSpellFinding& finding, Integer chose
         // The paragraph is checked again: its other marks come back at once.
         if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
     } else if (chosen != 0) {
-        GetCommandManager().HandleClick(chosen, true);
+        CommandRunner().HandleClick(chosen, true);
         doc.InvalidateWindow();
     }
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "dialogs/CommandRunner.h"
 #include "document/layout/Box.h"
 #include "document/layout/CellBox.h"
 #include "document/layout/Line.h"
@@ -23,12 +24,11 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/DocForm.h"
-#include "commands/CommandManager.h"
 
 namespace {
 
@@ -633,7 +633,7 @@ TField* TDocForm::LinkUnder(const TDocHitInfo& info) const {
 Byte TDocForm::CursorForHover(const TDocHitInfo& info, UINT keys) const {
     if (Doc == nullptr) return dcArrow;
     const TDoc& doc = *Doc;
-    const Byte mode = GetCommandManager().MouseMode;
+    const Byte mode = CommandRunner().MouseMode;
     if (mode == mmVadeDovu) return (State & dsPanning) != 0 ? dcFist : dcHand;
     if (mode == mmMagnifier) return dcMagnifier;
     const bool ctrl = (keys & MK_CONTROL) != 0;

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "commands/CommandIds.h"
-#include "commands/CommandManager.h"
-#include "commands/HotKeyManager.h"
+#include "dialogs/CommandIds.h"
+#include "dialogs/CommandRunner.h"
+#include "dialogs/HotKeyRunner.h"
 #include "dialogs/writing/CompletionPopup.h"
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
@@ -26,7 +26,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeFormatting.h"
 #include "document/model/shapes/ShapeProps.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
@@ -109,7 +109,7 @@ void CollectLineBoxes(TDoc& doc, TBox* box, Integer story, std::vector<TBox*>& o
 // --- Key-down ------------------------------------------------------------------
 
 bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
-    if (GetCommandManager().CustomizingToolbars || !IsReady()) return false;
+    if (CommandRunner().CustomizingToolbars || !IsReady()) return false;
     const Integer vk = static_cast<Integer>(key & 0xFF);
     if (IsNavigationKey(vk)) Doc->EndOvertypeMulSelection();
     if (!IsModifierKey(vk)) ++KeyDownCount;
@@ -117,8 +117,8 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     LastKey = vk;
     // A key the hot keys take sends no character, so a mark left by the
     // last one must not swallow this key's character.
-    THotKeyManager& hotKeys = GetHotKeyManager();
-    if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
+    THotKeyRunner& hotKeys = HotKeyRunner();
+    if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyRunner::hsKeyConsumed);
     if (ClipNameKey(vk, IsModifierKey(vk)) || CompletionKey(vk)) return true;
     if (!shift.Shift && !shift.Ctrl && !shift.Alt && InstancesKey(vk)) return true;
     if ((vk == VK_TAB || vk == VK_RETURN) && TableKey(vk, shift.Shift, shift.Ctrl || shift.Alt)) return true;
@@ -269,7 +269,7 @@ void TDocForm::NudgeSelectedShapes(Integer vk, bool resize) {
 bool TDocForm::ListKey(Integer vk, bool shift) {
     TDoc& doc = *Doc;
     if (doc.HasSelection() || !doc.SelectedShapes.Empty() || doc.Caret.Offset != 0) return false;
-    TCommandManager& manager = GetCommandManager();
+    TCommandRunner& manager = CommandRunner();
     if (Options.Edit.Flags & efTabChangesListLevels) {
         // Tab moves the item a level down (Shift+Tab up); Backspace moves it
         // up while it is below the first level.
@@ -288,7 +288,7 @@ bool TDocForm::ListKey(Integer vk, bool shift) {
 }
 
 void TDocForm::WMKeyDown(WPARAM key) {
-    if (GetCommandManager().CustomizingToolbars || !IsReady()) return;
+    if (CommandRunner().CustomizingToolbars || !IsReady()) return;
     const Integer vk = static_cast<Integer>(key & 0xFF);
     if (vk == VK_CONTROL && DragsOwnSelection()) {
         // Ctrl during the window's own drag: the drop copies.
@@ -300,7 +300,7 @@ void TDocForm::WMKeyDown(WPARAM key) {
         if (Doc->IsMouseOperationActive()) {
             WMCancelMode();
         } else if (Doc->PrintPreview) {
-            GetCommandManager().Execute(290);
+            CommandRunner().Execute(290);
         }
     }
     if (vk == VK_ESCAPE) {
@@ -375,7 +375,7 @@ bool TDocForm::NavigationKey(Integer vk, bool shift, bool ctrl, bool alt) {
         case VK_PRIOR:
         case VK_NEXT:
             if (ctrl) {
-                GetCommandManager().Execute(vk == VK_PRIOR ? cmBrowsePrevious : cmBrowseNext);
+                CommandRunner().Execute(vk == VK_PRIOR ? cmBrowsePrevious : cmBrowseNext);
                 return true;
             }
             PageMove(vk == VK_NEXT, shift);
@@ -602,12 +602,12 @@ void TDocForm::PageMove(bool down, bool shift) {
 // --- Typing ------------------------------------------------------------------
 
 bool TDocForm::CNChar(Byte ansi, WideChar wide) {
-    if (GetCommandManager().CustomizingToolbars || !IsReady()) return false;
-    THotKeyManager& hotKeys = GetHotKeyManager();
+    if (CommandRunner().CustomizingToolbars || !IsReady()) return false;
+    THotKeyRunner& hotKeys = HotKeyRunner();
     // A character whose key ran a hot key (or an Alt+keypad entry) is not
     // typed.
-    if (hotKeys.State & THotKeyManager::hsKeyConsumed) {
-        hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
+    if (hotKeys.State & THotKeyRunner::hsKeyConsumed) {
+        hotKeys.State &= static_cast<Byte>(~THotKeyRunner::hsKeyConsumed);
         return true;
     }
     WideChar unit = wide;
@@ -623,7 +623,7 @@ bool TDocForm::CNChar(Byte ansi, WideChar wide) {
 }
 
 void TDocForm::WMImeChar(WideChar unit) {
-    if (GetCommandManager().CustomizingToolbars || !IsReady() || unit < 32) return;
+    if (CommandRunner().CustomizingToolbars || !IsReady() || unit < 32) return;
     // Committed text goes in as typed: the document gives each character a
     // font that has it.
     InsertTypedUnit(unit);
@@ -701,7 +701,7 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
     // Overwrite mode: the character after the caret is typed over, not a
     // paragraph mark or a break.
     bool overtyping = false;
-    if (GetCommandManager().OverwriteMode && !Doc->HasSelection()) {
+    if (CommandRunner().OverwriteMode && !Doc->HasSelection()) {
         const TDocPosition caret = Doc->Caret;
         const TMemory& codes = Doc->Par(caret.Par)->Codes;
         overtyping = caret.Offset + 1 < codes.Size();
@@ -756,7 +756,7 @@ void TDocForm::CaretPopupPlace(POINT& caret, POINT& below) {
 
 void TDocForm::UpdateCompletion(WideChar typed) {
     if ((Options.Edit.Flags & ZarizArazEnabledFlag) == 0 || TAutocorrectEngine::TriggersCorrection(typed) ||
-        GetCommandManager().OverwriteMode || !HandleAllocated()) {
+        CommandRunner().OverwriteMode || !HandleAllocated()) {
         HideCompletion();
         return;
     }
@@ -869,12 +869,12 @@ void TDocForm::InsertCharByCode(const AnsiString& given) {
 // --- Alt keys ------------------------------------------------------------------
 
 bool TDocForm::WMSysKeyDown(WPARAM key, LPARAM) {
-    if (GetCommandManager().CustomizingToolbars) return false;
-    return GetHotKeyManager().SysKeyDown(CurrentShiftState(), static_cast<Byte>(key & 0xFF), IsReady());
+    if (CommandRunner().CustomizingToolbars) return false;
+    return HotKeyRunner().SysKeyDown(CurrentShiftState(), static_cast<Byte>(key & 0xFF), IsReady());
 }
 
 bool TDocForm::WMSysKeyUp(WPARAM key) {
-    THotKeyManager& hotKeys = GetHotKeyManager();
+    THotKeyRunner& hotKeys = HotKeyRunner();
     // The entered code goes in as typed by code, so that its leading zeros
     // choose the code page.
     const AnsiString entry = hotKeys.EntryText();

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandRunner.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "document/layout/Box.h"
 #include "document/layout/CellBox.h"
@@ -23,8 +23,8 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
-#include "document/structure/TableEditing.h"
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableEditing.h"
+#include "document/model/tables/TableMap.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
@@ -441,7 +441,7 @@ bool TDocForm::FollowLink(TField* link) {
 }
 
 void TDocForm::WMLButtonDown(POINT client, UINT keys) {
-    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || CommandRunner().CustomizingToolbars) return;
     HideCompletion();
     HideClipNamePopup();
     HideClipNamePopup();
@@ -450,7 +450,7 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     if (HandleAllocated()) ::SetFocus(Handle());
     const bool triple = LastDblClickTick != 0 && GetTickCount() - LastDblClickTick <= GetDoubleClickTime();
     ExtendPos.Par = NoHitPar;
-    switch (GetCommandManager().MouseMode) {
+    switch (CommandRunner().MouseMode) {
         case mmVadeDovu:
             State |= dsPanning;
             PanStart = client;
@@ -459,7 +459,7 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
             return;
         case mmMagnifier: {
             TZoomStepCommandData data{true, client, 10};
-            GetCommandManager().ExecuteWithData(cmZoomStep, &data);
+            CommandRunner().ExecuteWithData(cmZoomStep, &data);
             return;
         }
         default: break;
@@ -563,7 +563,7 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
             SetCaretTo(pos);
             WideString text = doc.GetRangeTextW(hit.UrlRange, gtBlanks);
             AnsiString address = WideToAnsiCP(text, static_cast<int>(CP_UI));
-            GetCommandManager().ExecuteWithData(cmOpenAddress, &address);
+            CommandRunner().ExecuteWithData(cmOpenAddress, &address);
         } else {
             const TDocRange sentence = doc.GetSentenceAt(pos);
             SelectRange(doc, sentence, 0);
@@ -639,9 +639,9 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     // The left margin.
     if (hit.OnCollapseButton && hit.HeadingPar != nullptr) {
         ToggleCollapsed(hit.HeadingPar->Index);
-    } else if (hit.OnListLabel && GetCommandManager().MouseMode == mmEditing && triple) {
+    } else if (hit.OnListLabel && CommandRunner().MouseMode == mmEditing && triple) {
         SelectListLabels(pos, 3);
-    } else if (hit.OnListLabel && GetCommandManager().MouseMode == mmEditing) {
+    } else if (hit.OnListLabel && CommandRunner().MouseMode == mmEditing) {
         // A click on an item's label puts the caret before the item's
         // text: nothing is selected that the next key could delete.
         doc.Deselect(0);
@@ -664,26 +664,26 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
 }
 
 void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
-    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || CommandRunner().CustomizingToolbars) return;
     TDoc& doc = *Doc;
-    const Byte mode = GetCommandManager().MouseMode;
+    const Byte mode = CommandRunner().MouseMode;
     if (mode == mmVadeDovu || mode == mmPickFormat) return;
     if (mode == mmMagnifier) {
         TZoomStepCommandData data{true, client, 10};
-        GetCommandManager().ExecuteWithData(cmZoomStep, &data);
+        CommandRunner().ExecuteWithData(cmZoomStep, &data);
         return;
     }
     TDocHitInfo hit;
     HitTest(client.x, client.y, hit, 0);
     const Byte add = (keys & MK_CONTROL) != 0 ? slAdd : 0;
     if (hit.FloatShape != nullptr || hit.ShapeHandle != 0 || hit.OnAnchorMarker) {
-        GetCommandManager().Execute(cmPictureFormat);
+        CommandRunner().Execute(cmPictureFormat);
     } else if (hit.InsertMarker.Kind != imNone) {
         InsertAtMarker(hit.InsertMarker);
     } else if (hit.BorderKind != bkNoBorder) {
         // Borders are dragged.
     } else if (hit.Line == nullptr) {
-        GetCommandManager().Execute(hit.OnPageGap && doc.ViewMode == vmPrintLayout ? cmToggleWhiteSpace : cmPageSettings);
+        CommandRunner().Execute(hit.OnPageGap && doc.ViewMode == vmPrintLayout ? cmToggleWhiteSpace : cmPageSettings);
     } else if (hit.HasTextPos() && IsActiveStoryPar(hit.Pos.Par)) {
         const TDocPosition pos = hit.Pos;
         if (add != 0) doc.StoreSelectionBase();
@@ -718,7 +718,7 @@ void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
             }
         } else if (hit.OnInlineShape && hit.InlineShape != nullptr) {
             doc.Select(pos.Par, hit.CharPos.Offset, pos.Par, hit.CharPos.Offset + 1, 0);
-            GetCommandManager().Execute(hit.InlineShape->IsHorizontalRule() ? cmHorizontalLineFormat : cmPictureFormat);
+            CommandRunner().Execute(hit.InlineShape->IsHorizontalRule() ? cmHorizontalLineFormat : cmPictureFormat);
         } else if (hit.NoteRef != nullptr && hit.NoteRef->Note != nullptr && (keys & MK_CONTROL) == 0) {
             const TDocRange note = doc.GetFieldRange(hit.NoteRef->Note);
             doc.Deselect(0);
@@ -771,7 +771,7 @@ void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
 void TDocForm::WMMouseMove(POINT client, UINT keys) {
     if (!IsReady()) return;
     TDoc& doc = *Doc;
-    if (GetCommandManager().CustomizingToolbars) {
+    if (CommandRunner().CustomizingToolbars) {
         if (GetCapture() == 0) ApplyCursor(dcArrow);
         return;
     }
@@ -780,7 +780,7 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
         TrackObjectDrag(client, keys);
         return;
     }
-    const Byte mode = GetCommandManager().MouseMode;
+    const Byte mode = CommandRunner().MouseMode;
     if (mode == mmVadeDovu) {
         if ((State & dsPanning) != 0 && (client.x != PanStart.x || client.y != PanStart.y))
             doc.SetScrollOrigin(POINT{PanOrigin.x + PanStart.x - client.x, PanOrigin.y + PanStart.y - client.y});
@@ -906,7 +906,7 @@ void TDocForm::ExtendByUnit(const TDocHitInfo& hit, UINT keys) {
 }
 
 void TDocForm::WMLButtonUp(POINT client, UINT keys) {
-    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || CommandRunner().CustomizingToolbars) return;
     TDoc& doc = *Doc;
     TDocHitInfo hit;
     HitTest(client.x, client.y, hit, 0);
@@ -954,14 +954,14 @@ void TDocForm::WMLButtonUp(POINT client, UINT keys) {
         }
     }
     if ((state & (dsMouseSelect | dsBlockSelect)) != 0) {
-        switch (GetCommandManager().MouseMode) {
-            case mmFormatBrush: GetCommandManager().Execute(cmApplyFormatBrush); break;
+        switch (CommandRunner().MouseMode) {
+            case mmFormatBrush: CommandRunner().Execute(cmApplyFormatBrush); break;
             case mmHighlight:
-                GetCommandManager().Execute(cmHighlight);
+                CommandRunner().Execute(cmHighlight);
                 doc.Deselect(0);
                 break;
             case mmFontColor:
-                GetCommandManager().Execute(cmFontColor);
+                CommandRunner().Execute(cmFontColor);
                 doc.Deselect(0);
                 break;
             default: break;

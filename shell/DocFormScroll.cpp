@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandRunner.h"
 #include "document/model/Document.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "platform/gui/User.h"
@@ -44,11 +44,11 @@ void TDocForm::ScrollBarChange(TScrollBarEx& bar) {
 
 void TDocForm::BrowseButtonClick(Byte part) {
     if (!IsReady()) return;
-    GetCommandManager().Execute(part == 4 ? cmBrowsePrevious : part == 5 ? cmChooseBrowseObject : cmBrowseNext);
+    CommandRunner().Execute(part == 4 ? cmBrowsePrevious : part == 5 ? cmChooseBrowseObject : cmBrowseNext);
 }
 
 void TDocForm::MouseWheel(WPARAM keys, Integer delta) {
-    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || CommandRunner().CustomizingToolbars) return;
     const bool shift = (keys & MK_SHIFT) != 0;
     const bool ctrl = (keys & MK_CONTROL) != 0;
     const bool buttons = (keys & (MK_LBUTTON | MK_RBUTTON)) != 0;
@@ -56,7 +56,7 @@ void TDocForm::MouseWheel(WPARAM keys, Integer delta) {
     const Integer direction = delta <= 0 ? 1 : -1;
     if (ctrl && !shift && !buttons) {
         // One zoom step per message, however far the wheel turned.
-        GetCommandManager().Execute(direction > 0 ? cmZoomOut : cmZoomIn);
+        CommandRunner().Execute(direction > 0 ? cmZoomOut : cmZoomIn);
         return;
     }
     if (ctrl || buttons) return;

@@ -19,7 +19,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/system/ShellUtils.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocShellHooks.h"

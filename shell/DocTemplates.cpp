@@ -6,8 +6,8 @@
 #include "shell/DocTemplates.h"
 
 #include "document/model/Document.h"
-#include "formats/export/DocSavingOptions.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocSavingOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"

@@ -3,15 +3,14 @@
 #include <utility>
 #include <vector>
 
-#include "commands/CommandManager.h"
-#include "commands/HotKeyManager.h"
 #include "commands/ProgramMenu.h"
-#include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/FloatingToolbar.h"
+#include "dialogs/CommandRunner.h"
 #include "dialogs/CommandServices.h"
+#include "dialogs/HotKeyRunner.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "document/model/Document.h"
 #include "foundation/app/CommandLine.h"
@@ -95,7 +94,7 @@ bool StatusBarWanted(bool progress) {
     const TOptionsHolder& holder = GetOptionsHolder();
     if (progress) return true;
     const TViewBars& bars = doc && doc->PrintPreview ? holder.PreviewBars : holder.ViewBars;
-    return bars.StatusBar && !HiddenByFullScreen(fsStatusBar);
+    return bars.StatusBar && !FullScreenHides(fsStatusBar);
 }
 
 // Documents opened while the main window exists tell the downloads of
@@ -127,7 +126,7 @@ TMainForm::TMainForm() { AddMessageBoxWatcher(this); }
 TMainForm::~TMainForm() {
     RemoveMessageBoxWatcher(this);
     Terminating = true;
-    GetHotKeyManager().UnregisterGlobalHotKeys();
+    HotKeyRunner().UnregisterGlobalHotKeys();
     instanceTimer_.reset();
     instanceServer_.reset();
     TDocDispatcher& dispatcher = GetDocDispatcher();
@@ -213,14 +212,14 @@ void TMainForm::WndProc(TMessage& message) {
     }
     if (message.Msg == WM_HOTKEY) {
         // A system-wide hot key: its id is its command.
-        GetCommandManager().Execute(static_cast<Integer>(message.WParam));
+        CommandRunner().Execute(static_cast<Integer>(message.WParam));
         message.Result = 0;
         return;
     }
     if (message.Msg == WM_ACTIVATEAPP) {
         // The system-wide hot keys are the program's only while it is the
         // active one.
-        THotKeyManager& keys = GetHotKeyManager();
+        THotKeyRunner& keys = HotKeyRunner();
         if (message.WParam != 0) {
             keys.RegisterGlobalHotKeys(Handle());
         } else if (!Terminating) {
@@ -266,7 +265,7 @@ void TMainForm::ArrangeControls() {
     const bool statusShown = StatusBarWanted(ProgressActive);
     statusBar_->SetVisible(statusShown);
     const int barHeight = statusShown ? statusBar_->BarHeight() : 0;
-    const bool menuShown = !HiddenByFullScreen(fsMenu);
+    const bool menuShown = !FullScreenHides(fsMenu);
     menu_->Bar().SetVisible(menuShown);
     const int menuHeight = menuShown ? menu_->Bar().BarHeight() : 0;
     if (menuShown) menu_->Bar().SetBounds(0, 0, r.right, menuHeight);

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "commands/CommandManager.h"
-#include "commands/HotKeyManager.h"
-#include "commands/handlers/CommandHandlers.h"
+#include "dialogs/CommandRunner.h"
+#include "dialogs/CommandServices.h"
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/FntFormat.h"
+#include "dialogs/HotKeyRunner.h"
 #include "dialogs/ParFormat.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageFrmt.h"
@@ -48,8 +48,8 @@ constexpr Byte BoardOnTheRight = 4;
 
 void RegisterBoardServices(TMainForm* form) {
     TBoardShell& shell = BoardShell();
-    shell.Execute = [](Integer id) { GetCommandManager().Execute(id); };
-    shell.IsEnabled = [](Integer id) { return GetCommandManager().IsEnabled(id); };
+    shell.Execute = [](Integer id) { CommandRunner().Execute(id); };
+    shell.IsEnabled = [](Integer id) { return CommandRunner().IsEnabled(id); };
     shell.RequestUIUpdate = [form] { form->RequestUIUpdate(); };
     shell.ArrangeMainWindow = [form] { form->ArrangeControls(); };
     shell.ActiveDoc = [] { return GetActiveDoc(); };
@@ -61,11 +61,11 @@ void RegisterBoardServices(TMainForm* form) {
     shell.OpenDocuments = [documents] { return documents(GetDocDispatcher().Docs); };
     shell.SelectedDocuments = [documents] { return documents(GetDocDispatcher().SelectedDocuments); };
     shell.HotKey = [](WPARAM key) {
-        return GetActiveDoc() != nullptr && GetHotKeyManager().ProcessKey(CurrentShiftState(), static_cast<Byte>(key & 0xFF));
+        return GetActiveDoc() != nullptr && HotKeyRunner().ProcessKey(CurrentShiftState(), static_cast<Byte>(key & 0xFF));
     };
     shell.ExecuteForSection = [](Integer id, int dialogPage) {
         if (dialogPage >= 0) SetPageSettingsPage(dialogPage);
-        TCommandManager& manager = GetCommandManager();
+        TCommandRunner& manager = CommandRunner();
         manager.SectionOnly = true;
         try {
             manager.Execute(id);
@@ -84,16 +84,16 @@ void RegisterBoardServices(TMainForm* form) {
     shell.ShowMenu = [](const char* name, POINT screen) {
         TPopupMenu menu;
         LoadMenuFromResource(menu, name);
-        TCommandManager& manager = GetCommandManager();
+        TCommandRunner& manager = CommandRunner();
         manager.UpdateMenu(menu, false);
         if (const Integer id = TrackContextMenu(menu, screen, nullptr)) manager.HandleClick(id, true);
     };
     shell.PreviewDocument = [](TDoc& doc) { ShowDocumentPreview(doc); };
     shell.ActiveFormatBrush = []() -> const TFormatBrush* {
-        const TCommandManager& manager = GetCommandManager();
+        const TCommandRunner& manager = CommandRunner();
         return manager.FormatBrushActive() ? &manager.FormatBrush : nullptr;
     };
-    shell.LoadPaletteFormat = [](Integer index) { LoadFormatIntoBrush(index); };
+    shell.LoadPaletteFormat = [](Integer index) { LoadPaletteFormatIntoBrush(index); };
     shell.DrawListPreview = [](const TAutoList& list, const TDoc& doc, HDC dc, const RECT& rect, COLORREF back,
                                TListPreviewMetrics* metrics) {
         // Each level names the document's styles tied to it.
@@ -148,8 +148,8 @@ void RegisterBoardServices(TMainForm* form) {
 bool TMainForm::ControlBoardWanted() const {
     const TDoc* doc = GetActiveDoc();
     if (!Options.View.ControlBoard || doc == nullptr || doc->PrintPreview) return false;
-    if (GetCommandManager().CustomizingToolbars) return false;
-    if (HiddenByFullScreen(fsControlBoard)) return false;
+    if (CommandRunner().CustomizingToolbars) return false;
+    if (FullScreenHides(fsControlBoard)) return false;
     return (Options.View.DisabledControlBoardTabs & 0x7FF) != 0x7FF;
 }
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "commands/HotKeyManager.h"
 #include "dialogs/FindReplaceWindow.h"
+#include "dialogs/HotKeyRunner.h"
 #include "dialogs/ListGallery.h"
 #include "document/layout/DocPrint.h"
 #include "foundation/app/App.h"
@@ -96,7 +96,7 @@ int ProgramMain(int argc, char** argv) {
     CreateSharedManagers();
     holder.LoadAll();
     LoadFindReplaceSettings();
-    GetHotKeyManager().LoadFromOptions(holder);
+    HotKeyRunner().LoadFromOptions(holder);
     holder.OnApplyOptions = ApplyOptionsToWindows;
     holder.Savers = {SaveAutocorrectSettings, SaveHyphenationSettings, SaveSoundSettings};
     CreateSoundManager();
@@ -229,7 +229,7 @@ int ProgramMain(int argc, char** argv) {
     }
 
     if (!DriveGone) {
-        GetHotKeyManager().StoreToOptions(holder);
+        HotKeyRunner().StoreToOptions(holder);
         SaveFindReplaceSettings();
         const AnsiString saveError = holder.SaveAll();
         if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());

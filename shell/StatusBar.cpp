@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "commands/CommandManager.h"
-#include "commands/handlers/CommandHandlers.h"
+#include "dialogs/CommandRunner.h"
+#include "dialogs/CommandServices.h"
 #include "document/model/Document.h"
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
@@ -113,10 +113,10 @@ constexpr Integer cmHelpContents = 100000;
 void RunResourceMenu(const AnsiString& name, POINT screen) {
     TPopupMenu menu;
     AppendMenuFromResource(menu.Items(), name);
-    GetCommandManager().BindMenu(menu);
-    GetCommandManager().UpdateMenu(menu, false);
+    CommandRunner().BindMenu(menu);
+    CommandRunner().UpdateMenu(menu, false);
     const Integer chosen = TrackContextMenu(menu, screen);
-    if (chosen != 0) GetCommandManager().HandleClick(chosen, true);
+    if (chosen != 0) CommandRunner().HandleClick(chosen, true);
 }
 
 }  // namespace
@@ -370,7 +370,7 @@ AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
         }
         case sbLineAndColumn: return CaretLineText(doc);
         case sbModified: return doc.Modified ? "Modified" : "";
-        case sbInsertMode: return GetCommandManager().OverwriteMode ? "Ovr" : "Ins";
+        case sbInsertMode: return CommandRunner().OverwriteMode ? "Ovr" : "Ins";
         case sbLanguage: {
             TCharFormat format;
             doc.GetCharFormatAtPos(doc.Caret.Par, doc.Caret.Offset, format);
@@ -535,7 +535,7 @@ void SetZoomByCommand(Integer percent) {
     TZoomCommandData data;
     data.Percent = static_cast<Word>(percent);
     data.Mode = 0;
-    GetCommandManager().ExecuteWithData(cmSetZoom, &data);
+    CommandRunner().ExecuteWithData(cmSetZoom, &data);
 }
 
 }  // namespace
@@ -543,14 +543,14 @@ void SetZoomByCommand(Integer percent) {
 void TStatusBar::StepZoom(bool zoomIn) {
     const TDoc* doc = GetActiveDoc();
     if (doc == nullptr) return;
-    const Integer next = SteppedZoom(doc->ZoomPercent, zoomIn);
+    const Integer next = ZoomStepFrom(doc->ZoomPercent, zoomIn);
     if (next != doc->ZoomPercent) SetZoomByCommand(next);
 }
 
 void TStatusBar::ClickSection(Byte section, POINT point) {
     TDoc* doc = GetActiveDoc();
     if (doc == nullptr) return;
-    TCommandManager& commands = GetCommandManager();
+    TCommandRunner& commands = CommandRunner();
     switch (section) {
         case sbPageAndSection:
         case sbLineAndColumn: commands.Execute(cmGoToDialog); break;
@@ -570,7 +570,7 @@ void TStatusBar::ClickSection(Byte section, POINT point) {
             // A reached target is done with; the dialog sets the next.
             if (TargetReached(*doc)) {
                 doc->WritingTarget.Target = 0;
-                RequestCommandUIUpdate();
+                RefreshCommandUI();
             }
             RunWritingTargetDialog();
             ForgetDocument(doc);
@@ -578,7 +578,7 @@ void TStatusBar::ClickSection(Byte section, POINT point) {
         case sbZoom: commands.Execute(cmZoomDialog); break;
         case sbSpelling:
             if (!doc->PrintPreview && doc->Window != nullptr) doc->Window->GoToNextSpellingIssue();
-            RequestCommandUIUpdate();
+            RefreshCommandUI();
             break;
         case sbZoomSlider:
             switch (SliderPartAt(point)) {
@@ -697,7 +697,7 @@ AnsiString TStatusBar::SectionHint(Byte section, POINT point) const {
     context.SpellState = SpellingSectionState(*doc);
     if (section >= sbDraftView && section <= sbPrintLayoutView) {
         const Integer views[3] = {cmDraftView, cmDraftWrappedView, cmPrintLayoutView};
-        context.ViewCommandHint = GetCommandManager().GetCommandHint(views[section - sbDraftView], false, false, true);
+        context.ViewCommandHint = CommandRunner().GetCommandHint(views[section - sbDraftView], false, false, true);
     }
     return StatusSectionHint(*doc, context);
 }
@@ -815,7 +815,7 @@ void TStatusBar::InstancesLinkClicked(Integer id, POINT screen) {
         case 4: doc->ResetOccurrenceHighlight(); break;
         default: return;
     }
-    RequestCommandUIUpdate();
+    RefreshCommandUI();
 }
 
 AnsiString TStatusBar::InstancesLinkHint(Integer id) const {
@@ -825,7 +825,7 @@ AnsiString TStatusBar::InstancesLinkHint(Integer id) const {
                        ? "Click to select all the highlighted instances.\r\rAlternatively, press the Enter key."
                        : "Click to select all the highlighted instances.";
         case 2: return "Options";
-        case 3: return GetCommandManager().GetCommandHint(cmHelpContents, false, false, true);
+        case 3: return CommandRunner().GetCommandHint(cmHelpContents, false, false, true);
         case 4: return "Close";
         default: return AnsiString();
     }

@@ -7,7 +7,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/hotkeys/HotKeyForm.h"
 #include "dialogs/FntFormat.h"

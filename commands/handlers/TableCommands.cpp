@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/FormatDialogs.h"
@@ -24,9 +24,9 @@
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/structure/TableEditing.h"
-#include "document/structure/TableMap.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/tables/TableEditing.h"
+#include "document/model/tables/TableMap.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/sys/Files.h"

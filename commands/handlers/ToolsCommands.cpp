@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/hotkeys/HotKeysFrm.h"
@@ -22,7 +22,7 @@
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <random>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBarBand.h"

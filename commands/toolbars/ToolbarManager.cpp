@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/KeyCodes.h"
@@ -19,7 +19,7 @@
 #include "dialogs/tables/ColumnPresets.h"
 #include "document/model/formatting/FormatBrush.h"
 #include "document/layout/DocPreview.h"
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 

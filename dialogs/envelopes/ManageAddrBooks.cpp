@@ -6,6 +6,7 @@
 
 #include "dialogs/envelopes/EditAddr.h"
 #include "dialogs/envelopes/EditAddrBook.h"
+#include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -11,7 +11,7 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/layout/PaintSupport.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"

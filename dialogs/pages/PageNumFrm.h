@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "dialogs/pages/PageThumbnail.h"
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/Section.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"

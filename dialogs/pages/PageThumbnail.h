@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "platform/gui/WinControl.h"
 
 class TPageThumbnail : public TWinControl {

@@ -2,7 +2,7 @@
 
 #include "dialogs/tables/ColumnPatternBox.h"
 
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "foundation/graphics/ColorManager.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"

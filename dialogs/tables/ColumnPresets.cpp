@@ -2,7 +2,7 @@
 
 #include "dialogs/tables/ColumnPresets.h"
 
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "dialogs/tables/TableDialogLayout.h"
 #include "dialogs/tables/ColumnPresets.h"
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/Document.h"
 #include "document/model/formatting/SectionFormatChange.h"
 #include "foundation/forms/FormEx.h"

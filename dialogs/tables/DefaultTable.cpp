@@ -7,7 +7,7 @@
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "dialogs/tables/TableDialogLayout.h"
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableMap.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"

@@ -11,7 +11,7 @@
 #include <array>
 #include <vector>
 
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableMap.h"
 #include "document/model/TableRow.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"

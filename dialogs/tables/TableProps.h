@@ -12,7 +12,7 @@
 #include "dialogs/format/ColorPalComboBox.h"
 #include "dialogs/tables/BorderButton.h"
 #include "dialogs/tables/BorderPreview.h"
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableMap.h"
 #include "foundation/controls/ValidationEdit.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/windows/GoToTargets.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"

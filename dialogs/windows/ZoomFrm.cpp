@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandRunner.h"
 #include "dialogs/windows/DefZoomFrm.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -66,7 +66,7 @@ void TZoomForm::ApplyZoom(Integer percent, Byte mode) {
     data.Mode = mode;
     {
         const TCommandTargetScope target(&doc_);
-        GetCommandManager().ExecuteWithData(cmSetZoom, &data);
+        CommandRunner().ExecuteWithData(cmSetZoom, &data);
     }
     Refresh();
 }
@@ -93,7 +93,7 @@ bool ShowZoomDialog(TDoc& doc) {
         data.Percent = static_cast<Word>(std::clamp(form->SavedPercent, MinZoom, MaxZoom));
         data.Mode = form->SavedMode;
         const TCommandTargetScope target(&doc);
-        GetCommandManager().ExecuteWithData(cmSetZoom, &data);
+        CommandRunner().ExecuteWithData(cmSetZoom, &data);
     }
     return ok;
 }

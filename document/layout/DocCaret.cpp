@@ -14,7 +14,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/Gdi.h"
 

@@ -19,7 +19,7 @@
 #include "document/model/undo/PostActions.h"
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"

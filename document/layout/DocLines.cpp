@@ -6,7 +6,7 @@
 #include "document/model/Document.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/fonts/Kerning.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/fonts/InfoContext.h"
 

@@ -9,7 +9,7 @@
 #include "document/layout/PaintSupport.h"
 #include "document/model/Document.h"
 #include "document/model/Section.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Bitmap.h"

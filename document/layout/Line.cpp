@@ -16,7 +16,7 @@
 #include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/rtl/MulDiv.h"
 

@@ -25,7 +25,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/fonts/Kerning.h"
 #include "foundation/graphics/DrawUtils.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/fonts/InfoContext.h"

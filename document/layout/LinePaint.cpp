@@ -19,7 +19,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/GdiText.h"
 

@@ -10,7 +10,7 @@
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PageMark.h"
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/layout/TableLayout.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"

@@ -14,7 +14,7 @@
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldResults.h"
 #include "foundation/graphics/DrawUtils.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/TabManager.h"
 

@@ -648,7 +648,7 @@ public:
     void UpdateSectionPixelMetrics();
 
     // --- Save commands, safe copies and backups -------------------------------
-    // (formats/export/DocSaveCommands.cpp, DocBackup.cpp) Results of Save,
+    // (shell/files/DocSaveCommands.cpp, DocBackup.cpp) Results of Save,
     // SaveAs and SaveCopyAs: 0 saved; 1 cancelled or refused; 2 the file
     // could not be created or written (the user was told why).
     Integer Save();
@@ -673,7 +673,7 @@ public:
     void AddToClipLibrary();
     // The "Save Picture As" dialog for the picture (ask), or the next free
     // name of the dialog's numbered series (no ask); true when written.
-    // Write errors are raised. (formats/export/DocSavePictures.cpp)
+    // Write errors are raised. (shell/files/DocSavePictures.cpp)
     bool SavePictureAs(TShape* picture, bool ask);
     // The selected pictures: the first through the dialog, the others under
     // the next names of its series.

@@ -14,7 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/fields/Field.h"
-#include "document/structure/InsDelFieldOperation.h"
+#include "document/model/fields/InsDelFieldOperation.h"
 
 namespace {
 

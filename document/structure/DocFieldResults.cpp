@@ -21,7 +21,7 @@
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
 #include "document/model/fields/FieldResults.h"
-#include "document/structure/InsDelFieldOperation.h"
+#include "document/model/fields/InsDelFieldOperation.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/settings/Options.h"

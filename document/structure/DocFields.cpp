@@ -17,7 +17,7 @@
 #include "document/model/shapes/RemoveShapeFromZOrderOperation.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
-#include "document/structure/InsDelFieldOperation.h"
+#include "document/model/fields/InsDelFieldOperation.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "platform/text/Locale.h"

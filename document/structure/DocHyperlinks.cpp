@@ -14,7 +14,7 @@
 #include "document/model/undo/PostActions.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
-#include "document/structure/InsDelFieldOperation.h"
+#include "document/model/fields/InsDelFieldOperation.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/ShellUtils.h"

@@ -19,7 +19,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/text/NumberText.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/system/ShellUtils.h"
 #include "platform/rtl/MulDiv.h"

@@ -21,7 +21,7 @@
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableMap.h"
 #include "document/structure/TableTemplates.h"
 #include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"

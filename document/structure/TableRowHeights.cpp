@@ -9,7 +9,7 @@
 #include "document/layout/Line.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 
 TRowHeights MeasureLaidOutRow(const TDoc& doc, const TTableRow* row, Integer first, Integer end) {
     // Per table piece: the tallest cell box of the row and the most any of

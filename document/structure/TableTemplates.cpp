@@ -6,7 +6,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableMap.h"
 
 void ReadTableTemplates(const TDoc& source, TTableTemplates& out) {
     out = TTableTemplates{};

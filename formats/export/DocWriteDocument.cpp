@@ -12,7 +12,7 @@
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/export/DocWriter.h"
 #include "formats/export/DocxWriter.h"
 #include "formats/export/EncryptedOutput.h"

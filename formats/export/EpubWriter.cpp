@@ -26,7 +26,7 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/operations/InsDelOperation.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/export/EpubStyleSheet.h"
 #include "formats/export/HTML.h"
 #include "formats/export/PictureExport.h"

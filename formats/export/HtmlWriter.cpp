@@ -45,7 +45,6 @@
 #include "platform/sys/SpecialFolders.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/Locale.h"
-#include "shell/DocDisp.h"
 
 namespace {
 
@@ -1568,7 +1567,7 @@ public:
         doc_.PaginateAll();
     }
     ~TWebLayoutScope() {
-        if (switched_) doc_.EndTempViewMode(GetDocDispatcher().Docs.IndexOf(&doc_) >= 0);
+        if (switched_) doc_.EndTempViewMode(doc_.IsAmongOpenDocuments());
     }
     TWebLayoutScope(const TWebLayoutScope&) = delete;
     TWebLayoutScope& operator=(const TWebLayoutScope&) = delete;

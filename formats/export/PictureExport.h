@@ -3,7 +3,7 @@
 // the export kinds, and the numbered name series ("Picture001.png",
 // "Picture002.png" ...) of the "Save Picture As" dialog. The dialog and
 // Save Pictures are TDoc::SavePictureAs and TDoc::SavePictures
-// (DocSavePictures.cpp).
+// (shell/files/DocSavePictures.cpp).
 
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"

@@ -1,7 +1,7 @@
 #include "formats/export/RtfSettingText.h"
 
 #include "document/model/Document.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/system/Memory.h"
 
 AnsiString DocumentAsSettingRtf(TDoc& doc) {

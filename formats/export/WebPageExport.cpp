@@ -194,7 +194,7 @@ void SaveDocumentAsWebPage(TDoc& doc) {
     const TWebPageSaveScope numbering(doc);
     doc.PaginateAll();
     AnsiString proposal = doc.FileName;
-    if ((Options.LoadSave.Flags & 0x80) != 0 && !Options.LoadSave.DocFolder.empty()) {
+    if ((Options.LoadSave.Flags & kLoadSaveUseDocFolder) != 0 && !Options.LoadSave.DocFolder.empty()) {
         const std::size_t slash = proposal.find_last_of('/');
         proposal = Options.LoadSave.DocFolder + (slash == AnsiString::npos ? proposal : proposal.substr(slash + 1));
     }

@@ -4,7 +4,7 @@
 // the driver found, the output path, the formats the range uses, and the
 // paragraph counter behind the progress display.
 
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/export/UsedFormats.h"
 
 class TDoc;

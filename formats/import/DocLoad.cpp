@@ -1,7 +1,7 @@
 // TDoc::Load: every document content enters the model through here.
 
 #include "document/model/Document.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "formats/import/OpeningDriver.h"
 

@@ -7,7 +7,7 @@
 
 #include "formats/export/Encrypt.h"
 #include "formats/export/UnpackedZip.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadInput.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/styles/FormatRecords.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/FormatDetection.h"
 #include "formats/import/LoadInput.h"
 #include "foundation/styles/TabTable.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"

@@ -257,6 +257,8 @@ constexpr Word SpellAsYouTypeFlag = 0x80;
 // TLoadSaveOptions::Flags: the caret position is stored with a document
 // and put back when the document is opened.
 constexpr Word kLoadSaveKeepCaret = 0x0008;
+// TLoadSaveOptions::Flags: documents are suggested into "DocFolder".
+constexpr Word kLoadSaveUseDocFolder = 0x0080;
 
 struct TLoadSaveOptions {
     Word Flags = 0;

@@ -8,7 +8,7 @@
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -2,9 +2,9 @@
 
 #include "document/model/Document.h"
 #include "document/model/formatting/FormatBrush.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/export/RtfSettingText.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "foundation/styles/Style.h"

@@ -29,15 +29,15 @@
 
 namespace qrv::gui {
 
-namespace {
-
-// A printer as the program sees it.
+// A printer as the program sees it (named: a printer device holds one).
 struct PrinterFacts {
     TPrinterInfo Info;
     int Dpi = 600;
     double MarginMm = 0;
     bool Sandboxed = false;
 };
+
+namespace {
 
 // The sandbox printers of QRV_PRINTERS ("name[,dpi[,margin mm]]" entries
 // separated by ";").

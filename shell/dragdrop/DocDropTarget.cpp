@@ -1,12 +1,12 @@
 #include "shell/dragdrop/DocDropTarget.h"
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandRunner.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/paste/PasteData.h"
 #include "document/model/fields/FieldInstructions.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
@@ -245,11 +245,11 @@ Cardinal TDocDropTarget::DropHere(const TDragData& data, TDoc& doc, Cardinal eff
         const TDragSourceScope source(clipboard, data.Entries);
         // A clip dragged from the Clip Library page goes in as the recent clip.
         if (!clipboard.CanPaste()) {
-            GetCommandManager().Execute(cmInsertClip);
+            CommandRunner().Execute(cmInsertClip);
             return DROPEFFECT_COPY;
         }
         const Cardinal before = doc.GetLastOperationId();
-        GetCommandManager().Execute(cmPaste);
+        CommandRunner().Execute(cmPaste);
         // Text dragged from another document window of the program: that
         // window links its delete of a move to this insertion.
         if (doc.GetLastOperationId() != before && doc.UndoIndex >= 0)

@@ -2,7 +2,7 @@
 // is registered once the window exists, and a text drag that leaves the
 // window goes on as the desktop's drag.
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandRunner.h"
 #include "document/model/Document.h"
 #include "document/model/undo/Operation.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -95,7 +95,7 @@ bool TDocForm::HandOverDrag(POINT client) {
         const TCommandTargetScope target(&doc);
         const Cardinal before = doc.GetLastOperationId();
         doc.NextOperationKind = okDragDrop;
-        GetCommandManager().Execute(cmClear);
+        CommandRunner().Execute(cmClear);
         doc.NextOperationKind = 255;
         if (doc.GetLastOperationId() != before) LinkMoveToDrop(doc, partner);
         // The delete may have scrolled this window: the other one of a

@@ -25,7 +25,7 @@
 #include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeFormatting.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 #include "document/model/TableRow.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Gdi.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "commands/CommandManager.h"
+#include "dialogs/CommandRunner.h"
 #include "foundation/system/AppDataFolders.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -18,7 +18,7 @@
 namespace {
 
 void FavoritesChanged() {
-    GetCommandManager().State |= TCommandManager::sbFavouritesChanged;
+    CommandRunner().State |= TCommandRunner::sbFavouritesChanged;
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
 }
 
@@ -85,7 +85,7 @@ void TOrgFavForm::AddBtnClick() {
         const std::vector<AnsiString> files = dialog.Files;
         for (const AnsiString& file : files) {
             const TAddToFavorites_Options data{file, subfolder};
-            GetCommandManager().ExecuteWithData(cmAddFavoriteValue, &data);
+            CommandRunner().ExecuteWithData(cmAddFavoriteValue, &data);
         }
     }
     dialog.Title = title;

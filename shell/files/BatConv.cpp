@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "document/model/Document.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
 #include "formats/export/EpubWriter.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/app/App.h"
 #include "foundation/forms/DlgButton.h"

@@ -23,7 +23,7 @@
 #include "foundation/tables/FileFormats.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/EncryptedInput.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"

@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/layout/PageParams.h"
+#include "dialogs/CommandRunner.h"
+#include "document/model/PageParams.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -33,7 +34,6 @@
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
-#include "commands/CommandManager.h"
 #include "shell/DocForm.h"
 #include "foundation/graphics/DrawUtils.h"
 
@@ -46,9 +46,8 @@ constexpr Integer cmParagraphFormat = 9000;
 constexpr Integer cmColumns = 15600;
 constexpr Integer cmTableProperties = 16000;
 
-// Text a page keeps between its margins, and the least column width the
-// gap handle leaves.
-constexpr Integer MinTextExtent = 180;
+// The least column width the gap handle leaves (the text a page keeps
+// between its margins is MinTextExtent).
 constexpr Integer MinColumnWidth = 720;
 
 // Every live ruler, for RepaintAll.
@@ -605,10 +604,10 @@ void TRuler::MoveMargin(POINT pt) {
         case TRulerZone::LeftMarginEdge: limit = p.PageWidth - p.RightMargin - MinTextExtent; break;
         case TRulerZone::RightMarginEdge: limit = p.PageWidth - p.LeftMargin - MinTextExtent; break;
         case TRulerZone::TopMarginEdge:
-            limit = state_.EditingPageHeader ? p.PageHeight * 40 / 100 : p.PageHeight - p.BottomMargin - MinTextExtent;
+            limit = state_.EditingPageHeader ? p.PageHeight * MaxHeaderFooterPercent / 100 : p.PageHeight - p.BottomMargin - MinTextExtent;
             break;
         default:
-            limit = state_.EditingPageFooter ? p.PageHeight * 40 / 100 : p.PageHeight - p.TopMargin - MinTextExtent;
+            limit = state_.EditingPageFooter ? p.PageHeight * MaxHeaderFooterPercent / 100 : p.PageHeight - p.TopMargin - MinTextExtent;
             break;
     }
     value = std::clamp<Integer>(value, 0, std::max<Integer>(0, limit));
@@ -888,7 +887,7 @@ void TRuler::DoubleClick(POINT pt) {
             if (horizontal_) {
                 // The stop double-clicked is chosen first in the dialog.
                 const Integer stop = hit.Zone == TRulerZone::TabStop ? hit.Tab : UndefinedAttr;
-                GetCommandManager().ExecuteWithData(cmTabsDialog, &stop);
+                CommandRunner().ExecuteWithData(cmTabsDialog, &stop);
                 return;
             }
             break;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/TabTable.h"

@@ -58,8 +58,6 @@ constexpr Integer AllSpecialSymbols = 0x7F;
 constexpr Integer SpecialSymbolsKept = 0x80;
 // Spellcheck: underlining misspellings, which needs checking as you type.
 constexpr Integer UnderlineMistakesFlag = 0x100;
-// Load/Save: documents are suggested into "DocFolder".
-constexpr Integer UseDocFolderFlag = 0x80;
 constexpr Integer DefaultSafeguardMinutes = 3;
 
 constexpr const char* IniFilter = "INI files (*.ini)|*.ini";
@@ -235,7 +233,7 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
                              {"Re&load open documents at startup", 0x40, false},
                              {"Open &hyperlinks to supported documents in Quorvane", 0x100, false},
                              {"Download images from the &Web", 0x200, false},
-                             {"Suggest saving &documents to:", UseDocFolderFlag, false}};
+                             {"Suggest saving &documents to:", kLoadSaveUseDocFolder, false}};
     for (int i = 0; i < 8; ++i)
         Widen(AddFlagBox(pgLoadSave, 10, 10 + i * 24, loadSave[i].Caption, fwLoadSave, loadSave[i].Bit).Box, 400);
     place(DocFldrEdt, Sheets[pgLoadSave], 30, 10 + 8 * 24, 320, 21);
@@ -413,7 +411,7 @@ void TOptionsEditorForm::SetDataToControls() {
     HLinkULineChkBx.SetChecked(Data.Edit.HyperlinkFormat.Slot[csUnderline] != 0);
     HLinkColCmbBx.Palette().SelectedColor = static_cast<LongWord>(Data.Edit.HyperlinkFormat.Slot[csColor]);
     HLinkColCmbBx.ColorChanged();
-    const bool useFolder = (Data.LoadSave.Flags & UseDocFolderFlag) != 0;
+    const bool useFolder = (Data.LoadSave.Flags & kLoadSaveUseDocFolder) != 0;
     DocFldrEdt.SetText(Data.LoadSave.DocFolder);
     DocFldrEdt.SetEnabled(useFolder);
     DocFldrEdt.Hint = DocFldrEdt.Text();

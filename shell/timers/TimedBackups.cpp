@@ -3,7 +3,7 @@
 #include "shell/timers/TimedBackups.h"
 
 #include "document/model/Document.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/sys/Files.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "dialogs/pages/Footnotes.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
@@ -22,7 +22,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableMap.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"

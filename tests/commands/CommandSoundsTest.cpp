@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundManager.h"

@@ -13,7 +13,7 @@
 #include "dialogs/DocPropFrm.h"
 #include "document/model/Document.h"
 #include "document/model/Section.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/FileList.h"

@@ -17,7 +17,7 @@
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"

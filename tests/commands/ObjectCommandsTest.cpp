@@ -20,7 +20,7 @@
 #include "document/model/shapes/DocGraphic.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableMap.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"

@@ -63,7 +63,7 @@
 #include "panels/palette/FormatPalette.h"
 #include "foundation/text/LayoutManager.h"
 #include "platform/text/KeyboardLayouts.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/common/Sandbox.h"

@@ -15,7 +15,7 @@
 #include "foundation/app/HelpManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/ShellOpen.h"
 #include "shell/DocDisp.h"

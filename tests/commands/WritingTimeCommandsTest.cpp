@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/CommandIds.h"
+#include "dialogs/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/PackedDocLists.h"

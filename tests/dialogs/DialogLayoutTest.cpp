@@ -43,7 +43,7 @@
 #include "dialogs/windows/DocListFrm.h"
 #include "dialogs/windows/SpotlightFrm.h"
 #include "dialogs/windows/ZoomFrm.h"
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/Document.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"

@@ -19,7 +19,7 @@
 #include "document/model/Par.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/commands/CommandTestSupport.h"

@@ -21,7 +21,7 @@
 #include "dialogs/tables/TableProps.h"
 #include "platform/sys/Ticks.h"
 #include "dialogs/tables/TableToText.h"
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/undo/OperationTypes.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"

@@ -10,8 +10,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "formats/export/DocSavingOptions.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocSavingOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/StyleManager.h"

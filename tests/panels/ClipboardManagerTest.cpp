@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/system/Memory.h"

@@ -18,7 +18,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"

@@ -6,7 +6,7 @@
 #include "document/model/Document.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/Exceptions.h"

@@ -34,7 +34,7 @@
 #include "foundation/settings/Options.h"
 #include "platform/sys/ShellOpen.h"
 #include "foundation/sound/SoundManager.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "panels/board/BoardCommandBar.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardListBox.h"

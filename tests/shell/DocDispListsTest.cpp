@@ -11,7 +11,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "foundation/app/CommandLine.h"
 #include "platform/sys/Files.h"

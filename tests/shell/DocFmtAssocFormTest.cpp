@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "platform/gui/FileDialog.h"

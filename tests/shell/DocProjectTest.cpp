@@ -6,7 +6,7 @@
 #include <string>
 
 #include "document/model/Document.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"

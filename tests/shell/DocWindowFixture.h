@@ -17,7 +17,7 @@
 #include "document/model/Par.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "document/model/Document.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"

@@ -10,7 +10,7 @@
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/FileFormats.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"

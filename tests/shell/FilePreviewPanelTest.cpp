@@ -14,7 +14,7 @@
 #include "document/model/Document.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/export/Encrypt.h"
 #include "formats/export/EncryptedOutput.h"
 #include "formats/export/SaveBuffer.h"

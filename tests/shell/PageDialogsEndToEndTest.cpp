@@ -45,7 +45,7 @@
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
 #include "document/layout/DocPrint.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/gui/Printers.h"

@@ -5,7 +5,7 @@
 
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"

@@ -15,7 +15,7 @@
 #include "foundation/sound/SoundManager.h"
 #include "foundation/app/SharedManagers.h"
 #include "language/SpellcheckManager.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"

@@ -24,7 +24,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/system/Memory.h"

@@ -20,7 +20,7 @@
 #include "document/model/undo/PostActions.h"
 #include "document/model/selection/SelectionCopy.h"
 #include "document/model/fields/Field.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 #include "foundation/system/Memory.h"
 
 namespace {

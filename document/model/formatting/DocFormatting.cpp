@@ -18,10 +18,11 @@
 #include "document/model/formatting/FormatParsOperation.h"
 #include "document/model/formatting/FormatTabsOperation.h"
 #include "document/model/undo/Operation.h"
+#include "document/model/PageParams.h"
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/Section.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/ShellUtils.h"
@@ -31,10 +32,6 @@
 
 namespace {
 
-// The least distance between opposite margins, and the share of the page
-// height a header or footer distance may take.
-constexpr Integer MinTextExtent = 180;
-constexpr Integer MaxHeaderFooterPercent = 40;
 // Spacing steps and their limits.
 constexpr Integer SpaceStep = 60;
 constexpr Integer SteppedAutoSpace = 340;

@@ -24,7 +24,7 @@
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/HtmlReader.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/forms/MessageDlg.h"

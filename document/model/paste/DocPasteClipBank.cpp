@@ -9,7 +9,7 @@
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/paste/PasteData.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/system/Memory.h"
 
 bool RangeEndsAfterMark(const TDoc& doc, const TDocRange& range) {

@@ -20,7 +20,7 @@
 #include "document/model/shapes/RemoveShapeFromZOrderOperation.h"
 #include "document/model/shapes/SelShapesOperation.h"
 #include "document/model/fields/Field.h"
-#include "document/structure/InsDelFieldOperation.h"
+#include "document/model/fields/InsDelFieldOperation.h"
 #include "foundation/styles/FormatUtils.h"
 
 namespace {

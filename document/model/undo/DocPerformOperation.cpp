@@ -26,8 +26,8 @@
 #include "document/model/formatting/FormatBrush.h"
 #include "document/model/fields/TocRequest.h"
 #include "document/model/fields/InsertNoteOptions.h"
-#include "document/structure/TableConversion.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableConversion.h"
+#include "document/model/tables/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/CodePages.h"
 

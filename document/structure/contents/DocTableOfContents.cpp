@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"

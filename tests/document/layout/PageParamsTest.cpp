@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "foundation/styles/FormatRecords.h"
 #include "foundation/graphics/ColorManager.h"
 #include "platform/gui/Bitmap.h"

@@ -36,7 +36,7 @@
 #include "document/model/TableRow.h"
 #include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"

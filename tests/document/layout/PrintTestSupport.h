@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/StyleManager.h"

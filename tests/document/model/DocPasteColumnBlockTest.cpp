@@ -16,7 +16,7 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/paste/PasteData.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/Memory.h"

@@ -20,7 +20,7 @@
 #include "document/model/paste/PasteData.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/system/Memory.h"

@@ -21,7 +21,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 #include "document/model/TableRow.h"
 #include "foundation/fonts/FontManager.h"
 #include "platform/rtl/Exceptions.h"

@@ -7,7 +7,7 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
-#include "document/structure/InsDelFieldOperation.h"
+#include "document/model/fields/InsDelFieldOperation.h"
 #include "foundation/settings/Options.h"
 #include "tests/document/structure/FieldTestSupport.h"
 

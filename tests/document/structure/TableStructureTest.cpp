@@ -15,7 +15,7 @@
 #include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"
-#include "document/structure/TableNormalize.h"
+#include "document/model/tables/TableNormalize.h"
 #include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/settings/Options.h"

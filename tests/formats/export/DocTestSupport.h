@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"

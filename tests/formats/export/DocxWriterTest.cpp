@@ -24,7 +24,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "foundation/settings/Options.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/export/UnpackedZip.h"
 #include "formats/export/XML.h"
 #include "foundation/styles/Style.h"

@@ -14,7 +14,7 @@
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"

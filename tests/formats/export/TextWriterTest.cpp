@@ -7,7 +7,7 @@
 #include "formats/export/SaveBuffer.h"
 #include "formats/export/TextWriter.h"
 #include "formats/export/WritingContext.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/TextReader.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/MemoryStream.h"

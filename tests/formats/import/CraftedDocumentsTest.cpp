@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 #include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/TableRow.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/import/ImportHelpers.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/StyleManager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/export/Encrypt.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/FormatDetection.h"
 #include "formats/import/LoadInput.h"
 #include "formats/import/LoadPrompts.h"

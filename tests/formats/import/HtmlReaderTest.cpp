@@ -13,7 +13,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/fields/Field.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/HtmlReader.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/text/CodePages.h"

@@ -18,7 +18,7 @@
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
-#include "formats/import/DocOpeningOptions.h"
+#include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadRepairs.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/model/Section.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"

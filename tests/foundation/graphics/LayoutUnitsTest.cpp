@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/Document.h"
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 
 TEST(LayoutUnits, SixteenthsWithoutScaling) {
     struct Case {

@@ -22,7 +22,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeFormatting.h"
 #include "document/model/TableRow.h"
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 #include "platform/gui/Gdi.h"
 #include "tests/shell/DocWindowFixture.h"
 

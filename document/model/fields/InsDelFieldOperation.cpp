@@ -1,11 +1,11 @@
-#include "document/structure/InsDelFieldOperation.h"
+#include "document/model/fields/InsDelFieldOperation.h"
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
-#include "document/structure/FieldMarkers.h"
+#include "document/model/fields/FieldMarkers.h"
 #include "platform/rtl/Exceptions.h"
 
 TInsDelFieldOperation::~TInsDelFieldOperation() {

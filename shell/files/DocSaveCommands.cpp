@@ -9,7 +9,7 @@
 #include "document/model/Par.h"
 #include "dialogs/DocPropFrm.h"
 #include "formats/export/PictureExport.h"
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
 #include "formats/export/SaveAsProposal.h"
@@ -25,6 +25,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
@@ -39,7 +40,6 @@ void StoreWritingTime(const TDoc& doc) {
 
 constexpr Word ProposeNameFromTextFlag = 0x02;
 constexpr Word AskPropertiesFlag = 0x04;
-constexpr Word UseDocFolderFlag = 0x80;
 
 constexpr const char* OverwriteOpenMessage =
     "You cannot overwrite open documents. A document with same name (\"%s\") is already open from the same "
@@ -222,7 +222,7 @@ TSaveAsProposal ProposeSaveAs(const TDoc& doc, const AnsiString& name, const Ans
     }
     if (!folder.empty()) {
         dir = folder;
-    } else if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0 && !doc.NameOnlyProposed) {
+    } else if ((Options.LoadSave.Flags & kLoadSaveUseDocFolder) != 0 && !doc.NameOnlyProposed) {
         dir = GetDefaultDocFolder(Options);
     }
     if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
@@ -411,16 +411,6 @@ namespace {
 // The folder the "Save Selection As" dialog used last in this run.
 AnsiString LastSelectionFolder;
 
-AnsiString FolderOfPath(const AnsiString& path) {
-    const std::size_t slash = path.rfind(PathDelim);
-    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
-}
-
-AnsiString FileNameOfPath(const AnsiString& path) {
-    const std::size_t slash = path.rfind(PathDelim);
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
-}
-
 Integer SelectionDocFormat() {
     const Integer f = Options.Internal.SaveSelAsDefDocFmt;
     return IsSavableFormat(f) ? f : fiRtf;
@@ -493,13 +483,13 @@ void TDoc::SaveSelectionAs() {
         dialog.DefaultExt = FormatExtension(format);
         dialog.FilterIndex = FormatToSaveFilterIndex(format);
         AnsiString dir = LastSelectionFolder.empty() ? GetCurrentFolder() : LastSelectionFolder;
-        if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0) dir = GetDefaultDocFolder(Options);
+        if ((Options.LoadSave.Flags & kLoadSaveUseDocFolder) != 0) dir = GetDefaultDocFolder(Options);
         if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
         dialog.InitialDir = dir;
-        dialog.FileName = dir + WithExtension(FileNameOfPath(MakeNewDocumentName()), format);
+        dialog.FileName = dir + WithExtension(PathFileName(MakeNewDocumentName()), format);
         if (!dialog.Execute()) return;
         target = ExpandFileName(dialog.FileName);
-        LastSelectionFolder = FolderOfPath(target);
+        LastSelectionFolder = PathFolderWithSlash(target);
         if (IsDocumentOpen(target)) {
             ShowErrorMessage(Format(OverwriteOpenMessage, target));
             return;
@@ -553,7 +543,7 @@ void TDoc::AddToClipLibrary() {
         dialog.FileName = proposal;
         if (!dialog.Execute()) return;
         target = ExpandFileName(dialog.FileName);
-        dir = FolderOfPath(target);
+        dir = PathFolderWithSlash(target);
         if (target.size() <= library.size() || !SameTextNoCase(target.substr(0, library.size()), library)) {
             ShowInfoMessage(Format("Clips must be saved to the \"%s\" folder, or any of its subfolders.", library));
             continue;

@@ -1,4 +1,4 @@
-#include "document/layout/PageParams.h"
+#include "document/model/PageParams.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,8 +14,6 @@ namespace {
 
 constexpr Integer MinPageSize = 1440;
 constexpr Integer MaxPageSize = 31680;
-// The text a page keeps between its margins.
-constexpr Integer MinTextExtent = 180;
 
 Integer Clamp(Integer value, Integer low, Integer high) {
     return std::max(low, std::min(value, high));
@@ -36,7 +34,7 @@ void ValidatePageParams(TPageParams& p) {
     p.RightMargin = Clamp(p.RightMargin, 0, p.PageWidth - p.LeftMargin - MinTextExtent);
     p.TopMargin = Clamp(p.TopMargin, 0, p.PageHeight - MinTextExtent);
     p.BottomMargin = Clamp(p.BottomMargin, 0, p.PageHeight - p.TopMargin - MinTextExtent);
-    const Integer maxDistance = p.PageHeight * 40 / 100;
+    const Integer maxDistance = p.PageHeight * MaxHeaderFooterPercent / 100;
     p.HeaderDistance = Clamp(p.HeaderDistance, 0, maxDistance);
     p.FooterDistance = Clamp(p.FooterDistance, 0, maxDistance);
 }

@@ -1,4 +1,4 @@
-#include "document/structure/TableEditing.h"
+#include "document/model/tables/TableEditing.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +11,8 @@
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/formatting/FormatRowsOperation.h"
-#include "document/structure/TableMap.h"
-#include "document/structure/TableNormalize.h"
+#include "document/model/tables/TableMap.h"
+#include "document/model/tables/TableNormalize.h"
 #include "foundation/forms/MessageDlg.h"
 #include "platform/rtl/MulDiv.h"
 

@@ -1,4 +1,4 @@
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableMap.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "document/structure/FieldMarkers.h"
+#include "document/model/fields/FieldMarkers.h"
 
 #include "document/model/ContentStream.h"
 #include "document/model/Par.h"

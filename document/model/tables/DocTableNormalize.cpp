@@ -1,14 +1,14 @@
 // NormalizeTable: the structural repair that ends every structural table
 // edit.
 
-#include "document/structure/TableNormalize.h"
+#include "document/model/tables/TableNormalize.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/structure/TableEditing.h"
-#include "document/structure/TableMap.h"
+#include "document/model/tables/TableEditing.h"
+#include "document/model/tables/TableMap.h"
 #include "document/model/TableRow.h"
 
 namespace {

@@ -9,6 +9,11 @@
 
 class TCanvas;
 
+// The text a page keeps between opposite margins (twips), and the share of
+// the page height a header or footer distance may take (percent).
+constexpr Integer MinTextExtent = 180;
+constexpr Integer MaxHeaderFooterPercent = 40;
+
 // Clamps, in this order: width and height to 1440..31680; the left margin
 // so that 180 twips of text remain, then the right margin within what is
 // left; the top and bottom margins likewise in the height; header and

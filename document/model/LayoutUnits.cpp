@@ -1,4 +1,4 @@
-#include "foundation/graphics/LayoutUnits.h"
+#include "document/model/LayoutUnits.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 // The request of TDoc::Load: where the bytes come from, the format asked
 // for, and the two values the load writes back.
 
-#include "formats/export/DocSavingOptions.h"
+#include "document/model/DocSavingOptions.h"
 #include "platform/rtl/SysTypes.h"
 
 class TWideStringList;

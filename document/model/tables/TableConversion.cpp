@@ -1,4 +1,4 @@
-#include "document/structure/TableConversion.h"
+#include "document/model/tables/TableConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/operations/InsDelOperation.h"
-#include "document/structure/TableEditing.h"
-#include "document/structure/TableMap.h"
-#include "document/structure/TableNormalize.h"
+#include "document/model/tables/TableEditing.h"
+#include "document/model/tables/TableMap.h"
+#include "document/model/tables/TableNormalize.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"

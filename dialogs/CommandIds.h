@@ -1,7 +1,11 @@
 #pragma once
-// Command ids that code runs or tests by number. Menus, bars and hot keys
-// carry the same numbers as data.
+// Command ids that code runs or tests by number, the data records of the
+// value commands among them, and the mouse tools. Menus, bars and hot keys
+// carry the same numbers as data. They sit below the commands so that the
+// dialogs and the shell name the commands they run.
 
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
 // File and program commands.
@@ -100,3 +104,79 @@ constexpr bool IdInRange(Integer id, Integer first, Integer last) { return id >=
 // Ids of bar and menu elements that are not commands.
 constexpr Integer cmToolbarSeparator = 150100;
 constexpr Integer cmToolbarRowBreak = 150101;
+
+// Value commands and the ids other code runs by number.
+constexpr Integer cmClear = 3200;
+constexpr Integer cmCopy = 3340;
+constexpr Integer cmPaste = 3360;
+constexpr Integer cmCut = 3420;
+// Adds a favourite (a TAddToFavorites_Options).
+constexpr Integer cmAddFavoriteValue = 200600;
+constexpr Integer cmOpenLinkValue = 202500;
+constexpr Integer cmSetZoom = 206100;
+constexpr Integer cmZoomStep = 206200;
+// The Go To dialog on a kind of item (an Integer, dialogs/windows/GoToTargets.h).
+constexpr Integer cmGoToKindValue = 203600;
+// The selection's text typed on one keyboard layout read as typed on
+// another (a TKeyboardLayoutCommandData).
+constexpr Integer cmConvertLayoutValue = 204000;
+// Pictures from files, the file dialog starting in a folder (an
+// AnsiString, empty for the dialog's own).
+constexpr Integer cmInsertPicturesValue = 204500;
+constexpr Integer cmStyleByName = 209050;
+// The Tabs dialog; its data is the list row of the stop chosen first
+// (UndefinedAttr for none). The ruler and Format > Tabs run it; 209100 is
+// the toolbars' add-a-tab-stop value command, which stored toolbars and
+// hot keys name.
+constexpr Integer cmTabsDialog = 209101;
+constexpr Integer cmAddTabStopValue = 209100;
+constexpr Integer cmOutlineLevelValue = 209150;
+constexpr Integer cmFontNameValue = 212100;
+constexpr Integer cmFontSizeValue = 212200;
+constexpr Integer cmFontColorValue = 212300;
+constexpr Integer cmUnderlineValue = 212400;
+constexpr Integer cmUnderlineColorValue = 212500;
+// The shading colour of the selected table cells (an Integer).
+constexpr Integer cmCellShadingValue = 215100;
+
+// Data record of 204000: the way the layouts are chosen (2: the two given
+// indexes into the layout manager's list) and the two layouts.
+struct TKeyboardLayoutCommandData {
+    Integer LayoutKind = 2;
+    Integer SourceLayout = 0;
+    Integer TargetLayout = 0;
+};
+
+// Data record of 206100: the percent is used when the mode is 0; modes 1 to
+// 4 fit the page width, the text width, the whole page or two pages.
+struct TZoomCommandData {
+    Word Percent = 100;
+    Byte Mode = 0;
+};
+
+// Data record of 206200: zoom in (else out) by Step percent keeping the
+// window point Anchor under the pointer.
+struct TZoomStepCommandData {
+    bool ZoomIn = true;
+    POINT Anchor{0, 0};
+    Integer Step = 10;
+};
+
+// Data record of 200600: the file a favourite is made for and the
+// subfolder of the favourites folder it goes into (empty: the folder
+// itself).
+struct TAddToFavorites_Options {
+    AnsiString Target;
+    AnsiString Subfolder;
+};
+
+// What a click in a document does (the command manager's MouseMode).
+enum : Byte {
+    mmEditing = 0,
+    mmVadeDovu = 1,
+    mmFormatBrush = 2,
+    mmMagnifier = 3,
+    mmHighlight = 4,
+    mmFontColor = 5,
+    mmPickFormat = 6,
+};
