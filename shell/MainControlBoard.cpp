@@ -138,8 +138,8 @@ void RegisterBoardServices(TMainForm* form) {
             TFindReplaceWindow& window = GetFindReplaceWindow();
             if (window.Visible()) window.SetVisible(false);
         }
-        TCommandManager& manager = GetCommandManager();
-        if (page != board::pgPalette && manager.MouseMode == mmPickFormat) manager.Execute(EndMouseToolCommand);
+        TCommandRunner& runner = CommandRunner();
+        if (page != board::pgPalette && runner.MouseMode == mmPickFormat) runner.Execute(EndMouseToolCommand);
     };
 }
 
