@@ -47,16 +47,9 @@ constexpr Integer cmPositionLast = 15105;
 
 // Runs the property change on the shapes whose new properties differ.
 void ChangeShapes(TDoc& doc, const std::vector<TShape*>& shapes, const std::vector<std::unique_ptr<TShapeProps>>& props) {
-    TList<TShape> changed;
-    TFormatShapesData data;
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (!props[i] || props[i]->SameAs(*shapes[i]->Props)) continue;
-        changed.Add(shapes[i]);
-        data.Props.push_back(props[i].get());
-    }
-    if (changed.Count() == 0) return;
-    Byte mode = fsmProperties;
-    doc.PerformOperation(otFormatShapes, {&changed, &mode, &data});
+    std::vector<const TShapeProps*> sets;
+    for (const std::unique_ptr<TShapeProps>& p : props) sets.push_back(p.get());
+    doc.ChangeShapeProps(shapes, sets);
 }
 
 std::vector<std::unique_ptr<TShapeProps>> CopiesOf(const std::vector<TShape*>& shapes) {

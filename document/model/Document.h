@@ -50,6 +50,7 @@ class TPostActions;
 class TRevealedFormatting;
 class TSection;
 class TShape;
+class TShapeProps;
 class TSharedFont;
 class TSubOperation;
 class TTableRow;
@@ -1326,6 +1327,10 @@ public:
     // properties, moves, resizes and the stacking order; records into the
     // open operation.
     void FormatShapes(const TList<TShape>& shapes, Byte mode, const TFormatShapesData& data);
+    // Gives the shapes their new properties (one set per shape, none to
+    // leave one as it is) as one dispatched step; the shapes whose sets
+    // change nothing are left out, and no step is taken when none changes.
+    void ChangeShapeProps(const std::vector<TShape*>& shapes, const std::vector<const TShapeProps*>& props);
 
     // --- Document-level operations ------------------------------------------------
     // (DocDocumentOperations.cpp) Record into the open operation.

@@ -178,13 +178,7 @@ void TDocForm::CommitPictureResize() {
     props.Assign(*shape->Props);
     props.ScaleX = PictureScalePercent(DragTwipsX(doc, f.right - f.left), props.Width);
     props.ScaleY = PictureScalePercent(DragTwipsY(doc, f.bottom - f.top), props.Height);
-    if (props.SameAs(*shape->Props)) return;
-    TList<TShape> shapes;
-    shapes.Add(shape);
-    Byte mode = fsmProperties;
-    TFormatShapesData data;
-    data.Props.push_back(&props);
-    doc.PerformOperation(otFormatShapes, {&shapes, &mode, &data});
+    doc.ChangeShapeProps({shape}, {&props});
 }
 
 bool TDocForm::BeginShapeDrag(TShape* shape, Byte handle, POINT client) {

@@ -12,8 +12,6 @@
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/shapes/Shape.h"
-#include "document/model/shapes/ShapeFormatting.h"
-#include "document/model/undo/OperationTypes.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/DocForm.h"
 
@@ -37,13 +35,7 @@ void StoreWrapPolygon(TDoc& doc, TShape* shape, const std::vector<POINT>& vertic
     TShapeProps props;
     props.Assign(*shape->Props);
     props.SetWrapVertices(vertices);
-    if (props.SameAs(*shape->Props)) return;
-    TList<TShape> shapes;
-    shapes.Add(shape);
-    Byte mode = fsmProperties;
-    TFormatShapesData data;
-    data.Props.push_back(&props);
-    doc.PerformOperation(otFormatShapes, {&shapes, &mode, &data});
+    doc.ChangeShapeProps({shape}, {&props});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeFormatting.h"
@@ -236,6 +237,19 @@ void MoveAnchor(TDoc& doc, TShape& shape, Integer par, Integer offset) {
 }
 
 }  // namespace
+
+void TDoc::ChangeShapeProps(const std::vector<TShape*>& shapes, const std::vector<const TShapeProps*>& props) {
+    TList<TShape> changed;
+    TFormatShapesData data;
+    for (std::size_t i = 0; i < shapes.size() && i < props.size(); ++i) {
+        if (props[i] == nullptr || props[i]->SameAs(*shapes[i]->Props)) continue;
+        changed.Add(shapes[i]);
+        data.Props.push_back(props[i]);
+    }
+    if (changed.Count() == 0) return;
+    Byte mode = fsmProperties;
+    PerformOperation(otFormatShapes, {&changed, &mode, &data});
+}
 
 void TDoc::FormatShapes(const TList<TShape>& shapes, Byte mode, const TFormatShapesData& data) {
     {
