@@ -77,7 +77,6 @@ private:
     Integer hotIndex_ = -1;
     // The window that had the focus before the menus took it.
     HWND savedFocus_ = 0;
-    bool buttonDown_ = false;
     bool keyboardCues_ = false;
 };
 
