@@ -87,6 +87,16 @@ std::string OpenPersonalizeWizard(const TProgramRun& run) {
     return KeysUntilWindow("alt+t v v Return", "Vadoz Irazevizizezaru", run.Main);
 }
 
+// Esc closes the dialog (Cancel), then Alt+F4 ends the program.
+void CancelAndEnd(const TProgramRun& run, const std::string& dialog) {
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+}
+
 std::string OpenCustomizeDialog(const TProgramRun& run) {
     return KeysUntilWindow("alt+t u t", "Customize Toolbars", run.Main);
 }
@@ -277,12 +287,7 @@ TEST_F(TProgramFixture, ThePointerRestingOnACommandOfTheSampleBarShowsItsExtende
     Xdo("mousemove --window " + dialog + " " + std::to_string(sampleX) + " " + std::to_string(sampleY));
     Xdo("mousemove --window " + dialog + " " + std::to_string(sampleX + 2) + " " + std::to_string(sampleY));
     EXPECT_FALSE(WaitForWindow("Command hint", 20s).empty()) << "no extended hint showed for the sample bar's command";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 Escape");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
-    Xdo("windowfocus --sync " + run.Main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+    ASSERT_NO_FATAL_FAILURE(CancelAndEnd(run, dialog));
 }
 
 // The context bars customised too leave no room for every bar: the Help
@@ -308,12 +313,7 @@ TEST_F(TProgramFixture, TheBarChosenInTheListIsBroughtIntoViewWhenTheBandHasNoRo
     Xdo("key --delay 120 alt+x");
     Xdo("key --delay 120 alt+e End Up");
     EXPECT_TRUE(WaitUntil(frameAtTheRight)) << "the Help bar was not brought into view";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 Escape");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
-    Xdo("windowfocus --sync " + run.Main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+    ASSERT_NO_FATAL_FAILURE(CancelAndEnd(run, dialog));
     EXPECT_FALSE(StoredBands().CustomizeContextBars) << "Cancel kept the context bars";
 }
 

@@ -99,6 +99,12 @@ constexpr TBarSpot UnderlineArrowSpot{FontBarLeft + 85 + 4, 3 + 28 + 13};
 constexpr int ViewBarLeft = ParagraphBarLeft + 117 + 125;
 constexpr TBarSpot ZoomBoxSpot{ViewBarLeft + 3 + 20, 3 + 13};
 
+// The key presser's words that move the pointer to a point of the window
+// (a trailing space, for a click or more moves to follow).
+std::string PointerAt(const std::string& window, int x, int y) {
+    return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " ";
+}
+
 // The band's top in the main window: the first row of the toolbar face
 // (white) under the menu bar.
 int ToolbarBandTop(const QImage& screen, const TWindowGeometry& g) {
@@ -130,9 +136,7 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     const TWindowGeometry g = WindowGeometry(main);
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto at = [&](TBarSpot spot) {
-        return "mousemove --window " + main + " " + std::to_string(spot.X) + " " + std::to_string(top + spot.Y) + " ";
-    };
+    const auto at = [&](TBarSpot spot) { return PointerAt(main, spot.X, top + spot.Y); };
     Xdo("windowfocus --sync " + main);
     Xdo("mousemove --window " + main + " 500 400 click 1");
 
@@ -317,9 +321,7 @@ TEST_F(TProgramFixture, TheZoomBoxZoomsAndTheUnderlineGalleryUnderlinesTheSelect
     const TWindowGeometry g = WindowGeometry(main);
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto at = [&](TBarSpot spot) {
-        return "mousemove --window " + main + " " + std::to_string(spot.X) + " " + std::to_string(top + spot.Y) + " ";
-    };
+    const auto at = [&](TBarSpot spot) { return PointerAt(main, spot.X, top + spot.Y); };
     Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
     // The Underline button's drop-down part shows the gallery; the fourth
     // sample is the double line.
@@ -658,9 +660,7 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     const TWindowGeometry g = WindowGeometry(main);
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) {
-        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
-    };
+    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
     // Under the Font bar, where its overflow and banner drop out.
     const auto belowFontBar = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 3 * 28 + 8, 140, 60); };
     const QImage document = belowFontBar();
@@ -739,9 +739,7 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     const TWindowGeometry g = WindowGeometry(main);
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) {
-        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
-    };
+    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
     const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // One command row: the Font bar keeps its two boxes, the rest goes to
@@ -777,9 +775,7 @@ TEST_F(TProgramFixture, TheRedRightEdgeOfTheOverflowBarUnderTheFontBarWidensTheB
     const TWindowGeometry g = WindowGeometry(main);
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) {
-        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
-    };
+    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
     const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // One command row: the Font bar, selected by a click on its size box,
@@ -814,9 +810,7 @@ TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarA
     const TWindowGeometry g = WindowGeometry(main);
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) {
-        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
-    };
+    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
     const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // The Font bar's right edge, just left of the Paragraph bar, pressed
@@ -873,9 +867,7 @@ TEST_F(TProgramFixture, AtTheLeftTheCustomizedBarsRedEdgesSizeTheColumnWidthAndT
     const QImage strip = column();
     Xdo("key --delay 120 alt+v b p l");
     ASSERT_TRUE(WaitUntil([&] { return column() != strip; })) << "the toolbars did not move to the left";
-    const auto to = [&](int x, int y) {
-        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
-    };
+    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
     const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // A click on the Font bar's Bold selects the bar: its outer (right)
@@ -929,9 +921,7 @@ TEST_F(TProgramFixture, AtTheRightTheCustomizedBarsLeftEdgeSizesTheColumnAndItsO
     const QImage strip = left();
     Xdo("key --delay 120 alt+v b p r");
     ASSERT_TRUE(WaitUntil([&] { return left() != strip; })) << "the toolbars did not move to the right";
-    const auto to = [&](int x, int y) {
-        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
-    };
+    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
     const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // Bold clicked selects the Font bar: its left edge (the outer one) is
@@ -968,9 +958,7 @@ TEST_F(TProgramFixture, TheSizeBoxsRightEdgeDraggedWhileCustomizingWidensItAndTh
     const TWindowGeometry g = WindowGeometry(main);
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) {
-        return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(top + y) + " ";
-    };
+    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
     const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // The size box (42 pixels wide, from 80 pixels into the Font bar)
