@@ -423,9 +423,9 @@ public:
     // undoable operation when the object was moved or resized.
     void TrackObjectDrag(POINT client, UINT keys);
     void CommitObjectDrag(Cardinal state);
-    // Whether the mouse went far enough from the press for an object to
-    // move.
-    bool PastObjectDragThreshold(POINT client);
+    // Whether the object drag is under way: from the moment the mouse went
+    // far enough from the press for an object to move.
+    bool ObjectDragStarted(POINT client);
     // --- Moving floating shapes and their anchor (dragging/DocFormShapeMove.cpp)
     // The grabbed shape's corner follows the mouse, snapped to the edges of
     // the page's boxes (either edge of the shape) or the ruler's grid (not

@@ -100,12 +100,14 @@ AnsiString PictureSizeText(const TDoc& doc, const RECT& frame, const TShapeProps
 
 }  // namespace
 
-bool TDocForm::PastObjectDragThreshold(POINT client) {
+bool TDocForm::ObjectDragStarted(POINT client) {
+    if (ObjectDrag.Started) return true;
     POINT screen = client;
     if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
     const Integer threshold = 2 * ScreenPixelsPerInch() / 96;
-    return std::abs(screen.x - MouseDownScreenPos.x) >= threshold ||
-           std::abs(screen.y - MouseDownScreenPos.y) >= threshold;
+    ObjectDrag.Started = std::abs(screen.x - MouseDownScreenPos.x) >= threshold ||
+                         std::abs(screen.y - MouseDownScreenPos.y) >= threshold;
+    return ObjectDrag.Started;
 }
 
 RECT TDocForm::DocToClientRect(const RECT& r) const {
@@ -208,10 +210,7 @@ void TDocForm::TrackShapeDrag(POINT client) {
         TrackShapeMove(client);
         return;
     }
-    if (!d.Started) {
-        if (!PastObjectDragThreshold(client)) return;
-        d.Started = true;
-    }
+    if (!ObjectDragStarted(client)) return;
     const TDoc& doc = *Doc;
     const POINT at = ClientToDoc(client);
     const POINT p{at.x + d.Grip.x, at.y + d.Grip.y};
@@ -465,10 +464,7 @@ void TDocForm::TrackTableHandleDrag(POINT client) {
     TObjectDrag& d = ObjectDrag;
     // A click on the move handle selects the table: it moves only past
     // the drag threshold.
-    if (!d.Started) {
-        if (!PastObjectDragThreshold(client)) return;
-        d.Started = true;
-    }
+    if (!ObjectDragStarted(client)) return;
     TDoc& doc = *Doc;
     const POINT at = ClientToDoc(client);
     d.Tracked = POINT{std::clamp<Integer>(at.x + d.Grip.x, d.Min.x, d.Max.x),

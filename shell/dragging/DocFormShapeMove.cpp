@@ -140,10 +140,7 @@ Byte StoryOfShape(const TDoc& doc, const TShape& shape) {
 
 void TDocForm::TrackShapeMove(POINT client) {
     TObjectDrag& d = ObjectDrag;
-    if (!d.Started) {
-        if (!PastObjectDragThreshold(client)) return;
-        d.Started = true;
-    }
+    if (!ObjectDragStarted(client)) return;
     TDoc& doc = *Doc;
     const TShape& shape = *d.Shape;
     const POINT at = ClientToDoc(client);
@@ -253,10 +250,7 @@ bool TDocForm::BeginAnchorDrag() {
 
 void TDocForm::TrackAnchorDrag(POINT client) {
     TObjectDrag& d = ObjectDrag;
-    if (!d.Started) {
-        if (!PastObjectDragThreshold(client)) return;
-        d.Started = true;
-    }
+    if (!ObjectDragStarted(client)) return;
     TDoc& doc = *Doc;
     const TShape& shape = *d.Shape;
     const POINT at = ClientToDoc(client);

@@ -118,10 +118,7 @@ void TDocForm::TrackWrapPointDrag(POINT client) {
     TObjectDrag& d = ObjectDrag;
     ApplyCursor(dcMoveWrapPoint);
     // A press let go without a move keeps the vertex as it is stored.
-    if (!d.Started) {
-        if (!PastObjectDragThreshold(client)) return;
-        d.Started = true;
-    }
+    if (!ObjectDragStarted(client)) return;
     const POINT at = DocToShapeGeometry(*d.ShapePage, ClientToDoc(client));
     if (at.x == d.WrapPoint.x && at.y == d.WrapPoint.y) return;
     d.WrapPoint = at;
