@@ -95,12 +95,12 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
     place(FontSizeLstBx, 200, 48, 70, 96, FontPage);
     label(ColorLbl, "Fo&nt color:", 280, 8, 130);
     place(ColorCmbBx, 280, 26, 130, 21, FontPage);
-    label(HiliteLbl, "&Highlight:", 280, 52, 130);
-    place(HiliteCmbBx, 280, 70, 130, 21, FontPage);
-    label(UStyleLbl, "&Underline style:", 280, 96, 130);
-    place(UStyleCmbBx, 280, 114, 130, 21, FontPage);
-    label(UColorLbl, "Underline &color:", 280, 140, 130);
-    place(UColorCmbBx, 280, 158, 130, 21, FontPage);
+    label(HiliteLbl, "&Highlight:", 280, 48, 130);
+    place(HiliteCmbBx, 280, 66, 130, 21, FontPage);
+    label(UStyleLbl, "&Underline style:", 280, 88, 130);
+    place(UStyleCmbBx, 280, 106, 130, 21, FontPage);
+    label(UColorLbl, "Underline &color:", 280, 128, 130);
+    place(UColorCmbBx, 280, 146, 130, 21, FontPage);
     label(EffectsLbl, "Effects:", 10, 156, 100);
 
     struct TBox {

@@ -182,16 +182,24 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();
-        const auto& controls = form->Controls();
-        for (std::size_t i = 0; i < controls.size(); ++i)
-            for (std::size_t j = i + 1; j < controls.size(); ++j) {
-                const TControl* a = controls[i];
-                const TControl* b = controls[j];
-                if (!a->Visible() || !b->Visible() || frames(a) || frames(b)) continue;
-                EXPECT_FALSE(Overlap(*a, *b, 1)) << c.Name << ": controls at " << a->Left() << "," << a->Top() << " ("
-                                              << a->Width() << "x" << a->Height() << ") and " << b->Left() << ","
-                                              << b->Top() << " (" << b->Width() << "x" << b->Height() << ") overlap";
+        // Siblings are compared in every container: the form, its pages
+        // and its boxes (their places are relative to that container).
+        const std::function<void(const TWinControl&)> checkSiblings = [&](const TWinControl& parent) {
+            const auto& controls = parent.Controls();
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                if (const auto* inner = dynamic_cast<const TWinControl*>(controls[i])) checkSiblings(*inner);
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    const TControl* a = controls[i];
+                    const TControl* b = controls[j];
+                    if (!a->Visible() || !b->Visible() || frames(a) || frames(b)) continue;
+                    EXPECT_FALSE(Overlap(*a, *b, 1))
+                        << c.Name << ": controls at " << a->Left() << "," << a->Top() << " (" << a->Width() << "x"
+                        << a->Height() << ") and " << b->Left() << "," << b->Top() << " (" << b->Width() << "x"
+                        << b->Height() << ") overlap";
+                }
             }
+        };
+        checkSiblings(*form);
         for (const TDlgButton* button : form->Buttons->Buttons) {
             if (!button) continue;
             for (const TControl* control : form->Controls()) {
