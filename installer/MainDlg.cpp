@@ -2,22 +2,30 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/app/SingleInstance.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "installer/AttachFiles.h"
 #include "installer/InstallLog.h"
 #include "installer/InstallThread.h"
 #include "installer/WizardLayout.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextTrim.h"
 #include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
 
 namespace {
 
@@ -78,10 +86,15 @@ AnsiString ExistingFolderOf(AnsiString path) {
     return path.empty() ? AnsiString("/") : path;
 }
 
-AnsiString Trimmed(const AnsiString& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == AnsiString::npos) return AnsiString();
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+// Draws the PNG resource at the box's top left; nothing when it is missing.
+void PaintPicture(const char* name, HDC dc) {
+    TBitmap picture;
+    try {
+        LoadPngResource(name, picture);
+    } catch (const std::exception&) {
+        return;
+    }
+    BitBlt(dc, 0, 0, picture.Width(), picture.Height(), picture.Canvas().Handle(), 0, 0, SRCCOPY);
 }
 
 }  // namespace
@@ -101,7 +114,16 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files, const AnsiString& firstParamet
         c.SetParent(this);
         c.SetBounds(left, top, width, height);
     };
-    place(TitleLbl, PageLeft, 20, PageWidth, 20);
+    // The page title in the white band, the small logo at its right and
+    // the tall picture beside the pages.
+    place(TitleLbl, TitleLeft, TitleTop, ClientWidth - TitleLeft - 70, 20);
+    TitleLbl.BackColor = COLOR_WINDOW;
+    TitleLbl.CaptionFont = GetBoldDialogFont();
+    TitleLbl.TextColor = RGB(0, 0, 128);
+    place(LogoSmallImg, ClientWidth - 44 - 10, (BandHeight - 44) / 2, 44, 44);
+    LogoSmallImg.OnPaint = [](TPaintBox&, HDC dc, const RECT&) { PaintPicture("LOGOSMALL", dc); };
+    place(LogoImg, LogoLeft, LogoTop, 100, 230);
+    LogoImg.OnPaint = [](TPaintBox&, HDC dc, const RECT&) { PaintPicture("LOGO", dc); };
     place(BackBtn, BackLeft, ButtonTop, ButtonWidth, ButtonHeight);
     place(NextBtn, NextLeft, ButtonTop, ButtonWidth, ButtonHeight);
     place(CancelBtn, CancelLeft, ButtonTop, ButtonWidth, ButtonHeight);
@@ -129,8 +151,15 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files, const AnsiString& firstParamet
     place(DestDirLbl, PageLeft, PageTop, PageWidth, 36);
     DestDirLbl.SetCaption("Specify the &folder where you want to install Quorvane Word Processor:");
     place(DestDirEdt, PageLeft, DestEditTop, PageWidth, DestEditHeight);
+    place(DestDirLstBx, PageLeft, FolderListTop, PageWidth, FolderListHeight);
+    DestDirLstBx.ItemHeight = FolderRowHeight;
+    DestDirLstBx.OnClick = [this](TListBox&) { DestDirLstBxChange(); };
+    DestDirLstBx.OnChange = [this](TFolderListBox&) { DestDirLstBxChange(); };
+    place(DestDirCmbBx, PageLeft, DriveBoxTop, PageWidth, 21);
+    DestDirCmbBx.Style = TComboBoxStyle::csDropDownList;
+    DestDirCmbBx.OnChange = [this](TComboBox&) { DriveChosen(); };
 
-    place(SelCompLbl, PageLeft, PageTop, PageWidth, 40);
+    place(SelCompLbl, PageLeft, PageTop, PageWidth, 48);
     SelCompLbl.SetCaption("Uncheck boxes for the &components that you do not wish to install or upgrade (the "
                           "required disk space is displayed on the right):");
     for (int i = 0; i < 6; ++i) {
@@ -152,7 +181,7 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files, const AnsiString& firstParamet
     SelCompDiskSpaceAvailLbl.SetCaption("Available disk space:");
     place(SelCompDiskSpaceAvailLbl2, PageLeft + 200, spaceTop + 20, PageWidth - 200, 18);
 
-    place(StartLbl, PageLeft, PageTop, PageWidth, 70);
+    place(StartLbl, PageLeft, PageTop, PageWidth, 80);
     StartLbl.SetCaption("You are now ready to install Quorvane Word Processor.\r\rClick Next to begin installation. "
                         "Click Back if you want to review or change installation settings.");
     place(InstallToAllChkBx, PageLeft, ReadyBoxTop, PageWidth, CheckBoxHeight);
@@ -169,7 +198,7 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files, const AnsiString& firstParamet
     InstallingWaitLbl.SetCaption("Please wait...");
     place(InstallingProgressBar, PageLeft, PageTop + 70, PageWidth, 18);
 
-    place(AssocLbl, PageLeft, PageTop, PageWidth, 36);
+    place(AssocLbl, PageLeft, PageTop, PageWidth, 48);
     AssocLbl.SetCaption("Please check the document types that you want to associate with Quorvane Word Processor:");
     for (int i = 0; i < 4; ++i) {
         place(AssocChkBx[i], PageLeft, AssocBoxTop + i * CheckRowHeight, PageWidth, CheckBoxHeight);
@@ -186,7 +215,7 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files, const AnsiString& firstParamet
     pages_ = {
         {&WelcomeLbl},
         {&LicenseLbl, &LicenseMemo, &LicenseChkBx},
-        {&DestDirLbl, &DestDirEdt},
+        {&DestDirLbl, &DestDirEdt, &DestDirLstBx, &DestDirCmbBx},
         {&SelCompLbl, &SelCompDiskSpaceReqLbl, &SelCompDiskSpaceReqLbl2, &SelCompDiskSpaceAvailLbl,
          &SelCompDiskSpaceAvailLbl2},
         {&StartLbl, &InstallToAllChkBx, &DesktopChkBx},
@@ -203,15 +232,35 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files, const AnsiString& firstParamet
         for (TControl* c : page) c->SetVisible(false);
 
     DestDirEdt.SetText(plan_.Choices().DestDir);
+    RefreshDrives();
+    DestDirLstBx.SetFolder(plan_.Choices().DestDir, SelectedDrive());
     workerTimer_.SetInterval(100);
     workerTimer_.SetOnTimer([this](TTimer&) { PollWorker(); });
+    driveTimer_.SetInterval(1000);
+    driveTimer_.SetOnTimer([this](TTimer&) { RefreshDrives(); });
+    driveTimer_.SetEnabled(true);
     GoToPage(255, 0);
     ready_ = true;
 }
 
 TMainDlgForm::~TMainDlgForm() {
     workerTimer_.SetEnabled(false);
+    driveTimer_.SetEnabled(false);
     worker_.reset();
+}
+
+void TMainDlgForm::WndProc(TMessage& message) {
+    if (message.Msg == WM_PAINT) {
+        // The dialog face, the white band along the top and its edge.
+        PaintMessage(message, [this](HDC dc) {
+            FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+            FillSysColor(dc, RECT{0, 0, ClientWidth, BandHeight}, COLOR_WINDOW);
+            FillSysColor(dc, RECT{0, BandHeight, ClientWidth, BandHeight + 1}, COLOR_BTNSHADOW);
+            FillSysColor(dc, RECT{0, BandHeight + 1, ClientWidth, BandHeight + 2}, COLOR_BTNHIGHLIGHT);
+        });
+        return;
+    }
+    TForm::WndProc(message);
 }
 
 bool TMainDlgForm::IsQuorvaneRunning() { return !FindRunningInstance(0).empty(); }
@@ -341,13 +390,74 @@ void TMainDlgForm::UpdateDiskSpace() {
 }
 
 void TMainDlgForm::NormalizeDestDir() {
-    AnsiString text = Trimmed(DestDirEdt.Text());
-    // A relative folder is taken from the home folder.
-    if (text.empty() || text[0] != PathDelim) text = GetSpecialFolderPath(CSIDL_PROGRAM_FILES) + "/" + text;
-    while (text.size() > 1 && text.back() == PathDelim) text.pop_back();
-    if (text == "/" || text == GetSpecialFolderPath(CSIDL_PROGRAM_FILES) || text == "/opt") text += "/quorvane";
+    AnsiString text = WithoutEndBlanks(DestDirEdt.Text());
+    const AnsiString programs = GetSpecialFolderPath(CSIDL_PROGRAM_FILES);
+    // A relative folder is taken on the drive box's drive: in the programs
+    // folder when that lies on it, else from the drive's root.
+    if (text.empty() || text[0] != PathDelim) {
+        const AnsiString drive = PathWithoutFolderEnd(SelectedDrive());
+        const bool programsThere =
+            drive.empty() || PathWithoutFolderEnd(GetDriveRoot(programs)) == drive;
+        const AnsiString base = programsThere ? programs : drive;
+        text = (base == "/" ? AnsiString() : base) + "/" + text;
+    }
+    text = PathWithoutFolderEnd(text);
     if (text.compare(0, 2, "//") == 0) text.erase(0, 1);
+    // A drive's root or the programs folder itself gets a folder of ours.
+    if (text == "/" || text == PathWithoutFolderEnd(GetDriveRoot(text)) || text == programs || text == "/opt")
+        text += text == "/" ? "quorvane" : "/quorvane";
     DestDirEdt.SetText(text);
+}
+
+void TMainDlgForm::DestDirLstBxChange() {
+    const AnsiString folder = DestDirLstBx.SelectedFolder();
+    if (folder.empty()) return;
+    DestDirEdt.SetText(folder);
+    if (ready_) NormalizeDestDir();
+}
+
+AnsiString TMainDlgForm::SelectedDrive() const {
+    const int at = DestDirCmbBx.ItemIndex();
+    return at >= 0 && at < DestDirCmbBx.Count() ? DestDirCmbBx.Item(at) : AnsiString();
+}
+
+void TMainDlgForm::DriveChosen() {
+    const AnsiString drive = SelectedDrive();
+    if (drive.empty()) return;
+    DestDirLstBx.SetFolder(drive, drive);
+    DestDirLstBxChange();
+}
+
+void TMainDlgForm::RefreshDrives() {
+    const std::vector<AnsiString> fresh = ListDriveRoots();
+    if (!drives_.empty() && fresh == drives_) return;
+    const AnsiString before = SelectedDrive();
+    AnsiString chosen;
+    bool plugged = false;
+    if (before.empty()) {
+        // At the start: the drive of the destination.
+        chosen = PathWithoutFolderEnd(GetDriveRoot(DestDirEdt.Text()));
+    } else if (fresh.size() < drives_.size()) {
+        chosen = std::find(fresh.begin(), fresh.end(), before) != fresh.end()
+                     ? before
+                     : PathWithoutFolderEnd(GetDriveRoot(GetSpecialFolderPath(CSIDL_PROGRAM_FILES)));
+    } else {
+        for (const AnsiString& drive : fresh)
+            if (std::find(drives_.begin(), drives_.end(), drive) == drives_.end()) {
+                chosen = drive;
+                plugged = true;
+                break;
+            }
+        if (chosen.empty()) chosen = before;
+    }
+    drives_ = fresh;
+    DestDirCmbBx.Clear();
+    for (const AnsiString& drive : drives_) DestDirCmbBx.AddItem(drive);
+    auto at = std::find(drives_.begin(), drives_.end(), chosen);
+    if (at == drives_.end()) at = std::find(drives_.begin(), drives_.end(), AnsiString("/"));
+    DestDirCmbBx.SetItemIndex(at == drives_.end() ? -1 : static_cast<int>(at - drives_.begin()));
+    // A drive plugged in opens its root.
+    if (plugged) DriveChosen();
 }
 
 void TMainDlgForm::StartInstallation() {

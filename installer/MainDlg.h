@@ -11,12 +11,15 @@
 
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/Memo.h"
+#include "platform/gui/PaintBox.h"
 #include "platform/gui/Timer.h"
 #include "installer/InstallPlan.h"
+#include "foundation/controls/FolderListBox.h"
 #include "foundation/controls/ProgressBar.h"
 
 class TAttachedFiles;
@@ -39,6 +42,17 @@ public:
     bool IsPortableTarget() const { return plan_.IsPortableTarget(); }
     static bool IsQuorvaneRunning();
     void NormalizeDestDir();
+    // A row of the folder list chosen (a click, the arrow keys) or opened
+    // (a double click): the edit takes its folder, normalised once the
+    // wizard is ready.
+    void DestDirLstBxChange();
+    // The drive box's choice: the folder list opens the drive's root.
+    void DriveChosen();
+    // Every second: the drives read again; a new one is chosen, and after
+    // one went the one chosen before or the programs folder's drive.
+    void RefreshDrives();
+    // The root of the drive the drive box shows, empty for none.
+    AnsiString SelectedDrive() const;
     void UpdateDiskSpace();
     // The main thread's side of the worker's status, every 100 ms.
     void PollWorker();
@@ -47,6 +61,7 @@ public:
     bool CloseAllowed = false;
 
     TLabel TitleLbl;
+    TPaintBox LogoImg, LogoSmallImg;
     TButton BackBtn, NextBtn, CancelBtn;
     TLabel WelcomeLbl;
     TLabel LicenseLbl;
@@ -54,6 +69,8 @@ public:
     TCheckBox LicenseChkBx;
     TLabel DestDirLbl;
     TEdit DestDirEdt;
+    TFolderListBox DestDirLstBx;
+    TComboBox DestDirCmbBx;
     TLabel SelCompLbl;
     std::array<TCheckBox, 6> SelCompChkBx;
     std::array<TLabel, 6> SelCompSizeLbl;
@@ -67,6 +84,8 @@ public:
     TLabel FinishLbl;
     TCheckBox FinishChkBx;
 
+    void WndProc(TMessage& message) override;
+
 private:
     void ShowPage(int page);
     bool EnterLicensePage();
@@ -79,6 +98,9 @@ private:
     std::vector<std::vector<TControl*>> pages_;
     std::unique_ptr<TInstallThread> worker_;
     TTimer workerTimer_;
+    TTimer driveTimer_;
+    // The drive roots the drive box lists.
+    std::vector<AnsiString> drives_;
     int page_ = -1;
     bool ready_ = false;
 };

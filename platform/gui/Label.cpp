@@ -140,7 +140,7 @@ void TLabel::Paint(HDC dc) {
     FillSysColor(dc, r, BackColor);
     SelectObject(dc, CaptionFontOrDefault());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, TextColor ? *TextColor : GetSysColor(COLOR_WINDOWTEXT));
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     // The lines are found again in the shown text to tell which one holds

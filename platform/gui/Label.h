@@ -5,6 +5,7 @@
 // ampersand as it is.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/WinControl.h"
@@ -25,6 +26,8 @@ public:
     bool Centered = false;
     // The system colour (COLOR_...) the label's background is filled with.
     int BackColor = COLOR_BTNFACE;
+    // The text's colour; the system's window text colour when unset.
+    std::optional<COLORREF> TextColor;
     std::function<void(TLabel& sender)> OnClick;
     // The control that the label's access key focuses (after OnClick);
     // without one the next tab stop after the label in its parent's tab

@@ -24,3 +24,9 @@ inline AnsiString PathParentFolder(const AnsiString& path) {
     if (slash == 0) return AnsiString(1, PathDelim);
     return path.substr(0, slash);
 }
+
+// The path without trailing "/"s, the root "/" kept as it is.
+inline AnsiString PathWithoutFolderEnd(AnsiString path) {
+    while (path.size() > 1 && path.back() == PathDelim) path.pop_back();
+    return path;
+}

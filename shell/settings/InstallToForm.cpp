@@ -22,10 +22,12 @@
 #include "platform/registry/Registry.h"
 #include "platform/sys/Processes.h"
 #include "platform/gui/Gdi.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/TextTrim.h"
 #include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
@@ -41,11 +43,6 @@ constexpr const char* PortableFolderName = "Quorvane";
 constexpr const char* ProgramFiles[] = {"zqv", "Hyphenation.dat", "License.txt", "wweb32.so"};
 // The spellcheckers installed beside the program.
 constexpr const char* SpellcheckFolderName = "Spellcheck";
-
-AnsiString WithoutFolderEnd(AnsiString path) {
-    while (path.size() > 1 && path.back() == PathDelim) path.pop_back();
-    return path;
-}
 
 // The files of a portable copy that stay on the drive when it installs to
 // the PC (besides temporary files).
@@ -64,12 +61,6 @@ AnsiString OnDrive(const AnsiString& path, const AnsiString& drive) {
     AnsiString rest = root == "/" ? path : path.substr(std::min(root.size(), path.size()));
     if (rest.empty() || rest[0] != PathDelim) rest = PathDelim + rest;
     return (drive == "/" ? AnsiString() : drive) + rest;
-}
-
-AnsiString WithoutEndBlanks(const AnsiString& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == AnsiString::npos) return AnsiString();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -130,16 +121,16 @@ TInstallCopyList BuildPcCopyList(const AnsiString& destination, const AnsiString
 }
 
 AnsiString NormalizeInstallFolder(const AnsiString& typed, const AnsiString& drive, int mode) {
-    AnsiString folder = WithoutFolderEnd(WithoutEndBlanks(typed));
+    AnsiString folder = PathWithoutFolderEnd(WithoutEndBlanks(typed));
     if (folder.empty()) return folder;
-    const AnsiString root = WithoutFolderEnd(drive);
+    const AnsiString root = PathWithoutFolderEnd(drive);
     if (folder[0] != PathDelim) {
         folder = (root == "/" ? AnsiString() : root) + PathDelim + folder;
     } else if (!root.empty() && IsRemovableDrive(folder) != (mode == 0)) {
         folder = OnDrive(folder, root);
     }
-    folder = WithoutFolderEnd(folder);
-    if (WithoutFolderEnd(GetDriveRoot(folder)) == folder || folder == ProgramsFolder())
+    folder = PathWithoutFolderEnd(folder);
+    if (PathWithoutFolderEnd(GetDriveRoot(folder)) == folder || folder == ProgramsFolder())
         folder += (folder.back() == PathDelim ? "" : "/") + AnsiString(PortableFolderName);
     return folder;
 }
@@ -170,7 +161,7 @@ void RecordPcInstall(const AnsiString& destination) {
     };
     const AnsiString program = destination + "zqv";
     for (Integer folder : {CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY})
-        listCopy(WriteProgramDesktopEntry(GetSpecialFolderPath(folder), program, WithoutFolderEnd(destination)));
+        listCopy(WriteProgramDesktopEntry(GetSpecialFolderPath(folder), program, PathWithoutFolderEnd(destination)));
     listCopy(program);
     listCopy(destination + "Hyphenation.dat");
     try {
@@ -235,7 +226,6 @@ TInstallToForm::TInstallToForm(int mode) : Mode(mode) {
     place(DestDirEdt, 128, 86, 365, 21);
     place(DestDirLstBx, 128, 112, 365, 96);
     DestDirLstBx.OnClick = [this](TListBox&) { DestDirLstBxChange(); };
-    DestDirLstBx.OnDblClick = [this](TListBox&) { OpenListedFolder(); };
     place(PSLbl, 128, 214, 365, 88);
     PSLbl.SetCaption(
         Mode == 0
@@ -314,7 +304,7 @@ void TInstallToForm::RefreshDrives() {
     }
     if (chosen.empty() && std::find(fresh.begin(), fresh.end(), before) != fresh.end()) chosen = before;
     if (chosen.empty() && Mode == 1) {
-        const AnsiString programs = WithoutFolderEnd(GetDriveRoot(ProgramsFolder()));
+        const AnsiString programs = PathWithoutFolderEnd(GetDriveRoot(ProgramsFolder()));
         if (std::find(fresh.begin(), fresh.end(), programs) != fresh.end()) chosen = programs;
     }
     if (chosen.empty() && !fresh.empty()) chosen = fresh.front();
@@ -346,64 +336,15 @@ void TInstallToForm::DriveChosen() {
     const AnsiString drive = SelectedDrive();
     if (drive.empty()) return;
     const AnsiString typed = WithoutEndBlanks(DestDirEdt.Text());
-    const bool onDrive = !typed.empty() && WithoutFolderEnd(GetDriveRoot(typed)) == WithoutFolderEnd(drive);
+    const bool onDrive = !typed.empty() && PathWithoutFolderEnd(GetDriveRoot(typed)) == PathWithoutFolderEnd(drive);
     DestDirEdt.SetText(NormalizeInstallFolder(onDrive ? typed : drive, drive, Mode));
-    FillFolderList(DestDirEdt.Text());
-}
-
-void TInstallToForm::FillFolderList(const AnsiString& folder) {
-    const AnsiString root = WithoutFolderEnd(SelectedDrive());
-    ListedFolders.clear();
-    DestDirLstBx.Clear();
-    if (root.empty()) return;
-    // The deepest part of the folder that exists, on the drive.
-    AnsiString open = WithoutFolderEnd(folder);
-    const bool onDrive = open.size() >= root.size() && open.compare(0, root.size(), root) == 0 &&
-                         (open.size() == root.size() || root == "/" || open[root.size()] == PathDelim);
-    if (!onDrive) open = root;
-    while (open.size() > root.size() && !DirectoryExists(open)) open = WithoutFolderEnd(open.substr(0, open.find_last_of(PathDelim) + 1));
-    // The drive and each folder down to the open one, a step further in.
-    std::vector<AnsiString> path{root};
-    for (std::size_t at = root.size(); at < open.size();) {
-        if (open[at] == PathDelim) ++at;
-        const std::size_t end = std::min(open.find(PathDelim, at), open.size());
-        path.push_back(open.substr(0, end));
-        at = end;
-    }
-    int depth = 0;
-    for (const AnsiString& part : path) {
-        ListedFolders.push_back(part);
-        DestDirLstBx.AddItem(AnsiString(static_cast<std::size_t>(depth) * 3, ' ') +
-                             (depth == 0 ? part : part.substr(part.find_last_of(PathDelim) + 1)));
-        ++depth;
-    }
-    std::vector<AnsiString> subfolders;
-    TSearchRec rec;
-    const AnsiString base = open == "/" ? AnsiString() : open;
-    for (bool found = FindFirst(base + "/*", faDirectory, rec); found; found = FindNext(rec))
-        if ((rec.Attr & faDirectory) != 0) subfolders.push_back(rec.Name);
-    FindClose(rec);
-    std::sort(subfolders.begin(), subfolders.end(),
-              [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; });
-    for (const AnsiString& name : subfolders) {
-        ListedFolders.push_back(base + PathDelim + name);
-        DestDirLstBx.AddItem(AnsiString(static_cast<std::size_t>(depth) * 3, ' ') + name);
-    }
-    DestDirLstBx.SetItemIndex(static_cast<int>(path.size()) - 1);
+    DestDirLstBx.SetFolder(DestDirEdt.Text(), SelectedDrive());
 }
 
 void TInstallToForm::DestDirLstBxChange() {
-    const int row = DestDirLstBx.ItemIndex();
-    if (row < 0 || row >= static_cast<int>(ListedFolders.size())) return;
-    DestDirEdt.SetText(NormalizeInstallFolder(ListedFolders[static_cast<std::size_t>(row)], SelectedDrive(), Mode));
-}
-
-void TInstallToForm::OpenListedFolder() {
-    const int row = DestDirLstBx.ItemIndex();
-    if (row < 0 || row >= static_cast<int>(ListedFolders.size())) return;
-    // A copy: filling the list clears ListedFolders.
-    const AnsiString folder = ListedFolders[static_cast<std::size_t>(row)];
-    FillFolderList(folder);
+    const AnsiString folder = DestDirLstBx.SelectedFolder();
+    if (folder.empty()) return;
+    DestDirEdt.SetText(NormalizeInstallFolder(folder, SelectedDrive(), Mode));
 }
 
 void TInstallToForm::InstallBtnClick() {
@@ -465,7 +406,7 @@ void TInstallToForm::Finish() {
     if (Mode == 0) {
         ShowMessageDlg(Format("A portable copy of your Quorvane has been successfully installed to drive \"%s\".\r\r"
                               "To launch it, run the following executable file:\r\r%s",
-                              WithoutFolderEnd(GetDriveRoot(destination_)), destination_ + "zqv"),
+                              PathWithoutFolderEnd(GetDriveRoot(destination_)), destination_ + "zqv"),
                        mtInformation, mbOK);
         ShellOpen(destination_);
     } else {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/controls/FolderListBox.h"
 #include "foundation/controls/ProgressBar.h"
 #include "foundation/forms/FormEx.h"
 #include "platform/gui/Button.h"
@@ -81,11 +82,8 @@ public:
     TComboBox DestDirCmbBx;
     TProgressBar ProgressBar;
     TEdit DestDirEdt;
-    // The folders of the chosen drive: the drive, the folders down to the
-    // one the edit names (its deepest part that exists), then that
-    // folder's subfolders; row i is ListedFolders[i].
-    TListBox DestDirLstBx;
-    std::vector<AnsiString> ListedFolders;
+    // The folders of the chosen drive, open at the folder the edit names.
+    TFolderListBox DestDirLstBx;
     TButton NextBtn, InstallBtn, CancelBtn;
 
     // From the introduction to the destination page.
@@ -99,10 +97,6 @@ public:
     // The folder list's row chosen (a click, the arrow keys): the edit
     // takes its folder, normalised.
     void DestDirLstBxChange();
-    // The row double-clicked: the list opens its folder.
-    void OpenListedFolder();
-    // The folder list filled for the folder.
-    void FillFolderList(const AnsiString& folder);
     // Makes the folder and starts copying into it; a folder that cannot be
     // made, or that is not on a removable drive, keeps the dialog open.
     void InstallBtnClick();

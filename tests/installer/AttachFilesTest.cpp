@@ -16,30 +16,19 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "tests/common/Sandbox.h"
+#include "tests/installer/PayloadRecords.h"
 #include "tests/formats/export/SaveTestSupport.h"
 
 #include <zlib.h>
 
 namespace {
 
+using qrv::test::Bytes;
 using qrv::test::ReadWholeFile;
+using qrv::test::Record;
 using qrv::test::SandboxFile;
+using qrv::test::StoredDate;
 using qrv::test::WriteWholeFile;
-
-// 2020-05-17 10:20:30, an even second.
-const TDateTime StoredDate = EncodeDate(2020, 5, 17) + EncodeTime(10, 20, 30, 0);
-
-std::string Record(const std::string& name, const std::string& bytes, TDateTime date = StoredDate) {
-    std::string r(1, char(name.size()));
-    r += name;
-    r.append(reinterpret_cast<const char*>(&date), 8);
-    unsigned char size[4];
-    qrv::payload::PutUint32(size, std::uint32_t(bytes.size()));
-    r.append(reinterpret_cast<const char*>(size), 4);
-    return r + bytes;
-}
-
-std::vector<Byte> Bytes(const std::string& s) { return std::vector<Byte>(s.begin(), s.end()); }
 
 std::string SamplePayload() {
     return Record("zqv", "program") + Record("License.txt", "licence") + Record("userdicen.tlx", "") +

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -17,9 +18,13 @@
 #include "installer/MainDlg.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
 #include "tests/common/Sandbox.h"
+#include "tests/installer/PayloadRecords.h"
 #include "tests/formats/export/SaveTestSupport.h"
 
 namespace {
@@ -28,14 +33,11 @@ using qrv::test::ReadWholeFile;
 using qrv::test::SandboxFile;
 using qrv::test::SandboxPath;
 
+// A date the plan's files carry.
+constexpr double PlanDate = 43000.5;
+
 std::string PlanRecord(const std::string& name, const std::string& bytes) {
-    const double date = 43000.5;
-    std::string r(1, char(name.size()));
-    r += name;
-    r.append(reinterpret_cast<const char*>(&date), 8);
-    const std::uint32_t size = std::uint32_t(bytes.size());
-    r.append(reinterpret_cast<const char*>(&size), 4);
-    return r + bytes;
+    return qrv::test::Record(name, bytes, PlanDate);
 }
 
 std::vector<Byte> PlanPayload() {
@@ -228,6 +230,69 @@ TEST(MainDlgTest, TheWizardInstallsAndShowsTheWorkersProgress) {
     EXPECT_EQ(wizard.InstallingProgressBar.Position(), 400);
     EXPECT_EQ(wizard.InstallingLbl2.Caption(), "Document templates");
     ResetInstallStatus();
+}
+
+TEST(MainDlgTest, TheFolderListAndTheDriveBoxChooseTheDestination) {
+    TAttachedFiles files(PlanPayload());
+    const AnsiString base = SandboxFile("opt");
+    ASSERT_TRUE(CreateDirectory(base) && CreateDirectory(base + "/Apps") && CreateDirectory(base + "/Work"));
+    TMainDlgForm wizard(files, "-d" + base + "/quorvane");
+    // The list opens at the deepest part of the destination that exists,
+    // on the drive the drive box shows.
+    EXPECT_EQ(wizard.SelectedDrive(), PathWithoutFolderEnd(GetDriveRoot(base)));
+    EXPECT_EQ(wizard.DestDirLstBx.OpenFolder(), base);
+    const auto open = [&wizard](const AnsiString& folder) {
+        const auto& rows = wizard.DestDirLstBx.Folders();
+        const auto at = std::find(rows.begin(), rows.end(), folder);
+        ASSERT_NE(at, rows.end()) << folder;
+        wizard.DestDirLstBx.SetItemIndex(static_cast<int>(at - rows.begin()));
+        wizard.DestDirLstBx.OpenSelected();
+    };
+    // A row chosen names its folder and leaves the list as it is; a row
+    // opened lists what it holds.
+    const auto& rows = wizard.DestDirLstBx.Folders();
+    wizard.DestDirLstBx.SetItemIndex(static_cast<int>(std::find(rows.begin(), rows.end(), base + "/Apps") - rows.begin()));
+    wizard.DestDirLstBxChange();
+    EXPECT_EQ(wizard.DestDirEdt.Text(), base + "/Apps");
+    EXPECT_EQ(wizard.DestDirLstBx.OpenFolder(), base);
+    open(base + "/Work");
+    EXPECT_EQ(wizard.DestDirEdt.Text(), base + "/Work");
+    EXPECT_EQ(wizard.DestDirLstBx.OpenFolder(), base + "/Work");
+    // The drive's root gets a folder of ours.
+    open(wizard.DestDirLstBx.Folders().front());
+    EXPECT_EQ(wizard.DestDirEdt.Text(), "/quorvane");
+
+    // A drive plugged in is chosen, its root opened and named.
+    const AnsiString stick = SandboxFile("media/stick");
+    ASSERT_TRUE(ForceDirectories(stick + "/Docs"));
+    setenv("QRV_REMOVABLE_DRIVE", stick.c_str(), 1);
+    wizard.RefreshDrives();
+    EXPECT_EQ(wizard.SelectedDrive(), stick);
+    EXPECT_EQ(wizard.DestDirLstBx.Folders(), (std::vector<AnsiString>{stick, stick + "/Docs"}));
+    EXPECT_EQ(wizard.DestDirEdt.Text(), stick + "/quorvane");
+    // A folder typed without its place goes on the chosen drive.
+    const struct {
+        const char* Typed;
+        AnsiString Normalized;
+    } typed[] = {
+        {" Tools/ ", stick + "/Tools"},
+        {"", stick + "/quorvane"},
+    };
+    for (const auto& t : typed) {
+        wizard.DestDirEdt.SetText(t.Typed);
+        wizard.NormalizeDestDir();
+        EXPECT_EQ(wizard.DestDirEdt.Text(), t.Normalized) << "typed \"" << t.Typed << "\"";
+    }
+
+    // When it goes, the box shows the programs folder's drive again and the
+    // edit keeps what it holds; there a typed name goes to the programs folder.
+    unsetenv("QRV_REMOVABLE_DRIVE");
+    wizard.RefreshDrives();
+    EXPECT_EQ(wizard.SelectedDrive(), PathWithoutFolderEnd(GetDriveRoot(GetSpecialFolderPath(CSIDL_PROGRAM_FILES))));
+    EXPECT_EQ(wizard.DestDirEdt.Text(), stick + "/quorvane");
+    wizard.DestDirEdt.SetText("Tools");
+    wizard.NormalizeDestDir();
+    EXPECT_EQ(wizard.DestDirEdt.Text(), GetSpecialFolderPath(CSIDL_PROGRAM_FILES) + "/Tools");
 }
 
 TEST(InstallThreadTest, AWorkerLeftWaitingOnAQuestionStopsWhenTheWizardEnds) {

@@ -143,7 +143,7 @@ TEST(InstallToFormTest, TheFolderListOpensTheFolderChosenAndTheEditTakesIt) {
     form.NextBtnClick();
     EXPECT_TRUE(form.DestDirLstBx.Visible());
     // "Quorvane" does not exist yet: the stick's root is open.
-    EXPECT_EQ(form.ListedFolders, (std::vector<AnsiString>{stick, stick + "/Apps", stick + "/Work"}));
+    EXPECT_EQ(form.DestDirLstBx.Folders(), (std::vector<AnsiString>{stick, stick + "/Apps", stick + "/Work"}));
     EXPECT_EQ(form.DestDirLstBx.Item(2), "   Work");
     EXPECT_EQ(form.DestDirLstBx.ItemIndex(), 0);
     const struct {
@@ -161,14 +161,14 @@ TEST(InstallToFormTest, TheFolderListOpensTheFolderChosenAndTheEditTakesIt) {
         form.DestDirLstBx.SetItemIndex(step.Index);
         form.DestDirLstBxChange();
         EXPECT_EQ(form.DestDirEdt.Text(), step.Edit);
-        form.OpenListedFolder();
-        EXPECT_EQ(form.ListedFolders, step.Listed);
+        form.DestDirLstBx.OpenSelected();
+        EXPECT_EQ(form.DestDirLstBx.Folders(), step.Listed);
     }
     // A row chosen alone leaves the list as it is.
     form.DestDirLstBx.SetItemIndex(1);
     form.DestDirLstBxChange();
     EXPECT_EQ(form.DestDirEdt.Text(), stick + "/Apps");
-    EXPECT_EQ(form.ListedFolders.size(), 3u);
+    EXPECT_EQ(form.DestDirLstBx.Folders().size(), 3u);
     // Without a drive the list hides with the rest of the page.
     unsetenv("QRV_REMOVABLE_DRIVE");
     form.RefreshDrives();
