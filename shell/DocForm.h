@@ -229,6 +229,10 @@ public:
     Integer KeyDownCount = 0;
     Integer LastSoundKey = 0;
     Cardinal NudgeStart = 0;
+    // The triple Ctrl: when Ctrl was last let go (0: no series) and how
+    // many quick releases the series has.
+    Cardinal CtrlReleasedAt = 0;
+    Integer CtrlReleases = 0;
 
     // Auto-scroll: the last mouse move of a drag (key flags and point in
     // client pixels), re-sent by the timer, and when it was armed.
@@ -329,6 +333,8 @@ public:
     bool ListKey(Integer vk, bool shift);
     void WMKeyDown(WPARAM key);
     void WMKeyUp(WPARAM key);
+    // A release of Ctrl alone, counted towards the triple Ctrl.
+    void CountCtrlRelease();
     // A character from the keyboard: the 8-bit form and the UTF-16 unit the
     // message carried; true when handled.
     bool CNChar(Byte ansi, WideChar wide);

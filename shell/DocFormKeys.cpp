@@ -39,6 +39,7 @@
 #include "platform/sys/Ticks.h"
 #include "platform/text/CodePage.h"
 #include "shell/DocForm.h"
+#include "shell/FastNavForm.h"
 
 namespace {
 
@@ -288,8 +289,9 @@ bool TDocForm::ListKey(Integer vk, bool shift) {
 }
 
 void TDocForm::WMKeyDown(WPARAM key) {
-    if (CommandRunner().CustomizingToolbars || !IsReady()) return;
     const Integer vk = static_cast<Integer>(key & 0xFF);
+    if (vk != VK_CONTROL) CtrlReleasedAt = 0;
+    if (CommandRunner().CustomizingToolbars || !IsReady()) return;
     if (vk == VK_CONTROL && DragsOwnSelection()) {
         // Ctrl during the window's own drag: the drop copies.
         State |= dsDragCopy;
@@ -313,11 +315,39 @@ void TDocForm::WMKeyDown(WPARAM key) {
 void TDocForm::WMKeyUp(WPARAM key) {
     KeyDownCount = 0;
     NudgeStart = 0;
-    if ((key & 0xFF) == VK_CONTROL && IsReady() && DragsOwnSelection()) {
+    if ((key & 0xFF) != VK_CONTROL) {
+        CtrlReleasedAt = 0;
+        return;
+    }
+    if (CommandRunner().CustomizingToolbars || !IsReady()) return;
+    if (DragsOwnSelection()) {
         // Ctrl let go during the window's own drag: the drop moves again.
         State &= ~dsDragCopy;
         ApplyCursor(dcDragText);
         ShowDragStatus();
+        return;
+    }
+    CountCtrlRelease();
+}
+
+void TDocForm::CountCtrlRelease() {
+    // Three quick releases of Ctrl alone open Fast Navigation.
+    const bool alone = (GetKeyState(VK_SHIFT) & 0x8000) == 0 && (GetKeyState(VK_MENU) & 0x8000) == 0;
+    if (Doc->EditedHeaderFooter != nullptr || !alone || (Options.Edit.Flags & efNoFastNavigation) != 0 ||
+        GetCapture() != 0) {
+        CtrlReleasedAt = 0;
+        return;
+    }
+    const Cardinal now = GetTickCount();
+    if (CtrlReleasedAt == 0 || now - CtrlReleasedAt > GetDoubleClickTime()) {
+        CtrlReleasedAt = now;
+        CtrlReleases = 1;
+    } else if (CtrlReleases > 1) {
+        CtrlReleasedAt = 0;
+        ExecuteFastNavigationDialog(*Doc);
+    } else {
+        CtrlReleasedAt = now;
+        ++CtrlReleases;
     }
 }
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-// "Fast na&vigation" unchecked in the "Edit" flags.
-constexpr Cardinal efNoFastNavigation = 0x100000;
-
 // Selects the places in the document, made the active one, with the caret
 // at start.
 void ShowPlaces(TDoc& doc, const std::vector<TDocRange>& ranges, const TDocPosition& start) {

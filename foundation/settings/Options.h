@@ -138,7 +138,9 @@ struct TDefDocTemplates {
     AnsiString TemplateTxt;
 };
 
-// The bit of the general flags that lists only the favourite fonts.
+// The bits of the general flags that show full paths ("Show &full paths")
+// and list only the favourite fonts.
+constexpr Byte gfShowFullPaths = 0x08;
 constexpr Byte gfFavouriteFontsOnly = 0x10;
 
 struct TGeneralOptions {
@@ -247,6 +249,9 @@ constexpr Integer efTabChangesListLevels = 0x400;
 // TEditOptions::Flags: the instances of the selected text are not
 // highlighted.
 constexpr Integer efInstancesNotHighlighted = 0x10000;
+// TEditOptions::Flags: "Fast na&vigation" is off (Ctrl and a digit, the
+// triple Ctrl).
+constexpr Integer efNoFastNavigation = 0x100000;
 // TEditOptions::Flags: Enter selects the highlighted instances of the
 // selected text.
 constexpr Integer efEnterSelectsInstances = 0x40000;

@@ -476,7 +476,7 @@ AnsiString ShortenPath(const AnsiString& text, Integer width,
 
 AnsiString ShortenPathForDisplay(const AnsiString& path, HDC dc, Integer width) {
     AnsiString text = path;
-    if ((Options.General.Flags & 8) == 0 && !path.empty() && path.back() != PathDelim) {
+    if ((Options.General.Flags & gfShowFullPaths) == 0 && !path.empty() && path.back() != PathDelim) {
         std::size_t slash = path.rfind(PathDelim);
         if (slash != AnsiString::npos) text = path.substr(slash + 1);
     }

@@ -12,7 +12,9 @@
 // options kept from one run to the next, and a search of the bench book
 // that would take minutes stopped by Esc in well under a second, the
 // program taking keys again at once; the "not found" message shown over
-// the stay-on-top Find window, which stays and takes the keys after it.
+// the stay-on-top Find window, which stays and takes the keys after it;
+// three quick Ctrl releases opening Fast Navigation, whose digit marks a
+// place that Ctrl and the digit go back to.
 
 #include <gtest/gtest.h>
 
@@ -486,6 +488,45 @@ TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
         doc.GetCharFormatAtPos(0, at, format);
         EXPECT_NE(format[csBold], 0) << at;
     }
+}
+
+TEST_F(TProgramFixture, ThreeQuickCtrlReleasesMarkAPlaceThatCtrlAndItsDigitGoBackTo) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("fastnav.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    Xdo("type --delay 60 \"alpha beta\"");
+    Xdo("key --delay 60 Home");
+    // With Shift held the releases count for nothing.
+    Xdo("key --delay 80 shift+ctrl shift+ctrl shift+ctrl");
+    EXPECT_TRUE(WaitForWindow("Fast Navigation", 2s).empty()) << "Ctrl released with Shift opened Fast Navigation";
+    // Three quick releases of Ctrl alone open it; a digit marks the caret's
+    // place and closes it.
+    Xdo("key --delay 80 ctrl ctrl ctrl");
+    ASSERT_FALSE(WaitForWindow("Fast Navigation").empty()) << "three Ctrl releases did not open Fast Navigation";
+    Xdo("key --delay 60 2");
+    EXPECT_TRUE(WaitForNoWindow("Fast Navigation")) << "the digit did not close Fast Navigation";
+    // A marked digit pressed again frees its slot and the dialog stays;
+    // the next press marks it again.
+    Xdo("key --delay 80 ctrl ctrl ctrl");
+    ASSERT_FALSE(WaitForWindow("Fast Navigation").empty());
+    Xdo("key --delay 60 2");
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(VisibleWindows("Fast Navigation").empty()) << "a marked slot's digit closed the dialog";
+    Xdo("key --delay 60 2");
+    EXPECT_TRUE(WaitForNoWindow("Fast Navigation"));
+    // Ctrl+2 goes back to the marked place from the end of the text.
+    Xdo("key --delay 60 End");
+    Xdo("type --delay 60 \" gamma\"");
+    Xdo("key --delay 60 ctrl+2");
+    Xdo("type --delay 60 X");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"Xalpha beta gamma");
 }
 
 // The settings the Find/Replace window keeps between runs.
