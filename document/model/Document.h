@@ -530,6 +530,12 @@ public:
     // order: the note found at offset 0 of the story's first paragraph,
     // then the next one after its last paragraph, and so on.
     void ListStoryNotes(TList<TField>& list, Integer story);
+    // The paragraphs of a note text, whole: from the one holding its start
+    // marker to the one holding its end marker (the story's last when the
+    // end is missing). Text typed at the end of a note's last paragraph
+    // stands after its end marker and still belongs to it. False (first
+    // and last -1) when no paragraph of its story opens it.
+    bool GetNoteSpan(const TField& note, Integer& first, Integer& last) const;
     // The note texts of both note stories in the order of their reference
     // marks, each text moved by one sub-operation.
     void SortNoteBodies();

@@ -535,17 +535,7 @@ void TDocWriter::WriteNotes(Integer story) {
     for (TField* note : list.Notes) {
         list.TextCps.push_back(Cp() - storyCpBase_);
         Integer first = -1, last = -1;
-        for (Integer p = begin; p < end && last < 0; ++p) {
-            const TContentStream stream(doc_.Par(p)->Content);
-            TContentItem item;
-            for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
-                if (!item.IsTag || item.Value != note->Handle()) continue;
-                if (item.Code == tcOpenObject && first < 0) first = p;
-                if (item.Code == tcCloseObject && first >= 0) last = p;
-            }
-        }
-        if (first >= 0 && last < 0) last = end - 1;
-        if (first >= 0) WriteRange(first, 0, last, -1, story);
+        if (doc_.GetNoteSpan(*note, first, last)) WriteRange(first, 0, last, -1, story);
         while (!openObjects_.empty()) ObjectEnd(openObjects_.back(), runFormat_);
     }
     const Integer running = Cp() - storyCpBase_;

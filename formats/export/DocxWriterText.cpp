@@ -576,7 +576,15 @@ void TDocxWriter::WriteNote(TField* reference) {
     TXML* text = part->AddChild(endnote ? "w:endnote" : "w:footnote");
     text->AddWordAttribute("id", IntToStr(id));
     notesInProgress_.push_back(note);
-    WriteRange(doc_.GetFieldRange(note), part, text);
+    // The note's paragraphs whole, up to the last one's mark: what was typed
+    // at the end of a note stands after its end marker.
+    Integer first = -1, last = -1;
+    if (doc_.GetNoteSpan(*note, first, last)) {
+        TDocRange range;
+        MakeDocPosition(first, 0, range.Start);
+        MakeDocPosition(last, std::max<Integer>(0, doc_.GetParLength(last) - 1), range.End);
+        WriteRange(range, part, text);
+    }
     notesInProgress_.pop_back();
     if (text->Count() == 0) text->AddWordChild("p");
 

@@ -199,7 +199,6 @@ private:
     void ObjectStart(TField* field, const TCharFormat& format);
     void ObjectEnd(TField* field);
     void PendingNote();
-    void NoteSpan(const TField& note, Integer& first, Integer& last) const;
     void Picture(const TShape& shape);
     void FloatingShape(const TShape& shape);
     void ParEnd() {
@@ -1380,25 +1379,6 @@ void TRtfWriter::ObjectEnd(TField* field) {
     }
 }
 
-// The paragraphs of a note text: from the one holding its start marker to
-// the one holding its end marker; first -1 when none does.
-void TRtfWriter::NoteSpan(const TField& note, Integer& first, Integer& last) const {
-    const Integer story = note.NoteKind == nkEndnote ? stEndnotes : stFootnotes;
-    const Integer begin = doc_.GetStoryFirstPar(story);
-    const Integer end = begin + doc_.StoryCounts[story];
-    first = last = -1;
-    for (Integer p = begin; p < end && last < 0; ++p) {
-        const TContentStream stream(doc_.Par(p)->Content);
-        TContentItem item;
-        for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
-            if (!item.IsTag || item.Value != note.Handle()) continue;
-            if (item.Code == tcOpenObject && first < 0) first = p;
-            if (item.Code == tcCloseObject && first >= 0) last = p;
-        }
-    }
-    if (first >= 0 && last < 0) last = end - 1;
-}
-
 void TRtfWriter::PendingNote() {
     TField* reference = pendingNote_;
     pendingNote_ = nullptr;
@@ -1413,7 +1393,7 @@ void TRtfWriter::PendingNote() {
     Reset();
     Integer first = -1;
     Integer last = -1;
-    NoteSpan(*note, first, last);
+    doc_.GetNoteSpan(*note, first, last);
     for (Integer p = first; p >= 0 && p <= last; ++p) Paragraph(p, 0, p == last ? doc_.GetParLength(p) - 1 : -1);
     while (!openObjects_.empty()) ObjectEnd(openObjects_.back());
     Raw("}");

@@ -194,6 +194,24 @@ void TDoc::ConvertNotes(const std::vector<TField*>& notes) {
     post.CaretTarget = GetFieldRange(notes.front()).Start;
 }
 
+bool TDoc::GetNoteSpan(const TField& note, Integer& first, Integer& last) const {
+    const Integer story = note.NoteKind == nkEndnote ? stEndnotes : stFootnotes;
+    const Integer begin = GetStoryFirstPar(story);
+    const Integer end = begin + StoryCounts[story];
+    first = last = -1;
+    for (Integer p = begin; p < end && last < 0; ++p) {
+        const TContentStream stream(Par(p)->Content);
+        TContentItem item;
+        for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+            if (!item.IsTag || item.Value != note.Handle()) continue;
+            if (item.Code == tcOpenObject && first < 0) first = p;
+            if (item.Code == tcCloseObject && first >= 0) last = p;
+        }
+    }
+    if (first >= 0 && last < 0) last = end - 1;
+    return first >= 0;
+}
+
 void TDoc::ListStoryNotes(TList<TField>& list, Integer story) {
     list.Clear();
     if (story != stFootnotes && story != stEndnotes) return;

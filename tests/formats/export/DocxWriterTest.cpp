@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/fields/InsertNoteOptions.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -38,6 +40,7 @@
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
 using qrv::test::TSaveDoc;
@@ -601,6 +604,56 @@ TEST_F(DocxWriter, RandomDocumentsReadBackWithTheirTextsAndFormats) {
 // pandoc reads with the words of what was read (the reader's test holds
 // those to pandoc's reading of the original; files where the two differ
 // are left out).
+// Text typed at the end of a note stands after the note's end marker (the
+// insertion goes past the markers at the caret) and is the note's all the
+// same: every writer keeps it, the new note's and an old one's.
+TEST_F(DocxWriter, TextTypedAtTheEndOfANoteIsSavedInEveryFormat) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    TSaveDoc managers;
+    TDoc doc{true};
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(doc, qrv::test::CorpusPath("docx/pandoc__notes.docx"), prompts));
+    ASSERT_EQ(Texts(doc, stFootnotes), (std::vector<std::string>{" My note."}));
+    const auto typeAtEnd = [&doc](Integer par, const std::string& text) {
+        doc.SetCaretAt(par, doc.GetParLength(par) - 1, 0, 0);
+        for (const char c : text) {
+            TMemory typed;
+            typed.AppendByte(static_cast<Byte>(c));
+            Word flags = 0;
+            doc.PerformOperation(otInsertTypedText, {&typed, &flags});
+        }
+    };
+    // A new footnote after the main text's last footnote reference.
+    const Integer main = doc.GetStoryFirstPar(stMain) + 2;
+    doc.SetCaretAt(main, doc.GetParLength(main) - 1, 0, 0);
+    TInsertNote_Options options;
+    options.Story = stFootnotes;
+    doc.PerformOperation(otInsertNote, {&options});
+    const Integer notes = doc.GetStoryFirstPar(stFootnotes);
+    ASSERT_EQ(doc.StoryCounts[stFootnotes], 2);
+    typeAtEnd(notes, " More.");
+    typeAtEnd(notes + 1, "My new note");
+    const std::vector<std::string> expected{" My note. More.", " My new note"};
+    ASSERT_EQ(Texts(doc, stFootnotes), expected);
+    for (const Integer format : {fiDocx, fiRtf, fiDoc}) {
+        SCOPED_TRACE(format == fiDocx ? "DOCX" : format == fiRtf ? "RTF" : "DOC");
+        TMemory memory;
+        TDocSavingOptions request;
+        request.Target = svMemory;
+        request.Memory = &memory;
+        request.Format = format;
+        doc.GetMainTextRange(request.Range);
+        ASSERT_EQ(doc.WriteDocument(request), 0);
+        const std::string path = qrv::test::SandboxFile(format == fiDocx ? "notes.docx" : format == fiRtf ? "notes.rtf" : "notes.doc");
+        std::ofstream(path, std::ios::binary)
+            << std::string(reinterpret_cast<const char*>(memory.Data()), static_cast<std::size_t>(memory.Size()));
+        TDoc read{true};
+        qrv::test::TRecordedPrompts readPrompts;
+        ASSERT_TRUE(qrv::test::LoadFile(read, path, readPrompts));
+        EXPECT_EQ(Texts(read, stFootnotes), expected);
+    }
+}
+
 TEST_F(DocxWriter, CorpusDocumentsWrittenAgainKeepTheirTexts) {
     if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
     TSaveDoc managers;
@@ -1326,3 +1379,4 @@ TEST_F(DocxWriter, LockedFieldsStayLockedThroughEveryWordFormat) {
 }
 
 }  // namespace
+
