@@ -422,12 +422,12 @@ TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingS
     // The first of the two small toolbar buttons at the right end of the
     // correction, "+": "teh" becomes an exception, so no other "teh" is
     // asked. The form is laid out for 474 pixels wide and scaled to the
-    // screen; the buttons' bar (two 30-pixel buttons with their spacing,
-    // 70 pixels) ends at 464, 22 from the top.
+    // screen; the buttons' bar (two 22-pixel buttons 2 apart) ends at 464,
+    // 22 from the top.
     const TWindowGeometry place = WindowGeometry(run.Form);
     ASSERT_GT(place.Width, 0);
-    const int plusX = 412 * place.Width / 474;
-    const int plusY = 40 * place.Width / 474;
+    const int plusX = 429 * place.Width / 474;
+    const int plusY = 33 * place.Width / 474;
     TWindowHidingWatch answered(run.Form);
     Xdo("mousemove --window " + run.Form + " " + std::to_string(plusX) + " " + std::to_string(plusY) + " click 1");
     ASSERT_TRUE(answered.WaitForHidden()) << "the exception button did not answer";
