@@ -62,8 +62,8 @@ void InstallProgramServices() {
     commands.UnregisterListPreviewSource = [](TWinControl* control) {
         if (TMainForm* main = GetMainForm()) main->UnregisterListPreviewSource(control);
     };
-    commands.MakePictureBar = [](const std::vector<TPictureButtonBar::TItem>& items) {
-        return std::unique_ptr<TPictureButtonBar>(std::make_unique<TDialogPictureBar>(items));
+    commands.MakePictureBar = [](const std::vector<TPictureButtonBar::TItem>& items, int spacing) {
+        return std::unique_ptr<TPictureButtonBar>(std::make_unique<TDialogPictureBar>(items, spacing));
     };
     commands.Personalize = [](bool afterFirstStart) { RunQuickPersonalization(afterFirstStart); };
     commands.PaintFontPreview = [](TComboBoxHint& hint, HDC dc) { PaintValueBoxHint(cmFontNameValue, hint, dc); };

@@ -50,9 +50,9 @@ void UnregisterListPreviewSource(TWinControl* control) {
     if (services.UnregisterListPreviewSource) services.UnregisterListPreviewSource(control);
 }
 
-std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButtonBar::TItem>& items) {
+std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButtonBar::TItem>& items, int spacing) {
     const TCommandServices& services = CommandServices();
-    return services.MakePictureBar ? services.MakePictureBar(items) : nullptr;
+    return services.MakePictureBar ? services.MakePictureBar(items, spacing) : nullptr;
 }
 
 void PaintFontPreview(TComboBoxHint& hint, HDC dc) {

@@ -49,8 +49,9 @@ struct TCommandServices {
     // Runs the personalization wizard (after the first start: with its
     // closing message).
     std::function<void(bool afterFirstStart)> Personalize;
-    // A row of picture buttons, one for each item, left to right.
-    std::function<std::unique_ptr<TPictureButtonBar>(const std::vector<TPictureButtonBar::TItem>& items)>
+    // A row of picture buttons, one for each item, left to right,
+    // `spacing` pixels apart.
+    std::function<std::unique_ptr<TPictureButtonBar>(const std::vector<TPictureButtonBar::TItem>& items, int spacing)>
         MakePictureBar;
     // Paints the hint beside an open list of font names as the toolbar's
     // font box does: the highlighted font shown at the current formatting.
@@ -87,7 +88,7 @@ void DrawInactiveCaret();
 void EraseInactiveCaret();
 void RegisterListPreviewSource(const TListPreviewSource& source);
 void UnregisterListPreviewSource(TWinControl* control);
-std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButtonBar::TItem>& items);
+std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButtonBar::TItem>& items, int spacing);
 void PaintFontPreview(TComboBoxHint& hint, HDC dc);
 bool FullScreenHides(Byte element);
 TControlBoard* ShowBoardPage(Byte page);

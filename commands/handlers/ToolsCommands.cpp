@@ -252,20 +252,19 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             // asked.
             const TAutocorrectRunResult run =
                 AutocorrectDocument(*doc, Options.AutocorrectFlags, [doc](const WideString& description, const WideString& word,
-                                                                          const TDocRange& changed) {
+                                                                          const TAutocorrectChange& change) {
                     doc->ScrollCaretIntoView(4);
                     doc->InvalidateWindow();
-                    // The change blinks: taken back and made again, its
-                    // text selected again each time it shows.
+                    // The change blinks: taken back with the text it
+                    // changed selected (a removed space shows that way),
+                    // and made again with what it wrote selected.
                     return ConfirmAutocorrection(description, word, doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset),
-                                                 [doc, changed](bool shown) {
-                                                     if (shown) {
-                                                         doc->Redo();
-                                                         doc->Select(changed.Start.Par, changed.Start.Offset,
-                                                                     changed.End.Par, changed.End.Offset, slNoUIUpdate);
-                                                     } else {
-                                                         doc->Undo(true);
-                                                     }
+                                                 [doc, change](bool shown) {
+                                                     if (shown) doc->Redo();
+                                                     else doc->Undo(true);
+                                                     const TDocRange& r = shown ? change.After : change.Before;
+                                                     doc->Select(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset,
+                                                                 slNoUIUpdate);
                                                      doc->InvalidateWindow();
                                                  });
                 }, LoadedDefaultList, AutocorrectCancelPressed);

@@ -39,7 +39,7 @@ void TCommandBarButton::Paint(std::uint32_t* pixels, int stride, int bufferHeigh
         return pixels + static_cast<std::ptrdiff_t>(py) * stride + px;
     };
     const bool enabledLook = Enabled() || look.AllEnabled;
-    const TToolbarImages& images = ToolbarImages();
+    const TToolbarImages& images = Images != nullptr ? *Images : ToolbarImages();
     const int size = images.ImageSize();
     // White face, then the picture centred.
     for (int y = 0; y < h; ++y)
@@ -136,9 +136,10 @@ void TCommandBarButton::Paint(std::uint32_t* pixels, int stride, int bufferHeigh
         outline(1, 0xFF0000);
     }
     // The frame: dark blue while pressed, the hot colour under the mouse,
-    // else the background (none over the Format Brush's marking).
+    // else the background, light grey on a dialog (none over the Format
+    // Brush's marking).
     if (!Framed) return;
-    std::uint32_t frame = look.Background;
+    std::uint32_t frame = DialogFrame ? 0xB0B0B0 : look.Background;
     if (Pressed) frame = 0x00008B;
     else if (enabledLook && Hot) frame = look.HotFrame;
     else if (brushMarked) return;

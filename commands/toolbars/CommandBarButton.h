@@ -11,6 +11,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TPopupMenu;
+class TToolbarImages;
 
 // What the painting of a button needs to know of its surroundings.
 struct TButtonLook {
@@ -41,6 +42,9 @@ public:
     // The place of the command in the bar's command list.
     Integer Position = 0;
     int ImageCell = 0;
+    // The strip ImageCell is a cell of; nullptr for the bars' own
+    // (ToolbarImages()). A dialog's buttons have pictures of their own size.
+    const TToolbarImages* Images = nullptr;
     // The width of the picture (a separator's or drop-down part's picture
     // is narrower than the button).
     int ImageWidth = 0;
@@ -48,6 +52,9 @@ public:
     bool Hot = false;
     bool Pressed = false;
     bool Framed = true;
+    // At rest the frame is light grey, not the background: a picture
+    // button on a dialog's face.
+    bool DialogFrame = false;
     bool IsSeparator = false;
     bool IsRowBreak = false;
     bool IsDropDownPart = false;

@@ -1,15 +1,41 @@
 #include "commands/toolbars/DialogPictureBar.h"
 
+#include <algorithm>
+
 #include "commands/toolbars/ToolbarImages.h"
-#include "commands/toolbars/ToolbarManager.h"
 #include "platform/gui/User.h"
 
-TDialogPictureBar::TDialogPictureBar(const std::vector<TItem>& items) : items_(items) {
-    EnsureToolbarImages(GetToolbarManager().ActiveSettings());
+namespace {
+
+// At 96 dpi: the buttons' side, and the cell of a 16-pixel picture (the
+// strips draw each picture with a margin of an eighth of the cell around
+// it).
+constexpr int DialogButtonSide = 22;
+constexpr int DialogPictureCell = 20;
+
+}  // namespace
+
+TDialogPictureBar::TDialogPictureBar(const std::vector<TItem>& items, int spacing) : items_(items) {
+    // A strip drawn at the cell's size, as it is: a scaled one blurs.
+    images_.Load(DrawnImageSizeAtMost(ScaleToolbarPixels(DialogPictureCell)));
+    side_ = ScaleToolbarPixels(DialogButtonSide);
+    // Odd or even as the picture, which then centres exactly.
+    if ((side_ - images_.ImageSize()) % 2 != 0) ++side_;
     std::vector<Integer> pictures;
     for (const TItem& item : items_) pictures.push_back(item.Picture);
-    const TToolbarMetrics& m = ToolbarMetrics();
-    BuildFromCommands(pictures, 1, static_cast<int>(pictures.size()) * (m.ButtonSize + 2 * m.Spacing) + 2);
+    // One row, whatever its width; the buttons then take their own places.
+    BuildFromCommands(pictures, 1, 1);
+    int x = 0;
+    for (const Integer picture : pictures) {
+        TCommandBarButton* button = FindButton(picture);
+        if (button == nullptr) continue;
+        button->SetBounds(x, 0, side_, side_);
+        button->Images = &images_;
+        button->ImageCell = std::max(images_.FindImage(picture), 0);
+        button->DialogFrame = true;
+        x += side_ + spacing;
+    }
+    SetBounds(Left(), Top(), std::max(x - spacing, 0), side_);
     // The buttons stand on the dialog's face.
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     FaceColor = static_cast<Integer>((face & 0xFF) << 16 | (face & 0xFF00) | ((face >> 16) & 0xFF));

@@ -167,3 +167,10 @@ bool CopyToolbarImage(Integer id, int size, TBitmap& picture) {
 int ScaleToolbarPixels(int value) {
     return value * std::max<int>(ScreenPixelsPerInch(), 96) / 96;
 }
+
+int DrawnImageSizeAtMost(int pixels) {
+    int size = StripSizes[0];
+    for (int s : StripSizes)
+        if (s <= pixels) size = s;
+    return size;
+}

@@ -50,3 +50,7 @@ void EnsureToolbarImages(const TToolbarSettings& settings);
 bool CopyToolbarImage(Integer id, int size, TBitmap& picture);
 // A design value at 96 dpi in screen pixels.
 int ScaleToolbarPixels(int value);
+// The largest picture size a strip is drawn at that is at most `pixels`
+// (the smallest drawn when none is): pictures of that size are the strip's
+// own pixels, not scaled.
+int DrawnImageSizeAtMost(int pixels);

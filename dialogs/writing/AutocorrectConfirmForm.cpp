@@ -90,7 +90,8 @@ TAutocorrectForm::TAutocorrectForm(const WideString& description, const WideStri
               if (!options.IsOtherException(word_)) options.OtherExceptions().push_back(word_);
               RejectBtn.Click();
           }},
-         {OptionsPicture, "AutoCorrect options", [this] { ShowAutocorrectOptions(language_); }}});
+         {OptionsPicture, "AutoCorrect options", [this] { ShowAutocorrectOptions(language_); }}},
+        ScaleDesign(2));
     if (SmallButtons) {
         TWinControl& bar = SmallButtons->Control();
         bar.SetParent(this);

@@ -155,7 +155,9 @@ TOverusedWordsForm::TOverusedWordsForm() {
     AddToUnwantedBtn.OnClick = [this](TButton&) { AddRmvUnwantedBtnClick(true); };
     RmvFromUnwantedBtn.OnClick = [this](TButton&) { AddRmvUnwantedBtnClick(false); };
     // The listing options: picture buttons in a row ending at the list's
-    // right edge, just above it, each shown down while its option is on.
+    // right edge, 3 units apart and 3 above it, under the list's label
+    // (beside it the row would cover the label's end); each shown down
+    // while its option is on.
     OptionButtons = MakePictureBar({
         {AlphabeticalPicture, "Sort in alphabetical order", [this] { SetSortOrder(true); }},
         {FrequencyPicture, "Sort by frequency", [this] { SetSortOrder(false); }},
@@ -163,11 +165,12 @@ TOverusedWordsForm::TOverusedWordsForm() {
         {GroupPicture, "Group inflected forms", [this] { ToggleListingFlag(owGroupInflected); }},
         {NumeralsPicture, "Report numerals", [this] { ToggleListingFlag(owNumerals); }},
         {PhrasesPicture, "Report phrases", [this] { ToggleListingFlag(owPhrases); }},
-    });
+    }, ScaleDesign(3));
     if (OptionButtons) {
         TWinControl& bar = OptionButtons->Control();
         bar.SetParent(&freq);
-        bar.SetBounds(WordLstBx.Left() + WordLstBx.Width() - bar.Width(), ScaleDesign(23), bar.Width(), bar.Height());
+        const int top = WordLstLbl.Top() + WordLstLbl.Height();
+        bar.SetBounds(WordLstBx.Left() + WordLstBx.Width() - bar.Width(), top, bar.Width(), bar.Height());
         const int listTop = bar.Top() + bar.Height() + ScaleDesign(3);
         WordLstBx.SetBounds(WordLstBx.Left(), listTop, WordLstBx.Width(),
                             WordLstBx.Top() + WordLstBx.Height() - listTop);

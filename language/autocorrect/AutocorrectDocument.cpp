@@ -105,50 +105,6 @@ std::vector<Integer> ParagraphsToCorrect(TDoc& doc) {
     return pars;
 }
 
-// The text a change just made wrote in the paragraph, for its question to
-// select: where the paragraph differs from what it was (undone for a
-// moment), a word rule's change widened to its words. A change of formats
-// only, or one that made paragraphs, selects the word before pos; a
-// deletion leaves an empty range where it was.
-TDocRange ChangedText(TDoc& doc, Integer par, const TDocPosition& pos, bool wordRule) {
-    const auto wordBefore = [&] {
-        TDocRange range;
-        const TTextPart word = doc.GetWordAt(TDocPosition{pos.Par, std::max<Integer>(0, pos.Offset - 1), 0, 0});
-        if (word.Length > 0) MakeDocRange(word.Par, word.Start, word.Par, word.Start + word.Length, range);
-        else MakeDocRange(pos.Par, pos.Offset, pos.Par, pos.Offset, range);
-        return range;
-    };
-    const auto codesOf = [&](Integer p) {
-        const TMemory& codes = doc.Par(p)->Codes;
-        return std::vector<Byte>(codes.Data(), codes.Data() + codes.Size());
-    };
-    const Integer parsAfter = doc.ParCount();
-    if (par >= parsAfter) return wordBefore();
-    const std::vector<Byte> after = codesOf(par);
-    doc.Undo(true);
-    const bool sameShape = doc.ParCount() == parsAfter;
-    const std::vector<Byte> before = sameShape ? codesOf(par) : std::vector<Byte>();
-    doc.Redo();
-    if (!sameShape || before == after) return wordBefore();
-    std::size_t head = 0;
-    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
-    std::size_t tail = 0;
-    while (tail < before.size() - head && tail < after.size() - head &&
-           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
-    Integer start = static_cast<Integer>(head);
-    Integer end = static_cast<Integer>(after.size() - tail);
-    if (wordRule && end > start) {
-        const TTextPart first = doc.GetWordAt(TDocPosition{par, start, 0, 0});
-        if (first.Par == par && first.Length > 0 && first.Start <= start) start = first.Start;
-        const TTextPart last = doc.GetWordAt(TDocPosition{par, end - 1, 0, 0});
-        if (last.Par == par && last.Length > 0) end = std::max(end, last.Start + last.Length);
-    }
-    TDocRange range;
-    MakeDocRange(par, start, par, end, range);
-    return range;
-}
-
 }  // namespace
 
 TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm,
@@ -179,12 +135,10 @@ TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAut
         } else if (acceptEverything || ruleAnswers[static_cast<std::size_t>(rule)] == 1) {
             answer = acfAccept;
         } else {
-            const bool wordRule = std::find(std::begin(WordRules), std::end(WordRules), rule) != std::end(WordRules);
-            TDocRange changed = ChangedText(doc, par, pos, wordRule);
-            // A paragraph made a list item is its text.
-            if (rule == ListRule && par < doc.ParCount()) MakeDocRange(par, 0, par, doc.GetParLength(par) - 1, changed);
-            doc.Select(changed.Start.Par, changed.Start.Offset, changed.End.Par, changed.End.Offset, slNoUIUpdate);
-            answer = confirm(engine.Description, word, changed);
+            const TAutocorrectChange change = engine.LastChange();
+            const TDocRange& after = change.After;
+            doc.Select(after.Start.Par, after.Start.Offset, after.End.Par, after.End.Offset, slNoUIUpdate);
+            answer = confirm(engine.Description, word, change);
             doc.Deselect(slNoUIUpdate);
         }
         auto remember = [&](int value) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "platform/rtl/SysTypes.h"
 
 struct TDocRange;
@@ -26,10 +27,11 @@ enum : int {
 };
 
 // Asked with the change's description, the word it is about (the
-// replaced text, else empty) and the text it wrote, the change visible in
-// the document with that text selected.
+// replaced text, else empty) and where the change lies, the change visible
+// in the document with what it wrote selected (nothing where it only
+// removed).
 using TAutocorrectConfirm =
-    std::function<int(const WideString& description, const WideString& word, const TDocRange& changed)>;
+    std::function<int(const WideString& description, const WideString& word, const TAutocorrectChange& change)>;
 
 struct TAutocorrectRunResult {
     Integer Changes = 0;

@@ -205,7 +205,25 @@ bool TAutocorrectEngine::IsKnownWord(const TAutocorrectLangOptions& data, const 
     return verdict == 0;
 }
 
+void TAutocorrectEngine::MarkChange(Integer par, Integer from, Integer to, Integer written) {
+    TDocRange& before = change_.Before;
+    TDocRange& after = change_.After;
+    if (!marked_ || before.Start.Par != par) {
+        MakeDocRange(par, from, par, to, before);
+        MakeDocRange(par, from, par, from + written, after);
+        marked_ = true;
+        return;
+    }
+    // Offsets before the first edit are the same before and after the
+    // change; those past what it changed so far moved by what that grew.
+    const Integer grown = after.End.Offset - before.End.Offset;
+    if (to > after.End.Offset) before.End.Offset = to - grown;
+    after.End.Offset = std::max(after.End.Offset, to) + written - (to - from);
+    before.Start.Offset = after.Start.Offset = std::min(after.Start.Offset, from);
+}
+
 void TAutocorrectEngine::SetScript(Integer par, Integer from, Integer to, Byte script) {
+    MarkChange(par, from, to, to - from);
     TCharFormat format = UndefinedCharFormat;
     format[csScript] = script;
     TDocRange range;
@@ -221,6 +239,7 @@ bool TAutocorrectEngine::Replace(TDocPosition& pos, Integer from, Integer to, co
     TMemory data;
     data.AppendData(text.data(), static_cast<Integer>(text.size() * sizeof(WideChar)));
     doc_.ReplaceRangeWithText(s, e, data, TDoc::iptWideText);
+    MarkChange(pos.Par, from, to, static_cast<Integer>(text.size()));
     if (pos.Offset >= to) pos.Offset += static_cast<Integer>(text.size()) - (to - from);
     return true;
 }
@@ -651,6 +670,7 @@ bool TAutocorrectEngine::FormatFraction(TDocPosition& pos) {
     italic[csItalic] = 1;
     TDocRange range;
     MakeDocRange(pos.Par, middle, pos.Par, middle + 1, range);
+    MarkChange(pos.Par, middle, middle + 1, 1);
     doc_.FormatFont(nullptr, &range, fnNoReselect, italic);
     return true;
 }
@@ -689,6 +709,7 @@ bool TAutocorrectEngine::FormatHyperlink(TDocPosition& pos) {
         if (!lacks) return false;
         TDocRange range;
         MakeDocRange(pos.Par, url.Start, pos.Par, url.Start + url.Length, range);
+        MarkChange(pos.Par, url.Start, url.Start + url.Length, url.Length);
         doc_.FormatFont(nullptr, &range, fnNoReselect, looks);
         return true;
     }
@@ -704,9 +725,13 @@ bool TAutocorrectEngine::FormatHyperlink(TDocPosition& pos) {
         target = u"http://" + address;
     }
     const TDocPosition caret = doc_.Caret;
+    const Integer length = doc_.GetParLength(pos.Par);
     doc_.Select(pos.Par, url.Start, pos.Par, url.Start + url.Length, slNoUIUpdate);
     doc_.InsertHyperlinkField(BuildHyperlinkInstruction(WideToUtf8(target), AnsiString(), WideString()), WideString());
     doc_.Deselect(slNoUIUpdate);
+    // The field with its instruction and its result stands where the
+    // address was.
+    MarkChange(pos.Par, url.Start, url.Start + url.Length, url.Length + doc_.GetParLength(pos.Par) - length);
     doc_.Caret = caret;
     return true;
 }
@@ -888,10 +913,11 @@ bool TAutocorrectEngine::MakeAutomaticList(Integer par, bool asYouType) {
         doc_.Lists.Add(std::move(made));
     }
     // The typed prefix goes; as the user types, the new paragraph is the
-    // next item.
+    // next item. The change is the paragraph's text.
     doc_.Select(par, 0, par, doc_.GetParLength(par) - 1, slNoUIUpdate);
     doc_.ApplyListToSelection(target);
     doc_.Deselect(slNoUIUpdate);
+    MarkChange(par, 0, length, doc_.GetParLength(par) - 1);
     if (!asYouType) return true;
     MakeDocPosition(par + 1, 0, doc_.Caret);
     doc_.ApplyListToSelection(target);
@@ -1025,12 +1051,15 @@ bool TAutocorrectEngine::ReplaceDashesWithLine(Integer par) {
     paste.RtfData = &data;
     doc_.Paste(paste);
     doc_.Deselect(slNoUIUpdate);
+    // The line stands where the dashes were.
+    MarkChange(par, 0, length, doc_.GetParLength(par) - 1);
     return true;
 }
 
 bool TAutocorrectEngine::RunRule(Integer rule, TDocPosition& pos) {
     Description.clear();
     ReplacedText.clear();
+    marked_ = false;
     const bool wordEnd = pos.Offset >= 2 && IsWordUnit(UnitAt(pos.Par, pos.Offset - 2));
     std::function<bool()> body;
     const char16_t* name = u"";
@@ -1093,6 +1122,10 @@ bool TAutocorrectEngine::RunRule(Integer rule, TDocPosition& pos) {
     const bool recorded = doc_.RunOperation(OperationKind, false, [&] { changed = body(); });
     if (!recorded || !changed) return false;
     if (Description.empty()) Description = name;
+    if (!marked_) {
+        MakeDocRange(start.Par, start.Offset, start.Par, start.Offset, change_.Before);
+        change_.After = change_.Before;
+    }
     // After a horizontal line the next paragraph goes on; after a list
     // item, made from the paragraph without its typed prefix, its end.
     if (rule == 16) pos = start;

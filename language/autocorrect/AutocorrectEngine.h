@@ -41,6 +41,15 @@ enum : Word {
 // The kind of the operations the engine makes ("AutoCorrect").
 constexpr Byte AutocorrectOperationKind = 41;
 
+// Where a change lies in its paragraph: the text it replaced, removed or
+// reformatted as it stood before, and the text it wrote or reformatted as
+// it stands after (either range empty where the change only inserted or
+// only removed). Both start at the same offset.
+struct TAutocorrectChange {
+    TDocRange Before;
+    TDocRange After;
+};
+
 class TAutocorrectEngine {
 public:
     // The rules enabled by the option bits, for the text's language.
@@ -77,6 +86,9 @@ public:
     WideString Description;
     // The replaced text of the last replacement (empty for other rules).
     WideString ReplacedText;
+    // Where the last change of RunRule lies, as each rule marks what it
+    // changes.
+    const TAutocorrectChange& LastChange() const { return change_; }
 
     // The rules on their own; each works on the text before pos, moves pos
     // by what it inserts or removes and returns whether it changed the text.
@@ -161,6 +173,12 @@ private:
     // A straight double quote as the curly one of its direction.
     WideChar AsCurlyQuote(const TAutocorrectLangOptions& data, Integer par, Integer offset) const;
 
+    // Takes an edit of the paragraph into the change: [from, to) (offsets
+    // before the edit) became `written` characters.
+    void MarkChange(Integer par, Integer from, Integer to, Integer written);
+
     TDoc& doc_;
     Word options_;
+    TAutocorrectChange change_;
+    bool marked_ = false;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -247,15 +248,33 @@ TEST(ToolbarImagesTest, EveryControlBoardButtonHasAPicture) {
 }
 
 // A dialog's picture buttons show their pictures while the toolbars are
-// hidden: no band has loaded the strips then, and the bar loads them
-// itself.
-TEST(ToolbarImagesTest, ADialogsPictureBarLoadsThePicturesNoBandLoaded) {
+// hidden (no band has loaded a strip then), and keep their own size
+// whatever the toolbars' is: 22-pixel buttons with the pictures of the
+// strip drawn at 20 pixels (16-pixel pictures with their margin), side by
+// side the spacing apart.
+TEST(ToolbarImagesTest, ADialogsPictureBarHasPicturesAndASizeOfItsOwn) {
     constexpr Integer BoldCommand = 12120;
+    constexpr Integer SortPicture = 1000000015;
     ToolbarImages() = TToolbarImages();
-    const TDialogPictureBar bar({{BoldCommand, "Bold", nullptr}});
-    ASSERT_EQ(bar.Buttons().size(), 1u);
-    EXPECT_GT(bar.Buttons().front()->ImageCell, 0);
-    EXPECT_GT(ToolbarImages().CellCount(), 0);
+    const TDialogPictureBar hidden({{BoldCommand, "Bold", nullptr}}, 3);
+    ASSERT_EQ(hidden.Buttons().size(), 1u);
+    EXPECT_GT(hidden.Buttons().front()->ImageCell, 0);
+
+    TToolbarSettings large(0);
+    large.ButtonSize = 2;
+    LoadToolbarImages(large);
+    ASSERT_GT(ToolbarMetrics().ButtonSize, 30);
+    const TDialogPictureBar bar({{BoldCommand, "Bold", nullptr}, {SortPicture, "Sort", nullptr}}, 3);
+    EXPECT_EQ(bar.ButtonSide(), 22);
+    EXPECT_EQ(bar.PictureSize(), 20);
+    const RECT bold = bar.ButtonRect(BoldCommand);
+    const RECT sort = bar.ButtonRect(SortPicture);
+    EXPECT_EQ((std::array<int, 4>{bold.left, bold.top, bold.right, bold.bottom}), (std::array<int, 4>{0, 0, 22, 22}));
+    EXPECT_EQ((std::array<int, 4>{sort.left, sort.top, sort.right, sort.bottom}), (std::array<int, 4>{25, 0, 47, 22}));
+    EXPECT_EQ(bar.Width(), 47);
+    EXPECT_EQ(bar.Height(), 22);
+    for (const auto& button : bar.Buttons()) EXPECT_GT(button->ImageCell, 0) << button->Tag;
+    LoadToolbarImages(GetToolbarManager().ActiveSettings());
 }
 
 TEST(ToolbarManagerTest, TheZoomAndSizeBoxesTakeNumbersInTheirRanges) {

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/model/AutoList.h"
@@ -422,12 +424,12 @@ TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingS
     // The first of the two small toolbar buttons at the right end of the
     // correction, "+": "teh" becomes an exception, so no other "teh" is
     // asked. The form is laid out for 474 pixels wide and scaled to the
-    // screen; the buttons' bar (two 30-pixel buttons with their spacing,
-    // 70 pixels) ends at 464, 22 from the top.
+    // screen; the buttons' bar (two 22-pixel buttons 2 apart) ends at 464,
+    // 22 from the top.
     const TWindowGeometry place = WindowGeometry(run.Form);
     ASSERT_GT(place.Width, 0);
-    const int plusX = 412 * place.Width / 474;
-    const int plusY = 40 * place.Width / 474;
+    const int plusX = 429 * place.Width / 474;
+    const int plusY = 33 * place.Width / 474;
     TWindowHidingWatch answered(run.Form);
     Xdo("mousemove --window " + run.Form + " " + std::to_string(plusX) + " " + std::to_string(plusY) + " click 1");
     ASSERT_TRUE(answered.WaitForHidden()) << "the exception button did not answer";
@@ -478,6 +480,47 @@ TEST_F(TProgramFixture, CancelPressedWhileTheAutoCorrectCommandGoesOnStopsItWher
     ASSERT_GE(pars.size(), 2u);
     EXPECT_EQ(pars.front(), u"A the");
     EXPECT_EQ(pars.back().empty() ? pars[pars.size() - 2] : pars.back(), u"Last teh");
+}
+
+// The columns of the document window's text area (under its caption strip)
+// that show the selection's tint, as a picture of the screen shows them:
+// the first and one past the last, both 0 when none does.
+std::pair<int, int> TintedColumns(const QImage& screen, const std::string& main) {
+    const TWindowGeometry window = WindowGeometry(main);
+    const int caption = DocumentCaptionY(screen, window);
+    if (caption < 0) return {0, 0};
+    int first = 0, last = 0;
+    for (int y = caption + 20; y < caption + 200; ++y)
+        for (int x = 40; x < window.Width - 40; ++x) {
+            const int c = ColorAt(screen, window, x, y);
+            if (c < 0) continue;
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (std::max({r, g, b}) - std::min({r, g, b}) < 40) continue;
+            if (first == 0 || x < first) first = x;
+            last = std::max(last, x + 1);
+        }
+    return {first, last};
+}
+
+// A change that only removes (a spare space) shows what it removed
+// selected while its question blinks the change away and back: a space
+// wide, not nothing and not the word before.
+TEST_F(TProgramFixture, TheSpareSpaceTheAutoCorrectCommandRemovesShowsSelectedWhileItIsAsked) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    SetSpellingAsYouType(false);
+    const std::string file = TextFile("spaces.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                   "\\pard\\plain\\f0\\fs24\\lang1033 A cat  sat down.\\par}");
+    const TAutoCorrectRun run = StartAutoCorrectOn(file);
+    ASSERT_FALSE(run.Form.empty());
+    std::pair<int, int> tinted{0, 0};
+    EXPECT_TRUE(WaitUntil([&] {
+        tinted = TintedColumns(GrabScreen(), run.Main);
+        return tinted.second > tinted.first;
+    }, 20s)) << "nothing showed selected";
+    EXPECT_LE(tinted.second - tinted.first, 12) << "more than the space showed selected";
+    Xdo("windowfocus --sync " + run.Form);
+    AnswerWith(run.Form, "alt+a");
+    EXPECT_EQ(FinishAutoCorrect(run, file), u"A cat sat down.");
 }
 
 TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSaved) {

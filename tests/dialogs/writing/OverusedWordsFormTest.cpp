@@ -20,6 +20,7 @@
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/StrListEdit.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "language/overused/OverusedWordLists.h"
@@ -187,8 +188,8 @@ TEST(OverusedWordsForm, TheFrequencyListStepsThroughAndSelectsAWordsPlaces) {
     EXPECT_EQ(Options.OverusedWords.Flags & owAlphabetical, 0);
 }
 
-// The six option buttons stand in a row at the right end of the list,
-// just above it, each with its hint.
+// The six option buttons stand in a row ending at the list's right edge,
+// 3 units apart and 3 above the list, under its label, each with its hint.
 TEST(OverusedWordsForm, TheListingOptionsArePictureButtonsAboveTheListsRightEnd) {
     TOverusedFixture f({"cat"});
     f.form.Open(TOverusedWordsForm::pgFrequencies);
@@ -196,9 +197,10 @@ TEST(OverusedWordsForm, TheListingOptionsArePictureButtonsAboveTheListsRightEnd)
     TPictureButtonBar& options = *f.form.OptionButtons;
     const TWinControl& bar = options.Control();
     EXPECT_EQ(bar.Parent(), &f.form.FrequenciesPage);
+    const TLabel& label = f.form.WordLstLbl;
     EXPECT_EQ(bar.Left() + bar.Width(), f.form.WordLstBx.Left() + f.form.WordLstBx.Width());
-    EXPECT_LE(bar.Top() + bar.Height(), f.form.WordLstBx.Top());
-    EXPECT_GE(bar.Top(), f.form.WordLstLbl.Top() + f.form.WordLstLbl.Height());
+    EXPECT_EQ(bar.Top() + bar.Height() + ScaleDesign(3), f.form.WordLstBx.Top());
+    EXPECT_GE(bar.Top(), label.Top() + label.Height());
     const struct {
         Integer Picture;
         const char* Hint;
@@ -216,7 +218,8 @@ TEST(OverusedWordsForm, TheListingOptionsArePictureButtonsAboveTheListsRightEnd)
         EXPECT_EQ(options.ButtonHint(b.Picture), b.Hint);
         const RECT r = options.ButtonRect(b.Picture);
         EXPECT_GT(r.right, r.left);
-        EXPECT_GE(r.left, previous.right);
+        EXPECT_EQ(r.bottom - r.top, 22);
+        if (previous.right > 0) EXPECT_EQ(r.left, previous.right + ScaleDesign(3));
         EXPECT_EQ(r.top, previous.right == 0 ? r.top : previous.top);
         previous = r;
     }

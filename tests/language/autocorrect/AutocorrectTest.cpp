@@ -943,17 +943,21 @@ struct TAutocorrectRun {
 
     TAutocorrectRunResult Run(std::vector<int> answers) {
         return AutocorrectDocument(*doc, 0x1BFF, [&](const WideString& description, const WideString&,
-                                                     const TDocRange& changed) {
+                                                     const TAutocorrectChange& change) {
             asked.push_back(description);
-            // The text the change wrote, selected while it is asked.
+            // The text the change wrote, selected while it is asked; what
+            // it changed, as it was, with the change taken back.
+            const TDocRange& after = change.After;
+            const bool none = after.Start.Offset == after.End.Offset;
             const TDocRange* shown = doc->HasSelection() ? doc->Selection->GetItem(0) : nullptr;
-            selected.push_back(shown != nullptr && shown->Start.Par == changed.Start.Par &&
-                                       shown->Start.Offset == changed.Start.Offset &&
-                                       shown->End.Offset == changed.End.Offset
-                                   ? doc->GetTextW(TTextPart{changed.Start.Par, changed.Start.Offset,
-                                                             changed.End.Offset - changed.Start.Offset},
-                                                   gtKeepNoBreakSpace)
-                                   : WideString(u"(not selected)"));
+            const bool selectedAfter = shown != nullptr && shown->Start.Par == after.Start.Par &&
+                                       shown->Start.Offset == after.Start.Offset && shown->End.Offset == after.End.Offset;
+            selected.push_back(none && shown == nullptr ? WideString()
+                               : selectedAfter          ? TextOf(after)
+                                                        : WideString(u"(not selected)"));
+            doc->Undo(true);
+            changedBefore.push_back(TextOf(change.Before));
+            doc->Redo();
             if (answers.empty()) return static_cast<int>(acfAccept);
             const int answer = answers.front();
             answers.erase(answers.begin());
@@ -965,6 +969,11 @@ struct TAutocorrectRun {
         return doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace);
     }
 
+    WideString TextOf(const TDocRange& range) const {
+        return doc->GetTextW(TTextPart{range.Start.Par, range.Start.Offset, range.End.Offset - range.Start.Offset},
+                             gtKeepNoBreakSpace);
+    }
+
     const TAutoList* ListOf(Integer par) const {
         const Integer handle = doc->Par(par)->Format[psList];
         if (handle == 0 || handle == UndefinedAttr) return nullptr;
@@ -974,6 +983,7 @@ struct TAutocorrectRun {
     std::unique_ptr<TDoc> doc;
     std::vector<WideString> asked;
     std::vector<WideString> selected;
+    std::vector<WideString> changedBefore;
     TAutoList bulletList = TypedBulletList();
     TAutoList numberedList = TypedNumberList();
 };
@@ -991,24 +1001,46 @@ TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
     EXPECT_EQ(run.Text(), u"teh cat. the dog said \"hi\"");
 }
 
-// While a change is asked about, the words it wrote are selected (a
-// replaced word whole, a quote alone); after the answer nothing is.
-TEST(AutocorrectCommand, TheTextAChangeWroteIsSelectedWhileItIsAsked) {
-    TAutocorrectRun run("teh cat. the dog said \"hi\" 1st");
-    run.Run({});
-    ASSERT_EQ(run.asked.size(), run.selected.size());
-    const auto selectedFor = [&](const WideString& description) {
-        const auto at = std::find(run.asked.begin(), run.asked.end(), description);
-        return at == run.asked.end() ? WideString(u"(not asked)") : run.selected[static_cast<std::size_t>(at - run.asked.begin())];
+// While a change is asked about, what each rule wrote is selected (a
+// removal selects nothing), and taken back for a moment what it changed
+// shows as it was; after the answer nothing is selected.
+TEST(AutocorrectCommand, EachRuleMarksWhatItChangedForItsQuestion) {
+    const struct {
+        std::vector<std::string> Pars;
+        const char16_t* Asked;  // the start of the question
+        const char16_t* Selected;
+        const char16_t* Before;
+    } cases[] = {
+        {{"A teh cat"}, u"Replace\r\"teh\"", u"the", u"teh"},
+        {{"A cat. the dog"}, u"Capitalize first letter", u"T", u"t"},
+        {{"The 21st day"}, u"Ordinal", u"st", u"st"},
+        {{"He said \"hi\" twice"}, u"\"Straight\" quote", u"\u201C", u"\""},
+        {{"A cat  sat"}, u"Spare space", u"", u" "},
+        {{"A cat,sat"}, u"Add missing space", u" ", u""},
+        {{"Add 5/8 cup"}, u"Fraction", u"5/8", u"5/8"},
+        {{"* Milk"}, u"Replace manual bulleting", u"Milk", u"* Milk"},
+        // The line is a picture, read as a blank; the replacement of "--"
+        // by an en dash came first.
+        {{"Above", "---"}, u"Replace hyphens", u" ", u"\u2013-"},
+        // The field's result.
+        {{"See www.example.com now"}, u"Format hyperlink", u"www.example.com", u"www.example.com"},
     };
-    EXPECT_EQ(selectedFor(u"Replace\r\"teh\" with\r\"the\""), u"the");
-    EXPECT_EQ(selectedFor(u"Capitalize first letter of sentence"), u"The");
-    EXPECT_EQ(selectedFor(u"Ordinal - Format abbreviation with superscript"), u"1st");
-    const auto quote = std::find_if(run.asked.begin(), run.asked.end(),
-                                    [](const WideString& d) { return d.find(u"quote") != WideString::npos; });
-    ASSERT_NE(quote, run.asked.end());
-    EXPECT_EQ(run.selected[static_cast<std::size_t>(quote - run.asked.begin())], u"\u201C");
-    EXPECT_FALSE(run.doc->HasSelection());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Asked));
+        TAutocorrectRun run(c.Pars);
+        run.Run({});
+        ASSERT_EQ(run.asked.size(), run.selected.size());
+        const auto at = std::find_if(run.asked.begin(), run.asked.end(),
+                                     [&](const WideString& d) { return d.rfind(c.Asked, 0) == 0; });
+        if (at == run.asked.end()) {
+            ADD_FAILURE() << "not asked";
+            continue;
+        }
+        const std::size_t n = static_cast<std::size_t>(at - run.asked.begin());
+        EXPECT_EQ(run.selected[n], c.Selected);
+        EXPECT_EQ(run.changedBefore[n], c.Before);
+        EXPECT_FALSE(run.doc->HasSelection());
+    }
 }
 
 TEST(AutocorrectCommand, TypedBulletsAndNumbersBecomeListsAndOnlyTheirParagraphs) {
@@ -1055,7 +1087,7 @@ TEST(AutocorrectCommand, ATableOfContentsKeepsItsEntriesAsTheyAre) {
     t.doc->FormatFont(nullptr, &all, fnNoReselect, english);
     t.doc->SetCaretAt(0, 0, 0, 0);
     TAutoList bullets = TypedBulletList();
-    AutocorrectDocument(*t.doc, 0x1BFF, [](const WideString&, const WideString&, const TDocRange&) { return int(acfAccept); },
+    AutocorrectDocument(*t.doc, 0x1BFF, [](const WideString&, const WideString&, const TAutocorrectChange&) { return int(acfAccept); },
                         [&](bool) -> const TAutoList* { return &bullets; });
     auto listOf = [&](Integer par) { return t.doc->Par(par)->Format[psList]; };
     EXPECT_TRUE(listOf(0) == 0 || listOf(0) == UndefinedAttr);
@@ -1134,7 +1166,7 @@ TEST(AutocorrectCommand, AChangeHiddenAndShownAgainWhileAskedStaysAsAnswered) {
     for (const int answer : {static_cast<int>(acfAccept), static_cast<int>(acfReject)}) {
         SCOPED_TRACE(answer);
         TAutocorrectRun run("teh cat. teh dog");
-        AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&, const TDocRange&) {
+        AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&, const TAutocorrectChange&) {
             run.doc->Undo(true);
             run.doc->Redo();
             return answer;
@@ -1178,7 +1210,7 @@ TEST(AutocorrectCommand, TheStatusBarShowsTheRunByParagraphsAndTheWindowsPaintBe
     TAutocorrectRun run(std::vector<std::string>{"A teh", "Two", "Three"});
     qrv::test::TProgressLog log;
     SetProgramStatus(&log);
-    AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&, const TDocRange&) {
+    AutocorrectDocument(*run.doc, 0x1BFF, [&](const WideString&, const WideString&, const TAutocorrectChange&) {
         log.Events.push_back("asked");
         return static_cast<int>(acfAccept);
     }, nullptr, [&] {
@@ -1194,7 +1226,7 @@ TEST(AutocorrectCommand, TheStatusBarShowsTheRunByParagraphsAndTheWindowsPaintBe
     // touches the rest no more.
     TAutocorrectRun stopped(std::vector<std::string>{"A teh", "B teh"});
     const TAutocorrectRunResult result =
-        AutocorrectDocument(*stopped.doc, 0x1BFF, [](const WideString&, const WideString&, const TDocRange&) {
+        AutocorrectDocument(*stopped.doc, 0x1BFF, [](const WideString&, const WideString&, const TAutocorrectChange&) {
             return static_cast<int>(acfAccept);
         }, nullptr, [] { return true; });
     EXPECT_TRUE(result.Cancelled);
