@@ -219,8 +219,10 @@ TEST(OverusedWordsForm, TheListingOptionsArePictureButtonsAboveTheListsRightEnd)
         const RECT r = options.ButtonRect(b.Picture);
         EXPECT_GT(r.right, r.left);
         EXPECT_EQ(r.bottom - r.top, 22);
-        if (previous.right > 0) EXPECT_EQ(r.left, previous.right + ScaleDesign(3));
-        EXPECT_EQ(r.top, previous.right == 0 ? r.top : previous.top);
+        if (previous.right > 0) {
+            EXPECT_EQ(r.left, previous.right + ScaleDesign(3));
+            EXPECT_EQ(r.top, previous.top);
+        }
         previous = r;
     }
 }
