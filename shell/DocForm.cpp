@@ -571,6 +571,8 @@ void TDocForm::WndProc(TMessage& message) {
             return;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
+            // Ctrl held for a click is no Ctrl tap of the triple Ctrl.
+            CtrlReleasedAt = 0;
             if (Doc != nullptr) Doc->ActivateWindow();
             if (HandleMouseMessage(message)) return;
             break;
