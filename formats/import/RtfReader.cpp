@@ -325,20 +325,16 @@ void TRtfReader::ControlWord() {
     if (in.BufferFill - in.ReadPos < RefillMargin) Refill();
     const Byte* const end = in.Buffer + in.BufferFill;
     const Byte* q = in.Buffer + in.ReadPos + 1;
-    char letters[MaxWordLetters];
-    Integer count = 0;
-    bool tooLong = false;
+    // The letters are looked up where they stand in the buffer.
+    const Byte* const letters = q;
     LongWord hash = RtfWordHashStart;
-    while (q < end && IsLetter(*q)) {
-        if (count < MaxWordLetters) {
-            const char letter = static_cast<char>(*q | 0x20);
-            letters[count++] = letter;
-            hash = RtfWordHashStep(hash, letter);
-        } else {
-            tooLong = true;
-        }
+    while (q < end) {
+        const Byte letter = *q | 0x20;
+        if (static_cast<Byte>(letter - 'a') > 'z' - 'a') break;
+        hash = RtfWordHashStep(hash, static_cast<char>(letter));
         ++q;
     }
+    const auto count = static_cast<Integer>(q - letters);
     bool negative = false;
     if (q + 1 < end && *q == '-' && IsDigit(q[1])) {
         negative = true;
@@ -360,7 +356,7 @@ void TRtfReader::ControlWord() {
     if (q < end && *q == ' ') ++q;
     in.ReadPos = static_cast<Integer>(q - in.Buffer);
     if (negative) value = -value;
-    RunControlWord(letters, count, hash, tooLong, value, hasParam);
+    RunControlWord(reinterpret_cast<const char*>(letters), count, hash, count > MaxWordLetters, value, hasParam);
 }
 
 // Cuts the word at ReadPos (on its backslash) whole, refilling as it goes,
