@@ -776,12 +776,23 @@ void TRtfReader::Collect(const Byte* bytes, Integer count) {
         return;
     }
     text8_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    const Integer codePage = CurrentCodePage();
+    // The Windows code pages 1250 to 1258 read ASCII as itself: a run
+    // without other bytes needs no conversion.
+    const bool asciiAsItself =
+        codePage >= 1250 && codePage <= 1258 && IsValidCodePage(static_cast<unsigned>(codePage));
     Integer start = 0;
     for (Integer i = 0; i <= count; ++i) {
         if (i < count && bytes[i] != 0) continue;
-        if (i > start)
-            textWide_ += AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(bytes + start), static_cast<std::size_t>(i - start)),
-                                      static_cast<int>(CurrentCodePage()));
+        if (i > start) {
+            const Byte* const first = bytes + start;
+            const Byte* const last = bytes + i;
+            if (asciiAsItself && std::all_of(first, last, [](Byte b) { return b < 0x80; }))
+                textWide_.append(first, last);
+            else
+                textWide_ += AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(first), static_cast<std::size_t>(i - start)),
+                                          static_cast<int>(codePage));
+        }
         start = i + 1;
     }
 }
