@@ -86,8 +86,11 @@ Integer TPar::GetLineIndent(Integer charIndex) const {
 }
 
 void TPar::BreakLines(Integer fromLine, Integer width, TWrapContext* wrap) {
-    Flags &= static_cast<Word>(~pfWrapsAroundShapes);
     TDoc* doc = Owner;
+    // The list label is laid out first: its lines place and size this
+    // paragraph's first line.
+    if (LabelPar != nullptr && LabelPar->LabelLinesDue != lldNone && doc != nullptr) doc->LayOutListLabel(*LabelPar);
+    Flags &= static_cast<Word>(~pfWrapsAroundShapes);
     TCharFormat& running = qrv::RunningCharFormat();
     TContentSpan span{Content.Data(), Content.Size()};
     if (!Lines) Lines = std::make_unique<TLineList>();

@@ -424,6 +424,11 @@ void TContentStream::Normalize(TMemory& content, Word& flags, const TDocObjectTa
     flags |= pfNormalized;
 }
 
+bool TContentStream::MayHoldMarkers(const Byte* data, Integer size) {
+    return size > 0 && (std::memchr(data, tcOpenObject, size_t(size)) != nullptr ||
+                        std::memchr(data, tcCloseObject, size_t(size)) != nullptr);
+}
+
 bool TContentStream::HasAutoNoteMark(const Byte* codes, Integer count) {
     return count > 0 && std::memchr(codes, ccAutoNoteMark, size_t(count)) != nullptr;
 }

@@ -161,6 +161,11 @@ public:
     static void Normalize(TMemory& content, Word& flags, const TDocObjectTable* objects,
                           std::vector<TShapePlacement>& placements);
 
+    // False when the stream holds no marker tag: no byte of it is a marker
+    // code (29 or 30; run bytes never are). True may also mean a tag value
+    // holding such a byte.
+    static bool MayHoldMarkers(const Byte* data, Integer size);
+
     // Code-array queries: the automatic note mark anywhere; only page and
     // column breaks before index.
     static bool HasAutoNoteMark(const Byte* codes, Integer count);

@@ -2055,8 +2055,12 @@ public:
     // is added to parts (when given) with the level as its object.
     void BuildListLabelPreview(const TAutoList& list, Integer level, WideString& text, TWideStringList* parts) const;
     // Recomputes every list paragraph's number and label paragraph; clears
-    // sfListsStale.
+    // sfListsStale. A label's lines are laid out with its paragraph's
+    // (LayOutListLabel), so a document read is not laid out label by label.
     void RenumberLists();
+    // Lays out the lines of a label paragraph whose lines are due
+    // (TPar::LabelLinesDue); nothing else.
+    void LayOutListLabel(TPar& label);
     // Every paragraph's label of the list becomes text at its start, then
     // the list is removed keeping the indents.
     void ConvertListLabelsToText(TAutoList* list);
@@ -2127,7 +2131,7 @@ public:
 private:
     // List numbering and list formatting helpers.
     void BuildListLabel(const TAutoList& list, TPar& par);
-    void ShiftAlignedLabel(TPar& label, const TListLevel& level);
+    void ShiftAlignedLabel(TPar& label, Byte alignment, bool tab);
     void RemoveTypedListPrefix(Integer index);
 
     // Puts an empty selection at the position.

@@ -212,6 +212,7 @@ void ReleasePar(TPar* par) {
     par->BulletOffsets[0] = par->BulletOffsets[1] = 0;
     par->LabelAlignment = 0;
     par->LabelOwner = nullptr;
+    par->LabelLinesDue = lldNone;
     par->TableRowValue = 0;
     par->SpaceBefore = 0;
     par->SpaceAfter = 0;

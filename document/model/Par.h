@@ -33,6 +33,11 @@ constexpr Word pfLinesValid = 0x0001;
 constexpr Word pfLabelPar = 0x0004;  // a private paragraph: a list label or a line number
 constexpr Word pfWrapsAroundShapes = 0x0200;
 
+// The lines a list label still needs: none, its lines, its lines shifted
+// to the level's centred or right alignment (with a space follower, with a
+// tab follower).
+enum : Byte { lldNone = 0, lldLines = 1, lldShifted = 2, lldShiftedTab = 3 };
+
 // The colour of the second kind of spelling mark; every other colour is an
 // ordinary mark (the language tools use 255 for misspelt words).
 constexpr Integer SecondKindSpellMarkColor = 0x800000;
@@ -128,6 +133,9 @@ public:
     Integer BulletOffsets[2] = {0, 0};
     Byte LabelAlignment = 0;
     TPar* LabelOwner = nullptr;
+    // In a label paragraph: its lines are due (lld*); they are laid out
+    // when its paragraph is, not when the label is built.
+    Byte LabelLinesDue = 0;
 
     // The word list, the same words sorted (with their position in the word
     // list as object) and one 16-byte record per word; created by the word

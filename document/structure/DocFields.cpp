@@ -140,6 +140,8 @@ void TDoc::IndexFieldMarkers(Integer firstPar, Integer lastPar, bool full) {
     for (Integer i = first; i <= last; ++i) {
         TPar* par = Par(i);
         par->NormalizeContent();
+        // Only markers are indexed: a paragraph without any is passed over.
+        if (!TContentStream::MayHoldMarkers(par->Content.Data(), par->Content.Size())) continue;
         const TContentStream stream(par->Content);
         TContentItem item;
         Integer counter = 0;

@@ -145,6 +145,7 @@ void TDoc::RenumberLists() {
                 par->LabelPar->Content.Clear();
                 par->LabelPar->Codes.Clear();
                 par->LabelPar->ResetLines();
+                par->LabelPar->LabelLinesDue = lldNone;
                 MarkParChanged(p);
                 par->ResetLines();
                 ListRefreshPending = true;
@@ -268,30 +269,34 @@ void TDoc::BuildListLabel(const TAutoList& list, TPar& par) {
     label.LabelAlignment = level.Alignment;
     label.LabelShift = 0;
     label.ResetLines();
+    label.LabelLinesDue = lldLines;
     if (label.Codes.Size() > 0) {
         label.Format[psFirstIndent] = par.Format[psFirstIndent];
         label.Format[psLeftIndent] = par.Format[psLeftIndent];
         label.Format[psTabTable] = par.Format[psTabTable];
-        label.BreakLines(0, 0x7FFFFFFF, nullptr);
-        if (!text.empty() && (level.Alignment == 1 || level.Alignment == 2) && label.GetLineCount() > 0) {
-            ShiftAlignedLabel(label, level);
-        }
-    } else {
-        label.BreakLines(0, 0x7FFFFFFF, nullptr);
+        if (!text.empty() && (level.Alignment == 1 || level.Alignment == 2))
+            label.LabelLinesDue = level.Follower == lfTab ? lldShiftedTab : lldShifted;
     }
     MarkParChanged(par.Index);
     par.ResetLines();
     ListRefreshPending = true;
 }
 
-void TDoc::ShiftAlignedLabel(TPar& label, const TListLevel& level) {
+void TDoc::LayOutListLabel(TPar& label) {
+    const Byte due = label.LabelLinesDue;
+    if (due == lldNone) return;
+    label.LabelLinesDue = lldNone;
+    label.BreakLines(0, 0x7FFFFFFF, nullptr);
+    if (due != lldLines && label.GetLineCount() > 0) ShiftAlignedLabel(label, label.LabelAlignment, due == lldShiftedTab);
+}
+
+void TDoc::ShiftAlignedLabel(TPar& label, Byte alignment, bool tab) {
     TLine* line = label.Lines->First();
-    const bool tab = level.Follower == lfTab;
     // The label's characters up to the follower: a tab stays out, a space
     // counts.
     const Integer chars = std::min<Integer>(line->CharCount, label.Codes.Size() - (tab ? 1 : 0));
     Integer shift = line->Positions[std::size_t(chars)] - line->Positions[0];
-    if (level.Alignment == 1) shift /= 2;
+    if (alignment == 1) shift /= 2;
     label.LabelShift = shift;
     if (!tab) {
         for (Integer i = 0; i <= line->CharCount; ++i) line->Positions[std::size_t(i)] -= shift;
@@ -307,7 +312,7 @@ void TDoc::ShiftAlignedLabel(TPar& label, const TListLevel& level) {
     label.Codes.Clear();
     AppendContentTag(label.Content, tcSpecialChar, ccTab);
     label.Codes.AppendByte(ccTab);
-    if (level.Alignment == 1) label.Format[psFirstIndent] += PixelsToTwips(SixteenthsToPixels(shift));
+    if (alignment == 1) label.Format[psFirstIndent] += PixelsToTwips(SixteenthsToPixels(shift));
     label.ResetLines();
     label.BreakLines(0, 0x7FFFFFFF, nullptr);
     const TLine* alone = label.Lines->First();

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
@@ -32,6 +35,28 @@ constexpr std::array<Byte, 256> PlainBytes = MakePlainTable();
 
 Integer CountPlainBytes(const Byte* bytes, Integer count) {
     Integer i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a byte below 32 or one of the six others
+    // ends the run.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below = _mm_set1_epi8(static_cast<char>(32 ^ 0x80));
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i enDash = _mm_set1_epi8(static_cast<char>(150));
+    const __m128i emDash = _mm_set1_epi8(static_cast<char>(151));
+    const __m128i space = _mm_set1_epi8(static_cast<char>(160));
+    while (i + 16 <= count) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i stop = _mm_cmplt_epi8(_mm_xor_si128(v, flip), below);
+        stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, open)));
+        stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, enDash)));
+        stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(v, emDash), _mm_cmpeq_epi8(v, space)));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
+        i += 16;
+    }
+#endif
     while (i + 4 <= count && PlainBytes[bytes[i]] & PlainBytes[bytes[i + 1]] & PlainBytes[bytes[i + 2]] &
                                  PlainBytes[bytes[i + 3]])
         i += 4;

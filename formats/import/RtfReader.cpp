@@ -325,20 +325,16 @@ void TRtfReader::ControlWord() {
     if (in.BufferFill - in.ReadPos < RefillMargin) Refill();
     const Byte* const end = in.Buffer + in.BufferFill;
     const Byte* q = in.Buffer + in.ReadPos + 1;
-    char letters[MaxWordLetters];
-    Integer count = 0;
-    bool tooLong = false;
+    // The letters are looked up where they stand in the buffer.
+    const Byte* const letters = q;
     LongWord hash = RtfWordHashStart;
-    while (q < end && IsLetter(*q)) {
-        if (count < MaxWordLetters) {
-            const char letter = static_cast<char>(*q | 0x20);
-            letters[count++] = letter;
-            hash = RtfWordHashStep(hash, letter);
-        } else {
-            tooLong = true;
-        }
+    while (q < end) {
+        const Byte letter = *q | 0x20;
+        if (static_cast<Byte>(letter - 'a') > 'z' - 'a') break;
+        hash = RtfWordHashStep(hash, static_cast<char>(letter));
         ++q;
     }
+    const auto count = static_cast<Integer>(q - letters);
     bool negative = false;
     if (q + 1 < end && *q == '-' && IsDigit(q[1])) {
         negative = true;
@@ -360,7 +356,7 @@ void TRtfReader::ControlWord() {
     if (q < end && *q == ' ') ++q;
     in.ReadPos = static_cast<Integer>(q - in.Buffer);
     if (negative) value = -value;
-    RunControlWord(letters, count, hash, tooLong, value, hasParam);
+    RunControlWord(reinterpret_cast<const char*>(letters), count, hash, count > MaxWordLetters, value, hasParam);
 }
 
 // Cuts the word at ReadPos (on its backslash) whole, refilling as it goes,
@@ -780,12 +776,23 @@ void TRtfReader::Collect(const Byte* bytes, Integer count) {
         return;
     }
     text8_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    const Integer codePage = CurrentCodePage();
+    // The Windows code pages 1250 to 1258 read ASCII as itself: a run
+    // without other bytes needs no conversion.
+    const bool asciiAsItself =
+        codePage >= 1250 && codePage <= 1258 && IsValidCodePage(static_cast<unsigned>(codePage));
     Integer start = 0;
     for (Integer i = 0; i <= count; ++i) {
         if (i < count && bytes[i] != 0) continue;
-        if (i > start)
-            textWide_ += AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(bytes + start), static_cast<std::size_t>(i - start)),
-                                      static_cast<int>(CurrentCodePage()));
+        if (i > start) {
+            const Byte* const first = bytes + start;
+            const Byte* const last = bytes + i;
+            if (asciiAsItself && std::all_of(first, last, [](Byte b) { return b < 0x80; }))
+                textWide_.append(first, last);
+            else
+                textWide_ += AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(first), static_cast<std::size_t>(i - start)),
+                                          static_cast<int>(codePage));
+        }
         start = i + 1;
     }
 }

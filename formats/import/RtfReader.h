@@ -142,8 +142,9 @@ private:
 
     static constexpr Word MacFlag = 0x0001;
 
-    TGroup& top();
-    const TGroup& top() const;
+    // The innermost open group (the base group is never closed).
+    TGroup& top() { return groups_.back(); }
+    const TGroup& top() const { return groups_.back(); }
 
     // --- Scanner ---
     void Run();

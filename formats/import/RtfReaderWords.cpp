@@ -74,9 +74,6 @@ Integer Clamp(Integer v, Integer low, Integer high) { return std::clamp(v, low, 
 
 }  // namespace
 
-TRtfReader::TGroup& TRtfReader::top() { return groups_.back(); }
-const TRtfReader::TGroup& TRtfReader::top() const { return groups_.back(); }
-
 // The word that opens a group: 1 when it made the group a destination, 2
 // when the group is to be skipped, 0 for any other word.
 Integer TRtfReader::StartDestination(Integer code) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <iterator>
 #include <cstring>
-#include <string_view>
 
 #include "formats/export/RTF.h"
 #include "formats/import/ImportHelpers.h"
@@ -47,17 +46,20 @@ public:
     }
 
     TRtfWordInfo Find(const char* letters, Integer count, LongWord hash) const {
-        const std::string_view word(letters, static_cast<std::size_t>(count));
         for (std::size_t i = Spread(hash) & kMask;; i = (i + 1) & kMask) {
             const TSlot& slot = slots_[i];
-            if (slot.Word.empty()) return {};
-            if (slot.Word == word) return slot.Info;
+            if (slot.Name == nullptr) return {};
+            if (slot.Hash == hash && slot.Length == count && SameLetters(slot.Name, letters, count)) return slot.Info;
         }
     }
 
 private:
+    // The word's hash and length are compared first, so that the letters
+    // are compared only for the word that matches.
     struct TSlot {
-        std::string_view Word;
+        const char* Name = nullptr;
+        LongWord Hash = 0;
+        Integer Length = 0;
         TRtfWordInfo Info;
     };
     // A power of two well above the number of words kept.
@@ -69,18 +71,28 @@ private:
         return TagStrs().Lookup(name, static_cast<Integer>(std::strlen(name))) >= 0;
     }
     static std::size_t Spread(LongWord hash) { return hash ^ (hash >> 15); }
+    // The scanned letters may be capitals: a word is read whatever its case.
+    static bool SameLetters(const char* name, const char* letters, Integer count) {
+        for (Integer i = 0; i < count; ++i)
+            if ((letters[i] | 0x20) != name[i]) return false;
+        return true;
+    }
     static void SetCode(TRtfWordInfo& info, Integer code) {
         info.Code = code;
         info.Range = RtfReaderParamRange(code);
     }
     TSlot& Entry(const char* name) {
-        const std::string_view word(name);
+        const auto length = static_cast<Integer>(std::strlen(name));
         LongWord hash = RtfWordHashStart;
-        for (const char c : word) hash = RtfWordHashStep(hash, c);
+        for (Integer i = 0; i < length; ++i) hash = RtfWordHashStep(hash, name[i]);
         for (std::size_t i = Spread(hash) & kMask;; i = (i + 1) & kMask) {
             TSlot& slot = slots_[i];
-            if (slot.Word.empty()) slot.Word = word;
-            if (slot.Word == word) return slot;
+            if (slot.Name == nullptr) {
+                slot.Name = name;
+                slot.Hash = hash;
+                slot.Length = length;
+            }
+            if (slot.Length == length && std::strcmp(slot.Name, name) == 0) return slot;
         }
     }
 

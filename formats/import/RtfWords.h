@@ -87,6 +87,7 @@ constexpr LongWord RtfWordHashStep(LongWord hash, char letter) {
     return (hash ^ static_cast<unsigned char>(letter)) * 16777619u;
 }
 
-// The lower-case letters looked up in one probe of a hash table; hash is
-// the letters' RtfWordHashStep chain.
+// The letters looked up in a hash table; hash is the RtfWordHashStep chain
+// of their lower-case forms. Capitals read as their lower-case letters, so
+// the letters may be the input's own bytes.
 TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count, LongWord hash);

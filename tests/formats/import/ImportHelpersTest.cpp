@@ -25,6 +25,29 @@ TEST(ImportHelpers, PlainRunsStopAtBytesReadOneByOne) {
     EXPECT_EQ(CountPlainBytes(reinterpret_cast<const Byte*>(text.data()), 5), 5);
 }
 
+TEST(ImportHelpers, PlainRunsStopAtEveryStopperWhereverItStandsInALongRun) {
+    // Plain bytes next to the stoppers' values, so that a test of a range
+    // that is one off shows.
+    const std::string plain = "\x20\x7F\x80\x95\x98\x9F\xA1\xFF[]z|~A\xE9";
+    std::string run;
+    while (run.size() < 48) run += plain;
+    run.resize(48);
+    const auto count = [](const std::string& bytes, std::size_t length) {
+        return CountPlainBytes(reinterpret_cast<const Byte*>(bytes.data()), Integer(length));
+    };
+    EXPECT_EQ(count(run, run.size()), 48);
+    for (const char stopper : {'\x00', '\x01', '\t', '\x1F', '\\', '{', '}', '\x96', '\x97', '\xA0'}) {
+        for (std::size_t at = 0; at < run.size(); ++at) {
+            std::string bytes = run;
+            bytes[at] = stopper;
+            SCOPED_TRACE(testing::Message() << "byte " << int(Byte(stopper)) << " at " << at);
+            EXPECT_EQ(count(bytes, bytes.size()), Integer(at));
+            // Bounded before the stopper, the count is the bound.
+            EXPECT_EQ(count(bytes, at), Integer(at));
+        }
+    }
+}
+
 TEST(ImportHelpers, LanguageIdsAndPathsAreNormalised) {
     EXPECT_EQ(NormalizeLangId(9), 1033u);
     EXPECT_EQ(NormalizeLangId(1031), 1031u);
