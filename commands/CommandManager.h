@@ -182,6 +182,13 @@ public:
     bool FormatBrushHoldsFormat = false;
     // Whether the Format Brush takes over the formatting of the command.
     static bool IsFormatBrushCommand(Integer id);
+    // Repaints the views that show what the Format Brush carries: the
+    // bars (through a UI refresh) and the Format Palette's list.
+    void RefreshFormatBrushViews();
+    // A style name loaded onto the brush stays only while the brush's
+    // character and paragraph formats keep every slot; otherwise it is
+    // dropped and the views repainted.
+    void ValidateFormatBrush();
 
     // Tick count of the last Execute or ExecuteWithData.
     Cardinal LastActivityTick = 0;

@@ -114,6 +114,9 @@ bool ExecuteFormatPaletteCommand(TDoc* doc, Integer id);
 bool FormatPaletteCommandEnabled(Integer id);
 // The palette's format (1..) in the Format Brush, which stays as it is.
 void LoadFormatIntoBrush(Integer index);
+// Repaints the Format Palette page's list when it shows (the format the
+// brush carries is framed there).
+void RepaintFormatPaletteList();
 // The hot key of the palette's format (1..): the format on the selection
 // when there is one and the brush is off; otherwise the brush on with it.
 void UsePaletteFormatByKey(TDoc& doc, Integer index);
