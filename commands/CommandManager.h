@@ -158,6 +158,9 @@ public:
     // false and the message untouched for every other message.
     bool ExecuteClipboardMessage(TCommandMessage& message);
 
+    // A command-bar button's drop-down menu is being refreshed (its items
+    // show no default).
+    bool ButtonMenuUpdating = false;
     // The favourites the menu lists (ListFavorites), by the index its items
     // carry as minus their tags.
     std::vector<AnsiString> Favorites;

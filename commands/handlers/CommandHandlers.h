@@ -73,6 +73,10 @@ void InsertPicturesFromFiles(TDoc& doc, const AnsiString& folder);
 // Every selected table cell (the caret's without a selection) gets the
 // shading colour, as one step (TableCommands.cpp).
 void ShadeSelectedCells(TDoc& doc, Integer color);
+// The vertical alignment the selected cells share and the paragraph
+// alignment of the selection: -1 outside a table, UndefinedAttr when
+// mixed.
+void GetTableCellAlignment(TDoc& doc, Integer& vertical, Integer& horizontal);
 // The shading colour the selected cells share: kNoCellShading outside a
 // table, kMixedCellShading when they differ.
 constexpr Integer kNoCellShading = static_cast<Integer>(0xFF000000);

@@ -840,7 +840,9 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu, const 
     if (resource != nullptr) {
         LoadMenuFromResource(menu, resource);
         manager.BindMenu(menu);
+        manager.ButtonMenuUpdating = true;
         manager.UpdateMenu(menu, false);
+        manager.ButtonMenuUpdating = false;
     }
     if (command == cmPaste) AppendClipboardHistory(menu.Items());
     if (command == cmAddToFavorites) manager.InsertFavorites(menu);
