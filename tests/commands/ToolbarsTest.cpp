@@ -1086,6 +1086,30 @@ TEST(CommandBarTest, TheOverflowBarsItemsKeepTheirPlacesInTheBarsList) {
     f.bar.SetParent(nullptr);
 }
 
+// Value boxes on a light bar take the bar's colour with black text; on a
+// dark bar they keep the system's window colours.
+TEST(CommandBarTest, ValueBoxesTakeTheBarsColourUnlessItIsDark) {
+    TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
+    const Cardinal saved = settings.BackgroundColor;
+    struct TCase {
+        Cardinal Background;
+        bool Dark;
+    } cases[] = {{0xF0F0F0, false}, {RGB(150, 190, 230), false}, {0x202020, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Background);
+        settings.BackgroundColor = c.Background;
+        TBarFixture f;
+        f.bar.BuildFromCommands({212100, 212200}, 1, 2000);
+        for (Integer id : {212100, 212200}) {
+            const TCommandBarComboBox* box = f.bar.FindBox(id);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->Color, c.Dark ? TComboBox::SystemColor : BandBackgroundOf(c.Background));
+            EXPECT_EQ(box->FontColor, c.Dark ? TComboBox::SystemColor : RGB(0, 0, 0));
+        }
+    }
+    settings.BackgroundColor = saved;
+}
+
 TEST(CommandBarTest, ButtonsAndBoxesFollowTheDocument) {
     TBarFixture f;
     for (const char* name : {"Zeta", "Alpha"}) {
