@@ -54,7 +54,7 @@ constexpr Integer FavoritesFolderTag = 1;
 // The width recent documents are shortened to, in pixels.
 constexpr Integer MenuPathWidth = 300;
 // The space before or after that the spacing items add and remove (twips).
-constexpr Integer SpacingStep = 240;
+constexpr Integer ParagraphSpacingStep = 240;
 // The document bar's place among the toolbars.
 constexpr Byte DocBarEmbedded = 0;
 
@@ -458,12 +458,12 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
             const Integer after = doc ? doc->CommonParFormat[psSpaceAfter] : 0;
             const char* caption = nullptr;
             if (id == 9240) {
-                caption = before == SpacingStep ? "Remove Spacing &Before" : "Add Spacing &Before";
+                caption = before == ParagraphSpacingStep ? "Remove Spacing &Before" : "Add Spacing &Before";
             } else if (id == 9243) {
-                caption = after == SpacingStep ? "Remove Spacing &After" : "Add Spacing &After";
+                caption = after == ParagraphSpacingStep ? "Remove Spacing &After" : "Add Spacing &After";
             } else {
-                item.Visible = before == after || (before != SpacingStep && after != SpacingStep);
-                caption = before == SpacingStep && after == SpacingStep ? "Remove &Spacing Before && After"
+                item.Visible = before == after || (before != ParagraphSpacingStep && after != ParagraphSpacingStep);
+                caption = before == ParagraphSpacingStep && after == ParagraphSpacingStep ? "Remove &Spacing Before && After"
                                                                         : "Add &Spacing Before && After";
             }
             item.Caption = WithHotKey(*this, caption, id);
