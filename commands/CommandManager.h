@@ -158,6 +158,9 @@ public:
     // false and the message untouched for every other message.
     bool ExecuteClipboardMessage(TCommandMessage& message);
 
+    // A command-bar button's drop-down menu is being refreshed (its items
+    // show no default).
+    bool ButtonMenuUpdating = false;
     // The favourites the menu lists (ListFavorites), by the index its items
     // carry as minus their tags.
     std::vector<AnsiString> Favorites;
@@ -182,6 +185,13 @@ public:
     bool FormatBrushHoldsFormat = false;
     // Whether the Format Brush takes over the formatting of the command.
     static bool IsFormatBrushCommand(Integer id);
+    // Repaints the views that show what the Format Brush carries: the
+    // bars (through a UI refresh) and the Format Palette's list.
+    void RefreshFormatBrushViews();
+    // A style name loaded onto the brush stays only while the brush's
+    // character and paragraph formats keep every slot; otherwise it is
+    // dropped and the views repainted.
+    void ValidateFormatBrush();
 
     // Tick count of the last Execute or ExecuteWithData.
     Cardinal LastActivityTick = 0;

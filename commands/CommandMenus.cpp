@@ -14,14 +14,19 @@
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/Section.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
+#include "foundation/app/SharedManagers.h"
 #include "foundation/settings/FileList.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/LangManager.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Menus.h"
@@ -29,6 +34,7 @@
 #include "platform/rtl/TextCompare.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/DocTemplates.h"
 #include "shell/favourites/Favorites.h"
 
 namespace {
@@ -47,6 +53,10 @@ constexpr Integer LastWindowItem = 90113;
 constexpr Integer FavoritesFolderTag = 1;
 // The width recent documents are shortened to, in pixels.
 constexpr Integer MenuPathWidth = 300;
+// The space before or after that the spacing items add and remove (twips).
+constexpr Integer ParagraphSpacingStep = 240;
+// The document bar's place among the toolbars.
+constexpr Byte DocBarEmbedded = 0;
 
 // The toggle and radio commands whose items show a check mark.
 bool IsCheckCommand(Integer id) {
@@ -439,10 +449,62 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
             item.Caption = Format("&Footnotes (%d) && Endnotes (%d)", footnotes, endnotes);
             break;
         }
+        // Spacing before and after: each item adds 12 points or, when the
+        // paragraphs have them, removes them.
+        case 9240:
+        case 9243:
+        case 9246: {
+            const Integer before = doc ? doc->CommonParFormat[psSpaceBefore] : 0;
+            const Integer after = doc ? doc->CommonParFormat[psSpaceAfter] : 0;
+            const char* caption = nullptr;
+            if (id == 9240) {
+                caption = before == ParagraphSpacingStep ? "Remove Spacing &Before" : "Add Spacing &Before";
+            } else if (id == 9243) {
+                caption = after == ParagraphSpacingStep ? "Remove Spacing &After" : "Add Spacing &After";
+            } else {
+                item.Visible = before == after || (before != ParagraphSpacingStep && after != ParagraphSpacingStep);
+                caption = before == ParagraphSpacingStep && after == ParagraphSpacingStep ? "Remove &Spacing Before && After"
+                                                                        : "Add &Spacing Before && After";
+            }
+            item.Caption = WithHotKey(*this, caption, id);
+            break;
+        }
+        case 5800:
+            item.Checked = GetCheckState(id) == csChecked;
+            item.Default = true;
+            break;
+        case 5200: item.Default = true; break;
+        case 15000: item.Default = !mainMenu && item.Enabled && !ButtonMenuUpdating; break;
+        // The pictures inserted before, and the items that clear them.
+        case 349:
+        case 350:
+        case 150315:
+        case 150320: item.Visible = !GetOptionsHolder().InsertPictureFiles.Names.empty(); break;
+        // Customize Toolbars on the document bar's menu, while the bar is
+        // one of the toolbars.
+        case 646:
+        case 150333: item.Visible = Options.View.DocBarAlign == DocBarEmbedded; break;
+        case 880:
+        case 150330: item.Visible = IsEnabled(880); break;
+        case 12600:
+        case 12601:
+        case 12602: item.Visible = !GetLangManager().History().empty(); break;
         default:
             if (IdInRange(id, 3381, 3384) || IdInRange(id, 15050, 15057) || id == 15089 || id == 6133)
                 item.Visible = item.Enabled;
-            if (IdInRange(id, 15097, 15105) || IdInRange(id, 16120, 16128)) item.Caption = PlaceCaption(id);
+            if (id == 6133) item.Checked = GetCheckState(id) == csChecked;
+            if (IdInRange(id, 1000, 1099)) item.Default = !mainMenu && id - 1000 == DefaultNewDocFormat();
+            if (IdInRange(id, 15097, 15105)) item.Caption = PlaceCaption(id);
+            if (IdInRange(id, 16120, 16128)) {
+                item.Caption = PlaceCaption(id);
+                Integer vertical = -1, horizontal = -1;
+                if (item.Enabled && doc) GetTableCellAlignment(*doc, vertical, horizontal);
+                item.Checked = item.Enabled && vertical == (id - 16120) / 3 && horizontal == (id - 16120) % 3;
+            }
+            if (IdInRange(id, 15650, 15653)) {
+                const TSection* section = item.Enabled && doc ? doc->GetSectionOfPar(doc->Caret.Par) : nullptr;
+                item.Checked = section != nullptr && section->Format.BreakKind == id - 15650;
+            }
             break;
     }
 }

@@ -14,13 +14,16 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/editing/TextConversion.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/settings/Options.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
 #include "platform/rtl/Format.h"
+#include "shell/DocDisp.h"
 
 namespace {
 
@@ -67,53 +70,116 @@ void TCommandManager::ConvertKeyboardLayout(TDoc& doc, const TKeyboardLayoutComm
 }
 
 void TCommandManager::SetZoomCommand(TDoc& doc, const TZoomCommandData& data) {
+    const Byte modeBefore = doc.ZoomMode;
     if (data.Mode != 0) {
         doc.SetZoomMode(data.Mode);
     } else {
         doc.SetZoomMode(0);
         doc.SetZoom(ClampZoom(data.Percent));
     }
+    // A fit mode taken or left changes what the window shows beside the
+    // text (rulers, scroll bars).
+    if (doc.ZoomMode != modeBefore) doc.ArrangeWindowControls();
+    // The two documents side by side keep one zoom: the other follows, and
+    // the pair's zoom is remembered for the next time they are paired.
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (dispatcher.IsSideBySide() && (&doc == dispatcher.SideBySide[0] || &doc == dispatcher.SideBySide[1])) {
+        const bool first = &doc == dispatcher.SideBySide[0];
+        const bool synchronous = dispatcher.SyncScrolling && !syncingZoom_;
+        TDoc* other = dispatcher.SideBySide[first ? 1 : 0];
+        if (synchronous && other != nullptr) {
+            struct TSyncing {
+                bool& flag;
+                explicit TSyncing(bool& f) : flag(f) { flag = true; }
+                ~TSyncing() { flag = false; }
+            } syncing(syncingZoom_);
+            const TZoomCommandData follow{static_cast<Word>(doc.ZoomPercent), doc.ZoomMode};
+            const TCommandTargetScope target(other);
+            ExecuteWithData(cmSetZoom, &follow);
+        }
+        if (first || synchronous) {
+            Options.Internal.SideBySideZoom = doc.ZoomPercent;
+            Options.Internal.SideBySideZoomKind = doc.ZoomMode;
+        }
+    }
+    RequestCommandUIUpdate();
 }
 
 void TCommandManager::ZoomStepCommand(TDoc& doc, const TZoomStepCommandData& data) {
     const Integer current = doc.ZoomPercent;
     const Integer zoom = ClampZoom(data.ZoomIn ? current + data.Step : current - data.Step);
     if (zoom == current) return;
+    const Byte modeBefore = doc.ZoomMode;
     doc.ZoomMode = 0;
     doc.ChangeZoom(zoom, &data.Anchor);
+    if (modeBefore != 0) doc.ArrangeWindowControls();
+    RequestCommandUIUpdate();
 }
 
 void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
+    const bool brush = FormatBrushActive();
     const Integer common = doc.CommonParFormat[psStyle];
     const Integer selectionStyle = common == UndefinedAttr ? -1 : common;
     auto info = std::make_unique<TFormatStyleListInfo>();
     info->Style = selectionStyle;
-    if (name.empty()) {
-        if (selectionStyle != -1) ShowInfoMessage("Style name cannot be blank.");
-        return;
+    AnsiString styleName;
+    if (!brush || !name.empty()) {
+        if (name.empty()) {
+            if (selectionStyle != -1) ShowInfoMessage("Style name cannot be blank.");
+            return;
+        }
+        Integer index = doc.Styles->IndexOfDisplayName(name);
+        if (index < 0) index = doc.Styles->IndexOfName(name);
+        if (index < 0) {
+            const AnsiString question = Format(OptionalMessageTable[MissingStyleQuestion].Text, name);
+            if (ShowOptionalMessageDlg(question, mtConfirmation, MissingStyleQuestion) != mrYes) return;
+            info->NewStyles = std::make_unique<TStyleList>(&doc);
+            info->NewStyles->Assign(*doc.Styles);
+            auto style = std::make_unique<TStyle>(info->NewStyles.get());
+            style->StoredName = name;
+            style->DisplayName = name;
+            style->CharFormat = doc.CommonCharFormat;
+            style->ParFormat = doc.CommonParFormat;
+            style->BaseStyle = selectionStyle;
+            index = info->NewStyles->Count();
+            style->NextStyle = index;
+            info->NewStyles->Add(std::move(style));
+            if (StyleManager) StyleManager->IdentifyBuiltInStyles(*info->NewStyles);
+            styleName = name;
+        } else {
+            styleName = doc.Styles->Get(index)->DisplayName;
+        }
+        info->Style = index;
     }
-    Integer index = doc.Styles->IndexOfDisplayName(name);
-    if (index < 0) index = doc.Styles->IndexOfName(name);
-    if (index < 0) {
-        const AnsiString question = Format(OptionalMessageTable[MissingStyleQuestion].Text, name);
-        if (ShowOptionalMessageDlg(question, mtConfirmation, MissingStyleQuestion) != mrYes) return;
-        info->NewStyles = std::make_unique<TStyleList>(&doc);
-        info->NewStyles->Assign(*doc.Styles);
-        auto style = std::make_unique<TStyle>(info->NewStyles.get());
-        style->StoredName = name;
-        style->DisplayName = name;
-        style->CharFormat = doc.CommonCharFormat;
-        style->ParFormat = doc.CommonParFormat;
-        style->BaseStyle = selectionStyle;
-        index = info->NewStyles->Count();
-        style->NextStyle = index;
-        info->NewStyles->Add(std::move(style));
-        if (StyleManager) StyleManager->IdentifyBuiltInStyles(*info->NewStyles);
+    if (brush) {
+        // The brush lays the style on whatever is clicked next; the text
+        // keeps its style now (a new style still joins the list).
+        CopyParFormatToClipboard(UndefinedParFormat, styleName);
+        FormatBrush.CharFormat = UndefinedCharFormat;
+        FormatBrush.ParFormat = UndefinedParFormat;
+        FormatBrush.StyleName = styleName;
+        FormatBrush.Rows.clear();
+        FormatBrush.Mode = 0;
+        FormatBrushHoldsFormat = true;
+        RefreshFormatBrushViews();
+        info->Style = -1;
+        if (!info->NewStyles) return;
     }
-    info->Style = index;
     doc.RunOperation(ApplyStyleKind, false,
                      [&] { doc.ChangeStyleList(doc.Selection, nullptr, std::move(info)); });
     if (StyleManager) StyleManager->IdentifyBuiltInStyles(*doc.Styles);
+}
+
+void TCommandManager::RefreshFormatBrushViews() {
+    RequestCommandUIUpdate();
+    RepaintFormatPaletteList();
+}
+
+void TCommandManager::ValidateFormatBrush() {
+    if (FormatBrush.StyleName.empty()) return;
+    if (FormatBrush.CharFormat == UndefinedCharFormat && IsParFormatUndefined(FormatBrush.ParFormat)) return;
+    FormatBrush.StyleName.clear();
+    RefreshFormatBrushViews();
 }
 
 void TCommandManager::TabsCommand(TDoc& doc, Integer stopIndex) {
@@ -151,6 +217,8 @@ void TCommandManager::SetCharacterValue(TDoc& doc, Integer id, const void* data)
     }
     if (brush) {
         FormatBrush.CharFormat = change;
+        RequestCommandUIUpdate();
+        ValidateFormatBrush();
         return;
     }
     ClearCharAttrsEqualTo(change, doc.CommonCharFormat);

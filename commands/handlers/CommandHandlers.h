@@ -73,6 +73,10 @@ void InsertPicturesFromFiles(TDoc& doc, const AnsiString& folder);
 // Every selected table cell (the caret's without a selection) gets the
 // shading colour, as one step (TableCommands.cpp).
 void ShadeSelectedCells(TDoc& doc, Integer color);
+// The vertical alignment the selected cells share and the paragraph
+// alignment of the selection: -1 outside a table, UndefinedAttr when
+// mixed.
+void GetTableCellAlignment(TDoc& doc, Integer& vertical, Integer& horizontal);
 // The shading colour the selected cells share: kNoCellShading outside a
 // table, kMixedCellShading when they differ.
 constexpr Integer kNoCellShading = static_cast<Integer>(0xFF000000);
@@ -114,6 +118,9 @@ bool ExecuteFormatPaletteCommand(TDoc* doc, Integer id);
 bool FormatPaletteCommandEnabled(Integer id);
 // The palette's format (1..) in the Format Brush, which stays as it is.
 void LoadFormatIntoBrush(Integer index);
+// Repaints the Format Palette page's list when it shows (the format the
+// brush carries is framed there).
+void RepaintFormatPaletteList();
 // The hot key of the palette's format (1..): the format on the selection
 // when there is one and the brush is off; otherwise the brush on with it.
 void UsePaletteFormatByKey(TDoc& doc, Integer index);

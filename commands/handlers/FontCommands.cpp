@@ -251,6 +251,7 @@ void ExecuteFontCommand(TCommandManager& manager, Integer id) {
     if (brush) {
         manager.FormatBrush.CharFormat = change;
         RequestCommandUIUpdate();
+        manager.ValidateFormatBrush();
         return;
     }
     ApplyChange(*doc, change, flags, kind);

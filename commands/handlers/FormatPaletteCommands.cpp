@@ -19,6 +19,7 @@
 #include "foundation/forms/StrEdit.h"
 #include "foundation/styles/Style.h"
 #include "panels/board/ControlBoard.h"
+#include "panels/board/BoardListBox.h"
 #include "panels/board/FormatPalPage.h"
 #include "panels/palette/FormatPalette.h"
 #include "platform/rtl/Format.h"
@@ -174,6 +175,10 @@ void LoadFormatIntoBrush(Integer index) {
     manager.FormatBrush = GetFormatPalette().BrushOf(index);
     manager.FormatBrushHoldsFormat = true;
     RequestCommandUIUpdate();
+}
+
+void RepaintFormatPaletteList() {
+    if (TFormatPalManager* page = PalettePage()) page->List().Invalidate();
 }
 
 void UsePaletteFormatByKey(TDoc& doc, Integer index) {

@@ -511,6 +511,7 @@ void ExecuteParagraphCommand(TCommandManager& manager, Integer id) {
     if (brush) {
         manager.FormatBrush.ParFormat = change;
         RequestCommandUIUpdate();
+        manager.ValidateFormatBrush();
         return;
     }
     ClearParAttrsEqualTo(change, doc->CommonParFormat);

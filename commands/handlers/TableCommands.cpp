@@ -303,6 +303,22 @@ Integer SelectedCellsShading(TDoc& doc) {
     return common;
 }
 
+void GetTableCellAlignment(TDoc& doc, Integer& vertical, Integer& horizontal) {
+    vertical = -1;
+    horizontal = -1;
+    TTableMap map;
+    if (!ReadSelectionTable(doc, map)) return;
+    for (const TCellRef& cell : SelectedCells(doc, map)) {
+        const TTableRow* row = cell.Row >= 0 && cell.Row < static_cast<Integer>(map.Rows.size()) ? map.Rows[cell.Row].Row
+                                                                                                 : nullptr;
+        if (row == nullptr || cell.Cell >= row->Record.UsedCells()) continue;
+        const Integer v = row->Record.Cells[cell.Cell].VerticalAlignment;
+        vertical = vertical == -1 || vertical == v ? v : UndefinedAttr;
+    }
+    const Integer alignment = doc.CommonParFormat[psAlignment];
+    horizontal = alignment == UndefinedAttr ? UndefinedAttr : alignment;
+}
+
 void ShadeSelectedCells(TDoc& doc, Integer color) {
     TTouchedRows touched(doc);
     if (touched.Rows.empty()) return;

@@ -254,6 +254,15 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
     box->TabStop = true;
     box->DropDownCount = 25;
     box->Hint = ToolbarCommandText(command);
+    // On a light bar the box takes the bar's colour with black text; on a
+    // dark one the system's window colours keep it readable.
+    const Cardinal background =
+        FaceColor >= 0 ? static_cast<Cardinal>(FaceColor) : GetToolbarManager().ActiveSettings().BackgroundColor;
+    if (!IsDarkColor(background)) {
+        const COLORREF face = FaceColor >= 0 ? RGB((FaceColor >> 16) & 0xFF, (FaceColor >> 8) & 0xFF, FaceColor & 0xFF)
+                                             : BandBackgroundOf(background);
+        box->SetColors(face, RGB(0, 0, 0));
+    }
     const int height = std::min(m.ButtonSize, ScaleToolbarPixels(22));
     box->SetParent(this);
     box->SetBounds(left, top + (m.ButtonSize - height) / 2, width, height);

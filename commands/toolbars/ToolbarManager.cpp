@@ -41,6 +41,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "panels/board/FormatSample.h"
+#include "panels/board/StyleSample.h"
 #include "panels/palette/FormatPalette.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
@@ -840,7 +841,9 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu, const 
     if (resource != nullptr) {
         LoadMenuFromResource(menu, resource);
         manager.BindMenu(menu);
+        manager.ButtonMenuUpdating = true;
         manager.UpdateMenu(menu, false);
+        manager.ButtonMenuUpdating = false;
     }
     if (command == cmPaste) AppendClipboardHistory(menu.Items());
     if (command == cmAddToFavorites) manager.InsertFavorites(menu);
@@ -1197,6 +1200,11 @@ void AttachMenuItemPainters(TMenuItem& level) {
 
 namespace {
 
+// The style box's preview keeps the style's size within these (half-points,
+// as the size box's does).
+constexpr Integer SmallestStylePreview = 2;
+constexpr Integer LargestStylePreview = 144;
+
 // The font and size box previews: the text of the highlighted item and the
 // font it is shown in.
 struct TValueBoxPreview {
@@ -1290,11 +1298,13 @@ SIZE MeasureValueBoxHint(Integer command, TComboBoxHint& hint) {
         const TDoc* doc = GetCommandTargetDoc();
         const Integer at = doc != nullptr && doc->Styles ? doc->Styles->IndexOfDisplayName(hint.Combo.Item(index)) : -1;
         if (at >= 0) {
-            const TStyle& style = *doc->Styles->Get(at);
-            TCharFormat format;
-            TParFormat paragraph;
-            style.GetEffectiveFormats(&format, &paragraph, 0);
-            wanted.cx = FormatSampleWidth(dc, format, style.DisplayName + StyleHotKeySuffix(style)) + spare;
+            // The laid-out line from the page's left edge, 10 pixels in,
+            // with as much to spare after it and round it.
+            const std::unique_ptr<TDoc> sample =
+                StyleSampleDocument(*doc, *doc->Styles->Get(at), SmallestStylePreview, LargestStylePreview);
+            TStyleSampleLine line;
+            if (MeasureStyleSample(*sample, line))
+                wanted = SIZE{static_cast<std::int32_t>(line.TextRight + spare), static_cast<std::int32_t>(line.Height + spare)};
         }
     } else {
         TCanvas canvas(dc);
@@ -1314,21 +1324,15 @@ void PaintValueBoxHint(Integer command, TComboBoxHint& hint, HDC dc) {
     const int index = hint.Combo.CurSel();
     if (index < 0 || index >= hint.Combo.Count()) return;
     if (command == cmStyleByName) {
-        // The style under the pointer: its name and hot key as a sample of
-        // its character format, where its first line starts (at most half
-        // across).
+        // The style under the pointer: its name and hot key laid out as the
+        // first line of a paragraph in the style, 10 pixels right of the
+        // line's indent, vertically centred.
         const TDoc* doc = GetCommandTargetDoc();
         const Integer at = doc != nullptr && doc->Styles ? doc->Styles->IndexOfDisplayName(hint.Combo.Item(index)) : -1;
         if (at < 0) return;
-        const TStyle& style = *doc->Styles->Get(at);
-        TCharFormat format;
-        TParFormat paragraph;
-        style.GetEffectiveFormats(&format, &paragraph, 0);
-        const auto twips = [](Integer value) { return value == UndefinedAttr ? 0 : value; };
-        const int indent = ScaleToolbarPixels(static_cast<int>((twips(paragraph[psLeftIndent]) + twips(paragraph[psFirstIndent])) / 15));
-        RECT sample = r;
-        sample.left += std::clamp(indent, 0, (r.right - r.left) / 2);
-        DrawFormatSample(dc, sample, format, style.DisplayName + StyleHotKeySuffix(style), false);
+        const std::unique_ptr<TDoc> sample =
+            StyleSampleDocument(*doc, *doc->Styles->Get(at), SmallestStylePreview, LargestStylePreview);
+        PaintStyleSample(dc, *sample, ScaleToolbarPixels(10), r.top, r.bottom);
         return;
     }
     // The font or size under the pointer, centred, in the current bold,

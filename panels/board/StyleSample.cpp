@@ -33,8 +33,9 @@ constexpr int WindowPaletteEntry = 3;
 constexpr int RowFramePaletteEntry = 7;
 constexpr COLORREF SelectedFrameColor = RGB(0, 0, 255);
 
-// A window-less document whose one paragraph is the style's sample.
-std::unique_ptr<TDoc> SampleDocument(const TDoc& doc, const TStyle& style) {
+}  // namespace
+
+std::unique_ptr<TDoc> StyleSampleDocument(const TDoc& doc, const TStyle& style, Integer smallest, Integer largest) {
     auto sample = std::make_unique<TDoc>(true);
     sample->InitNewDocument();
     sample->UpdateSectionRanges();
@@ -47,7 +48,7 @@ std::unique_ptr<TDoc> SampleDocument(const TDoc& doc, const TStyle& style) {
     TCharFormat chars;
     TParFormat pars;
     style.GetEffectiveFormats(&chars, &pars, 0);
-    if (chars[csSize] != UndefinedAttr) chars[csSize] = std::clamp(chars[csSize], SmallestSampleSize, LargestSampleSize);
+    if (chars[csSize] != UndefinedAttr) chars[csSize] = std::clamp(chars[csSize], smallest, largest);
     TParFormat shown = DefaultParFormat;
     for (const int slot : {psFirstIndent, psLeftIndent, psTabTable, psListLevel})
         if (pars[slot] != UndefinedAttr) shown[slot] = pars[slot];
@@ -81,30 +82,41 @@ std::unique_ptr<TDoc> SampleDocument(const TDoc& doc, const TStyle& style) {
     return sample;
 }
 
-}  // namespace
+bool MeasureStyleSample(TDoc& sample, TStyleSampleLine& shown) {
+    TPar* par = sample.Par(0);
+    if (sample.Pages.Count() == 0 || par == nullptr || par->GetLineCount() == 0) return false;
+    TLine& line = *par->Lines->Get(0);
+    shown.TextLeft = line.GetCharX(0);
+    if (par->LabelPar != nullptr && par->LabelPar->GetLineCount() > 0) {
+        TLine& label = *par->LabelPar->Lines->Last();
+        shown.TextLeft -= label.GetCharX(label.CharCount) - label.GetCharX(0);
+    }
+    shown.TextRight = line.GetCharX(line.CharCount);
+    shown.Height = sample.TwipsToPixelsY(line.Height);
+    return true;
+}
+
+void PaintStyleSample(HDC dc, TDoc& sample, Integer x, Integer top, Integer bottom) {
+    TPar* par = sample.Par(0);
+    if (sample.Pages.Count() == 0 || par == nullptr || par->GetLineCount() == 0) return;
+    const TLine& line = *par->Lines->Get(0);
+    const Integer y = top + (bottom - top - sample.TwipsToPixelsY(line.Height)) / 2 - sample.TwipsToPixelsY(line.Top);
+    SetBkMode(dc, TRANSPARENT);
+    sample.PaintPage(dc, 0, x, y);
+}
 
 void DrawStyleSample(HDC dc, const RECT& item, const TDoc& doc, const TStyle& style, bool selected) {
     const COLORREF window = qrv::PaletteColor(WindowPaletteEntry);
     qrv::FillSolid(dc, RECT{item.left + 2, item.top + 2, item.right - 2, item.bottom - 2}, window);
-    const std::unique_ptr<TDoc> sample = SampleDocument(doc, style);
-    TPar* par = sample->Par(0);
-    if (sample->Pages.Count() > 0 && par != nullptr && par->GetLineCount() > 0) {
-        TLine& line = *par->Lines->Get(0);
-        // Where the text starts: the label's start when the line shows one.
-        Integer first = line.GetCharX(0);
-        if (par->LabelPar != nullptr && par->LabelPar->GetLineCount() > 0) {
-            TLine& label = *par->LabelPar->Lines->Last();
-            first -= label.GetCharX(label.CharCount) - label.GetCharX(0);
-        }
+    const std::unique_ptr<TDoc> sample = StyleSampleDocument(doc, style, SmallestSampleSize, LargestSampleSize);
+    TStyleSampleLine line;
+    if (MeasureStyleSample(*sample, line)) {
+        // The text never starts further right than 80 % of the row.
         const int width = item.right - item.left;
-        const Integer beyond = std::max<Integer>(0, first - width * RightmostStartPercent / 100);
-        const Integer x = item.left + ScaleByDpi(SampleIndent) - beyond;
-        const Integer y = item.top + (item.bottom - item.top - sample->TwipsToPixelsY(line.Height)) / 2 -
-                          sample->TwipsToPixelsY(line.Top);
+        const Integer beyond = std::max<Integer>(0, line.TextLeft - width * RightmostStartPercent / 100);
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, item.left + 2, item.top + 2, item.right - 2, item.bottom - 2);
-        SetBkMode(dc, TRANSPARENT);
-        sample->PaintPage(dc, 0, x, y);
+        PaintStyleSample(dc, *sample, item.left + ScaleByDpi(SampleIndent) - beyond, item.top, item.bottom);
         RestoreDC(dc, saved);
     }
     qrv::FrameSolid(dc, item, window);

@@ -8,7 +8,10 @@
 // further right than 80 % of the row. The row is framed in blue when
 // selected.
 
+#include <memory>
+
 #include "platform/gui/WinTypes.h"
+#include "platform/rtl/SysTypes.h"
 
 class TDoc;
 class TStyle;
@@ -18,3 +21,21 @@ constexpr int StyleSampleRowHeight = 34;
 
 // Paints the sample of the style of doc into the item's rectangle.
 void DrawStyleSample(HDC dc, const RECT& item, const TDoc& doc, const TStyle& style, bool selected);
+
+// The same sample laid out alone (the style box's preview uses it too): a
+// window-less document whose one paragraph is the style's name and hot
+// key in the style, its size kept within smallest and largest
+// (half-points).
+std::unique_ptr<TDoc> StyleSampleDocument(const TDoc& doc, const TStyle& style, Integer smallest, Integer largest);
+// The sample's first line in pixels, as painted at x 0: where its text
+// starts (its label's start when it shows one), where it ends, and its
+// height; false when nothing was laid out.
+struct TStyleSampleLine {
+    Integer TextLeft = 0;
+    Integer TextRight = 0;
+    Integer Height = 0;
+};
+bool MeasureStyleSample(TDoc& sample, TStyleSampleLine& line);
+// Paints the sample's line moved right by x, vertically centred between
+// top and bottom, on whatever the rectangle holds.
+void PaintStyleSample(HDC dc, TDoc& sample, Integer x, Integer top, Integer bottom);

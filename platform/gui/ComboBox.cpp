@@ -390,9 +390,22 @@ void TComboBox::WndProc(TMessage& message) {
     TWinControl::WndProc(message);
 }
 
+void TComboBox::SetColors(COLORREF color, COLORREF fontColor) {
+    if (color == Color && fontColor == FontColor) return;
+    Color = color;
+    FontColor = fontColor;
+    Invalidate();
+}
+
 RECT TComboBox::PaintFrame(HDC dc) {
     const RECT r = ClientRect();
-    FillSysColor(dc, r, enabled_ ? COLOR_WINDOW : COLOR_BTNFACE);
+    if (enabled_ && Color != SystemColor) {
+        HBRUSH fill = CreateSolidBrush(Color);
+        FillRect(dc, r, fill);
+        DeleteObject(fill);
+    } else {
+        FillSysColor(dc, r, enabled_ ? COLOR_WINDOW : COLOR_BTNFACE);
+    }
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, r, frame);
     // The drop-down button: a face with a small down arrow.
@@ -420,7 +433,9 @@ void TComboBox::Paint(HDC dc) {
     if (highlight) {
         FillSysColor(dc, item, COLOR_HIGHLIGHT);
     }
-    SetTextColor(dc, GetSysColor(!enabled_ ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const bool ownText = enabled_ && !highlight && FontColor != SystemColor;
+    SetTextColor(dc, ownText ? FontColor
+                             : GetSysColor(!enabled_ ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     if (OnDrawItem && Style == TComboBoxStyle::csDropDownList) {
         if (itemIndex_ >= 0) OnDrawItem(*this, dc, itemIndex_, item, highlight);
         return;

@@ -85,6 +85,12 @@ public:
     int DropDownWidth();
     int ItemHeight = 16;
     int DropDownCount = 8;
+    // The fill and text colours of the enabled box (not of its open list);
+    // SystemColor keeps the system's window and window-text colours.
+    static constexpr COLORREF SystemColor = 0xFFFFFFFF;
+    COLORREF Color = SystemColor;
+    COLORREF FontColor = SystemColor;
+    void SetColors(COLORREF color, COLORREF fontColor);
 
     std::function<void(TComboBox& sender)> OnChange;
     std::function<void(TComboBox& sender)> OnDropDown;

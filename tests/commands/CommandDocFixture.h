@@ -12,12 +12,24 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/text/CharSets.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
 namespace qrv::test {
+
+// The system's fonts measure the text laid out while it lives.
+struct TInstalledFonts {
+    TInstalledFonts() : previous(FontManager) { FontManager = &fonts; }
+    ~TInstalledFonts() { FontManager = previous; }
+    TInstalledFonts(const TInstalledFonts&) = delete;
+    TInstalledFonts& operator=(const TInstalledFonts&) = delete;
+    TFontManager fonts{ANSI_CHARSET};
+    TFontManager* previous;
+};
 
 // The whole state a command changes: every paragraph's codes, paragraph
 // format and character formats.

@@ -252,6 +252,58 @@ TEST(ValueCommands, ABlankStyleNameIsReportedAndChangesNothing) {
     EXPECT_EQ(s.StyleOf(0), 0);
 }
 
+// With the Format Brush on, a style named in the style box goes onto the
+// brush (the text keeps its style) and the brush carries nothing else; a
+// new name still asks and joins the list; a blank name empties the brush.
+TEST(ValueCommands, WithTheFormatBrushOnAStyleNameLoadsTheBrush) {
+    struct TCase {
+        const char* Name;
+        const char* Typed;
+        Word Answer;  // 0: no question
+        const char* BrushName;
+        Integer AddedStyles;
+    } cases[] = {
+        {"an existing style in another case", "block quote", 0, "Block Quote", 0},
+        {"a new style answered Yes", "Aside", 6, "Aside", 1},
+        {"a blank name", "", 0, "", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStyleDoc s;
+        TCommandManager& manager = GetCommandManager();
+        manager.MouseMode = mmFormatBrush;
+        manager.FormatBrush.CharFormat[csBold] = 1;
+        manager.FormatBrush.ParFormat[psAlignment] = 2;
+        const Integer count = s.d.doc.Styles->Count();
+        if (c.Answer != 0) QueueModalAnswer(c.Answer);
+        s.Run(c.Typed);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(manager.FormatBrush.StyleName, c.BrushName);
+        EXPECT_EQ(manager.FormatBrush.CharFormat, UndefinedCharFormat);
+        EXPECT_EQ(manager.FormatBrush.ParFormat, UndefinedParFormat);
+        EXPECT_EQ(s.d.doc.Styles->Count(), count + c.AddedStyles);
+        EXPECT_EQ(s.StyleOf(0), 0) << "the text keeps its style until the brush is laid on";
+        manager.MouseMode = mmEditing;
+        manager.FormatBrush = TFormatBrush{};
+    }
+}
+
+// A style on the brush stays only while the brush carries no formats of
+// its own: a size set in brush mode drops the name.
+TEST(ValueCommands, AFormatSetOnTheBrushDropsTheStyleItCarried) {
+    TStyleDoc s;
+    TCommandManager& manager = GetCommandManager();
+    manager.MouseMode = mmFormatBrush;
+    s.Run("Block Quote");
+    ASSERT_EQ(manager.FormatBrush.StyleName, "Block Quote");
+    const Integer size = 28;
+    manager.ExecuteWithData(cmFontSizeValue, &size);
+    EXPECT_EQ(manager.FormatBrush.CharFormat[csSize], 28);
+    EXPECT_EQ(manager.FormatBrush.StyleName, "");
+    manager.MouseMode = mmEditing;
+    manager.FormatBrush = TFormatBrush{};
+}
+
 // A bullet picture comes from the main window's picture dialog, which is
 // left as it was: its proposed file, its multiple selection and the
 // current folder.

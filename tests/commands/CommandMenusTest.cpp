@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
+#include "shell/DocTemplates.h"
 #include "shell/Main.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/SaveTestSupport.h"
@@ -197,6 +199,73 @@ TEST(CommandMenus, HeadingPositionAndCellAlignmentItemsHaveTheirCaptions) {
         }
     }
     EXPECT_EQ(found, places.size());
+}
+
+// The spacing items add 12 points or take them away, by what the
+// paragraphs have; the item for both shows only when it means one thing.
+TEST(CommandMenus, TheSpacingItemsSayWhetherTheyAddOrRemove) {
+    auto doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {"alpha"});
+    TCommandTargetScope target(doc.get());
+    TCommandManager& m = GetCommandManager();
+    struct TCase {
+        Integer Before, After;
+        const char* BeforeItem;
+        const char* AfterItem;
+        const char* BothItem;  // nullptr: hidden
+    } cases[] = {
+        {0, 0, "Add Spacing &Before", "Add Spacing &After", "Add &Spacing Before && After"},
+        {240, 0, "Remove Spacing &Before", "Add Spacing &After", nullptr},
+        {0, 240, "Add Spacing &Before", "Remove Spacing &After", nullptr},
+        {240, 240, "Remove Spacing &Before", "Remove Spacing &After", "Remove &Spacing Before && After"},
+        {120, 60, "Add Spacing &Before", "Add Spacing &After", "Add &Spacing Before && After"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Before << " " << c.After);
+        doc->CommonParFormat[psSpaceBefore] = c.Before;
+        doc->CommonParFormat[psSpaceAfter] = c.After;
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, "SPACEBEFOREAFTER");
+        m.BindMenu(menu);
+        m.UpdateMenu(menu, false);
+        const auto caption = [&](Integer id) {
+            const TMenuItem* item = FindMenuItemByTag(menu, id);
+            EXPECT_NE(item, nullptr) << id;
+            return item ? item->Caption.substr(0, item->Caption.find('\t')) : AnsiString();
+        };
+        EXPECT_EQ(caption(9240), c.BeforeItem);
+        EXPECT_EQ(caption(9243), c.AfterItem);
+        EXPECT_EQ(FindMenuItemByTag(menu, 9246)->Visible, c.BothItem != nullptr);
+        if (c.BothItem) {
+            EXPECT_EQ(caption(9246), c.BothItem);
+        }
+    }
+}
+
+// Some items stand out as the one a double click or Enter would run:
+// highlighting instances, the default format among the new kinds.
+TEST(CommandMenus, DefaultItemsAreShownBold) {
+    auto doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {"alpha"});
+    TCommandTargetScope target(doc.get());
+    TCommandManager& m = GetCommandManager();
+    const auto defaults = [&](const char* resource) {
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, resource);
+        m.BindMenu(menu);
+        m.UpdateMenu(menu, false);
+        std::vector<Integer> ids;
+        std::function<void(const TMenuItem&)> walk = [&](const TMenuItem& level) {
+            for (Integer i = 0; i < level.Count(); ++i) {
+                if (level.Item(i)->Default) ids.push_back(level.Item(i)->Tag);
+                walk(*level.Item(i));
+            }
+        };
+        walk(menu.Items());
+        return ids;
+    };
+    EXPECT_EQ(defaults("SELINSTANCES"), std::vector<Integer>{5800});
+    EXPECT_EQ(defaults("NEW"), std::vector<Integer>{1000 + DefaultNewDocFormat()});
 }
 
 TEST(CommandMenus, ClashingAccessKeysGetTheNextFreeLetter) {

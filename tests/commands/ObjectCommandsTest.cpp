@@ -22,6 +22,8 @@
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/tables/TableMap.h"
 #include "foundation/settings/Options.h"
+#include "foundation/tables/MenuResources.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "tests/commands/CommandDocFixture.h"
@@ -427,6 +429,27 @@ TEST(PictureCommands, TheLayoutItemsAreCheckedByTheSelectedPictures) {
     EXPECT_EQ(m.GetCheckState(15096), off);
 }
 
+// A selected picture's Format is the bold item of its context menu, not of
+// the wrapping button's drop-down, which shares the menu.
+TEST(PictureCommands, FormatIsTheDefaultItemOfThePicturesMenuOnly) {
+    TCommandManager& m = GetCommandManager();
+    TShapeDoc d;
+    d.SelectFloating(0);
+    for (const bool buttonMenu : {false, true}) {
+        SCOPED_TRACE(buttonMenu);
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, "PICLAYOUT");
+        m.BindMenu(menu);
+        m.ButtonMenuUpdating = buttonMenu;
+        m.UpdateMenu(menu, false);
+        m.ButtonMenuUpdating = false;
+        const TMenuItem* format = FindMenuItemByTag(menu, 15000);
+        ASSERT_NE(format, nullptr);
+        EXPECT_TRUE(format->Enabled);
+        EXPECT_EQ(format->Default, !buttonMenu);
+    }
+}
+
 TEST(PictureCommands, ALayoutThatIsThereAlreadyIsNoUndoStep) {
     TShapeDoc d;
     d.SelectFloating(0);
@@ -576,6 +599,60 @@ TEST(PageCommands, SectionBreakKindsAndMergingSections) {
         s.doc->Redo();
         EXPECT_TRUE(TDocSnapshot(*s.doc) == after) << "redo repeats the command";
     }
+}
+
+// The menus tick the section break kind of the caret's paragraph and the
+// alignment the selected cells share.
+TEST(PageCommands, MenusTickTheCaretsSectionBreakAndTheCellsAlignment) {
+    TCommandManager& m = GetCommandManager();
+    const auto checked = [&m](const char* resource, Integer first, Integer last) {
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, resource);
+        m.BindMenu(menu);
+        m.UpdateMenu(menu, false);
+        std::vector<Integer> ids;
+        for (Integer id = first; id <= last; ++id) {
+            const TMenuItem* item = FindMenuItemByTag(menu, id);
+            EXPECT_NE(item, nullptr) << id;
+            if (item && item->Checked) ids.push_back(id);
+        }
+        return ids;
+    };
+    {
+        TSectionDoc s({"one|2", "two|0", "three"});
+        TCommandTargetScope target(s.doc.get());
+        for (const auto& [par, ticked] : std::vector<std::pair<Integer, std::vector<Integer>>>{
+                 {0, {15652}}, {1, {15650}}, {2, {}}}) {
+            SCOPED_TRACE(par);
+            s.doc->SetCaretAt(par, 0, -1, 0);
+            s.doc->SelectionChanged();
+            EXPECT_EQ(checked("TXTFMT", 15650, 15653), ticked);
+        }
+    }
+    TTableDoc d;
+    TCommandTargetScope target(d.doc.get());
+    struct TCase {
+        const char* Name;
+        Integer Align;  // the cell alignment command given to cells (0: none)
+        bool BothRows;  // the command and the selection take both rows
+        std::vector<Integer> Ticked;
+    } cases[] = {
+        {"untouched cells are top left", 0, false, {16120}},
+        {"bottom right", 16128, false, {16128}},
+        {"centred in both rows", 16124, true, {16124}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.BothRows) d.Select(d.CellPar(0, 0), 0, d.CellPar(1, 0), 1);
+        else d.Caret(d.CellPar(0, 1), 0);
+        if (c.Align != 0) m.Execute(c.Align);
+        EXPECT_EQ(checked("TABLE", 16120, 16128), c.Ticked);
+    }
+    // Rows aligned apart show no alignment.
+    d.Caret(d.CellPar(1, 0), 0);
+    m.Execute(16120);
+    d.Select(d.CellPar(0, 0), 0, d.CellPar(1, 0), 1);
+    EXPECT_EQ(checked("TABLE", 16120, 16128), std::vector<Integer>{});
 }
 
 TEST(PageCommands, PageNumberingWithTheDialogsDefaultChangesNothing) {

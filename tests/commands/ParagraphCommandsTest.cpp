@@ -427,12 +427,7 @@ TEST(ParagraphCommands, LabelSizesAndManualLists) {
 // selection start a new bullet: the list itself when all its paragraphs are
 // selected, else a new list on the selection; cancelled, nothing changes.
 TEST(ParagraphCommands, ChosenBulletSymbolsAndPicturesChangeTheListOrMakeANewOne) {
-    struct TFonts {
-        TFonts() : previous(FontManager) { FontManager = &fonts; }
-        ~TFonts() { FontManager = previous; }
-        TFontManager fonts{ANSI_CHARSET};
-        TFontManager* previous;
-    } fonts;
+    const TInstalledFonts fonts;
     const AnsiString lastPicture = Options.Internal.LastBulPic;
     const std::string png =
         WriteSandboxFile("star.png", PngBytes(4, 4, [](int x, int) { return x < 2 ? 0xFF0000u : 0x0000FFu; }));

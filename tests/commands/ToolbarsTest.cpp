@@ -1105,6 +1105,30 @@ TEST(CommandBarTest, TheOverflowBarsItemsKeepTheirPlacesInTheBarsList) {
     f.bar.SetParent(nullptr);
 }
 
+// Value boxes on a light bar take the bar's colour with black text; on a
+// dark bar they keep the system's window colours.
+TEST(CommandBarTest, ValueBoxesTakeTheBarsColourUnlessItIsDark) {
+    TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
+    const Cardinal saved = settings.BackgroundColor;
+    struct TCase {
+        Cardinal Background;
+        bool Dark;
+    } cases[] = {{0xF0F0F0, false}, {RGB(150, 190, 230), false}, {0x202020, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Background);
+        settings.BackgroundColor = c.Background;
+        TBarFixture f;
+        f.bar.BuildFromCommands({212100, 212200}, 1, 2000);
+        for (Integer id : {212100, 212200}) {
+            const TCommandBarComboBox* box = f.bar.FindBox(id);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->Color, c.Dark ? TComboBox::SystemColor : BandBackgroundOf(c.Background));
+            EXPECT_EQ(box->FontColor, c.Dark ? TComboBox::SystemColor : RGB(0, 0, 0));
+        }
+    }
+    settings.BackgroundColor = saved;
+}
+
 TEST(CommandBarTest, ButtonsAndBoxesFollowTheDocument) {
     TBarFixture f;
     for (const char* name : {"Zeta", "Alpha"}) {
@@ -1259,6 +1283,51 @@ TEST(CommandBarTest, TheFontAndSizeBoxesPreviewTheItemUnderThePointer) {
     Options.Edit.Flags &= ~efFormatWithoutSelection;
     EXPECT_EQ(MeasureValueBoxHint(212100, fontHint).cx, name.cx) << "without the option the font's name";
     Options.Edit.Flags = flags;
+}
+
+// The style box's preview lays the style's name out as a line of the style:
+// its indent moves the text right and the hint grows by it, a larger size
+// makes it taller.
+TEST(CommandBarTest, TheStyleBoxPreviewsTheStyleAsALineOfIt) {
+    const TInstalledFonts installed;
+    TCommandDocFixture f({"alpha"});
+    const auto add = [&](const char* name, Integer size, Integer indent) {
+        auto style = std::make_unique<TStyle>(f.doc->Styles.get());
+        style->StoredName = style->DisplayName = name;
+        style->CharFormat = DefaultCharFormat;
+        style->CharFormat[csSize] = size;
+        style->ParFormat = DefaultParFormat;
+        style->ParFormat[psLeftIndent] = indent;
+        f.doc->Styles->Add(std::move(style));
+    };
+    add("Plain", 24, 0);
+    add("Plain indented", 24, 1440);
+    add("Large", 72, 0);
+    TAdvComboBox styles;
+    for (const char* name : {"Plain", "Plain indented", "Large"}) styles.AddItem(name);
+    TComboBoxHint hint(styles, nullptr, 120, 400);
+    hint.SetBounds(0, 0, 400, 120);
+    const auto measured = [&](int item) {
+        styles.SetItemIndex(item);
+        return MeasureValueBoxHint(209050, hint);
+    };
+    // The first inked column of the painted preview.
+    const auto inkStart = [&](int item) {
+        const auto [pixels, inked] = PaintedPreview(209050, hint, item);
+        EXPECT_GT(inked, 0) << "the name is written";
+        int first = hint.Width();
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            if (pixels[i] != pixels.front()) first = std::min(first, static_cast<int>(i % std::size_t(hint.Width())));
+        return first;
+    };
+    const SIZE plain = measured(0), indented = measured(1), large = measured(2);
+    EXPECT_GT(plain.cy, 20) << "as high as the line and 20 pixels more";
+    EXPECT_GT(indented.cx - plain.cx, ScaleToolbarPixels(96)) << "an inch of indent and a longer name";
+    EXPECT_GT(large.cy, plain.cy + 10);
+    EXPECT_GT(large.cx, plain.cx);
+    const int plainStart = inkStart(0);
+    EXPECT_GE(plainStart, ScaleToolbarPixels(10));
+    EXPECT_NEAR(inkStart(1) - plainStart, ScaleToolbarPixels(96), 3) << "the text starts at the style's indent";
 }
 
 TEST(CommandBarTest, AnExtendedHintIsAsNarrowAsItsTextAllowsWithoutMoreLines) {

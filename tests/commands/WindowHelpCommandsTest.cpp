@@ -188,6 +188,54 @@ TEST(WindowCommands, EachCommandArrangesTheWindowsAsTheUserExpects) {
     }
 }
 
+// Zooming either document of the pair zooms the other to the same percent
+// and fit mode, and the pair's zoom is what the next pairing starts with;
+// a document outside the pair zooms alone.
+TEST(WindowCommands, TheDocumentsSideBySideZoomTogether) {
+    struct TCase {
+        const char* Name;
+        int Zoomed;  // index in Docs
+        TZoomCommandData Zoom;
+        Integer Expected[3];
+        Byte ExpectedMode[3];
+    } cases[] = {
+        {"the first of the pair at 150 percent", 0, {150, 0}, {150, 150, 100}, {0, 0, 0}},
+        {"the second of the pair at 70 percent", 1, {70, 0}, {70, 70, 100}, {0, 0, 0}},
+        {"the second to a fit mode", 1, {0, 1}, {0, 0, 100}, {1, 1, 0}},
+        {"the third, outside the pair", 2, {200, 0}, {100, 100, 200}, {0, 0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWindowsFixture f(3);
+        Options.Internal.SideBySideZoom = 100;
+        Options.Internal.SideBySideZoomKind = 0;
+        const TZoomCommandData plain{100, 0};
+        {
+            const TCommandTargetScope target(f.Doc(2));
+            GetCommandManager().ExecuteWithData(cmSetZoom, &plain);
+        }
+        f.d.ViewSideBySide(f.Doc(0), f.Doc(1));
+        {
+            const TCommandTargetScope target(f.Doc(c.Zoomed));
+            GetCommandManager().ExecuteWithData(cmSetZoom, &c.Zoom);
+        }
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (c.Expected[i] != 0) {
+                EXPECT_EQ(f.Doc(i)->ZoomPercent, c.Expected[i]);
+            }
+            EXPECT_EQ(f.Doc(i)->ZoomMode, c.ExpectedMode[i]);
+        }
+        EXPECT_EQ(f.Doc(0)->ZoomPercent, f.Doc(1)->ZoomPercent);
+        if (c.Zoomed < 2) {
+            EXPECT_EQ(Options.Internal.SideBySideZoom, f.Doc(0)->ZoomPercent);
+            EXPECT_EQ(Options.Internal.SideBySideZoomKind, c.Zoom.Mode);
+        } else {
+            EXPECT_EQ(Options.Internal.SideBySideZoom, 100);
+        }
+    }
+}
+
 TEST(HelpCommands, HelpAndWebPagesOpenInTheBrowserAndNothingElseStarts) {
     struct TCase {
         const char* Name;

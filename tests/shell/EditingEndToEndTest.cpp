@@ -529,6 +529,45 @@ TEST_F(TProgramFixture, ThreeQuickCtrlReleasesMarkAPlaceThatCtrlAndItsDigitGoBac
     EXPECT_EQ(pars[0], u"Xalpha beta gamma");
 }
 
+// The key of a command that cannot run says why, in a message the user can
+// silence: Ctrl+C with nothing selected names Copy and its reason; with
+// "Do not show this message again" ticked the key stays silent, and the
+// keys typed after it reach the document.
+TEST_F(TProgramFixture, TheKeyOfAnUnavailableCommandSaysWhyUntilTheMessageIsSilenced) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("unavailable.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    Xdo("type --delay 60 alpha");
+    Xdo("key --delay 60 ctrl+c");
+    const std::string message = WaitForWindow("^Information$", 30s);
+    ASSERT_FALSE(message.empty()) << "Ctrl+C with nothing selected said nothing";
+    // Tick the box by its access key, then OK: a note over the message
+    // tells how to bring it back, and Enter closes both.
+    Xdo("key --delay 120 alt+s Return");
+    const auto boxes = [] {
+        std::istringstream ids(VisibleWindows("^Information$"));
+        int count = 0;
+        for (std::string id; ids >> id;) ++count;
+        return count;
+    };
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (boxes() == 1 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(boxes(), 2) << "silencing the message was not explained over it";
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForNoWindow("^Information$")) << "Enter did not close the note and the message";
+    Xdo("key --delay 60 ctrl+c");
+    EXPECT_TRUE(WaitForWindow("^Information$", 3s).empty()) << "the silenced message showed again";
+    Xdo("type --delay 60 X");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"alphaX");
+}
+
 // The settings the Find/Replace window keeps between runs.
 const char* const kFindReplaceKey = "\\Software\\Quorvane Word Processor\\Internal\\FindReplace";
 

@@ -3,7 +3,8 @@
 // it bolds the selection when the program starts, the command's default
 // key no longer does, and the program keeps the override when it ends; a
 // key given to Bold in Tools > Customize > Hot Keys bolds at once and after
-// a restart, until Restore All gives the defaults back; a style's hot key applies the style, and the stored keys of a
+// a restart, until Restore All gives the defaults back; a two-key chord
+// typed into the dialog bolds too; a style's hot key applies the style, and the stored keys of a
 // symbol and of a font size insert the symbol and set the size. A key
 // given to "Show next misspelling" is held on the display for the program
 // while it runs (another client cannot have it), opens the menu of the
@@ -234,6 +235,51 @@ TEST_F(TProgramFixture, AKeyGivenToBoldInTheHotKeysDialogBoldsAtOnceAndAfterARes
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
     EXPECT_EQ(StoredOverrides(), std::vector<Byte>(4, 0)) << "no override is stored";
+}
+
+// The new-key box takes a two-key chord as typed: Ctrl+K waits for the
+// second key, and the chord given to Bold bolds the selection.
+TEST_F(TProgramFixture, AChordTypedIntoTheHotKeysDialogBoldsWhenPressedInTheDocument) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("chord.rtf", "{\\rtf1\\ansi alpha beta gamma\\par}");
+    std::string main;
+    const pid_t running = StartProgram(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string dialog = KeysUntilWindow("alt+t u k", "^Hot Keys$", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Hot Keys showed no dialog";
+    // Font category, Bold, then Ctrl+K and J in the new-key box, Assign
+    // and OK, as for a single key.
+    Xdo("key --delay 120 alt+c Down Down");
+    Xdo("key --delay 120 alt+o Down Down Down Down Down");
+    Xdo("key --delay 120 alt+n ctrl+k j");
+    ClickDesigned(dialog, 371, 171, 505, 395);
+    ClickDesigned(dialog, 250, 40, 505, 395);
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    const std::string stamp = FileStamp(file);
+    Xdo("key --delay 100 ctrl+Home shift+ctrl+Right ctrl+k j");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved.rtf", ReadBytes(file));
+    EXPECT_EQ(SavedFormatAt(copy, 2)[csBold], 1) << "the chord bolds";
+    EXPECT_EQ(SavedFormatAt(copy, 13)[csBold], 0);
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma") << "the chord typed nothing";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    const std::vector<Byte> stored = StoredOverrides();
+    ASSERT_GE(stored.size(), 12u);
+    const auto at = [&](std::size_t i) {
+        return static_cast<Integer>(Cardinal(stored[i]) | Cardinal(stored[i + 1]) << 8 | Cardinal(stored[i + 2]) << 16 |
+                                    Cardinal(stored[i + 3]) << 24);
+    };
+    bool found = false;
+    for (std::size_t i = 0; i + 4 <= stored.size(); i += 4)
+        found = found || (at(i) == MakeKeyCode(hkCtrl, 'K') + ('J' << 16));
+    EXPECT_TRUE(found) << "the chord is stored";
 }
 
 TEST_F(TProgramFixture, TheKeysOfAStyleASymbolAndAFontSizeDoWhatTheyStandFor) {

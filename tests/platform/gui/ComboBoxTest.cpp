@@ -180,6 +180,40 @@ void CtrlKey(int vk) {
     InjectKeyUp(VK_CONTROL);
 }
 
+// A box given its own colours fills and writes in them while enabled and
+// not highlighted; disabled, it greys as every box does.
+TEST(ComboBoxTest, ABoxPaintsInTheColoursItIsGiven) {
+    struct TCase {
+        const char* Name;
+        COLORREF Color, FontColor;
+        bool Enabled;
+        COLORREF ExpectedFill, ExpectedText;
+    } cases[] = {
+        {"system colours", TComboBox::SystemColor, TComboBox::SystemColor, true, GetSysColor(COLOR_WINDOW),
+         GetSysColor(COLOR_WINDOWTEXT)},
+        {"a bar's colours", RGB(200, 220, 240), RGB(0, 0, 0), true, RGB(200, 220, 240), RGB(0, 0, 0)},
+        {"disabled", RGB(200, 220, 240), RGB(0, 0, 0), false, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_GRAYTEXT)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TComboBox box;
+        box.Style = TComboBoxStyle::csDropDownList;
+        box.SetBounds(0, 0, 120, 22);
+        Fill(box);
+        box.SetItemIndex(0);
+        box.SetColors(c.Color, c.FontColor);
+        box.SetEnabled(c.Enabled);
+        COLORREF fill = 1, text = 1;
+        box.OnDrawItem = [&](TComboBox&, HDC dc, int, const RECT& rect, bool) {
+            fill = GetPixel(dc, rect.left + 1, rect.top + 1);
+            text = GetTextColor(dc);
+        };
+        box.Perform(WM_PAINT, 0, 0);
+        EXPECT_EQ(fill, c.ExpectedFill);
+        EXPECT_EQ(text, c.ExpectedText);
+    }
+}
+
 TEST(ComboBoxTest, TheEditFieldTakesTheEditingKeysAndAChosenItemShowsSelected) {
     TForm form;
     form.SetBounds(0, 0, 200, 60);
