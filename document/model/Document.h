@@ -2121,6 +2121,8 @@ public:
 private:
     // List numbering and list formatting helpers.
     void BuildListLabel(const TAutoList& list, TPar& par);
+    // Moves a centred or right-aligned label's laid-out line left by its
+    // alignment share (document/layout/ParLines.cpp).
     void ShiftAlignedLabel(TPar& label, const TListLevel& level);
     void RemoveTypedListPrefix(Integer index);
 
