@@ -1137,7 +1137,7 @@ public:
     // sub-operation takes them over.
     std::vector<std::unique_ptr<TSection>> PendingSections;
 
-    // (DocPaste.cpp) The paste (operation type otPaste): the content is read
+    // (panels/DocPaste.cpp) The paste (operation type otPaste): the content is read
     // into a headless scratch document and moved in from there, so the
     // whole paste is one undoable step.
     void Paste(const TPasteData& data);

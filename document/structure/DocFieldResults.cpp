@@ -734,7 +734,6 @@ TField* TDoc::InsertField(Byte fieldType, const AnsiString& switches) {
     return field;
 }
 
-
 Integer ShownPageNumber(TDoc& doc, Integer par, Integer page, Byte& style) {
     TSection* numbering = NumberingSection(doc, doc.GetSectionOfPar(par));
     style = numbering ? numbering->PageNumberFormat : Byte(pnDecimal);

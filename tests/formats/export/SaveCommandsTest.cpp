@@ -13,7 +13,7 @@
 #include "formats/export/Encrypt.h"
 #include "formats/export/SaveAsProposal.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/FileList.h"
