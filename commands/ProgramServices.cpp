@@ -54,7 +54,6 @@ void InstallProgramServices() {
     find.ShowDialog = &ShowFindReplaceDialog;
     TCommandServices& commands = CommandServices();
     commands.TargetDoc = [] { return GetCommandTargetDoc(); };
-    commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };
     commands.RequestUIUpdate = [] { RequestCommandUIUpdate(); };
     commands.MarkRecentChanged = [] { GetCommandManager().State |= TCommandManager::sbRecentChanged; };
     commands.HotKeyText = [](Integer id) { return GetCommandManager().GetHotKeyText(id); };
