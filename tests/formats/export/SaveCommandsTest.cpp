@@ -51,7 +51,7 @@ using qrv::test::FakeTicks;
 
 constexpr Word AskProperties = 0x04;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using qrv::test::Contains;
 
 std::vector<std::string> BackupFiles() {
     TStringList list;
