@@ -21,7 +21,7 @@
 #include "document/model/Par.h"
 #include "foundation/styles/TabManager.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "shell/BackgroundPagination.h"
 #include "tests/formats/export/RtfTestSupport.h"
 

@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "tests/formats/export/RtfTestSupport.h"
 
 namespace {

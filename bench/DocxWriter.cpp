@@ -21,7 +21,7 @@
 
 #include "document/model/DocSavingOptions.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/system/Memory.h"
 #include "tests/formats/export/RtfTestSupport.h"
 

@@ -20,7 +20,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/system/Memory.h"
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"

@@ -23,7 +23,7 @@
 
 #include "formats/export/WebPageExport.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "tests/formats/export/RtfTestSupport.h"
 
 namespace {

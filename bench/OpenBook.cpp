@@ -21,7 +21,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "platform/text/CharSets.h"
 #include "shell/DocForm.h"
 

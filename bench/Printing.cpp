@@ -30,7 +30,7 @@
 #include "document/layout/DocPrint.h"
 #include "document/model/Document.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "tests/formats/export/RtfTestSupport.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/toolbars/BoardPageBar.h"
 #include "commands/toolbars/DialogPictureBar.h"
 #include "commands/toolbars/PersonalizeForm.h"
 #include "commands/toolbars/ToolbarImages.h"
@@ -23,6 +24,7 @@
 #include "foundation/graphics/ToolbarImage.h"
 #include "language/SpellcheckManager.h"
 #include "panels/ClippyBank.h"
+#include "panels/board/BoardShell.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
 
@@ -52,7 +54,6 @@ void InstallProgramServices() {
     find.ShowDialog = &ShowFindReplaceDialog;
     TCommandServices& commands = CommandServices();
     commands.TargetDoc = [] { return GetCommandTargetDoc(); };
-    commands.Execute = [](Integer id) { GetCommandManager().Execute(id); };
     commands.RequestUIUpdate = [] { RequestCommandUIUpdate(); };
     commands.MarkRecentChanged = [] { GetCommandManager().State |= TCommandManager::sbRecentChanged; };
     commands.HotKeyText = [](Integer id) { return GetCommandManager().GetHotKeyText(id); };
@@ -61,6 +62,9 @@ void InstallProgramServices() {
     };
     commands.UnregisterListPreviewSource = [](TWinControl* control) {
         if (TMainForm* main = GetMainForm()) main->UnregisterListPreviewSource(control);
+    };
+    BoardShell().MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> {
+        return std::make_unique<TBoardPageBar>();
     };
     commands.MakePictureBar = [](const std::vector<TPictureButtonBar::TItem>& items, int spacing) {
         return std::unique_ptr<TPictureButtonBar>(std::make_unique<TDialogPictureBar>(items, spacing));

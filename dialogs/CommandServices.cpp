@@ -10,11 +10,6 @@ TDoc* CommandTargetDoc() {
     return services.TargetDoc ? services.TargetDoc() : nullptr;
 }
 
-void ExecuteCommand(Integer id) {
-    const TCommandServices& services = CommandServices();
-    if (services.Execute) services.Execute(id);
-}
-
 void RefreshCommandUI() {
     const TCommandServices& services = CommandServices();
     if (services.RequestUIUpdate) services.RequestUIUpdate();

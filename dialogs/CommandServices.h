@@ -29,8 +29,6 @@ struct TListPreviewSource;
 struct TCommandServices {
     // The document commands act on (nullptr when none is open).
     std::function<TDoc*()> TargetDoc;
-    // Runs the command against the target document.
-    std::function<void(Integer id)> Execute;
     // The menus, bars and status bar refresh at the main window's next
     // idle pass.
     std::function<void()> RequestUIUpdate;
@@ -80,7 +78,6 @@ TCommandServices& CommandServices();
 // The calls through the services, each doing nothing (nullptr, an empty
 // text) while its service is unset.
 TDoc* CommandTargetDoc();
-void ExecuteCommand(Integer id);
 void RefreshCommandUI();
 void MarkRecentChanged();
 AnsiString CommandHotKeyText(Integer id);

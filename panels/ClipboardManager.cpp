@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "commands/CommandManager.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
@@ -72,11 +71,6 @@ AnsiString WideToBytes(const WideString& text) {
     return AnsiString(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WideChar));
 }
 
-WideString BytesToWide(const AnsiString& bytes) {
-    WideString out(bytes.size() / 2, u'\0');
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(WideChar));
-    return out;
-}
 
 // Text from another program in UTF-16 (with its byte-order mark) or UTF-8.
 AnsiString TextToUtf8(const AnsiString& bytes) {
@@ -154,6 +148,12 @@ bool StartsWithNoCase(const AnsiString& text, const char* prefix) {
 }
 
 }  // namespace
+
+WideString BytesToWide(const AnsiString& bytes) {
+    WideString out(bytes.size() / 2, u'\0');
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(WideChar));
+    return out;
+}
 
 AnsiString ClipLibraryDragType() { return "application/x-qrv-cliplib-" + CopySourceMark(); }
 
@@ -739,12 +739,11 @@ void TClipboardManager::CollectIntoClippyBank(bool plainText) {
         if (answer == IDCANCEL) return;
         if (answer == IDYES) bank.MoveCaretToEnd();
     }
-    const TCommandTargetScope target(&doc);
     TCaptureSteps steps(doc);
     if (!wasEmpty && !doc.HasSelection()) bank.InsertParagraphEnd();
     const bool collectPlain = (Options.Edit.Flags & efCollectPlainText) != 0;
     if (!collectPlain) bank.ApplyNewDocumentStyle(plainText);
-    GetCommandManager().Execute(collectPlain ? pmPasteAsEnvironment : pmPaste);
+    RunPasteCommand(&doc, collectPlain ? pmPasteAsEnvironment : pmPaste);
 }
 
 AnsiString TClipboardManager::LoadHistoryData(const TClipHistoryItem& item) const {
@@ -762,7 +761,7 @@ void TClipboardManager::PasteHistoryItem(Integer index) {
     if (index < 0 || index >= static_cast<Integer>(history_.size())) return;
     PastingHistoryItem = history_[static_cast<size_t>(index)].get();
     try {
-        GetCommandManager().Execute(3360);
+        RunPasteCommand(nullptr, 3360);
     } catch (...) {
         PastingHistoryItem = nullptr;
         throw;

@@ -158,6 +158,10 @@ private:
     void SaveHistory() const;
     WideString MakeCaption(Integer format);
     void CollectIntoClippyBank(bool plainText);
+    // Runs a paste command with the document as the command target (with
+    // nullptr: the active one), through the command runner of the dialogs
+    // floor (dialogs/clips/ClipboardPasteCommand.cpp).
+    static void RunPasteCommand(TDoc* target, Integer command);
 
     std::vector<AnsiString> types_;
     const TClipboardEntries* dragSource_ = nullptr;
@@ -178,6 +182,9 @@ private:
 };
 
 TClipboardManager& GetClipboardManager();
+
+// The UTF-16 text of a clipboard format's bytes (an odd last byte dropped).
+WideString BytesToWide(const AnsiString& bytes);
 
 // The drag type of a clip dragged from the Clip Library page: the process
 // id in its name keeps it to this program; its data is the clip's path.

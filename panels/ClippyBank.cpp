@@ -22,7 +22,7 @@
 #include "document/model/tables/TableEditing.h"
 #include "document/model/DocSavingOptions.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/styles/Style.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "dialogs/CommandServices.h"
+#include "dialogs/CommandRunner.h"
 #include "dialogs/HotKeyRunner.h"
 #include "dialogs/clips/ClipNamePopup.h"
 #include "dialogs/clips/OrganizeClipLibFrm.h"
@@ -144,7 +144,7 @@ bool TDocForm::ClipNameKey(Integer vk, bool modifier) {
     {
         const TSettingScope<AnsiString> recent(Options.ClipLib.RecentClip, chosen);
         const TSettingScope<Integer> smart(Options.Edit.Flags, Options.Edit.Flags & ~efClipNameSmartSpaces);
-        ExecuteCommand(cmInsertClipByName);
+        CommandRunner().Execute(cmInsertClipByName);
     }
     // The insertion undoes with the deletion of the typed name.
     if (deleted)

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include "dialogs/CommandRunner.h"
 #include "dialogs/styles/ListFormatFrm.h"
-#include "dialogs/CommandServices.h"
 #include "dialogs/pages/PageNumFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/undo/Operation.h"
@@ -244,7 +244,7 @@ bool TDoc::ExecutePageNumberDialog() {
     const auto format = [this] {
         const auto newest = [this] { return UndoIndex >= 0 ? UndoHistory[UndoIndex]->Serial : 0; };
         const Cardinal before = newest();
-        ExecuteCommand(15700);
+        CommandRunner().Execute(15700);
         return newest() != before;
     };
     if (!ExecuteInsertPageNumbersDialog(placement, page, format)) return false;

@@ -31,7 +31,6 @@
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/files/DocPreviewForm.h"
-#include "shell/BoardPageBar.h"
 #include "shell/Main.h"
 
 namespace {
@@ -132,7 +131,6 @@ void RegisterBoardServices(TMainForm* form) {
     shell.HasSpellchecker = [](Integer language) {
         return GetSpellcheckManager().HasSpellchecker(static_cast<LANGID>(language));
     };
-    shell.MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> { return std::make_unique<TBoardPageBar>(); };
     shell.PageShowing = [](Byte page) {
         if (page == board::pgFind) {
             TFindReplaceWindow& window = GetFindReplaceWindow();

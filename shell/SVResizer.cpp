@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dialogs/CommandServices.h"
+#include "dialogs/CommandRunner.h"
 #include "document/model/Document.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
@@ -95,7 +95,7 @@ void TSVResizer::WndProc(TMessage& message) {
             return;
         case WM_LBUTTONDBLCLK:
             Dragging = false;
-            ExecuteCommand(cmCloseSplit);
+            CommandRunner().Execute(cmCloseSplit);
             message.Result = 0;
             return;
         case WM_CANCELMODE:

@@ -23,7 +23,7 @@
 #include "formats/export/EpubWriter.h"
 #include "formats/export/WebPageExport.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/StyleManager.h"

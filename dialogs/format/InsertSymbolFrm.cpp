@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/CommandRunner.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/HotKeyServices.h"
 #include "document/model/Document.h"
@@ -593,7 +594,7 @@ void TInsertSymbolForm::DrawSpecSymbol(HDC dc, int index, const RECT& rect) {
 void TInsertSymbolForm::InsertSymbol() {
     if (SpecialPageActive()) {
         const int row = SpecSymbLstBx.ItemIndex();
-        if (row >= 0 && row < SpecSymbolCount) ExecuteCommand(SpecSymbols[row].Command);
+        if (row >= 0 && row < SpecSymbolCount) CommandRunner().Execute(SpecSymbols[row].Command);
         return;
     }
     if (CharMap.Characters().empty()) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dialogs/CommandIds.h"
+#include "dialogs/CommandRunner.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/windows/GoToTargets.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
@@ -145,7 +146,7 @@ void TGoToForm::SelectKind(Byte kind) {
 void TGoToForm::Open() {
     if (TDoc* doc = CommandTargetDoc()) {
         // Headers and footers are left for the main text first.
-        if (doc->EditedHeaderFooter) ExecuteCommand(cmHeaderFooter);
+        if (doc->EditedHeaderFooter) CommandRunner().Execute(cmHeaderFooter);
     }
     Refresh();
     Show();

@@ -1,15 +1,18 @@
 // The document's questions about its laid-out pages: which pages each
-// section covers, where a page's text area lies in the window, and the
-// header or footer area being edited on its page.
+// section covers, where a page's text area lies in the window, the header
+// or footer area being edited on its page, and the page a position's line
+// is placed on (for the page fields).
 
 #include <algorithm>
 
+#include "document/layout/Box.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/fields/FieldResults.h"
 
 namespace {
 
@@ -121,4 +124,23 @@ void TDoc::RefreshEditedHeaderFooter() {
     Caret = start;
     Anchor = start;
     Selection->SetSingleRange(first, 0, first, 0);
+}
+
+Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos, Integer* top) {
+    const TPar* par = doc.Par(pos.Par);
+    if (!par->Lines || par->Lines->Count() == 0) return -1;
+    const Integer index = std::max<Integer>(par->FindLineOfChar(pos.Offset, 0, false), 0);
+    const TLine* line = (*par->Lines)[std::min(index, par->Lines->Count() - 1)];
+    if (!line->Box || !line->Box->Page) return -2;
+    if (top) *top = line->Box->LineTopOnPage(*line);
+    return line->Box->Page->PageIndex;
+}
+
+bool MainTextOnPage(const TDoc& doc, Integer page, Integer& firstPar, Integer& lastPar) {
+    const TLine* first = doc.Pages[page]->GetFirstLine(AreaSetOf(stMain));
+    const TLine* last = doc.Pages[page]->GetLastLine(AreaSetOf(stMain));
+    if (!first || !last) return false;
+    firstPar = first->Par->Index;
+    lastPar = last->Par->Index;
+    return true;
 }

@@ -10,7 +10,7 @@
 #include "document/model/Document.h"
 #include "document/model/Section.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"

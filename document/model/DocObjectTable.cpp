@@ -1,5 +1,6 @@
 #include "document/model/DocObjectTable.h"
 
+#include "document/model/AutoList.h"
 #include "platform/rtl/Exceptions.h"
 
 TDocObjectTable::~TDocObjectTable() {
@@ -53,4 +54,14 @@ TDocObject* TDocObjectTable::Find(Cardinal handle) const {
 TDocObject* TDocObjectTable::Find(Cardinal handle, TDocObjectKind kind) const {
     TDocObject* object = Find(handle);
     return object && object->ObjectKind() == kind ? object : nullptr;
+}
+
+Integer TDocObjectTable::ListKind(Cardinal handle) const {
+    const TAutoList* list = FindAs<TAutoList>(handle);
+    return list ? list->GetListKind() : -1;
+}
+
+const TParFormat* TDocObjectTable::ListLevelFormat(Cardinal handle, Integer level) const {
+    const TAutoList* list = FindAs<TAutoList>(handle);
+    return list ? &list->UsedLevel(level).ParFormat : nullptr;
 }

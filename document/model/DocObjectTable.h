@@ -7,12 +7,14 @@
 // leaves the entry. So 0 is never a handle (it stands for "no object"), and
 // neither is UndefinedAttr; a stale or made-up value finds nothing. The
 // table observes its objects: their owners (the document's lists) free them.
+// It answers the styles' questions about its lists (TListFacts).
 
 #include <vector>
 
 #include "document/model/DocObject.h"
+#include "foundation/styles/ListFacts.h"
 
-class TDocObjectTable {
+class TDocObjectTable : public TListFacts {
 public:
     TDocObjectTable() = default;
     TDocObjectTable(const TDocObjectTable&) = delete;
@@ -38,6 +40,10 @@ public:
 
     // The number of objects in the table.
     int Count() const { return count_; }
+
+    // The lists of the table (TAutoList), as the styles read them.
+    Integer ListKind(Cardinal handle) const override;
+    const TParFormat* ListLevelFormat(Cardinal handle, Integer level) const override;
 
 private:
     struct TEntry {

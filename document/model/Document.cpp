@@ -46,6 +46,8 @@ void FinalizeDocumentUnit() {
     if (documentUnitRefs > 0) --documentUnitRefs;
 }
 
+const TListFacts* ListFactsOf(const TDoc* doc) { return doc ? &doc->Objects : nullptr; }
+
 TDoc::TDoc(bool headless) {
     SetFlag(sfConstructing, true);
     SerialNumber = ++DocumentCounter;

@@ -1143,7 +1143,7 @@ public:
     // sub-operation takes them over.
     std::vector<std::unique_ptr<TSection>> PendingSections;
 
-    // (DocPaste.cpp) The paste (operation type otPaste): the content is read
+    // (panels/DocPaste.cpp) The paste (operation type otPaste): the content is read
     // into a headless scratch document and moved in from there, so the
     // whole paste is one undoable step.
     void Paste(const TPasteData& data);
@@ -2131,6 +2131,9 @@ public:
 private:
     // List numbering and list formatting helpers.
     void BuildListLabel(const TAutoList& list, TPar& par);
+    // Moves a centred or right-aligned label's laid-out line left by its
+    // alignment share; a label that ends in a tab keeps the tab's width
+    // (document/layout/ParLines.cpp).
     void ShiftAlignedLabel(TPar& label, Byte alignment, bool tab);
     void RemoveTypedListPrefix(Integer index);
 

@@ -200,6 +200,8 @@ public:
     Integer GetLineCount() const { return Lines ? Lines->Count() : 0; }
 
     // Line breaking (document/layout/ParLines.cpp).
+    // Whether layout has placed the first line in a box.
+    bool FirstLineInBox() const;
     // Rebuilds the lines from fromLine on for an available width in twips
     // (0x7FFFFFFF: unlimited); with a wrap context the lines flow in bands
     // of segments around its exclusion rectangles.

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/layout/Box.h"
-#include "document/layout/Line.h"
-#include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -67,17 +64,6 @@ void RawFormatAt(TDoc& doc, const TDocPosition& pos, TCharFormat& out) {
     doc.PopStateFlag();
 }
 
-// The line of the position and the page it is placed on; -1 when the
-// paragraph has no lines, -2 when its line is on no page yet.
-Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos, const TLine** lineOut) {
-    const TPar* par = doc.Par(pos.Par);
-    if (!par->Lines || par->Lines->Count() == 0) return -1;
-    const Integer index = std::max<Integer>(par->FindLineOfChar(pos.Offset, 0, false), 0);
-    const TLine* line = (*par->Lines)[std::min(index, par->Lines->Count() - 1)];
-    if (lineOut) *lineOut = line;
-    if (!line->Box || !line->Box->Page) return -2;
-    return line->Box->Page->PageIndex;
-}
 
 // The section that governs page numbering at the position: its own, or the
 // nearest earlier one that restarts the numbering, else the first one.
@@ -147,18 +133,12 @@ WideString StyleRefResult(TDoc& doc, TField& field, TField_UpdatedValue_Info& in
     Integer found = -1;
     if (doc.Flag(sfPerPageFields)) {
         Integer page = std::min(doc.CurrentPageNumber - 1, doc.Pages.Count() - 1);
-        const TLine* first = nullptr;
-        const TLine* last = nullptr;
-        for (; page >= 0; --page) {
-            first = doc.Pages[page]->GetFirstLine(AreaSetOf(stMain));
-            last = doc.Pages[page]->GetLastLine(AreaSetOf(stMain));
-            if (first && last) break;
-        }
+        Integer a = 0;
+        Integer b = 0;
+        while (page >= 0 && !MainTextOnPage(doc, page, a, b)) --page;
         if (page < 0) {
             found = SearchStyle(doc, 0, mainLast, style, label);
         } else {
-            const Integer a = first->Par->Index;
-            const Integer b = last->Par->Index;
             found = fromBottom ? SearchStyle(doc, b, a, style, label) : SearchStyle(doc, a, b, style, label);
             if (found < 0) found = SearchStyle(doc, a - 1, 0, style, label);
             if (found < 0) found = SearchStyle(doc, b + 1, mainLast, style, label);
@@ -191,8 +171,8 @@ WideString PageRefResult(TDoc& doc, TField& field) {
     const Integer index = doc.BookmarkNames.IndexOf(Utf8ToWide(name));
     if (index < 0) return u"?";
     const TField* bookmark = static_cast<TField*>(doc.BookmarkNames.GetObject(index));
-    const TLine* markLine = nullptr;
-    const Integer markPage = PlacedPageOf(doc, bookmark->Range.Start, &markLine);
+    Integer markTop = 0;
+    const Integer markPage = PlacedPageOf(doc, bookmark->Range.Start, &markTop);
     if (markPage == -1) return u"?";
     if (markPage < 0) {
         doc.SetFlag(sfPageFieldsStale, true);
@@ -203,13 +183,11 @@ WideString PageRefResult(TDoc& doc, TField& field) {
     const AnsiString text = FormatFieldNumber(field, number, numbering ? numbering->PageNumberFormat : 255);
     const bool inHeaderFooter = doc.GetStoryOfPar(field.Range.Start.Par) == stHeadersFooters;
     if (!relative || inHeaderFooter) return Utf8ToWide(text);
-    const TLine* fieldLine = nullptr;
-    const Integer fieldPage = PlacedPageOf(doc, field.Range.Start, &fieldLine);
+    Integer fieldTop = 0;
+    const Integer fieldPage = PlacedPageOf(doc, field.Range.Start, &fieldTop);
     if (fieldPage != markPage) return Fill("on page %s", text);
-    // Both tops in twips from the page's top: the lines may lie in
-    // different boxes (columns, cells, notes).
-    const Integer fieldTop = fieldLine->Box->LineTopOnPage(*fieldLine);
-    const Integer markTop = markLine->Box->LineTopOnPage(*markLine);
+    // Both tops are from the page's top: the lines may lie in different
+    // boxes (columns, cells, notes).
     const bool below = fieldTop > markTop || (fieldTop == markTop && Cmp(field.Range.Start, bookmark->Range.Start) > 0);
     return below ? u"above" : u"below";
 }
@@ -755,8 +733,6 @@ TField* TDoc::InsertField(Byte fieldType, const AnsiString& switches) {
     post.Selection->Clear();
     return field;
 }
-
-Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos) { return PlacedPageOf(doc, pos, nullptr); }
 
 Integer ShownPageNumber(TDoc& doc, Integer par, Integer page, Byte& style) {
     TSection* numbering = NumberingSection(doc, doc.GetSectionOfPar(par));

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include "document/layout/Line.h"
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -280,53 +279,6 @@ void TDoc::BuildListLabel(const TAutoList& list, TPar& par) {
     MarkParChanged(par.Index);
     par.ResetLines();
     ListRefreshPending = true;
-}
-
-void TDoc::LayOutListLabel(TPar& label) {
-    const Byte due = label.LabelLinesDue;
-    if (due == lldNone) return;
-    label.LabelLinesDue = lldNone;
-    label.BreakLines(0, 0x7FFFFFFF, nullptr);
-    if (due != lldLines && label.GetLineCount() > 0) ShiftAlignedLabel(label, label.LabelAlignment, due == lldShiftedTab);
-}
-
-void TDoc::ShiftAlignedLabel(TPar& label, Byte alignment, bool tab) {
-    TLine* line = label.Lines->First();
-    // The label's characters up to the follower: a tab stays out, a space
-    // counts.
-    const Integer chars = std::min<Integer>(line->CharCount, label.Codes.Size() - (tab ? 1 : 0));
-    Integer shift = line->Positions[std::size_t(chars)] - line->Positions[0];
-    if (alignment == 1) shift /= 2;
-    label.LabelShift = shift;
-    if (!tab) {
-        for (Integer i = 0; i <= line->CharCount; ++i) line->Positions[std::size_t(i)] -= shift;
-        return;
-    }
-    // The tab keeps the width it has from the shifted place: measured alone.
-    TMemory content;
-    content.Assign(label.Content);
-    TMemory codes;
-    codes.Assign(label.Codes);
-    const Integer firstIndent = label.Format[psFirstIndent];
-    label.Content.Clear();
-    label.Codes.Clear();
-    AppendContentTag(label.Content, tcSpecialChar, ccTab);
-    label.Codes.AppendByte(ccTab);
-    if (alignment == 1) label.Format[psFirstIndent] += PixelsToTwips(SixteenthsToPixels(shift));
-    label.ResetLines();
-    label.BreakLines(0, 0x7FFFFFFF, nullptr);
-    const TLine* alone = label.Lines->First();
-    const Integer tabWidth = alone->Positions[1] - alone->Positions[0];
-    label.Format[psFirstIndent] = firstIndent;
-    label.Content.Assign(content);
-    label.Codes.Assign(codes);
-    label.ResetLines();
-    label.BreakLines(0, 0x7FFFFFFF, nullptr);
-    line = label.Lines->First();
-    for (Integer i = 0; i < line->CharCount; ++i) line->Positions[std::size_t(i)] -= shift;
-    if (line->CharCount > 0) {
-        line->Positions[std::size_t(line->CharCount)] = line->Positions[std::size_t(line->CharCount - 1)] + tabWidth;
-    }
 }
 
 void TDoc::ConvertListLabelsToText(TAutoList* list) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -81,8 +80,7 @@ Integer TDoc::GetMergedCellOriginPar(Integer index) const {
     GetCellRange(index, cellRange);
     // Table layout notes the origin in a covered cell's first paragraph.
     const TPar* first = Par(cellRange.Start.Par);
-    if (first->TableRowValue > 0 && first->TableRowValue <= ParCount() && first->Lines &&
-        first->Lines->Count() > 0 && first->Lines->First()->Box)
+    if (first->TableRowValue > 0 && first->TableRowValue <= ParCount() && first->FirstLineInBox())
         return first->TableRowValue - 1;
     TDocRange table;
     std::vector<TTableRow*> rows;

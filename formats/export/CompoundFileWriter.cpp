@@ -5,19 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/export/DocWriterBytes.h"
 #include "formats/import/CompoundFile.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
 
-void Put16(std::vector<Byte>& b, std::size_t at, Word v) {
-    b[at] = Byte(v);
-    b[at + 1] = Byte(v >> 8);
-}
-
-void Put32(std::vector<Byte>& b, std::size_t at, LongWord v) {
-    for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = Byte(v >> (8 * i));
-}
+using qrv::docbytes::Set16;
+using qrv::docbytes::Set32;
 
 std::size_t SectorsFor(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit; }
 
@@ -78,7 +73,7 @@ std::vector<Byte> TCompoundFileWriter::Build() const {
     }
     const LongWord miniStreamStart = addChain(miniStream.size());
     std::vector<Byte> miniFatBytes(miniFat.size() * 4);
-    for (std::size_t i = 0; i < miniFat.size(); ++i) Put32(miniFatBytes, 4 * i, miniFat[i]);
+    for (std::size_t i = 0; i < miniFat.size(); ++i) Set32(miniFatBytes, 4 * i, miniFat[i]);
     miniFatBytes.resize(SectorsFor(miniFatBytes.size(), sector) * sector, 0xFF);
     const LongWord miniFatStart = addChain(miniFatBytes.size());
     const std::size_t entries = streams_.size() + 1;
@@ -117,15 +112,15 @@ std::vector<Byte> TCompoundFileWriter::Build() const {
     const LongWord rootChild = buildTree(buildTree, 0, sorted.size());
     const auto putEntry = [&](std::size_t id, const WideString& name, Byte type, LongWord child, LongWord start, std::size_t size) {
         const std::size_t at = id * cfb::EntrySize;
-        for (std::size_t k = 0; k < name.size(); ++k) Put16(directory, at + 2 * k, name[k]);
-        Put16(directory, at + cfb::EntryNameLength, Word(2 * (name.size() + 1)));
+        for (std::size_t k = 0; k < name.size(); ++k) Set16(directory, at + 2 * k, name[k]);
+        Set16(directory, at + cfb::EntryNameLength, Word(2 * (name.size() + 1)));
         directory[at + cfb::EntryType] = type;
         directory[at + cfb::EntryColor] = 1;  // black
-        Put32(directory, at + cfb::EntryLeft, left[id]);
-        Put32(directory, at + cfb::EntryRight, right[id]);
-        Put32(directory, at + cfb::EntryChild, child);
-        Put32(directory, at + cfb::EntryStart, start);
-        Put32(directory, at + cfb::EntrySizeLow, LongWord(size));
+        Set32(directory, at + cfb::EntryLeft, left[id]);
+        Set32(directory, at + cfb::EntryRight, right[id]);
+        Set32(directory, at + cfb::EntryChild, child);
+        Set32(directory, at + cfb::EntryStart, start);
+        Set32(directory, at + cfb::EntrySizeLow, LongWord(size));
     };
     putEntry(0, u"Root Entry", cfb::RootEntry, rootChild, miniStreamStart, miniStream.size());
     for (std::size_t i = 0; i < streams_.size(); ++i)
@@ -133,29 +128,29 @@ std::vector<Byte> TCompoundFileWriter::Build() const {
     // Unused entries of the last directory sector.
     for (std::size_t id = entries; id * cfb::EntrySize < directory.size(); ++id) {
         const std::size_t at = id * cfb::EntrySize;
-        Put32(directory, at + cfb::EntryLeft, cfb::NoStream);
-        Put32(directory, at + cfb::EntryRight, cfb::NoStream);
-        Put32(directory, at + cfb::EntryChild, cfb::NoStream);
+        Set32(directory, at + cfb::EntryLeft, cfb::NoStream);
+        Set32(directory, at + cfb::EntryRight, cfb::NoStream);
+        Set32(directory, at + cfb::EntryChild, cfb::NoStream);
     }
 
     // The header.
     const std::size_t totalSectors = std::size_t(fatFirst) + fatCount + difatCount;
     std::vector<Byte> out((totalSectors + 1) * sector, 0);
     std::memcpy(out.data(), cfb::Signature, 8);
-    Put16(out, 0x18, 0x003E);  // minor version
-    Put16(out, 0x1A, 0x0003);  // major version 3
-    Put16(out, 0x1C, 0xFFFE);  // little-endian
-    Put16(out, cfb::HeaderSectorShift, cfb::SectorShift);
-    Put16(out, cfb::HeaderMiniShift, cfb::MiniShift);
-    Put32(out, cfb::HeaderFatCount, LongWord(fatCount));
-    Put32(out, cfb::HeaderDirStart, dirStart);
-    Put32(out, cfb::HeaderMiniCutoff, cfb::MiniCutoff);
-    Put32(out, cfb::HeaderMiniFatStart, miniFat.empty() ? cfb::EndOfChain : miniFatStart);
-    Put32(out, cfb::HeaderMiniFatCount, LongWord(SectorsFor(miniFat.size() * 4, sector)));
-    Put32(out, cfb::HeaderDifatStart, difatFirst);
-    Put32(out, cfb::HeaderDifatCount, LongWord(difatCount));
+    Set16(out, 0x18, 0x003E);  // minor version
+    Set16(out, 0x1A, 0x0003);  // major version 3
+    Set16(out, 0x1C, 0xFFFE);  // little-endian
+    Set16(out, cfb::HeaderSectorShift, cfb::SectorShift);
+    Set16(out, cfb::HeaderMiniShift, cfb::MiniShift);
+    Set32(out, cfb::HeaderFatCount, LongWord(fatCount));
+    Set32(out, cfb::HeaderDirStart, dirStart);
+    Set32(out, cfb::HeaderMiniCutoff, cfb::MiniCutoff);
+    Set32(out, cfb::HeaderMiniFatStart, miniFat.empty() ? cfb::EndOfChain : miniFatStart);
+    Set32(out, cfb::HeaderMiniFatCount, LongWord(SectorsFor(miniFat.size() * 4, sector)));
+    Set32(out, cfb::HeaderDifatStart, difatFirst);
+    Set32(out, cfb::HeaderDifatCount, LongWord(difatCount));
     for (std::size_t k = 0; k < std::size_t(cfb::HeaderFatSlots); ++k)
-        Put32(out, cfb::HeaderFatSlotsAt + 4 * k, k < fatCount ? LongWord(fatFirst + k) : cfb::FreeSector);
+        Set32(out, cfb::HeaderFatSlotsAt + 4 * k, k < fatCount ? LongWord(fatFirst + k) : cfb::FreeSector);
 
     // The sectors.
     std::size_t at = sector;
@@ -167,14 +162,14 @@ std::vector<Byte> TCompoundFileWriter::Build() const {
     putBytes(miniStream);
     if (!miniFat.empty()) putBytes(miniFatBytes);
     putBytes(directory);
-    for (std::size_t k = 0; k < fat.size(); ++k) Put32(out, at + 4 * k, fat[k]);
+    for (std::size_t k = 0; k < fat.size(); ++k) Set32(out, at + 4 * k, fat[k]);
     at += fatCount * sector;
     for (std::size_t d = 0; d < difatCount; ++d) {
         for (std::size_t k = 0; k + 1 < perSector; ++k) {
             const std::size_t index = std::size_t(cfb::HeaderFatSlots) + d * (perSector - 1) + k;
-            Put32(out, at + 4 * k, index < fatCount ? LongWord(fatFirst + index) : cfb::FreeSector);
+            Set32(out, at + 4 * k, index < fatCount ? LongWord(fatFirst + index) : cfb::FreeSector);
         }
-        Put32(out, at + 4 * (perSector - 1), d + 1 < difatCount ? LongWord(difatFirst + d + 1) : cfb::EndOfChain);
+        Set32(out, at + 4 * (perSector - 1), d + 1 < difatCount ? LongWord(difatFirst + d + 1) : cfb::EndOfChain);
         at += sector;
     }
     return out;

@@ -31,9 +31,12 @@
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 
-using namespace qrv::docbytes;
-
 namespace {
+
+using qrv::docbytes::Put16;
+using qrv::docbytes::Put32;
+using qrv::docbytes::Append;
+using qrv::docbytes::SprmByte;
 
 // The code page of a font's 8-bit text: that of its character set, 1252
 // for the symbol set.

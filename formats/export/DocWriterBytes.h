@@ -1,6 +1,7 @@
 #pragma once
-// Little-endian byte building for the DOC writer: appending and patching
-// 16- and 32-bit values, and property-list entries (sprm code and operand).
+// Little-endian byte building for the DOC writer and the compound file that
+// holds its streams: appending and patching 16- and 32-bit values, and
+// property-list entries (sprm code and operand).
 
 #include <vector>
 

@@ -22,9 +22,16 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 
-using namespace qrv::docbytes;
-
 namespace {
+
+using qrv::docbytes::Put16;
+using qrv::docbytes::Put32;
+using qrv::docbytes::Set16;
+using qrv::docbytes::Set32;
+using qrv::docbytes::Append;
+using qrv::docbytes::SprmByte;
+using qrv::docbytes::AddSprm8;
+using qrv::docbytes::AddSprm32;
 
 constexpr Integer MaxGoal = 31680;
 

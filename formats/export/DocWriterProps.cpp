@@ -16,9 +16,14 @@
 #include "foundation/styles/TabTable.h"
 #include "foundation/tables/CodeTables.h"
 
-using namespace qrv::docbytes;
-
 namespace {
+
+using qrv::docbytes::Put16;
+using qrv::docbytes::Put32;
+using qrv::docbytes::Append;
+using qrv::docbytes::AddSprm8;
+using qrv::docbytes::AddSprm16;
+using qrv::docbytes::AddSprm32;
 
 constexpr LongWord NoExcludedColor = 0xFFFFFFFE;
 constexpr LongWord White = 0xFFFFFF;

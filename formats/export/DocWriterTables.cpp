@@ -24,9 +24,16 @@
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 
-using namespace qrv::docbytes;
-
 namespace {
+
+using qrv::docbytes::Put16;
+using qrv::docbytes::Put32;
+using qrv::docbytes::Set16;
+using qrv::docbytes::Set32;
+using qrv::docbytes::Append;
+using qrv::docbytes::AddSprm8;
+using qrv::docbytes::AddSprm16;
+using qrv::docbytes::AddSprm32;
 
 // FIB offsets of the fc/lcb pairs and counts the writer fills.
 enum : Integer {

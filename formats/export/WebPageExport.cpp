@@ -1,5 +1,6 @@
 // The web-page export: picture names beside the page, the active export
-// the HTML writer reads, and the Save As Web Page command.
+// the HTML writer reads, and the page written with the Save As Web Page
+// options.
 
 #include "formats/export/WebPageExport.h"
 
@@ -12,16 +13,13 @@
 #include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
-#include "formats/export/SaveAsWeb.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "platform/sys/Files.h"
-#include "shell/ExOpenDialog.h"
 
 namespace {
 
@@ -153,55 +151,4 @@ Integer SaveDocumentAsWebPageTo(TDoc& doc, const AnsiString& pageFile) {
     page.Prepare(doc, pageFile, Options.SaveAsWeb.SepFolder);
     const TWebPageExportScope active(page);
     return doc.SaveCopyToFile(pageFile, true);
-}
-
-namespace {
-
-// Continuous note numbers and expanded headings for the time of the save:
-// the page shows every note with its running number and all text.
-class TWebPageSaveScope {
-public:
-    explicit TWebPageSaveScope(TDoc& doc) : doc_(doc) {
-        if (doc.StoryCounts[stFootnotes] + doc.StoryCounts[stEndnotes] == 0) return;
-        for (Integer i = 0; i < doc.Sections.Count(); ++i) {
-            TSection* section = doc.Sections.Get(i);
-            restarts_.push_back({section->Footnotes.Restart, section->Endnotes.Restart});
-            changed_ |= section->Footnotes.Restart != nrContinuous || section->Endnotes.Restart != nrContinuous;
-            section->Footnotes.Restart = nrContinuous;
-            section->Endnotes.Restart = nrContinuous;
-        }
-        if (changed_) doc.ReformatAll();
-    }
-    ~TWebPageSaveScope() {
-        for (Integer i = 0; i < doc_.Sections.Count() && static_cast<std::size_t>(i) < restarts_.size(); ++i) {
-            doc_.Sections.Get(i)->Footnotes.Restart = restarts_[static_cast<std::size_t>(i)].first;
-            doc_.Sections.Get(i)->Endnotes.Restart = restarts_[static_cast<std::size_t>(i)].second;
-        }
-        if (changed_) doc_.ReformatAll();
-    }
-    TWebPageSaveScope(const TWebPageSaveScope&) = delete;
-    TWebPageSaveScope& operator=(const TWebPageSaveScope&) = delete;
-
-private:
-    TDoc& doc_;
-    std::vector<std::pair<Byte, Byte>> restarts_;
-    bool changed_ = false;
-};
-
-}  // namespace
-
-void SaveDocumentAsWebPage(TDoc& doc) {
-    const TWebPageSaveScope numbering(doc);
-    doc.PaginateAll();
-    AnsiString proposal = doc.FileName;
-    if ((Options.LoadSave.Flags & kLoadSaveUseDocFolder) != 0 && !Options.LoadSave.DocFolder.empty()) {
-        const std::size_t slash = proposal.find_last_of('/');
-        proposal = Options.LoadSave.DocFolder + (slash == AnsiString::npos ? proposal : proposal.substr(slash + 1));
-    }
-    proposal = StripFileExt(proposal) + ".htm";
-    TExOpenDialog& dialog = GetMainDialogs().SaveAsWebDlg;
-    dialog.FileName = proposal;
-    if (!dialog.Execute()) return;
-    AnsiString pageFile = dialog.FileName;
-    if (ExecuteSaveAsWebForm(doc, pageFile)) SaveDocumentAsWebPageTo(doc, pageFile);
 }

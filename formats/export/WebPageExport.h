@@ -10,8 +10,8 @@
 // the HTML writer reads it and, when none is active, makes its own for the
 // document's file with the options of the Save As Web Page command.
 //
-// Also the Save As Web Page command (SaveDocumentAsWebPage) and its
-// headless form (SaveDocumentAsWebPageTo).
+// Also the Save As Web Page command's save without its dialogs
+// (SaveDocumentAsWebPageTo; the command is shell/files/SaveAsWeb.h).
 
 #include <cstddef>
 #include <map>
@@ -136,9 +136,3 @@ bool IsXhtmlFileName(const AnsiString& pageFile);
 // failure (the reason was shown).
 Integer SaveDocumentAsWebPageTo(TDoc& doc, const AnsiString& pageFile);
 
-// The Save As Web Page command: proposes the document's name with ".htm",
-// asks for the file, then shows the "Save As Web Page" form (title,
-// keywords, author, picture folder, background, browser preview) and on
-// Save writes the page with continuous note numbers and all headings
-// expanded (both are put back afterwards).
-void SaveDocumentAsWebPage(TDoc& doc);

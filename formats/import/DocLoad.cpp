@@ -2,7 +2,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "formats/import/OpeningDriver.h"
 
 bool TDoc::Load(TDocOpeningOptions& options) { return Load(options, DefaultLoadPrompts()); }

@@ -17,7 +17,7 @@
 #include "formats/import/FieldImport.h"
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "formats/import/LoadRepairs.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"

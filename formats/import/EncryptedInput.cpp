@@ -7,7 +7,7 @@
 
 #include "formats/export/Encrypt.h"
 #include "formats/import/LoadContext.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/settings/Options.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"

@@ -4,7 +4,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "platform/rtl/Format.h"
 
 TLoadContext::TLoadContext(TDoc& doc, TDocOpeningOptions& options, const TLoadPrompts& prompts)

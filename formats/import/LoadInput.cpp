@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 

@@ -1,7 +1,7 @@
 // The program's answers to the opening questions: its message boxes and the
 // password prompt.
 
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 
 #include "formats/import/EncPswdForOpening.h"
 #include "foundation/forms/MessageDlg.h"

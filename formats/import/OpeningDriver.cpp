@@ -11,7 +11,7 @@
 #include "document/model/Section.h"
 #include "formats/import/EncryptedInput.h"
 #include "formats/import/FormatDetection.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "formats/import/LoadRepairs.h"
 #include "formats/import/RtfReader.h"
 #include "formats/import/TextReader.h"

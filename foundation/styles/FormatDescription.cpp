@@ -3,12 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/model/AutoList.h"
-#include "document/model/DocObjectTable.h"
 #include "foundation/tables/CodeTables.h"
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/tables/MeasureUnits.h"
+#include "foundation/styles/ListFacts.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/NumberText.h"
@@ -206,12 +205,11 @@ void DescribeTabs(TDescriber& d, Integer index) {
     d.Add("tab stops: " + stops);
 }
 
-void DescribeList(TDescriber& d, const TParFormat& p, const TDocObjectTable* objects) {
+void DescribeList(TDescriber& d, const TParFormat& p, const TListFacts* lists) {
     const Integer handle = p[psList];
-    if (!objects || !Defined(handle) || handle == 0) return;
-    const TAutoList* list = objects->FindAs<TAutoList>(static_cast<Cardinal>(handle));
-    if (!list) return;
-    switch (list->GetListKind()) {
+    if (!lists || !Defined(handle) || handle == 0) return;
+    switch (lists->ListKind(static_cast<Cardinal>(handle))) {
+        case -1: break;
         case 0: d.Add("simple bulleted list"); break;
         case 1: d.Add("simple numbered list"); break;
         default: {
@@ -222,7 +220,7 @@ void DescribeList(TDescriber& d, const TParFormat& p, const TDocObjectTable* obj
     }
 }
 
-void DescribePar(TDescriber& d, const TParFormat& p, const TDocObjectTable* objects) {
+void DescribePar(TDescriber& d, const TParFormat& p, const TListFacts* lists) {
     const Integer first = p[psFirstIndent];
     if (first == 0) d.Add("no first line indent/outdent");
     else if (first < 0 && Defined(first)) d.Add("first line outdent: " + d.Twips(static_cast<Integer>(-static_cast<Int64>(first))));
@@ -257,15 +255,15 @@ void DescribePar(TDescriber& d, const TParFormat& p, const TDocObjectTable* obje
     if (outline == 9) d.Add("outline level: body text");
     else if (Defined(outline)) d.Add("outline level: " + IntToStr(static_cast<Int64>(outline) + 1));
     if (Defined(p[psTabTable])) DescribeTabs(d, p[psTabTable]);
-    DescribeList(d, p, objects);
+    DescribeList(d, p, lists);
 }
 
 }  // namespace
 
 void DescribeFormatting(const TCharFormat& charFormat, const TParFormat& parFormat, const AnsiString& separator,
-                        AnsiString& out, Integer flags, const TDocObjectTable* objects) {
+                        AnsiString& out, Integer flags, const TListFacts* lists) {
     TDescriber d(separator, flags);
     DescribeChar(d, charFormat);
-    DescribePar(d, parFormat, objects);
+    DescribePar(d, parFormat, lists);
     out = d.text;
 }

@@ -7,7 +7,7 @@
 #include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
-class TDocObjectTable;
+class TListFacts;
 
 // DescribeFormatting flags.
 enum : Integer {
@@ -18,8 +18,8 @@ enum : Integer {
 };
 
 // The phrases, in slot order, joined by the separator. The paragraph's list
-// (slot 18) is looked up in `objects`, the table of the format's document;
-// without it the list is not described.
+// (slot 18) is looked up in `lists`, the lists of the format's document
+// (its object table); without them the list is not described.
 void DescribeFormatting(const TCharFormat& charFormat, const TParFormat& parFormat,
                         const AnsiString& separator, AnsiString& out, Integer flags,
-                        const TDocObjectTable* objects = nullptr);
+                        const TListFacts* lists = nullptr);

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/model/AutoList.h"
-#include "document/model/Document.h"
 #include "foundation/styles/FormatDescription.h"
+#include "foundation/styles/ListFacts.h"
 #include "foundation/styles/StyleList.h"
 
 void MergeCharFormat(TCharFormat& target, const TCharFormat& source) {
@@ -99,15 +98,11 @@ void TStyle::GetEffectiveFormats(TCharFormat* charFormat, TParFormat* parFormat,
     p[psList] = ParFormat[psList];
     if ((options & efKeepLanguage) == 0) c[csLanguage] = UndefinedAttr;
 
-    const TAutoList* list = nullptr;
-    if (HasList() && owner_ && owner_->Doc()) {
-        list = owner_->Doc()->Objects.FindAs<TAutoList>(ListHandle());
-    }
-    if ((options & efListIndents) != 0 && list) {
-        const Integer level = ParFormat[psListLevel];
-        const TListLevel& l = list->UsedLevel(level >= 0 && level < ListLevelCount ? level : 0);
-        p[psFirstIndent] = l.ParFormat[psFirstIndent];
-        p[psLeftIndent] = l.ParFormat[psLeftIndent];
+    const TListFacts* lists = HasList() && owner_ ? ListFactsOf(owner_->Doc()) : nullptr;
+    const TParFormat* level = lists ? lists->ListLevelFormat(ListHandle(), ParFormat[psListLevel]) : nullptr;
+    if ((options & efListIndents) != 0 && level) {
+        p[psFirstIndent] = (*level)[psFirstIndent];
+        p[psLeftIndent] = (*level)[psLeftIndent];
     }
     if (!ownOnly && p[psOutlineLevel] == UndefinedAttr) p[psOutlineLevel] = 9;
     if (!HasList()) p[psListLevel] = ownOnly ? UndefinedAttr : 0;
@@ -121,9 +116,8 @@ AnsiString TStyle::GetDescription(bool withBase) const {
     if (owner_ && BaseStyle >= 0 && BaseStyle < owner_->Count()) base = owner_->Get(BaseStyle);
     Integer flags = dfNonBreakingSpaces;
     if (withBase && !base) flags |= dfDefaultFontAndSize;
-    const TDocObjectTable* objects = owner_ && owner_->Doc() ? &owner_->Doc()->Objects : nullptr;
     AnsiString text;
-    DescribeFormatting(CharFormat, ParFormat, "; ", text, flags, objects);
+    DescribeFormatting(CharFormat, ParFormat, "; ", text, flags, owner_ ? ListFactsOf(owner_->Doc()) : nullptr);
     if (withBase && base) text = text.empty() ? base->DisplayName : base->DisplayName + " + " + text;
     return text;
 }

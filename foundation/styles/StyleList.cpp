@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "document/model/AutoList.h"
 #include "foundation/styles/StyleManager.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -232,11 +231,11 @@ Integer TStyleList::IndexOfDisplayName(const AnsiString& name) const {
     return -1;
 }
 
-Integer TStyleList::IndexOfListLevel(const TAutoList* list, Integer level) const {
-    if (!list || list->Handle() == 0) return -1;
+Integer TStyleList::IndexOfListLevel(Cardinal listHandle, Integer level) const {
+    if (listHandle == 0) return -1;
     for (Integer i = 0; i < Count(); ++i) {
         const TStyle& s = *Get(i);
-        if (s.ListHandle() == list->Handle() && s.ParFormat[psListLevel] == level) return i;
+        if (s.ListHandle() == listHandle && s.ParFormat[psListLevel] == level) return i;
     }
     return -1;
 }

@@ -11,7 +11,6 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
-class TAutoList;
 class TDoc;
 class TStyleList;
 
@@ -82,8 +81,9 @@ public:
     // Locale comparison without case.
     Integer IndexOfName(const AnsiString& name) const;
     Integer IndexOfDisplayName(const AnsiString& name) const;
-    // The first style linked to that list and level, or -1.
-    Integer IndexOfListLevel(const TAutoList* list, Integer level) const;
+    // The first style linked to the list of that handle and level, or -1
+    // (always for handle 0).
+    Integer IndexOfListLevel(Cardinal listHandle, Integer level) const;
 
     // Appends the base, the base's base, ... (not index itself).
     void GetAncestors(Integer index, std::vector<Integer>& out) const;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"
-#include "document/model/Par.h"
 
 TTabManager* TabManager = nullptr;
 
@@ -29,13 +27,12 @@ const TTabTable* TTabManager::Table(Integer index) const {
     return tables_[static_cast<std::size_t>(index)].get();
 }
 
-void TTabManager::PrepareTabs(const TPar& par) {
+void TTabManager::PrepareTabs(const TParFormat& format, Integer defaultTabInterval) {
     // Imported documents may carry any interval; one that is not above 0
     // would divide by zero or never reach the limit.
-    const Integer interval = par.Owner ? par.Owner->DefaultTabInterval : 0;
-    const Integer distance = interval > 0 ? interval : DefaultTabDistance;
-    const Integer tableIndex = par.Format[psTabTable];
-    const Integer rightIndent = par.Format[psRightIndent];
+    const Integer distance = defaultTabInterval > 0 ? defaultTabInterval : DefaultTabDistance;
+    const Integer tableIndex = format[psTabTable];
+    const Integer rightIndent = format[psRightIndent];
     // The limit depends on the right indent, so it is part of the key.
     if (keyTable_ != UndefinedAttr && keyTable_ == tableIndex && keyDistance_ == distance &&
         keyRightIndent_ == rightIndent) {

@@ -14,7 +14,6 @@
 #include "foundation/styles/TabTable.h"
 #include "platform/rtl/SysTypes.h"
 
-class TPar;
 struct TParFormat;
 
 // The effective stops reach this far (22 inches) less the right indent.
@@ -36,13 +35,13 @@ public:
     const TTabTable* Table(Integer index) const;
     Integer TableCount() const { return static_cast<Integer>(tables_.size()); }
 
-    // Fills the work table with the paragraph's effective stops: its
-    // explicit stops up to the limit (the first one even beyond it), then
-    // left stops every default tab interval of its document (720 twips when
-    // that is not above 0, or without a document) up to the limit. Does
-    // nothing when the work table was built for the same tab table,
-    // interval and right indent.
-    void PrepareTabs(const TPar& par);
+    // Fills the work table with the effective stops of a paragraph of that
+    // format: its explicit stops up to the limit (the first one even beyond
+    // it), then left stops every default tab interval of its document
+    // (720 twips when that is not above 0, as for a paragraph without a
+    // document) up to the limit. Does nothing when the work table was built
+    // for the same tab table, interval and right indent.
+    void PrepareTabs(const TParFormat& format, Integer defaultTabInterval);
     const TTabTable& WorkTable() const { return work_; }
     // The next work-table stop right of position (see TTabTable).
     Cardinal NextTabStop(Integer position, bool inclusive) const { return work_.NextTabStop(position, inclusive); }

@@ -982,7 +982,7 @@ bool TAutocorrectEngine::MakeTableFromBorder(Integer par) {
     // so the table stands where the border line was drawn.
     const TParFormat& format = doc_.Par(par)->Format;
     auto slot = [&](int s) { return format[s] == UndefinedAttr ? 0 : format[s]; };
-    if (TabManager) TabManager->PrepareTabs(*doc_.Par(par));
+    if (TabManager) TabManager->PrepareTabs(format, doc_.DefaultTabInterval);
     std::vector<TRowRecord> rows(1);
     TRowRecord& row = rows.front();
     MakeDefaultRowRecord(columns, row);

@@ -2,7 +2,7 @@
 // A bar of command buttons on the Control Board: the page commands along
 // its bottom and the page selector under its title. Its buttons are the
 // command layer's (pictures, hints, enabled and pressed states, clicks run
-// through the command manager), so the shell makes it for the board
+// through the command manager), so the command layer makes it for the board
 // (TBoardShell::MakeCommandBar); the board says which commands it shows,
 // where it lies and when its buttons follow the commands' states.
 

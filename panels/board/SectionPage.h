@@ -15,6 +15,8 @@
 #include "platform/gui/Label.h"
 
 class THyperBox;
+class TSection;
+struct TPageParams;
 
 class TSectionPanel : public TListPage {
 public:

@@ -9,7 +9,7 @@
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/system/FilesAndSystem.h"

@@ -11,7 +11,7 @@
 #include "formats/export/Encrypt.h"
 #include "formats/export/EpubWriter.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/app/App.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"

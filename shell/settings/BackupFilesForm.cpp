@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "dialogs/CommandServices.h"
+#include "dialogs/CommandRunner.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
@@ -134,7 +134,7 @@ TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options) : TStdDlgFor
         SetDataToControls();
     };
     BrowseBtn.OnClick = [this](TButton&) { Browse(); };
-    ViewBtn.OnClick = [](TButton&) { ExecuteCommand(cmViewBackups); };
+    ViewBtn.OnClick = [](TButton&) { CommandRunner().Execute(cmViewBackups); };
     DeleteBtn.OnClick = [this](TButton&) {
         if (ExecuteDelBackupFilesDialog()) RefreshFolder();
     };

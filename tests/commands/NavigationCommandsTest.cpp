@@ -27,7 +27,7 @@
 #include "foundation/tables/MenuResources.h"
 #include "document/model/DocSavingOptions.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"

@@ -65,7 +65,7 @@
 #include "foundation/text/LayoutManager.h"
 #include "platform/text/KeyboardLayouts.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/common/Sandbox.h"
 #include "tests/common/SoundSamples.h"

@@ -24,4 +24,7 @@ bool CorpusAvailable();
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
+// Whether the text (a file's bytes, an XML part) holds the part.
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace qrv::test

@@ -20,7 +20,7 @@
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/common/Sandbox.h"

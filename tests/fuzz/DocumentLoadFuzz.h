@@ -9,7 +9,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"

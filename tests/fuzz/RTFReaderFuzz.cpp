@@ -12,7 +12,7 @@
 #include "document/model/Par.h"
 #include "document/model/DocSavingOptions.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/system/Memory.h"

@@ -15,9 +15,14 @@ class TDoc;
 class TField;
 class TSection;
 
-// The page index the position's laid-out line stands on; -1 when its
-// paragraph has no lines, -2 when the line is on no page yet.
-Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos);
+// Read from the layout's lines, boxes and pages (document/layout/DocPages.cpp):
+// the page index the position's laid-out line stands on; -1 when its
+// paragraph has no lines, -2 when the line is on no page yet. A line on a
+// page gives top its top there, from the page's top.
+Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos, Integer* top = nullptr);
+// The paragraphs of the page's first and last lines of the main text;
+// false when the page has none.
+bool MainTextOnPage(const TDoc& doc, Integer page, Integer& firstPar, Integer& lastPar);
 // The number page (0-based) shows for text of paragraph par: counted in
 // the section that governs its numbering (its own, or the nearest earlier
 // one that restarts the numbering); style receives that section's number

@@ -545,7 +545,7 @@ void TDoc::StepParagraphFormat(const TCompoundFragment* fragment, const TDocRang
                 const Integer styleIndex = cur[psStyle];
                 const TStyle* style = styleIndex >= 0 && styleIndex < Styles->Count() ? Styles->Get(styleIndex) : nullptr;
                 if (style && style->HasList()) {
-                    const Integer linked = Styles->IndexOfListLevel(list, newLevel);
+                    const Integer linked = Styles->IndexOfListLevel(list->Handle(), newLevel);
                     if (linked >= 0) ApplyStyle(nullptr, &groupRange, nullptr, nullptr, true, linked);
                     return;
                 }

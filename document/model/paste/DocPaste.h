@@ -1,7 +1,8 @@
 #pragma once
 // Pieces of the paste shared by its modes and its tests: reading bytes into
 // a scratch document and adding a picture to it, and the files of a
-// "text/uri-list".
+// "text/uri-list" (those are defined in panels/DocPaste.cpp, with the paste
+// run, beside the clipboard manager it reads).
 
 #include <map>
 #include <memory>

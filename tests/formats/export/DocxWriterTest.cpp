@@ -85,7 +85,7 @@ std::map<std::string, std::string> Entries(const std::string& path) {
     return entries;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using qrv::test::Contains;
 
 // Every XML part parses (with xmllint as a second, strict opinion where
 // it is installed), the content types name every part, and every internal

@@ -21,6 +21,7 @@
 #include "document/model/fields/FieldInstructions.h"
 #include "formats/export/HTML.h"
 #include "formats/export/WebPageExport.h"
+#include "shell/files/SaveAsWeb.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"

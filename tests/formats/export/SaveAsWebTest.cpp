@@ -9,7 +9,7 @@
 
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
-#include "formats/export/SaveAsWeb.h"
+#include "shell/files/SaveAsWeb.h"
 #include "formats/export/WebPageExport.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"

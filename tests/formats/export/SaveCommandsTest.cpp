@@ -13,7 +13,7 @@
 #include "formats/export/Encrypt.h"
 #include "formats/export/SaveAsProposal.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/FileList.h"
@@ -51,7 +51,7 @@ using qrv::test::FakeTicks;
 
 constexpr Word AskProperties = 0x04;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using qrv::test::Contains;
 
 std::vector<std::string> BackupFiles() {
     TStringList list;

@@ -10,7 +10,7 @@
 #include "document/model/fields/Field.h"
 #include "formats/import/FieldImport.h"
 #include "formats/import/LoadContext.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "document/model/DocOpeningOptions.h"
 #include "formats/import/FormatDetection.h"
 #include "formats/import/LoadInput.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"

@@ -15,7 +15,7 @@
 #include "document/model/fields/Field.h"
 #include "document/model/DocOpeningOptions.h"
 #include "formats/import/HtmlReader.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/text/CodePages.h"
 #include "platform/sys/WebDownload.h"
 #include "tests/document/model/PictureTestSupport.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/import/LoadInput.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "tests/common/Sandbox.h"

@@ -163,8 +163,8 @@ TEST(Style, ListIndentsComeFromTheStylesListLevel) {
     s.ParFormat[psList] = static_cast<Integer>(list->Handle());
     s.ParFormat[psListLevel] = 2;
     EXPECT_TRUE(s.HasList());
-    EXPECT_EQ(styles.IndexOfListLevel(list, 2), 0);
-    EXPECT_EQ(styles.IndexOfListLevel(list, 1), -1);
+    EXPECT_EQ(styles.IndexOfListLevel(list->Handle(), 2), 0);
+    EXPECT_EQ(styles.IndexOfListLevel(list->Handle(), 1), -1);
 
     TParFormat p;
     s.GetEffectiveFormats(nullptr, &p, efListIndents);

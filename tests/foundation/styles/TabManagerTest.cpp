@@ -40,7 +40,7 @@ protected:
         par.Format[psTabTable] = tabTable;
         par.Format[psRightIndent] = rightIndent;
         doc.DefaultTabInterval = interval;
-        tabs.PrepareTabs(par);
+        tabs.PrepareTabs(par.Format, par.Owner->DefaultTabInterval);
         return tabs.WorkTable();
     }
 
@@ -113,8 +113,7 @@ TEST_F(TabManagerTest, WorkTableIsRebuiltWhenTableDistanceOrRightIndentChange) {
 }
 
 TEST_F(TabManagerTest, ParagraphWithoutDocumentGetsTheStandardInterval) {
-    par.Owner = nullptr;
-    tabs.PrepareTabs(par);
+    tabs.PrepareTabs(par.Format, 0);
     EXPECT_EQ(TabPositions(tabs.WorkTable()), Steps(720, 720, 31680));
 }
 

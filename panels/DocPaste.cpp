@@ -26,7 +26,7 @@
 #include "document/model/fields/FieldInstructions.h"
 #include "document/model/DocOpeningOptions.h"
 #include "formats/import/HtmlReader.h"
-#include "formats/import/LoadPrompts.h"
+#include "document/model/LoadPrompts.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
@@ -44,12 +44,6 @@ namespace {
 constexpr Integer efSmartCutPaste = 0x20;
 // "Download pictures from the web" in the "LoadSave" flags.
 constexpr Word lfDownloadWebPictures = 0x0200;
-
-WideString BytesToWide(const AnsiString& bytes) {
-    WideString out(bytes.size() / 2, u'\0');
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(WideChar));
-    return out;
-}
 
 // Bytes that begin as RTF does; anything else offered as RTF is not read.
 bool IsRtf(const AnsiString& bytes) {

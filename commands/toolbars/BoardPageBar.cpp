@@ -1,4 +1,4 @@
-#include "shell/BoardPageBar.h"
+#include "commands/toolbars/BoardPageBar.h"
 
 #include <algorithm>
 #include <map>

@@ -1,8 +1,9 @@
 #pragma once
 // TLoadPrompts: every question and message of opening a document goes
 // through one of these calls, so that tests and the headless converter can
-// answer them. The program's own set shows the message boxes and the
-// password prompt.
+// answer them (TDoc::Load takes a set). The program's own set shows the
+// message boxes and the password prompt of the readers
+// (formats/import/LoadPrompts.cpp).
 
 #include <functional>
 

@@ -1,11 +1,14 @@
 // The "Save As Web Page" dialog: page file, title, keywords, author,
 // picture folder and background, and the preview in the browser.
 
-#include "formats/export/SaveAsWeb.h"
+#include "shell/files/SaveAsWeb.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/Section.h"
 #include "formats/export/HTML.h"
 #include "formats/export/WebPageExport.h"
 #include "foundation/forms/DlgButton.h"
@@ -204,4 +207,55 @@ bool ExecuteSaveAsWebForm(TDoc& doc, AnsiString& pageFile) {
     form->ApplyEntries();
     pageFile = form->PageFile();
     return true;
+}
+
+namespace {
+
+// Continuous note numbers and expanded headings for the time of the save:
+// the page shows every note with its running number and all text.
+class TWebPageSaveScope {
+public:
+    explicit TWebPageSaveScope(TDoc& doc) : doc_(doc) {
+        if (doc.StoryCounts[stFootnotes] + doc.StoryCounts[stEndnotes] == 0) return;
+        for (Integer i = 0; i < doc.Sections.Count(); ++i) {
+            TSection* section = doc.Sections.Get(i);
+            restarts_.push_back({section->Footnotes.Restart, section->Endnotes.Restart});
+            changed_ |= section->Footnotes.Restart != nrContinuous || section->Endnotes.Restart != nrContinuous;
+            section->Footnotes.Restart = nrContinuous;
+            section->Endnotes.Restart = nrContinuous;
+        }
+        if (changed_) doc.ReformatAll();
+    }
+    ~TWebPageSaveScope() {
+        for (Integer i = 0; i < doc_.Sections.Count() && static_cast<std::size_t>(i) < restarts_.size(); ++i) {
+            doc_.Sections.Get(i)->Footnotes.Restart = restarts_[static_cast<std::size_t>(i)].first;
+            doc_.Sections.Get(i)->Endnotes.Restart = restarts_[static_cast<std::size_t>(i)].second;
+        }
+        if (changed_) doc_.ReformatAll();
+    }
+    TWebPageSaveScope(const TWebPageSaveScope&) = delete;
+    TWebPageSaveScope& operator=(const TWebPageSaveScope&) = delete;
+
+private:
+    TDoc& doc_;
+    std::vector<std::pair<Byte, Byte>> restarts_;
+    bool changed_ = false;
+};
+
+}  // namespace
+
+void SaveDocumentAsWebPage(TDoc& doc) {
+    const TWebPageSaveScope numbering(doc);
+    doc.PaginateAll();
+    AnsiString proposal = doc.FileName;
+    if ((Options.LoadSave.Flags & kLoadSaveUseDocFolder) != 0 && !Options.LoadSave.DocFolder.empty()) {
+        const std::size_t slash = proposal.find_last_of('/');
+        proposal = Options.LoadSave.DocFolder + (slash == AnsiString::npos ? proposal : proposal.substr(slash + 1));
+    }
+    proposal = StripFileExt(proposal) + ".htm";
+    TExOpenDialog& dialog = GetMainDialogs().SaveAsWebDlg;
+    dialog.FileName = proposal;
+    if (!dialog.Execute()) return;
+    AnsiString pageFile = dialog.FileName;
+    if (ExecuteSaveAsWebForm(doc, pageFile)) SaveDocumentAsWebPageTo(doc, pageFile);
 }

@@ -78,5 +78,12 @@ private:
 // page file on Save. On Cancel the options are as they were before.
 bool ExecuteSaveAsWebForm(TDoc& doc, AnsiString& pageFile);
 
+// The Save As Web Page command: proposes the document's name with ".htm",
+// asks for the file, then shows the "Save As Web Page" form (title,
+// keywords, author, picture folder, background, browser preview) and on
+// Save writes the page with continuous note numbers and all headings
+// expanded (both are put back afterwards).
+void SaveDocumentAsWebPage(TDoc& doc);
+
 // The folder of the last browser preview ("" before the first).
 const AnsiString& LastWebPreviewFolder();
