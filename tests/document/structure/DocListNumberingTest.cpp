@@ -319,6 +319,8 @@ TEST(DocListNumbering, LabelsFollowTheLevelsAlignmentAndTheOwnersIndents) {
         EXPECT_TRUE(d.doc.ListRefreshPending) << int(alignment);
         EXPECT_EQ(label->LabelAlignment, alignment);
         EXPECT_EQ(label->Format[psLeftIndent], d.doc.Par(0)->Format[psLeftIndent]);
+        // The label is laid out with its paragraph.
+        d.doc.Par(0)->BreakLines(0, 0x7FFFFFFF, nullptr);
         EXPECT_GT(label->GetLineCount(), 0);
     }
 }
