@@ -1213,6 +1213,28 @@ TEST_F(TSectionedOutlineFixture, AHeadingDraggedToTheEndWithItsSectionBreakGetsA
     EXPECT_EQ(ParTexts(), before) << "one undo puts it back";
 }
 
+// While a header is edited on a page, the map's current heading and the
+// Sections page's section are those of that page's text, not of the place
+// where editing began.
+TEST_F(TSectionedOutlineFixture, WhileAHeaderIsEditedTheMapAndTheSectionsFollowItsPage) {
+    doc->SetCaretAt(0, 0, -1, 0);
+    Refresh();
+    ASSERT_EQ(Map().Items()->Current, 0);
+    const Integer second = doc->GetParPage(2);
+    ASSERT_GT(second, 0) << "\"Two\" starts a page of its own";
+    doc->ToggleHeaderFooterEditing(nullptr, second, nullptr);
+    ASSERT_NE(doc->EditedHeaderFooter, nullptr);
+    ASSERT_EQ(doc->EditedHeaderFooterPage, second);
+    Refresh();
+    EXPECT_EQ(Map().Items()->Current, 1) << "\"Two\" starts the edited page";
+    ShowPage(board::pgSections);
+    auto& sections = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    EXPECT_EQ(sections.List().ItemIndex(), 1) << "the edited page is in the second section";
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    Refresh();
+    EXPECT_EQ(sections.List().ItemIndex(), 0) << "back where editing began";
+}
+
 // The box shows where a shown deeper heading follows, even past one of a
 // level not shown; with the caret in a note the map's current heading is
 // the one above the note's reference mark.
