@@ -1057,6 +1057,26 @@ std::vector<Integer> Levels(TDoc& doc) {
     return levels;
 }
 
+// A heading's text is the paragraph's text without the spaces around it;
+// one longer than 127 characters is cut to 128 and the cut text trimmed;
+// one without text is named so.
+struct THeadingTextsFixture : TControlBoardFixture {
+    const char* Text() const override {
+        static const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+                                       "\\pard\\outlinelevel0   Spaced  \\par"
+                                       "\\pard\\outlinelevel0 " +
+                                       std::string(125, 'x') + "   tail\\par\\pard\\outlinelevel0\\par}";
+        return rtf.c_str();
+    }
+};
+
+TEST_F(THeadingTextsFixture, HeadingTextsAreTrimmedAndCutAt128Characters) {
+    const std::unique_ptr<TDocMapItems> headings = BuildHeadingList(*doc);
+    std::vector<std::string> texts;
+    for (const TDocMapItem& item : headings->Items) texts.push_back(WideToUtf8(item.Text));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Spaced", std::string(125, 'x'), "_textless heading_"}));
+}
+
 TEST_F(TControlBoardFixture, TheMapsCommandsFoldPromoteDemoteConvertSelectAndDeleteHeadings) {
     struct TCase {
         const char* Name;
