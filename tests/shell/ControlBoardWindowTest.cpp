@@ -2290,6 +2290,39 @@ TEST_F(TControlBoardPagesFixture, TheBookmarksPageLinksTheSelectionToABookmarkAn
 
 // The bottom bar holds the current page's commands; a click on one of its
 // buttons runs the command on the page's chosen row.
+// A right click on the board's title, its page selector or a page's list
+// opens the board's menu; the map and the report boxes keep their own.
+TEST_F(TControlBoardPagesFixture, ARightClickOnTheBoardOpensItsMenuWhereNoControlHasItsOwn) {
+    TControlBoard& board = *main.ControlBoard();
+    std::string shown;
+    const auto savedMenu = BoardShell().ShowMenu;
+    BoardShell().ShowMenu = [&](const char* menu, POINT) { shown = menu; };
+    struct TCase {
+        const char* Name;
+        Byte Page;
+        std::function<TWinControl&()> Control;
+        const char* Menu;
+    };
+    const std::vector<TCase> cases = {
+        {"the title", board::pgBookmarks, [&]() -> TWinControl& { return board; }, "CBOARD"},
+        {"the page selector", board::pgBookmarks, [&]() -> TWinControl& { return board.SelectorBar()->Control(); },
+         "CBOARD"},
+        {"the bookmarks list", board::pgBookmarks,
+         [&]() -> TWinControl& { return BoardPageObject<TBookmarkPanel>(board::pgBookmarks)->List(); }, "CBOARD"},
+        {"the map", board::pgHeadings, [&]() -> TWinControl& { return Map(); }, "DOCMAP"},
+        {"the Sections report", board::pgSections,
+         [&]() -> TWinControl& { return BoardPageObject<TSectionPanel>(board::pgSections)->Box(); }, "HYPERBOX"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShowPage(c.Page);
+        shown.clear();
+        c.Control().Perform(WM_RBUTTONUP, 0, At(10, 10));
+        EXPECT_EQ(shown, c.Menu);
+    }
+    BoardShell().ShowMenu = savedMenu;
+}
+
 TEST_F(TControlBoardPagesFixture, TheBottomBarOffersThePagesCommandsAndAClickRunsOne) {
     TControlBoard& board = *main.ControlBoard();
     struct TCase {
