@@ -475,17 +475,19 @@ void TFindPanel::ShowResults(const AnsiString& message) {
         caption_ = caption;
         Invalidate();
     }
-    // The text is made again only when a search ended, a document was
-    // folded, the documents or the more state changed; while a search runs
-    // the box keeps what it showed.
+    // The text is made again only when a search ended (of another pattern
+    // or after an edit of a document), a document was folded, the documents
+    // or the more state changed; while a search runs the box keeps what it
+    // showed.
     std::vector<std::size_t> key;
     if (message.empty()) {
-        key.push_back(several ? 1 : 0);
-        key.push_back(GetFindReplaceForm().MoreState ? 1 : 0);
+        key.insert(key.end(), {std::size_t(several ? 1 : 0), std::size_t(GetFindReplaceForm().MoreState ? 1 : 0),
+                               std::size_t(search_)});
         for (TDoc* d : docs_) {
             const TBoardDocState& state = BoardStateOf(*d);
             key.insert(key.end(), {reinterpret_cast<std::size_t>(d), Results(*d).Matches.size(),
-                                   std::size_t(Results(*d).Finished), std::size_t(state.FindCollapsed)});
+                                   std::size_t(Results(*d).Finished), std::size_t(state.FindCollapsed),
+                                   std::size_t(state.FindOperation), std::size_t(state.FindUndoIndex)});
         }
         for (TDoc* d : BoardOpenDocuments()) key.push_back(reinterpret_cast<std::size_t>(d));
     }
@@ -702,11 +704,13 @@ void TFindPanel::BoxKey(TEdit& box, char16_t& key) {
 void TFindPanel::HoverMatch(const THyperBoxHLink* link) {
     if (!doc_) return;
     // A match previews in its document, which comes forward first when it
-    // is another one; pointing elsewhere ends the preview.
+    // is another one; pointing elsewhere ends the preview. While a search
+    // runs the links still show the last results, which the new ones do not
+    // match.
     TDoc& doc = *doc_;
     TDoc* shown = nullptr;
     std::size_t match = 0;
-    if (!link || link->Id < FirstMatchLink || !MatchOf(*link, shown, match) || !HoverPreviewsWanted()) {
+    if (!link || link->Id < FirstMatchLink || searching_ || !MatchOf(*link, shown, match) || !HoverPreviewsWanted()) {
         if (doc.PreviewActive) doc.CancelSelectionPreview();
         return;
     }

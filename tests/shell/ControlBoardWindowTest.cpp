@@ -899,10 +899,16 @@ TEST_F(TControlBoardFixture, TheClipLibrarysFoldersFoldAndUnfoldAsATree) {
     ASSERT_EQ(Texts(clips), (TNames{longName, "Note"}));
     EXPECT_EQ(hintOfClip(0), longName);
     EXPECT_EQ(hintOfClip(1), "") << "a name that fits has a hint";
-    // The right button chooses the clip under the mouse.
+    // The right button chooses the clip under the mouse, and the board's
+    // menu opens.
     ASSERT_EQ(clips.ItemIndex(), 1);
+    std::string menu;
+    const auto savedMenu = BoardShell().ShowMenu;
+    BoardShell().ShowMenu = [&](const char* name, POINT) { menu = name; };
     clips.Perform(WM_RBUTTONDOWN, MK_RBUTTON, At(5, (0 - clips.TopIndex()) * clips.ItemHeight + 2));
     clips.Perform(WM_RBUTTONUP, 0, At(5, 2));
+    BoardShell().ShowMenu = savedMenu;
+    EXPECT_EQ(menu, "CBOARD");
     Refresh();
     EXPECT_EQ(clips.ItemIndex(), 0);
     EXPECT_EQ(Options.ClipLib.RecentClip, root + "Letters/Old/" + longName + ".rtf");
@@ -1626,6 +1632,23 @@ TEST_F(TFindPageFixture, TheMatchesAreListedWithTheirContextAndOneGoesToTheDocum
     Settle();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"No matches."}));
     EXPECT_FALSE(Page().SelectAllButton().Enabled());
+}
+
+// An edit of the document that keeps the number of matches shows their new
+// context, and their links go to where the matches are now.
+TEST_F(TFindPageFixture, AnEditThatKeepsTheCountShowsTheMatchesNewContext) {
+    Type(Page().FindBox(), "cat");
+    ASSERT_EQ(Lines().front(), "1.\u00a0The cat sat on the mat.");
+    doc->SetCaretAt(0, 0, -1, 0);
+    TMemory typed;
+    for (const char c : std::string("Big ")) typed.AppendByte(static_cast<Byte>(c));
+    Word flags = 0;
+    doc->PerformOperation(otInsertTypedText, {&typed, &flags});
+    Settle();
+    EXPECT_EQ(Lines().front(), "1.\u00a0Big The cat sat on the mat.");
+    ClickLink(1000, 0);
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 8);
 }
 
 // Typing into the Find box searches again only a second after the last
