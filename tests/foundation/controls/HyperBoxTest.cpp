@@ -234,7 +234,6 @@ TEST_F(HyperBoxTest, AHighlightedPartOfALinkStaysGreyUntilTheLinkIsHot) {
     const int h = box.GetLineHeight();
     const int split = box.LeftMargin + TextWidth(box, u"WWWWWWWW ");
     auto count = [&](int x1, int x2, auto match) {
-        box.Perform(WM_PAINT, 0, 0);
         app->ProcessMessages();
         HDC dc = GetDC(box.Handle());
         int n = 0;
