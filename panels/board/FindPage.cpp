@@ -80,7 +80,7 @@ constexpr int FindFormatBarHeight = 20;
 
 constexpr int FindScopeMinWidth = 120;
 // The result box's links.
-constexpr Integer FoldLink = 50;
+constexpr Integer DocumentFoldLink = 50;
 constexpr Integer FirstMatchLink = 1000;
 constexpr Integer FirstReplaceLink = 10000;
 // The picture of a "Replace" link in the shared glyph strip.
@@ -535,8 +535,8 @@ WideString TFindPanel::ResultText(const AnsiString& message, bool several) const
             // box.
             if (!first) text += u"\021";
             first = false;
-            text += u"\r" + MakeHyperLink2(FoldLink, index, folded ? u"\a" : u"\006") +
-                    Coded(Format("\005\002%d:%d\003\f%s\f \016%u\016(%d)\016\016", FoldLink, index,
+            text += u"\r" + MakeHyperLink2(DocumentFoldLink, index, folded ? u"\a" : u"\006") +
+                    Coded(Format("\005\002%d:%d\003\f%s\f \016%u\016(%d)\016\016", DocumentFoldLink, index,
                                  DocumentName(*d).c_str(), static_cast<unsigned>(ReportEmphasisColor),
                                  static_cast<Integer>(results.Matches.size())));
             text += folded ? u"\005\r" : u":\005\r\r";
@@ -580,7 +580,7 @@ bool TFindPanel::MatchOf(const THyperBoxHLink& link, TDoc*& doc, std::size_t& ma
 }
 
 void TFindPanel::LinkClicked(const THyperBoxHLink& link) {
-    if (link.Id == FoldLink) {
+    if (link.Id == DocumentFoldLink) {
         if (TDoc* doc = DocumentOfLink(link.SubId)) ToggleFolded(*doc);
         return;
     }
