@@ -374,6 +374,12 @@ Integer TDoc::GetParPage(Integer index) const {
     return box->Page ? box->Page->PageIndex : -1;
 }
 
+Integer TDoc::GetPageFirstPar(Integer page) const {
+    if (page < 0 || page >= Pages.Count()) return -1;
+    const TLine* line = Pages[page]->GetFirstLine(AreaSetOf(stMain));
+    return line && line->Par ? line->Par->Index : -1;
+}
+
 // A paragraph continued from the page before.
 bool TDoc::PageHasCarryOvers(Integer page) const {
     if (page <= 0 || page >= Pages.Count()) return false;

@@ -1508,6 +1508,10 @@ public:
     Integer GetLastVisiblePage() const;
     // The page of the paragraph's first line; -1 when it is not laid out.
     Integer GetParPage(Integer index) const;
+    // The main-text paragraph whose line is the page's first (a paragraph
+    // carried over from the page before included); -1 for a page without
+    // main text or one not laid out.
+    Integer GetPageFirstPar(Integer page) const;
     // The page holds items carried over from the page before it.
     bool PageHasCarryOvers(Integer page) const;
     // The paragraph shown for it: the heading of collapsed text.

@@ -210,7 +210,9 @@ void THyperBoxLine::SetLinkFont(HDC dc, int index, const THyperInlineStyle& styl
     if (isHot) {
         if (Box.HotTrack || style.TextColor == Box.LinkColor) color = Box.HotColor;
     } else if (link != nullptr && Box.HotTrack) {
-        color = Box.LinkColor;
+        // Highlighted text inside a link (the context around a found
+        // match) keeps the highlight colour until the link is hot.
+        color = style.TextColor == Box.HighlightColor ? Box.HighlightColor : Box.LinkColor;
         if (Box.OnLinkColor) Box.OnLinkColor(*link, color);
     }
     SetTextColor(dc, color);

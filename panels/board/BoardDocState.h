@@ -52,9 +52,11 @@ public:
     // The top row of each page's list as the person left it (the list
     // box keeps it there, TBoardListBox::KeepTopRowIn).
     std::map<const TBoardListBox*, int> TopRows;
-    // The report boxes' first lines.
+    // The report boxes' first lines (the Find page's while it shows this
+    // document alone).
     int RevealTopLine = 0;
     int SectionReportTopLine = 0;
+    int FindTopLine = 0;
     // The Find page's search of the document: its matches, the page's
     // search they answer (0: none yet) and the edit of the document they
     // were found in; whether the page shows the document's matches folded.

@@ -73,6 +73,7 @@ TControlBoard* boardInstance = nullptr;
 
 TControlBoard::TControlBoard() {
     boardInstance = this;
+    PopupMenu = &contextMenu_;
 }
 
 TControlBoard::~TControlBoard() {
@@ -428,6 +429,15 @@ void TControlBoard::WndProc(TMessage& message) {
         case WM_CANCELMODE:
             if (sizing_) MouseUp(POINT{0, 0});
             break;
+        case WM_CONTEXTMENU: {
+            // From the keyboard the menu opens under the settings button.
+            const POINT at = message.LParam == -1
+                                 ? ClientToScreen(POINT{settingsRect_.left, settingsRect_.bottom})
+                                 : POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            if (BoardShell().ShowMenu) BoardShell().ShowMenu("CBOARD", at);
+            message.Result = 1;
+            return;
+        }
         case CM_HINTSHOW: {
             // The buttons say what they do; asked again as the pointer
             // moves to another one.

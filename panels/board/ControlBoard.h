@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "panels/board/BoardPageTable.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/Strings.h"
 
@@ -122,6 +123,10 @@ private:
     bool sizing_ = false;
     int sizingStartX_ = 0;
     int sizingStartWidth_ = 0;
+    // Marks the board as having a context menu, so that a right click (or
+    // the menu key) on any of its controls without a menu of their own
+    // reaches the board, which shows its "CBOARD" menu.
+    TPopupMenu contextMenu_;
 };
 
 // The board's page object of that class, nullptr while there is no board

@@ -51,10 +51,14 @@ int Box() { return ScaleByDpi(BoxSize) | 1; }
 int Indent() { return ScaleByDpi(LevelIndent); }
 
 // The main-text paragraph the caret stands for: while a header or footer is
-// edited, the place editing it began at; in a note, the paragraph holding
+// edited, the one the main text of the edited page starts with (where
+// editing began when that page has none); in a note, the paragraph holding
 // the note's reference mark.
 Integer CaretMainParagraph(const TDoc& doc) {
-    if (doc.EditedHeaderFooter) return std::min(doc.CaretBeforeHeaderFooter.Par, doc.GetStoryLastPar(stMain));
+    if (doc.EditedHeaderFooter) {
+        const Integer first = doc.GetPageFirstPar(doc.EditedHeaderFooterPage);
+        return std::min(first >= 0 ? first : doc.CaretBeforeHeaderFooter.Par, doc.GetStoryLastPar(stMain));
+    }
     const Integer story = doc.GetStoryOfPar(doc.Caret.Par);
     if (story == stFootnotes || story == stEndnotes) return doc.GetNoteReferencePar(doc.Caret.Par);
     return std::min(doc.Caret.Par, doc.GetStoryLastPar(stMain));

@@ -12,12 +12,14 @@
 #include "find/FindReplaceForm.h"
 #include "find/SearchPattern.h"
 #include "find/SpecialSymbolMenu.h"
+#include "foundation/app/App.h"
+#include "foundation/controls/HyperBox.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/BoardDocState.h"
-#include "panels/board/BoardListBox.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
+#include "panels/board/RevealReport.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
@@ -77,11 +79,14 @@ constexpr int FindFormatBoxWidth = 60;
 constexpr int FindFormatBarHeight = 20;
 
 constexpr int FindScopeMinWidth = 120;
-// The name rows' fold marks.
-const char* const UnfoldedMark = "\xE2\x96\xBC ";
-const char* const FoldedMark = "\xE2\x96\xBA ";
-const char* const ReplaceLinkText = "Replace";
-const COLORREF ReplaceLinkColor = RGB(0, 0, 255);
+// The result box's links.
+constexpr Integer DocumentFoldLink = 50;
+constexpr Integer FirstMatchLink = 1000;
+constexpr Integer FirstReplaceLink = 10000;
+// The picture of a "Replace" link in the shared glyph strip.
+constexpr Integer ReplacePicture = 21;
+// The result box's frame and margins around its lines.
+constexpr int ResultBoxFrame = 8;
 
 const char* const FindScopeCaption = "Search:";
 const char* const FindBoxCaption = "Find what:";
@@ -111,18 +116,28 @@ AnsiString DocumentName(const TDoc& doc) {
     return slash == AnsiString::npos ? doc.FileName : doc.FileName.substr(slash + 1);
 }
 
-AnsiString MatchRowText(std::size_t n, const TFindSnippet& snippet) {
-    WideString text = snippet.Before + snippet.Found + snippet.After;
-    std::replace(text.begin(), text.end(), u'\r', u' ');
-    return Format("%d.", static_cast<Integer>(n)) + "\xC2\xA0" + WideToUtf8(text);
+// A match's face in the result box: the found text in bold, the text
+// before and after it in the highlight (grey). Codes in the document's
+// text other than the paragraph break become spaces, so that none is
+// taken for one of the box's.
+WideString SnippetFace(const TFindSnippet& snippet) {
+    const auto clean = [](WideString text) {
+        for (char16_t& c : text)
+            if (c < 32 && c != u'\r') c = u' ';
+        return text;
+    };
+    return u"\017" + clean(snippet.Before) + u"\017\014" + clean(snippet.Found) + u"\014\017" + clean(snippet.After) +
+           u"\017";
 }
+
+WideString Coded(const AnsiString& text) { return Utf8ToWide(text); }
 
 }  // namespace
 
 TFindPanel::TFindPanel()
     : findBox_(std::make_unique<TEdit>()),
       replaceBox_(std::make_unique<TEdit>()),
-      list_(std::make_unique<TBoardListBox>()),
+      box_(std::make_unique<THyperBox>()),
       selectAll_(std::make_unique<TButton>()),
       replaceAll_(std::make_unique<TButton>()),
       options_(std::make_unique<TButton>()),
@@ -140,45 +155,11 @@ TFindPanel::TFindPanel()
         box->OnChange = [this](TEdit& sender) { BoxChanged(sender); };
         box->OnKeyPress = [this](TEdit& sender, char16_t& key) { BoxKey(sender, key); };
     }
-    list_->SetParent(this);
-    list_->OnActivate = [this](TBoardListBox&) { GoToSelected(); };
-    list_->OnHover = [this](TBoardListBox&, std::intptr_t row) { HoverMatch(row); };
-    list_->OnHint = [this](TBoardListBox&, std::intptr_t row) { return MatchHint(row); };
-    list_->Hint = " ";
-    // A press on a document's name folds or unfolds its matches, one on a
-    // "Replace" link replaces its match, one on a match of finished results
-    // selects it in its document (as its hint says); other presses select
-    // the row.
-    list_->OnPress = [this](TBoardListBox&, int index, POINT at) {
-        const auto& rows = list_->RowData();
-        const TRowTarget* target =
-            index >= 0 && index < static_cast<int>(rows.size()) ? TargetOf(rows[std::size_t(index)].Object) : nullptr;
-        if (target && target->Heading) {
-            TBoardDocState& state = BoardStateOf(*target->Doc);
-            state.FindCollapsed = !state.FindCollapsed;
-            ShowResults(AnsiString());
-            return true;
-        }
-        const RECT link = ReplaceLinkRect(index);
-        if (at.x >= link.left && at.x < link.right && at.y >= link.top && at.y < link.bottom) {
-            ReplaceMatch(rows[std::size_t(index)].Object);
-            return true;
-        }
-        if (target && target->IsMatch && !Searching() && !EditPending()) {
-            list_->SelectRow(index);
-            GoToMatch(rows[std::size_t(index)].Object);
-            return true;
-        }
-        return false;
-    };
-    const auto drawText = list_->OnDrawItem;
-    list_->OnDrawItem = [this, drawText](TListBox& box, HDC dc, int index, const RECT& rect, bool selected) {
-        if (index < 0 || index >= static_cast<int>(list_->RowData().size())) {
-            drawText(box, dc, index, rect, selected);
-            return;
-        }
-        DrawRow(dc, index, rect, selected);
-    };
+    box_->SetParent(this);
+    box_->BackColor = GetSysColor(COLOR_WINDOW);
+    box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) { LinkClicked(link); };
+    box_->OnLinkHint = [this](THintInfo& hint, Integer id, Integer subId) { hint.HintStr = LinkHint(id, subId); };
+    box_->OnHoverChange = [this](THyperBox& box) { HoverMatch(box.HoverLink); };
     selectAll_->SetParent(this);
     selectAll_->SetCaption("Select All");
     selectAll_->OnClick = [this](TButton&) { SelectAll(); };
@@ -229,21 +210,22 @@ TFindPanel::TFindPanel()
 TFindPanel::~TFindPanel() = default;
 
 void TFindPanel::Forget() {
-    list_->KeepTopRowIn(nullptr);
     stepTimer_->SetEnabled(false);
     Restart();
     docs_.clear();
     doc_ = nullptr;
-    targets_.clear();
+    linkDocs_.clear();
     shown_.clear();
     searching_ = false;
+    // The box's first line may be kept in a document that goes.
+    box_->Text.clear();
+    if (box_->Width() > 0) box_->LayoutText(0, nullptr);
 }
 
 void TFindPanel::StateGone(const TBoardDocState&) {
-    // The results live in the documents' states; the rows of the one that
+    // The results live in the documents' states; the links to the one that
     // goes must not be used again.
     Forget();
-    list_->SetRows({}, AnsiString());
 }
 
 const TFindPageResults& TFindPanel::Results(TDoc& doc) const {
@@ -361,12 +343,17 @@ void TFindPanel::Layout() {
     y += 5 * m + caption;
     const int buttons = ScaleByDpi(FindButtonHeight);
     const int buttonTop = std::max(y, Height() - m - buttons);
-    list_->SetBounds(m, y, w, std::max(0, buttonTop - m - y));
+    // As many whole lines as fit above the buttons, at least one.
+    const int line = box_->GetLineHeight();
+    const int lines = std::max(1, (buttonTop - m - y - ResultBoxFrame) / line);
+    const int boxHeight = lines * line + ResultBoxFrame;
+    const bool resized = box_->Width() != w || box_->Height() != boxHeight || box_->VisibleLines != lines;
+    box_->VisibleLines = lines;
+    box_->SetBounds(m, y, w, boxHeight);
+    if (resized && box_->Width() > 0) box_->LayoutText(0, box_->TopLine);
     const int half = std::max(0, (w - m) / 2);
     selectAll_->SetBounds(m, buttonTop, half, buttons);
     replaceAll_->SetBounds(2 * m + half, buttonTop, half, buttons);
-    // The "Replace" links come and go with the more state.
-    list_->Invalidate();
     Invalidate();
 }
 
@@ -488,51 +475,34 @@ void TFindPanel::ShowResults(const AnsiString& message) {
         caption_ = caption;
         Invalidate();
     }
-    // The rows are made again only when matches came, a search ended, a
-    // document was folded or the documents changed.
+    // The text is made again only when a search ended (of another pattern
+    // or after an edit of a document), a document was folded, the documents
+    // or the more state changed; while a search runs the box keeps what it
+    // showed.
     std::vector<std::size_t> key;
     if (message.empty()) {
-        key.push_back(several ? 1 : 0);
+        key.insert(key.end(), {std::size_t(several ? 1 : 0), std::size_t(GetFindReplaceForm().MoreState ? 1 : 0),
+                               std::size_t(search_)});
         for (TDoc* d : docs_) {
             const TBoardDocState& state = BoardStateOf(*d);
             key.insert(key.end(), {reinterpret_cast<std::size_t>(d), Results(*d).Matches.size(),
-                                   std::size_t(Results(*d).Finished), std::size_t(state.FindCollapsed)});
+                                   std::size_t(Results(*d).Finished), std::size_t(state.FindCollapsed),
+                                   std::size_t(state.FindOperation), std::size_t(state.FindUndoIndex)});
         }
+        for (TDoc* d : BoardOpenDocuments()) key.push_back(reinterpret_cast<std::size_t>(d));
     }
-    if (key != shown_ || key.empty()) {
-        std::vector<TBoardListBox::TRow> rows;
-        targets_.clear();
-        AnsiString placeholder = message;
-        const auto addRow = [&](const AnsiString& text, const TRowTarget& target) {
-            targets_.push_back(target);
-            rows.push_back({text, std::intptr_t(targets_.size())});
-        };
-        for (std::size_t k = 0; message.empty() && k < docs_.size(); ++k) {
-            TDoc& d = *docs_[k];
-            const TFindPageResults& results = Results(d);
-            const bool folded = several && BoardStateOf(d).FindCollapsed;
-            if (several)
-                addRow(AnsiString(folded ? FoldedMark : UnfoldedMark) + DocumentName(d) +
-                           Format(" (%d)", static_cast<Integer>(results.Matches.size())),
-                       TRowTarget{&d, 0, true, false});
-            if (folded) continue;
-            const char* note = results.Matches.size() > MaxSelectedMatches ? "Too many matches."
-                               : results.Matches.empty() && results.Finished ? "No matches."
-                                                                             : nullptr;
-            if (note != nullptr) {
-                if (several) addRow(note, TRowTarget{&d, 0, false, false});
-                else placeholder = note;
-                continue;
-            }
-            for (std::size_t i = 0; i < results.Matches.size(); ++i)
-                addRow(MatchRowText(i + 1, FindPageSnippet(d, results.Matches[i])), TRowTarget{&d, i, false, true});
-        }
-        list_->SetRows(rows, placeholder);
+    if ((!searching_ || !message.empty()) && (key != shown_ || key.empty())) {
+        linkDocs_ = BoardOpenDocuments();
+        const WideString text = ResultText(message, several);
         shown_ = key;
+        // The matches of the document alone keep its own scroll place;
+        // those of several documents share the page's.
+        int* top = several || doc_ == nullptr ? &severalTopLine_ : &BoardStateOf(*doc_).FindTopLine;
+        if (text != box_->Text || top != box_->TopLine) {
+            box_->Text = text;
+            if (box_->Width() > 0) box_->LayoutText(0, top);
+        }
     }
-    // The matches of the document alone keep its own scroll place; those
-    // of several documents share one list, which stays where it is.
-    if (doc_ != nullptr) list_->KeepTopRowIn(several ? nullptr : &BoardStateOf(*doc_).TopRows[list_.get()]);
     bool selectable = false;
     for (TDoc* d : docs_) {
         const std::size_t n = message.empty() ? Results(*d).Matches.size() : 0;
@@ -543,30 +513,94 @@ void TFindPanel::ShowResults(const AnsiString& message) {
     if (replaceAll_->Enabled() != replaceable) replaceAll_->SetEnabled(replaceable);
 }
 
-const TFindPanel::TRowTarget* TFindPanel::TargetOf(std::intptr_t object) const {
-    if (object <= 0 || static_cast<std::size_t>(object) > targets_.size()) return nullptr;
-    const TRowTarget& target = targets_[std::size_t(object - 1)];
-    if (target.IsMatch && target.Match >= Results(*target.Doc).Matches.size()) return nullptr;
-    return &target;
+WideString TFindPanel::ResultText(const AnsiString& message, bool several) const {
+    if (!message.empty()) return Coded(message);
+    const COLORREF panel = box_->BackColor;
+    const std::vector<TDoc*>& open = linkDocs_;
+    const auto indexOf = [&open](const TDoc* d) {
+        return static_cast<Integer>(std::find(open.begin(), open.end(), d) - open.begin());
+    };
+    const bool replaceLinks = GetFindReplaceForm().MoreState;
+    std::size_t total = 0;
+    for (TDoc* d : docs_) total += Results(*d).Matches.size();
+    if (!several && total == 0) return Coded("No matches.");
+    WideString text;
+    bool first = true;
+    for (TDoc* d : docs_) {
+        const TFindPageResults& results = Results(*d);
+        const Integer index = indexOf(d);
+        const bool folded = several && BoardStateOf(*d).FindCollapsed;
+        if (several) {
+            // The document's name in bold with its count, after its fold
+            // box.
+            if (!first) text += u"\021";
+            first = false;
+            text += u"\r" + MakeHyperLink2(DocumentFoldLink, index, folded ? u"\a" : u"\006") +
+                    Coded(Format("\005\002%d:%d\003\f%s\f \016%u\016(%d)\016\016", DocumentFoldLink, index,
+                                 DocumentName(*d).c_str(), static_cast<unsigned>(ReportEmphasisColor),
+                                 static_cast<Integer>(results.Matches.size())));
+            text += folded ? u"\005\r" : u":\005\r\r";
+        }
+        if (folded) continue;
+        if (results.Matches.empty()) text += Coded("No matches.\r");
+        else if (results.Matches.size() > MaxSelectedMatches) text += Coded("Too many matches.\r");
+        else
+            for (std::size_t n = 1; n <= results.Matches.size(); ++n) {
+                const Integer match = static_cast<Integer>(n - 1);
+                const COLORREF band = n % 2 == 1 ? GetRevealShadeColor(panel) : panel;
+                text += Coded(Format("\020%u\020\r%d.", static_cast<unsigned>(band), static_cast<Integer>(n))) +
+                        u"\u00a0" +
+                        MakeHyperLink2(FirstMatchLink + index, match,
+                                       SnippetFace(FindPageSnippet(*d, results.Matches[n - 1])));
+                if (replaceLinks)
+                    text += u" " + MakeHyperLink2(FirstReplaceLink + index, match,
+                                                  Coded(Format("\022%d\022", ReplacePicture)));
+                text += u"\r";
+            }
+        text += u"\r";
+    }
+    if (several) text += Coded(Format("\r\020%u\020 ", static_cast<unsigned>(panel)));
+    return text;
 }
 
-void TFindPanel::GoToSelected() {
-    const std::intptr_t object = list_->SelectedObject();
-    const TRowTarget* target = TargetOf(object);
-    if (target && target->Heading) {
-        TBoardDocState& state = BoardStateOf(*target->Doc);
-        state.FindCollapsed = !state.FindCollapsed;
-        ShowResults(AnsiString());
+TDoc* TFindPanel::DocumentOfLink(Integer index) const {
+    if (index < 0 || index >= static_cast<Integer>(linkDocs_.size())) return nullptr;
+    TDoc* doc = linkDocs_[std::size_t(index)];
+    return std::find(docs_.begin(), docs_.end(), doc) != docs_.end() ? doc : nullptr;
+}
+
+bool TFindPanel::MatchOf(const THyperBoxHLink& link, TDoc*& doc, std::size_t& match) const {
+    Integer index = -1;
+    if (link.Id >= FirstReplaceLink) index = link.Id - FirstReplaceLink;
+    else if (link.Id >= FirstMatchLink) index = link.Id - FirstMatchLink;
+    doc = DocumentOfLink(index);
+    if (doc == nullptr || link.SubId < 0) return false;
+    match = static_cast<std::size_t>(link.SubId);
+    return match < Results(*doc).Matches.size();
+}
+
+void TFindPanel::LinkClicked(const THyperBoxHLink& link) {
+    if (link.Id == DocumentFoldLink) {
+        if (TDoc* doc = DocumentOfLink(link.SubId)) ToggleFolded(*doc);
         return;
     }
-    GoToMatch(object);
+    // A match is taken only from finished results with no edit waiting (as
+    // its hint says).
+    TDoc* doc = nullptr;
+    std::size_t match = 0;
+    if (searching_ || EditPending() || !MatchOf(link, doc, match)) return;
+    if (link.Id >= FirstReplaceLink) ReplaceMatch(*doc, match);
+    else GoToMatch(*doc, match);
 }
 
-bool TFindPanel::GoToMatch(std::intptr_t object) {
-    const TRowTarget* target = TargetOf(object);
-    if (!target || !target->IsMatch) return false;
-    TDoc& doc = *target->Doc;
-    const TDocRange r = Results(doc).Matches[target->Match];
+void TFindPanel::ToggleFolded(TDoc& doc) {
+    TBoardDocState& state = BoardStateOf(doc);
+    state.FindCollapsed = !state.FindCollapsed;
+    ShowResults(AnsiString());
+}
+
+void TFindPanel::GoToMatch(TDoc& doc, std::size_t match) {
+    const TDocRange r = Results(doc).Matches[match];
     if (doc_ && doc_ != &doc && doc_->PreviewActive) doc_->CancelSelectionPreview();
     if (doc.PreviewActive) doc.CancelSelectionPreview();
     if (&doc != BoardActiveDoc()) doc.ActivateWindow();
@@ -579,14 +613,11 @@ bool TFindPanel::GoToMatch(std::intptr_t object) {
     doc.InvalidateWindow();
     doc.ActivateWindow();
     BoardRequestUIUpdate();
-    return true;
 }
 
-void TFindPanel::ReplaceMatch(std::intptr_t object) {
-    const TRowTarget* target = TargetOf(object);
-    if (!target || !target->IsMatch || !GetFindReplaceForm().MoreState) return;
-    TDoc& doc = *target->Doc;
-    if (!GoToMatch(object)) return;
+void TFindPanel::ReplaceMatch(TDoc& doc, std::size_t match) {
+    if (!GetFindReplaceForm().MoreState) return;
+    GoToMatch(doc, match);
     TFindReplaceForm& form = GetFindReplaceForm();
     form.PrepareScope(doc);
     form.Replace(true);
@@ -670,38 +701,37 @@ void TFindPanel::BoxKey(TEdit& box, char16_t& key) {
     }
 }
 
-void TFindPanel::HoverMatch(std::intptr_t row) {
+void TFindPanel::HoverMatch(const THyperBoxHLink* link) {
     if (!doc_) return;
     // A match previews in its document, which comes forward first when it
-    // is another one; pointing elsewhere ends the preview.
+    // is another one; pointing elsewhere ends the preview. While a search
+    // runs the links still show the last results, which the new ones do not
+    // match.
     TDoc& doc = *doc_;
-    const TRowTarget* target = TargetOf(row);
-    if (!target || !target->IsMatch || !HoverPreviewsWanted()) {
+    TDoc* shown = nullptr;
+    std::size_t match = 0;
+    if (!link || link->Id < FirstMatchLink || searching_ || !MatchOf(*link, shown, match) || !HoverPreviewsWanted()) {
         if (doc.PreviewActive) doc.CancelSelectionPreview();
         return;
     }
-    TDoc& shown = *target->Doc;
-    if (&shown != &doc) {
+    if (shown != &doc) {
         if (doc.PreviewActive) doc.CancelSelectionPreview();
-        shown.ActivateWindow();
-        doc_ = &shown;
+        shown->ActivateWindow();
+        doc_ = shown;
     }
-    PreviewRange(shown, Results(shown).Matches[target->Match]);
+    PreviewRange(*shown, Results(*shown).Matches[match]);
 }
 
-WideString TFindPanel::MatchHint(std::intptr_t row) const {
-    const TRowTarget* target = TargetOf(row);
-    if (!target || !target->IsMatch || searching_) return WideString();
-    TDoc& doc = *target->Doc;
-    // Over the "Replace" link its hint.
-    POINT cursor{0, 0};
-    GetCursorPos(cursor);
-    const POINT at = list_->ScreenToClient(cursor);
-    const int index = list_->ItemAt(at.x, at.y);
-    const RECT link = ReplaceLinkRect(index);
-    if (index >= 0 && list_->RowData()[std::size_t(index)].Object == row && at.x >= link.left && at.x < link.right)
-        return Utf8ToWide(ReplaceLinkText);
-    TDocPosition pos = Results(doc).Matches[target->Match].Start;
+WideString TFindPanel::LinkHint(Integer id, Integer subId) const {
+    TDoc* found = nullptr;
+    std::size_t match = 0;
+    THyperBoxHLink link;
+    link.Id = id;
+    link.SubId = subId;
+    if (id < FirstMatchLink || searching_ || EditPending() || !MatchOf(link, found, match)) return WideString();
+    if (id >= FirstReplaceLink) return u"Replace";
+    TDoc& doc = *found;
+    TDocPosition pos = Results(doc).Matches[match].Start;
     if (doc.ViewMode != vmPrintLayout) {
         // A view without pages counts the lines of the match's story.
         doc.EnsurePosPaginated(pos, false);
@@ -714,74 +744,6 @@ WideString TFindPanel::MatchHint(std::intptr_t row) const {
     const Integer page = doc.GetParPage(pos.Par);
     if (page < 0) return WideString();
     return Utf8ToWide(Format("Page %d\r\rClick to select item in the document", page + 1));
-}
-
-RECT TFindPanel::ReplaceLinkRect(int row) const {
-    const auto& rows = list_->RowData();
-    if (!GetFindReplaceForm().MoreState || row < 0 || row >= static_cast<int>(rows.size())) return RECT{0, 0, 0, 0};
-    const TRowTarget* target = TargetOf(rows[std::size_t(row)].Object);
-    if (!target || !target->IsMatch) return RECT{0, 0, 0, 0};
-    HDC dc = CreateCompatibleDC(0);
-    SelectObject(dc, GetDialogFont());
-    const int width = TextWidthW(dc, Utf8ToWide(ReplaceLinkText));
-    DeleteDC(dc);
-    const RECT client = list_->ClientRect();
-    const int top = (row - list_->TopIndex()) * list_->ItemHeight;
-    return RECT{std::max<int>(client.left, client.right - 3 - width), top, client.right - 3, top + list_->ItemHeight};
-}
-
-void TFindPanel::DrawRow(HDC dc, int index, const RECT& rect, bool selected) {
-    const TBoardListBox::TRow& row = list_->RowData()[std::size_t(index)];
-    const TRowTarget* target = TargetOf(row.Object);
-    SetBkMode(dc, TRANSPARENT);
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, tm);
-    const int y = rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2;
-    RECT text = rect;
-    // A match in the more state ends in its "Replace" link.
-    const RECT link = ReplaceLinkRect(index);
-    if (link.right > link.left) {
-        const int shift = rect.top - link.top;
-        text.right = std::max<int>(rect.left, link.left - ScaleByDpi(4));
-        const WideString face = Utf8ToWide(ReplaceLinkText);
-        const COLORREF old = GetTextColor(dc);
-        if (!selected) SetTextColor(dc, ReplaceLinkColor);
-        RECT face_rect{link.left, link.top + shift, link.right, link.bottom + shift};
-        ExtTextOutW(dc, face_rect.left, y, ETO_CLIPPED, &face_rect, face.data(), static_cast<int>(face.size()), nullptr);
-        const RECT underline{face_rect.left, y + tm.tmAscent + 1, face_rect.right, y + tm.tmAscent + 2};
-        HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
-        FillRect(dc, underline, brush);
-        DeleteObject(brush);
-        SetTextColor(dc, old);
-    }
-    if (!target || !target->IsMatch) {
-        // A document's name in bold.
-        const HGDIOBJ font = target && target->Heading ? SelectObject(dc, GetBoldDialogFont()) : HGDIOBJ(0);
-        const WideString face = Utf8ToWide(row.Text);
-        ExtTextOutW(dc, text.left + 3, y, ETO_CLIPPED, &text, face.data(), static_cast<int>(face.size()), nullptr);
-        if (font) SelectObject(dc, font);
-        return;
-    }
-    // A match: its number, the text before it and after it in grey, the
-    // found text in bold.
-    const TFindSnippet snippet = FindPageSnippet(*target->Doc, Results(*target->Doc).Matches[target->Match]);
-    const HGDIOBJ regular = GetCurrentObject(dc, OBJ_FONT);
-    const COLORREF plain = GetTextColor(dc);
-    const COLORREF context = selected ? plain : GetSysColor(COLOR_GRAYTEXT);
-    int x = text.left + 3;
-    const auto part = [&](WideString face, HGDIOBJ font, COLORREF color) {
-        std::replace(face.begin(), face.end(), u'\r', u' ');
-        SelectObject(dc, font);
-        SetTextColor(dc, color);
-        ExtTextOutW(dc, x, y, ETO_CLIPPED, &text, face.data(), static_cast<int>(face.size()), nullptr);
-        x += TextWidthW(dc, face);
-    };
-    part(Utf8ToWide(Format("%d.", static_cast<Integer>(target->Match + 1))) + u"\u00a0", regular, plain);
-    part(snippet.Before, regular, context);
-    part(snippet.Found, GetBoldDialogFont(), plain);
-    part(snippet.After, regular, context);
-    SelectObject(dc, regular);
-    SetTextColor(dc, plain);
 }
 
 void TFindPanel::AddSpecialSymbol(TEdit& box, TButton& button) {
@@ -806,7 +768,7 @@ void TFindPanel::Paint(HDC dc) {
     };
     draw(FindBoxCaption, findBox_->Top());
     if (replaceBox_->Visible()) draw(ReplaceBoxCaption, replaceBox_->Top());
-    draw(caption_, list_->Top());
+    draw(caption_, box_->Top());
 }
 
 void TFindPanel::WndProc(TMessage& message) {

@@ -4,15 +4,18 @@
 // listed with its context. "Search:" chooses the documents: the current
 // one, those selected together on the document bar (offered while two or
 // more are) or all open documents; over several the matches come grouped
-// under each document's name and count, a click on the name folding or
-// unfolding its matches. In the more state each match ends in a "Replace"
-// link that replaces that match alone. The page keeps no
+// under each document's name and count, the box before the name (or a
+// double click on the name) folding or unfolding its matches. In the more
+// state each match ends in a "Replace" link that replaces that match
+// alone. The page keeps no
 // options of its own: its boxes are the dialog's (what the person types
 // goes there, what the dialog holds shows here). The matches are gathered
 // in steps of about 100 ms between the person's input, so a long document
 // fills the list while it grows; an edit of the document or of the pattern
 // starts the search again (an edit of the boxes a second after the last
-// keystroke). A click, a double click or Enter on a match selects it
+// keystroke). The results are a hyperlink box: each match a link whose
+// face is its context, the found text in bold between the text before and
+// after it in grey; once the search ended a click on a match selects it
 // in the document; "Select All" selects every match, "Replace All"
 // replaces them. Enter in the Find box finds the next match, Esc goes back
 // to the document. The button at the top right pops up the search options
@@ -26,6 +29,10 @@
 // With the board's "Mouse Hover Previews" on, pointing at a match shows it
 // in the document as a passing selection; its hint tells the page it is
 // on.
+// The result box's links: 1000 + i a match of the i-th open document (the
+// sub id the match's number in its results, from 0), 10000 + i the match's
+// "Replace" link, 50 a document's fold box and name (the sub id the
+// document's index).
 
 #include <array>
 #include <memory>
@@ -34,11 +41,12 @@
 #include "find/FindPageResults.h"
 #include "panels/board/BoardPage.h"
 
-class TBoardListBox;
 class TButton;
 class TCheckBox;
 class TComboBox;
 class TEdit;
+class THyperBox;
+struct THyperBoxHLink;
 class TTimer;
 
 class TFindPanel : public TBoardPage {
@@ -52,7 +60,7 @@ public:
 
     TEdit& FindBox() { return *findBox_; }
     TEdit& ReplaceBox() { return *replaceBox_; }
-    TBoardListBox& List() { return *list_; }
+    THyperBox& Box() { return *box_; }
     TButton& SelectAllButton() { return *selectAll_; }
     TButton& ReplaceAllButton() { return *replaceAll_; }
     TButton& OptionsButton() { return *options_; }
@@ -80,30 +88,18 @@ public:
     // "Results:", "Results (n...):" while the search runs, "Results (n):".
     const AnsiString& ResultsCaption() const { return caption_; }
 
-    // Selects the match of the list's chosen row in its document (a
-    // document's name row folds or unfolds its matches).
-    void GoToSelected();
     // Selects every match in each document.
     void SelectAll();
     // Replaces every match with the Replace box's text (one undo step in
     // each document).
     void ReplaceAll();
-    // Where the "Replace" link of a match's row lies in the list (empty on
-    // other rows and in the less state).
-    RECT ReplaceLinkRect(int row) const;
-
     void WndProc(TMessage& message) override;
 
 private:
-    // What a row of the list stands for: a match of a document, the
-    // document's name, or a line that only tells something.
-    struct TRowTarget {
-        TDoc* Doc = nullptr;
-        std::size_t Match = 0;
-        bool Heading = false;
-        bool IsMatch = false;
-    };
-    const TRowTarget* TargetOf(std::intptr_t object) const;
+    // The document and the match a link of the result box stands for;
+    // false when the link names none (any more).
+    bool MatchOf(const THyperBoxHLink& link, TDoc*& doc, std::size_t& match) const;
+    TDoc* DocumentOfLink(Integer index) const;
     void Paint(HDC dc);
     void Layout();
     // The dialog's more state switched; its "Format" box of a pattern
@@ -120,26 +116,28 @@ private:
     // options changed).
     void Restart();
     void ShowResults(const AnsiString& message);
-    // Selects a match in its document (its window activated); false when
-    // the row is no match.
-    bool GoToMatch(std::intptr_t object);
-    void ReplaceMatch(std::intptr_t object);
-    void DrawRow(HDC dc, int index, const RECT& rect, bool selected);
+    // The result box's text: the message, or each document's matches.
+    WideString ResultText(const AnsiString& message, bool several) const;
+    void LinkClicked(const THyperBoxHLink& link);
+    // Selects a match in its document (its window activated).
+    void GoToMatch(TDoc& doc, std::size_t match);
+    void ReplaceMatch(TDoc& doc, std::size_t match);
+    void ToggleFolded(TDoc& doc);
     void BoxChanged(TEdit& box);
     void BoxKey(TEdit& box, char16_t& key);
     // The special-symbol menu of the box; the chosen code replaces the
     // box's selected text.
     void AddSpecialSymbol(TEdit& box, TButton& button);
-    // The mouse over the list: the match of the row (1 on) previewed, none
-    // for 0.
-    void HoverMatch(std::intptr_t row);
-    // The hint of a match's row (1 on): its page (its line in a view
-    // without pages), once the search ended.
-    WideString MatchHint(std::intptr_t row) const;
+    // The mouse over the result box: the match of the link under it
+    // previewed (a match's or its "Replace" link), none off the links.
+    void HoverMatch(const THyperBoxHLink* link);
+    // The hint of a match's link: its page (its line in a view without
+    // pages), once the search ended; "Replace" on a "Replace" link.
+    WideString LinkHint(Integer id, Integer subId) const;
 
     std::unique_ptr<TEdit> findBox_;
     std::unique_ptr<TEdit> replaceBox_;
-    std::unique_ptr<TBoardListBox> list_;
+    std::unique_ptr<THyperBox> box_;
     std::unique_ptr<TButton> selectAll_;
     std::unique_ptr<TButton> replaceAll_;
     std::unique_ptr<TButton> options_;
@@ -154,11 +152,14 @@ private:
     std::unique_ptr<TTimer> stepTimer_;
     AnsiString caption_ = "Results:";
     // The documents searched at the last refresh, the active one among
-    // them; what each row of the list stands for (its object is the index
-    // plus 1).
+    // them; the open documents when the result text was made (its links
+    // name them by index).
     std::vector<TDoc*> docs_;
     TDoc* doc_ = nullptr;
-    std::vector<TRowTarget> targets_;
+    std::vector<TDoc*> linkDocs_;
+    // The result box's first line over several documents (one document's
+    // is kept in the document).
+    int severalTopLine_ = 0;
     // 0 current document, 1 selected documents, 2 all documents.
     Byte scope_ = 0;
     bool searching_ = false;
@@ -172,9 +173,9 @@ private:
     bool laidOutMore_ = false;
     // The tick count of the last edit of the boxes, 0 when none waits.
     Cardinal lastEdit_ = 0;
-    // What the rows show: per document its count, whether its search ended
-    // and whether it is folded, the scope and the message; rebuilt only
-    // when it changes.
+    // What the result text shows: per document its count, whether its
+    // search ended and whether it is folded, the scope, the more state and
+    // the open documents; made again only when it changes.
     std::vector<std::size_t> shown_;
     int scopeLabelTop_ = 0;
     // The boxes are being set from the dialog.

@@ -104,8 +104,6 @@ Integer AddFragment(TRevealReport& out, std::vector<TDocRange> ranges, std::vect
 constexpr Integer RemovePicture = 15;
 constexpr Integer DeletePicture = 17;
 constexpr Integer IncludePicture = 18;
-// The colour of the report's warnings and emphasis.
-constexpr COLORREF WarningColor = 0x0000C0;
 
 // The links of a direct-formatting line: the line's and its ranges' remove
 // links, the line's link that moves it into the style, and the slots they
@@ -154,13 +152,6 @@ void AppendFragmentLine(TRevealReport& out, const TBoardDocState& state, const s
     }
 }
 
-// The shade of every other band of the report's groups: 97% of the panel's
-// colour.
-COLORREF ReportShade(COLORREF panel) {
-    const auto part = [panel](int shift) { return static_cast<COLORREF>(((panel >> shift) & 0xFF) * 97 / 100) << shift; };
-    return part(0) | part(8) | part(16);
-}
-
 WideString Background(COLORREF color) { return W(Format("\020%u\020", static_cast<unsigned>(color))); }
 
 const char16_t* const IncludesLines[5] = {u"\rThe document includes:\r", u"\rThe active header includes:\r",
@@ -200,7 +191,7 @@ void AppendEntries(TRevealReport& out, TDoc& doc, Byte scope, const TRevealedFor
         any = true;
         if (slot != lastSlot) {
             shaded = !shaded;
-            out.Text += u"\r" + Background(shaded ? ReportShade(panel) : panel);
+            out.Text += u"\r" + Background(shaded ? GetRevealShadeColor(panel) : panel);
             lastSlot = slot;
         }
         const WideString key = (characters ? u"font/" : u"par/") + description + u"/";
@@ -295,7 +286,7 @@ void AppendDirectEntries(TRevealReport& out, TDoc& doc, Byte scope, bool charact
         any = true;
         if (!atCursor) {
             const Integer paragraphs = AddFragment(out, own);
-            const WideString head = u"\r" + Background(ReportShade(panel)) + u"\rThe \f" +
+            const WideString head = u"\r" + Background(GetRevealShadeColor(panel)) + u"\rThe \f" +
                                     Link(characters ? 62 : 63, style, name) + u"\f " +
                                     Link(10500, paragraphs, u"paragraphs");
             if (entire.Slots.empty()) {
@@ -305,7 +296,7 @@ void AppendDirectEntries(TRevealReport& out, TDoc& doc, Byte scope, bool charact
                 out.Text += head +
                             W(Format(" are \016%u\016entirely formatted\016\016 with the following direct "
                                      "formatting:\r\r",
-                                     static_cast<unsigned>(WarningColor))) +
+                                     static_cast<unsigned>(ReportEmphasisColor))) +
                             Background(panel) + u"\024\r" +
                             Link(characters ? 5100 : 6400, whole, describe(entire.Slots, entire.Values)) +
                             PictureLink(characters ? 6000 : 6100, whole, WideString(), RemovePicture) +
@@ -508,7 +499,7 @@ void AppendObjects(TRevealReport& out, TDoc& doc, Byte scope) {
         any = true;
     }
     if (any && doc.BrokenReferences.Count() > 0) {
-        text += W(Format("\r\r   \016%u\016", static_cast<unsigned>(WarningColor)));
+        text += W(Format("\r\r   \016%u\016", static_cast<unsigned>(ReportEmphasisColor)));
         AppendReportCategoryHeading(text, 7, "Broken bookmark links", Expanded(7));
         text += u"\016\016";
         if (Expanded(7)) {
@@ -525,6 +516,11 @@ void AppendObjects(TRevealReport& out, TDoc& doc, Byte scope) {
 }
 
 }  // namespace
+
+COLORREF GetRevealShadeColor(COLORREF panel) {
+    const auto part = [panel](int shift) { return static_cast<COLORREF>(((panel >> shift) & 0xFF) * 97 / 100) << shift; };
+    return part(0) | part(8) | part(16);
+}
 
 void AppendReportCategoryHeading(WideString& text, Integer category, const char* name, bool expanded) {
     if (!text.empty()) text += u"\r";

@@ -28,11 +28,18 @@
 
 #include "document/model/DocPosition.h"
 #include "foundation/styles/FormatRecords.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
 class TCompoundFragment;
 class TDoc;
+
+// The shade of every other band of the board's reports: 97% of the panel's
+// colour.
+COLORREF GetRevealShadeColor(COLORREF panel);
+// The colour of the reports' warnings and emphasis.
+constexpr COLORREF ReportEmphasisColor = 0x0000C0;
 
 struct TRevealReport {
     WideString Text;

@@ -224,6 +224,16 @@ struct TControlBoardFixture : ::testing::Test {
         return pars;
     }
     static LPARAM At(int x, int y) { return LPARAM((y << 16) | (x & 0xFFFF)); }
+    // A point of a hyperlink box over the first showing link of an action
+    // (of its sub id too unless -1); (-1, -1) when none shows.
+    static POINT PointOverLink(THyperBox& box, Integer action, Integer subId = -1) {
+        for (int y = 0; y < box.Height(); y += 2)
+            for (int x = 0; x < box.Width(); x += 2)
+                if (const THyperBoxHLink* link = box.LinkAt(x, y);
+                    link && link->Id == action && (subId < 0 || link->SubId == subId))
+                    return {x, y};
+        return {-1, -1};
+    }
     std::string ParText(Integer par) {
         TDocRange r;
         MakeDocRange(par, 0, par, doc->GetParLength(par) - 1, r);
@@ -889,10 +899,16 @@ TEST_F(TControlBoardFixture, TheClipLibrarysFoldersFoldAndUnfoldAsATree) {
     ASSERT_EQ(Texts(clips), (TNames{longName, "Note"}));
     EXPECT_EQ(hintOfClip(0), longName);
     EXPECT_EQ(hintOfClip(1), "") << "a name that fits has a hint";
-    // The right button chooses the clip under the mouse.
+    // The right button chooses the clip under the mouse, and the board's
+    // menu opens.
     ASSERT_EQ(clips.ItemIndex(), 1);
+    std::string menu;
+    const auto savedMenu = BoardShell().ShowMenu;
+    BoardShell().ShowMenu = [&](const char* name, POINT) { menu = name; };
     clips.Perform(WM_RBUTTONDOWN, MK_RBUTTON, At(5, (0 - clips.TopIndex()) * clips.ItemHeight + 2));
     clips.Perform(WM_RBUTTONUP, 0, At(5, 2));
+    BoardShell().ShowMenu = savedMenu;
+    EXPECT_EQ(menu, "CBOARD");
     Refresh();
     EXPECT_EQ(clips.ItemIndex(), 0);
     EXPECT_EQ(Options.ClipLib.RecentClip, root + "Letters/Old/" + longName + ".rtf");
@@ -1045,6 +1061,26 @@ std::vector<Integer> Levels(TDoc& doc) {
     const std::unique_ptr<TDocMapItems> headings = BuildHeadingList(doc);
     for (const TDocMapItem& item : headings->Items) levels.push_back(item.Level);
     return levels;
+}
+
+// A heading's text is the paragraph's text without the spaces around it;
+// one longer than 127 characters is cut to 128 and the cut text trimmed;
+// one without text is named so.
+struct THeadingTextsFixture : TControlBoardFixture {
+    const char* Text() const override {
+        static const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+                                       "\\pard\\outlinelevel0   Spaced  \\par"
+                                       "\\pard\\outlinelevel0 " +
+                                       std::string(125, 'x') + "   tail\\par\\pard\\outlinelevel0\\par}";
+        return rtf.c_str();
+    }
+};
+
+TEST_F(THeadingTextsFixture, HeadingTextsAreTrimmedAndCutAt128Characters) {
+    const std::unique_ptr<TDocMapItems> headings = BuildHeadingList(*doc);
+    std::vector<std::string> texts;
+    for (const TDocMapItem& item : headings->Items) texts.push_back(WideToUtf8(item.Text));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Spaced", std::string(125, 'x'), "_textless heading_"}));
 }
 
 TEST_F(TControlBoardFixture, TheMapsCommandsFoldPromoteDemoteConvertSelectAndDeleteHeadings) {
@@ -1201,6 +1237,28 @@ TEST_F(TSectionedOutlineFixture, AHeadingDraggedToTheEndWithItsSectionBreakGetsA
     doc->Undo(true);
     Refresh();
     EXPECT_EQ(ParTexts(), before) << "one undo puts it back";
+}
+
+// While a header is edited on a page, the map's current heading and the
+// Sections page's section are those of that page's text, not of the place
+// where editing began.
+TEST_F(TSectionedOutlineFixture, WhileAHeaderIsEditedTheMapAndTheSectionsFollowItsPage) {
+    doc->SetCaretAt(0, 0, -1, 0);
+    Refresh();
+    ASSERT_EQ(Map().Items()->Current, 0);
+    const Integer second = doc->GetParPage(2);
+    ASSERT_GT(second, 0) << "\"Two\" starts a page of its own";
+    doc->ToggleHeaderFooterEditing(nullptr, second, nullptr);
+    ASSERT_NE(doc->EditedHeaderFooter, nullptr);
+    ASSERT_EQ(doc->EditedHeaderFooterPage, second);
+    Refresh();
+    EXPECT_EQ(Map().Items()->Current, 1) << "\"Two\" starts the edited page";
+    ShowPage(board::pgSections);
+    auto& sections = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    EXPECT_EQ(sections.List().ItemIndex(), 1) << "the edited page is in the second section";
+    doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    Refresh();
+    EXPECT_EQ(sections.List().ItemIndex(), 0) << "back where editing began";
 }
 
 // The box shows where a shown deeper heading follows, even past one of a
@@ -1498,45 +1556,99 @@ struct TFindPageFixture : TControlBoardFixture {
         for (int i = 0; i < 100 && Page().Searching(); ++i) Refresh();
         Refresh();
     }
+    // What the result box says, a line for each paragraph of its text
+    // (the codes left out; lines of spaces alone too).
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines(1);
+        const WideString& text = Page().Box().Text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            // A link's id and hint, a colour's or a picture's number.
+            const char16_t close = c == 2 ? 3 : c == 4 || c == 14 || c == 16 || c == 18 || c == 19 ? c : 0;
+            if (close != 0) i = std::min(text.size(), text.find(close, i + 1));
+            else if (c == u'\r') lines.emplace_back();
+            else if (c >= 32 || c == 0xA0) lines.back() += WideToUtf8(WideString(1, c));
+        }
+        std::erase_if(lines, [](const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; });
+        return lines;
+    }
+    // How many links of an action (a document's matches: 1000 + its index,
+    // their "Replace" links: 10000 + its index) the box holds.
+    int LinksOf(Integer action) {
+        return static_cast<int>(std::count_if(Page().Box().Links.begin(), Page().Box().Links.end(),
+                                              [action](const THyperBoxHLink& l) { return l.Id == action; }));
+    }
+    // The mouse over the match or other link, as it moves there.
+    POINT MoveOver(Integer action, Integer subId) {
+        const POINT at = PointOverLink(Page().Box(), action, subId);
+        EXPECT_GE(at.x, 0) << action << ":" << subId << " does not show";
+        Page().Box().Perform(WM_MOUSEMOVE, 0, At(at.x, at.y));
+        return at;
+    }
+    // A click on the link, or a double click.
+    void ClickLink(Integer action, Integer subId, bool twice = false) {
+        const POINT p = MoveOver(action, subId);
+        const LPARAM at = At(p.x, p.y);
+        THyperBox& box = Page().Box();
+        box.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        box.Perform(WM_LBUTTONUP, 0, at);
+        if (twice) {
+            box.Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            box.Perform(WM_LBUTTONUP, 0, at);
+        }
+        Refresh();
+    }
     TFindReplaceForm form_;
 };
 
 TEST_F(TFindPageFixture, TheMatchesAreListedWithTheirContextAndOneGoesToTheDocument) {
-    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Please specify text to find."}));
     Type(Page().FindBox(), "cat");
     EXPECT_EQ(GetFindReplaceForm().FindText, u"cat") << "the box is the dialog's";
     EXPECT_EQ(Page().ResultsCaption(), "Results (3):");
-    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"1.\u00a0The cat sat on the mat.", "2.\u00a0A cat and a catalogue.",
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1.\u00a0The cat sat on the mat.", "2.\u00a0A cat and a catalogue.",
                                                               "3.\u00a0A cat and a catalogue."}));
-    DoubleClickRow(Page().List(), 2);
-    Refresh();
+    ClickLink(1000, 2, true);
     ASSERT_TRUE(doc->HasSelection());
     const TDocRange& r = *doc->Selection->GetItem(0);
     EXPECT_EQ(r.Start.Par, 2);
     EXPECT_EQ(r.Start.Offset, 12) << "the third match, in \"catalogue\"";
     EXPECT_EQ(r.End.Offset, 15);
-    // One click on a match, as on a link, selects it in the document and
-    // hands the keys to the document.
-    const LPARAM first = At(5, Page().List().ItemHeight / 2 - Page().List().TopIndex() * Page().List().ItemHeight);
-    Page().List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, first);
-    Page().List().Perform(WM_LBUTTONUP, 0, first);
-    Refresh();
+    // One click on a match's link selects it in the document and hands the
+    // keys to the document.
+    ClickLink(1000, 0);
     ASSERT_TRUE(doc->HasSelection());
     EXPECT_EQ(doc->Selection->GetItem(0)->Start.Par, 0);
     EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 4) << "the first match";
-    EXPECT_EQ(Page().List().ItemIndex(), 0);
     EXPECT_TRUE(doc->WindowHasFocus());
 
     // Whole words leave the catalogue out; a pattern nowhere says so.
     FindTextFlags |= foWholeWords;
     Settle();
-    EXPECT_EQ(Page().List().Count(), 2);
+    EXPECT_EQ(LinksOf(1000), 2);
     FindTextFlags &= ~foWholeWords;
     Page().FindBox().SetFocus();
     Page().FindBox().SetText("dog");
     Settle();
-    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"No matches."}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"No matches."}));
     EXPECT_FALSE(Page().SelectAllButton().Enabled());
+}
+
+// An edit of the document that keeps the number of matches shows their new
+// context, and their links go to where the matches are now.
+TEST_F(TFindPageFixture, AnEditThatKeepsTheCountShowsTheMatchesNewContext) {
+    Type(Page().FindBox(), "cat");
+    ASSERT_EQ(Lines().front(), "1.\u00a0The cat sat on the mat.");
+    doc->SetCaretAt(0, 0, -1, 0);
+    TMemory typed;
+    for (const char c : std::string("Big ")) typed.AppendByte(static_cast<Byte>(c));
+    Word flags = 0;
+    doc->PerformOperation(otInsertTypedText, {&typed, &flags});
+    Settle();
+    EXPECT_EQ(Lines().front(), "1.\u00a0Big The cat sat on the mat.");
+    ClickLink(1000, 0);
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 8);
 }
 
 // Typing into the Find box searches again only a second after the last
@@ -1547,7 +1659,7 @@ TEST_F(TFindPageFixture, TheSearchWaitsASecondAfterTheLastKeystroke) {
     ProcessQueuedMessages();
     Refresh();
     EXPECT_TRUE(Page().EditPending());
-    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."})) << "not yet searched";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Please specify text to find."})) << "not yet searched";
     Settle();
     EXPECT_FALSE(Page().EditPending());
     EXPECT_EQ(Page().ResultsCaption(), "Results (3):");
@@ -1576,12 +1688,12 @@ TEST_F(TFindPageFixture, SelectAllSelectsEveryMatchAndReplaceAllReplacesThemInOn
     Settle();
     EXPECT_EQ(ParText(0), "The dog sat on the mat.");
     EXPECT_EQ(ParText(2), "A dog and a dogalogue.");
-    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"No matches."})) << "the edit searched again";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"No matches."})) << "the edit searched again";
     doc->Undo(true);
     Settle();
     EXPECT_EQ(doc->UndoIndex, undo) << "one step";
     EXPECT_EQ(ParText(2), "A cat and a catalogue.");
-    EXPECT_EQ(Page().List().Count(), 3);
+    EXPECT_EQ(LinksOf(1000), 3);
 }
 
 // The options button's menu switches whole words on and off (the page
@@ -1591,7 +1703,7 @@ TEST_F(TFindPageFixture, TheOptionsMenuSwitchesWholeWordsAndTheSymbolButtonAddsA
     const Byte flags = FindTextFlags;
     FindTextFlags = 0;
     Type(Page().FindBox(), "cat");
-    ASSERT_EQ(Page().List().Count(), 3);
+    ASSERT_EQ(LinksOf(1000), 3);
     EXPECT_EQ(Page().OptionsButton().Hint, "Search options");
     for (const int expected : {2, 3}) {
         bool shown = false;
@@ -1602,7 +1714,7 @@ TEST_F(TFindPageFixture, TheOptionsMenuSwitchesWholeWordsAndTheSymbolButtonAddsA
         Page().OptionsButton().Click();
         Settle();
         EXPECT_TRUE(shown) << "no menu";
-        EXPECT_EQ(Page().List().Count(), expected) << "whole words " << (expected == 2 ? "on" : "off");
+        EXPECT_EQ(LinksOf(1000), expected) << "whole words " << (expected == 2 ? "on" : "off");
     }
     EXPECT_EQ(FindTextFlags & foWholeWords, 0);
 
@@ -1613,7 +1725,7 @@ TEST_F(TFindPageFixture, TheOptionsMenuSwitchesWholeWordsAndTheSymbolButtonAddsA
     Settle();
     EXPECT_EQ(Page().FindBox().WideText(), u"c^?t");
     EXPECT_EQ(GetFindReplaceForm().FindText, u"c^?t");
-    EXPECT_EQ(Page().List().Count(), 3);
+    EXPECT_EQ(LinksOf(1000), 3);
     FindTextFlags = flags;
 }
 
@@ -1622,39 +1734,37 @@ TEST_F(TFindPageFixture, TheOptionsMenuSwitchesWholeWordsAndTheSymbolButtonAddsA
 // the caret is where it was.
 TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
     Type(Page().FindBox(), "cat");
-    ASSERT_EQ(Page().List().Count(), 3);
-    TBoardListBox& list = Page().List();
-    const auto pointAt = [&](int row) {
-        list.Perform(WM_MOUSEMOVE, 0, At(5, row * list.ItemHeight + list.ItemHeight / 2));
-    };
+    ASSERT_EQ(LinksOf(1000), 3);
+    THyperBox& box = Page().Box();
     Options.View.Flags &= ~0x200;
-    pointAt(1);
+    MoveOver(1000, 1);
     EXPECT_FALSE(doc->PreviewActive) << "a preview with the option off";
     Options.View.Flags |= 0x200;
-    pointAt(2);
+    MoveOver(1000, 2);
     ASSERT_TRUE(doc->PreviewActive);
     const TDocRange& r = *doc->SelectionPreview[0]->GetItem(0);
     EXPECT_EQ(r.Start.Par, 2);
     EXPECT_EQ(r.Start.Offset, 12) << "the third match, in \"catalogue\"";
     EXPECT_EQ(doc->Caret.Par, 0) << "the caret stays";
-    list.Perform(CM_MOUSELEAVE, 0, 0);
+    box.Perform(CM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(doc->PreviewActive);
-    pointAt(0);
+    MoveOver(1000, 0);
     ASSERT_TRUE(doc->PreviewActive);
-    pointAt(10);
-    EXPECT_FALSE(doc->PreviewActive) << "below the rows";
+    const POINT below{5, box.Height() - 3};
+    box.Perform(WM_MOUSEMOVE, 0, At(below.x, below.y));
+    EXPECT_FALSE(doc->PreviewActive) << "below the matches";
 
     // A match's hint tells its page.
     THintInfo info;
-    info.CursorPos = POINT{5, list.ItemHeight + list.ItemHeight / 2};
-    ASSERT_EQ(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    info.CursorPos = PointOverLink(box, 1000, 1);
+    ASSERT_EQ(box.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
     EXPECT_EQ(info.HintStr, u"Page 1\r\rClick to select item in the document");
-    info.CursorPos = POINT{5, 10 * list.ItemHeight};
-    EXPECT_NE(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0) << "a hint below the rows";
+    info.CursorPos = below;
+    EXPECT_NE(box.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0) << "a hint below the matches";
     // In a view without pages the hint tells the match's line.
     doc->SetViewMode(vmDraft);
-    info.CursorPos = POINT{5, 2 * list.ItemHeight + list.ItemHeight / 2};
-    ASSERT_EQ(list.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    info.CursorPos = PointOverLink(box, 1000, 2);
+    ASSERT_EQ(box.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
     EXPECT_EQ(info.HintStr, u"Line 3\r\rClick to select item in the document");
     doc->SetViewMode(vmPrintLayout);
 }
@@ -1672,7 +1782,7 @@ TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBa
     for (TControl* c : {static_cast<TControl*>(&Page().ReplaceBox()), static_cast<TControl*>(&Page().ReplaceAllButton()),
                         static_cast<TControl*>(&Page().FormatBox(0)), static_cast<TControl*>(&Page().FormatBox(1))})
         EXPECT_FALSE(c->Visible()) << "hidden in the less state";
-    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Please specify text to find."}));
 
     Page().MoreLessButton().Click();
     Settle();
@@ -1684,9 +1794,9 @@ TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBa
     EXPECT_LT(Page().FindBox().Top(), Page().FormatBox(0).Top());
     EXPECT_LT(Page().FormatBox(0).Top(), Page().ReplaceBox().Top());
     EXPECT_LT(Page().ReplaceBox().Top(), Page().FormatBox(1).Top());
-    EXPECT_LT(Page().FormatBox(1).Top(), Page().List().Top());
+    EXPECT_LT(Page().FormatBox(1).Top(), Page().Box().Top());
     EXPECT_FALSE(Page().FormatBarButton(0, fpFont).Visible()) << "no bar while unticked";
-    EXPECT_EQ(Texts(Page().List()),
+    EXPECT_EQ(Lines(),
               (std::vector<std::string>{"Please either specify text to find, or check \"Format\" below the \"Find what\" box "
                                         "and specify a format pattern to search for."}));
 
@@ -1698,7 +1808,7 @@ TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBa
         EXPECT_TRUE(Page().FormatBarButton(0, part).Visible()) << part;
         EXPECT_FALSE(Page().FormatBarButton(1, part).Visible()) << part;
     }
-    EXPECT_EQ(Texts(Page().List()),
+    EXPECT_EQ(Lines(),
               (std::vector<std::string>{"Please either specify text to find, or use the buttons below the \"Find what\" box "
                                         "to specify a format pattern to search for."}));
 
@@ -1728,7 +1838,7 @@ TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBa
     EXPECT_FALSE(form.FormatTicked);
     EXPECT_FALSE(form.ReplaceFormatTicked);
     EXPECT_TRUE(FindFormat.IsEmpty()) << "the format pattern went with its box";
-    EXPECT_EQ(Texts(Page().List()), (std::vector<std::string>{"Please specify text to find."}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Please specify text to find."}));
 }
 
 // "Search:" over several open documents: the matches come grouped under
@@ -1781,31 +1891,28 @@ TEST_F(TTwoDocumentsFindFixture, AllDocumentsListsEachDocumentsMatchesUnderItsNa
     ScopeKey(VK_DOWN);
     EXPECT_EQ(Page().ScopeBox().Item(Page().ScopeBox().ItemIndex()), "all documents");
     EXPECT_EQ(Page().ResultsCaption(), "Results (5):");
-    EXPECT_EQ(Texts(Page().List()),
-              (std::vector<std::string>{"\u25bc outline.rtf (3)", "1.\u00a0The cat sat on the mat.",
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"outline.rtf (3):", "1.\u00a0The cat sat on the mat.",
                                         "2.\u00a0A cat and a catalogue.", "3.\u00a0A cat and a catalogue.",
-                                        "\u25bc other.rtf (2)", "1.\u00a0One cat, two cats.", "2.\u00a0One cat, two cats."}));
+                                        "other.rtf (2):", "1.\u00a0One cat, two cats.", "2.\u00a0One cat, two cats."}));
 
-    // A click on a name folds its matches, another unfolds them.
-    TBoardListBox& list = Page().List();
-    const auto click = [&](int row) {
-        const LPARAM at = At(5, row * list.ItemHeight + list.ItemHeight / 2 - list.TopIndex() * list.ItemHeight);
-        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        list.Perform(WM_LBUTTONUP, 0, at);
-        Refresh();
-    };
-    click(0);
-    EXPECT_EQ(Texts(list), (std::vector<std::string>{"\u25ba outline.rtf (3)", "\u25bc other.rtf (2)",
-                                                     "1.\u00a0One cat, two cats.", "2.\u00a0One cat, two cats."}));
+    // A click on a document's fold box folds its matches, a double click
+    // on its name unfolds them.
+    ClickLink(50, 0);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"outline.rtf (3)", "other.rtf (2):", "1.\u00a0One cat, two cats.",
+                                                 "2.\u00a0One cat, two cats."}));
     // A match of the other document selects it there, in its window.
-    DoubleClickRow(list, 3);
-    Refresh();
+    ClickLink(1001, 1, true);
     EXPECT_EQ(GetActiveDoc(), other);
     ASSERT_TRUE(other->HasSelection());
     EXPECT_EQ(other->Selection->GetItem(0)->Start.Par, 1);
     EXPECT_EQ(other->Selection->GetItem(0)->Start.Offset, 13) << "the second match, in \"cats\"";
-    click(0);
-    EXPECT_EQ(list.Count(), 7) << "unfolded again";
+    const POINT name = PointOverLink(Page().Box(), 50, 0);
+    ASSERT_GE(name.x, 0);
+    Page().Box().Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, At(name.x + ScaleByDpi(30), name.y));
+    Page().Box().Perform(WM_LBUTTONUP, 0, At(name.x + ScaleByDpi(30), name.y));
+    Refresh();
+    EXPECT_EQ(Lines().size(), 7u) << "unfolded again";
 
     // An edit of one document searches that one again.
     other->Deselect(0);
@@ -1817,7 +1924,7 @@ TEST_F(TTwoDocumentsFindFixture, AllDocumentsListsEachDocumentsMatchesUnderItsNa
     Settle();
     EXPECT_EQ(OtherText(0), "cat A dog.");
     EXPECT_EQ(Page().ResultsCaption(), "Results (6):");
-    EXPECT_EQ(Texts(list)[4], "\u25bc other.rtf (3)");
+    EXPECT_EQ(Lines()[4], "other.rtf (3):");
 }
 
 // With all documents searched and hover previews on, pointing at a match
@@ -1826,11 +1933,10 @@ TEST_F(TTwoDocumentsFindFixture, AllDocumentsListsEachDocumentsMatchesUnderItsNa
 TEST_F(TTwoDocumentsFindFixture, PointingAtAnotherDocumentsMatchPreviewsItThere) {
     Type(Page().FindBox(), "cat");
     ScopeKey(VK_DOWN);
-    TBoardListBox& list = Page().List();
-    ASSERT_EQ(list.Count(), 7);
+    ASSERT_EQ(Lines().size(), 7u);
     Options.View.Flags |= 0x200;
-    const int top = list.TopIndex();
-    list.Perform(WM_MOUSEMOVE, 0, At(5, 6 * list.ItemHeight + list.ItemHeight / 2 - top * list.ItemHeight));
+    const int top = Page().Box().FirstLine();
+    MoveOver(1001, 1);
     Refresh();
     EXPECT_EQ(GetActiveDoc(), other) << "the match's document forward";
     EXPECT_FALSE(doc->PreviewActive);
@@ -1838,14 +1944,14 @@ TEST_F(TTwoDocumentsFindFixture, PointingAtAnotherDocumentsMatchPreviewsItThere)
     const TDocRange& r = *other->SelectionPreview[0]->GetItem(0);
     EXPECT_EQ(r.Start.Par, 1);
     EXPECT_EQ(r.Start.Offset, 13) << "the second match, in \"cats\"";
-    EXPECT_EQ(list.TopIndex(), top) << "the list stays";
-    EXPECT_EQ(list.Count(), 7);
-    list.Perform(WM_MOUSEMOVE, 0, At(5, 1 * list.ItemHeight + list.ItemHeight / 2 - top * list.ItemHeight));
+    EXPECT_EQ(Page().Box().FirstLine(), top) << "the list stays";
+    EXPECT_EQ(Lines().size(), 7u);
+    MoveOver(1000, 0);
     Refresh();
     EXPECT_EQ(GetActiveDoc(), doc) << "and back";
     EXPECT_TRUE(doc->PreviewActive);
     EXPECT_FALSE(other->PreviewActive);
-    list.Perform(CM_MOUSELEAVE, 0, 0);
+    Page().Box().Perform(CM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(doc->PreviewActive);
 }
 
@@ -1861,16 +1967,16 @@ TEST_F(TTwoDocumentsFindFixture, SelectedDocumentsIsOfferedWhileTwoAreSelectedEl
     Type(Page().FindBox(), "cat");
     EXPECT_EQ(ScopeItems(), (std::vector<std::string>{"current document", "selected documents", "all documents"}));
     ScopeKey(VK_DOWN);
-    EXPECT_EQ(Texts(Page().List()),
-              (std::vector<std::string>{"\u25bc outline.rtf (3)", "1.\u00a0The cat sat on the mat.",
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"outline.rtf (3):", "1.\u00a0The cat sat on the mat.",
                                         "2.\u00a0A cat and a catalogue.", "3.\u00a0A cat and a catalogue.",
-                                        "\u25bc third.rtf (0)", "No matches."}))
+                                        "third.rtf (0):", "No matches."}))
         << "the other document is not selected";
     d.SelectedDocuments.Clear();
     Settle();
     EXPECT_EQ(ScopeItems(), (std::vector<std::string>{"current document", "all documents"}));
     EXPECT_EQ(Page().ScopeBox().Item(Page().ScopeBox().ItemIndex()), "current document");
-    EXPECT_EQ(Texts(Page().List()).size(), 3u) << "the current document alone, without its name";
+    EXPECT_EQ(Lines().size(), 3u) << "the current document alone, without its name";
 }
 
 // Select All selects each document's matches there; Replace All replaces
@@ -1886,15 +1992,18 @@ TEST_F(TTwoDocumentsFindFixture, SelectAllReplaceAllAndTheReplaceLinksActOnEvery
     EXPECT_EQ(other->Selection->GetCount(), 2);
     EXPECT_EQ(GetActiveDoc(), doc) << "the current document stays active";
 
-    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
+    if (GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
+    Settle();
+    EXPECT_EQ(LinksOf(10001), 0) << "no \"Replace\" links in the less state";
+    Page().MoreLessButton().Click();
     Type(Page().ReplaceBox(), "dog");
-    EXPECT_EQ(Page().ReplaceLinkRect(0).right, 0) << "no link on a name row";
-    const RECT link = Page().ReplaceLinkRect(6);
-    ASSERT_GT(link.right, link.left) << "a match's row ends in its link";
-    TBoardListBox& list = Page().List();
-    const LPARAM at = At((link.left + link.right) / 2, (link.top + link.bottom) / 2);
-    list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    list.Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(LinksOf(10000), 3) << "each match ends in its link";
+    EXPECT_EQ(LinksOf(10001), 2);
+    THintInfo info;
+    info.CursorPos = PointOverLink(Page().Box(), 10001, 1);
+    ASSERT_EQ(Page().Box().Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.HintStr, u"Replace");
+    ClickLink(10001, 1);
     Settle();
     EXPECT_EQ(OtherText(1), "One cat, two dogs.") << "that match alone";
     EXPECT_EQ(ParText(0), "The cat sat on the mat.");
@@ -1906,8 +2015,7 @@ TEST_F(TTwoDocumentsFindFixture, SelectAllReplaceAllAndTheReplaceLinksActOnEvery
     Settle();
     EXPECT_EQ(ParText(2), "A dog and a dogalogue.");
     EXPECT_EQ(OtherText(1), "One dog, two dogs.");
-    EXPECT_EQ(Texts(list), (std::vector<std::string>{"\u25bc outline.rtf (0)", "No matches.", "\u25bc other.rtf (0)",
-                                                     "No matches."}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"outline.rtf (0):", "No matches.", "other.rtf (0):", "No matches."}));
     EXPECT_EQ(doc->UndoIndex, undo[0] + 1);
     EXPECT_EQ(other->UndoIndex, undo[1] + 1);
 }
@@ -1917,10 +2025,9 @@ TEST_F(TFindPageFixture, AnInvalidPatternSaysWhyInTheList) {
     const Byte flags = FindTextFlags;
     FindTextFlags = 0;
     Type(Page().FindBox(), "cat^");
-    EXPECT_EQ(Texts(Page().List()),
-              (std::vector<std::string>{"The \"Find what\" pattern is invalid.", "",
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"The \"Find what\" pattern is invalid.",
                                         "\"^\" must be followed by a character to form a valid special character."}));
-    EXPECT_FALSE(Page().List().Enabled());
     EXPECT_FALSE(Page().SelectAllButton().Enabled());
     FindTextFlags = flags;
 }
@@ -1975,13 +2082,13 @@ TEST_F(TFindPageFixture, WhileTheFindDialogShowsThePageIsUnavailable) {
     GetFindReplaceForm().Visible = true;
     Refresh();
     EXPECT_FALSE(Page().FindBox().Enabled());
-    EXPECT_EQ(Texts(Page().List()),
+    EXPECT_EQ(Lines(),
               (std::vector<std::string>{"This tool is unavailable because the \"Find/Replace\" dialog is diplaying."}));
     GetFindReplaceForm().Visible = false;
     Settle();
     EXPECT_TRUE(Page().FindBox().Enabled());
     EXPECT_EQ(Page().FindBox().WideText(), u"cat") << "the dialog's text shows in the box";
-    EXPECT_EQ(Page().List().Count(), 3);
+    EXPECT_EQ(LinksOf(1000), 3);
 }
 
 // Choosing the Find/Replace page hides the floating Find and Replace
@@ -2206,6 +2313,39 @@ TEST_F(TControlBoardPagesFixture, TheBookmarksPageLinksTheSelectionToABookmarkAn
 
 // The bottom bar holds the current page's commands; a click on one of its
 // buttons runs the command on the page's chosen row.
+// A right click on the board's title, its page selector or a page's list
+// opens the board's menu; the map and the report boxes keep their own.
+TEST_F(TControlBoardPagesFixture, ARightClickOnTheBoardOpensItsMenuWhereNoControlHasItsOwn) {
+    TControlBoard& board = *main.ControlBoard();
+    std::string shown;
+    const auto savedMenu = BoardShell().ShowMenu;
+    BoardShell().ShowMenu = [&](const char* menu, POINT) { shown = menu; };
+    struct TCase {
+        const char* Name;
+        Byte Page;
+        std::function<TWinControl&()> Control;
+        const char* Menu;
+    };
+    const std::vector<TCase> cases = {
+        {"the title", board::pgBookmarks, [&]() -> TWinControl& { return board; }, "CBOARD"},
+        {"the page selector", board::pgBookmarks, [&]() -> TWinControl& { return board.SelectorBar()->Control(); },
+         "CBOARD"},
+        {"the bookmarks list", board::pgBookmarks,
+         [&]() -> TWinControl& { return BoardPageObject<TBookmarkPanel>(board::pgBookmarks)->List(); }, "CBOARD"},
+        {"the map", board::pgHeadings, [&]() -> TWinControl& { return Map(); }, "DOCMAP"},
+        {"the Sections report", board::pgSections,
+         [&]() -> TWinControl& { return BoardPageObject<TSectionPanel>(board::pgSections)->Box(); }, "HYPERBOX"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShowPage(c.Page);
+        shown.clear();
+        c.Control().Perform(WM_RBUTTONUP, 0, At(10, 10));
+        EXPECT_EQ(shown, c.Menu);
+    }
+    BoardShell().ShowMenu = savedMenu;
+}
+
 TEST_F(TControlBoardPagesFixture, TheBottomBarOffersThePagesCommandsAndAClickRunsOne) {
     TControlBoard& board = *main.ControlBoard();
     struct TCase {
@@ -3538,10 +3678,7 @@ TEST_F(TSectionReportFixture, TheMarginsLinkChangesTheMarginsOfThatSectionAlone)
     QueueModalAnswer(0);
     // A click on the link, as the mouse gives it.
     THyperBox& box = Page().Box();
-    POINT at{-1, -1};
-    for (int y = 0; y < box.Height() && at.x < 0; y += 2)
-        for (int x = 0; x < box.Width() && at.x < 0; x += 2)
-            if (const THyperBoxHLink* link = box.LinkAt(x, y); link && link->Id == sectionlink::Margins) at = {x, y};
+    const POINT at = PointOverLink(box, sectionlink::Margins);
     ASSERT_GE(at.x, 0) << "the margins link does not show";
     InjectMouseDown(box.Handle(), 0, at.x, at.y);
     InjectMouseUp(box.Handle(), 0, at.x, at.y);
@@ -4315,13 +4452,7 @@ struct TRevealLinesFixture : TRevealFixture {
     }
     // A point of the box over the first link of the action; (-1, -1) when
     // none shows.
-    POINT PointOver(Integer action) {
-        THyperBox& box = Page().Box();
-        for (int y = 0; y < box.Height(); y += 2)
-            for (int x = 0; x < box.Width(); x += 2)
-                if (const THyperBoxHLink* link = box.LinkAt(x, y); link && link->Id == action) return {x, y};
-        return {-1, -1};
-    }
+    POINT PointOver(Integer action) { return PointOverLink(Page().Box(), action); }
     std::vector<TDocRange> Selected() {
         std::vector<TDocRange> ranges;
         for (Integer k = 0; doc->HasSelection() && k < doc->Selection->GetCount(); ++k)

@@ -27,6 +27,27 @@ TEST_F(PaginatorTest, LinesFillPagesInOrderAndTheLastPageCompletes) {
     EXPECT_EQ(origin.y, doc_.TwipsToPixelsY(Margin));
 }
 
+// Each page names the main-text paragraph its text starts with, one
+// carried over from the page before too; a blank page and a page past the
+// last name none.
+TEST_F(PaginatorTest, EachPageNamesTheParagraphItsMainTextStartsWith) {
+    TSection* first = doc_.Sections[0];
+    AddSection(sbEvenPage);
+    AddFillers(8);
+    AddPar(Lines(4));  // two lines on each of the first two pages
+    AddFillers(7);
+    AddPar("a", first);  // the first section ends on the second page
+    AddPar("after");
+    PaginateAll();
+    ASSERT_EQ(doc_.Pages.Count(), 4);
+    EXPECT_EQ(doc_.GetPageFirstPar(0), 0);
+    EXPECT_EQ(doc_.GetPageFirstPar(1), 8) << "the paragraph carried over";
+    EXPECT_EQ(doc_.GetPageFirstPar(2), -1) << "the blank page before the even one";
+    EXPECT_EQ(doc_.GetPageFirstPar(3), 17);
+    EXPECT_EQ(doc_.GetPageFirstPar(4), -1);
+    EXPECT_EQ(doc_.GetPageFirstPar(-1), -1);
+}
+
 TEST_F(PaginatorTest, TextWithoutLinesEndsThePaginationOnOnePage) {
     // A document not filled in yet: its one paragraph has no end mark.
     TPar* bare = AcquirePar(&doc_);

@@ -218,4 +218,45 @@ TEST_F(HyperBoxTest, PaintsLinksInTheLinkColourAndRulesAcrossTheLine) {
     form.Hide();
 }
 
+// Highlighted text inside a link stays grey while the link is not hot; the
+// rest of the link is in the link colour, and the whole link in the hot
+// colour under the mouse.
+TEST_F(HyperBoxTest, AHighlightedPartOfALinkStaysGreyUntilTheLinkIsHot) {
+    auto app = std::make_unique<TApp>();
+    TForm form;
+    form.SetBounds(50, 50, 320, 220);
+    box.SetParent(&form);
+    box.BackColor = RGB(255, 255, 255);
+    box.VisibleLines = 8;
+    form.Show();
+    Lay(MakeHyperLink(1, u"\x0FWWWWWWWW\x0F MMMMMMMM"));
+    app->ProcessMessages();
+    const int h = box.GetLineHeight();
+    const int split = box.LeftMargin + TextWidth(box, u"WWWWWWWW ");
+    auto count = [&](int x1, int x2, auto match) {
+        app->ProcessMessages();
+        HDC dc = GetDC(box.Handle());
+        int n = 0;
+        for (int y = box.Margin; y < box.Margin + h; ++y)
+            for (int x = x1; x < x2; ++x) n += match(GetPixel(dc, x, y));
+        ReleaseDC(box.Handle(), dc);
+        return n;
+    };
+    auto channel = [](COLORREF c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    const auto grey = [&](COLORREF c) {
+        return channel(c, 0) == channel(c, 8) && channel(c, 8) == channel(c, 16) && channel(c, 0) > 100 &&
+               channel(c, 0) < 200;
+    };
+    const auto blue = [&](COLORREF c) { return channel(c, 16) > 160 && channel(c, 0) < 100; };
+    const auto red = [&](COLORREF c) { return channel(c, 0) > 160 && channel(c, 16) < 100; };
+    EXPECT_GT(count(box.LeftMargin, split, grey), 10) << "the highlighted part";
+    EXPECT_EQ(count(box.LeftMargin, split, blue), 0);
+    EXPECT_GT(count(split, box.Width() - 4, blue), 10) << "the rest in the link colour";
+    Move(split + 4, box.Margin + h / 2);
+    EXPECT_GT(count(box.LeftMargin, split, red), 10) << "hot: all of it in the hot colour";
+    EXPECT_EQ(count(box.LeftMargin, split, grey), 0);
+    box.SetParent(nullptr);
+    form.Hide();
+}
+
 }  // namespace
