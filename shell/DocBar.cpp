@@ -1,6 +1,7 @@
 #include "shell/DocBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "dialogs/CommandIds.h"
 #include "dialogs/CommandRunner.h"
@@ -40,6 +41,8 @@ constexpr int FarOutside = 10;
 constexpr COLORREF ModifiedColor = 0x0000FF;
 // The context menu's submenu of the commands on the selected documents.
 constexpr Integer SelectedDocumentsMenu = 150340;
+// The bar's own command: shows or hides it.
+constexpr Integer cmShowDocBar = 6100;
 
 // Design pixels at 96 dpi on this screen.
 int S(int pixels) {
@@ -460,7 +463,73 @@ void TDocBar::ShowContextMenu(POINT screen) {
     if (chosen != 0 && chosen != SelectedDocumentsMenu) CommandRunner().HandleClick(chosen, true);
 }
 
+bool TDocBar::OnInnerEdge(POINT point) const {
+    constexpr int reach = 2;
+    switch (Position()) {
+        case dpTop: return point.y >= height_ - reach && point.y < height_;
+        case dpBottom: return point.y >= 0 && point.y < reach;
+        case dpLeft: return point.x >= width_ - reach && point.x < width_;
+        case dpRight: return point.x >= 0 && point.x < reach;
+        default: return false;
+    }
+}
+
+bool TDocBar::ResizeByEdge(int distance) {
+    if (Position() == dpEmbedded) return false;
+    if (IsHorizontal()) {
+        const Integer rows = std::clamp<Integer>(
+            static_cast<Integer>(std::lround((distance - 2.0 * S(Margin)) / S(RowHeight))), 1, 5);
+        if (rows == Rows()) return false;
+        Options.View.DocBarRows = rows;
+    } else {
+        const int most = std::max(S(MinButtonWidth), GetSystemMetrics(SM_CXSCREEN) / 3);
+        const Integer width = std::clamp(distance, S(MinButtonWidth), most);
+        if (width == Options.View.DocBarWidth) return false;
+        Options.View.DocBarWidth = width;
+    }
+    if (OnEdgeResized) OnEdgeResized();
+    return true;
+}
+
+int TDocBar::EdgeDistance(POINT client) {
+    POINT screen = client;
+    if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
+    switch (Position()) {
+        case dpBottom: return outerEdge_ - screen.y;
+        case dpLeft: return screen.x - outerEdge_;
+        case dpRight: return outerEdge_ - screen.x;
+        default: return screen.y - outerEdge_;
+    }
+}
+
 void TDocBar::WndProc(TMessage& message) {
+    if (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_MOUSEMOVE || message.Msg == WM_LBUTTONUP ||
+        message.Msg == WM_LBUTTONDBLCLK) {
+        const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+        const bool onEdge = edgeDrag_ || (pressed_ < 0 && OnInnerEdge(p));
+        if (onEdge) {
+            SetCursor(LoadSystemCursor(IsHorizontal() ? IDC_SIZENS : IDC_SIZEWE));
+            if (message.Msg == WM_LBUTTONDOWN) {
+                // The outer edge stays where it is while the bar is sized.
+                RECT r = ClientRect();
+                POINT far{Position() == dpRight ? r.right : 0, Position() == dpBottom ? r.bottom : 0};
+                if (HandleAllocated()) ::ClientToScreen(Handle(), far);
+                outerEdge_ = IsHorizontal() ? far.y : far.x;
+                edgeDrag_ = true;
+                if (HandleAllocated()) SetCapture(Handle());
+            } else if (message.Msg == WM_MOUSEMOVE && edgeDrag_) {
+                ResizeByEdge(EdgeDistance(p));
+            } else if (message.Msg == WM_LBUTTONUP && edgeDrag_) {
+                edgeDrag_ = false;
+                if (HandleAllocated()) ReleaseCapture();
+            } else if (message.Msg == WM_LBUTTONDBLCLK && IsHorizontal()) {
+                edgeDrag_ = false;
+                CommandRunner().Execute(cmShowDocBar);
+            }
+            message.Result = 0;
+            return;
+        }
+    }
     switch (message.Msg) {
         case WM_PAINT:
             PaintBar();
@@ -544,6 +613,7 @@ void TDocBar::WndProc(TMessage& message) {
             return;
         }
         case WM_CANCELMODE:
+            edgeDrag_ = false;
             pressed_ = -1;
             dragging_ = false;
             if (feedback_.MarkShown) Invalidate();

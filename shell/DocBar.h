@@ -9,6 +9,7 @@
 // under the pointer shows a close button; a right click opens the bar's
 // menu.
 
+#include <functional>
 #include <vector>
 
 #include "foundation/controls/CVControl.h"
@@ -118,6 +119,20 @@ public:
     // Shows it at the screen point and runs the chosen command.
     void ShowContextMenu(POINT screen);
 
+    // The inner edge (the bottom of a top bar, the top of a bottom one,
+    // the right of a left bar, the left of a right one) is dragged to size
+    // the bar: a top or bottom bar by rows of buttons (1 to 5), a side bar
+    // by its width (60 pixels to a third of the screen); a double click
+    // on a top or bottom bar's edge hides the bar. Whether the point is
+    // within two pixels of that edge (never on an embedded bar).
+    bool OnInnerEdge(POINT point) const;
+    // The edge dragged to the distance in pixels from the bar's outer
+    // edge: the rows or the width are stored in the options and, when they
+    // changed, OnEdgeResized runs (the main window places its controls
+    // again). True when they changed.
+    bool ResizeByEdge(int distance);
+    std::function<void()> OnEdgeResized;
+
     const std::vector<TButton>& Buttons() const { return buttons_; }
     Integer ActiveIndex = -1;
     Integer FirstVisible = 0;
@@ -148,6 +163,11 @@ private:
     Integer pressed_ = -1;
     POINT pressPoint_{0, 0};
     bool dragging_ = false;
+    // While the inner edge is dragged: the outer edge's screen coordinate.
+    bool edgeDrag_ = false;
+    int outerEdge_ = 0;
+    // The pointer's distance from the outer edge, in screen pixels.
+    int EdgeDistance(POINT client);
     TDropFeedback feedback_;
     void PaintDropMark(HDC dc, HBRUSH brush) const;
 };

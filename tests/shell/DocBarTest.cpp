@@ -8,6 +8,7 @@
 #include "foundation/settings/Options.h"
 #include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocHitInfo.h"
@@ -335,6 +336,66 @@ TEST_F(TDocBarFixture, ADragOverAButtonActivatesItsDocumentAndADropThereIsExplai
     EXPECT_EQ(target.DragEnter(drag), DROPEFFECT_NONE) << "with Drag & Drop off";
     EXPECT_EQ(target.DragOver(drag), DROPEFFECT_NONE);
     Options.Edit.Flags = savedEdit;
+}
+
+// The inner edge pressed, moved and let go, as the mouse does it: a top or
+// bottom bar takes rows of buttons by the distance from its outer edge
+// (rounded, 1 to 5), a side bar that width (60 pixels to a third of the
+// screen); an embedded bar has no edge to drag.
+TEST_F(TDocBarFixture, TheInnerEdgeDraggedSizesTheBarByRowsOrItsWidth) {
+    Open(3);
+    bar.RebuildButtons();
+    const int most = std::max(60, GetSystemMetrics(SM_CXSCREEN) / 3);
+    const struct {
+        const char* Name;
+        Byte Position;
+        int Distance;  // from the outer edge, where the edge is let go
+        Integer Rows, Width;
+    } cases[] = {
+        {"a top bar pulled down by two rows", TDocBar::dpTop, 60, 2, 150},
+        {"a top bar pushed to nothing keeps a row", TDocBar::dpTop, 3, 1, 150},
+        {"a bottom bar pulled up past five rows", TDocBar::dpBottom, 200, 5, 150},
+        {"a left bar narrowed", TDocBar::dpLeft, 100, 1, 100},
+        {"a left bar at its narrowest", TDocBar::dpLeft, 20, 1, 60},
+        {"a right bar widened past a third of the screen", TDocBar::dpRight, 5000, 1, most},
+    };
+    int resized = 0;
+    bar.OnEdgeResized = [&] { ++resized; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.View.DocBarAlign = c.Position;
+        Options.View.DocBarRows = 1;
+        Options.View.DocBarWidth = 150;
+        resized = 0;
+        const bool rows = TDocBar::IsHorizontal();
+        const int w = rows ? 800 : TDocBar::Thickness(), h = rows ? TDocBar::Thickness() : 600;
+        bar.SetBounds(0, 0, w, h);
+        bar.Layout(w, h, false);
+        // The edge opposite the outer one, and a point that far from the
+        // outer edge.
+        const POINT edge = c.Position == TDocBar::dpTop      ? POINT{400, h - 1}
+                           : c.Position == TDocBar::dpBottom ? POINT{400, 0}
+                           : c.Position == TDocBar::dpLeft   ? POINT{w - 1, 300}
+                                                             : POINT{0, 300};
+        const POINT to = c.Position == TDocBar::dpTop      ? POINT{400, c.Distance}
+                         : c.Position == TDocBar::dpBottom ? POINT{400, h - c.Distance}
+                         : c.Position == TDocBar::dpLeft   ? POINT{c.Distance, 300}
+                                                           : POINT{w - c.Distance, 300};
+        EXPECT_TRUE(bar.OnInnerEdge(edge));
+        EXPECT_FALSE(bar.OnInnerEdge(POINT{w / 2, h / 2}));
+        bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge.x, edge.y));
+        bar.Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        EXPECT_EQ(Options.View.DocBarRows, c.Rows);
+        EXPECT_EQ(Options.View.DocBarWidth, c.Width);
+        EXPECT_EQ(resized, c.Rows != 1 || c.Width != 150 ? 1 : 0);
+        // Let go, the edge no longer follows the pointer.
+        bar.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(w / 2, h / 2));
+        EXPECT_EQ(Options.View.DocBarRows, c.Rows);
+    }
+    Options.View.DocBarAlign = TDocBar::dpEmbedded;
+    EXPECT_FALSE(bar.OnInnerEdge(POINT{400, 0}));
+    EXPECT_FALSE(bar.ResizeByEdge(60));
 }
 
 TEST_F(TDocBarFixture, TheBarTakesItsPlaceFromTheArea) {
