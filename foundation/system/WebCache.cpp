@@ -58,14 +58,14 @@ void TrimCache(const fs::path& folder) {
 
 // A line break inside a validator would end its line early: such a one
 // is not kept (the file is then asked for whole next time).
-AnsiString OneLine(const AnsiString& text) {
+AnsiString ValidatorLine(const AnsiString& text) {
     return text.find_first_of("\r\n") == AnsiString::npos ? text : AnsiString();
 }
 
 void Store(const AnsiString& url, const TWebValidators& validators, const AnsiString& bytes) {
     if (static_cast<Int64>(bytes.size()) > WebCacheLimit) return;
     const AnsiString file = CacheFileOf(url);
-    const AnsiString head = url + "\n" + OneLine(validators.ETag) + "\n" + OneLine(validators.LastModified) + "\n";
+    const AnsiString head = url + "\n" + ValidatorLine(validators.ETag) + "\n" + ValidatorLine(validators.LastModified) + "\n";
     if (SaveStringToFile(file, head + bytes)) TrimCache(fs::path(file).parent_path());
 }
 
