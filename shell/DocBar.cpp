@@ -1,6 +1,7 @@
 #include "shell/DocBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "dialogs/CommandIds.h"
 #include "dialogs/CommandRunner.h"
@@ -10,6 +11,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/MenuResources.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/FileIcon.h"
 #include "platform/gui/Gdi.h"
@@ -31,6 +33,8 @@ namespace {
 // "View" flags: file extensions on the buttons; buttons sorted by name.
 constexpr Word ShowExtensionsFlag = 0x80;
 constexpr Word SortButtonsFlag = 0x400;
+// Captions stay horizontal on a left or right bar (else they are turned).
+constexpr Word HorizontalCaptionsFlag = 0x800;
 constexpr int CaptionMargin = 35;
 constexpr int CaptionCut = 45;
 // How far the pointer moves before a press becomes a drag, and how far off
@@ -40,6 +44,8 @@ constexpr int FarOutside = 10;
 constexpr COLORREF ModifiedColor = 0x0000FF;
 // The context menu's submenu of the commands on the selected documents.
 constexpr Integer SelectedDocumentsMenu = 150340;
+// The bar's own command: shows or hides it.
+constexpr Integer cmShowDocBar = 6100;
 
 // Design pixels at 96 dpi on this screen.
 int S(int pixels) {
@@ -83,8 +89,12 @@ bool TDocBar::IsHorizontal() {
     return Position() != dpLeft && Position() != dpRight;
 }
 
+bool TDocBar::IsRotated() {
+    return !IsHorizontal() && (Options.View.Flags & HorizontalCaptionsFlag) == 0;
+}
+
 int TDocBar::Thickness() {
-    if (IsHorizontal()) return Rows() * S(RowHeight) + 2 * S(Margin) + 1;
+    if (IsHorizontal() || IsRotated()) return Rows() * S(RowHeight) + 2 * S(Margin) + 1;
     return std::max(S(MinButtonWidth), static_cast<int>(Options.View.DocBarWidth));
 }
 
@@ -169,6 +179,7 @@ void TDocBar::Layout(int width, int height, bool scrollIntoView) {
     for (TButton& b : buttons_) b.Visible = false;
     if (width <= 0 || height <= 0) return;
     if (IsHorizontal()) LayoutRows(width, height, scrollIntoView);
+    else if (IsRotated()) LayoutRotated(width, height, scrollIntoView);
     else LayoutColumn(width, height, scrollIntoView);
 }
 
@@ -215,6 +226,57 @@ void TDocBar::LayoutRows(int width, int height, bool scrollIntoView) {
         const int y = static_cast<int>(j / ButtonsPerRow + EmptyRows) * row + 3;
         button.Rect = RECT{x, y, x + b, std::min(y + row, height)};
         button.Caption = FitCaption(button.FullCaption, b);
+        button.Visible = true;
+    }
+}
+
+// A left or right bar with turned captions: the rows' scheme turned by
+// 90 degrees, the buttons' lengths running down the bar in columns.
+void TDocBar::LayoutRotated(int width, int height, bool scrollIntoView) {
+    (void)width;
+    const Integer rows = Rows();
+    const Integer n = static_cast<Integer>(buttons_.size());
+    const int row = S(RowHeight);
+    const Integer columns = std::max<Integer>(rows, (n + rows - 1) / rows * rows) / rows;
+    int length = 0;
+    Integer shown = n;
+    if (columns * S(DefaultButtonWidth) < (height - 2 * S(Margin)) * rows) {
+        length = std::min<int>(S(MaxButtonWidth), (height - 2 * S(Margin)) / static_cast<int>(std::max<Integer>(1, columns)));
+        ButtonsPerRow = std::max<Integer>(1, std::min<Integer>(n, (height - S(Margin)) / std::max(1, length)));
+        if (ButtonsPerRow < n) length = (height - S(Margin)) / static_cast<int>(ButtonsPerRow);
+        FirstVisible = 0;
+    } else {
+        const int room = height - 2 * S(Margin) - 2 * S(ScrollButtonWidth);
+        const int each = (columns * S(DefaultButtonWidth) + 4) / std::max(1, height) >= 3 ? S(MinButtonWidth)
+                                                                                           : S(DefaultButtonWidth);
+        const Integer perColumn = std::max(1, room / each);
+        shown = std::min<Integer>(n, rows * perColumn);
+        ButtonsPerRow = std::max<Integer>(1, (shown + rows - 1) / rows);
+        length = room / static_cast<int>(ButtonsPerRow);
+        FirstVisible = std::clamp<Integer>(FirstVisible, 0, n - shown);
+        if (scrollIntoView && ActiveIndex >= 0) {
+            if (ActiveIndex < FirstVisible) FirstVisible = ActiveIndex;
+            if (ActiveIndex >= FirstVisible + shown) FirstVisible = ActiveIndex - shown + 1;
+        }
+        ScrollButtonsVisible = true;
+        const int across = static_cast<int>(rows) * row;
+        ScrollBackRect = RECT{S(Margin), S(Margin), S(Margin) + across, S(Margin) + S(ScrollButtonWidth)};
+        ScrollForwardRect = RECT{S(Margin), height - S(Margin) - S(ScrollButtonWidth), S(Margin) + across,
+                                 height - S(Margin)};
+        ScrollBackEnabled = FirstVisible > 0;
+        ScrollForwardEnabled = FirstVisible + shown < n;
+    }
+    EmptyRows = std::max<Integer>(0, rows * ButtonsPerRow - n) / ButtonsPerRow;
+    const int left = (Position() == dpRight ? 1 : 0) + S(Margin);
+    const int top = (ScrollButtonsVisible ? S(ScrollButtonWidth) : 0) + S(Margin);
+    for (Integer i = 0; i < n; ++i) {
+        TButton& button = buttons_[static_cast<std::size_t>(i)];
+        const Integer j = i - FirstVisible;
+        if (j < 0 || j >= std::min(shown, rows * ButtonsPerRow)) continue;
+        const int x = left + static_cast<int>(j / ButtonsPerRow + EmptyRows) * row;
+        const int y = top + static_cast<int>(j % ButtonsPerRow) * length;
+        button.Rect = RECT{x, y, x + row, std::min(y + length, height)};
+        button.Caption = FitCaption(button.FullCaption, length);
         button.Visible = true;
     }
 }
@@ -287,8 +349,7 @@ Integer TDocBar::FindDropPosition(POINT point, bool& farOutside) const {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         const TButton& b = buttons_[i];
         if (!b.Visible) continue;
-        const bool sameLine = IsHorizontal() ? point.y >= b.Rect.top && point.y < b.Rect.bottom : true;
-        if (!sameLine) continue;
+        if (!OnLineOf(b, point)) continue;
         const bool before = IsHorizontal() ? point.x < (b.Rect.left + b.Rect.right) / 2
                                            : point.y < (b.Rect.top + b.Rect.bottom) / 2;
         if (before) return d.Docs.IndexOf(b.Document);
@@ -350,6 +411,12 @@ void TDocBar::DropButton(Integer index, POINT point) {
     RequestUIUpdate();
 }
 
+bool TDocBar::OnLineOf(const TButton& button, POINT point) {
+    if (IsHorizontal()) return point.y >= button.Rect.top && point.y < button.Rect.bottom;
+    if (IsRotated()) return point.x >= button.Rect.left && point.x < button.Rect.right;
+    return true;
+}
+
 TDocBar::TDropFeedback TDocBar::DropFeedbackAt(Integer dragged, POINT point) const {
     TDropFeedback feedback;
     feedback.Cursor = dcNo;
@@ -369,7 +436,7 @@ TDocBar::TDropFeedback TDocBar::DropFeedbackAt(Integer dragged, POINT point) con
     const TButton* last = nullptr;
     for (const TButton& b : buttons_) {
         if (!b.Visible) continue;
-        if (IsHorizontal() && (point.y < b.Rect.top || point.y >= b.Rect.bottom)) continue;
+        if (!OnLineOf(b, point)) continue;
         if (d.Docs.IndexOf(b.Document) == target) next = &b;
         last = &b;
     }
@@ -410,6 +477,8 @@ RECT TDocBar::CloseButtonRect() const {
     if (!b.Visible) return RECT{0, 0, 0, 0};
     const int size = S(CloseButtonSize);
     const int right = b.Rect.right - S(Margin);
+    // Turned captions read downwards: the close button ends the button.
+    if (IsRotated()) return RECT{right - size, b.Rect.bottom - S(Margin) - size, right, b.Rect.bottom - S(Margin)};
     return RECT{right - size, b.Rect.top + S(Margin), right, b.Rect.top + S(Margin) + size};
 }
 
@@ -460,7 +529,73 @@ void TDocBar::ShowContextMenu(POINT screen) {
     if (chosen != 0 && chosen != SelectedDocumentsMenu) CommandRunner().HandleClick(chosen, true);
 }
 
+bool TDocBar::OnInnerEdge(POINT point) const {
+    constexpr int reach = 2;
+    switch (Position()) {
+        case dpTop: return point.y >= height_ - reach && point.y < height_;
+        case dpBottom: return point.y >= 0 && point.y < reach;
+        case dpLeft: return point.x >= width_ - reach && point.x < width_;
+        case dpRight: return point.x >= 0 && point.x < reach;
+        default: return false;
+    }
+}
+
+bool TDocBar::ResizeByEdge(int distance) {
+    if (Position() == dpEmbedded) return false;
+    if (IsHorizontal() || IsRotated()) {
+        const Integer rows = std::clamp<Integer>(
+            static_cast<Integer>(std::lround((distance - 2.0 * S(Margin)) / S(RowHeight))), 1, 5);
+        if (rows == Rows()) return false;
+        Options.View.DocBarRows = rows;
+    } else {
+        const int most = std::max(S(MinButtonWidth), GetSystemMetrics(SM_CXSCREEN) / 3);
+        const Integer width = std::clamp(distance, S(MinButtonWidth), most);
+        if (width == Options.View.DocBarWidth) return false;
+        Options.View.DocBarWidth = width;
+    }
+    if (OnEdgeResized) OnEdgeResized();
+    return true;
+}
+
+int TDocBar::EdgeDistance(POINT client) {
+    POINT screen = client;
+    if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
+    switch (Position()) {
+        case dpBottom: return outerEdge_ - screen.y;
+        case dpLeft: return screen.x - outerEdge_;
+        case dpRight: return outerEdge_ - screen.x;
+        default: return screen.y - outerEdge_;
+    }
+}
+
 void TDocBar::WndProc(TMessage& message) {
+    if (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_MOUSEMOVE || message.Msg == WM_LBUTTONUP ||
+        message.Msg == WM_LBUTTONDBLCLK) {
+        const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+        const bool onEdge = edgeDrag_ || (pressed_ < 0 && OnInnerEdge(p));
+        if (onEdge) {
+            SetCursor(LoadSystemCursor(IsHorizontal() ? IDC_SIZENS : IDC_SIZEWE));
+            if (message.Msg == WM_LBUTTONDOWN) {
+                // The outer edge stays where it is while the bar is sized.
+                RECT r = ClientRect();
+                POINT far{Position() == dpRight ? r.right : 0, Position() == dpBottom ? r.bottom : 0};
+                if (HandleAllocated()) ::ClientToScreen(Handle(), far);
+                outerEdge_ = IsHorizontal() ? far.y : far.x;
+                edgeDrag_ = true;
+                if (HandleAllocated()) SetCapture(Handle());
+            } else if (message.Msg == WM_MOUSEMOVE && edgeDrag_) {
+                ResizeByEdge(EdgeDistance(p));
+            } else if (message.Msg == WM_LBUTTONUP && edgeDrag_) {
+                edgeDrag_ = false;
+                if (HandleAllocated()) ReleaseCapture();
+            } else if (message.Msg == WM_LBUTTONDBLCLK && IsHorizontal()) {
+                edgeDrag_ = false;
+                CommandRunner().Execute(cmShowDocBar);
+            }
+            message.Result = 0;
+            return;
+        }
+    }
     switch (message.Msg) {
         case WM_PAINT:
             PaintBar();
@@ -544,6 +679,7 @@ void TDocBar::WndProc(TMessage& message) {
             return;
         }
         case WM_CANCELMODE:
+            edgeDrag_ = false;
             pressed_ = -1;
             dragging_ = false;
             if (feedback_.MarkShown) Invalidate();
@@ -569,25 +705,53 @@ void TDocBar::PaintBar() {
     const TDocDispatcher& d = GetDocDispatcher();
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    // A button drawn lying, into the rectangle of the target.
+    const auto paintButton = [&](HDC target, std::size_t i, const RECT& rect) {
         const TButton& b = buttons_[i];
-        if (!b.Visible) continue;
-        RECT box{b.Rect.left + 1, b.Rect.top + 1, b.Rect.right - 1, b.Rect.bottom - 1};
-        if (static_cast<Integer>(i) == ActiveIndex) FillRect(dc, box, down);
+        RECT box{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+        if (static_cast<Integer>(i) == ActiveIndex) FillRect(target, box, down);
         if (d.SelectedDocuments.IndexOf(b.Document) >= 0)
-            FillRect(dc, RECT{box.left, box.bottom - 3, box.right, box.bottom}, selected);
-        FrameRect(dc, box, edge);
+            FillRect(target, RECT{box.left, box.bottom - 3, box.right, box.bottom}, selected);
+        FrameRect(target, box, edge);
         // The picture of the document's file type before the caption (the
         // Rizuda Zida has no file), centred in the row's height.
         const int icon = S(IconSize);
-        const int inset = std::max(0, (static_cast<int>(b.Rect.bottom - b.Rect.top) - icon) / 2);
+        const int inset = std::max(0, (static_cast<int>(rect.bottom - rect.top) - icon) / 2);
         int captionX = box.left + S(8);
-        if (!IsClippyBank(b.Document) &&
-            DrawFileTypeIcon(dc, b.Hint, b.Rect.left + inset, b.Rect.top + inset, icon))
-            captionX = b.Rect.left + 2 * inset + icon;
-        SetTextColor(dc, b.Document->Modified ? ModifiedColor : GetSysColor(COLOR_WINDOWTEXT));
+        if (!IsClippyBank(b.Document) && DrawFileTypeIcon(target, b.Hint, rect.left + inset, rect.top + inset, icon))
+            captionX = rect.left + 2 * inset + icon;
+        SetTextColor(target, b.Document->Modified ? ModifiedColor : GetSysColor(COLOR_WINDOWTEXT));
         const int y = box.top + (box.bottom - box.top - tm.tmHeight) / 2;
-        ExtTextOut(dc, captionX, y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
+        ExtTextOut(target, captionX, y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
+    };
+    const bool rotated = IsRotated();
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const TButton& b = buttons_[i];
+        if (!b.Visible) continue;
+        if (!rotated) {
+            paintButton(dc, i, b.Rect);
+            continue;
+        }
+        // Drawn lying on the bar's colour, then turned a quarter clockwise
+        // into the button, so that the caption reads from top to bottom.
+        const int across = static_cast<int>(b.Rect.right - b.Rect.left);
+        const int length = static_cast<int>(b.Rect.bottom - b.Rect.top);
+        if (across <= 0 || length <= 0) continue;
+        TBitmap lying;
+        lying.SetSize(length, across);
+        HDC flat = lying.Canvas().Handle();
+        FillSysColor(flat, RECT{0, 0, length, across}, COLOR_BTNFACE);
+        SelectObject(flat, GetDialogFont());
+        SetBkMode(flat, TRANSPARENT);
+        paintButton(flat, i, RECT{0, 0, length, across});
+        TBitmap standing;
+        standing.SetSize(across, length);
+        for (int y = 0; y < across; ++y) {
+            const auto* from = static_cast<const std::uint32_t*>(lying.ScanLine(y));
+            for (int x = 0; x < length; ++x)
+                static_cast<std::uint32_t*>(standing.ScanLine(x))[across - 1 - y] = from[x];
+        }
+        BitBlt(dc, b.Rect.left, b.Rect.top, across, length, standing.Canvas().Handle(), 0, 0, SRCCOPY);
     }
     {
         HBRUSH mark = CreateSolidBrush(0x00000000);

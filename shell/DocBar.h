@@ -9,6 +9,7 @@
 // under the pointer shows a close button; a right click opens the bar's
 // menu.
 
+#include <functional>
 #include <vector>
 
 #include "foundation/controls/CVControl.h"
@@ -52,6 +53,10 @@ public:
     static Integer Rows();
     // Whether the bar stands in a row (top, bottom) rather than a column.
     static bool IsHorizontal();
+    // Whether a left or right bar turns its captions to read downwards
+    // (unless the option keeps them horizontal): then it has columns of
+    // buttons as a top bar has rows.
+    static bool IsRotated();
     // The bar's thickness: rows of buttons on a top or bottom bar, the
     // side width on a left or right one.
     static int Thickness();
@@ -118,6 +123,21 @@ public:
     // Shows it at the screen point and runs the chosen command.
     void ShowContextMenu(POINT screen);
 
+    // The inner edge (the bottom of a top bar, the top of a bottom one,
+    // the right of a left bar, the left of a right one) is dragged to size
+    // the bar: a top or bottom bar, or a side bar with turned captions, by
+    // rows (columns) of buttons (1 to 5), a side bar with horizontal
+    // captions by its width (60 pixels to a third of the screen); a double click
+    // on a top or bottom bar's edge hides the bar. Whether the point is
+    // within two pixels of that edge (never on an embedded bar).
+    bool OnInnerEdge(POINT point) const;
+    // The edge dragged to the distance in pixels from the bar's outer
+    // edge: the rows or the width are stored in the options and, when they
+    // changed, OnEdgeResized runs (the main window places its controls
+    // again). True when they changed.
+    bool ResizeByEdge(int distance);
+    std::function<void()> OnEdgeResized;
+
     const std::vector<TButton>& Buttons() const { return buttons_; }
     Integer ActiveIndex = -1;
     Integer FirstVisible = 0;
@@ -140,6 +160,10 @@ protected:
 private:
     void LayoutRows(int width, int height, bool scrollIntoView);
     void LayoutColumn(int width, int height, bool scrollIntoView);
+    void LayoutRotated(int width, int height, bool scrollIntoView);
+    // Whether the point is in the button's row (column with turned
+    // captions; any on a bar of one column).
+    static bool OnLineOf(const TButton& button, POINT point);
     void PaintBar();
     int TextWidth(const AnsiString& text);
     std::vector<TButton> buttons_;
@@ -148,6 +172,11 @@ private:
     Integer pressed_ = -1;
     POINT pressPoint_{0, 0};
     bool dragging_ = false;
+    // While the inner edge is dragged: the outer edge's screen coordinate.
+    bool edgeDrag_ = false;
+    int outerEdge_ = 0;
+    // The pointer's distance from the outer edge, in screen pixels.
+    int EdgeDistance(POINT client);
     TDropFeedback feedback_;
     void PaintDropMark(HDC dc, HBRUSH brush) const;
 };

@@ -156,7 +156,11 @@ void TDocForm::WMRButtonDown(POINT client, UINT keys) {
             set = CollectMenuSet(fieldType) | cmsTextFormat;
         }
         if (set != 0) {
-            doc.SelectionChanged();
+            {
+                // The selected pictures stay selected: the menu acts on them.
+                TStateFlagScope keep(doc, sfKeepSelectedShapes);
+                doc.SelectionChanged();
+            }
             set |= ListMenuSet();
             if (doc.IsSelectionInOneTable()) set |= cmsTable;
         }

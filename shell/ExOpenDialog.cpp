@@ -8,6 +8,7 @@
 #include "dialogs/files/EdtFldrHistoryLstFrm.h"
 #include "foundation/tables/FileFormats.h"
 #include "formats/import/EncryptedInput.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/PathParts.h"
 #include "platform/rtl/TextCompare.h"
 #include "shell/DocDisp.h"
@@ -31,6 +32,12 @@ constexpr const char* EditHistoryItem = "Edit History List...";
 // The file list's view commands the "OpenDlg_ViewMode" setting holds.
 constexpr Integer ListViewCommand = 28715;
 constexpr Integer DetailsViewCommand = 28716;
+// The preview's width in dialog units: what the dialog is wider than its
+// standard controls, on narrow screens and from WideScreen pixels on.
+constexpr Integer StandardControlsUnits = 204;
+constexpr Integer NarrowDialogUnits = 310;
+constexpr Integer WideDialogUnits = 390;
+constexpr Integer WideScreen = 1024;
 // The separator's dashes when no width is given.
 constexpr std::size_t SeparatorLength = 40;
 // The entries after the folders: the separator, "Remove Obsolete", "Remove
@@ -57,6 +64,7 @@ bool TExOpenDialog::Execute() {
     std::unique_ptr<TFilePreviewPanel> preview;
     if (HasPreview) preview = std::make_unique<TFilePreviewPanel>(*this, PictureMode);
     PreviewPanel = preview.get();
+    PreviewWidthUnits = PreviewWidthFor(GetSystemMetrics(SM_CXSCREEN));
     const bool chosen = TFileDialog::Execute();
     PreviewPanel = nullptr;
     if (SizePercent != 0) ::Options.Internal.OpenDlgSize = SizePercent;
@@ -73,6 +81,11 @@ bool TExOpenDialog::Execute() {
     }
     InitialDir.clear();
     return chosen;
+}
+
+Integer TExOpenDialog::PreviewWidthFor(Integer screenWidth) const {
+    if (!HasPreview) return 0;
+    return (screenWidth < WideScreen ? NarrowDialogUnits : WideDialogUnits) - StandardControlsUnits;
 }
 
 std::vector<AnsiString> TExOpenDialog::FillFolderHistoryCombo(Integer width, const TTextMeasure& measure) const {

@@ -35,6 +35,10 @@ public:
     // the top of the folder history. The initial folder is cleared
     // afterwards and the size the dialog was left at is remembered.
     bool Execute();
+    // The width of the preview at the dialog's right, in dialog units, on a
+    // screen of the width in pixels: wider from 1024 pixels on; 0 without
+    // a preview.
+    Integer PreviewWidthFor(Integer screenWidth) const;
 
     // The "&Folders:" combo: the history's folders, a separator, "Remove
     // Obsolete" and "Remove All", then always "Edit History List..." (that

@@ -155,6 +155,7 @@ void TMainForm::BuildControls() {
     statusBar_->SetParent(this);
     docBar_ = std::make_unique<TDocBar>();
     docBar_->SetParent(this);
+    docBar_->OnEdgeResized = [this] { ArrangeControls(); };
     band_ = std::make_unique<TCommandBarBand>();
     band_->SetVisible(false);
     band_->SetParent(this);

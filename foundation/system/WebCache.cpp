@@ -16,8 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The cache file of an address: a 64-bit FNV-1a hash of it as the name;
-// the file holds the address, a line break and the bytes, so that two
-// addresses of one hash never give each other's bytes.
+// the file holds the address, the entity tag and the date of the last
+// change the server gave (each on a line of its own, empty when it gave
+// none), then the bytes, so that two addresses of one hash never give
+// each other's bytes.
 AnsiString CacheFileOf(const AnsiString& url) {
     unsigned long long hash = 14695981039346656037ull;
     for (const char c : url) {
@@ -25,7 +27,7 @@ AnsiString CacheFileOf(const AnsiString& url) {
         hash *= 1099511628211ull;
     }
     char name[32];
-    std::snprintf(name, sizeof name, "%016llx.cache", hash);
+    std::snprintf(name, sizeof name, "%016llx.entry", hash);
     AnsiString folder = GetAppFolder(3) + "Web Cache";
     CreateFolderPath(folder);
     return folder + "/" + name;
@@ -54,30 +56,51 @@ void TrimCache(const fs::path& folder) {
     }
 }
 
-void Store(const AnsiString& url, const AnsiString& bytes) {
-    if (static_cast<Int64>(bytes.size()) > WebCacheLimit) return;
-    const AnsiString file = CacheFileOf(url);
-    if (SaveStringToFile(file, url + "\n" + bytes)) TrimCache(fs::path(file).parent_path());
+// A line break inside a validator would end its line early: such a one
+// is not kept (the file is then asked for whole next time).
+AnsiString ValidatorLine(const AnsiString& text) {
+    return text.find_first_of("\r\n") == AnsiString::npos ? text : AnsiString();
 }
 
-bool Cached(const AnsiString& url, size_t maxBytes, AnsiString& bytes) {
+void Store(const AnsiString& url, const TWebValidators& validators, const AnsiString& bytes) {
+    if (static_cast<Int64>(bytes.size()) > WebCacheLimit) return;
+    const AnsiString file = CacheFileOf(url);
+    const AnsiString head = url + "\n" + ValidatorLine(validators.ETag) + "\n" + ValidatorLine(validators.LastModified) + "\n";
+    if (SaveStringToFile(file, head + bytes)) TrimCache(fs::path(file).parent_path());
+}
+
+struct TCacheEntry {
+    TWebValidators Validators;
+    AnsiString Bytes;
+};
+
+bool Cached(const AnsiString& url, size_t maxBytes, TCacheEntry& entry) {
     std::ifstream in(CacheFileOf(url), std::ios::binary);
     if (!in) return false;
     AnsiString stored;
     if (!std::getline(in, stored) || stored != url) return false;
+    TWebValidators validators;
+    if (!std::getline(in, validators.ETag) || !std::getline(in, validators.LastModified)) return false;
     AnsiString content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (content.size() > maxBytes) return false;
-    bytes = std::move(content);
+    entry.Validators = std::move(validators);
+    entry.Bytes = std::move(content);
     return true;
 }
 
 }  // namespace
 
 bool DownloadWebFileOrCached(const AnsiString& url, const TWebDownloadLimits& limits, AnsiString& bytes) {
-    if (DownloadWebFile(url, limits, bytes)) {
-        Store(url, bytes);
+    TCacheEntry entry;
+    const bool cached = Cached(url, limits.MaxBytes, entry);
+    // Asked only if it changed when the cache holds it.
+    TWebValidators validators = cached ? entry.Validators : TWebValidators();
+    if (DownloadWebFile(url, limits, bytes, &validators) == TWebFetchResult::Fetched) {
+        Store(url, validators, bytes);
         return true;
     }
-    bytes.clear();
-    return Cached(url, limits.MaxBytes, bytes);
+    // Unchanged, or the web gave nothing: the cached bytes.
+    if (!cached) return false;
+    bytes = std::move(entry.Bytes);
+    return true;
 }

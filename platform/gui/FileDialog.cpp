@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -102,7 +103,7 @@ private:
 // the mode or the picture's size changes.
 class TPreviewPane : public QWidget {
 public:
-    TPreviewPane(QFileDialog& dialog, TFileDialogPreview& preview, const QStringList& filters)
+    TPreviewPane(QFileDialog& dialog, TFileDialogPreview& preview, const QStringList& filters, Integer widthUnits)
         : QWidget(&dialog), dialog_(dialog), preview_(preview), filters_(filters) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(6, 6, 6, 6);
@@ -135,7 +136,17 @@ public:
         view->addWidget(picture_, 1);
         view->addWidget(bar_);
         layout->addLayout(view, 1);
-        setMinimumWidth(240);
+        if (widthUnits > 0) {
+            // Dialog units: the average width of the letters, halved and
+            // rounded, is four of them.
+            const QFontMetrics metrics(dialog.font());
+            const Integer letters = metrics.horizontalAdvance(
+                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+            const Integer unitX = (letters / 26 + 1) / 2;
+            setFixedWidth(static_cast<int>(MulDiv(widthUnits, std::max<Integer>(unitX, 1), 4)));
+        } else {
+            setMinimumWidth(240);
+        }
         QObject::connect(modes_, &QComboBox::activated, this, [this](int index) {
             preview_.ModeChanged(index);
             Rebuild();
@@ -315,7 +326,7 @@ bool TFileDialog::Execute() {
                 // both.
                 const int rows = grid->rowCount();
                 if (PreviewPanel != nullptr)
-                    grid->addWidget(new TPreviewPane(dialog, *PreviewPanel, filters), 0, grid->columnCount(), rows, 1);
+                    grid->addWidget(new TPreviewPane(dialog, *PreviewPanel, filters, PreviewWidthUnits), 0, grid->columnCount(), rows, 1);
                 grid->addWidget(row, rows, 0, 1, -1);
             }
             const auto showFolder = [&](const QString& folder) {

@@ -59,6 +59,9 @@ public:
     // Observed, nullptr for none: the preview panel shown at the dialog's
     // right (platform/gui/FileDialogPreview.h).
     TFileDialogPreview* PreviewPanel = nullptr;
+    // The preview panel's width in dialog units (four to the dialog font's
+    // average letter width), 0 to let the toolkit's layout choose.
+    Integer PreviewWidthUnits = 0;
 
     // Shows the dialog; true when the user chose a file (FileName).
     bool Execute();

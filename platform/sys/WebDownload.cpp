@@ -28,6 +28,8 @@ struct TCurlCalls {
     decltype(&curl_easy_getinfo) GetInfo = nullptr;
     decltype(&curl_easy_cleanup) Cleanup = nullptr;
     decltype(&curl_easy_pause) Pause = nullptr;
+    decltype(&curl_slist_append) ListAppend = nullptr;
+    decltype(&curl_slist_free_all) ListFree = nullptr;
 };
 
 TCurlCalls LoadCurl() {
@@ -41,7 +43,10 @@ TCurlCalls LoadCurl() {
         calls.GetInfo = calls.Library->Function<decltype(calls.GetInfo)>("curl_easy_getinfo");
         calls.Cleanup = calls.Library->Function<decltype(calls.Cleanup)>("curl_easy_cleanup");
         calls.Pause = calls.Library->Function<decltype(calls.Pause)>("curl_easy_pause");
-        if (!calls.EasyInit || !calls.SetOpt || !calls.Perform || !calls.GetInfo || !calls.Cleanup || !calls.Pause) {
+        calls.ListAppend = calls.Library->Function<decltype(calls.ListAppend)>("curl_slist_append");
+        calls.ListFree = calls.Library->Function<decltype(calls.ListFree)>("curl_slist_free_all");
+        if (!calls.EasyInit || !calls.SetOpt || !calls.Perform || !calls.GetInfo || !calls.Cleanup || !calls.Pause ||
+            !calls.ListAppend || !calls.ListFree) {
             why = "it lacks the transfer functions";
             calls = TCurlCalls();
         }
@@ -77,6 +82,30 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// The validators of the last answer (a redirect's answer is forgotten at
+// the next status line).
+size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
+    auto* validators = static_cast<TWebValidators*>(user);
+    const size_t n = size * count;
+    AnsiString line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    const auto named = [&](const char* name) {
+        const size_t length = std::char_traits<char>::length(name);
+        if (line.size() <= length || line[length] != ':') return false;
+        for (size_t i = 0; i < length; ++i)
+            if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return false;
+        return true;
+    };
+    const auto value = [&](const char* name) {
+        const size_t start = line.find_first_not_of(" \t", std::char_traits<char>::length(name) + 1);
+        return start == AnsiString::npos ? AnsiString() : line.substr(start);
+    };
+    if (line.compare(0, 5, "HTTP/") == 0) *validators = TWebValidators();
+    else if (named("etag")) validators->ETag = value("etag");
+    else if (named("last-modified")) validators->LastModified = value("last-modified");
+    return n;
+}
+
 bool IsWebAddress(const AnsiString& url) {
     auto starts = [&](const char* prefix) {
         const size_t n = std::char_traits<char>::length(prefix);
@@ -96,18 +125,35 @@ TWebFetcher SetWebFetcher(TWebFetcher fetcher) {
     return old;
 }
 
-bool DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, AnsiString& bytes) {
+TWebFetchResult DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, AnsiString& bytes,
+                                TWebValidators* validators) {
     bytes.clear();
-    if (!IsWebAddress(url)) return false;
+    if (!IsWebAddress(url)) return TWebFetchResult::Failed;
     if (Fetcher()) {
+        if (validators != nullptr) *validators = TWebValidators();
         const bool ok = Fetcher()(url, limits, bytes);
         if (!ok || bytes.size() > limits.MaxBytes) bytes.clear();
-        return ok && !bytes.empty();
+        return ok && !bytes.empty() ? TWebFetchResult::Fetched : TWebFetchResult::Failed;
     }
     const TCurlCalls* calls = Curl();
-    if (calls == nullptr) return false;
+    if (calls == nullptr) return TWebFetchResult::Failed;
     CURL* curl = calls->EasyInit();
-    if (curl == nullptr) return false;
+    if (curl == nullptr) return TWebFetchResult::Failed;
+    // The conditions of the request: the resource only if it changed.
+    curl_slist* conditions = nullptr;
+    const bool conditional = validators != nullptr && !validators->Empty();
+    if (conditional) {
+        if (!validators->ETag.empty())
+            conditions = calls->ListAppend(conditions, ("If-None-Match: " + validators->ETag).c_str());
+        if (!validators->LastModified.empty())
+            conditions = calls->ListAppend(conditions, ("If-Modified-Since: " + validators->LastModified).c_str());
+        calls->SetOpt(curl, CURLOPT_HTTPHEADER, conditions);
+    }
+    TWebValidators answered;
+    if (validators != nullptr) {
+        calls->SetOpt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
+        calls->SetOpt(curl, CURLOPT_HEADERDATA, &answered);
+    }
     TSink sink{&bytes, limits.MaxBytes};
     calls->SetOpt(curl, CURLOPT_URL, url.c_str());
     calls->SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -122,9 +168,22 @@ bool DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, An
     calls->SetOpt(curl, CURLOPT_WRITEFUNCTION, Write);
     calls->SetOpt(curl, CURLOPT_WRITEDATA, &sink);
     const CURLcode result = calls->Perform(curl);
+    long status = 0;
+    if (result == CURLE_OK) calls->GetInfo(curl, CURLINFO_RESPONSE_CODE, &status);
     calls->Cleanup(curl);
-    if (result != CURLE_OK) bytes.clear();
-    return result == CURLE_OK && !bytes.empty();
+    if (conditions != nullptr) calls->ListFree(conditions);
+    if (result != CURLE_OK) {
+        bytes.clear();
+        return TWebFetchResult::Failed;
+    }
+    if (conditional && status == 304) {
+        // Unchanged: the validators stay those the caller holds the bytes of.
+        bytes.clear();
+        return TWebFetchResult::NotModified;
+    }
+    if (bytes.empty()) return TWebFetchResult::Failed;
+    if (validators != nullptr) *validators = std::move(answered);
+    return TWebFetchResult::Fetched;
 }
 
 namespace {

@@ -17,10 +17,28 @@ struct TWebDownloadLimits {
 // is missing every download fails and the reason is written once to the
 // error output.
 
-// The bytes of the address; false (bytes empty) on any failure: another
+// What a server told of the resource it gave, for asking on a later
+// download whether it changed (entity tag, date of the last change).
+struct TWebValidators {
+    AnsiString ETag;
+    AnsiString LastModified;
+    bool Empty() const { return ETag.empty() && LastModified.empty(); }
+};
+
+enum class TWebFetchResult : Byte {
+    Failed,       // bytes empty
+    Fetched,      // bytes hold the resource
+    NotModified,  // the server says the resource is as the validators describe it (bytes empty)
+};
+
+// The bytes of the address; Failed (bytes empty) on any failure: another
 // scheme, no answer in time, an HTTP error, more than MaxBytes, no
-// download library.
-bool DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, AnsiString& bytes);
+// download library. With validators given, the request asks for the
+// resource only if it changed since they were given (NotModified when it
+// did not), and they become those of the answer (empty when the server
+// gives none).
+TWebFetchResult DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, AnsiString& bytes,
+                                TWebValidators* validators = nullptr);
 
 using TWebFetcher = std::function<bool(const AnsiString& url, const TWebDownloadLimits& limits, AnsiString& bytes)>;
 // Replaces the network for DownloadWebFile (an empty function restores it);

@@ -8,6 +8,7 @@
 #include "foundation/settings/Options.h"
 #include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocHitInfo.h"
@@ -337,10 +338,130 @@ TEST_F(TDocBarFixture, ADragOverAButtonActivatesItsDocumentAndADropThereIsExplai
     Options.Edit.Flags = savedEdit;
 }
 
+// The inner edge pressed, moved and let go, as the mouse does it: a top or
+// bottom bar takes rows of buttons by the distance from its outer edge
+// (rounded, 1 to 5), a side bar that width (60 pixels to a third of the
+// screen); an embedded bar has no edge to drag.
+TEST_F(TDocBarFixture, TheInnerEdgeDraggedSizesTheBarByRowsOrItsWidth) {
+    Open(3);
+    bar.RebuildButtons();
+    const int most = std::max(60, GetSystemMetrics(SM_CXSCREEN) / 3);
+    const struct {
+        const char* Name;
+        Byte Position;
+        int Distance;  // from the outer edge, where the edge is let go
+        Integer Rows, Width;
+    } cases[] = {
+        {"a top bar pulled down by two rows", TDocBar::dpTop, 60, 2, 150},
+        {"a top bar pushed to nothing keeps a row", TDocBar::dpTop, 3, 1, 150},
+        {"a bottom bar pulled up past five rows", TDocBar::dpBottom, 200, 5, 150},
+        {"a left bar narrowed", TDocBar::dpLeft, 100, 1, 100},
+        {"a left bar at its narrowest", TDocBar::dpLeft, 20, 1, 60},
+        {"a right bar widened past a third of the screen", TDocBar::dpRight, 5000, 1, most},
+        {"a left bar of turned captions widened by two columns", TDocBar::dpLeft, 60, 2, 150},
+    };
+    int resized = 0;
+    bar.OnEdgeResized = [&] { ++resized; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.View.DocBarAlign = c.Position;
+        Options.View.DocBarRows = 1;
+        Options.View.DocBarWidth = 150;
+        // Side bars keep their captions horizontal but in the last case.
+        Options.View.Flags = c.Position >= TDocBar::dpLeft && c.Rows == 1 ? 0x800 : 0;
+        resized = 0;
+        const bool rows = TDocBar::IsHorizontal();
+        EXPECT_EQ(TDocBar::IsRotated(), !rows && Options.View.Flags == 0);
+        const int w = rows ? 800 : TDocBar::Thickness(), h = rows ? TDocBar::Thickness() : 600;
+        bar.SetBounds(0, 0, w, h);
+        bar.Layout(w, h, false);
+        // The edge opposite the outer one, and a point that far from the
+        // outer edge.
+        const POINT edge = c.Position == TDocBar::dpTop      ? POINT{400, h - 1}
+                           : c.Position == TDocBar::dpBottom ? POINT{400, 0}
+                           : c.Position == TDocBar::dpLeft   ? POINT{w - 1, 300}
+                                                             : POINT{0, 300};
+        const POINT to = c.Position == TDocBar::dpTop      ? POINT{400, c.Distance}
+                         : c.Position == TDocBar::dpBottom ? POINT{400, h - c.Distance}
+                         : c.Position == TDocBar::dpLeft   ? POINT{c.Distance, 300}
+                                                           : POINT{w - c.Distance, 300};
+        EXPECT_TRUE(bar.OnInnerEdge(edge));
+        EXPECT_FALSE(bar.OnInnerEdge(POINT{w / 2, h / 2}));
+        bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge.x, edge.y));
+        bar.Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        bar.Perform(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        EXPECT_EQ(Options.View.DocBarRows, c.Rows);
+        EXPECT_EQ(Options.View.DocBarWidth, c.Width);
+        EXPECT_EQ(resized, c.Rows != 1 || c.Width != 150 ? 1 : 0);
+        // Let go, the edge no longer follows the pointer.
+        bar.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(w / 2, h / 2));
+        EXPECT_EQ(Options.View.DocBarRows, c.Rows);
+    }
+    Options.View.Flags = 0;
+    Options.View.DocBarAlign = TDocBar::dpEmbedded;
+    EXPECT_FALSE(bar.OnInnerEdge(POINT{400, 0}));
+    EXPECT_FALSE(bar.ResizeByEdge(60));
+}
+
+// A left bar turns its captions unless the option keeps them horizontal:
+// its rows of buttons become columns, the buttons' lengths running down
+// the bar; few buttons gather in the far column, and the close button
+// ends the hovered button.
+TEST_F(TDocBarFixture, ALeftBarOfTurnedCaptionsHasColumnsOfButtons) {
+    Open(3);
+    Options.View.DocBarAlign = TDocBar::dpLeft;
+    Options.View.DocBarRows = 2;
+    ASSERT_TRUE(TDocBar::IsRotated());
+    EXPECT_EQ(TDocBar::Thickness(), 2 * 26 + 5);
+    bar.RebuildButtons();
+    bar.Layout(TDocBar::Thickness(), 600, false);
+    EXPECT_EQ(bar.ButtonsPerRow, 3);
+    EXPECT_EQ(bar.EmptyRows, 1);
+    EXPECT_FALSE(bar.ScrollButtonsVisible);
+    for (Integer i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const RECT& r = bar.Buttons()[static_cast<std::size_t>(i)].Rect;
+        EXPECT_EQ(r.left, 2 + 26);
+        EXPECT_EQ(r.right, 2 + 2 * 26);
+        EXPECT_EQ(r.top, 2 + 160 * static_cast<int>(i));
+        EXPECT_EQ(r.bottom, 2 + 160 * static_cast<int>(i + 1));
+    }
+    // A button dropped on the upper half of the last one goes before it,
+    // the mark across the column at its top.
+    const RECT& last = bar.Buttons()[2].Rect;
+    const POINT upper{(last.left + last.right) / 2, last.top + 10};
+    const TDocBar::TDropFeedback feedback = bar.DropFeedbackAt(0, upper);
+    EXPECT_TRUE(feedback.MarkShown);
+    EXPECT_EQ(feedback.Mark.left, last.left);
+    EXPECT_EQ(feedback.Mark.top, last.top - 1);
+    bar.DropButton(0, upper);
+    EXPECT_EQ(Order(), (std::vector<AnsiString>{"doc11.txt", "doc10.txt", "doc12.txt"}));
+    bar.HoverAt(Centre(1), false);
+    const RECT close = bar.CloseButtonRect();
+    const RECT& hovered = bar.Buttons()[1].Rect;
+    EXPECT_EQ(close.bottom, hovered.bottom - 2);
+    EXPECT_EQ(close.right, hovered.right - 2);
+    // Many documents scroll down the bar.
+    d.CloseAll();
+    Open(15);
+    bar.RebuildButtons();
+    bar.Layout(TDocBar::Thickness(), 300, false);
+    EXPECT_TRUE(bar.ScrollButtonsVisible);
+    EXPECT_EQ(bar.ScrollBackRect.top, 2);
+    EXPECT_EQ(bar.ScrollForwardRect.bottom, 300 - 2);
+    for (const TDocBar::TButton& b : bar.Buttons()) {
+        if (!b.Visible) continue;
+        EXPECT_GE(b.Rect.top, bar.ScrollBackRect.bottom);
+        EXPECT_LE(b.Rect.bottom, bar.ScrollForwardRect.top);
+    }
+}
+
 TEST_F(TDocBarFixture, TheBarTakesItsPlaceFromTheArea) {
     Open(1);
     const RECT area{0, 0, 800, 600};
     Options.View.DocBarWidth = 150;
+    // Horizontal captions on the side bars: they are as wide as set.
+    Options.View.Flags = 0x800;
     const int rows = TDocBar::Thickness();
     // Which edge of the area the bar takes, and its thickness there.
     const struct {

@@ -83,6 +83,24 @@ TEST_F(TOpenDialogFixture, TheMainWindowsDialogsAreSetUpWithTheirFiltersAndFolde
     EXPECT_TRUE(m.OpenDocDlg.AllowMultiSelect);
 }
 
+TEST_F(TOpenDialogFixture, ThePreviewIsWiderFromAScreenOf1024PixelsOnAndAProjectDialogHasNone) {
+    TMainDialogs& m = GetMainDialogs();
+    const struct {
+        const char* Name;
+        const TExOpenDialog& Dialog;
+        Integer ScreenWidth;
+        Integer Units;
+    } table[] = {
+        {"open, 800 pixels", m.OpenDocDlg, 800, 106},   {"open, 1023 pixels", m.OpenDocDlg, 1023, 106},
+        {"open, 1024 pixels", m.OpenDocDlg, 1024, 186}, {"save picture, 800 pixels", m.SavePictDlg, 800, 106},
+        {"project, 1024 pixels", m.OpenDocProjectDlg, 1024, 0},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.Name);
+        EXPECT_EQ(t.Dialog.PreviewWidthFor(t.ScreenWidth), t.Units);
+    }
+}
+
 TEST_F(TOpenDialogFixture, TheOpenCommandOpensEveryChosenFileAndRemembersFolderAndEntry) {
     ::mkdir(SandboxFile("sub").c_str(), 0700);
     const std::string a = File("a.txt", "First");

@@ -1,11 +1,17 @@
 // Web files kept for a later download that cannot reach the web: the
 // bytes a download brought come back when the web fails, only for their
 // own address and within the download's size limit; nothing comes back
-// for an address never fetched.
+// for an address never fetched. A later download asks the server whether
+// the file changed since (by the entity tag and date it gave) and takes an
+// unchanged one from the cache.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+
 #include "foundation/system/WebCache.h"
+#include "tests/shell/TestHttpServer.h"
 
 namespace {
 
@@ -47,6 +53,53 @@ TEST(WebCache, AFailedDownloadGivesWhatTheLastOneOfTheAddressBrought) {
         bytes = "left over";
         EXPECT_EQ(DownloadWebFileOrCached(c.Url, limits, bytes), c.Found);
         EXPECT_EQ(bytes, c.Found ? "bytes of " + url : AnsiString());
+    }
+}
+
+// A server whose file at /picture.png changes when Version does: it gives
+// its entity tag and date with it and answers a request naming the
+// current tag with "not modified"; /plain.png comes without either.
+TEST(WebCache, ADownloadAsksWhetherTheCachedFileChangedAndTakesAnUnchangedOneFromTheCache) {
+    using namespace qrv::test;
+    std::atomic<int> version{1};
+    TTestHttpServer server([&](int fd, const std::string& head, int) {
+        const std::string tag = "\"v" + std::to_string(version.load()) + "\"";
+        const std::string body = "version " + std::to_string(version.load());
+        if (head.find("GET /plain.png ") == 0) {
+            Send(fd, OkAnswer(body));
+        } else if (head.find("If-None-Match: " + tag + "\r\n") != std::string::npos) {
+            Send(fd, "HTTP/1.1 304 Not Modified\r\nETag: " + tag + "\r\nConnection: close\r\n\r\n");
+        } else {
+            Send(fd, "HTTP/1.1 200 OK\r\nETag: " + tag + "\r\nLast-Modified: Sat, 0" + std::to_string(version.load()) +
+                         " Jan 2000 10:00:00 GMT\r\nContent-Length: " + std::to_string(body.size()) +
+                         "\r\nConnection: close\r\n\r\n" + body);
+        }
+        return true;
+    });
+    struct TStep {
+        const char* Why;
+        const char* Path;
+        int Version;
+        const char* Asked;  // the conditions of the request, "" for none
+        const char* Bytes;
+    } steps[] = {
+        {"never fetched: asked whole", "/picture.png", 1, "", "version 1"},
+        {"unchanged: from the cache", "/picture.png", 1, "If-None-Match: \"v1\"\r\nIf-Modified-Since: Sat, 01 Jan 2000",
+         "version 1"},
+        {"changed: the new file", "/picture.png", 2, "If-None-Match: \"v1\"", "version 2"},
+        {"unchanged since the change", "/picture.png", 2, "If-None-Match: \"v2\"", "version 2"},
+        {"a file without validators", "/plain.png", 1, "", "version 1"},
+        {"is asked whole again", "/plain.png", 2, "", "version 2"},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Why);
+        version = step.Version;
+        AnsiString bytes;
+        ASSERT_TRUE(DownloadWebFileOrCached(server.Url(step.Path), TWebDownloadLimits(), bytes));
+        EXPECT_EQ(bytes, step.Bytes);
+        const std::string head = server.Heads().back();
+        if (*step.Asked != 0) EXPECT_NE(head.find(step.Asked), std::string::npos) << head;
+        else EXPECT_EQ(head.find("If-"), std::string::npos) << head;
     }
 }
 

@@ -11,7 +11,9 @@
 // by the second. A magenta rectangle placed below its paragraph, clicked
 // and dragged five lines down, Ctrl+S: the saved DOCX anchors it to a
 // later paragraph, and the document opened again shows it where it was
-// let go.
+// let go. A magenta picture wrapping tightly, Alt+clicked, Shift+F10 and the
+// access keys of Picture > Wrap Text > Edit Wrap Points, a vertex of its
+// polygon dragged out, Ctrl+S: the saved DOCX holds the moved vertex.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "document/model/TableRow.h"
 #include "tests/shell/DocxFileSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -400,6 +403,80 @@ TEST_F(TProgramFixture, AFloatingShapeDraggedStaysWhereItWasLetGoInTheSavedDocx)
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, AWrapPointDraggedAfterEditWrapPointsFromTheContextMenuIsKeptInTheDocx) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    // Paragraphs of text and a magenta picture, 2880 twips square,
+    // wrapping tightly around a polygon a quarter in from each side.
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24";
+    for (int i = 0; i < 14; ++i) {
+        rtf += "\\pard Words that flow around the picture on both of its sides";
+        if (i == 0)
+            rtf += "{\\shp{\\*\\shpinst\\shpleft1440\\shptop200\\shpright4320\\shpbottom3080\\shpbxcolumn"
+                   "\\shpbypara\\shpwr4{\\sp{\\sn shapeType}{\\sv 75}}"
+                   "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;4;(5400,5400);(16200,5400);(16200,16200);(5400,16200)}}"
+                   "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw100\\pich100 " +
+                   PngHex(Qt::magenta) + "}}}}}";
+        rtf += "\\par";
+    }
+    const std::string file = WriteDocxOf(rtf + "}", "wrapped.docx");
+    const pid_t running = SpawnOutsideTestMode(file);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    QRect box;
+    const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
+        return FindColor(now, 0xFF00FF, box) && box.width() > 20;
+    });
+    ASSERT_FALSE(shown.isNull()) << "the picture does not show";
+    // The text runs over a picture that wraps tightly: Alt+click picks it.
+    auto clicked = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    const QImage selected = WaitForPixels(main, [&](const QImage& now) {
+        if (now.pixel(box.right() - 1, box.bottom() - 1) != shown.pixel(box.right() - 1, box.bottom() - 1)) return true;
+        if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2)) {
+            Xdo(At(main, box.center().x(), box.center().y()) + "keydown alt click 1 keyup alt");
+            clicked = std::chrono::steady_clock::now();
+        }
+        return false;
+    });
+    ASSERT_FALSE(selected.isNull()) << "the click did not select the picture";
+
+    // The menu from the keyboard; T, W, E: the polygon shows, dotted red.
+    Xdo("key --delay 150 shift+F10 t w e");
+    QRect polygon;
+    const QImage editing = WaitForSettledPixels(main, [&](const QImage& now) {
+        return FindColor(now.copy(box), 0xFF0000, polygon) && polygon.width() > box.width() / 3;
+    });
+    ASSERT_FALSE(editing.isNull()) << "the wrap polygon does not show";
+    EXPECT_NEAR(polygon.left(), box.width() / 4, 6);
+    EXPECT_NEAR(polygon.top(), box.height() / 4, 6);
+
+    // The top left vertex dragged half way to the picture's corner.
+    const QPoint vertex = box.topLeft() + QPoint(box.width() / 4, box.height() / 4);
+    const QPoint to = box.topLeft() + QPoint(box.width() / 8, box.height() / 8);
+    DragWithMouse(main, vertex, to);
+    QRect moved;
+    ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
+                     return FindColor(now.copy(box), 0xFF0000, moved) && moved.left() < box.width() / 5;
+                 }).isNull())
+        << "the vertex did not move on the screen";
+
+    TDoc doc(true);
+    SaveCloseAndRead(main, file, running, doc);
+    ASSERT_EQ(doc.Shapes.Count(), 1);
+    const std::vector<POINT> vertices = doc.Shapes[0]->Props->GetWrapVertices();
+    ASSERT_EQ(vertices.size(), 4u);
+    // The moved vertex near (2700, 2700) of 21600; the others where they were.
+    struct TExpected {
+        Integer X, Y;
+    } expected[] = {{2700, 2700}, {16200, 5400}, {16200, 16200}, {5400, 16200}};
+    for (const TExpected& e : expected) {
+        const bool found = std::any_of(vertices.begin(), vertices.end(), [&](const POINT& p) {
+            return std::abs(p.x - e.X) <= 400 && std::abs(p.y - e.Y) <= 400;
+        });
+        EXPECT_TRUE(found) << "no vertex near (" << e.X << ", " << e.Y << ")";
+    }
 }
 
 }  // namespace

@@ -107,6 +107,40 @@ protected:
     const TPage* page_ = nullptr;
 };
 
+// The context menu acts on the selected shape: composing it keeps the
+// shape selected, so that Picture > Wrap Text > Edit Wrap Points (by their
+// access keys) is there to choose and starts the editing.
+TEST_F(WrapPolygonTest, TheContextMenuOfTheSelectedShapeStartsEditingItsWrapPoints) {
+    for (const bool keyboard : {true, false}) {
+        SCOPED_TRACE(keyboard ? "the menu key" : "the right button with Alt");
+        doc_->WrapEditingShape = nullptr;
+        SelectShape();
+        bool offered = false;
+        OnNextModalForm([&](HWND) {
+            offered = GetCommandManager().IsEnabled(cmEditWrapPoints);
+            for (int vk : {'T', 'W', 'E'}) InjectKey(vk, 0, wnd_);
+            // Not offered: Esc closes the submenus and the menu.
+            if (!offered)
+                for (int level = 0; level < 3; ++level) InjectKey(VK_ESCAPE, 0, wnd_);
+        });
+        if (keyboard) {
+            form_->Perform(CN_KEYDOWN, VK_APPS, 0);
+        } else {
+            const POINT middle = ClientPoint(POINT{10800, 10800});
+            Key(VK_MENU, true);
+            InjectMouseMove(wnd_, middle.x, middle.y);
+            InjectMouseDown(wnd_, 1, middle.x, middle.y);
+            InjectMouseUp(wnd_, 1, middle.x, middle.y);
+            Key(VK_MENU, false);
+        }
+        Pump();
+        EXPECT_TRUE(offered) << "Edit Wrap Points is offered";
+        EXPECT_EQ(form_->ContextMenuSet & cmsPicture, cmsPicture);
+        EXPECT_EQ(doc_->SelectedShapes.IndexOf(shape_), 0) << "the shape stays selected";
+        EXPECT_EQ(doc_->WrapEditingShape, shape_);
+    }
+}
+
 TEST_F(WrapPolygonTest, OnlyThePolygonOfTheShapeWhoseWrapPointsAreEditedShowsAndTakesClicks) {
     const POINT corner{5400, 5400};
     // Not selected, or selected without Edit Wrap Points: no vertex.
