@@ -1,13 +1,15 @@
 // Starting the program on the 358-page DOCX book of the shared bench
-// documents (../shared/bench-docs/book.docx) as a whole process, until it
-// has settled with the book on screen: each run starts zqv (beside the
-// bench folder) with the book on its command line and QRV_DUMP_WINDOW set,
+// documents (../shared/bench-docs/book.docx) as a whole process: each run
+// starts zqv (beside the bench folder) with the book on its command line,
+// QRV_FIRST_PAINT_MARK set, which makes the program create a file once it
+// has painted the document for the first time, and QRV_DUMP_WINDOW set,
 // which writes the main window to a PNG once everything queued has been
 // handled (the book opened, its first page painted, and the work the start
 // queued, the background spelling check among it), then ends the program.
-// The time is from the start of the process to the picture being written;
-// "exit_ms" is the time to the end of the process, "peak_rss_MB" the
-// process's peak resident size. The settings live in a fresh folder of the
+// BM_StartProgramOnBookToFirstPage times the start of the process to the
+// mark, BM_StartProgramOnBookUntilSettled to the picture being written;
+// "exit_ms" is the time to the end of the process, "cpu_ms" the CPU time
+// the whole process took, "peak_rss_MB" its peak resident size. The settings live in a fresh folder of the
 // bench's own (QRV_PLATFORM_ROOT), marked as run before so that no first-run
 // question stops the start; one run before the timed ones fills it. Skips
 // when the book or the program is missing. Build the spellcheckers target
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,19 +63,24 @@ bool Written(const std::string& path) {
 struct TRun {
     bool Ok = false;
     double FirstPageSeconds = 0;
+    double SettledSeconds = 0;
     double ExitSeconds = 0;
+    double CpuSeconds = 0;
     double PeakRssMB = 0;
 };
 
 // One start of the program on the file, with the given settings folder.
 TRun StartOnce(const std::string& program, const std::string& file, const std::string& root) {
-    const std::string shot = root + "/first-page.png";
+    const std::string shot = root + "/settled.png";
+    const std::string mark = root + "/first-paint";
     std::filesystem::remove(shot);
-    std::vector<std::string> env{"QRV_PLATFORM_ROOT=" + root, "QRV_DUMP_WINDOW=" + shot};
+    std::filesystem::remove(mark);
+    std::vector<std::string> env{"QRV_PLATFORM_ROOT=" + root, "QRV_DUMP_WINDOW=" + shot,
+                                 "QRV_FIRST_PAINT_MARK=" + mark};
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         if (entry.rfind("QRV_PLATFORM_ROOT=", 0) == 0 || entry.rfind("QRV_DUMP_WINDOW=", 0) == 0 ||
-            entry.rfind("QRV_TEST_MODE=", 0) == 0)
+            entry.rfind("QRV_FIRST_PAINT_MARK=", 0) == 0 || entry.rfind("QRV_TEST_MODE=", 0) == 0)
             continue;
         env.push_back(entry);
     }
@@ -100,7 +108,9 @@ TRun StartOnce(const std::string& program, const std::string& file, const std::s
     // question waiting for an answer) is ended and fails.
     const Clock::time_point limit = start + std::chrono::seconds(60);
     bool late = false;
+    std::optional<Clock::time_point> firstPaint;
     while (!Written(shot)) {
+        if (!firstPaint && ::access(mark.c_str(), F_OK) == 0) firstPaint = Clock::now();
         if (wait4(pid, &status, WNOHANG, &usage) == pid) {
             ended = true;
             break;
@@ -120,14 +130,19 @@ TRun StartOnce(const std::string& program, const std::string& file, const std::s
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const Clock::time_point exited = Clock::now();
-    run.Ok = !late && Written(shot) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.FirstPageSeconds = std::chrono::duration<double>(painted - start).count();
+    if (!firstPaint && ::access(mark.c_str(), F_OK) == 0) firstPaint = painted;
+    run.Ok = !late && firstPaint && Written(shot) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.FirstPageSeconds = std::chrono::duration<double>(firstPaint.value_or(painted) - start).count();
+    run.SettledSeconds = std::chrono::duration<double>(painted - start).count();
     run.ExitSeconds = std::chrono::duration<double>(exited - start).count();
+    run.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.PeakRssMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return run;
 }
 
-void BM_StartProgramOnBookUntilSettled(benchmark::State& state) {
+// Times each start to its first painted page, or to its settling.
+void StartProgramOnBook(benchmark::State& state, bool untilSettled) {
     const std::string book = BookPath("book.docx");
     const std::string program = ProgramPath();
     if (!Written(book) || ::access(program.c_str(), X_OK) != 0) {
@@ -152,6 +167,7 @@ void BM_StartProgramOnBookUntilSettled(benchmark::State& state) {
         return;
     }
     double exitSeconds = 0;
+    double cpuSeconds = 0;
     double peak = 0;
     for (auto _ : state) {
         const TRun run = StartOnce(program, book, root);
@@ -159,14 +175,23 @@ void BM_StartProgramOnBookUntilSettled(benchmark::State& state) {
             state.SkipWithError("the program did not show the book");
             break;
         }
-        state.SetIterationTime(run.FirstPageSeconds);
+        state.SetIterationTime(untilSettled ? run.SettledSeconds : run.FirstPageSeconds);
         exitSeconds += run.ExitSeconds;
+        cpuSeconds += run.CpuSeconds;
         peak = std::max(peak, run.PeakRssMB);
     }
-    if (state.iterations() > 0) state.counters["exit_ms"] = exitSeconds * 1000.0 / double(state.iterations());
+    if (state.iterations() > 0) {
+        state.counters["exit_ms"] = exitSeconds * 1000.0 / double(state.iterations());
+        state.counters["cpu_ms"] = cpuSeconds * 1000.0 / double(state.iterations());
+    }
     state.counters["peak_rss_MB"] = peak;
     std::filesystem::remove_all(root);
 }
+
+void BM_StartProgramOnBookToFirstPage(benchmark::State& state) { StartProgramOnBook(state, false); }
+BENCHMARK(BM_StartProgramOnBookToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_StartProgramOnBookUntilSettled(benchmark::State& state) { StartProgramOnBook(state, true); }
 BENCHMARK(BM_StartProgramOnBookUntilSettled)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

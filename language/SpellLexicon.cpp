@@ -56,6 +56,12 @@ struct TByteCaseTable {
 };
 
 const TByteCaseTable& CaseTable(LANGID lang) {
+    // The word finders ask for every character they read: each thread keeps
+    // the table it used last and takes the lock only for another language
+    // (tables live to the end of the run).
+    thread_local LANGID lastLang = 0;
+    thread_local const TByteCaseTable* last = nullptr;
+    if (last != nullptr && lastLang == lang) return *last;
     static std::mutex lock;
     static std::map<LANGID, std::unique_ptr<TByteCaseTable>> tables;
     std::lock_guard<std::mutex> guard(lock);
@@ -78,6 +84,8 @@ const TByteCaseTable& CaseTable(LANGID lang) {
                 slot->lower[c] = static_cast<Byte>(low[0]);
         }
     }
+    lastLang = lang;
+    last = slot.get();
     return *slot;
 }
 

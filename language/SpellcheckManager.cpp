@@ -601,9 +601,11 @@ Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer length, Int
 bool CutWordAtObject(TDoc& doc, Integer par, TSpellWord& w) {
     if (w.End <= w.Start) return false;
     const TDocPosition last{par, w.End - 1};
+    TList<TField> candidates;
+    doc.GetFieldsInRange(TDocRange{last, last}, candidates);
     TDocRange range;
     for (const Byte kind : {fkNoteReference, fkNoteOwnMark, fkField}) {
-        if (doc.FindInnermostField(last, &range, nullptr, AnyFieldType, kind) == nullptr) continue;
+        if (doc.FindInnermostField(candidates, last, &range, nullptr, AnyFieldType, kind) == nullptr) continue;
         if (range.Start.Par != par || range.Start.Offset <= w.Start) return false;
         w.End = range.Start.Offset;
         return true;

@@ -5,6 +5,8 @@
 #include "shell/DocForm.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "dialogs/CommandRunner.h"
@@ -380,6 +382,21 @@ void TDocForm::EraseInactiveCaret() {
 
 // --- Painting ----------------------------------------------------------------
 
+namespace {
+
+// QRV_FIRST_PAINT_MARK=file: the first document painted in the process
+// creates the (empty) file, which a start-up benchmark waits for.
+void MarkFirstDocumentPaint() {
+    static bool marked = false;
+    if (marked) return;
+    marked = true;
+    const char* mark = std::getenv("QRV_FIRST_PAINT_MARK");
+    if (mark == nullptr || *mark == '\0') return;
+    if (std::FILE* file = std::fopen(mark, "w")) std::fclose(file);
+}
+
+}  // namespace
+
 void TDocForm::PaintWindow() {
     // Drag feedback comes off before the paint and goes back on after it.
     Feedback.Suspend();
@@ -406,6 +423,7 @@ void TDocForm::PaintWindow() {
         Doc->Paint(0, nullptr);
         painting_ = false;
         BitBlt(dc, TextRect.left, TextRect.top, ClientSize.cx, ClientSize.cy, qrv::BackBuffer().DC, 0, 0, SRCCOPY);
+        MarkFirstDocumentPaint();
     } else {
         FillSys(dc, TextRect, COLOR_APPWORKSPACE);
     }

@@ -28,6 +28,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
+#include "platform/gui/User.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CharSets.h"
 
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
     // The toolkit's notes about the missing session (no runtime folder)
     // would break the one-line report.
     setenv("QT_LOGGING_RULES", "*.warning=false", 0);
+    // The screen's figures (the options and the pixel sizes ask for them)
+    // need no toolkit started: a conversion that neither prints nor draws
+    // never starts it.
+    UseOffscreenScreen();
     InstallProgramServices();
     bool times = false;
     std::string in, out;

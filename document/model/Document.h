@@ -1799,6 +1799,10 @@ public:
     // sfInclusiveFieldTest is set.
     TField* FindInnermostField(const TDocPosition& pos, TDocRange* rangeOut, const TFieldTypeSet* excluded,
                                Byte fieldType, Byte kind);
+    // The same among the candidates GetFieldsInRange gave for the position:
+    // several kinds asked for at one place share one look-up.
+    TField* FindInnermostField(const TList<TField>& candidates, const TDocPosition& pos, TDocRange* rangeOut,
+                               const TFieldTypeSet* excluded, Byte fieldType, Byte kind) const;
     // Appends each object of the kind (AnyFieldKind: any) and field type
     // (-1: any) that overlaps a range of the fragment, each once.
     void CollectFieldsInFragments(const TCompoundFragment& fragment, Byte kind, TList<TField>& out,

@@ -294,9 +294,13 @@ void TDoc::GetFieldsInRange(const TDocRange& range, TList<TField>& out) {
 
 TField* TDoc::FindInnermostField(const TDocPosition& pos, TDocRange* rangeOut, const TFieldTypeSet* excluded,
                                  Byte fieldType, Byte kind) {
-    TDocRange at{pos, pos};
     TList<TField> candidates;
-    GetFieldsInRange(at, candidates);
+    GetFieldsInRange(TDocRange{pos, pos}, candidates);
+    return FindInnermostField(candidates, pos, rangeOut, excluded, fieldType, kind);
+}
+
+TField* TDoc::FindInnermostField(const TList<TField>& candidates, const TDocPosition& pos, TDocRange* rangeOut,
+                                 const TFieldTypeSet* excluded, Byte fieldType, Byte kind) const {
     const bool inclusive = Flag(sfInclusiveFieldTest) || kind == fkNoteText || kind == fkHeaderFooter;
     TField* kept = nullptr;
     for (TField* f : candidates) {

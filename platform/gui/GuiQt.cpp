@@ -200,6 +200,11 @@ private:
 
 SurfaceWidget* WidgetOf(const WindowObj& w) { return static_cast<SurfaceWidget*>(w.widget); }
 
+// UseOffscreenScreen: the offscreen platform's screen, a square of this
+// many pixels at 96 per inch.
+bool offscreenScreen = false;
+constexpr int OffscreenScreenPixels = 800;
+
 int g_argc = 1;
 char g_arg0[] = "zqv";
 char* g_argv[] = {g_arg0, nullptr};
@@ -401,6 +406,10 @@ void RefreshNative(WindowObj& w) {
 }
 
 bool NativeScreenSize(int& width, int& height) {
+    if (offscreenScreen) {
+        width = height = OffscreenScreenPixels;
+        return true;
+    }
     EnsureApplication();
     QScreen* s = QGuiApplication::primaryScreen();
     if (s == nullptr) return false;
@@ -410,6 +419,10 @@ bool NativeScreenSize(int& width, int& height) {
 }
 
 bool NativeWorkArea(RECT& rect) {
+    if (offscreenScreen) {
+        rect = RECT{0, 0, OffscreenScreenPixels, OffscreenScreenPixels};
+        return true;
+    }
     EnsureApplication();
     QScreen* s = QGuiApplication::primaryScreen();
     if (s == nullptr) return false;
@@ -449,10 +462,12 @@ int NativeMessageBox(HWND owner, const AnsiString& text, const AnsiString& capti
 namespace qrv::gui {
 
 int ScreenPixelsPerInch() {
-    if (TestMode()) return 96;
+    if (TestMode() || offscreenScreen) return 96;
     EnsureApplication();
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 96;
 }
 
 }  // namespace qrv::gui
+
+void UseOffscreenScreen() { qrv::gui::offscreenScreen = true; }

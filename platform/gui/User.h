@@ -178,6 +178,11 @@ UINT GetCaretBlinkTime();
 
 // Screen facts.
 int GetSystemMetrics(int index);
+// For a program run on the toolkit's offscreen platform (the converter):
+// the screen facts are those of its screen (800 by 800 pixels at 96 per
+// inch), given without starting the toolkit, which such a run then starts
+// only when it prints or draws.
+void UseOffscreenScreen();
 // Lines scrolled per wheel notch; -1 scrolls a page per notch.
 int GetWheelScrollLines();
 // The desktop's work area (the screen less its panels), else the whole

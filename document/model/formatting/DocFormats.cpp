@@ -197,10 +197,17 @@ void TDoc::GetCharFormatAtPos(const TDocPosition& pos, TCharFormat& out) const {
 }
 
 Word TDoc::GetLanguageAt(Integer par, Integer offset) const {
-    TDocPosition pos;
-    MakeDocPosition(par, offset, pos);
+    // The language comes from the character's own tags alone: unlike the
+    // font, script, underline and colour, it is never taken from the text
+    // outside a field or note mark, so the paragraph's objects are not
+    // looked for (the spelling check asks this for every word).
     TCharFormat format;
-    GetCharFormatAtPos(pos, format);
+    if (par >= ParCount()) {
+        const Integer last = ParCount() - 1;
+        FormatBefore(Par(last), GetParLength(last) - 1, format);
+    } else {
+        FormatBefore(Par(par), offset, format);
+    }
     return Word(format[csLanguage]);
 }
 

@@ -200,6 +200,42 @@ TEST(DocFormats, EdgesOfFieldsAndNoteMarksTakeTheLookOutside) {
     d.doc.PopStateFlag();
 }
 
+TEST(DocFormats, ALanguageIsTheCharactersOwnAtTheEdgesOfFieldsAndNoteMarksToo) {
+    const Integer french = 1036;
+    const Integer german = 1031;
+    TFormatDoc d({
+        // "ab", a link "LINK" in French, "cd".
+        {T("ab"), O(0), A(csLanguage, french), A(csUnderline, 1), T("LINK"), A(csLanguage, 1033),
+         A(csUnderline, 0), C(0), T("cd")},
+        // A German note mark after "x", and a link at the paragraph's start.
+        {O(0), A(csLanguage, french), T("L"), C(0), A(csLanguage, 1033), T("x"), O(1), A(csScript, 1),
+         A(csLanguage, german), T("1"), A(csScript, 0), C(1)},
+    }, Objects);
+    struct {
+        const char* name;
+        Integer par, offset, language;
+    } cases[] = {
+        {"inside the link", 0, 4, french},
+        {"end of the link: the link's own, not the text before", 0, 6, french},
+        {"after the link", 0, 7, 1033},
+        {"link at the paragraph's start", 1, 0, french},
+        {"end of the note mark: its own", 1, 3, german},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(d.doc.GetLanguageAt(c.par, c.offset), c.language);
+    }
+    // Everywhere, the language of the full character format.
+    for (Integer par = 0; par < 2; ++par) {
+        for (Integer offset = 0; offset <= d.doc.GetParLength(par) + 1; ++offset) {
+            SCOPED_TRACE(testing::Message() << par << ":" << offset);
+            EXPECT_EQ(d.doc.GetLanguageAt(par, offset), d.At(par, offset)[csLanguage]);
+        }
+    }
+    // Past the last paragraph: its end.
+    EXPECT_EQ(d.doc.GetLanguageAt(2, 0), german);
+}
+
 TEST(DocFormats, NestedObjectsAreWalkedOutOf) {
     // A note mark inside a bookmark that starts the paragraph: the text
     // before both is missing, so the text after them counts.
