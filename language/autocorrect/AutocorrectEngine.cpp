@@ -56,6 +56,18 @@ bool IsApostrophe(WideChar c) { return c == '\'' || c == '`' || c == 0x2018 || c
 // Letters, digits and (while the replacement rule runs) apostrophes.
 bool IsWordUnit(WideChar c) { return IsDigitUnit(c) || IsLetterUnit(c) || IsApostrophe(c); }
 
+// The time separator of the user's locale (12:30, 12.30), ":" when it is
+// not one plain character.
+WideChar TimeSeparatorUnit() {
+    static const WideChar separator = [] {
+        const AnsiString text = GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_STIME);
+        return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80 && text[0] > ' '
+                   ? static_cast<WideChar>(text[0])
+                   : WideChar(':');
+    }();
+    return separator;
+}
+
 bool IsBlankUnit(WideChar c) { return c == ' ' || c == '\t' || c == NoBreakSpaceUnit || (c >= 0x2002 && c <= 0x2005); }
 
 bool IsQuoteUnit(WideChar c) {
@@ -528,7 +540,7 @@ int TAutocorrectEngine::SpacingClassBefore(const TAutocorrectLangOptions& data, 
     const WideChar c = AsCurlyQuote(data, par, boundary - 1);
     if (IsSpaceUnit(c)) return spcSpace;
     // The time separator between two digits (12:30).
-    if (c == ':' && boundary >= 2 && IsDigitUnit(UnitAt(par, boundary - 2)) &&
+    if (c == TimeSeparatorUnit() && boundary >= 2 && IsDigitUnit(UnitAt(par, boundary - 2)) &&
         boundary < doc_.GetParLength(par) - 1 && IsDigitUnit(UnitAt(par, boundary)))
         return spcOpening;
     if (data.IsNoSpaceAfter(c)) return spcOpening;
@@ -540,7 +552,8 @@ int TAutocorrectEngine::SpacingClassAfter(const TAutocorrectLangOptions& data, I
     if (boundary >= doc_.GetParLength(par) - 1) return spcClosing;
     const WideChar c = AsCurlyQuote(data, par, boundary);
     if (IsSpaceUnit(c)) return spcSpace;
-    if (c == ':' && boundary > 0 && IsDigitUnit(UnitAt(par, boundary - 1)) && IsDigitUnit(UnitAt(par, boundary + 1)))
+    if (c == TimeSeparatorUnit() && boundary > 0 && IsDigitUnit(UnitAt(par, boundary - 1)) &&
+        IsDigitUnit(UnitAt(par, boundary + 1)))
         return spcClosing;
     if (data.IsNoSpaceBefore(c)) return spcClosing;
     if (data.IsNoSpaceAfter(c)) return spcOpening;

@@ -309,6 +309,16 @@ AnsiString GetLocaleInfo(LCID locale, LCTYPE type) {
         case LOCALE_SSHORTDATE: return DatePicture(loc, icu::DateFormat::kShort, icu::DateFormat::kNone, true);
         case LOCALE_SLONGDATE: return DatePicture(loc, icu::DateFormat::kFull, icu::DateFormat::kNone, false);
         case LOCALE_STIMEFORMAT: return DatePicture(loc, icu::DateFormat::kNone, icu::DateFormat::kMedium, false);
+        case LOCALE_STIME: {
+            // What follows the hours in the time picture ("HH:mm:ss" gives
+            // ":", "H.mm.ss" gives ".").
+            const AnsiString picture = DatePicture(loc, icu::DateFormat::kNone, icu::DateFormat::kMedium, false);
+            const auto hours = picture.find_first_of("Hh");
+            if (hours == AnsiString::npos) return ":";
+            const auto after = picture.find_first_not_of("Hh", hours);
+            if (after == AnsiString::npos || picture[after] == '\'' || picture[after] == 'm') return ":";
+            return picture.substr(after, 1);
+        }
         default:
             if ((type >= LOCALE_S1159 && type <= LOCALE_S2359) ||
                 (type >= LOCALE_SDAYNAME1 && type < LOCALE_SABBREVMONTHNAME1 + 12))

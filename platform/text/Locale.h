@@ -28,6 +28,7 @@ constexpr LCTYPE LOCALE_SNATIVELANGNAME = 0x0004;       // name in the language 
 constexpr LCTYPE LOCALE_IMEASURE = 0x000D;              // "0" metric, "1" US
 constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;
 constexpr LCTYPE LOCALE_STHOUSAND = 0x000F;
+constexpr LCTYPE LOCALE_STIME = 0x001E;                 // time separator (the one after the hours)
 constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;            // date picture (d, M, y, quoted text)
 constexpr LCTYPE LOCALE_SLONGDATE = 0x0020;
 constexpr LCTYPE LOCALE_S1159 = 0x0028;                 // AM designator

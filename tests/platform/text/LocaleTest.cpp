@@ -36,6 +36,8 @@ TEST(LocaleTest, LocaleInfoByLanguage) {
         {1033, LOCALE_STIMEFORMAT, "h:mm:ss tt"},
         {1031, LOCALE_SSHORTDATE, "dd.MM.yyyy"},
         {1031, LOCALE_STIMEFORMAT, "HH:mm:ss"},
+        {1033, LOCALE_STIME, ":"},
+        {1035, LOCALE_STIME, "."},  // Finnish: 12.30
         {1033, LOCALE_SLONGDATE, "dddd, MMMM d, yyyy"},
         {1033, LOCALE_SDAYNAME1, "Monday"},
         {1033, LOCALE_SDAYNAME1 + 6, "Sunday"},
