@@ -637,16 +637,10 @@ TEST_F(DocxWriter, TextTypedAtTheEndOfANoteIsSavedInEveryFormat) {
     ASSERT_EQ(Texts(doc, stFootnotes), expected);
     for (const Integer format : {fiDocx, fiRtf, fiDoc}) {
         SCOPED_TRACE(format == fiDocx ? "DOCX" : format == fiRtf ? "RTF" : "DOC");
-        TMemory memory;
-        TDocSavingOptions request;
-        request.Target = svMemory;
-        request.Memory = &memory;
-        request.Format = format;
-        doc.GetMainTextRange(request.Range);
-        ASSERT_EQ(doc.WriteDocument(request), 0);
+        const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(doc, format);
+        ASSERT_FALSE(bytes.empty());
         const std::string path = qrv::test::SandboxFile(format == fiDocx ? "notes.docx" : format == fiRtf ? "notes.rtf" : "notes.doc");
-        std::ofstream(path, std::ios::binary)
-            << std::string(reinterpret_cast<const char*>(memory.Data()), static_cast<std::size_t>(memory.Size()));
+        std::ofstream(path, std::ios::binary) << std::string(bytes.begin(), bytes.end());
         TDoc read{true};
         qrv::test::TRecordedPrompts readPrompts;
         ASSERT_TRUE(qrv::test::LoadFile(read, path, readPrompts));
