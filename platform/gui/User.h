@@ -125,6 +125,11 @@ bool InvalidateRect(HWND wnd, const RECT* rect, bool erase);
 bool ValidateRect(HWND wnd, const RECT* rect);
 bool GetUpdateRect(HWND wnd, RECT* rect, bool erase);
 bool UpdateWindow(HWND wnd);
+// A window whose redrawing is switched off, or that lies inside one, gets
+// no WM_PAINT: what is invalidated meanwhile waits until it is switched on
+// again (the caller then invalidates what changed).
+void SetWindowRedraw(HWND wnd, bool on);
+bool IsWindowRedrawOn(HWND wnd);
 HDC BeginPaint(HWND wnd, PAINTSTRUCT& ps);
 bool EndPaint(HWND wnd, const PAINTSTRUCT& ps);
 // Moves the pixels of the client area by (dx, dy) and invalidates what was
