@@ -11,6 +11,7 @@
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
+#include "commands/toolbars/SizingLine.h"
 #include "commands/toolbars/ToolbarSizing.h"
 #include "document/model/Document.h"
 #include "document/model/undo/Operation.h"
@@ -919,6 +920,17 @@ void TCommandBar::StartSizing(TSizing what, TCommandBarComboBox* box) {
     sizingStartSize_ = what == TSizing::Box ? box->Width() : what == TSizing::Rows ? Height() : Width();
     SetCapture(Handle());
     if (what != TSizing::Rows) ShowSizeHint(sizingStartSize_);
+    else ShowRowsLine(GetToolbarManager().ActiveSettings().GetBarRows(Tag));
+}
+
+void TCommandBar::ShowRowsLine(int rows) {
+    if (!rowsLine_) rowsLine_ = std::make_unique<TSizingLine>();
+    const TToolbarMetrics& m = ToolbarMetrics();
+    // The bar's bottom edge for that many rows, 3 pixels up.
+    const int bottom = m.Spacing + 1 + rows * (m.ButtonSize + m.Spacing) + 1;
+    const POINT origin = ClientToScreen(POINT{0, 0});
+    rowsLine_->Color = 0xFFFFFF ^ BandBackgroundRgb(GetToolbarManager().ActiveSettings().BackgroundColor);
+    rowsLine_->ShowAt(origin.x, origin.y + bottom - 3, Width());
 }
 
 void TCommandBar::ShowSizeHint(int pixels) {
@@ -948,18 +960,12 @@ void TCommandBar::SizingMove() {
             SetCursor(LoadSystemCursor(IDC_SIZEWE));
             break;
         }
-        case TSizing::Rows: {
-            // The bar grows or shrinks by whole rows, the bars under it
-            // following.
-            const TToolbarMetrics& m = ToolbarMetrics();
-            const int height = m.Spacing + 1 + RowsAt(screen.y) * (m.ButtonSize + m.Spacing) + 1;
-            if (height != Height()) {
-                SetBounds(Left(), Top(), Width(), height);
-                if (band != nullptr) band->Layout();
-            }
+        case TSizing::Rows:
+            // A line marks the row boundary nearest the pointer; the bar
+            // keeps its size until the edge is let go.
+            ShowRowsLine(RowsAt(screen.y));
             SetCursor(LoadSystemCursor(IDC_SIZENS));
             break;
-        }
         case TSizing::Width: {
             if (align == 0) {
                 // The bar follows the edge, between its least width and the
@@ -997,6 +1003,7 @@ void TCommandBar::EndSizing(bool cancelled) {
     sizing_ = TSizing::None;
     sizingBox_ = nullptr;
     if (sizeHint_) sizeHint_->HideHint();
+    if (rowsLine_) rowsLine_->Hide();
     if (GetCapture() == Handle()) ReleaseCapture();
     POINT screen{};
     GetCursorPos(screen);

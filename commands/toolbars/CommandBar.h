@@ -20,6 +20,7 @@
 class TBitmap;
 class TCommandBarBand;
 class TComboBoxHint;
+class TSizingLine;
 class THintWindow;
 class TTimer;
 
@@ -228,6 +229,9 @@ private:
     // double click).
     Cardinal boxEdgePressTick_ = 0;
     std::unique_ptr<THintWindow> sizeHint_;
+    // Where the bottom edge goes while the rows are dragged.
+    std::unique_ptr<TSizingLine> rowsLine_;
+    void ShowRowsLine(int rows);
     void StartSizing(TSizing what, TCommandBarComboBox* box);
     void SizingMove();
     void EndSizing(bool cancelled);
