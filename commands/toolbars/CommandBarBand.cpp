@@ -226,8 +226,7 @@ void TCommandBarBand::Layout(bool keep) {
         }
     }
     // The band is redrawn once, where bars moved, came or went.
-    const bool redraw = HandleAllocated() && Visible();
-    if (redraw) SetWindowRedraw(Handle(), false);
+    const TRedrawOff redrawOff(HandleAllocated() && Visible() ? Handle() : HWND{});
     int p = start;
     const int end = start + available;
     for (int i = 0; i < ToolbarBarCount; ++i) {
@@ -277,7 +276,6 @@ void TCommandBarBand::Layout(bool keep) {
         p += length - 1;
     }
     EmbedDocBar();
-    if (redraw) SetWindowRedraw(Handle(), true);
 }
 
 void TCommandBarBand::Repaint(const RECT& area) {

@@ -539,23 +539,23 @@ void RebuildToolbars() {
     // An extended hint on show (of a bar, or of the dialog's sample bar)
     // goes with the bars it was shown for.
     band.CancelAllExtendedHints();
-    // Nothing of the window is drawn until all of it is rebuilt.
-    const bool locked = main->HandleAllocated();
-    if (locked) SetWindowRedraw(main->Handle(), false);
-    for (int i = 0; i < ToolbarBarCount; ++i)
-        if (TCommandBar* bar = band.Bar(i)) bar->Collapse();
-    band.RebuildBars();
-    // The board's picture buttons take the new size, and its width the
-    // stored one (at most half the screen).
-    if (TControlBoard* board = main->ControlBoard(); board != nullptr && board->Visible()) {
-        const int width = TControlBoard::WantedWidth(GetSystemMetrics(SM_CXSCREEN));
-        if (board->Width() == width) board->ArrangeControls();
-        else board->SetBounds(board->Left(), board->Top(), width, board->Height());
+    {
+        // Nothing of the window is drawn until all of it is rebuilt.
+        const TRedrawOff redrawOff(main->HandleAllocated() ? main->Handle() : HWND{});
+        for (int i = 0; i < ToolbarBarCount; ++i)
+            if (TCommandBar* bar = band.Bar(i)) bar->Collapse();
+        band.RebuildBars();
+        // The board's picture buttons take the new size, and its width the
+        // stored one (at most half the screen).
+        if (TControlBoard* board = main->ControlBoard(); board != nullptr && board->Visible()) {
+            const int width = TControlBoard::WantedWidth(GetSystemMetrics(SM_CXSCREEN));
+            if (board->Width() == width) board->ArrangeControls();
+            else board->SetBounds(board->Left(), board->Top(), width, board->Height());
+        }
+        // Built again with the new buttons when next shown.
+        main->FreeFloatingToolbar();
+        main->UpdateUI();
     }
-    // Built again with the new buttons when next shown.
-    main->FreeFloatingToolbar();
-    main->UpdateUI();
-    if (locked) SetWindowRedraw(main->Handle(), true);
     main->ArrangeControls();
     if (TProgramMenu* menu = main->Menu()) menu->Bar().Invalidate();
     main->Invalidate();

@@ -1058,11 +1058,13 @@ bool UpdateWindow(HWND wnd) {
     return true;
 }
 
-void SetWindowRedraw(HWND wnd, bool on) {
+bool SetWindowRedraw(HWND wnd, bool on) {
     WindowObj* w = FindWindowObj(wnd);
-    if (w == nullptr || w->redraw == on) return;
+    if (w == nullptr) return false;
+    const bool was = w->redraw;
     w->redraw = on;
-    if (on) WakeQueue(*w->queue);
+    if (on && !was) WakeQueue(*w->queue);
+    return was;
 }
 
 bool IsWindowRedrawOn(HWND wnd) {
