@@ -46,6 +46,8 @@ constexpr COLORREF ModifiedColor = 0x0000FF;
 constexpr Integer SelectedDocumentsMenu = 150340;
 // The bar's own command: shows or hides it.
 constexpr Integer cmShowDocBar = 6100;
+// The window list ("More..." of the overflow bar of an embedded bar).
+constexpr Integer ActivateDocumentCommand = 90100;
 
 // Design pixels at 96 dpi on this screen.
 int S(int pixels) {
@@ -70,6 +72,8 @@ bool IsClippyBank(const TDoc* doc) { return GetClipboardManager().IsClippyBankDo
 }  // namespace
 
 TDocBar::TDocBar() = default;
+
+TDocBar::~TDocBar() = default;
 
 void TDocBar::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -123,28 +127,162 @@ void TDocBar::RebuildButtons() {
             return order != 0 ? order < 0 : a < b;
         });
     }
-    const bool extensions = (Options.View.Flags & ShowExtensionsFlag) != 0;
-    buttons_.clear();
-    for (TDoc* doc : BarDocuments()) {
-        TButton button;
-        button.Document = doc;
-        const AnsiString name = PathFileName(doc->FileName);
-        button.FullCaption = extensions ? name : StripFileExt(name);
-        button.Hint = doc->FileName;
-        buttons_.push_back(button);
+    // The overflow bar's buttons are the embedded bar's to make.
+    if (IsOverflowBar && PartnerBar != nullptr) {
+        PartnerBar->RebuildButtons();
+        return;
     }
+    if (Embedded()) {
+        FillEmbedded();
+        return;
+    }
+    const std::vector<TDoc*> docs = BarDocuments();
+    MakeButtons(docs, 0, docs.size());
     ActiveIndex = FindButton(d.ActiveDoc);
-    HoveredButton = -1;
     Layout(width_, height_, true);
     Invalidate();
+}
+
+void TDocBar::MakeButtons(const std::vector<TDoc*>& docs, std::size_t first, std::size_t count) {
+    const bool extensions = (Options.View.Flags & ShowExtensionsFlag) != 0;
+    buttons_.clear();
+    HoveredButton = -1;
+    for (std::size_t i = first; i < docs.size() && i - first < count; ++i) {
+        TButton button;
+        button.Document = docs[i];
+        const AnsiString name = PathFileName(docs[i]->FileName);
+        button.FullCaption = extensions ? name : StripFileExt(name);
+        button.Hint = docs[i]->FileName;
+        buttons_.push_back(button);
+    }
+}
+
+void TDocBar::MoveInto(TWinControl& parent) {
+    if (Parent() == &parent) return;
+    SetParent(&parent);
+    // A new parent means a new window.
+    if (Visible() && parent.HandleAllocated()) HandleNeeded();
+}
+
+void TDocBar::Embed(const TEmbedding& embedding) {
+    if (embedding.Slot == nullptr || embedding.Container == nullptr) return;
+    const TWinControl& slot = *embedding.Slot;
+    const bool same = embedding == embedding_ && Parent() == embedding.Slot &&
+                      Width() == std::max(0, slot.Width() - 6) && Height() == std::max(0, slot.Height() - 6);
+    embedding_ = embedding;
+    if (!same) FillEmbedded();
+}
+
+void TDocBar::Unembed() {
+    if (!Embedded() || home_ == nullptr) return;
+    embedding_ = TEmbedding{};
+    if (overflow_) {
+        overflow_->SetVisible(false);
+        overflow_->buttons_.clear();
+        overflow_->MoreVisible = false;
+    }
+    MoveInto(*home_);
+    RebuildButtons();
+}
+
+void TDocBar::FillEmbedded() {
+    const TEmbedding& e = embedding_;
+    if (!IsOverflowBar && Parent() != e.Slot) home_ = Parent();
+    MoveInto(*e.Slot);
+    SetBounds(3, 3, std::max(0, e.Slot->Width() - 6), std::max(0, e.Slot->Height() - 6));
+    width_ = Width();
+    height_ = Height();
+    ButtonsPerRow = std::max(1, width_ / S(EmbeddedButtonWidth));
+    const std::vector<TDoc*> docs = BarDocuments();
+    const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(std::max(e.Rows, 1) * ButtonsPerRow), docs.size());
+    MakeButtons(docs, 0, shown);
+    const TDoc* active = GetDocDispatcher().ActiveDoc;
+    ActiveIndex = FindButton(active);
+    LayoutEmbedded(width_);
+    Invalidate();
+    TWinControl& container = *e.Container;
+    if (shown == docs.size()) {
+        // All fit: nothing drops out of the slot.
+        if (overflow_) {
+            overflow_->buttons_.clear();
+            overflow_->MoreVisible = false;
+            overflow_->SetVisible(false);
+            overflow_->SetBounds(0, 0, overflow_->Width(), 0);
+        }
+        container.SetBounds(container.Left(), container.Top(), container.Width(), 0);
+        return;
+    }
+    if (!overflow_) {
+        overflow_ = std::make_unique<TDocBar>();
+        overflow_->IsOverflowBar = true;
+        overflow_->PartnerBar = this;
+        PartnerBar = overflow_.get();
+    }
+    TDocBar& over = *overflow_;
+    over.embedding_ = e;
+    over.MoveInto(container);
+    over.ButtonsPerRow = ButtonsPerRow;
+    int width = std::max(0, e.Slot->Width() - 6);
+    const std::size_t remaining = docs.size() - shown;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    // Beside a column many documents take two columns of buttons.
+    if (e.Vertical && remaining >= 2 * shown && width < screenWidth / 3) {
+        width *= 2;
+        over.ButtonsPerRow *= 2;
+    }
+    const int pitch = std::max(1, e.ButtonSize + e.Spacing);
+    const int rows = std::min(15, std::max(1, screenHeight / 2 / pitch));
+    const std::size_t count = std::min<std::size_t>(remaining, static_cast<std::size_t>(rows * over.ButtonsPerRow));
+    over.MakeButtons(docs, shown, count);
+    over.MoreVisible = shown + count < docs.size();
+    over.ActiveIndex = over.FindButton(active);
+    const int usedRows = static_cast<int>((count + over.ButtonsPerRow - 1) / over.ButtonsPerRow) + (over.MoreVisible ? 1 : 0);
+    const int height = usedRows * pitch + (e.Vertical ? e.Spacing - 2 : 0) - 2;
+    over.SetBounds(3, e.Vertical ? 3 : 0, width, height);
+    over.width_ = width;
+    over.height_ = height;
+    over.LayoutEmbedded(width);
+    container.SetBounds(container.Left(), container.Top(), width + 6, height + 5 - (e.Vertical ? 0 : 3));
+    over.SetVisible(true);
+    over.Invalidate();
+}
+
+// Buttons as high as the toolbar buttons, the row's width shared out.
+void TDocBar::LayoutEmbedded(int width) {
+    const TEmbedding& e = embedding_;
+    const Integer perRow = std::max<Integer>(1, ButtonsPerRow);
+    const int b = (width - 2 * e.Spacing + 4) / static_cast<int>(perRow);
+    const int top = (IsOverflowBar && !e.Vertical ? 0 : 1) * (e.Spacing - 2);
+    const int pitch = e.ButtonSize + e.Spacing;
+    EmptyRows = 0;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        TButton& button = buttons_[i];
+        const int x = static_cast<int>(static_cast<Integer>(i) % perRow) * b + e.Spacing - 2;
+        const int y = top + static_cast<int>(static_cast<Integer>(i) / perRow) * pitch;
+        button.Rect = RECT{x, y, x + b, y + e.ButtonSize};
+        button.Caption = FitCaption(button.FullCaption, b);
+        button.Visible = true;
+    }
+    if (MoreVisible) {
+        const int rows = static_cast<int>((static_cast<Integer>(buttons_.size()) + perRow - 1) / perRow);
+        const int y = top + rows * pitch;
+        MoreRect = RECT{e.Spacing - 2, y, e.Spacing - 2 + width - 2 * e.Spacing + 4, y + e.ButtonSize};
+    }
 }
 
 void TDocBar::Refresh() {
     const TDocDispatcher& d = GetDocDispatcher();
     const std::vector<TDoc*> docs = BarDocuments();
-    bool same = buttons_.size() == docs.size();
-    for (std::size_t i = 0; same && i < buttons_.size(); ++i)
-        same = buttons_[i].Document == docs[i] && buttons_[i].Hint == docs[i]->FileName;
+    // Embedded, the overflow bar holds the documents after this bar's, and
+    // with its "More..." button not all of the rest.
+    std::vector<const TButton*> held;
+    for (const TButton& b : buttons_) held.push_back(&b);
+    const TDocBar* over = Embedded() && overflow_ ? overflow_.get() : nullptr;
+    if (over != nullptr)
+        for (const TButton& b : over->buttons_) held.push_back(&b);
+    bool same = held.size() == docs.size() || (over != nullptr && over->MoreVisible && held.size() < docs.size());
+    for (std::size_t i = 0; same && i < held.size(); ++i)
+        same = held[i]->Document == docs[i] && held[i]->Hint == docs[i]->FileName;
     if (!same || (Options.View.Flags & SortButtonsFlag) != 0) RebuildButtons();
     SelectDocument(d.ActiveDoc, true);
     Invalidate();
@@ -168,6 +306,10 @@ void TDocBar::RemoveButton(Integer index) {
 void TDocBar::SelectDocument(const TDoc* doc, bool scrollIntoView) {
     ActiveIndex = FindButton(doc);
     Layout(width_, height_, scrollIntoView);
+    if (Embedded() && PartnerBar != nullptr) {
+        PartnerBar->ActiveIndex = PartnerBar->FindButton(doc);
+        PartnerBar->Invalidate();
+    }
 }
 
 void TDocBar::Layout(int width, int height, bool scrollIntoView) {
@@ -177,7 +319,11 @@ void TDocBar::Layout(int width, int height, bool scrollIntoView) {
     ScrollBackEnabled = false;
     ScrollForwardEnabled = false;
     for (TButton& b : buttons_) b.Visible = false;
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || (height <= 0 && !IsOverflowBar)) return;
+    if (Embedded()) {
+        LayoutEmbedded(width);
+        return;
+    }
     if (IsHorizontal()) LayoutRows(width, height, scrollIntoView);
     else if (IsRotated()) LayoutRotated(width, height, scrollIntoView);
     else LayoutColumn(width, height, scrollIntoView);
@@ -335,6 +481,18 @@ Integer TDocBar::ButtonAt(POINT point) const {
 }
 
 Integer TDocBar::FindDropPosition(POINT point, bool& farOutside) const {
+    const Integer here = DropPositionHere(point, farOutside);
+    // Embedded, the other bar of the pair takes the button too.
+    const TDocBar* partner = Embedded() ? PartnerBar : nullptr;
+    if (here >= 0 || partner == nullptr || !partner->Visible() || !partner->HandleAllocated() || !HandleAllocated())
+        return here;
+    bool partnerFar = false;
+    const Integer there = partner->DropPositionHere(partner->ScreenToClient(ClientToScreen(point)), partnerFar);
+    farOutside = farOutside && partnerFar;
+    return there;
+}
+
+Integer TDocBar::DropPositionHere(POINT point, bool& farOutside) const {
     const RECT bar{0, 0, width_, height_};
     farOutside = false;
     if (!PtInRect(bar, point)) {
@@ -429,6 +587,9 @@ TDocBar::TDropFeedback TDocBar::DropFeedbackAt(Integer dragged, POINT point) con
     }
     const Integer at = GetDocDispatcher().Docs.IndexOf(buttons_[static_cast<std::size_t>(dragged)].Document);
     if ((Options.View.Flags & SortButtonsFlag) != 0 || at < 0 || target == at || target == at + 1) return feedback;
+    feedback.Cursor = dcDragText;
+    // Over the other bar of an embedded pair: the place is there.
+    if (!PtInRect(RECT{0, 0, width_, height_}, point)) return feedback;
     // The gap: the left (top) edge of the button the target names, or the
     // right (bottom) edge of the last one of the line.
     const TDocDispatcher& d = GetDocDispatcher();
@@ -492,6 +653,7 @@ void TDocBar::HoverAt(POINT point, bool leftHeld) {
 }
 
 void TDocBar::CheckHover() {
+    if (Embedded() && !IsOverflowBar && PartnerBar != nullptr) PartnerBar->CheckHover();
     if (HoveredButton < 0 || !HandleAllocated()) return;
     POINT p{0, 0};
     GetCursorPos(p);
@@ -607,7 +769,16 @@ void TDocBar::WndProc(TMessage& message) {
             return;
         case WM_LBUTTONDOWN: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
-            if (ScrollButtonsVisible && PtInRect(ScrollBackRect, p)) {
+            if (Embedded() && CommandRunner().CustomizingToolbars && Parent() != nullptr) {
+                // While the toolbars are customised a press selects the
+                // band's bar that holds this one.
+                SendMessage(Parent()->Handle(), WM_LBUTTONDOWN, message.WParam, MAKELPARAM(p.x + Left(), p.y + Top()));
+                message.Result = 0;
+                return;
+            }
+            if (MoreVisible && PtInRect(MoreRect, p)) {
+                CommandRunner().HandleClick(ActivateDocumentCommand, false);
+            } else if (ScrollButtonsVisible && PtInRect(ScrollBackRect, p)) {
                 if (ScrollBackEnabled) Scroll(-1);
             } else if (ScrollButtonsVisible && PtInRect(ScrollForwardRect, p)) {
                 if (ScrollForwardEnabled) Scroll(1);
@@ -624,6 +795,10 @@ void TDocBar::WndProc(TMessage& message) {
         }
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            // The band's bar that holds this one drops the overflow bar out
+            // when the pointer rests on it.
+            if (Embedded() && !IsOverflowBar && !dragging_ && Parent() != nullptr && Parent()->HandleAllocated())
+                SendMessage(Parent()->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x + Left(), p.y + Top()));
             if (pressed_ >= 0 && !dragging_ &&
                 (std::abs(p.x - pressPoint_.x) > ButtonDragThreshold ||
                  std::abs(p.y - pressPoint_.y) > ButtonDragThreshold))
@@ -695,9 +870,16 @@ void TDocBar::PaintBar() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
     const RECT r = ClientRect();
-    FillSysColor(dc, r, COLOR_BTNFACE);
     HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
-    FillRect(dc, RECT{0, 0, r.right, 1}, edge);
+    if (Embedded()) {
+        // In the band: the band's background, no edge line.
+        HBRUSH background = CreateSolidBrush(embedding_.Background);
+        FillRect(dc, r, background);
+        DeleteObject(background);
+    } else {
+        FillSysColor(dc, r, COLOR_BTNFACE);
+        FillRect(dc, RECT{0, 0, r.right, 1}, edge);
+    }
     HBRUSH down = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
     HBRUSH selected = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
     SelectObject(dc, GetDialogFont());
@@ -758,6 +940,14 @@ void TDocBar::PaintBar() {
         PaintDropMark(dc, mark);
         DeleteObject(mark);
     }
+    if (MoreVisible) {
+        const AnsiString more = "More...";
+        FrameRect(dc, MoreRect, edge);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        const int x = (MoreRect.left + MoreRect.right - TextWidth(more)) / 2;
+        ExtTextOut(dc, x, MoreRect.top + (MoreRect.bottom - MoreRect.top - tm.tmHeight) / 2, 0, nullptr, more.data(),
+                   static_cast<int>(more.size()), nullptr);
+    }
     const RECT close = CloseButtonRect();
     if (close.right > close.left) {
         // A small box with a cross.
@@ -790,6 +980,13 @@ void TDocBar::PaintBar() {
 }
 
 RECT PlaceDocBar(TDocBar& bar, const RECT& area) {
+    if (TDocBar::Position() == TDocBar::dpEmbedded) {
+        // The toolbar band holds it (and shows it with the toolbars only);
+        // it takes none of the area.
+        bar.SetVisible(Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0);
+        return area;
+    }
+    bar.Unembed();
     const bool shown = Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0 && !FullScreenHides(fsDocBar);
     if (bar.HandleAllocated()) bar.SetVisible(shown);
     if (!shown) return area;

@@ -10,6 +10,7 @@
 // menu.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/controls/CVControl.h"
@@ -37,6 +38,7 @@ public:
     };
 
     TDocBar();
+    ~TDocBar() override;
 
     // Geometry at 96 dpi.
     static constexpr int RowHeight = 26;
@@ -47,6 +49,38 @@ public:
     static constexpr int ScrollButtonWidth = 32;
     static constexpr int CloseButtonSize = 12;
     static constexpr int IconSize = 16;
+    static constexpr int EmbeddedButtonWidth = 120;
+
+    // Embedded in the toolbar band the bar stands in the band's slot for it,
+    // 3 pixels inside, its buttons as high as the toolbar buttons, as many
+    // rows as the band's bars; the documents that do not fit go to an
+    // overflow bar (a second bar of this kind) in the container that drops
+    // out of the slot, and a "More..." button there opens the window list
+    // when even those leave some out.
+    struct TEmbedding {
+        TWinControl* Slot = nullptr;
+        TWinControl* Container = nullptr;
+        int Rows = 1;
+        // The band stands at a side of the main window.
+        bool Vertical = false;
+        int ButtonSize = 0;
+        int Spacing = 0;
+        // The band's background (a colour reference).
+        COLORREF Background = 0;
+        bool operator==(const TEmbedding&) const = default;
+    };
+    // Moves the bar into the slot (or follows the slot's new size or the
+    // band's new metrics) and fills both bars.
+    void Embed(const TEmbedding& embedding);
+    // Back into the window it stood in before, from the band.
+    void Unembed();
+    bool Embedded() const { return embedding_.Slot != nullptr; }
+    // The overflow bar of an embedded bar, and the bar it belongs to.
+    bool IsOverflowBar = false;
+    TDocBar* PartnerBar = nullptr;
+    // The overflow bar's "More..." button.
+    RECT MoreRect{0, 0, 0, 0};
+    bool MoreVisible = false;
 
     // The bar's place and rows from the options.
     static Byte Position();
@@ -158,6 +192,17 @@ protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
+    void FillEmbedded();
+    void LayoutEmbedded(int width);
+    // The buttons for the documents from `first`, at most `count`.
+    void MakeButtons(const std::vector<TDoc*>& docs, std::size_t first, std::size_t count);
+    // The drop position within this bar alone.
+    Integer DropPositionHere(POINT point, bool& farOutside) const;
+    void MoveInto(TWinControl& parent);
+    TEmbedding embedding_;
+    // The window the bar stands in while not embedded.
+    TWinControl* home_ = nullptr;
+    std::unique_ptr<TDocBar> overflow_;
     void LayoutRows(int width, int height, bool scrollIntoView);
     void LayoutColumn(int width, int height, bool scrollIntoView);
     void LayoutRotated(int width, int height, bool scrollIntoView);

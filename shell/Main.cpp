@@ -159,6 +159,7 @@ void TMainForm::BuildControls() {
     band_ = std::make_unique<TCommandBarBand>();
     band_->SetVisible(false);
     band_->SetParent(this);
+    band_->SetDocBar(docBar_.get());
     client_->SetVisible(true);
     ArrangeControls();
 }

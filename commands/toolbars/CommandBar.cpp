@@ -11,6 +11,7 @@
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
+#include "commands/toolbars/SizingLine.h"
 #include "commands/toolbars/ToolbarSizing.h"
 #include "document/model/Document.h"
 #include "document/model/undo/Operation.h"
@@ -203,14 +204,8 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
     for (; index < commands.size() && commands[index] != 0; ++index) overflow_.push_back(commands[index]);
     rowsUsed_ = took ? row + 1 : row;
     if (overflowHost_ != nullptr) {
-        if (!overflowBar_ && !overflow_.empty()) {
-            overflowBar_ = std::make_unique<TCommandBar>();
-            overflowBar_->Tag = Tag;
-            overflowBar_->OwnerBar = this;
-            overflowBar_->SetVisible(false);
-            overflowBar_->SetParent(overflowHost_);
-        }
-        if (overflowBar_) {
+        if (!overflowBar_ && !overflow_.empty()) MakeOverflowBar();
+        if (overflowBar_ && !foreignOverflow_) {
             if (expanded_ && overflow_.empty()) Collapse();
             // Lines at its sides (and its top beside a column of bars); at
             // its bottom unless the banner hangs there.
@@ -240,6 +235,25 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
         SetBounds(Left(), Top(), width, bottomMargin + r * (m.ButtonSize + m.Spacing) + (r > 0 ? 1 : 0));
     }
     Invalidate();
+}
+
+void TCommandBar::MakeOverflowBar() {
+    overflowBar_ = std::make_unique<TCommandBar>();
+    overflowBar_->Tag = Tag;
+    overflowBar_->OwnerBar = this;
+    overflowBar_->SetVisible(false);
+    overflowBar_->SetParent(overflowHost_);
+}
+
+TCommandBar& TCommandBar::OverflowContainer() {
+    if (!overflowBar_) MakeOverflowBar();
+    foreignOverflow_ = true;
+    overflowBar_->EdgeFlags = static_cast<Byte>((TCommandBarBand::Align() != 0 ? 7 : 3) | (BannerAllowed() ? 0 : 8));
+    return *overflowBar_;
+}
+
+bool TCommandBar::HasOverflow() const {
+    return overflowBar_ && (!overflow_.empty() || (foreignOverflow_ && overflowBar_->Height() > 0));
 }
 
 TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int left, int top, int width) {
@@ -575,7 +589,7 @@ void TCommandBar::CheckHover() {
     const Cardinal now = GetTickCount();
     CheckExtendedHint(now);
     const bool busy = GetCapture() != 0;
-    const bool hasOverflow = overflowBar_ && !overflow_.empty();
+    const bool hasOverflow = HasOverflow();
     if (GetCommandManager().CustomizingToolbars && OwnerBar == nullptr && Band() != nullptr) {
         // While customising only the bar being customised is dropped out,
         // and it stays so.
@@ -650,7 +664,7 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
     const RECT rect{origin.x, origin.y, origin.x + Width(), origin.y + Height()};
     // A bar that drops out more commands or its banner keeps the place
     // under it free.
-    const bool beside = OwnerBar == nullptr && (!overflow_.empty() || (expanded_ && BannerAllowed()));
+    const bool beside = OwnerBar == nullptr && (HasOverflow() || (expanded_ && BannerAllowed()));
     const Integer command = hot_ != nullptr ? hot_->Tag : hoverBox_->Tag;
     const TCommandBar& owner = OwnerBar != nullptr ? *OwnerBar : *this;
     if (const Byte align = TCommandBarBand::Align(); align != 0 && owner.overflowHost_ != nullptr) {
@@ -664,7 +678,7 @@ void TCommandBar::CheckExtendedHint(Cardinal now) {
         };
         const bool customizing = GetCommandManager().CustomizingToolbars;
         if (!customizing || owner.CustomizedHere()) {
-            if (owner.overflowBar_ && owner.overflowBar_->Visible() && !owner.overflow_.empty())
+            if (owner.HasOverflow() && owner.overflowBar_->Visible())
                 under = screenRect(*owner.overflowBar_);
             if (banner != nullptr && banner->ShownFor() == &owner) {
                 const RECT b = screenRect(*banner);
@@ -689,7 +703,7 @@ bool TCommandBar::BannerAllowed() const {
 }
 
 void TCommandBar::Expand() {
-    const bool hasOverflow = overflowBar_ && !overflow_.empty();
+    const bool hasOverflow = HasOverflow();
     const bool banner = BannerAllowed();
     if (overflowHost_ == nullptr || expanded_ || (!hasOverflow && !banner)) return;
     expanded_ = true;
@@ -702,7 +716,9 @@ void TCommandBar::Expand() {
     const int formWidth =
         hasOverflow ? overflowBar_->Width()
                     : TCommandBarCatHintWindow::MeasureText(TCommandBarCatHintWindow::GetBannerText(*this)).cx + 50;
-    POINT at = align == 1 ? POINT{Width() - 1, 0} : align == 2 ? POINT{1 - formWidth, 0} : POINT{0, Height() - 1};
+    // Under the document bar the documents hang one pixel higher.
+    const int below = Height() - 1 - (foreignOverflow_ && hasOverflow ? 1 : 0);
+    POINT at = align == 1 ? POINT{Width() - 1, 0} : align == 2 ? POINT{1 - formWidth, 0} : POINT{0, below};
     at = overflowHost_->ScreenToClient(ClientToScreen(at));
     const RECT area = overflowHost_->ClientRect();
     RECT form{at.x, at.y, at.x + formWidth, at.y};
@@ -913,6 +929,17 @@ void TCommandBar::StartSizing(TSizing what, TCommandBarComboBox* box) {
     sizingStartSize_ = what == TSizing::Box ? box->Width() : what == TSizing::Rows ? Height() : Width();
     SetCapture(Handle());
     if (what != TSizing::Rows) ShowSizeHint(sizingStartSize_);
+    else ShowRowsLine(GetToolbarManager().ActiveSettings().GetBarRows(Tag));
+}
+
+void TCommandBar::ShowRowsLine(int rows) {
+    if (!rowsLine_) rowsLine_ = std::make_unique<TSizingLine>();
+    const TToolbarMetrics& m = ToolbarMetrics();
+    // The bar's bottom edge for that many rows, 3 pixels up.
+    const int bottom = m.Spacing + 1 + rows * (m.ButtonSize + m.Spacing) + 1;
+    const POINT origin = ClientToScreen(POINT{0, 0});
+    rowsLine_->Color = 0xFFFFFF ^ BandBackgroundRgb(GetToolbarManager().ActiveSettings().BackgroundColor);
+    rowsLine_->ShowAt(origin.x, origin.y + bottom - 3, Width());
 }
 
 void TCommandBar::ShowSizeHint(int pixels) {
@@ -942,18 +969,12 @@ void TCommandBar::SizingMove() {
             SetCursor(LoadSystemCursor(IDC_SIZEWE));
             break;
         }
-        case TSizing::Rows: {
-            // The bar grows or shrinks by whole rows, the bars under it
-            // following.
-            const TToolbarMetrics& m = ToolbarMetrics();
-            const int height = m.Spacing + 1 + RowsAt(screen.y) * (m.ButtonSize + m.Spacing) + 1;
-            if (height != Height()) {
-                SetBounds(Left(), Top(), Width(), height);
-                if (band != nullptr) band->Layout();
-            }
+        case TSizing::Rows:
+            // A line marks the row boundary nearest the pointer; the bar
+            // keeps its size until the edge is let go.
+            ShowRowsLine(RowsAt(screen.y));
             SetCursor(LoadSystemCursor(IDC_SIZENS));
             break;
-        }
         case TSizing::Width: {
             if (align == 0) {
                 // The bar follows the edge, between its least width and the
@@ -991,6 +1012,7 @@ void TCommandBar::EndSizing(bool cancelled) {
     sizing_ = TSizing::None;
     sizingBox_ = nullptr;
     if (sizeHint_) sizeHint_->HideHint();
+    if (rowsLine_) rowsLine_->Hide();
     if (GetCapture() == Handle()) ReleaseCapture();
     POINT screen{};
     GetCursorPos(screen);

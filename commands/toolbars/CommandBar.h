@@ -20,6 +20,7 @@
 class TBitmap;
 class TCommandBarBand;
 class TComboBoxHint;
+class TSizingLine;
 class THintWindow;
 class TTimer;
 
@@ -59,6 +60,14 @@ public:
     // children.
     void SetOverflowHost(TWinControl* host) { overflowHost_ = host; }
     TCommandBar* OverflowBar() const { return overflowBar_.get(); }
+    // The overflow bar of a bar whose overflow is another control's (the
+    // document bar's documents that do not fit in the band), made on first
+    // use: its commands are none, its size is the control's, and it drops
+    // out while it has a height.
+    TCommandBar& OverflowContainer();
+    // Something drops out: the commands that did not fit, or a container
+    // with a height.
+    bool HasOverflow() const;
     bool Expanded() const { return expanded_; }
     // Expanding shows the overflow bar and, with the record's banners on,
     // the bar's banner under it (a band bar with nothing left over then
@@ -174,6 +183,7 @@ private:
     // bar's picture (w x h pixels, 0x00RRGGBB, top row first).
     void PaintCustomizeMarkers(std::vector<std::uint32_t>& pixels, int w, int h) const;
     void MouseDown(POINT p);
+    void MakeOverflowBar();
     void MouseUp(POINT p);
     void OpenDropDown(TCommandBarButton& button);
     void CheckHover();
@@ -219,6 +229,9 @@ private:
     // double click).
     Cardinal boxEdgePressTick_ = 0;
     std::unique_ptr<THintWindow> sizeHint_;
+    // Where the bottom edge goes while the rows are dragged.
+    std::unique_ptr<TSizingLine> rowsLine_;
+    void ShowRowsLine(int rows);
     void StartSizing(TSizing what, TCommandBarComboBox* box);
     void SizingMove();
     void EndSizing(bool cancelled);
@@ -237,6 +250,8 @@ private:
     bool PointerOver(const TWinControl& control) const;
     TWinControl* overflowHost_ = nullptr;
     std::unique_ptr<TCommandBar> overflowBar_;
+    // The overflow bar holds another control (OverflowContainer).
+    bool foreignOverflow_ = false;
     bool expanded_ = false;
     // Tick counts: when the pointer came to rest on the bar and when it
     // left the expanded bar (0 none).

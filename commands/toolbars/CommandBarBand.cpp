@@ -16,6 +16,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/User.h"
+#include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
 #include "foundation/graphics/DrawUtils.h"
@@ -26,7 +27,16 @@ constexpr Cardinal Bit(int bar) {
     return Cardinal(1) << bar;
 }
 
+// "View" flags: the document bar only while more than one document is open.
+constexpr Word DocBarForSeveralDocuments = 0x100;
+
 constexpr Cardinal ContextBars = ((Cardinal(1) << (LastContextBar + 1)) - 1) & ~((Cardinal(1) << FirstContextBar) - 1);
+
+// Where a bar or button stands in the band.
+template <typename T>
+RECT BoundsOf(const T& c) {
+    return RECT{c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()};
+}
 
 // The list bar (16 bulleted, 17 numbered) for the paragraph at the
 // selection's start; -1 outside a list or with mixed lists.
@@ -72,6 +82,10 @@ Cardinal TCommandBarBand::ComputeMask(const TToolbarSettings& settings, TDoc* do
     Cardinal mask = settings.Style == 1 ? (ContextBars | Bit(ClassicBar)) : (Bit(HelpBar + 1) - 1);
     if (!(customizing && settings.CustomizeContextBars)) mask &= ~ContextBars;
     if (!customizing && CurrentDocProject) mask |= Bit(14);
+    const TViewOptions& view = Options.View;
+    if (view.DocBar && view.DocBarAlign == TDocBar::dpEmbedded &&
+        ((view.Flags & DocBarForSeveralDocuments) == 0 || GetDocDispatcher().Docs.Count() > 1 || customizing))
+        mask |= Bit(DocumentBarIndex);
     if (!customizing && doc != nullptr) {
         TCommandManager& manager = GetCommandManager();
         if (doc->EditedHeaderFooter != nullptr) mask |= Bit(15);
@@ -141,9 +155,7 @@ void TCommandBarBand::RebuildBars() {
     builtAlign_ = Align();
     builtStyle_ = GetToolbarManager().ActiveSettings().Style;
     builtOnDemand_ = ToolbarBandOnDemand();
-    // The document bar keeps its own place outside the band.
-    for (int i = 0; i < ToolbarBarCount; ++i)
-        if (i != DocumentBarIndex) BuildBar(i);
+    for (int i = 0; i < ToolbarBarCount; ++i) BuildBar(i);
     Layout();
 }
 
@@ -155,8 +167,7 @@ int TCommandBarBand::Thickness() const {
 }
 
 bool TCommandBarBand::Shown(int index) const {
-    // The document bar keeps its own place outside the band.
-    return index != DocumentBarIndex && (mask_ & Bit(index)) != 0 && bars_[static_cast<std::size_t>(index)];
+    return (mask_ & Bit(index)) != 0 && bars_[static_cast<std::size_t>(index)];
 }
 
 int TCommandBarBand::BarLength(int index) const {
@@ -165,10 +176,18 @@ int TCommandBarBand::BarLength(int index) const {
     return ScaleToolbarPixels(GetToolbarManager().ActiveSettings().GetBarWidth(index));
 }
 
-void TCommandBarBand::Layout() {
+int TCommandBarBand::Margin() {
+    // Full screen without any window element: the bars keep off the
+    // screen's edges by a frame's width.
+    const bool bare = IsFullScreen() && (Options.View.FullScreenGui & 0x7F) == 0;
+    return Align() == 0 && bare ? GetSystemMetrics(SM_CXFRAME) : 0;
+}
+
+void TCommandBarBand::Layout(bool keep) {
     if (!built_) return;
     CancelAllExtendedHints();
     const bool vertical = Align() != 0;
+    const int margin = Margin();
     const int bandLength = vertical ? Height() : Width();
     int total = 1;
     int count = 0;
@@ -180,11 +199,11 @@ void TCommandBarBand::Layout() {
             if (lowest < 0) lowest = i;
         }
     firstShown_ = std::max(firstShown_, std::max(lowest, 0));
-    int available = bandLength;
+    int available = std::max(bandLength - 2 * margin, 1);
     scrolling_ = count > 1 && available < total;
-    int start = 0;
+    int start = margin;
     if (scrolling_) {
-        start = ScaleToolbarPixels(24) + (vertical ? 1 : 0);
+        start = margin + ScaleToolbarPixels(24) + (vertical ? 1 : 0);
         available = std::max(bandLength - 2 * start, 1);
         while (firstShown_ > 0 && !Shown(firstShown_)) --firstShown_;
         int placed = 1;
@@ -198,24 +217,33 @@ void TCommandBarBand::Layout() {
             placed += length - 1;
             firstShown_ = i;
         }
-        PlaceStepButtons(vertical, bandLength, placed - available);
+        PlaceStepButtons(vertical, bandLength, margin, placed - available);
     } else {
         firstShown_ = 0;
-        for (auto& step : steps_) step->SetVisible(false);
+        for (auto& step : steps_) {
+            if (step->Visible()) Repaint(BoundsOf(*step));
+            step->SetVisible(false);
+        }
     }
+    // The band is redrawn once, where bars moved, came or went.
+    const TRedrawOff redrawOff(HandleAllocated() && Visible() ? Handle() : HWND{});
     int p = start;
     const int end = start + available;
     for (int i = 0; i < ToolbarBarCount; ++i) {
         TCommandBar& bar = *bars_[static_cast<std::size_t>(i)];
-        if (!Shown(i) || i < firstShown_) {
+        const RECT was = bar.Visible() ? BoundsOf(bar) : RECT{0, 0, 0, 0};
+        const auto hide = [&] {
             bar.Collapse();
             bar.SetVisible(false);
+            Repaint(was);
+        };
+        if (!Shown(i) || i < firstShown_) {
+            hide();
             continue;
         }
         const int length = std::min(BarLength(i), available);
         if (p + length > end) {
-            bar.Collapse();
-            bar.SetVisible(false);
+            hide();
             p = end;
             continue;
         }
@@ -225,7 +253,7 @@ void TCommandBarBand::Layout() {
             // Without scrolling the help bar takes the rest of the strip,
             // its buttons flush right.
             const int slack = i == HelpBar && !scrolling_ ? std::max(available - total, 0) : 0;
-            bar.SetBounds(p, 0, length + slack, bar.Height());
+            bar.SetBounds(p, 0, keep ? bar.Width() : length + slack, bar.Height());
             if (i == HelpBar && slack != bar.ShiftedBy) {
                 for (const auto& button : bar.Buttons())
                     button->SetBounds(button->Left() + slack - bar.ShiftedBy, button->Top(), button->Width(), button->Height());
@@ -234,30 +262,64 @@ void TCommandBarBand::Layout() {
             }
             p += slack;
         }
+        const RECT now = BoundsOf(bar);
+        if (!bar.Visible() || !(now == was)) {
+            Repaint(was);
+            Repaint(now);
+        }
         bar.SetVisible(true);
         // An expanded bar drops out again from its new place.
-        if (bar.Expanded()) {
+        if (bar.Expanded() && !keep) {
             bar.Collapse();
             bar.Expand();
         }
         p += length - 1;
     }
-    Invalidate();
+    EmbedDocBar();
 }
 
-void TCommandBarBand::PlaceStepButtons(bool vertical, int bandLength, int beyond) {
+void TCommandBarBand::Repaint(const RECT& area) {
+    if (area.right <= area.left || area.bottom <= area.top || !HandleAllocated()) return;
+    InvalidateRect(Handle(), &area, false);
+}
+
+void TCommandBarBand::EmbedDocBar() {
+    if (docBar_ == nullptr || TDocBar::Position() != TDocBar::dpEmbedded || !Shown(DocumentBarIndex)) return;
+    TCommandBar& slot = *bars_[DocumentBarIndex];
+    const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
+    const TToolbarMetrics& m = ToolbarMetrics();
+    TDocBar::TEmbedding embedding;
+    embedding.Slot = &slot;
+    embedding.Container = &slot.OverflowContainer();
+    embedding.Vertical = Align() != 0;
+    embedding.Rows = embedding.Vertical ? settings.GetBarRows(DocumentBarIndex) : settings.CommandRows;
+    embedding.ButtonSize = m.ButtonSize;
+    embedding.Spacing = m.Spacing;
+    embedding.Background = BandBackgroundOf(settings.BackgroundColor);
+    const bool hadOverflow = slot.HasOverflow();
+    docBar_->Embed(embedding);
+    // The documents that drop out changed: an expanded bar drops out anew.
+    if (slot.Expanded() && hadOverflow != slot.HasOverflow()) {
+        slot.Collapse();
+        if (slot.HasOverflow()) slot.Expand();
+    }
+}
+
+void TCommandBarBand::PlaceStepButtons(bool vertical, int bandLength, int margin, int beyond) {
     const int size = ScaleToolbarPixels(24);
     TCommandBarButton& back = *steps_[0];
     TCommandBarButton& forward = *steps_[1];
     if (vertical) {
         const int x = (Width() - size) / 2;
-        back.SetBounds(x, 1, size, size);
-        forward.SetBounds(x, bandLength - size - 1, size, size);
+        back.SetBounds(x, margin + 1, size, size);
+        forward.SetBounds(x, bandLength - size - margin - 1, size, size);
     } else {
         const int y = (Height() - size) / 2;
-        back.SetBounds(0, y, size, size);
-        forward.SetBounds(bandLength - size, y, size, size);
+        back.SetBounds(margin, y, size, size);
+        forward.SetBounds(bandLength - size - margin, y, size, size);
     }
+    Repaint(BoundsOf(back));
+    Repaint(BoundsOf(forward));
     back.ImageCell = std::max(ToolbarImages().FindImage(vertical ? StepUpImage : StepBackCommand), 0);
     forward.ImageCell = std::max(ToolbarImages().FindImage(vertical ? StepDownImage : StepForwardCommand), 0);
     bool before = false;
@@ -277,6 +339,7 @@ void TCommandBarBand::Step(int direction) {
         while (firstShown_ < ToolbarBarCount - 1 && !Shown(firstShown_)) ++firstShown_;
     }
     Layout();
+    Invalidate();
 }
 
 TCommandBarButton* TCommandBarBand::StepButtonAt(POINT p) const {
@@ -368,7 +431,7 @@ bool TCommandBarBand::ClickCommand(Integer command) {
         // overflow bar drops that out.
         if (!bar.Visible()) {
             firstShown_ = i;
-            Layout();
+            Layout(true);
         }
         if (!inOverflow) return bar.ClickCommand(command);
         bar.Expand();

@@ -18,6 +18,7 @@
 
 class TBitmap;
 class TDoc;
+class TDocBar;
 
 class TCommandBarBand : public TWinControl {
 public:
@@ -35,8 +36,14 @@ public:
     // Rebuilds every bar from the settings (after they changed).
     void RebuildBars();
     // Places the shown bars in the band's rectangle, from the first shown
-    // bar on while they do not all fit (the stepping buttons show then).
-    void Layout();
+    // bar on while they do not all fit (the stepping buttons show then);
+    // only where bars moved, came or went is the band drawn again. With
+    // keep the bars keep their widths and dropped-out overflow bars stay
+    // where they are (a bar scrolled into view for a command).
+    void Layout(bool keep = false);
+    // How far the bars keep off the band's ends: a frame's width at the top
+    // of a full screen that shows no window element, else 0.
+    static int Margin();
     // The band's height at the top placement, or its width at a side.
     int Thickness() const;
     // 0 top, 1 left, 2 right.
@@ -81,6 +88,11 @@ public:
     // would; false when the command is disabled or no bar shows it.
     bool ClickCommand(Integer command);
 
+    // The main window's document bar: while it is docked inside the band
+    // (and shown) it stands in bar 30, its documents that do not fit in the
+    // overflow bar that drops out of it.
+    void SetDocBar(TDocBar* bar) { docBar_ = bar; }
+
     // While set, the personalization wizard's red frame marks it.
     bool PersonalizeBlink = false;
 
@@ -91,13 +103,18 @@ protected:
 
 private:
     void BuildBar(int index);
+    // Puts the document bar into bar 30 (when docked there) at its size.
+    void EmbedDocBar();
+    TDocBar* docBar_ = nullptr;
     bool Shown(int index) const;
     // The bar's length along the band: its width at the top placement, its
     // height at a side.
     int BarLength(int index) const;
     // The stepping buttons at the band's ends; `beyond`: how far the bars from
     // the first shown one reach past the room between them.
-    void PlaceStepButtons(bool vertical, int bandLength, int beyond);
+    void PlaceStepButtons(bool vertical, int bandLength, int margin, int beyond);
+    // Adds the rectangle (band pixels) to what is drawn again.
+    void Repaint(const RECT& area);
     TCommandBarButton* StepButtonAt(POINT p) const;
     void Paint(HDC dc);
     std::array<std::unique_ptr<TCommandBar>, ToolbarBarCount> bars_;

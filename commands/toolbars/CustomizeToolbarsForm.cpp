@@ -5,6 +5,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "commands/ProgramMenu.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
@@ -17,6 +18,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "panels/board/ControlBoard.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/User.h"
@@ -533,15 +535,31 @@ void TCustomizeToolbarsForm::Finish(bool accepted) {
 void RebuildToolbars() {
     TMainForm* main = GetMainForm();
     if (main == nullptr || main->Band() == nullptr) return;
+    TCommandBarBand& band = *main->Band();
     // An extended hint on show (of a bar, or of the dialog's sample bar)
     // goes with the bars it was shown for.
-    main->Band()->CancelAllExtendedHints();
-    main->Band()->RebuildBars();
-    // Built again with the new buttons when next shown.
-    main->FreeFloatingToolbar();
+    band.CancelAllExtendedHints();
+    {
+        // Nothing of the window is drawn until all of it is rebuilt.
+        const TRedrawOff redrawOff(main->HandleAllocated() ? main->Handle() : HWND{});
+        for (int i = 0; i < ToolbarBarCount; ++i)
+            if (TCommandBar* bar = band.Bar(i)) bar->Collapse();
+        band.RebuildBars();
+        // The board's picture buttons take the new size, and its width the
+        // stored one (at most half the screen).
+        if (TControlBoard* board = main->ControlBoard(); board != nullptr && board->Visible()) {
+            const int width = TControlBoard::WantedWidth(GetSystemMetrics(SM_CXSCREEN));
+            if (board->Width() == width) board->ArrangeControls();
+            else board->SetBounds(board->Left(), board->Top(), width, board->Height());
+        }
+        // Built again with the new buttons when next shown.
+        main->FreeFloatingToolbar();
+        main->UpdateUI();
+    }
     main->ArrangeControls();
-    main->UpdateUI();
-    main->Band()->Invalidate();
+    if (TProgramMenu* menu = main->Menu()) menu->Bar().Invalidate();
+    main->Invalidate();
+    band.Invalidate();
     // While customising, the bar being customised is dropped out (its
     // overflow and its banner shown), the others not.
     const TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();

@@ -212,7 +212,7 @@ int TControlBoard::UpdatePageToolbar() {
         return 0;
     }
     const int width = std::max<int>(0, pageArea_.right - pageArea_.left);
-    if (barWidth_ != width || barCommands_ != commands) {
+    if (barWidth_ != width || barCommands_ != commands || pageBar_->Outdated()) {
         pageBar_->Build(commands, width);
         barCommands_ = commands;
         barWidth_ = width;

@@ -153,6 +153,7 @@ struct WindowObj : Object {
     Surface surface;
     std::vector<RECT> update;
     bool eraseNeeded = false;
+    bool redraw = true;
     std::map<AnsiString, std::intptr_t> props;
     std::vector<HWND> children;  // z-order, top first
     HWND lastFocus = 0;          // of a top-level window: the focus it last held

@@ -65,7 +65,7 @@ HWND FindPaintWindow(Queue& q, HWND filter) {
     for (HWND h : G().windows) {
         WindowObj* w = FindWindowObj(h);
         if (w == nullptr || w->queue != &q || w->update.empty()) continue;
-        if (!IsWindowVisible(h) || IsIconic(h)) continue;
+        if (!IsWindowVisible(h) || IsIconic(h) || !IsWindowRedrawOn(h)) continue;
         MSG probe;
         probe.hwnd = h;
         probe.message = WM_PAINT;
@@ -1054,7 +1054,22 @@ bool GetUpdateRect(HWND wnd, RECT* rect, bool erase) {
 bool UpdateWindow(HWND wnd) {
     WindowObj* w = FindWindowObj(wnd);
     if (w == nullptr) return false;
-    if (!w->update.empty() && IsWindowVisible(wnd)) SendMessage(wnd, WM_PAINT, 0, 0);
+    if (!w->update.empty() && IsWindowVisible(wnd) && IsWindowRedrawOn(wnd)) SendMessage(wnd, WM_PAINT, 0, 0);
+    return true;
+}
+
+bool SetWindowRedraw(HWND wnd, bool on) {
+    WindowObj* w = FindWindowObj(wnd);
+    if (w == nullptr) return false;
+    const bool was = w->redraw;
+    w->redraw = on;
+    if (on && !was) WakeQueue(*w->queue);
+    return was;
+}
+
+bool IsWindowRedrawOn(HWND wnd) {
+    for (WindowObj* w = FindWindowObj(wnd); w != nullptr; w = FindWindowObj(w->parent))
+        if (!w->redraw) return false;
     return true;
 }
 
@@ -1167,6 +1182,9 @@ int GetSystemMetrics(int index) {
         case SM_CXBORDER:
         case SM_CYBORDER:
             return 1;
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return 4;
         case SM_CXICON:
         case SM_CYICON:
         case SM_CXCURSOR:

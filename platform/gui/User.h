@@ -125,6 +125,26 @@ bool InvalidateRect(HWND wnd, const RECT* rect, bool erase);
 bool ValidateRect(HWND wnd, const RECT* rect);
 bool GetUpdateRect(HWND wnd, RECT* rect, bool erase);
 bool UpdateWindow(HWND wnd);
+// A window whose redrawing is switched off, or that lies inside one, gets
+// no WM_PAINT: what is invalidated meanwhile waits until it is switched on
+// again (the caller then invalidates what changed). Returns the window's
+// own setting before.
+bool SetWindowRedraw(HWND wnd, bool on);
+bool IsWindowRedrawOn(HWND wnd);
+// Redrawing off for the guard's lifetime, then as it was (0: no window).
+class TRedrawOff {
+public:
+    explicit TRedrawOff(HWND wnd) : wnd_(wnd), was_(wnd != 0 && SetWindowRedraw(wnd, false)) {}
+    ~TRedrawOff() {
+        if (was_) SetWindowRedraw(wnd_, true);
+    }
+    TRedrawOff(const TRedrawOff&) = delete;
+    TRedrawOff& operator=(const TRedrawOff&) = delete;
+
+private:
+    HWND wnd_;
+    bool was_;
+};
 HDC BeginPaint(HWND wnd, PAINTSTRUCT& ps);
 bool EndPaint(HWND wnd, const PAINTSTRUCT& ps);
 // Moves the pixels of the client area by (dx, dy) and invalidates what was

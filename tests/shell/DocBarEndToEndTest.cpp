@@ -73,4 +73,64 @@ TEST_F(TProgramFixture, ClickingADocumentsButtonOnTheDocumentBarBringsItsWindowT
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
+// Stored docked inside the toolbars, the document bar stands at the far
+// right of the band, in bar 30 (a window 1280 pixels wide takes all the
+// default bars): a click on a document's button brings it to the front,
+// the pointer on a button shows its close button, which closes that
+// document, and a right click opens the bar's menu.
+TEST_F(TProgramFixture, TheDocumentBarInTheToolbarBandSwitchesAndClosesDocuments) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\b\\fs36 ";
+    for (int i = 0; i < 30; ++i) rtf += "Written Written Written Written Written Written\\par ";
+    const std::string written = TextFile("written.rtf", rtf + "}");
+    {
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true)) {
+            registry.WriteInteger("DocBar", 1);
+            registry.WriteInteger("DocBarAlign", 0);
+        }
+    }
+    const pid_t running = Spawn({ZqvPath(), written});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowmove --sync " + main + " 0 0 windowsize --sync " + main + " 1280 1000");
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_EQ(g.Width, 1280);
+    ASSERT_EQ(g.X, 0);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionY(s, g) >= 0 && DarkPixels(s, g) > 2000; }))
+        << "the document did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key ctrl+n");
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DarkPixels(s, g) < 200; })) << "no new document";
+    // Bar 30, 270 pixels wide, ends at the band's right end; the document
+    // bar stands 3 pixels inside it, its two buttons side by side in its
+    // first row (at the default Normal buttons 130 pixels wide, 2 pixels
+    // in), under the menu bar.
+    const int bar = g.Width - 270 + 3;
+    const int row = 19 + 3 + 2 + 16;
+    const auto at = [&](int x, int y) { return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " "; };
+    Xdo(at(bar + 2 + 60, row) + "click 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DarkPixels(s, g) > 2000; }))
+        << "the written document did not come to the front from the band";
+    Xdo(at(bar + 2 + 130 + 60, row) + "click 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DarkPixels(s, g) < 200; }))
+        << "the new document did not come back to the front";
+
+    // The right click opens the bar's menu; Esc closes it.
+    const std::string before = VisibleWindows("");
+    Xdo(at(bar + 2 + 60, row) + "click 3");
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("") != before; })) << "no menu for the document bar";
+    Xdo("key Escape");
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("") == before; })) << "Esc left the menu open";
+
+    // The close button (12 pixels, 2 inside the button's top right corner)
+    // of the new document's button closes it: the written one is in front.
+    const int closeX = bar + 2 + 2 * 130 - 2 - 6, closeY = 19 + 3 + 2 + 2 + 6;
+    Xdo(at(bar + 2 + 130 + 60, row) + at(closeX, closeY) + "click 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DarkPixels(s, g) > 2000; }))
+        << "the close button on the band's document bar did not close the new document";
+    kill(running, SIGTERM);
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
 }  // namespace

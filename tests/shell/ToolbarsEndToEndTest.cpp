@@ -889,10 +889,21 @@ TEST_F(TProgramFixture, AtTheLeftTheCustomizedBarsRedEdgesSizeTheColumnWidthAndT
     ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, ColumnWidth + 40 - 2, top + bold) == 0xFF0000; }))
         << "the column did not widen to the dropped edge";
     // The red bottom edge dragged a row's height down gives the bar a
-    // fourth row.
+    // fourth row; while it drags a line marks the new bottom and the bar
+    // keeps its size.
     const int bottom = ColumnFontBarTop + ColumnFontBarHeight - 2;
     Xdo(to(40, bottom) + "mousedown 1");
-    Xdo(to(40, bottom + 14) + to(40, bottom + 28) + "mouseup 1");
+    Xdo(to(40, bottom + 14) + to(40, bottom + 28));
+    // Four rows end 28 pixels lower; the line stands 3 pixels above that
+    // end, black on the white bars.
+    // (A pixel either way: the bars overlap by one.)
+    const int line = ColumnFontBarTop + ColumnFontBarHeight + 28 - 3;
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage screen = GrabScreen();
+        return ColorAt(screen, g, 40, top + line) == 0x000000 || ColorAt(screen, g, 40, top + line + 1) == 0x000000;
+    })) << "no line while the bottom edge drags";
+    EXPECT_NE(ColorAt(GrabScreen(), g, 40, top + bottom + 28), 0xFF0000) << "the bar grew before the edge was let go";
+    Xdo("mouseup 1");
     ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, 40, top + bottom + 28) == 0xFF0000; }))
         << "the bar did not grow by a row";
     Xdo("windowfocus --sync " + dialog);

@@ -15,6 +15,7 @@
 #include "commands/MenuBar.h"
 #include "commands/ProgramMenu.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "shell/Main.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -289,6 +290,42 @@ TEST_F(MainWindowViewTest, FullScreenHidesTheBarsItsSettingsDoNotKeep) {
 
 // Options changing what full-screen mode keeps, while it is on: the new
 // set shows at once (OK leaves full-screen mode and enters it again).
+// In a full screen that shows none of the window elements the bars keep a
+// frame's width off the band's ends; with the toolbars kept they start at
+// its edge.
+TEST_F(MainWindowViewTest, InAFullScreenWithoutWindowElementsTheBarsKeepOffTheBandsEnds) {
+    struct TCase {
+        const char* Name;
+        Word Elements;
+        int FirstLeft;
+    };
+    const TCase cases[] = {
+        {"no window element", 0x00, GetSystemMetrics(SM_CXFRAME)},
+        {"the toolbars kept", 0x02, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.View.Toolbars = 1;
+        Options.View.FullScreenGui = c.Elements;
+        GetCommandManager().Execute(7000);
+        ASSERT_TRUE(IsFullScreen());
+        TCommandBarBand& band = *main_.Band();
+        band.Refresh(d_.ActiveDoc);
+        band.Layout();
+        const TCommandBar* first = nullptr;
+        for (int i = 0; i < ToolbarBarCount && first == nullptr; ++i)
+            if (band.Bar(i) != nullptr && band.Bar(i)->Visible()) first = band.Bar(i);
+        ASSERT_NE(first, nullptr);
+        // Bars that do not all fit start after the back button.
+        const int step = band.Scrolling() ? band.StepButton(0).Width() : 0;
+        EXPECT_EQ(first->Left(), c.FirstLeft + step);
+        if (band.Scrolling()) {
+            EXPECT_EQ(band.StepButton(0).Left(), c.FirstLeft);
+        }
+        GetCommandManager().Execute(7000);
+    }
+}
+
 TEST_F(MainWindowViewTest, FullScreenOptionsChangedInFullScreenShowAtOnce) {
     GetOptionsHolder().ViewBars.StatusBar = true;
     Options.View.FullScreenGui = 0x80;

@@ -63,6 +63,25 @@ TEST_F(MessageQueueTest, HiddenWindowsGetNoPaint) {
     EXPECT_TRUE(w.Messages().empty());
 }
 
+// With its redrawing off a window is not painted, not even by
+// UpdateWindow; what was invalidated meanwhile is painted once it is on.
+TEST_F(MessageQueueTest, AWindowWhoseRedrawingIsOffWaitsForItToPaint) {
+    TestWindow w;
+    ShowWindow(w.Handle(), SW_SHOW);
+    PumpMessages();
+    w.ClearLog();
+    SetWindowRedraw(w.Handle(), false);
+    EXPECT_FALSE(IsWindowRedrawOn(w.Handle()));
+    const RECT part{10, 10, 20, 20};
+    InvalidateRect(w.Handle(), &part, false);
+    UpdateWindow(w.Handle());
+    PumpMessages();
+    EXPECT_TRUE(w.Messages().empty());
+    SetWindowRedraw(w.Handle(), true);
+    PumpMessages();
+    EXPECT_EQ(w.Messages(), (std::vector<UINT>{WM_PAINT}));
+}
+
 TEST_F(MessageQueueTest, TimersFireAtTheirIntervalsAfterOtherMessages) {
     TestWindow w;
     ASSERT_EQ(SetTimer(w.Handle(), 7, 100, nullptr), 7u);
