@@ -45,7 +45,7 @@ std::vector<std::pair<AnsiString, Integer>> SortedStyleNames(const TStyleList& l
 }  // namespace
 
 TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
-    : TStdDlgForm(324, 348), style_(style), index_(index), startKey_(style.HotKey) {
+    : TStdDlgForm(324, 404), style_(style), index_(index), startKey_(style.HotKey) {
     SetCaption((flags & esNewStyle) ? "New Style" : "Edit Style");
     SetHelpTopic(13000);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
@@ -76,7 +76,8 @@ TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
     ListBtn.SetCaption("&List...");
     place(DescLbl, 10, 254, 100, 16);
     DescLbl.SetCaption("Description");
-    place(DescStrLbl, 10, 272, 304, 40);
+    // Room for the description of a style that sets many formats.
+    place(DescStrLbl, 10, 272, 304, 96);
     DescStrLbl.NoPrefix = true;
 
     TStyleList& list = *style_.Owner();

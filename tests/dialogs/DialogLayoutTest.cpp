@@ -27,6 +27,7 @@
 #include "dialogs/spelling/DefLangForm.h"
 #include "dialogs/spelling/SpellcheckEditForm.h"
 #include "dialogs/spelling/SpellcheckForm.h"
+#include "dialogs/styles/EditStyleFrm.h"
 #include "dialogs/styles/ListFormatFrm.h"
 #include "dialogs/tables/DelCells.h"
 #include "dialogs/tables/InsCells.h"
@@ -144,6 +145,7 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
          [&] { return std::make_unique<TListForm>(doc, &outline, 1, &ofStyle, lfShowGallery | lfNoListItem); }},
         {"Bullets and Numbering on an outline list with Apply changes to",
          [&] { return std::make_unique<TListForm>(doc, &outline, 1, nullptr, lfShowGallery | lfShowApplyTo); }},
+        {"Edit Style", [&] { return std::make_unique<TEditStyleForm>(heading, 0, 0); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
         {"Horizontal Line", [] { return std::make_unique<THRForm>(TShapeProps{}, 9000); }},
         {"Picture", [&] { return std::make_unique<TShpFormatForm>(pictures, pictureProps); }},

@@ -61,6 +61,32 @@ TEST(EditStyleFrm, TheFontAndParagraphButtonsOpenTheirDialogsWithTheStyleHelp) {
     }
 }
 
+// The description of a style that sets many formats (a heading's) is
+// read whole under "Description".
+TEST(EditStyleFrm, TheDescriptionOfAStyleWithManyFormatsFitsItsLabel) {
+    TDoc doc(true);
+    auto normal = std::make_unique<TStyle>(doc.Styles.get());
+    normal->StoredName = normal->DisplayName = "Normal";
+    doc.Styles->Add(std::move(normal));
+    TStyle style(doc.Styles.get(), *doc.Styles->Get(0));
+    style.StoredName = style.DisplayName = "Heading 1";
+    style.CharFormat[csSize] = 28;
+    style.CharFormat[csBold] = 1;
+    style.CharFormat[csItalic] = 1;
+    style.CharFormat[csColor] = 0x915F36;
+    style.CharFormat[csUnderline] = 1;
+    style.ParFormat[psSpaceBefore] = 480;
+    style.ParFormat[psSpaceAfter] = 120;
+    style.ParFormat[psLeftIndent] = 720;
+    style.ParFormat[psKeepWithNext] = 1;
+    style.ParFormat[psKeepTogether] = 1;
+    style.ParFormat[psOutlineLevel] = 1;
+    TEditStyleForm form(style, 0, 0);
+    const AnsiString& text = form.DescStrLbl.Caption();
+    ASSERT_GT(text.size(), 200u) << text;
+    EXPECT_LE(TLabel::MeasureText(text, form.DescStrLbl.Width()).cy, form.DescStrLbl.Height()) << text;
+}
+
 struct TStyleTabs {
     TStyleTabs() : previous(TabManager) { TabManager = &tabs; }
     ~TStyleTabs() {
