@@ -136,6 +136,24 @@ void ClickDesigned(const std::string& dialog, int x, int y, int designWidth, int
 }
 
 
+// In Tools > Customize > Hot Keys: the Font category (third), its sixth
+// command Bold, the keys typed into the new-key box, then Assign; a click on
+// the command list takes the focus from the key box, which would take Enter
+// as a key, and Enter is OK. False when the dialog did not show or close.
+bool GiveBoldTheKeys(const std::string& main, const std::string& keys) {
+    const std::string dialog = KeysUntilWindow("alt+t u k", "^Hot Keys$", main);
+    if (dialog.empty()) return false;
+    Xdo("key --delay 120 alt+c Down Down");
+    Xdo("key --delay 120 alt+o Down Down Down Down Down");
+    Xdo("key --delay 120 alt+n " + keys);
+    ClickDesigned(dialog, 371, 171, 505, 395);
+    ClickDesigned(dialog, 250, 40, 505, 395);
+    Xdo("key --delay 120 Return");
+    if (!WaitForWindowGone(dialog)) return false;
+    Xdo("windowfocus --sync " + main);
+    return true;
+}
+
 TEST_F(TProgramFixture, AStoredHotKeyOverrideRunsItsCommandAndIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     {
@@ -180,19 +198,7 @@ TEST_F(TProgramFixture, AKeyGivenToBoldInTheHotKeysDialogBoldsAtOnceAndAfterARes
     std::string main;
     pid_t running = StartProgram(file, main);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const std::string dialog = KeysUntilWindow("alt+t u k", "^Hot Keys$", main);
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Hot Keys showed no dialog";
-    // The Font category (third), its sixth command Bold, Ctrl+Alt+J in the
-    // new-key box, then Assign; a click on the command list takes the focus
-    // from the key box, which would take Enter as a key, and Enter is OK.
-    Xdo("key --delay 120 alt+c Down Down");
-    Xdo("key --delay 120 alt+o Down Down Down Down Down");
-    Xdo("key --delay 120 alt+n ctrl+alt+j");
-    ClickDesigned(dialog, 371, 171, 505, 395);
-    ClickDesigned(dialog, 250, 40, 505, 395);
-    Xdo("key --delay 120 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
+    ASSERT_TRUE(GiveBoldTheKeys(main, "ctrl+alt+j")) << "the Hot Keys dialog did not show or close";
     std::string stamp = FileStamp(file);
     Xdo("key --delay 100 ctrl+Home shift+ctrl+Right ctrl+alt+j");
     Xdo("key --delay 120 ctrl+s");
@@ -245,18 +251,8 @@ TEST_F(TProgramFixture, AChordTypedIntoTheHotKeysDialogBoldsWhenPressedInTheDocu
     std::string main;
     const pid_t running = StartProgram(file, main);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const std::string dialog = KeysUntilWindow("alt+t u k", "^Hot Keys$", main);
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Hot Keys showed no dialog";
-    // Font category, Bold, then Ctrl+K and J in the new-key box, Assign
-    // and OK, as for a single key.
-    Xdo("key --delay 120 alt+c Down Down");
-    Xdo("key --delay 120 alt+o Down Down Down Down Down");
-    Xdo("key --delay 120 alt+n ctrl+k j");
-    ClickDesigned(dialog, 371, 171, 505, 395);
-    ClickDesigned(dialog, 250, 40, 505, 395);
-    Xdo("key --delay 120 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
+    // Ctrl+K and J, as for a single key.
+    ASSERT_TRUE(GiveBoldTheKeys(main, "ctrl+k j")) << "the Hot Keys dialog did not show or close";
     const std::string stamp = FileStamp(file);
     Xdo("key --delay 100 ctrl+Home shift+ctrl+Right ctrl+k j");
     Xdo("key --delay 120 ctrl+s");
