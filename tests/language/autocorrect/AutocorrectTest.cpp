@@ -26,6 +26,7 @@
 #include "platform/text/CharSets.h"
 #include "foundation/styles/TabManager.h"
 #include "document/model/TableRow.h"
+#include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
@@ -1135,8 +1136,7 @@ TEST(AutocorrectCommand, MissingSpacesAreAddedBesidePunctuationButNotInsideNumbe
         {"before an opening bracket", "A word(in brackets) here", 1033, u"A word (in brackets) here"},
         {"numbers keep their points, commas and slashes", "Keep 3.5, 1,000 and 7/8 here", 1033,
          u"Keep 3.5, 1,000 and 7/8 here"},
-        {"abbreviations, formulas and plural endings", "See e.g. f(x) and word(s) here", 1033,
-         u"See e.g. f(x) and word(s) here"},
+        {"abbreviations", "See e.g. this here", 1033, u"See e.g. this here"},
         {"times", "Meet at 12:30 or 9:05 today", 1033, u"Meet at 12:30 or 9:05 today"},
         {"quotes after brackets and words", "He said (\"yes\") and 'no' here", 1033,
          u"He said (\u201Cyes\u201D) and \u2018no\u2019 here"},
@@ -1159,6 +1159,38 @@ TEST(AutocorrectCommand, MissingSpacesAreAddedBesidePunctuationButNotInsideNumbe
     TAutocorrectRun rejected("A,b", 1033);
     rejected.Run({acfReject});
     EXPECT_EQ(rejected.Text(), u"A,b");
+}
+
+// Marks the spellchecker's word finder joins into a word belong to it;
+// the spellchecker also reads a plural ending in brackets with its word.
+TEST(AutocorrectCommand, NoSpaceIsAddedInsideAWordTheSpellcheckerFindsAcrossAnOpeningMark) {
+    qrv::test::InstallOwn("en", 1033, {"see", "f", "x", "y", "here", "a", "the", "word", "words", "note", "page",
+                                       "hello", "world", "said", "and", "yes"});
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    manager.Folders = {qrv::test::SandboxPath() + "/"};
+    manager.Spellcheckers.clear();
+    manager.LoadSpellcheckers();
+    struct {
+        const char* Name;
+        const char* Text;
+        std::u16string Corrected;
+    } cases[] = {
+        {"a formula", "See f(x) here", u"See f(x) here"},
+        {"a word and its note typed as one", "A word(note here", u"A word(note here"},
+        {"words joined over an opening quote", "He said\x93yes\x94 here", u"He said\u201Cyes\u201D here"},
+        {"a plural ending the spellchecker reads with its word", "The word(s) here", u"The word(s) here"},
+        {"a plural ending of no word", "The wurd(s) here", u"The wurd (s) here"},
+        {"a number is no part of the word before it", "See page(12) here", u"See page (12) here"},
+        {"after a closing mark the space is still added", "See (x)y here", u"See (x) y here"},
+        {"between words joined over a comma", "Hello,world", u"Hello, world"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAutocorrectRun run(c.Text, 1033);
+        run.Run({});
+        EXPECT_EQ(run.Text(), c.Corrected);
+    }
+    manager.Spellcheckers.clear();
 }
 
 TEST(AutocorrectCommand, AChangeHiddenAndShownAgainWhileAskedStaysAsAnswered) {
