@@ -469,6 +469,9 @@ TEST(AutocorrectLangOptions, FrenchLigatures) {
         {u"coexister", u"coexister"}, {u"Paella", u"Paella"}, {u"deux coeurs", u"deux c\u0153urs"},
         {u"coexistaient", u"coexistaient"}, {u"maestria", u"maestria"}, {u"incoercible", u"incoercible"},
         {u"\u00E9lectroenc\u00E9phalogramme", u"\u00E9lectroenc\u00E9phalogramme"}, {u"foehn", u"foehn"},
+        // Names, and compounds written solid across their parts.
+        {u"Michael", u"Michael"}, {u"Goethe", u"Goethe"}, {u"gastroent\u00E9rite", u"gastroent\u00E9rite"},
+        {u"indoeurop\u00E9en", u"indoeurop\u00E9en"}, {u"MAESTRO", u"MAESTRO"},
     };
     for (const auto& c : cases) EXPECT_EQ(french.ApplyLigatures(c.Word), c.Joined);
     french.LanguageFlags &= ~1;
