@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectLists.h"
 #include "platform/text/CodePage.h"
@@ -117,19 +118,11 @@ void TAutocorrectLangOptions::SortOrdinals() {
 }
 
 void TAutocorrectLangOptions::BuildDefaultPunctuationSets() {
-    NoSpaceAfter.fill(0);
-    NoSpaceBefore.fill(0);
-    static constexpr Byte Both[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 18, 19, 20, 32, '@', '*', '+', '-', '/', '^', '_', '~'};
-    for (const Byte code : Both) {
-        NoSpaceAfter[code] = 1;
-        NoSpaceBefore[code] = 1;
-    }
-    NoSpaceBefore[16] = 1;
-    // Opening marks: no space after them. Closing ones: none before.
-    const AnsiString opening = Language == kFrench ? "#(=[{\x84\x93" : "#$(=[{\x80\x84\x93\xAB";
-    const AnsiString closing = Language == kFrench ? ",.;]})=\x82\x94" : "!%),.:;?]}\x82\x94\xBB";
-    for (const char c : opening) NoSpaceAfter[static_cast<Byte>(c)] = 1;
-    for (const char c : closing) NoSpaceBefore[static_cast<Byte>(c)] = 1;
+    // French spaces its !, %, :, ? and guillemets, except for a user in
+    // French Canada; a Spanish user's sets take the opening marks.
+    const bool french = Language == kFrench && GetUserDefaultLangID() != 0x0C0C;
+    NoSpaceAfter = french ? AutocorrectSepLFrench : AutocorrectSepL;
+    NoSpaceBefore = french ? AutocorrectSepRFrench : AutocorrectSepR;
 }
 
 int TAutocorrectLangOptions::PunctuationIndex(WideChar c) const {

@@ -22,6 +22,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/Options.h"
+#include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "platform/text/CharSets.h"
 #include "foundation/styles/TabManager.h"
@@ -456,6 +457,31 @@ TEST_F(AutocorrectTyping, FrenchThousandsAreSpacedWhenSwitchedOn) {
     Type(u"Le 1234567 ");
     french.LanguageFlags = saved;
     EXPECT_EQ(Text(), u"Le 1\u00A0234\u00A0567 ");
+}
+
+// French spaces its exclamation mark unless the user writes French as in
+// Canada; a Spanish user's opening marks take no space after them.
+TEST(AutocorrectLangOptions, TheDefaultSpacingSetsFollowTheUsersLanguage) {
+    const struct {
+        const char* User;
+        Integer Language;
+        Byte Code;
+        Byte NoSpaceBefore;
+        Byte NoSpaceAfter;
+    } cases[] = {
+        {"1033", 12, '!', 0, 0}, {"3084", 12, '!', 1, 0}, {"1033", 9, '!', 1, 0},
+        {"3082", 9, 0xA1, 0, 1}, {"1033", 9, 0xA1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.User) + " " + std::to_string(c.Language));
+        setenv("QRV_USER_LANGID", c.User, 1);
+        BuildCharClassTables();
+        TAutocorrectLangOptions data(c.Language);
+        EXPECT_EQ(data.NoSpaceBefore[c.Code], c.NoSpaceBefore);
+        EXPECT_EQ(data.NoSpaceAfter[c.Code], c.NoSpaceAfter);
+    }
+    setenv("QRV_USER_LANGID", "1033", 1);
+    BuildCharClassTables();
 }
 
 TEST(AutocorrectLangOptions, FrenchLigatures) {
