@@ -172,7 +172,7 @@ std::vector<TSpellWord> JoinOverPunctuation(const Byte* codes, Integer to, LANGI
             // In French and Italian an elided word is never joined to what follows.
             const bool elided = ElidesAtApostrophes(lang) && IsApostropheChar(codes[last.End - 1], lang);
             if (gap && !elided && !IsNumberWord(codes, last) && !IsNumberWord(codes, w) &&
-                !IsPluralInBrackets(codes, to, w, lang)) {
+                !IsPluralInBrackets(codes, to, w, lang) && !IsPluralInBrackets(codes, to, last, lang)) {
                 last.End = w.End;
                 continue;
             }
@@ -342,6 +342,18 @@ std::vector<TSpellWord> TSpellcheckManager::FindWords(TDoc& doc, Integer parInde
         }
         if (!again) return words;
     }
+}
+
+bool TSpellcheckManager::FindWordHolding(TDoc& doc, const TDocPosition& pos, TSpellWord& word) {
+    if (pos.Par < 0 || pos.Par >= doc.ParCount()) return false;
+    for (const TSpellWord& w : FindWords(doc, pos.Par, 0, doc.Par(pos.Par)->Codes.Size())) {
+        if (w.Start > pos.Offset) break;
+        if (pos.Offset < w.End) {
+            word = w;
+            return true;
+        }
+    }
+    return false;
 }
 
 TSpellcheckManager::TSpellcheckManager() = default;

@@ -312,6 +312,10 @@ public:
     // was found in, the rest is found again in the word's own language.
     std::vector<TSpellWord> FindWords(TDoc& doc, Integer par, Integer from, Integer to,
                                       const TCheckWordsContext& context = {});
+    // The word of FindWords that holds the character at the position (a
+    // word joined over punctuation, "f(x", holds the bracket); false
+    // between words.
+    bool FindWordHolding(TDoc& doc, const TDocPosition& pos, TSpellWord& word);
 
     // The spellchecker of exactly this language (no fallback, no download
     // offered), with load made ready as GetSpellchecker does; nullptr when

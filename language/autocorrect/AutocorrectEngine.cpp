@@ -217,6 +217,16 @@ bool TAutocorrectEngine::IsKnownWord(const TAutocorrectLangOptions& data, const 
     return verdict == 0;
 }
 
+bool TAutocorrectEngine::IsPluralInBrackets(const TAutocorrectLangOptions& data, Integer par, Integer open) const {
+    TSpellchecker* checker = GetSpellcheckManager().GetSpellchecker(static_cast<LANGID>(data.Language | 0x400), true);
+    if (!checker) return false;
+    const TMemory& codes = doc_.Par(par)->Codes;
+    Integer end = open + 1;
+    while (end < codes.Size() && IsWordUnit(UnitAt(par, end))) ++end;
+    return end > open + 1 &&
+           checker->CheckWordInContext(codes.Data(), codes.Size(), open + 1, end, checker->Language, nullptr) == svCorrect;
+}
+
 void TAutocorrectEngine::MarkChange(Integer par, Integer from, Integer to, Integer written) {
     TDocRange& before = change_.Before;
     TDocRange& after = change_.After;
@@ -543,9 +553,17 @@ int TAutocorrectEngine::SpacingClassBefore(const TAutocorrectLangOptions& data, 
     if (c == TimeSeparatorUnit() && boundary >= 2 && IsDigitUnit(UnitAt(par, boundary - 2)) &&
         boundary < doc_.GetParLength(par) - 1 && IsDigitUnit(UnitAt(par, boundary)))
         return spcOpening;
-    if (data.IsNoSpaceAfter(c)) return spcOpening;
+    // An opening mark the word finder takes into a word, "f(x)" or a
+    // "word(note" typed as one, is a character of that word.
+    if (data.IsNoSpaceAfter(c)) return OpensInsideWord(par, boundary) ? spcOther : spcOpening;
     if (data.IsNoSpaceBefore(c)) return spcClosing;
     return spcOther;
+}
+
+bool TAutocorrectEngine::OpensInsideWord(Integer par, Integer boundary) const {
+    if (boundary < 2 || boundary >= doc_.GetParLength(par) - 1) return false;
+    TSpellWord word;
+    return GetSpellcheckManager().FindWordHolding(doc_, TDocPosition{par, boundary}, word) && word.Start < boundary - 1;
 }
 
 int TAutocorrectEngine::SpacingClassAfter(const TAutocorrectLangOptions& data, Integer par, Integer boundary) const {
@@ -606,15 +624,15 @@ bool TAutocorrectEngine::AddMissingSpaces(TDocPosition& pos) {
     const WideChar* style = &CurlyQuotes[4 * data.QuoteStyle];
     const WideChar classed = AsCurlyQuote(data, pos.Par, at);
     const bool opensMark = classed == ClassedQuote(data.QuoteStyle, style[0]) || c == '(' || c == '[' || c == '{';
+    // No space is missing inside a word: an opening mark that the classes
+    // see as a character of the word it lies in stays as it is.
+    if (data.IsNoSpaceAfter(classed) && SpacingClassBefore(data, pos.Par, at + 1) == spcOther) return false;
     const bool spaceAfter = after != 0 && !IsSpaceUnit(after) && after != '\t' && after != ObjectUnit &&
                             !IsPunctuationUnit(after) && !IsApostrophe(after) && lacksSpace(at + 1);
     bool spaceBefore = at > 0 && lacksSpace(at);
-    // An opening bracket right after a word with no blank before its
-    // closing one reads as a formula or a plural ending: f(x), word(s).
-    if (spaceBefore && c == '(' && IsWordUnit(before)) {
-        const WideString rest = UnitsOf(pos.Par, at + 1, to);
-        if (rest.find(')') != WideString::npos) spaceBefore = false;
-    }
+    // A plural ending in brackets right after its word, "word(s)", when
+    // the spellchecker reads the word with the ending as one.
+    if (spaceBefore && c == '(' && IsWordUnit(before)) spaceBefore = !IsPluralInBrackets(data, pos.Par, at);
     if (!spaceAfter && !spaceBefore) return false;
     const bool nonbreaking = data.NonbreakingSpaces;
     if (spaceAfter)

@@ -164,12 +164,20 @@ private:
     // Whether the language's spellchecker takes the word as written; false
     // without one.
     bool IsKnownWord(const TAutocorrectLangOptions& data, const WideString& word) const;
+    // Whether the word after the opening bracket at the offset is the
+    // plural ending of the word before it, "word(s)", as the language's
+    // spellchecker reads them together; false without one.
+    bool IsPluralInBrackets(const TAutocorrectLangOptions& data, Integer par, Integer open) const;
     void SetScript(Integer par, Integer from, Integer to, Byte script);
     // How the character before (or after) the boundary at the offset sits
     // with the spaces: the punctuation-spacing sets, the paragraph's ends
-    // and straight quotes as the curly ones they become.
+    // and straight quotes as the curly ones they become; an opening mark
+    // inside a word is a character of the word.
     int SpacingClassBefore(const TAutocorrectLangOptions& data, Integer par, Integer boundary) const;
     int SpacingClassAfter(const TAutocorrectLangOptions& data, Integer par, Integer boundary) const;
+    // Whether the character before the boundary lies inside the word the
+    // spellchecker's word finder finds there (the word starts before it).
+    bool OpensInsideWord(Integer par, Integer boundary) const;
     // A straight double quote as the curly one of its direction.
     WideChar AsCurlyQuote(const TAutocorrectLangOptions& data, Integer par, Integer offset) const;
 

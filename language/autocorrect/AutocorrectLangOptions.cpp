@@ -1,7 +1,9 @@
 #include "language/autocorrect/AutocorrectLangOptions.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectLists.h"
 #include "platform/text/CodePage.h"
@@ -25,32 +27,31 @@ bool IsCapitalised(const WideString& text, Integer language) {
            !HasCapital(text.substr(1), language);
 }
 
-// French words written with a separate "a" or "o" and "e": the words of
-// the French word list that the French spellchecker accepts as they are
-// and refuses with the ligature, and a few names.
-constexpr const char16_t* SeparateLetterWords[] = {
-    u"aerobic", u"boeing", u"caen", u"caennais", u"coefficient", u"coempereur", u"coenzyme", u"coercibilit\u00E9",
-    u"coercible", u"coercibles", u"coercitif", u"coercitifs", u"coercition", u"coercitive", u"coercitives",
-    u"coexista", u"coexistai", u"coexistaient", u"coexistais", u"coexistait", u"coexistant", u"coexistas",
-    u"coexistasse", u"coexistassent", u"coexistasses", u"coexistassiez", u"coexistassions", u"coexiste",
-    u"coexistence", u"coexistent", u"coexister", u"coexistera", u"coexisterai", u"coexisteraient", u"coexisterais",
-    u"coexisterait", u"coexisteras", u"coexisterez", u"coexisteriez", u"coexisterions", u"coexisterons",
-    u"coexisteront", u"coexistes", u"coexistez", u"coexistiez", u"coexistions", u"coexistons", u"coexist\u00E2mes",
-    u"coexist\u00E2t", u"coexist\u00E2tes", u"coexist\u00E8rent", u"coexist\u00E9", u"coextensif", u"foehn",
-    u"gastroent\u00E9rite", u"goethe", u"groenendael", u"groenendaels", u"groenland", u"groenlandais",
-    u"groenlandaise", u"incoercibilit\u00E9", u"incoercible", u"incoerciblement", u"incoercibles",
-    u"maelstr\u00F6m", u"maestoso", u"maestria", u"maestro", u"maestros", u"michael", u"minoen", u"minoens",
-    u"moere", u"moeres", u"oersted", u"paella", u"paellas", u"raphael", u"reggae", u"roentgen",
-    u"\u00E9lectroenc\u00E9phalogramme", u"\u00E9lectroenc\u00E9phalogrammes",
-};
+// The French words written with a separate "a" or "o" and "e" (coexister,
+// maestro, gastroentérite): the resource "LigatureEx_12", one word a line
+// in lower case, made from the French word lists by
+// tools/make-autocorrect-lists; kept sorted for the search.
+const std::vector<WideString>& SeparateLetterWords() {
+    static const std::vector<WideString> words = [] {
+        std::vector<AnsiString> lines = LoadTxtResourceLines("LigatureEx_12");
+        ExpandFrontCodedPairs(lines);
+        std::vector<WideString> lower;
+        lower.reserve(lines.size());
+        for (const AnsiString& line : lines)
+            if (!line.empty()) lower.push_back(qrv::LocaleLowerCase(AutocorrectLocale(kFrench), AnsiToWideCP(line, 1252)));
+        std::sort(lower.begin(), lower.end());
+        return lower;
+    }();
+    return words;
+}
 
 bool IsUpperAscii(WideChar c, char letter) { return c == static_cast<WideChar>(letter) || c == static_cast<WideChar>(letter + 32); }
 
 // One word of letters and marks with its ligatures made.
 WideString MakeFrenchLigatures(WideString word) {
     const WideString folded = qrv::LocaleLowerCase(AutocorrectLocale(kFrench), word);
-    for (const char16_t* separate : SeparateLetterWords)
-        if (folded == separate) return word;
+    const std::vector<WideString>& separate = SeparateLetterWords();
+    if (std::binary_search(separate.begin(), separate.end(), folded)) return word;
     const bool loess = folded == u"loess" || folded == u"loessique";
     for (std::size_t i = word.size(); i-- > 1;) {
         if (!IsUpperAscii(word[i], 'E')) continue;
@@ -117,19 +118,11 @@ void TAutocorrectLangOptions::SortOrdinals() {
 }
 
 void TAutocorrectLangOptions::BuildDefaultPunctuationSets() {
-    NoSpaceAfter.fill(0);
-    NoSpaceBefore.fill(0);
-    static constexpr Byte Both[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 18, 19, 20, 32, '@', '*', '+', '-', '/', '^', '_', '~'};
-    for (const Byte code : Both) {
-        NoSpaceAfter[code] = 1;
-        NoSpaceBefore[code] = 1;
-    }
-    NoSpaceBefore[16] = 1;
-    // Opening marks: no space after them. Closing ones: none before.
-    const AnsiString opening = Language == kFrench ? "#(=[{\x84\x93" : "#$(=[{\x80\x84\x93\xAB";
-    const AnsiString closing = Language == kFrench ? ",.;]})=\x82\x94" : "!%),.:;?]}\x82\x94\xBB";
-    for (const char c : opening) NoSpaceAfter[static_cast<Byte>(c)] = 1;
-    for (const char c : closing) NoSpaceBefore[static_cast<Byte>(c)] = 1;
+    // French spaces its !, %, :, ? and guillemets, except for a user in
+    // French Canada; a Spanish user's sets take the opening marks.
+    const bool french = Language == kFrench && GetUserDefaultLangID() != 0x0C0C;
+    NoSpaceAfter = french ? AutocorrectSepLFrench : AutocorrectSepL;
+    NoSpaceBefore = french ? AutocorrectSepRFrench : AutocorrectSepR;
 }
 
 int TAutocorrectLangOptions::PunctuationIndex(WideChar c) const {

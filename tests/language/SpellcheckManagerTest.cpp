@@ -230,6 +230,7 @@ TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
         {"a space parts them", "the, end", {"the", "end"}},
         {"numbers are not joined", "test 3,5 the:42", {"test", "3", "5", "the", "42"}},
         {"the s of a word(s) stays apart", "test(s)", {"test", "s"}},
+        {"and is joined to nothing after it", "test(s),end", {"test", "s", "end"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

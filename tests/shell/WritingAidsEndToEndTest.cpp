@@ -441,6 +441,17 @@ TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingS
     EXPECT_EQ(FinishAutoCorrect(run, file), u"A teh, teh and teh");
 }
 
+TEST_F(TProgramFixture, TheAutoCorrectCommandLeavesAFormulaAsItIsAndSpacesAfterAClosingBracket) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("formula.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                    "\\pard\\plain\\f0\\fs24\\lang1033 See f(x) and (x)y here\\par}");
+    const TAutoCorrectRun run = StartAutoCorrectOn(file);
+    ASSERT_FALSE(run.Form.empty());
+    // The one change asked: the space after the closing bracket.
+    AnswerWith(run.Form, "alt+a");
+    EXPECT_EQ(FinishAutoCorrect(run, file), u"See f(x) and (x) y here");
+}
+
 TEST_F(TProgramFixture, CancelPressedWhileTheAutoCorrectCommandGoesOnStopsItWhereItIs) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     // A change to ask, a long stretch with nothing to change, and a last

@@ -22,10 +22,12 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/Options.h"
+#include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "platform/text/CharSets.h"
 #include "foundation/styles/TabManager.h"
 #include "document/model/TableRow.h"
+#include "language/SpellcheckManager.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
@@ -457,6 +459,31 @@ TEST_F(AutocorrectTyping, FrenchThousandsAreSpacedWhenSwitchedOn) {
     EXPECT_EQ(Text(), u"Le 1\u00A0234\u00A0567 ");
 }
 
+// French spaces its exclamation mark unless the user writes French as in
+// Canada; a Spanish user's opening marks take no space after them.
+TEST(AutocorrectLangOptions, TheDefaultSpacingSetsFollowTheUsersLanguage) {
+    const struct {
+        const char* User;
+        Integer Language;
+        Byte Code;
+        Byte NoSpaceBefore;
+        Byte NoSpaceAfter;
+    } cases[] = {
+        {"1033", 12, '!', 0, 0}, {"3084", 12, '!', 1, 0}, {"1033", 9, '!', 1, 0},
+        {"3082", 9, 0xA1, 0, 1}, {"1033", 9, 0xA1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.User) + " " + std::to_string(c.Language));
+        setenv("QRV_USER_LANGID", c.User, 1);
+        BuildCharClassTables();
+        TAutocorrectLangOptions data(c.Language);
+        EXPECT_EQ(data.NoSpaceBefore[c.Code], c.NoSpaceBefore);
+        EXPECT_EQ(data.NoSpaceAfter[c.Code], c.NoSpaceAfter);
+    }
+    setenv("QRV_USER_LANGID", "1033", 1);
+    BuildCharClassTables();
+}
+
 TEST(AutocorrectLangOptions, FrenchLigatures) {
     TAutocorrectLangOptions french(12);
     struct {
@@ -468,6 +495,9 @@ TEST(AutocorrectLangOptions, FrenchLigatures) {
         {u"coexister", u"coexister"}, {u"Paella", u"Paella"}, {u"deux coeurs", u"deux c\u0153urs"},
         {u"coexistaient", u"coexistaient"}, {u"maestria", u"maestria"}, {u"incoercible", u"incoercible"},
         {u"\u00E9lectroenc\u00E9phalogramme", u"\u00E9lectroenc\u00E9phalogramme"}, {u"foehn", u"foehn"},
+        // Names, and compounds written solid across their parts.
+        {u"Michael", u"Michael"}, {u"Goethe", u"Goethe"}, {u"gastroent\u00E9rite", u"gastroent\u00E9rite"},
+        {u"indoeurop\u00E9en", u"indoeurop\u00E9en"}, {u"MAESTRO", u"MAESTRO"},
     };
     for (const auto& c : cases) EXPECT_EQ(french.ApplyLigatures(c.Word), c.Joined);
     french.LanguageFlags &= ~1;
@@ -1135,8 +1165,7 @@ TEST(AutocorrectCommand, MissingSpacesAreAddedBesidePunctuationButNotInsideNumbe
         {"before an opening bracket", "A word(in brackets) here", 1033, u"A word (in brackets) here"},
         {"numbers keep their points, commas and slashes", "Keep 3.5, 1,000 and 7/8 here", 1033,
          u"Keep 3.5, 1,000 and 7/8 here"},
-        {"abbreviations, formulas and plural endings", "See e.g. f(x) and word(s) here", 1033,
-         u"See e.g. f(x) and word(s) here"},
+        {"abbreviations", "See e.g. this here", 1033, u"See e.g. this here"},
         {"times", "Meet at 12:30 or 9:05 today", 1033, u"Meet at 12:30 or 9:05 today"},
         {"quotes after brackets and words", "He said (\"yes\") and 'no' here", 1033,
          u"He said (\u201Cyes\u201D) and \u2018no\u2019 here"},
@@ -1159,6 +1188,38 @@ TEST(AutocorrectCommand, MissingSpacesAreAddedBesidePunctuationButNotInsideNumbe
     TAutocorrectRun rejected("A,b", 1033);
     rejected.Run({acfReject});
     EXPECT_EQ(rejected.Text(), u"A,b");
+}
+
+// Marks the spellchecker's word finder joins into a word belong to it;
+// the spellchecker also reads a plural ending in brackets with its word.
+TEST(AutocorrectCommand, NoSpaceIsAddedInsideAWordTheSpellcheckerFindsAcrossAnOpeningMark) {
+    qrv::test::InstallOwn("en", 1033, {"see", "f", "x", "y", "here", "a", "the", "word", "words", "note", "page",
+                                       "hello", "world", "said", "and", "yes"});
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    manager.Folders = {qrv::test::SandboxPath() + "/"};
+    manager.Spellcheckers.clear();
+    manager.LoadSpellcheckers();
+    struct {
+        const char* Name;
+        const char* Text;
+        std::u16string Corrected;
+    } cases[] = {
+        {"a formula", "See f(x) here", u"See f(x) here"},
+        {"a word and its note typed as one", "A word(note here", u"A word(note here"},
+        {"words joined over an opening quote", "He said\x93yes\x94 here", u"He said\u201Cyes\u201D here"},
+        {"a plural ending the spellchecker reads with its word", "The word(s) here", u"The word(s) here"},
+        {"a plural ending of no word", "The wurd(s) here", u"The wurd (s) here"},
+        {"a number is no part of the word before it", "See page(12) here", u"See page (12) here"},
+        {"after a closing mark the space is still added", "See (x)y here", u"See (x) y here"},
+        {"between words joined over a comma", "Hello,world", u"Hello, world"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAutocorrectRun run(c.Text, 1033);
+        run.Run({});
+        EXPECT_EQ(run.Text(), c.Corrected);
+    }
+    manager.Spellcheckers.clear();
 }
 
 TEST(AutocorrectCommand, AChangeHiddenAndShownAgainWhileAskedStaysAsAnswered) {
