@@ -1,6 +1,7 @@
 #include "panels/board/ControlBoard.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -42,6 +43,7 @@ constexpr Integer HelpCommand = 100000;
 constexpr Integer SettingsPicture = 1000000025;
 constexpr Integer HelpPicture = 1000000034;
 constexpr Integer ClosePicture = 1000000027;
+constexpr Integer HeaderPictures[] = {SettingsPicture, HelpPicture, ClosePicture};
 
 const char* HeaderHint(Integer picture) {
     switch (picture) {
@@ -180,7 +182,8 @@ void TControlBoard::LayoutHeader(int width) {
         header_ = BoardShell().MakeCommandBar();
         if (header_) {
             header_->Control().SetParent(this);
-            header_->BuildPictureButtons({SettingsPicture, HelpPicture, ClosePicture}, ScaleByDpi(HeaderButtonSize), m);
+            header_->BuildPictureButtons({std::begin(HeaderPictures), std::end(HeaderPictures)},
+                                         ScaleByDpi(HeaderButtonSize), m);
             header_->TakeClicks([this](Integer picture) { HeaderClicked(picture); },
                                 [](Integer picture) { return AnsiString(HeaderHint(picture)); });
         }
@@ -377,9 +380,9 @@ void TControlBoard::Paint(HDC dc) {
 
 AnsiString TControlBoard::ButtonHint(POINT p, const void*& button) const {
     button = nullptr;
-    for (const Integer picture : {SettingsPicture, HelpPicture, ClosePicture}) {
+    for (const Integer& picture : HeaderPictures) {
         if (!Inside(HeaderButtonRect(picture), p)) continue;
-        button = header_.get();
+        button = &picture;
         return HeaderHint(picture);
     }
     return AnsiString();
