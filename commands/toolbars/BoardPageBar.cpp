@@ -52,6 +52,13 @@ void TBoardPageBar::BuildBalancedRows(const std::vector<Integer>& commands, int 
     Invalidate();
 }
 
+void TBoardPageBar::BuildPictureButtons(const std::vector<Integer>& pictures, int side, int spacing) {
+    // A strip drawn at that size, as it is (a scaled one blurs), inside the
+    // buttons' frame.
+    pictures_.Load(DrawnImageSizeAtMost(side - 2));
+    BuildPictureRow(pictures, side, spacing, pictures_, false);
+}
+
 void TBoardPageBar::TakeClicks(std::function<void(Integer command)> onClick,
                                std::function<AnsiString(Integer command)> hint) {
     OnButtonClick = std::move(onClick);

@@ -237,6 +237,25 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
     Invalidate();
 }
 
+void TCommandBar::BuildPictureRow(const std::vector<Integer>& pictures, int side, int spacing,
+                                  const TToolbarImages& images, bool dialogFrame) {
+    // One row, whatever its width; the buttons then take their own places.
+    BuildFromCommands(pictures, 1, 1);
+    int x = 0;
+    for (const Integer picture : pictures) {
+        TCommandBarButton* button = FindButton(picture);
+        if (button == nullptr) continue;
+        button->SetBounds(x, 0, side, side);
+        button->Images = &images;
+        button->ImageCell = std::max(images.FindImage(picture), 0);
+        button->DialogFrame = dialogFrame;
+        x += side + spacing;
+    }
+    SetBounds(Left(), Top(), std::max(x - spacing, 0), side);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    FaceColor = static_cast<Integer>((face & 0xFF) << 16 | (face & 0xFF00) | ((face >> 16) & 0xFF));
+}
+
 void TCommandBar::MakeOverflowBar() {
     overflowBar_ = std::make_unique<TCommandBar>();
     overflowBar_->Tag = Tag;

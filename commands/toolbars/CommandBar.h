@@ -21,6 +21,7 @@ class TBitmap;
 class TCommandBarBand;
 class TComboBoxHint;
 class TSizingLine;
+class TToolbarImages;
 class THintWindow;
 class TTimer;
 
@@ -45,6 +46,13 @@ public:
     // `rows` rows of the width; the bar takes the width and the height of
     // the rows unless keepSize.
     void BuildFromCommands(const std::vector<Integer>& commands, int rows, int width, bool keepSize = false);
+    // One row of buttons of their own size for picture ids (a dialog's or a
+    // panel's picture buttons, not the toolbars'): squares of `side` pixels,
+    // `spacing` apart, each showing its picture of `images` (kept by the
+    // caller), framed light grey at rest when dialogFrame, on the face of
+    // dialogs and panels. The bar takes the row's size.
+    void BuildPictureRow(const std::vector<Integer>& pictures, int side, int spacing, const TToolbarImages& images,
+                         bool dialogFrame);
     // Enabled, checked and mixed states, tooltips and the values of the
     // boxes, from the command manager and the target document.
     void UpdateButtons();

@@ -1,9 +1,8 @@
 #include "commands/toolbars/DialogPictureBar.h"
 
-#include <algorithm>
+#include <functional>
 
 #include "commands/toolbars/ToolbarImages.h"
-#include "platform/gui/User.h"
 
 namespace {
 
@@ -23,22 +22,7 @@ TDialogPictureBar::TDialogPictureBar(const std::vector<TItem>& items, int spacin
     if ((side_ - images_.ImageSize()) % 2 != 0) ++side_;
     std::vector<Integer> pictures;
     for (const TItem& item : items_) pictures.push_back(item.Picture);
-    // One row, whatever its width; the buttons then take their own places.
-    BuildFromCommands(pictures, 1, 1);
-    int x = 0;
-    for (const Integer picture : pictures) {
-        TCommandBarButton* button = FindButton(picture);
-        if (button == nullptr) continue;
-        button->SetBounds(x, 0, side_, side_);
-        button->Images = &images_;
-        button->ImageCell = std::max(images_.FindImage(picture), 0);
-        button->DialogFrame = true;
-        x += side_ + spacing;
-    }
-    SetBounds(Left(), Top(), std::max(x - spacing, 0), side_);
-    // The buttons stand on the dialog's face.
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    FaceColor = static_cast<Integer>((face & 0xFF) << 16 | (face & 0xFF00) | ((face >> 16) & 0xFF));
+    BuildPictureRow(pictures, side_, spacing, images_, true);
     HintOf = [this](Integer picture) { return ButtonHint(picture); };
     OnButtonClick = [this](Integer picture) {
         // The click may close the dialog and free the bar: run a copy.

@@ -40,7 +40,10 @@ constexpr TImageAlias ImageAliases[] = {
     {1000000028, 5057}, {1000000029, 5058},
 };
 
-constexpr int StripSizes[] = {20, 24, 28, 30, 36, 40, 42, 48, 56};
+// The bars' picture sizes at 100, 150 and 200 %, and below them those of
+// the smallest picture buttons (12 pixels at 100 %: their pictures inside
+// the frame are 10, 16 and 20 pixels at 100, 150 and 200 %).
+constexpr int StripSizes[] = {10, 16, 20, 24, 28, 30, 36, 40, 42, 48, 56};
 
 TToolbarMetrics currentMetrics;
 TToolbarImages currentImages;

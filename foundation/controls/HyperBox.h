@@ -43,6 +43,11 @@ public:
     static constexpr int Indent1Width = 12;
     static constexpr int Indent2Width = 22;
     static constexpr int CheckBoxSize = 13;
+    // The cursors OnLinkCursor answers with (indexes of the program's
+    // cursor table): the arrow over a link that folds or opens something
+    // in the box, the hand over one that acts elsewhere.
+    static constexpr int ArrowCursor = 1;
+    static constexpr int HandCursor = 20;
 
     THyperBox();
     ~THyperBox() override;

@@ -1,6 +1,7 @@
 #pragma once
 // A bar of command buttons on the Control Board: the page commands along
-// its bottom and the page selector under its title. Its buttons are the
+// its bottom, the page selector under its title and the small picture
+// buttons of its header. Its buttons are the
 // command layer's (pictures, hints, enabled and pressed states, clicks run
 // through the command manager), so the command layer makes it for the board
 // (TBoardShell::MakeCommandBar); the board says which commands it shows,
@@ -28,6 +29,12 @@ public:
     // 6 fit: rows of 6 and 5) and each centred; the bar takes the width and
     // the rows' height.
     virtual void BuildBalancedRows(const std::vector<Integer>& commands, int width) = 0;
+    // One row of picture buttons of their own size (the header's): squares
+    // of `side` pixels, `spacing` apart, each showing the toolbar strip's
+    // picture of its id at the largest size drawn that fits inside its
+    // frame; the bar takes the row's size. Their clicks and hints are
+    // TakeClicks's.
+    virtual void BuildPictureButtons(const std::vector<Integer>& pictures, int side, int spacing) = 0;
     // A click on a button calls onClick with its command instead of running
     // it, and hint gives the buttons' hints.
     virtual void TakeClicks(std::function<void(Integer command)> onClick,

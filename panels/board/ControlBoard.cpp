@@ -1,6 +1,7 @@
 #include "panels/board/ControlBoard.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -19,7 +20,6 @@
 #include "panels/board/RevealPage.h"
 #include "panels/board/SelectionPage.h"
 #include "panels/board/StylePage.h"
-#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -39,6 +39,21 @@ constexpr int BarButtonSize = 24;
 constexpr int BarButtonSpacing = 2;
 constexpr Integer HelpCommand = 100000;
 
+// The header's buttons, left to right, by the strip's pictures of them.
+constexpr Integer SettingsPicture = 1000000025;
+constexpr Integer HelpPicture = 1000000034;
+constexpr Integer ClosePicture = 1000000027;
+constexpr Integer HeaderPictures[] = {SettingsPicture, HelpPicture, ClosePicture};
+
+const char* HeaderHint(Integer picture) {
+    switch (picture) {
+        case SettingsPicture: return "Control Board settings";
+        case HelpPicture: return "Help";
+        case ClosePicture: return "Close Control Board";
+        default: return "";
+    }
+}
+
 bool Inside(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -56,13 +71,6 @@ HFONT TitleFont() {
         return CreateFontIndirect(lf);
     }();
     return font;
-}
-
-void DrawCross(HDC dc, const RECT& r) {
-    MoveToEx(dc, r.left + 2, r.top + 2, nullptr);
-    LineTo(dc, r.right - 2, r.bottom - 2);
-    MoveToEx(dc, r.right - 3, r.top + 2, nullptr);
-    LineTo(dc, r.left + 1, r.bottom - 2);
 }
 
 }  // namespace
@@ -166,6 +174,54 @@ void TControlBoard::LayoutSelector(int width) {
     selectorBottom_ = top + bar.Height();
 }
 
+// The settings, help and close buttons: small picture buttons of the
+// command bars, m pixels apart and from the top and the right edge.
+void TControlBoard::LayoutHeader(int width) {
+    const int m = ScaleByDpi(4);
+    if (!header_ && BoardShell().MakeCommandBar) {
+        header_ = BoardShell().MakeCommandBar();
+        if (header_) {
+            header_->Control().SetParent(this);
+            header_->BuildPictureButtons({std::begin(HeaderPictures), std::end(HeaderPictures)},
+                                         ScaleByDpi(HeaderButtonSize), m);
+            header_->TakeClicks([this](Integer picture) { HeaderClicked(picture); },
+                                [](Integer picture) { return AnsiString(HeaderHint(picture)); });
+        }
+    }
+    if (!header_) return;
+    TWinControl& bar = header_->Control();
+    bar.SetBounds(width - m - bar.Width(), m, bar.Width(), bar.Height());
+    bar.SetVisible(true);
+}
+
+RECT TControlBoard::HeaderButtonRect(Integer picture) const {
+    if (!header_) return RECT{0, 0, 0, 0};
+    const RECT r = header_->ButtonRect(picture);
+    if (r.right <= r.left) return r;
+    const TWinControl& bar = header_->Control();
+    return RECT{r.left + bar.Left(), r.top + bar.Top(), r.right + bar.Left(), r.bottom + bar.Top()};
+}
+
+RECT TControlBoard::CloseButtonRect() const {
+    return HeaderButtonRect(ClosePicture);
+}
+
+POINT TControlBoard::SettingsMenuPlace() const {
+    const RECT r = HeaderButtonRect(SettingsPicture);
+    return ClientToScreen(POINT{r.left, r.bottom});
+}
+
+void TControlBoard::HeaderClicked(Integer picture) {
+    switch (picture) {
+        case SettingsPicture:
+            if (BoardShell().ShowMenu) BoardShell().ShowMenu("CBOARD", SettingsMenuPlace());
+            break;
+        case HelpPicture: BoardExecute(HelpCommand); break;
+        case ClosePicture: BoardExecute(board::CloseCommand); break;
+        default: break;
+    }
+}
+
 void TControlBoard::SelectorClicked(Integer command) {
     ShowPage(static_cast<Byte>(command - board::SelectorCommand));
     if (TDoc* doc = BoardActiveDoc()) doc->ActivateWindow();
@@ -177,11 +233,7 @@ void TControlBoard::ArrangeControls() {
     laidOutAlign_ = Options.View.ControlBoardAlign;
     const int w = Width();
     const int h = Height();
-    const int m = ScaleByDpi(4);
-    const int b = ScaleByDpi(HeaderButtonSize);
-    closeRect_ = RECT{w - b - m, m, w - m, m + b};
-    helpRect_ = RECT{closeRect_.left - m - b, m, closeRect_.left - m, m + b};
-    settingsRect_ = RECT{helpRect_.left - m - b, m, helpRect_.left - m, m + b};
+    LayoutHeader(w);
     LayoutSelector(w);
     const int edge = ScaleByDpi(SizingEdge);
     pageArea_ = RECT{DockedRight() ? edge : 2, selectorBottom_ + ScaleByDpi(BarButtonSpacing) + 3,
@@ -322,40 +374,16 @@ void TControlBoard::Paint(HDC dc) {
     static const char title[] = "Control Board";
     ExtTextOut(dc, ScaleByDpi(5) + (DockedRight() ? edge : 0), ScaleByDpi(4), 0, nullptr, title,
                static_cast<int>(sizeof(title) - 1), nullptr);
-    // Header buttons: settings (three bars), help (a question mark), close
-    // (a cross).
-    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    for (int i = 0; i < 3; ++i) {
-        const int y = settingsRect_.top + 2 + i * 3;
-        MoveToEx(dc, settingsRect_.left + 1, y, nullptr);
-        LineTo(dc, settingsRect_.right - 1, y);
-    }
-    DrawCross(dc, closeRect_);
-    SelectObject(dc, GetDialogFont());
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, tm);
-    ExtTextOut(dc, helpRect_.left + 2, helpRect_.top + (helpRect_.bottom - helpRect_.top - tm.tmHeight) / 2, 0,
-               nullptr, "?", 1, nullptr);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
     DeleteObject(line);
     if (PersonalizeBlink) PaintPersonalizeFrame(dc, r);
 }
 
 AnsiString TControlBoard::ButtonHint(POINT p, const void*& button) const {
     button = nullptr;
-    if (Inside(settingsRect_, p)) {
-        button = &settingsRect_;
-        return "Control Board settings";
-    }
-    if (Inside(helpRect_, p)) {
-        button = &helpRect_;
-        return "Help";
-    }
-    if (Inside(closeRect_, p)) {
-        button = &closeRect_;
-        return "Close Control Board";
+    for (const Integer& picture : HeaderPictures) {
+        if (!Inside(HeaderButtonRect(picture), p)) continue;
+        button = &picture;
+        return HeaderHint(picture);
     }
     return AnsiString();
 }
@@ -366,19 +394,6 @@ void TControlBoard::MouseDown(POINT p) {
         sizingStartX_ = ClientToScreen(p).x;
         sizingStartWidth_ = Width();
         SetCapture(Handle());
-        return;
-    }
-    if (Inside(closeRect_, p)) {
-        BoardExecute(board::CloseCommand);
-        return;
-    }
-    if (Inside(helpRect_, p)) {
-        BoardExecute(HelpCommand);
-        return;
-    }
-    if (Inside(settingsRect_, p)) {
-        if (BoardShell().ShowMenu) BoardShell().ShowMenu("CBOARD", ClientToScreen(POINT{settingsRect_.left, settingsRect_.bottom}));
-        return;
     }
 }
 
@@ -431,9 +446,8 @@ void TControlBoard::WndProc(TMessage& message) {
             break;
         case WM_CONTEXTMENU: {
             // From the keyboard the menu opens under the settings button.
-            const POINT at = message.LParam == -1
-                                 ? ClientToScreen(POINT{settingsRect_.left, settingsRect_.bottom})
-                                 : POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            const POINT at = message.LParam == -1 ? SettingsMenuPlace()
+                                                  : POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
             if (BoardShell().ShowMenu) BoardShell().ShowMenu("CBOARD", at);
             message.Result = 1;
             return;

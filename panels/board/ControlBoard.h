@@ -3,7 +3,7 @@
 // at a time about the active document (headings, bookmarks, index entries,
 // sections, styles, lists, Reveal Formatting, the selection, find results).
 // Its frame: the title "Control Board" with the settings, help and close
-// buttons, the page selector (a command bar of one picture button per
+// buttons (small picture buttons of the command bars), the page selector (a command bar of one picture button per
 // available page, in balanced rows, the current page's pressed; each
 // button's hint names its page), and the page area and, for the pages that
 // have commands, the bar of those commands along the bottom. Pages are made the first time they show and live as long
@@ -61,7 +61,10 @@ public:
     // Where things lie, in board coordinates (for clicks and tests).
     RECT SelectorButtonRect(int page) const;
     RECT PageArea() const { return pageArea_; }
-    RECT CloseButtonRect() const { return closeRect_; }
+    RECT CloseButtonRect() const;
+    // The header's bar of the settings, help and close buttons, nullptr
+    // while the shell makes no bars.
+    TBoardCommandBar* HeaderBar() const { return header_.get(); }
     // The bar of the current page's commands, nullptr while the page has
     // none (or the shell makes no bars).
     TBoardCommandBar* PageCommandBar() const;
@@ -77,6 +80,17 @@ protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
+    // Makes the header's buttons and places them at the top right.
+    void LayoutHeader(int width);
+    // Where the header button of that picture lies (board pixels), an
+    // empty rectangle without one.
+    RECT HeaderButtonRect(Integer picture) const;
+    // A header button was clicked: the settings open the board's menu
+    // under it, help runs help, close hides the board.
+    void HeaderClicked(Integer picture);
+    // Where the board's menu opens from the keyboard and from the settings
+    // button: under that button (screen pixels).
+    POINT SettingsMenuPlace() const;
     // Builds the selector for the available pages when they or the width
     // changed, and places it under the title.
     void LayoutSelector(int width);
@@ -102,6 +116,7 @@ private:
     bool OnSizingEdge(POINT p) const;
 
     std::unique_ptr<TBoardPage> pages_[board::PageCount];
+    std::unique_ptr<TBoardCommandBar> header_;
     std::unique_ptr<TBoardCommandBar> selector_;
     // The commands and width the selector was built for.
     std::vector<Integer> selectorCommands_;
@@ -112,9 +127,6 @@ private:
     Byte barPage_ = board::pgNone;
     int barWidth_ = -1;
     std::vector<Integer> barCommands_;
-    RECT settingsRect_{0, 0, 0, 0};
-    RECT helpRect_{0, 0, 0, 0};
-    RECT closeRect_{0, 0, 0, 0};
     RECT pageArea_{0, 0, 0, 0};
     int selectorBottom_ = 0;
     // The settings the layout was made for.

@@ -160,6 +160,11 @@ TFindPanel::TFindPanel()
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) { LinkClicked(link); };
     box_->OnLinkHint = [this](THintInfo& hint, Integer id, Integer subId) { hint.HintStr = LinkHint(id, subId); };
     box_->OnHoverChange = [this](THyperBox& box) { HoverMatch(box.HoverLink); };
+    // A document's fold box and name fold its matches in the box; a match
+    // or its "Replace" link acts in the document.
+    box_->OnLinkCursor = [](Integer id) {
+        return id == DocumentFoldLink ? THyperBox::ArrowCursor : THyperBox::HandCursor;
+    };
     selectAll_->SetParent(this);
     selectAll_->SetCaption("Select All");
     selectAll_->OnClick = [this](TButton&) { SelectAll(); };

@@ -68,8 +68,6 @@ constexpr Integer IncludeParagraphLink = 6220;
 constexpr Integer StyleCommand = 9300;
 constexpr Integer ExpandReportCommand = 6590;
 constexpr Integer CollapseReportCommand = 6591;
-constexpr int ArrowCursor = 1;
-constexpr int HandCursor = 20;
 
 bool IsObjectLink(Integer action) {
     return (action >= FirstObjectLink && action < FirstObjectLink + 1000) ||
@@ -138,7 +136,7 @@ TRevealPanel::TRevealPanel() : box_(std::make_unique<THyperBox>()), scopeBox_(st
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) {
         LinkClicked(link.Id, link.SubId, GetKeyState(VK_CONTROL) < 0);
     };
-    box_->OnLinkCursor = [](Integer id) { return id >= 0 && id <= CategoryLinkLast ? ArrowCursor : HandCursor; };
+    box_->OnLinkCursor = [](Integer id) { return id >= 0 && id <= CategoryLinkLast ? THyperBox::ArrowCursor : THyperBox::HandCursor; };
     box_->OnLinkHint = [this](THintInfo& hint, Integer id, Integer argument) { hint.HintStr = LinkHint(id, argument); };
     box_->OnHoverChange = [this](THyperBox& box) { Hover(box.HoverLink); };
     box_->OnContextMenu = [](THyperBox&, POINT screen) {

@@ -233,6 +233,39 @@ TEST(ToolbarImagesTest, EachScreenScaleHasSolidPicturesOfItsSize) {
     }
 }
 
+// The Control Board header's 12-pixel buttons (settings, help, close) have
+// pictures of their own drawn at the size inside their frame at 100, 150
+// and 200 %, not a larger strip scaled down (whose thin strokes would reach
+// no pixel at full ink).
+TEST(ToolbarImagesTest, TheSmallHeaderButtonsHavePicturesDrawnAtTheirSize) {
+    constexpr Integer HeaderPictures[] = {1000000025, 1000000034, 1000000027};
+    const struct {
+        int Dpi;
+        int Picture;
+    } scales[] = {{96, 10}, {144, 16}, {192, 20}};
+    for (const auto& scale : scales) {
+        SCOPED_TRACE(scale.Dpi);
+        const int side = 12 * scale.Dpi / 96;
+        EXPECT_EQ(DrawnImageSizeAtMost(side - 2), scale.Picture);
+        TToolbarImages images;
+        images.Load(scale.Picture);
+        for (const Integer id : HeaderPictures) {
+            SCOPED_TRACE(id);
+            const std::uint32_t* pixels = images.Cell(images.FindImage(id));
+            ASSERT_NE(pixels, nullptr) << "a picture of its own";
+            int inked = 0;
+            int full = 0;
+            for (int i = 0; i < scale.Picture * scale.Picture; ++i) {
+                const int green = static_cast<int>((pixels[i] >> 8) & 0xFF);
+                if (green < 0xF0) ++inked;
+                if (green <= 0x34) ++full;
+            }
+            EXPECT_GT(inked, scale.Picture) << "the picture is not blank";
+            EXPECT_GT(full, 0) << "at full ink";
+        }
+    }
+}
+
 // The Control Board's buttons show pictures of their own: the page
 // selector's and every page's commands along its bottom, none the strip's
 // stand-in picture.

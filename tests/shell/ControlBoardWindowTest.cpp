@@ -22,6 +22,7 @@
 #include "commands/HotKeyManager.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarButton.h"
+#include "commands/toolbars/ToolbarImages.h"
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
@@ -385,6 +386,92 @@ TEST_F(TControlBoardFixture, TheSelectorIsACommandBarOfPictureButtonsInBalancedR
     info.CursorPos = POINT{(close.left + close.right) / 2, (close.top + close.bottom) / 2};
     ASSERT_EQ(board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
     EXPECT_EQ(WideToUtf8(info.HintStr), "Close Control Board");
+}
+
+// The header's settings, help and close buttons are command-bar buttons of
+// 12 scaled pixels at the top right, 4 apart, each with a picture of its
+// own drawn at its size. Under the pointer a button is framed and says what
+// it does; a click opens the board's menu under the settings button, runs
+// help or closes the board. From the keyboard the menu opens there too.
+TEST_F(TControlBoardFixture, TheHeaderButtonsArePicturesThatOpenTheMenuRunHelpAndCloseTheBoard) {
+    TControlBoard& board = *main.ControlBoard();
+    ASSERT_NE(board.HeaderBar(), nullptr);
+    auto& bar = dynamic_cast<TCommandBar&>(board.HeaderBar()->Control());
+    ASSERT_EQ(bar.Buttons().size(), 3u);
+    const int m = ScaleByDpi(4), side = ScaleByDpi(12);
+    std::vector<Integer> run;
+    std::string menu;
+    POINT menuAt{-1, -1};
+    const auto savedExecute = BoardShell().Execute;
+    const auto savedMenu = BoardShell().ShowMenu;
+    BoardShell().Execute = [&](Integer id) { run.push_back(id); };
+    BoardShell().ShowMenu = [&](const char* name, POINT at) {
+        menu = name;
+        menuAt = at;
+    };
+    struct TCase {
+        const char* Hint;
+        std::vector<Integer> Runs;
+        const char* Menu;
+    };
+    const TCase cases[] = {
+        {"Control Board settings", {}, "CBOARD"},
+        {"Help", {100000}, ""},
+        {"Close Control Board", {6500}, ""},
+    };
+    std::set<int> cells;
+    POINT underSettings{};
+    int nextLeft = board.Width();
+    for (std::size_t i = 3; i-- > 0;) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.Hint);
+        const TCommandBarButton& button = *bar.Buttons()[i];
+        const RECT r{bar.Left() + button.Left(), bar.Top() + button.Top(), bar.Left() + button.Left() + button.Width(),
+                     bar.Top() + button.Top() + button.Height()};
+        EXPECT_EQ(r.right - r.left, side);
+        EXPECT_EQ(r.bottom - r.top, side);
+        EXPECT_EQ(r.top, m);
+        EXPECT_EQ(r.right, nextLeft - m) << "m from the right edge or the next button";
+        nextLeft = r.left;
+        ASSERT_NE(button.Images, nullptr);
+        const int picture = button.Images->ImageSize();
+        EXPECT_LE(picture, side - 2) << "inside the frame";
+        EXPECT_EQ(DrawnImageSizeAtMost(picture), picture) << "drawn at that size, not scaled";
+        EXPECT_GT(button.ImageCell, 0) << "a picture of its own";
+        cells.insert(button.ImageCell);
+
+        const LPARAM centre = At(button.Left() + side / 2, button.Top() + side / 2);
+        bar.Perform(WM_MOUSEMOVE, 0, centre);
+        EXPECT_TRUE(button.Hot) << "framed under the pointer";
+        EXPECT_EQ(std::string(bar.Hint), c.Hint);
+        THintInfo info;
+        info.CursorPos = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ASSERT_EQ(board.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+        EXPECT_EQ(WideToUtf8(info.HintStr), c.Hint);
+
+        run.clear();
+        menu.clear();
+        bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, centre);
+        bar.Perform(WM_LBUTTONUP, 0, centre);
+        EXPECT_EQ(run, c.Runs);
+        EXPECT_EQ(menu, c.Menu);
+        if (!menu.empty()) {
+            underSettings = board.ClientToScreen(POINT{r.left, r.bottom});
+            EXPECT_EQ(menuAt.x, underSettings.x);
+            EXPECT_EQ(menuAt.y, underSettings.y);
+        }
+    }
+    EXPECT_EQ(cells.size(), 3u) << "three pictures";
+    EXPECT_EQ(board.CloseButtonRect().right, board.Width() - m);
+
+    menu.clear();
+    menuAt = POINT{-1, -1};
+    board.Perform(WM_CONTEXTMENU, board.Handle(), -1);
+    EXPECT_EQ(menu, "CBOARD");
+    EXPECT_EQ(menuAt.x, underSettings.x);
+    EXPECT_EQ(menuAt.y, underSettings.y);
+    BoardShell().Execute = savedExecute;
+    BoardShell().ShowMenu = savedMenu;
 }
 
 TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) {
@@ -1925,6 +2012,38 @@ TEST_F(TTwoDocumentsFindFixture, AllDocumentsListsEachDocumentsMatchesUnderItsNa
     EXPECT_EQ(OtherText(0), "cat A dog.");
     EXPECT_EQ(Page().ResultsCaption(), "Results (6):");
     EXPECT_EQ(Lines()[4], "other.rtf (3):");
+}
+
+// Over a document's fold box the pointer stays an arrow (it folds the list
+// where it is); over a match or its "Replace" link, which act in the
+// document, it is a hand.
+TEST_F(TTwoDocumentsFindFixture, ThePointerIsAHandOverTheLinksThatActInADocument) {
+    Type(Page().FindBox(), "cat");
+    ScopeKey(VK_DOWN);
+    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
+    Type(Page().ReplaceBox(), "dog");
+    ASSERT_EQ(LinksOf(10001), 2);
+    // The box sets the cursors of the program's table.
+    std::unique_ptr<TApp> app;
+    if (App == nullptr) app = std::make_unique<TApp>();
+    struct TCase {
+        const char* Name;
+        Integer Action, SubId;
+        int Cursor;
+    };
+    const TCase cases[] = {
+        {"the first document's fold box", 50, 0, THyperBox::ArrowCursor},
+        {"the other document's fold box", 50, 1, THyperBox::ArrowCursor},
+        {"a match", 1000, 1, THyperBox::HandCursor},
+        {"a match of the other document", 1001, 0, THyperBox::HandCursor},
+        {"a \"Replace\" link", 10001, 1, THyperBox::HandCursor},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetCursor(0);
+        MoveOver(c.Action, c.SubId);
+        EXPECT_EQ(GetCursor(), App->GetCursorHandle(c.Cursor));
+    }
 }
 
 // With all documents searched and hover previews on, pointing at a match
