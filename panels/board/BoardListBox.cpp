@@ -10,6 +10,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/WideStringList.h"
 #include "panels/board/BoardShell.h"
+#include "panels/board/ControlBoard.h"
 #include "platform/fonts/Fonts.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/DialogFont.h"
@@ -96,11 +97,18 @@ bool TBoardListBox::SetRows(const std::vector<TRow>& rows, const AnsiString& pla
     }
     for (const TRow& row : rows_) AddItem(row.Text, row.Object);
     SetEnabled(!empty_);
-    // The list that lost its last row (a Delete pressed in it, an undo)
-    // hands the keys to the document.
+    // The list that lost its last row hands the keys to the document; when
+    // its own Delete key emptied it, to the board until the key comes up,
+    // so that a held Delete does not go on deleting in the document.
     if (empty_ && hadFocus) {
-        if (TDoc* doc = BoardActiveDoc()) doc->ActivateWindow();
+        TControlBoard* board = TControlBoard::Instance();
+        if (deleteHeld_ && board != nullptr) {
+            board->SetFocus();
+        } else if (TDoc* doc = BoardActiveDoc()) {
+            doc->ActivateWindow();
+        }
     }
+    deleteHeld_ = false;
     SetTopIndex(top);
     SyncTopIndex();
     Invalidate();
@@ -333,6 +341,9 @@ void TBoardListBox::WndProc(TMessage& message) {
             if (!empty_ && ItemIndex() >= 0 && OnActivate) OnActivate(*this);
             message.Result = 0;
             return;
+        case WM_KEYUP:
+            if (message.WParam == VK_DELETE) deleteHeld_ = false;
+            break;
         case WM_KEYDOWN:
             if (message.WParam == VK_PRIOR || message.WParam == VK_NEXT || message.WParam == VK_END ||
                 message.WParam == VK_HOME || message.WParam == VK_UP || message.WParam == VK_DOWN)
@@ -343,6 +354,7 @@ void TBoardListBox::WndProc(TMessage& message) {
                 return;
             }
             if (message.WParam != VK_UP && message.WParam != VK_DOWN && OnKey && OnKey(*this, message.WParam)) {
+                if (message.WParam == VK_DELETE) deleteHeld_ = true;
                 message.Result = 0;
                 return;
             }

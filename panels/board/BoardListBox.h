@@ -120,6 +120,9 @@ private:
     bool pressed_ = false;
     POINT pressedAt_{0, 0};
     bool empty_ = true;
+    // Delete went down in the list and ran its command; until the list
+    // shows its rows again.
+    bool deleteHeld_ = false;
     AnsiString placeholder_;
     bool dragging_ = false;
     std::intptr_t dragged_ = 0;

@@ -444,6 +444,17 @@ void TControlBoard::WndProc(TMessage& message) {
         case WM_CANCELMODE:
             if (sizing_) MouseUp(POINT{0, 0});
             break;
+        case WM_KEYUP:
+            // A page list that its Delete key emptied gave the board the
+            // keys: the document has them back when the key comes up.
+            if (message.WParam == VK_DELETE) {
+                if (TDoc* doc = BoardActiveDoc()) {
+                    doc->ActivateWindow();
+                    message.Result = 0;
+                    return;
+                }
+            }
+            break;
         case WM_CONTEXTMENU: {
             // From the keyboard the menu opens under the settings button.
             const POINT at = message.LParam == -1 ? SettingsMenuPlace()
@@ -465,4 +476,20 @@ void TControlBoard::WndProc(TMessage& message) {
             break;
     }
     TWinControl::WndProc(message);
+}
+
+void RefreshControlBoardLists() {
+    TControlBoard* board = TControlBoard::Instance();
+    if (board == nullptr) return;
+    auto* clips = dynamic_cast<TClipLibPanel*>(board->Page(board::pgClips));
+    if (clips != nullptr && clips->CurrentFolder() != nullptr) clips->RefreshPreview();
+    if (!board->Visible()) return;
+    TBoardPage* page = board->Page(TControlBoard::CurrentPage());
+    if (auto* styles = dynamic_cast<TStylePanel*>(page)) {
+        styles->List().Invalidate();
+    } else if (auto* lists = dynamic_cast<TListsPanel*>(page)) {
+        lists->List().Invalidate();
+    } else if (auto* palette = dynamic_cast<TFormatPalManager*>(page)) {
+        palette->List().Invalidate();
+    }
 }

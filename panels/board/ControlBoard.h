@@ -141,6 +141,12 @@ private:
     TPopupMenu contextMenu_;
 };
 
+// After options changed at run time: the clip library draws its preview
+// again (when a folder is open in it), and the shown board repaints the
+// list of its Styles, Lists or Format Palette page, or the Clip Library's
+// preview picture.
+void RefreshControlBoardLists();
+
 // The board's page object of that class, nullptr while there is no board
 // or the page was never shown (the page commands act on it).
 template <class TPage>

@@ -30,6 +30,7 @@
 #include "dialogs/envelopes/ManageAddrBooks.h"
 #include "dialogs/spelling/SpellcheckEditForm.h"
 #include "language/SpellcheckManager.h"
+#include "panels/board/ControlBoard.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
@@ -623,6 +624,7 @@ void ApplyOptionsToWindows() {
         doc->Window->RefreshRulers();
     }
     RefreshSymbolsFontList();
+    RefreshControlBoardLists();
     if (TMainForm* main = GetMainForm()) {
         main->UpdateSafeCopyTimer();
         main->RequestUIUpdate();

@@ -2371,6 +2371,49 @@ TEST_F(TControlBoardPagesFixture, TheBookmarksPageListsTheBookmarksFollowsTheCar
     EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"alpha", "zeta"}));
 }
 
+// Delete held in the Bookmarks list takes the bookmarks away one by one;
+// once the list is empty the key's repeats reach the board, not the
+// document's text, and the document has the keys again when Delete comes up.
+TEST_F(TControlBoardPagesFixture, DeleteHeldInTheBookmarksListDeletesNoTextOnceTheListIsEmpty) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    auto text = [this] {
+        std::string out;
+        for (Integer i = 0; i < doc->ParCount(); ++i)
+            out += WideToUtf8(doc->GetTextW(TTextPart{i, 0, std::max<Integer>(doc->GetParLength(i) - 1, 0)}, 0)) + "/";
+        return out;
+    };
+    const std::string before = text();
+    page.List().SetFocus();
+    Pump();
+    ASSERT_EQ(GetFocus(), page.List().Handle());
+    // The key's repeats go wherever the focus is.
+    for (int repeat = 0; repeat < 4; ++repeat) {
+        SendMessage(GetFocus(), WM_KEYDOWN, VK_DELETE, 0);
+        Refresh();
+    }
+    EXPECT_FALSE(page.List().Enabled()) << "both bookmarks went";
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(GetFocus(), main.ControlBoard()->Handle());
+    SendMessage(GetFocus(), WM_KEYUP, VK_DELETE, 0);
+    Pump();
+    EXPECT_EQ(GetFocus(), doc->Window->Handle());
+
+    // Emptied by an undo instead, the list gives the keys to the document
+    // at once.
+    doc->Undo(true);
+    doc->Undo(true);
+    Refresh();
+    ASSERT_TRUE(page.List().Enabled());
+    page.List().SetFocus();
+    Pump();
+    doc->Redo();
+    doc->Redo();
+    Refresh();
+    EXPECT_FALSE(page.List().Enabled());
+    EXPECT_EQ(GetFocus(), doc->Window->Handle());
+}
+
 // The hyperlink fields of the document, their instructions.
 std::vector<std::string> LinkInstructions(TDoc& doc) {
     std::vector<std::string> links;
