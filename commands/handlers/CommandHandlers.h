@@ -141,6 +141,8 @@ bool ExecuteListsPageCommand(TDoc& doc, Integer id);
 Integer ListsPageDisabledReason(const TDoc& doc, Integer id);
 // Adds the list to the document's lists; returns it (ParagraphCommands.cpp).
 TAutoList* AddList(TDoc& doc, std::unique_ptr<TAutoList> list);
+// Adds a copy of the list to the document's lists; returns the copy.
+TAutoList* AddListCopy(TDoc& doc, const TAutoList& list);
 // The Control Board shown (6500 when it is hidden) on the page (board::pg*),
 // the page made and filled; the board, nullptr when there is none.
 TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page);
