@@ -16,6 +16,7 @@ class TDoc;
 class TField;
 class TLangDateTimeFormatInfo;
 class TShape;
+class TSpellchecker;
 struct TDocPosition;
 
 // The start of a single selected range, else the caret (EditCommands.cpp).
@@ -37,6 +38,10 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id);
 // 817 edit it, 840 delete the doubled word, 845 go to the next misspelling
 // (SpellingCommands.cpp), 880 the thesaurus; false for other ids.
 bool ExecuteSpellingCommand(Integer id);
+// The spellchecker whose ignored words Clear Ignored Words (814) forgets:
+// the selected misspelt word's, else the one of the language at the
+// caret; nullptr when none serves it.
+TSpellchecker* IgnoredWordsSpellchecker(TDoc& doc);
 // The thesaurus on the word at the caret or the selected word; a chosen
 // replacement goes in as one undoable step.
 void RunThesaurus(TDoc& doc);
