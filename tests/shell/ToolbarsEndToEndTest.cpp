@@ -108,10 +108,12 @@ std::string PointerAt(const std::string& window, int x, int y) {
 }
 
 // The band's top in the main window: the first row of the toolbar face
-// (white) under the menu bar.
+// (white) under the menu bar. The face runs on where a document window's
+// caption strip, were it there, would show its icon's white (from 2 to
+// 18) and then the caption's colour.
 int ToolbarBandTop(const QImage& screen, const TWindowGeometry& g) {
     for (int y = 5; y < 80; ++y)
-        if (ColorAt(screen, g, 4, y) == 0xFFFFFF) return y - 1;
+        if (ColorAt(screen, g, 4, y) == 0xFFFFFF && ColorAt(screen, g, 20, y) == 0xFFFFFF) return y - 1;
     return -1;
 }
 
