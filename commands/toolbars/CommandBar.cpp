@@ -984,9 +984,8 @@ void TCommandBar::SizingMove() {
         case TSizing::Width: {
             if (align == 0) {
                 // The bar follows the edge, between its least width and the
-                // screen's.
-                // A bar on the far side grows to the left, its right edge
-                // staying where it is.
+                // screen's; a bar on the far side grows to the left, its
+                // right edge staying where it is.
                 const int least = ScaleToolbarPixels(GetToolbarManager().ActiveSettings().GetMinBarWidth(Tag));
                 const int moved = screen.x - sizingStart_;
                 const int width = std::clamp(sizingStartSize_ + (FarSide ? -moved : moved), least,
