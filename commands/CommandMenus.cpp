@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <vector>
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/ToolbarManager.h"
+#include "dialogs/fields/FieldFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Section.h"
@@ -27,6 +29,7 @@
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/LangManager.h"
+#include "language/Spellchecker.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Menus.h"
@@ -486,6 +489,22 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
         case 150333: item.Visible = Options.View.DocBarAlign == DocBarEmbedded; break;
         case 880:
         case 150330: item.Visible = IsEnabled(880); break;
+        // Clear Ignored Words while there are words to clear.
+        case 814: {
+            const TSpellchecker* checker = doc != nullptr ? IgnoredWordsSpellchecker(*doc) : nullptr;
+            item.Visible = checker != nullptr && checker->HasIgnoredWords();
+            break;
+        }
+        // Update for a field the program computes, Modify Properties for
+        // one the Field dialog edits (the first field of the selection).
+        case 4900:
+        case 4930: {
+            const std::vector<TField*> fields = doc != nullptr ? SelectedFields(*doc, AnyFieldType) : std::vector<TField*>{};
+            const Byte type = fields.empty() ? AnyFieldType : fields.front()->FieldType;
+            item.Visible = !fields.empty() &&
+                           (id == 4900 ? TDoc::UpdatableFieldTypes().Contains(type) : TFieldForm::OffersFieldType(type));
+            break;
+        }
         case 12600:
         case 12601:
         case 12602: item.Visible = !GetLangManager().History().empty(); break;

@@ -8,6 +8,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "dialogs/format/EditTabFrm.h"
+#include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/formatting/FormatStyleListInfo.h"
@@ -140,6 +141,13 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
             style->DisplayName = name;
             style->CharFormat = doc.CommonCharFormat;
             style->ParFormat = doc.CommonParFormat;
+            // A list the selection shares with paragraphs outside it stays
+            // theirs: the new style gets a copy of its own.
+            const Integer list = doc.CommonParFormat[psList];
+            const TAutoList* shared =
+                list != UndefinedAttr && list != 0 ? doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(list)) : nullptr;
+            if (shared != nullptr && !doc.IsWholeListSelected(shared, UndefinedAttr))
+                style->ParFormat[psList] = static_cast<Integer>(AddListCopy(doc, *shared)->Handle());
             style->BaseStyle = selectionStyle;
             index = info->NewStyles->Count();
             style->NextStyle = index;

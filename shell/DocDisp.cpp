@@ -139,6 +139,7 @@ void TDocDispatcher::ShowDocWindow(TDoc* doc) {
     const int steps = std::max(1, std::min((area.right - width) / CascadeStep, (area.bottom - height) / CascadeStep));
     const int offset = (windowsPlaced_++ % (steps + 1)) * CascadeStep;
     doc->Window->Embed(WindowClient, RECT{offset, offset, offset + width, offset + height});
+    doc->Window->UpdateWindowIcon();
     const bool maximise = Options.Internal.NewDocMaximize && ActiveDoc == nullptr;
     Activate(doc);
     if (maximise) doc->Window->Maximized = true;

@@ -18,9 +18,12 @@
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/ScrollBarEx.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/FileIcon.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -397,6 +400,31 @@ void MarkFirstDocumentPaint() {
 
 }  // namespace
 
+void TDocForm::MakeWindowIcon() {
+    if (Doc == nullptr) return;
+    const int side = std::clamp<int>(GetSystemMetrics(SM_CXSMICON), 8, CaptionHeight);
+    auto icon = std::make_unique<TBitmap>();
+    icon->SetPixelFormat(TPixelFormat::pf24bit);
+    icon->SetSize(side, side);
+    const HDC dc = icon->Canvas().Handle();
+    const HBRUSH face = CreateSolidBrush(GuiFaceColor());
+    FillRect(dc, RECT{0, 0, side, side}, face);
+    DeleteObject(face);
+    // The desktop's picture goes by the name alone: a document not saved
+    // yet has the one of its kind.
+    DrawFileTypeIcon(dc, Doc->FileName, 0, 0, side);
+    windowIcon_ = std::move(icon);
+    windowIconName_ = Doc->FileName;
+}
+
+void TDocForm::UpdateWindowIcon() {
+    MakeWindowIcon();
+    if (HandleAllocated()) {
+        const RECT strip{0, 0, ClientRect().right, CaptionHeight};
+        InvalidateRect(Handle(), &strip, false);
+    }
+}
+
 void TDocForm::PaintWindow() {
     // Drag feedback comes off before the paint and goes back on after it.
     Feedback.Suspend();
@@ -407,8 +435,17 @@ void TDocForm::PaintWindow() {
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    // The icon before the caption (made again when the document took
+    // another name).
+    int captionLeft = 6;
+    if (windowIcon_ && Doc != nullptr && windowIconName_ != Doc->FileName) MakeWindowIcon();
+    if (windowIcon_) {
+        const int side = windowIcon_->Width();
+        BitBlt(dc, 2, std::max(0, (CaptionHeight - side) / 2), side, side, windowIcon_->Canvas().Handle(), 0, 0, SRCCOPY);
+        captionLeft = 2 + side + 4;
+    }
     const AnsiString caption = CaptionText();
-    ExtTextOut(dc, 6, 3, 0, nullptr, caption.data(), static_cast<int>(caption.size()), nullptr);
+    ExtTextOut(dc, captionLeft, 3, 0, nullptr, caption.data(), static_cast<int>(caption.size()), nullptr);
     // The corner between the bars.
     if (vertScrollBar_->Visible() && horzScrollBar_->Visible()) {
         const RECT& a = ActivePaneRect;

@@ -25,6 +25,7 @@
 #include "shell/dragdrop/DocDropTarget.h"
 #include "shell/dragging/ObjectDrag.h"
 
+class TBitmap;
 class TBox;
 class TDoc;
 class TField;
@@ -268,6 +269,14 @@ public:
     bool IsReady() const;
     // The document's file name and marks ("*" modified, "(restored)").
     AnsiString CaptionText() const;
+    // The window's small icon at the left of its caption strip: the
+    // picture of the document's file type on the interface's face colour
+    // (GuiFaceColor). Made when the window is shown and again when the
+    // toolbars' look changes (the face colour follows their background);
+    // the caption strip is drawn again.
+    void UpdateWindowIcon();
+    // The icon last made, nullptr before.
+    const TBitmap* WindowIcon() const { return windowIcon_.get(); }
     // Asks for a repaint of the window (counted; nothing without a handle).
     void InvalidateView();
     // Puts the window into the client area of the main window at the
@@ -665,6 +674,10 @@ private:
     // the typing popups show.
     void CaretPopupPlace(POINT& caret, POINT& below);
 
+    // The icon and the file name it shows the type of.
+    std::unique_ptr<TBitmap> windowIcon_;
+    AnsiString windowIconName_;
+    void MakeWindowIcon();
     std::unique_ptr<TScrollBarEx> vertScrollBar_;
     std::unique_ptr<TScrollBarEx> horzScrollBar_;
     std::unique_ptr<TSVInactivePane> inactivePane_;

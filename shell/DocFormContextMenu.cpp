@@ -438,7 +438,8 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     CommandRunner().BindMenu(*ContextMenu);
     CommandRunner().UpdateMenu(*ContextMenu, false);
     // The word's own items are this menu's: they always apply, but for
-    // "Clear Ignored Words", which shows while words are ignored.
+    // "Clear Ignored Words", which shows while words are ignored (as the
+    // menu's update found).
     const auto showWordItems = [&](TMenuItem& level, const auto& self) -> void {
         for (Integer i = 0; i < level.Count(); ++i) {
             TMenuItem& item = *level.Item(i);
@@ -447,7 +448,7 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
                 item.Enabled = false;
                 item.Visible = true;
             } else if (item.Tag == cmClearIgnoredWords) {
-                item.Enabled = item.Visible = checker != nullptr && checker->HasIgnoredWords();
+                item.Enabled = item.Visible;
             } else if (IsWordItem(item.Tag) || item.Tag == cmLanguagesEnd ||
                        (item.Tag == 0 && item.Count() > 0 && item.Caption != "-")) {
                 item.Enabled = item.Tag != cmLanguagesEnd;

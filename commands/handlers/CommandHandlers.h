@@ -16,6 +16,7 @@ class TDoc;
 class TField;
 class TLangDateTimeFormatInfo;
 class TShape;
+class TSpellchecker;
 struct TDocPosition;
 
 // The start of a single selected range, else the caret (EditCommands.cpp).
@@ -37,6 +38,10 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id);
 // 817 edit it, 840 delete the doubled word, 845 go to the next misspelling
 // (SpellingCommands.cpp), 880 the thesaurus; false for other ids.
 bool ExecuteSpellingCommand(Integer id);
+// The spellchecker whose ignored words Clear Ignored Words (814) forgets:
+// the selected misspelt word's, else the one of the language at the
+// caret; nullptr when none serves it.
+TSpellchecker* IgnoredWordsSpellchecker(TDoc& doc);
 // The thesaurus on the word at the caret or the selected word; a chosen
 // replacement goes in as one undoable step.
 void RunThesaurus(TDoc& doc);
@@ -141,6 +146,8 @@ bool ExecuteListsPageCommand(TDoc& doc, Integer id);
 Integer ListsPageDisabledReason(const TDoc& doc, Integer id);
 // Adds the list to the document's lists; returns it (ParagraphCommands.cpp).
 TAutoList* AddList(TDoc& doc, std::unique_ptr<TAutoList> list);
+// Adds a copy of the list to the document's lists; returns the copy.
+TAutoList* AddListCopy(TDoc& doc, const TAutoList& list);
 // The Control Board shown (6500 when it is hidden) on the page (board::pg*),
 // the page made and filled; the board, nullptr when there is none.
 TControlBoard* ShowControlBoardOnPage(TCommandManager& manager, Byte page);

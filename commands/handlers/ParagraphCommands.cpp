@@ -41,6 +41,12 @@ TAutoList* AddList(TDoc& doc, std::unique_ptr<TAutoList> list) {
     return added;
 }
 
+TAutoList* AddListCopy(TDoc& doc, const TAutoList& list) {
+    auto copy = std::make_unique<TAutoList>();
+    copy->Assign(list);
+    return AddList(doc, std::move(copy));
+}
+
 namespace {
 
 constexpr Integer cmParagraphFormat = 9000;
@@ -185,9 +191,7 @@ void RestartOrResume(TDoc& doc, bool restart, TCompoundFragment& selected) {
     if (!current) return;
     TAutoList* target = nullptr;
     if (restart) {
-        auto copy = std::make_unique<TAutoList>();
-        copy->Assign(*current);
-        target = AddList(doc, std::move(copy));
+        target = AddListCopy(doc, *current);
     } else {
         TDocRange story;
         doc.GetCaretStoryRange(story);

@@ -45,6 +45,16 @@ TSpellchecker* CurrentSpellchecker(TDoc& doc, const TSpellFinding* finding) {
     return lang == 0 || lang == 1024 ? nullptr : Manager().GetSpellchecker(lang, true);
 }
 
+}  // namespace
+
+TSpellchecker* IgnoredWordsSpellchecker(TDoc& doc) {
+    TSpellFinding finding;
+    const bool misspelt = Manager().FindMisspeltSelection(doc, finding, false) && !finding.NoSpellchecker;
+    return CurrentSpellchecker(doc, misspelt ? &finding : nullptr);
+}
+
+namespace {
+
 void DeleteDoubledWord(TDoc& doc) {
     TSpellFinding finding;
     if (!Manager().FindMisspeltSelection(doc, finding, false) || !finding.Doubled || finding.Suggestions.empty()) return;
@@ -173,9 +183,7 @@ bool ExecuteSpellingCommand(Integer id) {
             return true;
         }
         case cmClearIgnoredWords: {
-            TSpellFinding finding;
-            const bool misspelt = doc && Manager().FindMisspeltSelection(*doc, finding, false) && !finding.NoSpellchecker;
-            if (TSpellchecker* checker = doc ? CurrentSpellchecker(*doc, misspelt ? &finding : nullptr) : nullptr) {
+            if (TSpellchecker* checker = doc ? IgnoredWordsSpellchecker(*doc) : nullptr) {
                 Manager().ClearIgnoredWords(*doc, *checker);
                 doc->InvalidateWindow();
             }

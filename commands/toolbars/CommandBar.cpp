@@ -727,6 +727,10 @@ void TCommandBar::Expand() {
     if (overflowHost_ == nullptr || expanded_ || (!hasOverflow && !banner)) return;
     expanded_ = true;
     restTick_ = leaveTick_ = 0;
+    if (overflowBar_ && overflowBar_->FarSide != FarSide) {
+        overflowBar_->FarSide = FarSide;
+        overflowBar_->Invalidate();
+    }
     // It hangs under the bar at the top placement and opens beside it, away
     // from the window's edge, in a column of bars.
     const Byte align = Band() != nullptr ? TCommandBarBand::Align() : 0;
@@ -914,15 +918,17 @@ void TCommandBar::EndDrag(POINT p, bool dropped) {
 TCommandBar::TSizing TCommandBar::SizingEdgeAt(POINT p) const {
     const int w = Width(), h = Height();
     const Byte align = TCommandBarBand::Align();
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x < w && p.y < h;
+    // The outer edge: the left one on the far side, else the right one.
+    const bool outerEdge = inside && (FarSide ? p.x < 3 : p.x >= w - 3);
     // At the top placement the overflow bar hanging under the bar being
-    // customised sizes that bar by its right edge too.
-    if (OwnerBar != nullptr && align == 0 && OwnerBar->CustomizedHere() && Tag != HelpBar && p.x >= w - 3 && p.x < w &&
-        p.y >= 0 && p.y < h)
+    // customised sizes that bar by the same edge.
+    if (OwnerBar != nullptr && align == 0 && OwnerBar->CustomizedHere() && Tag != HelpBar && outerEdge)
         return TSizing::Width;
-    if (OwnerBar != nullptr || !CustomizedHere() || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return TSizing::None;
-    if (align == 0) return Tag != HelpBar && p.x >= w - 3 ? TSizing::Width : TSizing::None;
+    if (OwnerBar != nullptr || !CustomizedHere() || !inside) return TSizing::None;
+    if (align == 0) return Tag != HelpBar && outerEdge ? TSizing::Width : TSizing::None;
     if (p.y >= h - 3 && p.x >= 3 && p.x < w - 3) return TSizing::Rows;
-    return (align == 1 ? p.x >= w - 3 : p.x < 3) ? TSizing::Width : TSizing::None;
+    return outerEdge ? TSizing::Width : TSizing::None;
 }
 
 bool TCommandBar::OnBoxSizingEdge(const TCommandBarComboBox& box, POINT p) const {
@@ -997,14 +1003,19 @@ void TCommandBar::SizingMove() {
         case TSizing::Width: {
             if (align == 0) {
                 // The bar follows the edge, between its least width and the
-                // screen's.
+                // screen's; a bar on the far side grows to the left, its
+                // right edge staying where it is.
                 const int least = ScaleToolbarPixels(GetToolbarManager().ActiveSettings().GetMinBarWidth(Tag));
-                const int width = std::clamp(sizingStartSize_ + screen.x - sizingStart_, least,
+                const int moved = screen.x - sizingStart_;
+                const int width = std::clamp(sizingStartSize_ + (FarSide ? -moved : moved), least,
                                              std::max(least, GetSystemMetrics(SM_CXSCREEN)));
                 // The bar and the overflow bar under it, whichever was
                 // grabbed.
                 for (TCommandBar* bar : {this, OwnerBar != nullptr ? OwnerBar : DragPartner()})
-                    if (bar != nullptr && width != bar->Width()) bar->SetBounds(bar->Left(), bar->Top(), width, bar->Height());
+                    if (bar != nullptr && width != bar->Width()) {
+                        const int left = bar->FarSide ? bar->Left() + bar->Width() - width : bar->Left();
+                        bar->SetBounds(left, bar->Top(), width, bar->Height());
+                    }
                 ShowSizeHint(width);
             } else if (band != nullptr) {
                 // The whole column follows the outer edge.
@@ -1262,7 +1273,7 @@ void TCommandBar::PaintCustomizeMarkers(std::vector<std::uint32_t>& pixels, int 
             for (int x = std::max(l, 0); x < std::min(r, w); ++x) pixels[static_cast<std::size_t>(y) * w + x] = color;
     };
     const Byte align = TCommandBarBand::Align();
-    const bool far = align == 2;
+    const bool far = FarSide;
     if (align != 0) {
         if (overflow) {
             // A double blue frame: the overflow bar is not sized.

@@ -36,6 +36,12 @@ public:
     Byte EdgeFlags = 0;
     // A 3-pixel stripe along the top edge (the context bars).
     bool AccentStripe = false;
+    // Set by the band's layout: the bar stands on the band's far side (in
+    // the column at the right edge, or as the document bar after the help
+    // bar at the end of a strip that does not scroll), so that its sizing
+    // edge and its red customising mark are its left edge. An overflow bar
+    // takes it from its bar when it drops out.
+    bool FarSide = false;
     // How far the band moved the buttons right of their laid-out places
     // (the help bar fills the rest of the strip).
     int ShiftedBy = 0;
@@ -158,7 +164,8 @@ public:
     // pixels inside them: at the top placement its right edge sets its
     // width (not the help bar's); at a side the outer edge (the right one
     // at the left placement, the left one at the right) sets the width of
-    // the column of bars and the bottom edge the bar's command rows. A
+    // the column of bars and the bottom edge the bar's command rows; a bar
+    // on the far side is sized by its left edge instead of its right. A
     // value box of the bar is sized by its right edge. A double click on an
     // edge gives the default back. While a width is dragged a hint beside
     // the pointer reads "%d pixels".

@@ -129,10 +129,33 @@ void TCommandBarBand::BuildBar(int index) {
     const bool vertical = Align() != 0;
     const int width = ScaleToolbarPixels(vertical ? settings.GetToolBandWidth() : settings.GetBarWidth(index));
     const int rows = vertical ? settings.GetBarRows(index) : settings.CommandRows;
-    // On demand the strip floats over the documents: its bars close it
-    // with a line at the bottom.
-    bar.EdgeFlags = Align() == 1 ? 14 : Align() == 2 ? 13 : ToolbarBandOnDemand() ? 11 : 3;
+    bar.EdgeFlags = EdgeStyle(index);
     bar.BuildFromCommands(settings.BarCommandList(index), rows, width);
+}
+
+Byte TCommandBarBand::EdgeStyle(int index) const {
+    // In a column each bar has lines at its top, bottom and inner side; on
+    // demand the strip floats over the documents and its bars close it
+    // with a line at the bottom.
+    const Byte style = Align() == 1 ? 14 : Align() == 2 ? 13 : ToolbarBandOnDemand() ? 11 : 3;
+    // In a column the document bar follows the help bar, whose bottom line
+    // its top line stands for.
+    if (index == HelpBar && Align() != 0 && Shown(DocumentBarIndex)) return static_cast<Byte>(style & ~8);
+    return style;
+}
+
+void TCommandBarBand::ApplyEdgeStyles() {
+    for (int i = 0; i < ToolbarBarCount; ++i) {
+        TCommandBar* bar = bars_[static_cast<std::size_t>(i)].get();
+        const Byte style = EdgeStyle(i);
+        if (bar == nullptr || bar->EdgeFlags == style) continue;
+        const bool sidesKept = ((bar->EdgeFlags ^ style) & 7) == 0;
+        bar->EdgeFlags = style;
+        if (!bar->HandleAllocated()) continue;
+        // Only the bottom line changed: only it is drawn again.
+        const RECT bottom{0, std::max(bar->Height() - 1, 0), bar->Width(), bar->Height()};
+        InvalidateRect(bar->Handle(), sidesKept ? &bottom : nullptr, false);
+    }
 }
 
 void TCommandBarBand::RebuildBars() {
@@ -232,6 +255,14 @@ void TCommandBarBand::Layout(bool keep) {
     for (int i = 0; i < ToolbarBarCount; ++i) {
         TCommandBar& bar = *bars_[static_cast<std::size_t>(i)];
         const RECT was = bar.Visible() ? BoundsOf(bar) : RECT{0, 0, 0, 0};
+        // The column at the right edge, and the document bar after the
+        // help bar (which ends the strip but for it), lie on the far side.
+        const bool farSide = (vertical && Align() == 2) ||
+                             (!vertical && !scrolling_ && i == DocumentBarIndex && Shown(HelpBar));
+        if (bar.FarSide != farSide) {
+            bar.FarSide = farSide;
+            bar.Invalidate();
+        }
         const auto hide = [&] {
             bar.Collapse();
             bar.SetVisible(false);
@@ -247,13 +278,17 @@ void TCommandBarBand::Layout(bool keep) {
             p = end;
             continue;
         }
+        // A bar that stays where it is is not moved (moving draws it again).
+        const auto place = [&bar](int left, int top, int width, int height) {
+            if (!(BoundsOf(bar) == RECT{left, top, left + width, top + height})) bar.SetBounds(left, top, width, height);
+        };
         if (vertical) {
-            bar.SetBounds(0, p, Width(), bar.Height());
+            place(0, p, Width(), bar.Height());
         } else {
             // Without scrolling the help bar takes the rest of the strip,
             // its buttons flush right.
             const int slack = i == HelpBar && !scrolling_ ? std::max(available - total, 0) : 0;
-            bar.SetBounds(p, 0, keep ? bar.Width() : length + slack, bar.Height());
+            place(p, 0, keep ? bar.Width() : length + slack, bar.Height());
             if (i == HelpBar && slack != bar.ShiftedBy) {
                 for (const auto& button : bar.Buttons())
                     button->SetBounds(button->Left() + slack - bar.ShiftedBy, button->Top(), button->Width(), button->Height());
@@ -399,6 +434,7 @@ void TCommandBarBand::Refresh(TDoc* doc) {
         mask_ = mask;
         Layout();
     }
+    if (Visible()) ApplyEdgeStyles();
     UpdateButtons();
     RefreshBanner();
 }

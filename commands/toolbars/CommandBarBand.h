@@ -103,6 +103,11 @@ protected:
 
 private:
     void BuildBar(int index);
+    // The edge lines (TCommandBar::EdgeFlags) of bar `index` at the band's
+    // placement, and giving every bar its own when they changed (a bar
+    // whose side lines stay draws only its bottom line again).
+    Byte EdgeStyle(int index) const;
+    void ApplyEdgeStyles();
     // Puts the document bar into bar 30 (when docked there) at its size.
     void EmbedDocBar();
     TDocBar* docBar_ = nullptr;

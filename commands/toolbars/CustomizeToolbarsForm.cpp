@@ -23,6 +23,8 @@
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
 #include "shell/Main.h"
 
 namespace {
@@ -552,6 +554,10 @@ void RebuildToolbars() {
             if (board->Width() == width) board->ArrangeControls();
             else board->SetBounds(board->Left(), board->Top(), width, board->Height());
         }
+        // The document windows' icons stand on the face colour, which
+        // follows the toolbars' background.
+        for (TDoc* doc : GetDocDispatcher().Docs)
+            if (doc->Window != nullptr) doc->Window->UpdateWindowIcon();
         // Built again with the new buttons when next shown.
         main->FreeFloatingToolbar();
         main->UpdateUI();

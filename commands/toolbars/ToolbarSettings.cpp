@@ -424,3 +424,13 @@ Cardinal BandBackgroundOf(Cardinal color) {
     auto channel = [&](int c) { return static_cast<Cardinal>(std::min(255.0, c * d + a)); };
     return channel(r) | channel(g) << 8 | channel(b) << 16;
 }
+
+Cardinal GuiFaceColorOf(Cardinal color) {
+    const Cardinal band = BandBackgroundOf(color);
+    const bool dark = IsDarkColor(color);
+    auto channel = [&](int shift) {
+        const Cardinal c = (band >> shift) & 0xFF;
+        return (dark ? std::min<Cardinal>(255, c + std::min<Cardinal>(48, c * 12 / 10)) : c * 9 / 10) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
+}

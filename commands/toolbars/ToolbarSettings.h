@@ -115,3 +115,6 @@ bool IsDarkColor(Cardinal color);
 Cardinal BandBackgroundOf(Cardinal color);
 // The same as 0xRRGGBB, as the bars' drawing takes colours.
 std::uint32_t BandBackgroundRgb(Cardinal color);
+// The interface's face colour for a toolbar background colour: the band's
+// background a tenth darker, or on a dark background lighter.
+Cardinal GuiFaceColorOf(Cardinal color);

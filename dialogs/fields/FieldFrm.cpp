@@ -155,6 +155,12 @@ const std::vector<TFieldForm::TChoice>& TFieldForm::Choices() {
     return choices;
 }
 
+bool TFieldForm::OffersFieldType(Byte type) {
+    for (const TChoice& c : Choices())
+        if (c.Type == type) return true;
+    return false;
+}
+
 TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats)
     : TStdDlgForm(500, 300), doc_(doc), formats_(formats) {
     SetCaption("Field");

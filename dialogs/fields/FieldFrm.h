@@ -46,6 +46,8 @@ public:
         const char* Description;
     };
     static const std::vector<TChoice>& Choices();
+    // Whether a row offers the field type: fields of it can be edited here.
+    static bool OffersFieldType(Byte type);
 
     // The dates the date rows show their pictures with (creation, last
     // save, print; 0 for today) come from the document's properties.

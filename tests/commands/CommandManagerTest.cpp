@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "dialogs/styles/ListFormatFrm.h"
+#include "document/model/AutoList.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/CommandForm.h"
 #include "foundation/forms/MessageDlg.h"
@@ -230,6 +232,52 @@ TEST(ValueCommands, ANewStyleNameAsksOnceAndAddsOneStyleOnYes) {
     EXPECT_EQ(added->DisplayName, "Aside");
     EXPECT_EQ(added->NextStyle, count);
     EXPECT_EQ(s.StyleOf(0), count);
+}
+
+// A new style made from a paragraph of a list takes the list along; when
+// paragraphs outside the selection share it, a copy of it, so that they
+// keep theirs as it is.
+TEST(ValueCommands, ANewStyleFromAListSharedOutsideTheSelectionGetsACopyOfIt) {
+    struct TCase {
+        const char* Name;
+        bool SecondInList;
+        bool Copied;
+    } cases[] = {
+        {"the next paragraph in the same list", true, true},
+        {"the whole list selected", false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStyleDoc s;
+        TDoc& doc = s.d.doc;
+        auto made = std::make_unique<TAutoList>();
+        made->Levels[0].LevelText = WideString(1, WideChar(0)) + u".";
+        TAutoList* list = AddList(doc, std::move(made));
+        const Integer handle = static_cast<Integer>(list->Handle());
+        for (Integer par = 0; par < (c.SecondInList ? 2 : 1); ++par) {
+            doc.Par(par)->Format[psList] = handle;
+            doc.Par(par)->Format[psListLevel] = 0;
+        }
+        s.d.Select(0, 0, 0, 2);
+        const Integer lists = doc.Lists.Count();
+        QueueModalAnswer(6);
+        s.Run("Listed");
+        ASSERT_FALSE(HasModalAnswer());
+        const TStyle* added = doc.Styles->Get(doc.Styles->Count() - 1);
+        ASSERT_EQ(added->DisplayName, "Listed");
+        EXPECT_EQ(doc.Lists.Count(), lists + (c.Copied ? 1 : 0));
+        const Integer styleList = added->ParFormat[psList];
+        if (!c.Copied) {
+            EXPECT_EQ(styleList, handle);
+            continue;
+        }
+        const TAutoList* copy = doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(styleList));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(styleList, handle);
+        EXPECT_TRUE(copy->SameAs(*list, 0)) << "the copy is of the shared list";
+        EXPECT_EQ(doc.Par(0)->Format[psList], styleList) << "the selected paragraph takes the style's list";
+        EXPECT_EQ(doc.Par(1)->Format[psList], handle) << "the paragraph outside keeps the shared list";
+    }
 }
 
 TEST(ValueCommands, ANewStyleNameAnsweredNoChangesNothing) {

@@ -166,6 +166,92 @@ TEST_F(TDocBarInBandFixture, Bar30IsInTheMaskWhileTheDocumentBarIsDockedInTheBan
     }
 }
 
+// The bars' edge lines follow the band's placement; in a column the help
+// bar above the document bar has no bottom line (the document bar's top
+// line stands there), and gets it back, drawn alone, when the document
+// bar leaves the band.
+TEST_F(TDocBarInBandFixture, TheHelpBarAboveTheDocumentBarInAColumnHasNoBottomLine) {
+    struct TCase {
+        const char* Name;
+        Byte Align;
+        Byte DocBarAlign;
+        Byte Help;
+        Byte Other;
+    };
+    const TCase cases[] = {
+        {"at the top, the document bar in the band", 0, TDocBar::dpEmbedded, 3, 3},
+        {"at the left, the document bar in the band", 1, TDocBar::dpEmbedded, 6, 14},
+        {"at the right, the document bar in the band", 2, TDocBar::dpEmbedded, 5, 13},
+        {"at the left, the document bar at the top", 1, TDocBar::dpTop, 14, 14},
+        {"at the right, the document bar at the bottom", 2, TDocBar::dpBottom, 13, 13},
+    };
+    Open(1);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.View.ToolbarAlign = c.Align;
+        Options.View.DocBarAlign = c.DocBarAlign;
+        band.SetBounds(0, 0, c.Align == 0 ? 2000 : 200, c.Align == 0 ? 60 : 700);
+        band.Refresh(d.ActiveDoc);
+        EXPECT_EQ(band.Bar(HelpBar)->EdgeFlags, c.Help);
+        EXPECT_EQ(band.Bar(3)->EdgeFlags, c.Other);
+    }
+
+    // The document bar docked at the top again: only the help bar's bottom
+    // line is drawn again.
+    Options.View.ToolbarAlign = 1;
+    Options.View.DocBarAlign = TDocBar::dpEmbedded;
+    band.SetBounds(0, 0, 200, 700);
+    band.Refresh(d.ActiveDoc);
+    host.HandleNeeded();
+    TCommandBar& help = *band.Bar(HelpBar);
+    ASSERT_TRUE(help.HandleAllocated());
+    ASSERT_EQ(help.EdgeFlags, 6);
+    ValidateRect(help.Handle(), nullptr);
+    Options.View.DocBarAlign = TDocBar::dpTop;
+    band.Refresh(d.ActiveDoc);
+    EXPECT_EQ(help.EdgeFlags, 14);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(help.Handle(), &update, false)) << "the new bottom line is not drawn";
+    EXPECT_EQ(update.top, help.Height() - 1);
+    EXPECT_EQ(update.bottom, help.Height());
+}
+
+// The bars on the band's far side: every bar of the column at the right
+// edge, and at the top the document bar after the help bar while the
+// strip does not scroll.
+TEST_F(TDocBarInBandFixture, TheBarsOnTheFarSideAreMarked) {
+    struct TCase {
+        const char* Name;
+        Byte Align;
+        int Length;
+        bool HelpShown;
+        bool DocumentBar;
+        bool Other;
+    };
+    const TCase cases[] = {
+        {"at the top, all bars in the strip", 0, 2000, true, true, false},
+        {"at the top, scrolling", 0, 700, true, false, false},
+        {"at the top, the help bar switched off", 0, 2000, false, false, false},
+        {"at the left", 1, 900, true, false, false},
+        {"at the right", 2, 900, true, true, true},
+    };
+    Open(1);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.View.ToolbarAlign = c.Align;
+        GetToolbarManager().Settings(0).SetBarDisabled(HelpBar, !c.HelpShown);
+        band.SetBounds(0, 0, c.Align == 0 ? c.Length : 200, c.Align == 0 ? 60 : c.Length);
+        band.Refresh(d.ActiveDoc);
+        band.Layout();
+        if (c.Align == 0) {
+            ASSERT_EQ(band.Scrolling(), c.Length == 700);
+        }
+        EXPECT_EQ(band.Bar(DocumentBarIndex)->FarSide, c.DocumentBar);
+        EXPECT_EQ(band.Bar(HelpBar)->FarSide, c.Align == 2);
+        EXPECT_EQ(band.Bar(3)->FarSide, c.Other);
+    }
+}
+
 // A band laid out again draws again only where its bars moved, came or
 // went; with keep the bars keep the widths they have.
 TEST_F(TDocBarInBandFixture, TheBandIsDrawnAgainOnlyWhereItsBarsChanged) {

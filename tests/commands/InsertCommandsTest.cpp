@@ -31,6 +31,7 @@
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/tables/MenuResources.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "panels/ClipboardManager.h"
@@ -701,6 +702,41 @@ TEST(InsertCommands, ModifyFieldPropertiesChangesEverySelectedField) {
     EXPECT_EQ(d.doc->UndoIndex, undo + 1) << "one undo step";
     GetCommandManager().Execute(3840);
     EXPECT_EQ(instructions(), before);
+}
+
+// The field menu's Update shows for a field the program computes and
+// Modify Properties for one the Field dialog edits; a list number field is
+// neither, and without a document both are hidden.
+TEST(InsertCommands, TheFieldMenuShowsUpdateAndModifyPropertiesForTheKindsTheyServe) {
+    TInsertDoc d({"page "});
+    d.Caret(0, 5);
+    GetCommandManager().Execute(3570);
+    ASSERT_EQ(d.FieldKinds(), (std::vector<Integer>{ftPAGE}));
+    TField* field = d.doc->ObjectList[0];
+    struct TCase {
+        const char* Name;
+        Byte Type;
+        bool Document;
+        bool Update;
+        bool Modify;
+    } cases[] = {
+        {"a page number", ftPAGE, true, true, true},
+        {"a list number", ftLISTNUM, true, false, false},
+        {"no document", ftPAGE, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        field->FieldType = c.Type;
+        d.Select(0, 0, 0, d.doc->GetParLength(0) - 1);
+        TCommandTargetScope target(c.Document ? d.doc.get() : nullptr);
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, "FIELD");
+        GetCommandManager().BindMenu(menu);
+        GetCommandManager().UpdateMenu(menu, false);
+        EXPECT_EQ(FindMenuItemByTag(menu, 4900)->Visible, c.Update);
+        EXPECT_EQ(FindMenuItemByTag(menu, 4930)->Visible, c.Modify);
+    }
+    field->FieldType = ftPAGE;
 }
 
 // Modify Properties of a table of contents: the dialog opens on what the

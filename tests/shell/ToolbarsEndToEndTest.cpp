@@ -35,6 +35,8 @@
 // its left edge is the red one and its overflow bar opens to its left.
 // With one command row the red right edge of the overflow bar under the
 // Font bar widens the bar too.
+// Docked in the band after the help bar, the document bar's left edge is
+// the red one while customising, and dragged it widens the bar.
 // The size box's right edge dragged while customising widens the box.
 // With Bold loaded into the Format Brush, Bold and the font box are framed
 // red.
@@ -106,10 +108,12 @@ std::string PointerAt(const std::string& window, int x, int y) {
 }
 
 // The band's top in the main window: the first row of the toolbar face
-// (white) under the menu bar.
+// (white) under the menu bar. The face runs on where a document window's
+// caption strip, were it there, would show its icon's white (from 2 to
+// 18) and then the caption's colour.
 int ToolbarBandTop(const QImage& screen, const TWindowGeometry& g) {
     for (int y = 5; y < 80; ++y)
-        if (ColorAt(screen, g, 4, y) == 0xFFFFFF) return y - 1;
+        if (ColorAt(screen, g, 4, y) == 0xFFFFFF && ColorAt(screen, g, 20, y) == 0xFFFFFF) return y - 1;
     return -1;
 }
 
@@ -839,6 +843,49 @@ TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarA
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(running, 60s), 0);
     EXPECT_EQ(SavedToolBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
+}
+
+// Docked in the toolbar band, the document bar (bar 30, 270 pixels wide)
+// ends the strip after the help bar: while customising, its left edge is
+// the red one, and dragged 30 pixels to the left it widens the bar.
+TEST_F(TProgramFixture, TheDocumentBarsLeftEdgeInTheBandDraggedWhileCustomizingWidensIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true)) {
+            registry.WriteInteger("DocBar", 1);
+            registry.WriteInteger("DocBarAlign", 0);
+        }
+    }
+    const std::string file = TextFile("farside.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowmove --sync " + main + " 0 0 windowsize --sync " + main + " 1280 1000");
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_EQ(g.Width, 1280);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
+    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // The press on the left edge selects the bar and grabs the edge.
+    const int edge = g.Width - 270 + 1;
+    const int row = 40;
+    Xdo(to(edge, row) + "mousedown 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge, top + row) == 0xFF0000; }))
+        << "the selected document bar's left edge is not red";
+    EXPECT_EQ(ColorAt(GrabScreen(), g, g.Width - 2, top + row), 0x0000FF) << "its right edge is not blue";
+    Xdo(to(edge - 15, row) + to(edge - 30, row) + "mouseup 1");
+    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge - 30, top + row) == 0xFF0000; }))
+        << "the bar did not widen to the dropped edge";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(SavedToolBands().BarWidths[DocumentBarIndex], TToolbarSettings(0).DefaultBarWidth(DocumentBarIndex) + 30);
 }
 
 namespace {
