@@ -78,11 +78,38 @@ static_assert(sizeof(SpecialChars) / sizeof(SpecialChars[0]) == cmLastSpecialCha
 // "Join tables after a deletion" in the "Autocorrect" flags.
 constexpr Word acJoinTables = 0x800;
 
-Word SmartSpaceFlag() { return (Options.Edit.Flags & efSmartSpaces) ? TDoc::dfSmartSpacing : 0; }
-
 Byte CodeAt(const TDoc& doc, const TDocPosition& pos) {
     const TMemory& codes = doc.Par(pos.Par)->Codes;
     return pos.Offset >= 0 && pos.Offset < codes.Size() ? codes.Data()[pos.Offset] : 0;
+}
+
+bool IsBlankCode(Byte c) {
+    return c == ' ' || c == ccNoBreakSpace || c == ccEnSpace || c == ccEmSpace || c == ccQuarterEmSpace;
+}
+
+// Whether the range lies in one paragraph and holds nothing but blanks.
+bool IsBlankRange(const TDoc& doc, const TDocRange& range) {
+    if (range.Start.Par != range.End.Par) return false;
+    for (TDocPosition pos = range.Start; pos.Offset < range.End.Offset; ++pos.Offset)
+        if (!IsBlankCode(CodeAt(doc, pos))) return false;
+    return true;
+}
+
+// Smart spacing mends the spaces around deleted words only: a piece of a
+// word deleted would otherwise get a space at its place, and deleted
+// blanks would come back.
+Word SelectionSmartSpaceFlag(const TDoc& doc) {
+    if (!(Options.Edit.Flags & efSmartSpaces)) return 0;
+    bool blanks = true;
+    for (Integer i = 0; i < doc.Selection->GetCount() && blanks; ++i)
+        blanks = IsBlankRange(doc, *doc.Selection->GetItem(i));
+    return blanks ? 0 : TDoc::dfSmartSpacingWholeWords;
+}
+
+Word RangeSmartSpaceFlag(const TDoc& doc, const TDocPosition& start, const TDocPosition& end) {
+    if (!(Options.Edit.Flags & efSmartSpaces)) return 0;
+    const TDocRange range{start, end};
+    return doc.IsWholeWordRange(range) && !IsBlankRange(doc, range) ? TDoc::dfSmartSpacing : 0;
 }
 
 bool IsNoteStory(Integer story) { return story == stFootnotes || story == stEndnotes; }
@@ -279,12 +306,15 @@ bool SelectionDeletionJoinsTables(const TDoc& doc) {
 }
 
 // Delete and Backspace: true when the deletion leaves two tables next to
-// each other.
+// each other. A single character goes alone, whatever the smart spacing
+// option: joining two words by deleting their blank, or mending a typo
+// inside a word, must not bring a space in.
 bool Delete(TDoc& doc, bool forward) {
     if (doc.HasSelection()) {
         const bool joins = SelectionDeletionJoinsTables(doc);
         DeleteStep(doc, doc.Caret, doc.Caret,
-                   static_cast<Word>(TDoc::dfReplaceMode | (forward ? TDoc::dfShapes : 0) | SmartSpaceFlag()), false);
+                   static_cast<Word>(TDoc::dfReplaceMode | (forward ? TDoc::dfShapes : 0) | SelectionSmartSpaceFlag(doc)),
+                   false);
         return joins;
     }
     const TDocPosition caret = doc.Caret;
@@ -308,7 +338,7 @@ bool Delete(TDoc& doc, bool forward) {
         // An empty paragraph between two tables.
         joins = caret.Offset == 0 && caret.Par > 0 && !lastPar && OnlyMark(doc, caret.Par) &&
                 !doc.IsTablePar(caret.Par) && doc.IsTablePar(caret.Par - 1) && doc.IsTablePar(caret.Par + 1);
-        DeleteStep(doc, start, end, static_cast<Word>(TDoc::dfReplaceMode | SmartSpaceFlag()), true);
+        DeleteStep(doc, start, end, TDoc::dfReplaceMode, true);
         return joins;
     }
     if (caret.Offset > 0) {
@@ -321,7 +351,7 @@ bool Delete(TDoc& doc, bool forward) {
         joins = caret.Par >= doc.GetStoryFirstPar(story) + 2 && doc.IsTablePar(caret.Par) &&
                 OnlyMark(doc, caret.Par - 1) && !doc.IsTablePar(caret.Par - 1) && doc.IsTablePar(caret.Par - 2);
     }
-    DeleteStep(doc, start, end, static_cast<Word>(TDoc::dfListJoinFormat | SmartSpaceFlag()), true);
+    DeleteStep(doc, start, end, TDoc::dfListJoinFormat, true);
     return joins;
 }
 
@@ -387,7 +417,7 @@ void DeleteWordOrLine(TDoc& doc, Integer id) {
         doc.Caret = pos;
     }
     const Word replace = id == cmDeletePrevWord ? 0 : TDoc::dfReplaceMode;
-    DeleteStep(doc, start, end, static_cast<Word>(replace | SmartSpaceFlag()), false);
+    DeleteStep(doc, start, end, static_cast<Word>(replace | RangeSmartSpaceFlag(doc, start, end)), false);
 }
 
 // Copy and cut: the selection on the clipboard, then (cut) deleted as one

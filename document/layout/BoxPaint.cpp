@@ -173,7 +173,7 @@ void TBoxPainter::ReflowHeaderFooter() {
     TField* object = footer ? page.FooterObject : page.HeaderObject;
     if (object == nullptr || (object == doc_.EditedHeaderFooter && page.PageIndex == doc_.EditedHeaderFooterPage))
         return;
-    TDocRange range = object->Range;
+    TDocRange range = doc_.GetFieldRange(object);
     range.Start.Offset = 0;
     range.End.Offset = doc_.GetParLength(range.End.Par);
     const Integer changes = doc_.FieldCounter;

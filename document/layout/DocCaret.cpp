@@ -355,9 +355,15 @@ void TDoc::MoveCaretByKey(const TDocPosition& target, Byte mode) {
     } else {
         const bool had = HasSelection();
         if (!had) Anchor = Caret;
+        // A target at the start of a later paragraph ends the selection
+        // with the paragraph before it, its mark included (Shift+Down over
+        // whole lines takes whole paragraphs); in a table it stops before
+        // the cell's mark, within the cell.
         TDocPosition end = to;
-        if (CompareDocPositions(Anchor, to) < 0 && to.Offset == 0 && to.Par > Anchor.Par)
-            MakeDocPosition(to.Par - 1, GetParLength(to.Par - 1) - 1, end);
+        if (CompareDocPositions(Anchor, to) < 0 && to.Offset == 0 && to.Par > Anchor.Par) {
+            const Integer before = to.Par - 1;
+            MakeDocPosition(before, GetParLength(before) - (IsTablePar(before) ? 1 : 0), end);
+        }
         Select(Anchor.Par, Anchor.Offset, end.Par, end.Offset, 0);
         if (HasSelection() || !had) SetCaret(to, 1);
         else SetCaret(Anchor, 0);

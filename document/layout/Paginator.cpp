@@ -685,12 +685,14 @@ void TPaginator::LayoutHeaderFooterArea(TSection* section, int slot, bool footer
 void TPaginator::FillHeaderFooterArea(TBox* area, TField* object, const TPageParams& p, bool footer) {
     const Integer top = footer ? p.PageHeight - p.BottomMargin : p.HeaderDistance;
     area->Rect = RECT{0, top, p.PageWidth, top};
-    TDocRange range = object->Range;
+    // The object's place comes from the field index, which an edit that
+    // moved markers (a paste with notes undone) leaves to be rebuilt.
+    TDocRange range = doc_.GetFieldRange(object);
     range.Start.Offset = 0;
     range.End.Offset = ParEnd(*doc_.Par(range.End.Par));
     // The story is shared by the pages: its page fields show this page.
     doc_.UpdateHeaderFooterFieldsForPage(page_->PageIndex, range);
-    range = object->Range;
+    range = doc_.GetFieldRange(object);
     range.Start.Offset = 0;
     range.End.Offset = ParEnd(*doc_.Par(range.End.Par));
     FlowHeaderFooterStory(area, range);

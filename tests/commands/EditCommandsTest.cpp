@@ -267,6 +267,30 @@ TEST(EditCommands, Deletions) {
     });
 }
 
+// With smart cut and paste on, the spaces around a deleted word are mended,
+// but a character deleted by a key, a piece of a word or a selected blank
+// is deleted alone: no space comes in for it, none comes back.
+TEST(EditCommands, SmartSpacingMendsTheSpacesOfDeletedWordsOnly) {
+    const Integer saved = Options.Edit.Flags;
+    Options.Edit.Flags = efSmartSpaces;
+    RunCases({
+        {"Backspace inside a word", TwoPars, CaretAt(0, 6), 3220, "one to three|four five", "0:5"},
+        {"Delete inside a word", TwoPars, CaretAt(0, 5), 3200, "one to three|four five", "0:5"},
+        {"Backspace of the blank between two words", TwoPars, CaretAt(0, 4), 3220, "onetwo three|four five",
+         "0:3"},
+        {"Delete of the blank between two words", TwoPars, CaretAt(0, 3), 3200, "onetwo three|four five", "0:3"},
+        {"Backspace at the end of a one-letter word keeps the blank before it", {"is a"}, CaretAt(0, 4), 3220,
+         "is ", "0:3"},
+        {"a selected piece of a word", TwoPars, Selecting(0, 5, 0, 6), 3200, "one to three|four five", "0:5"},
+        {"a selected blank", TwoPars, Selecting(0, 3, 0, 4), 3200, "onetwo three|four five", "0:3"},
+        {"a selected word loses one of its blanks", TwoPars, Selecting(0, 4, 0, 7), 3200, "one three|four five",
+         "0:4"},
+        {"delete next word from inside a word", TwoPars, CaretAt(0, 5), 3260, "one tthree|four five", "0:5"},
+        {"delete previous word mends the blanks", TwoPars, CaretAt(0, 7), 3240, "one three|four five", "0:4"},
+    });
+    Options.Edit.Flags = saved;
+}
+
 TEST(EditCommands, DeleteAtTheEndOfANoteExplainsAndKeepsTheMark) {
     TEditDoc d({"main"});
     SetStoryText(*d.doc, {"main"}, {"note"});

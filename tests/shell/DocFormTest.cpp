@@ -1109,3 +1109,39 @@ TEST_F(DocWindowTest, IdleTimeLaysTheDocumentOutAndTheStatusBarCountsItsPages) {
 }
 
 }  // namespace
+
+// Lines selected with Shift and the arrows take their paragraph marks: a
+// deleted or cut line leaves no empty paragraph behind, and pasted back it
+// stays a paragraph of its own instead of joining the one it lands in.
+TEST_F(DocWindowTest, WholeLinesSelectedByKeysTakeTheirParagraphMarks) {
+    const std::vector<std::string> pars = {"aaa", "bbb", "ccc", "ddd"};
+    const int cut = 'X', paste = 'V';
+    struct TCase {
+        const char* Name;
+        TCaretAt From;
+        std::vector<int> Extend;  // keys pressed with Shift
+        std::vector<std::pair<int, TCaretAt>> Then;  // Ctrl keys, each at a caret place (-1: where it is)
+        std::vector<std::u16string> After;
+    } cases[] = {
+        {"Shift+Down and Delete", {1, 0}, {VK_DOWN}, {{VK_DELETE, {-1, 0}}}, {u"aaa", u"ccc", u"ddd"}},
+        {"Shift+End, Shift+Right and Delete", {1, 0}, {VK_END, VK_RIGHT}, {{VK_DELETE, {-1, 0}}},
+         {u"aaa", u"ccc", u"ddd"}},
+        {"two lines cut and pasted before another", {0, 0}, {VK_DOWN, VK_DOWN}, {{cut, {-1, 0}}, {paste, {1, 0}}},
+         {u"ccc", u"aaa", u"bbb", u"ddd"}},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = Open(RtfOf(pars), "lines" + std::to_string(++n) + ".rtf");
+        PutCaret(doc, c.From.Par, c.From.Offset);
+        for (int key : c.Extend) Press(key, true);
+        for (const auto& [key, at] : c.Then) {
+            if (at.Par >= 0) PutCaret(doc, at.Par, at.Offset);
+            Press(key, false, key != VK_DELETE);
+        }
+        std::vector<std::u16string> after;
+        for (Integer i = 0; i < doc->ParCount(); ++i) after.push_back(ParText(*doc, i));
+        EXPECT_EQ(after, c.After);
+        d_.CloseDocument(doc, true);
+    }
+}

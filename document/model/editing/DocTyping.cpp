@@ -135,6 +135,11 @@ void TDoc::InsertTypedText(const TMemory& text, Word flags) {
         }
     }
     if (GetParLength(previous) == 1 && Par(previous)->Format[psList] != 0) {
+        // Both paragraphs leave the list with the indents of the text
+        // around it, as removing a list gives them; a list its style
+        // carries is ended below all the same.
+        Select(previous, 0, added, GetParLength(added), slNoUIUpdate);
+        RemoveListFromSelection();
         TDocRange range;
         MakeDocRange(previous, 0, added, 0, range);
         TParFormat noList = UndefinedParFormat;

@@ -186,6 +186,8 @@ TEST_F(Typing, EnterGivesTheNextStyleAndEndsAnEmptyListItem) {
     doc->Par(0)->Format[psStyle] = 1;
     doc->Par(1)->Format[psList] = 7;
     doc->Par(1)->Format[psListLevel] = 1;
+    doc->Par(1)->Format[psLeftIndent] = 720;
+    doc->Par(1)->Format[psFirstIndent] = -360;
 
     PutCaret(0, 5);
     TypeKey("\r");
@@ -197,6 +199,11 @@ TEST_F(Typing, EnterGivesTheNextStyleAndEndsAnEmptyListItem) {
     TypeKey("\r");
     EXPECT_EQ(doc->Par(2)->Format[psList], 0);
     EXPECT_EQ(doc->Par(3)->Format[psList], 0);
+    // Out of the list, they take the indents of the text before it.
+    for (Integer p : {2, 3}) {
+        EXPECT_EQ(doc->Par(p)->Format[psLeftIndent], 0) << p;
+        EXPECT_EQ(doc->Par(p)->Format[psFirstIndent], 0) << p;
+    }
     CheckInvariants(*doc);
 }
 

@@ -185,3 +185,29 @@ TEST_F(PasteStories, ACopiedListItemContinuesTheListItJoins) {
 }
 
 }  // namespace
+
+// A paste that brings notes along puts their bodies before the header
+// story; undone after the pages were laid out, the header is found again
+// in its new place (the layout read its old one and failed).
+TEST_F(PasteStories, APasteWithANoteUndoneAfterLayoutKeepsTheHeaderInPlace) {
+    doc = std::make_unique<TDoc>(false);
+    ASSERT_TRUE(LoadScratchBytes(*doc,
+                                 "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+                                 "{\\header\\pard\\plain header words\\par}"
+                                 "\\pard\\plain noted{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} a note\\par}\\par"
+                                 "\\pard\\plain last\\par}",
+                                 fiRtf));
+    doc->Select(0, 0, 0, doc->GetParLength(0) - 1, 0);
+    ASSERT_TRUE(GetClipboardManager().CopySelection(*doc));
+    Paste(1, 4);
+    Layout();
+    const TState pasted = State();
+    EXPECT_EQ(NoteTexts(), (std::vector<std::string>{"a note", "a note"}));
+    doc->Undo(true);
+    Layout();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"noted", "last"}));
+    EXPECT_EQ(Texts(stHeadersFooters), (std::vector<std::string>{"header words"}));
+    doc->Redo();
+    Layout();
+    EXPECT_EQ(State(), pasted);
+}
