@@ -1108,8 +1108,6 @@ TEST_F(DocWindowTest, IdleTimeLaysTheDocumentOutAndTheStatusBarCountsItsPages) {
     ExpectCaret(doc, {0, 0});
 }
 
-}  // namespace
-
 // Lines selected with Shift and the arrows take their paragraph marks: a
 // deleted or cut line leaves no empty paragraph behind, and pasted back it
 // stays a paragraph of its own instead of joining the one it lands in.
@@ -1145,3 +1143,5 @@ TEST_F(DocWindowTest, WholeLinesSelectedByKeysTakeTheirParagraphMarks) {
         d_.CloseDocument(doc, true);
     }
 }
+
+}  // namespace

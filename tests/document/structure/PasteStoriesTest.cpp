@@ -184,8 +184,6 @@ TEST_F(PasteStories, ACopiedListItemContinuesTheListItJoins) {
     EXPECT_GE(doc->Lists.Count(), lists);
 }
 
-}  // namespace
-
 // A paste that brings notes along puts their bodies before the header
 // story; undone after the pages were laid out, the header is found again
 // in its new place (the layout read its old one and failed).
@@ -211,3 +209,5 @@ TEST_F(PasteStories, APasteWithANoteUndoneAfterLayoutKeepsTheHeaderInPlace) {
     Layout();
     EXPECT_EQ(State(), pasted);
 }
+
+}  // namespace
