@@ -2788,7 +2788,8 @@ TEST_F(TThreeBookmarksFixture, SeveralBookmarksSelectedOnTheBookmarksPageGoWithO
     doc->UpdateFieldIndex();
     EXPECT_EQ(doc->BookmarkNames.Count(), 0);
     EXPECT_FALSE(list.Enabled()) << "the placeholder shows";
-    EXPECT_TRUE(doc->WindowHasFocus()) << "the keys go to the document again";
+    main.ControlBoard()->Perform(WM_KEYUP, VK_DELETE, 0);
+    EXPECT_TRUE(doc->WindowHasFocus()) << "the keys go to the document again as Delete comes up";
 }
 
 TEST_F(TControlBoardPagesFixture, TheBookmarksDialogListsTheBookmarksAndTakesOnlyAKnownName) {

@@ -709,8 +709,10 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     Xdo("mouseup 1");
     // The size box pressed and dragged onto the font box's left half goes
     // before it, as a button would.
-    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "mousedown 1");
-    Xdo(to(SizeBoxSpot.X - 10, SizeBoxSpot.Y) + to(FontBarLeft + 8, SizeBoxSpot.Y) + "mouseup 1");
+    // Each step given time to be seen: on a loaded machine a press, moves
+    // and release arriving together may be taken before the drag starts.
+    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "mousedown 1 sleep 0.3");
+    Xdo(to(SizeBoxSpot.X - 10, SizeBoxSpot.Y) + "sleep 0.3 " + to(FontBarLeft + 8, SizeBoxSpot.Y) + "sleep 0.3 mouseup 1");
     // OK (Enter from the list of bars) keeps the changes.
     Xdo("windowfocus --sync " + dialog);
     Xdo("key --delay 120 alt+e Return");
