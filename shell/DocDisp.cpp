@@ -479,7 +479,14 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool forced) {
         break;
     }
     if (wasActive && Docs.Count() > 0) Activate(Docs[Docs.Count() - 1]);
-    if (!TDoc::IsApplicationShuttingDown()) PlayEventSound(seCloseDoc);
+    if (!TDoc::IsApplicationShuttingDown()) {
+        // With the last document gone the main window takes the keys the
+        // closed window had (its hot keys open or create the next one), and
+        // its bars and board show that no document is open.
+        if (TMainForm* main = GetMainForm(); main != nullptr && Docs.Count() == 0 && wasActive) main->SetFocus();
+        if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
+        PlayEventSound(seCloseDoc);
+    }
 }
 
 void TDocDispatcher::CloseAll() {

@@ -182,6 +182,13 @@ TWinControl* TMainForm::Client() const {
 }
 
 void TMainForm::WndProc(TMessage& message) {
+    // Keys that reach the main window itself (no document window or board
+    // holds the focus, as when no document is open) are its hot keys: Ctrl+N
+    // and Ctrl+O still open the next document.
+    if (message.Msg == CN_KEYDOWN && HotKeyRunner().ProcessKey(CurrentShiftState(), static_cast<Byte>(message.WParam & 0xFF))) {
+        message.Result = 1;
+        return;
+    }
     if (message.Msg == WM_CREATE) {
         TCommandForm::WndProc(message);
         SetProp(Handle(), "1.x Vostrel", 1);

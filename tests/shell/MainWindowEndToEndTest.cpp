@@ -66,4 +66,26 @@ TEST_F(TProgramFixture, ResizingAndFullScreenLayTheWindowOutAgainAndEscLeavesFul
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
+// With the last document closed the main window has the keys: Ctrl+N
+// gives a new document and Ctrl+W closes it again, without a click first.
+TEST_F(TProgramFixture, WithNoDocumentOpenTheHotKeysStillWork) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const auto documentShown = [&](const QImage& screen) { return DocumentCaptionY(screen, g) >= 0; };
+    Xdo("windowfocus --sync " + main);
+    for (int round = 0; round < 2; ++round) {
+        Xdo("key --delay 120 ctrl+w");
+        ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return !documentShown(s); })) << "the document stayed open";
+        Xdo("key --delay 120 ctrl+n");
+        ASSERT_TRUE(WaitForScreen(documentShown)) << "Ctrl+N with no document open gave none";
+    }
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 }  // namespace
