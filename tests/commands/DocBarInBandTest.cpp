@@ -20,6 +20,7 @@
 #include "platform/gui/User.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
+#include "shell/dragdrop/DocDropTarget.h"
 #include "tests/common/Sandbox.h"
 
 namespace {
@@ -252,6 +253,42 @@ TEST_F(TDocBarInBandFixture, ADraggedButtonIsMarkedOnTheBarOfThePairItIsOver) {
     ASSERT_GE(at, 0);
     ASSERT_LT(at + 1, d.Docs.Count());
     EXPECT_EQ(d.Docs[at + 1], after) << "the document went where the overflow bar marked";
+}
+
+// A drag from another window over a button of the overflow bar arms that
+// document for the pair (the band's bar keeps it, which the main window's
+// timer activates), as one over the band's bar does.
+TEST_F(TDocBarInBandFixture, ADragOverTheOverflowBarsButtonArmsItsDocumentForThePair) {
+    Open(9);
+    band.Refresh(d.ActiveDoc);
+    GetToolbarManager().Settings(0).CommandRows = 1;
+    band.RebuildBars();
+    host.HandleNeeded();
+    TCommandBar& slot = *band.Bar(DocumentBarIndex);
+    ASSERT_TRUE(slot.HasOverflow());
+    slot.Expand();
+    ASSERT_NE(bar.PartnerBar, nullptr);
+    TDocBar& over = *bar.PartnerBar;
+    ASSERT_TRUE(over.HandleAllocated() && over.Visible());
+    const Integer savedEdit = Options.Edit.Flags;
+    Options.Edit.Flags |= 0x1;
+    TDocBarDropTarget target(over);
+    TDragData drag;
+    drag.Entries = {{"text/plain", "words"}};
+    drag.Keys = MK_LBUTTON;
+    drag.Allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    const RECT r = over.Buttons()[0].Rect;
+    drag.Point = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    d.Activate(d.Docs[0]);
+    EXPECT_EQ(target.DragOver(drag), DROPEFFECT_MOVE);
+    TDoc* armed = over.Buttons()[0].Document;
+    EXPECT_EQ(bar.DropHoverDocument, armed) << "the band's bar keeps the pair's document";
+    EXPECT_EQ(over.DropHoverDocument, nullptr);
+    TDocBarDropTarget::ActivateHoverDocument(bar);
+    EXPECT_EQ(d.ActiveDoc, armed);
+    target.DragLeave();
+    EXPECT_EQ(bar.DropHoverDocument, nullptr);
+    Options.Edit.Flags = savedEdit;
 }
 
 }  // namespace
