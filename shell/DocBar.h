@@ -7,7 +7,10 @@
 // documents and dragging it far off the bar closes its document. When the
 // buttons do not fit they scroll behind two scroll buttons. The button
 // under the pointer shows a close button; a right click opens the bar's
-// menu.
+// menu. A drag from another window that rests on a button activates that
+// document (TDocBarDropTarget, on each window the bar makes). The Rizuda
+// Zida's button shows its toolbar picture where the others show the
+// file's icon.
 
 #include <functional>
 #include <memory>
