@@ -37,6 +37,7 @@ void InstallProgramServices() {
     ManualHyphenationDialog = &ExecuteManualHyphenationDialog;
     SelectionCopyService = &TClippyBank::CopyOfSelection;
     ToolbarImageService = &CopyToolbarImage;
+    ToolbarImageSizeService = &ToolbarImageSizeWithin;
     // The language lists mark the languages a spellchecker serves.
     GetLangManager().HasSpellchecker = [](Cardinal lang) {
         return lang <= 0xFFFF && GetSpellcheckManager().HasSpellchecker(static_cast<LANGID>(lang));

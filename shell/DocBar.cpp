@@ -8,11 +8,13 @@
 #include "dialogs/CommandServices.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/MenuResources.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/DragDrop.h"
 #include "platform/gui/FileIcon.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -26,6 +28,7 @@
 #include "shell/DocForm.h"
 #include "shell/DocHitInfo.h"
 #include "shell/Main.h"
+#include "shell/dragdrop/DocDropTarget.h"
 #include "foundation/graphics/DrawUtils.h"
 
 namespace {
@@ -48,6 +51,8 @@ constexpr Integer SelectedDocumentsMenu = 150340;
 constexpr Integer cmShowDocBar = 6100;
 // The window list ("More..." of the overflow bar of an embedded bar).
 constexpr Integer ActivateDocumentCommand = 90100;
+// The toolbar picture of the Rizuda Zida's button.
+constexpr Integer ClipBankPicture = 1000000022;
 
 // Design pixels at 96 dpi on this screen.
 int S(int pixels) {
@@ -73,7 +78,15 @@ bool IsClippyBank(const TDoc* doc) { return GetClipboardManager().IsClippyBankDo
 
 TDocBar::TDocBar() = default;
 
-TDocBar::~TDocBar() = default;
+TDocBar::~TDocBar() {
+    if (HandleAllocated()) RevokeDropTarget(Handle());
+}
+
+void TDocBar::CreateWnd() {
+    TCVControl::CreateWnd();
+    if (!dropTarget_) dropTarget_ = std::make_unique<TDocBarDropTarget>(*this);
+    RegisterDropTarget(Handle(), dropTarget_.get());
+}
 
 void TDocBar::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -480,6 +493,15 @@ Integer TDocBar::ButtonAt(POINT point) const {
     return -1;
 }
 
+TDoc* TDocBar::DocumentAt(POINT point) const {
+    const Integer here = ButtonAt(point);
+    if (here >= 0) return buttons_[static_cast<std::size_t>(here)].Document;
+    const TDocBar* partner = Embedded() ? PartnerBar : nullptr;
+    if (partner == nullptr || !partner->Visible() || !partner->HandleAllocated() || !HandleAllocated()) return nullptr;
+    const Integer there = partner->ButtonAt(partner->ScreenToClient(ClientToScreen(point)));
+    return there >= 0 ? partner->buttons_[static_cast<std::size_t>(there)].Document : nullptr;
+}
+
 Integer TDocBar::FindDropPosition(POINT point, bool& farOutside) const {
     const Integer here = DropPositionHere(point, farOutside);
     // Embedded, the other bar of the pair takes the button too.
@@ -588,8 +610,18 @@ TDocBar::TDropFeedback TDocBar::DropFeedbackAt(Integer dragged, POINT point) con
     const Integer at = GetDocDispatcher().Docs.IndexOf(buttons_[static_cast<std::size_t>(dragged)].Document);
     if ((Options.View.Flags & SortButtonsFlag) != 0 || at < 0 || target == at || target == at + 1) return feedback;
     feedback.Cursor = dcDragText;
-    // Over the other bar of an embedded pair: the place is there.
-    if (!PtInRect(RECT{0, 0, width_, height_}, point)) return feedback;
+    if (PtInRect(RECT{0, 0, width_, height_}, point)) {
+        feedback.MarkShown = MarkAt(target, point, feedback.Mark);
+    } else if (Embedded() && PartnerBar != nullptr) {
+        // Over the other bar of an embedded pair: the mark goes there.
+        feedback.OnPartner = true;
+        feedback.MarkShown =
+            PartnerBar->MarkAt(target, PartnerBar->ScreenToClient(ClientToScreen(point)), feedback.Mark);
+    }
+    return feedback;
+}
+
+bool TDocBar::MarkAt(Integer target, POINT point, RECT& mark) const {
     // The gap: the left (top) edge of the button the target names, or the
     // right (bottom) edge of the last one of the line.
     const TDocDispatcher& d = GetDocDispatcher();
@@ -601,23 +633,35 @@ TDocBar::TDropFeedback TDocBar::DropFeedbackAt(Integer dragged, POINT point) con
         if (d.Docs.IndexOf(b.Document) == target) next = &b;
         last = &b;
     }
-    if (next == nullptr && last == nullptr) return feedback;
+    if (next == nullptr && last == nullptr) return false;
     const RECT& r = next != nullptr ? next->Rect : last->Rect;
     if (IsHorizontal()) {
         const int x = next != nullptr ? r.left : r.right;
-        feedback.Mark = RECT{x - 1, r.top, x + 1, r.bottom};
+        mark = RECT{x - 1, r.top, x + 1, r.bottom};
     } else {
         const int y = next != nullptr ? r.top : r.bottom;
-        feedback.Mark = RECT{r.left, y - 1, r.right, y + 1};
+        mark = RECT{r.left, y - 1, r.right, y + 1};
     }
-    feedback.MarkShown = true;
-    feedback.Cursor = dcDragText;
-    return feedback;
+    return true;
+}
+
+void TDocBar::ShowDropMark(bool shown, const RECT& mark) {
+    if (shown == markShown_ && (!shown || mark == mark_)) return;
+    markShown_ = shown;
+    mark_ = shown ? mark : RECT{0, 0, 0, 0};
+    Invalidate();
+}
+
+void TDocBar::ShowDragFeedback(const TDropFeedback& feedback) {
+    // Both bars of a pair lose their marks; the one under the pointer
+    // shows it.
+    ShowDropMark(feedback.MarkShown && !feedback.OnPartner, feedback.Mark);
+    if (Embedded() && PartnerBar != nullptr) PartnerBar->ShowDropMark(feedback.MarkShown && feedback.OnPartner, feedback.Mark);
 }
 
 void TDocBar::PaintDropMark(HDC dc, HBRUSH brush) const {
-    if (!feedback_.MarkShown) return;
-    const RECT& m = feedback_.Mark;
+    if (!markShown_) return;
+    const RECT& m = mark_;
     FillRect(dc, m, brush);
     if (IsHorizontal()) {
         // Ends 6 pixels wide, 2 high.
@@ -806,8 +850,7 @@ void TDocBar::WndProc(TMessage& message) {
             HoverAt(p, (message.WParam & MK_LBUTTON) != 0);
             if (dragging_) {
                 const TDropFeedback feedback = DropFeedbackAt(pressed_, p);
-                if (feedback.MarkShown != feedback_.MarkShown || !(feedback.Mark == feedback_.Mark)) Invalidate();
-                feedback_ = feedback;
+                ShowDragFeedback(feedback);
                 const Byte cursor = feedback.Cursor;
                 HCURSOR handle = cursor == dcNo ? LoadSystemCursor(IDC_NO) : LoadCursorResource(DocCursorName(cursor));
                 // Until the program's own cursors are drawn, the arrow stands in.
@@ -823,8 +866,7 @@ void TDocBar::WndProc(TMessage& message) {
             const bool dragged = dragging_;
             pressed_ = -1;
             dragging_ = false;
-            if (feedback_.MarkShown) Invalidate();
-            feedback_ = TDropFeedback{};
+            ShowDragFeedback(TDropFeedback{});
             if (pressed >= 0) ReleaseCapture();
             if (dragged) {
                 DropButton(pressed, p);
@@ -857,8 +899,7 @@ void TDocBar::WndProc(TMessage& message) {
             edgeDrag_ = false;
             pressed_ = -1;
             dragging_ = false;
-            if (feedback_.MarkShown) Invalidate();
-            feedback_ = TDropFeedback{};
+            ShowDragFeedback(TDropFeedback{});
             SetCursor(LoadSystemCursor(IDC_ARROW));
             break;
         default: break;
@@ -896,12 +937,19 @@ void TDocBar::PaintBar() {
             FillRect(target, RECT{box.left, box.bottom - 3, box.right, box.bottom}, selected);
         FrameRect(target, box, edge);
         // The picture of the document's file type before the caption (the
-        // Rizuda Zida has no file), centred in the row's height.
+        // Rizuda Zida has no file: its toolbar picture), centred in the
+        // row's height.
         const int icon = S(IconSize);
         const int inset = std::max(0, (static_cast<int>(rect.bottom - rect.top) - icon) / 2);
         int captionX = box.left + S(8);
-        if (!IsClippyBank(b.Document) && DrawFileTypeIcon(target, b.Hint, rect.left + inset, rect.top + inset, icon))
+        if (IsClippyBank(b.Document)) {
+            const COLORREF face = static_cast<Integer>(i) == ActiveIndex ? GetSysColor(COLOR_WINDOW)
+                                  : Embedded()                          ? embedding_.Background
+                                                                        : GetSysColor(COLOR_BTNFACE);
+            PaintClipBankPicture(target, rect, face, captionX);
+        } else if (DrawFileTypeIcon(target, b.Hint, rect.left + inset, rect.top + inset, icon)) {
             captionX = rect.left + 2 * inset + icon;
+        }
         SetTextColor(target, b.Document->Modified ? ModifiedColor : GetSysColor(COLOR_WINDOWTEXT));
         const int y = box.top + (box.bottom - box.top - tm.tmHeight) / 2;
         ExtTextOut(target, captionX, y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
@@ -977,6 +1025,39 @@ void TDocBar::PaintBar() {
     DeleteObject(edge);
     if (PersonalizeBlink) PaintPersonalizeFrame(dc, r);
     EndPaint(Handle(), ps);
+}
+
+void TDocBar::PaintClipBankPicture(HDC dc, const RECT& button, COLORREF face, int& captionX) {
+    const int height = static_cast<int>(button.bottom - button.top);
+    // Inside the button's frame, a pixel off it.
+    const int size = ToolbarImageSizeAtMost(height - 4);
+    if (size <= 0) return;
+    if (size != clipBankPictureSize_) {
+        // Another picture size (the toolbars' buttons changed size): the
+        // picture is loaded again from the strips drawn at it.
+        clipBankPictureSize_ = size;
+        clipBankPicture_ = std::make_unique<TBitmap>();
+        if (!GetToolbarImage(ClipBankPicture, size, *clipBankPicture_)) clipBankPicture_.reset();
+    }
+    if (!clipBankPicture_) return;
+    // The picture is laid on white: on the button's face its white is the
+    // face and its greys darken the face as they darken white.
+    const std::uint32_t faceRgb = (face & 0xFF) << 16 | (face & 0xFF00) | (face >> 16 & 0xFF);
+    TBitmap laid;
+    laid.SetSize(size, size);
+    for (int y = 0; y < size; ++y) {
+        const auto* from = static_cast<const std::uint32_t*>(clipBankPicture_->ScanLine(y));
+        auto* to = static_cast<std::uint32_t*>(laid.ScanLine(y));
+        for (int x = 0; x < size; ++x) {
+            std::uint32_t pixel = 0;
+            for (int shift = 0; shift <= 16; shift += 8)
+                pixel |= ((from[x] >> shift & 0xFF) * (faceRgb >> shift & 0xFF) / 255) << shift;
+            to[x] = pixel;
+        }
+    }
+    const int inset = std::max(0, (height - size) / 2);
+    BitBlt(dc, button.left + inset, button.top + inset, size, size, laid.Canvas().Handle(), 0, 0, SRCCOPY);
+    captionX = button.left + 2 * inset + size;
 }
 
 RECT PlaceDocBar(TDocBar& bar, const RECT& area) {

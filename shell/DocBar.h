@@ -7,7 +7,10 @@
 // documents and dragging it far off the bar closes its document. When the
 // buttons do not fit they scroll behind two scroll buttons. The button
 // under the pointer shows a close button; a right click opens the bar's
-// menu.
+// menu. A drag from another window that rests on a button activates that
+// document (TDocBarDropTarget, on each window the bar makes). The Rizuda
+// Zida's button shows its toolbar picture where the others show the
+// file's icon.
 
 #include <functional>
 #include <memory>
@@ -17,7 +20,9 @@
 #include "platform/gui/Menus.h"
 #include "platform/rtl/SysTypes.h"
 
+class TBitmap;
 class TDoc;
+class TDocBarDropTarget;
 
 class TDocBar : public TCVControl {
 public:
@@ -114,6 +119,16 @@ public:
 
     // The button under a point of the bar, or -1.
     Integer ButtonAt(POINT point) const;
+    // The document of the visible button under a point of the bar, or of
+    // the other bar of an embedded pair when that is visible; nullptr off
+    // the buttons.
+    TDoc* DocumentAt(POINT point) const;
+    // The bar of an embedded pair that is no overflow bar (this one when
+    // not embedded): it keeps what the pair shares.
+    TDocBar& PairHead() { return IsOverflowBar && PartnerBar != nullptr ? *PartnerBar : *this; }
+    // The document whose button a drag from another window is over (the
+    // pair head's counts).
+    TDoc* DropHoverDocument = nullptr;
     // Where a button dropped at the point goes: the index in the
     // documents' order (-1 off the bar); farOutside when the point is more
     // than 10 pixels off the bar.
@@ -132,10 +147,17 @@ public:
     // cursor more than 10 pixels off the bar.
     struct TDropFeedback {
         bool MarkShown = false;
+        // Embedded, the mark may stand on the other bar of the pair (in
+        // that bar's pixels).
+        bool OnPartner = false;
         RECT Mark{0, 0, 0, 0};
         Byte Cursor = 0;
     };
     TDropFeedback DropFeedbackAt(Integer dragged, POINT point) const;
+    // The insertion mark this bar shows now (of a drag of its own or, in a
+    // pair, of the other bar's), if any.
+    bool DropMarkShown() const { return markShown_; }
+    const RECT& DropMark() const { return mark_; }
     // The pointer at a point of the bar (the left button held or not): the
     // button under it shows a small close button in its top right corner,
     // none while the button is held or off the buttons.
@@ -190,6 +212,8 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    // Each new window of the bar takes drags from other windows.
+    void CreateWnd() override;
 
 private:
     void FillEmbedded();
@@ -203,6 +227,7 @@ private:
     // The window the bar stands in while not embedded.
     TWinControl* home_ = nullptr;
     std::unique_ptr<TDocBar> overflow_;
+    std::unique_ptr<TDocBarDropTarget> dropTarget_;
     void LayoutRows(int width, int height, bool scrollIntoView);
     void LayoutColumn(int width, int height, bool scrollIntoView);
     void LayoutRotated(int width, int height, bool scrollIntoView);
@@ -210,6 +235,12 @@ private:
     // captions; any on a bar of one column).
     static bool OnLineOf(const TButton& button, POINT point);
     void PaintBar();
+    // The Rizuda Zida's toolbar picture at the left of its button, as large
+    // as the toolbars' pictures where the button has room, on the button's
+    // face; captionX moves past it.
+    void PaintClipBankPicture(HDC dc, const RECT& button, COLORREF face, int& captionX);
+    std::unique_ptr<TBitmap> clipBankPicture_;
+    int clipBankPictureSize_ = 0;
     int TextWidth(const AnsiString& text);
     std::vector<TButton> buttons_;
     int width_ = 0;
@@ -222,7 +253,16 @@ private:
     int outerEdge_ = 0;
     // The pointer's distance from the outer edge, in screen pixels.
     int EdgeDistance(POINT client);
-    TDropFeedback feedback_;
+    // The drag's feedback taken: the mark moves to the bar it names (off
+    // both bars of a pair when none), the other bar's is cleared.
+    void ShowDragFeedback(const TDropFeedback& feedback);
+    // The gap a button dropped at the point of this bar goes to, for the
+    // target index in the documents' order; false when no line of buttons
+    // is under the point.
+    bool MarkAt(Integer target, POINT point, RECT& mark) const;
+    void ShowDropMark(bool shown, const RECT& mark);
+    bool markShown_ = false;
+    RECT mark_{0, 0, 0, 0};
     void PaintDropMark(HDC dc, HBRUSH brush) const;
 };
 

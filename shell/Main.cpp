@@ -40,6 +40,7 @@
 #include "platform/sys/Ticks.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
+#include "shell/dragdrop/DocDropTarget.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocProject.h"
@@ -649,6 +650,25 @@ void TMainForm::UpdateSafeCopyTimer() {
         safeCopyTimer_->SetOnTimer([](TTimer&) { SaveSafeCopies(); });
     }
     safeCopyTimer_->SetInterval(UINT(minutes) * 60000u);
+}
+
+void TMainForm::StartDocBarHoverTimer(Cardinal ms) {
+    if (!docBarHoverTimer_) {
+        docBarHoverTimer_ = std::make_unique<TTimer>();
+        docBarHoverTimer_->SetEnabled(false);
+        docBarHoverTimer_->SetOnTimer([this](TTimer&) {
+            StopDocBarHoverTimer();
+            if (docBar_) TDocBarDropTarget::ActivateHoverDocument(*docBar_);
+            UpdateUI();
+        });
+    }
+    docBarHoverTimer_->SetEnabled(false);
+    docBarHoverTimer_->SetInterval(ms);
+    docBarHoverTimer_->SetEnabled(true);
+}
+
+void TMainForm::StopDocBarHoverTimer() {
+    if (docBarHoverTimer_) docBarHoverTimer_->SetEnabled(false);
 }
 
 void TMainForm::StartSpellingTimer() {

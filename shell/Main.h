@@ -47,6 +47,12 @@ public:
     // type is on, a short check step for the active document, then a step
     // of the wrong-language detection.
     void StartSpellingTimer();
+    // The document bar's timer: started when a drag from another window
+    // comes over the button of a document other than the active one, it
+    // activates that document once (TDocBarDropTarget::ActivateHoverDocument)
+    // and refreshes the window; the drag moving off the button stops it.
+    void StartDocBarHoverTimer(Cardinal ms);
+    void StopDocBarHoverTimer();
     // After a pause of the user's (idleMs since the last input), while the
     // window takes input and no menu or drag is under way: the languages
     // the spelling checks met without a spellchecker are offered for
@@ -230,6 +236,7 @@ private:
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TTimer> spellingTimer_;
+    std::unique_ptr<TTimer> docBarHoverTimer_;
     std::unique_ptr<TWrongLanguageDetector> wrongLanguage_;
     // The detector's work counts as activity: its waits start again after it.
     Cardinal wrongLanguageWorkTick_ = 0;

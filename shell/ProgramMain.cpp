@@ -127,7 +127,6 @@ int ProgramMain(int argc, char** argv) {
         dispatcher.WindowClient = mainForm.Client();
         // Files dropped on the main window (not on a document) open.
         const TFileDropTarget fileDrop(mainForm, {mainForm.Client()});
-        const TDocBarDropTarget barDrop(*mainForm.DocBar());
         mainForm.PrintMode = HasSwitch(swPrint) || HasSwitch(swPrintTo);
         mainForm.PublishInstance();
         mainForm.UpdateSafeCopyTimer();

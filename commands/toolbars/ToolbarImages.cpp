@@ -179,3 +179,8 @@ int DrawnImageSizeAtMost(int pixels) {
         if (s <= pixels) size = s;
     return size;
 }
+
+int ToolbarImageSizeWithin(int pixels) {
+    const int size = ToolbarMetrics().ImageSize;
+    return size <= pixels ? size : DrawnImageSizeAtMost(pixels);
+}

@@ -54,3 +54,6 @@ int ScaleToolbarPixels(int value);
 // (the smallest drawn when none is): pictures of that size are the strip's
 // own pixels, not scaled.
 int DrawnImageSizeAtMost(int pixels);
+// The picture size of the bars in use when it is at most `pixels`, else
+// DrawnImageSizeAtMost: the toolbar image size service.
+int ToolbarImageSizeWithin(int pixels);

@@ -6,6 +6,9 @@
 #include "platform/gui/Button.h"
 
 TToolbarImageService ToolbarImageService = nullptr;
+TToolbarImageSizeService ToolbarImageSizeService = nullptr;
+
+int ToolbarImageSizeAtMost(int most) { return ToolbarImageSizeService != nullptr ? ToolbarImageSizeService(most) : 0; }
 
 bool GetToolbarImage(Integer id, int size, TBitmap& picture) {
     return ToolbarImageService != nullptr && ToolbarImageService(id, size, picture);

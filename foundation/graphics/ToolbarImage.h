@@ -18,6 +18,16 @@ extern TToolbarImageService ToolbarImageService;
 // The service's answer, false while it is unset.
 bool GetToolbarImage(Integer id, int size, TBitmap& picture);
 
+// The size of the toolbar pictures in use when it is at most `most`
+// pixels, else the largest size at most `most` that the pictures are drawn
+// at (so that a picture of that size is sharp); set with the picture
+// service.
+using TToolbarImageSizeService = int (*)(int most);
+extern TToolbarImageSizeService ToolbarImageSizeService;
+
+// The service's answer, 0 while it is unset.
+int ToolbarImageSizeAtMost(int most);
+
 // Gives the button the picture, side x side pixels, for its face; false
 // (the button as it was) when there is none.
 bool SetButtonToolbarImage(TButton& button, Integer id, int side);

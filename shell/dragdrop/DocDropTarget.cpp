@@ -300,17 +300,6 @@ Cardinal TFileDropTarget::Drop(const TDragData& data) {
     return DROPEFFECT_COPY;
 }
 
-TDocBarDropTarget::TDocBarDropTarget(TDocBar& bar) : bar_(bar) {
-    timer_.SetEnabled(false);
-    timer_.SetInterval(ActivationDelayMs);
-    timer_.SetOnTimer([this](TTimer&) { ActivateHoverDocument(); });
-    RegisterDropTarget(bar_.Handle(), this);
-}
-
-TDocBarDropTarget::~TDocBarDropTarget() {
-    if (bar_.HandleAllocated()) RevokeDropTarget(bar_.Handle());
-}
-
 Cardinal TDocBarDropTarget::Effect(const TDragData& data) const {
     if ((Options.Edit.Flags & DropEditDragAndDrop) == 0) return DROPEFFECT_NONE;
     if ((data.Allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE)) == 0) return DROPEFFECT_NONE;
@@ -318,39 +307,43 @@ Cardinal TDocBarDropTarget::Effect(const TDragData& data) const {
     return !ctrlOnly && (data.Allowed & DROPEFFECT_MOVE) != 0 ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
 }
 
-void TDocBarDropTarget::StopTimer() { timer_.SetEnabled(false); }
+void TDocBarDropTarget::EndHover() {
+    if (TMainForm* main = GetMainForm()) main->StopDocBarHoverTimer();
+    bar_.PairHead().DropHoverDocument = nullptr;
+}
 
 Cardinal TDocBarDropTarget::DragEnter(const TDragData& data) { return Effect(data); }
 
 Cardinal TDocBarDropTarget::DragOver(const TDragData& data) {
     if ((Options.Edit.Flags & DropEditDragAndDrop) == 0) return DROPEFFECT_NONE;
-    const Integer index = bar_.ButtonAt(data.Point);
-    TDoc* doc = index >= 0 ? bar_.Buttons()[static_cast<std::size_t>(index)].Document : nullptr;
-    if (doc != hover_) {
-        StopTimer();
-        hover_ = doc;
-        if (doc != nullptr && doc != GetDocDispatcher().ActiveDoc) timer_.SetEnabled(true);
+    // The button may be on this bar or on the other one of an embedded pair.
+    TDoc* doc = bar_.DocumentAt(data.Point);
+    TDoc*& hover = bar_.PairHead().DropHoverDocument;
+    if (doc != hover) {
+        TMainForm* main = GetMainForm();
+        if (main != nullptr) main->StopDocBarHoverTimer();
+        hover = doc;
+        if (doc != nullptr && doc != GetDocDispatcher().ActiveDoc && main != nullptr)
+            main->StartDocBarHoverTimer(ActivationDelayMs);
     }
     return doc != nullptr ? Effect(data) : DROPEFFECT_NONE;
 }
 
-void TDocBarDropTarget::DragLeave() {
-    StopTimer();
-    hover_ = nullptr;
-}
+void TDocBarDropTarget::DragLeave() { EndHover(); }
 
-void TDocBarDropTarget::ActivateHoverDocument() {
-    StopTimer();
-    TDoc* doc = hover_;
+void TDocBarDropTarget::ActivateHoverDocument(TDocBar& bar) {
+    TDoc* doc = bar.PairHead().DropHoverDocument;
+    if (doc == nullptr) return;
+    // A document closed meanwhile is left alone; the Rizuda Zida, which
+    // has a button while its window shows, is no open document but comes
+    // forward as well.
     TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (doc == nullptr || dispatcher.Docs.IndexOf(doc) < 0) return;
+    if (dispatcher.Docs.IndexOf(doc) < 0 && !GetClipboardManager().IsClippyBankDoc(doc)) return;
     ActivateQuietly(*doc);
-    if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
 }
 
 Cardinal TDocBarDropTarget::Drop(const TDragData& data) {
-    StopTimer();
-    hover_ = nullptr;
+    EndHover();
     if (TFileDropTarget::DroppedFiles(data).empty())
         QueueMessageDlg("Sorry, but you cannot drop an item onto a document button.\r\rBut if you drag the item over a "
                         "document button without releasing the mouse button for about a second, the corresponding "

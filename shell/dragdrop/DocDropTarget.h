@@ -15,15 +15,15 @@
 // TFileDropTarget belongs to the main window: files dropped there open as
 // documents, anything else is refused.
 //
-// TDocBarDropTarget belongs to the document bar: a drag that rests over a
-// document's button for a second activates that document, so that it can
-// go on into its window; nothing drops on the bar itself, and a drop there
-// that carries no files says so once the program is idle.
+// TDocBarDropTarget belongs to a document bar (each bar of the pair the
+// toolbar band holds has one): a drag that rests over a document's button
+// for a second activates that document, so that it can go on into its
+// window; nothing drops on the bar itself, and a drop there that carries
+// no files says so once the program is idle.
 
 #include <vector>
 
 #include "platform/gui/DragDrop.h"
-#include "platform/gui/Timer.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
@@ -98,33 +98,30 @@ private:
 
 class TDocBarDropTarget : public TDropTarget {
 public:
-    // Registers itself on the bar; revokes it when it dies.
-    explicit TDocBarDropTarget(TDocBar& bar);
-    ~TDocBarDropTarget() override;
-    TDocBarDropTarget(const TDocBarDropTarget&) = delete;
-    TDocBarDropTarget& operator=(const TDocBarDropTarget&) = delete;
+    // The bar registers it on its window whenever it makes one (a bar
+    // moved into the toolbar band gets a new window).
+    explicit TDocBarDropTarget(TDocBar& bar) : bar_(bar) {}
 
     Cardinal DragEnter(const TDragData& data) override;
     Cardinal DragOver(const TDragData& data) override;
     void DragLeave() override;
     Cardinal Drop(const TDragData& data) override;
 
-    // The document whose button the drag is over (nullptr off the
-    // buttons); unless it is the active one, it is activated when the
-    // drag has rested there for ActivationDelayMs.
-    TDoc* HoverDocument() const { return hover_; }
-    // The second is over: the document is activated, without its sound.
-    void ActivateHoverDocument();
-
+    // A drag that rests this long over the button of a document other than
+    // the active one activates that document (the main window's document
+    // bar timer).
     static constexpr UINT ActivationDelayMs = 1000;
+    // The timer's work: the document whose button the drag is over
+    // (TDocBar::DropHoverDocument of the bar) is activated, without its
+    // sound.
+    static void ActivateHoverDocument(TDocBar& bar);
 
 private:
     // Move unless Ctrl alone is held or the source does not allow it, else
     // copy; none with the "Drag & Drop" option off.
     Cardinal Effect(const TDragData& data) const;
-    void StopTimer();
+    // Stops the timer and forgets the document.
+    void EndHover();
 
-    TDocBar& bar_;  // observed: the main window owns the bar
-    TDoc* hover_ = nullptr;
-    TTimer timer_;
+    TDocBar& bar_;  // observed: the bar owns its target
 };

@@ -20,6 +20,7 @@
 #include "platform/gui/User.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
+#include "shell/dragdrop/DocDropTarget.h"
 #include "tests/common/Sandbox.h"
 
 namespace {
@@ -283,6 +284,97 @@ TEST_F(TDocBarInBandFixture, TheBandIsDrawnAgainOnlyWhereItsBarsChanged) {
     EXPECT_EQ(edit.Width(), width + 17);
     band.Layout();
     EXPECT_EQ(edit.Width(), width);
+}
+
+// A button dragged off the band's document bar over the documents that
+// dropped out of it: the insertion mark stands on the overflow bar and
+// none on the band's; back over the band's bar the mark goes with it; let
+// go over the overflow bar, the document takes the place marked there.
+TEST_F(TDocBarInBandFixture, ADraggedButtonIsMarkedOnTheBarOfThePairItIsOver) {
+    Open(9);
+    band.Refresh(d.ActiveDoc);
+    GetToolbarManager().Settings(0).CommandRows = 1;
+    band.RebuildBars();
+    host.HandleNeeded();
+    TCommandBar& slot = *band.Bar(DocumentBarIndex);
+    ASSERT_TRUE(slot.HasOverflow());
+    slot.Expand();
+    ASSERT_NE(bar.PartnerBar, nullptr);
+    TDocBar& over = *bar.PartnerBar;
+    ASSERT_TRUE(over.HandleAllocated() && over.Visible());
+    ASSERT_GE(over.Buttons().size(), 2u);
+    ASSERT_GE(bar.Buttons().size(), 2u);
+    const HWND wnd = bar.Handle();
+    const auto mouse = [&](UINT message, POINT p) {
+        SendMessage(wnd, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    };
+    // Points of the overflow bar in the pressed bar's pixels (it has the
+    // mouse while the button is dragged).
+    const auto onOver = [&](POINT p) { return bar.ScreenToClient(over.ClientToScreen(p)); };
+    const RECT first = bar.Buttons()[0].Rect;
+    const RECT next = bar.Buttons()[1].Rect;
+    const RECT second = over.Buttons()[1].Rect;
+    TDoc* dragged = bar.Buttons()[0].Document;
+    TDoc* after = over.Buttons()[1].Document;
+    const int midY = (first.top + first.bottom) / 2;
+    mouse(WM_LBUTTONDOWN, POINT{first.left + 10, midY});
+    mouse(WM_MOUSEMOVE, POINT{first.left + 30, midY});
+
+    const POINT overSecond = onOver(POINT{second.left + 5, (second.top + second.bottom) / 2});
+    mouse(WM_MOUSEMOVE, overSecond);
+    EXPECT_TRUE(over.DropMarkShown()) << "the mark stands on the overflow bar";
+    EXPECT_EQ((over.DropMark().left + over.DropMark().right) / 2, second.left);
+    EXPECT_FALSE(bar.DropMarkShown()) << "and on no other";
+
+    // Past the middle of the band's second button: the place after it.
+    mouse(WM_MOUSEMOVE, POINT{next.right - 5, midY});
+    EXPECT_TRUE(bar.DropMarkShown()) << "back on the band's bar the mark is there";
+    EXPECT_EQ((bar.DropMark().left + bar.DropMark().right) / 2, next.right);
+    EXPECT_FALSE(over.DropMarkShown()) << "and gone from the overflow bar";
+
+    mouse(WM_MOUSEMOVE, overSecond);
+    mouse(WM_LBUTTONUP, overSecond);
+    EXPECT_FALSE(bar.DropMarkShown() || over.DropMarkShown()) << "no mark is left after the drop";
+    const Integer at = d.Docs.IndexOf(dragged);
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at + 1, d.Docs.Count());
+    EXPECT_EQ(d.Docs[at + 1], after) << "the document went where the overflow bar marked";
+}
+
+// A drag from another window over a button of the overflow bar arms that
+// document for the pair (the band's bar keeps it, which the main window's
+// timer activates), as one over the band's bar does.
+TEST_F(TDocBarInBandFixture, ADragOverTheOverflowBarsButtonArmsItsDocumentForThePair) {
+    Open(9);
+    band.Refresh(d.ActiveDoc);
+    GetToolbarManager().Settings(0).CommandRows = 1;
+    band.RebuildBars();
+    host.HandleNeeded();
+    TCommandBar& slot = *band.Bar(DocumentBarIndex);
+    ASSERT_TRUE(slot.HasOverflow());
+    slot.Expand();
+    ASSERT_NE(bar.PartnerBar, nullptr);
+    TDocBar& over = *bar.PartnerBar;
+    ASSERT_TRUE(over.HandleAllocated() && over.Visible());
+    const Integer savedEdit = Options.Edit.Flags;
+    Options.Edit.Flags |= 0x1;
+    TDocBarDropTarget target(over);
+    TDragData drag;
+    drag.Entries = {{"text/plain", "words"}};
+    drag.Keys = MK_LBUTTON;
+    drag.Allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    const RECT r = over.Buttons()[0].Rect;
+    drag.Point = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    d.Activate(d.Docs[0]);
+    EXPECT_EQ(target.DragOver(drag), DROPEFFECT_MOVE);
+    TDoc* armed = over.Buttons()[0].Document;
+    EXPECT_EQ(bar.DropHoverDocument, armed) << "the band's bar keeps the pair's document";
+    EXPECT_EQ(over.DropHoverDocument, nullptr);
+    TDocBarDropTarget::ActivateHoverDocument(bar);
+    EXPECT_EQ(d.ActiveDoc, armed);
+    target.DragLeave();
+    EXPECT_EQ(bar.DropHoverDocument, nullptr);
+    Options.Edit.Flags = savedEdit;
 }
 
 }  // namespace

@@ -311,16 +311,16 @@ TEST_F(TDocBarFixture, ADragOverAButtonActivatesItsDocumentAndADropThereIsExplai
     drag.Point = Centre(2);
     EXPECT_EQ(target.DragEnter(drag), DROPEFFECT_MOVE);
     EXPECT_EQ(target.DragOver(drag), DROPEFFECT_MOVE);
-    EXPECT_EQ(target.HoverDocument(), d.ActiveDoc) << "the active document's button";
+    EXPECT_EQ(bar.DropHoverDocument, d.ActiveDoc) << "the active document's button";
     drag.Point = Centre(0);
     drag.Keys = MK_LBUTTON | MK_CONTROL;
     EXPECT_EQ(target.DragOver(drag), DROPEFFECT_COPY) << "Ctrl alone copies";
-    ASSERT_EQ(target.HoverDocument(), d.Docs[0]);
-    target.ActivateHoverDocument();
+    ASSERT_EQ(bar.DropHoverDocument, d.Docs[0]);
+    TDocBarDropTarget::ActivateHoverDocument(bar);
     EXPECT_EQ(d.ActiveDoc, d.Docs[0]) << "the second over its button is up";
     drag.Point = POINT{790, Centre(0).y};
     EXPECT_EQ(target.DragOver(drag), DROPEFFECT_NONE) << "off the buttons";
-    EXPECT_EQ(target.HoverDocument(), nullptr);
+    EXPECT_EQ(bar.DropHoverDocument, nullptr);
 
     ClearQueuedMessageDlgs();
     drag.Point = Centre(1);

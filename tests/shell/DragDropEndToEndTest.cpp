@@ -29,6 +29,7 @@
 
 #include "document/model/Document.h"
 #include "foundation/text/CodePages.h"
+#include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -459,6 +460,80 @@ TEST_F(TDragDropFixture, ADragRestingOnADocumentsButtonActivatesItForTheDrop) {
     for (const std::string& text : DndParagraphs(dropped)) all += text + "\n";
     EXPECT_NE(all.find("Dropped"), std::string::npos) << all;
     EXPECT_EQ(DndReadAll(empty), emptyBefore) << "the drop went into the other document";
+}
+
+// The document bar docked in the toolbar band (its window made anew
+// there): text dragged from the other program rests over the button of
+// the document behind, which comes to the front; let go on the button,
+// the text goes nowhere and an information box says how to go on.
+TEST_F(TDragDropFixture, TextHeldOverADocumentButtonInTheBandActivatesItAndDroppedThereIsExplained) {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\b\\fs36 ";
+    for (int i = 0; i < 30; ++i) rtf += "Written Written Written Written Written Written\\par ";
+    const std::string written = TextFile("written.rtf", rtf + "}");
+    const std::string empty = TextFile("empty.rtf", "{\\rtf1\\ansi \\par}");
+    const std::string writtenBefore = DndReadAll(written), emptyBefore = DndReadAll(empty);
+    {
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true)) {
+            registry.WriteInteger("DocBar", 1);
+            registry.WriteInteger("DocBarAlign", 0);
+        }
+    }
+    // Not in test mode: the message box shows as it does for a person.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t zqv = Spawn({ZqvPath(), written, empty});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string window = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    // 1280 pixels wide, the band holds all its default bars and bar 30,
+    // which holds the document bar, at its right end.
+    Xdo("windowmove --sync " + window + " 0 0 windowsize --sync " + window + " 1280 1000");
+    const TWindowGeometry g = WindowGeometry(window);
+    ASSERT_EQ(g.Width, 1280);
+    // The page left of the other program's window: the document last
+    // opened, empty, is in front.
+    const QRect page(g.X + 150, g.Y + 250, 450, 200);
+    const auto textShows = [&] { return DndDarkPixels(GrabScreen(), page) > 1000; };
+    ASSERT_TRUE(WaitUntil([&] { return DndDarkPixels(GrabScreen(), page) < 200; })) << "the empty document is not in front";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer("Dropped", false, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+
+    // The written document's button: the first of bar 30 (270 pixels wide
+    // at the band's right end, the document bar 3 pixels inside, buttons
+    // 130 pixels wide 2 pixels in), in the band's first row.
+    const POINT button{g.X + 1280 - 270 + 3 + 2 + 60, g.Y + 19 + 3 + 2 + 16};
+    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
+    move(900, 300);
+    Xdo("mousedown 1");
+    move(903, 303);
+    ASSERT_TRUE(WaitUntil([&] { return DndReadAll(out + ".pressed") == "pressed"; })) << "the drag did not start";
+    // Out of the other program (which takes text itself) onto the band
+    // beside the document bar, which takes nothing, then onto the button.
+    for (int i = 1; i <= 12; ++i) move(903 + (button.x - 40 - 903) * i / 12, 303 + (button.y - 303) * i / 12);
+    std::filesystem::remove(out + ".accepted");
+    move(button.x, button.y);
+    EXPECT_TRUE(WaitUntil([&] { return DndReadAll(out + ".accepted") == "accepted"; }, 10s))
+        << "the button did not take the drag";
+    // Held still over the button: the document comes forward.
+    EXPECT_TRUE(WaitUntil(textShows, 20s)) << "resting on the document's button did not bring it forward";
+    move(button.x + 1, button.y);
+    move(button.x, button.y);
+    Xdo("mouseup 1");
+    const std::string message = WaitForWindow("Information", 30s);
+    EXPECT_FALSE(message.empty()) << "the drop onto the button was not explained";
+    // (The other program hears the last action offered, not the refusal.)
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }, 30s)) << "the drag did not end";
+    if (!message.empty()) {
+        Xdo("windowfocus --sync " + message);
+        Xdo("key Return");
+        EXPECT_TRUE(WaitForWindowGone(message)) << "Enter did not answer the message";
+    }
+    // Neither document took the text: the window closes without asking to
+    // save either.
+    EndZqv(window, zqv);
+    EXPECT_EQ(DndReadAll(written), writtenBefore);
+    EXPECT_EQ(DndReadAll(empty), emptyBefore);
 }
 
 // Two documents cascaded: the one behind shows only its left edge. A drag
