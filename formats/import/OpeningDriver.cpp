@@ -346,9 +346,6 @@ void TOpeningDriver::AppendStories() {
 void TOpeningDriver::KeepDocumentFile() {
     TDoc& doc = context_.Doc;
     if (!copyPath_.empty() || !context_.OriginalName.empty() || IsRemovableDrive(doc.FileName)) return;
-    // The reading handle denies writes: it goes first, or the kept handle,
-    // which writes, could not be opened.
-    context_.Input.CloseFile();
     doc.OpenKeptFile();
 }
 

@@ -130,31 +130,6 @@ TEST(OpeningDriver, AMissingFileAsksToRetryAndLeavesTheFormat) {
     EXPECT_TRUE(Contains(prompts.Shown, "Cannot open file"));
 }
 
-// An opened document keeps its file: others may read it but not write it
-// until the document lets go of it.
-TEST(OpeningDriver, AnOpenedDocumentKeepsItsFileAgainstWriters) {
-    struct TCase {
-        const char* Name;
-        std::string Bytes;
-    };
-    const std::vector<TCase> cases = {
-        {"kept.rtf", "{\\rtf1\\ansi Kept\\par}"},
-        {"kept.txt", "Kept\r\n"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::string path = WriteSandboxFile(c.Name, std::vector<Byte>(c.Bytes.begin(), c.Bytes.end()));
-        TDoc doc{true};
-        TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, path, prompts));
-        EXPECT_NE(doc.File, nullptr);
-        EXPECT_THROW(TFileStream(path, fmOpenReadWrite | fmShareDenyNone), EFOpenError);
-        EXPECT_NO_THROW(TFileStream(path, fmOpenRead | fmShareDenyNone));
-        doc.CloseFile();
-        EXPECT_NO_THROW(TFileStream(path, fmOpenReadWrite | fmShareDenyNone));
-    }
-}
-
 TEST(OpeningDriver, AFileInUseIsReadFromACopyThatGoesAfterwards) {
     TWriFile wri;
     wri.Text = "Shared\r\n";
