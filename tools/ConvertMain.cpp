@@ -153,8 +153,9 @@ int main(int argc, char** argv) {
                         Seconds(saved - loaded), usage.ru_maxrss);
         }
     }
-    FontManager = nullptr;
-    StyleManager = nullptr;
-    TabManager = nullptr;
-    return status;
+    // The output is written and closed: the process ends here, without
+    // the managers' and the toolkit's teardown, which would only touch code
+    // and data that the conversion never needed.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -1,14 +1,10 @@
 #include "shell/files/UpdateCheck.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <memory>
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/sound/SoundManager.h"
@@ -17,6 +13,7 @@
 #include "foundation/system/VersionNumber.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/SignatureCheck.h"
 
 namespace {
 
@@ -84,16 +81,7 @@ bool VerifyUpdateSignature(const AnsiString& file, const AnsiString& signature, 
     if (signature.size() != UpdateSignatureSize || publicKeyPem.empty()) return false;
     AnsiString content;
     if (!ReadWholeFile(file, content)) return false;
-    std::unique_ptr<BIO, decltype(&BIO_free)> pem(BIO_new_mem_buf(publicKeyPem.data(), int(publicKeyPem.size())),
-                                                  &BIO_free);
-    if (!pem) return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PUBKEY(pem.get(), nullptr, nullptr, nullptr),
-                                                            &EVP_PKEY_free);
-    if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                            reinterpret_cast<const unsigned char*>(content.data()), content.size()) == 1;
+    return VerifyEd25519Signature(content, signature, publicKeyPem);
 }
 
 bool VerifySignatureFile(const AnsiString& file, const AnsiString& signatureFile, const AnsiString& publicKeyPem) {
