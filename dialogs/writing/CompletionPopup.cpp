@@ -69,9 +69,13 @@ void TCompletionPopup::ShowAt(POINT topLeft, int aboveY, const std::vector<WideS
     const int rows = std::min<int>(static_cast<int>(words_.size()), std::max(1, screenHeight * 2 / 5 / row));
     const int w = width + ExtraWidth + 2 * PopupMargin;
     const int h = rows * row + 2 * PopupMargin;
-    int x = std::max(0, std::min<int>(topLeft.x, GetSystemMetrics(SM_CXSCREEN) - w));
+    // Within the desktop's work area: a panel along the bottom would hide
+    // the list's last rows.
+    RECT work;
+    GetWorkArea(work);
+    int x = std::max<int>(work.left, std::min<int>(topLeft.x, work.right - w));
     int y = topLeft.y;
-    const bool above = y + h > screenHeight;
+    const bool above = y + h > work.bottom;
     if (above) {
         // Above the line, the best word next to the caret.
         y = aboveY - h;
