@@ -17,6 +17,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/ProgramToolbars.h"
 #include "shell/Main.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/controls/ScrollBarEx.h"
@@ -253,7 +254,7 @@ TEST_F(MainWindowViewTest, FullScreenHidesTheBarsItsSettingsDoNotKeep) {
     b_->SetZoom(400);
     TDocForm& window = *b_->Window;
     const auto shown = [&] {
-        return std::vector<bool>{main_.Menu()->Bar().Visible(), main_.Band()->Visible(),
+        return std::vector<bool>{ProgramMenuOf(&main_)->Bar().Visible(), ToolbarBandOf(&main_)->Visible(),
                                  window.RulerVisible && window.VerRulerVisible,
                                  window.VertScrollBar()->Visible() && window.HorzScrollBar()->Visible(),
                                  main_.DocBar()->Visible(), main_.StatusBar()->Visible()};
@@ -309,7 +310,7 @@ TEST_F(MainWindowViewTest, InAFullScreenWithoutWindowElementsTheBarsKeepOffTheBa
         Options.View.FullScreenGui = c.Elements;
         GetCommandManager().Execute(7000);
         ASSERT_TRUE(IsFullScreen());
-        TCommandBarBand& band = *main_.Band();
+        TCommandBarBand& band = *ToolbarBandOf(&main_);
         band.Refresh(d_.ActiveDoc);
         band.Layout();
         const TCommandBar* first = nullptr;
