@@ -2,7 +2,7 @@
 // formatting marks appear and go, the ruler takes its strip above the text,
 // zooming changes the size of the page on screen, draft view paints the
 // text without the page, split view's panes, and full screen with its
-// placements put back.
+// placements put back; a main window without the command layer's bars.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ProgramToolbars.h"
 #include "shell/Main.h"
+#include "shell/MainWindowBars.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "shell/DocBar.h"
@@ -383,6 +384,30 @@ TEST_F(MainWindowViewTest, TheStatusBarHidesAndTheDocumentsGetItsRoom) {
     GetCommandManager().Execute(6140);
     EXPECT_TRUE(main_.StatusBar()->Visible());
     EXPECT_EQ(main_.Client()->Height(), height);
+}
+
+// The main window's bars come from the makers the command layer sets; a
+// program that set none gets a window without menu bar and toolbars that
+// still builds, lays out, refreshes and closes.
+class MainWindowWithoutBarsTest : public ::testing::Test {
+protected:
+    void SetUp() override { MainWindowBarMakers() = TMainWindowBarMakers{}; }
+    void TearDown() override { MainWindowBarMakers() = savedMakers_; }
+    const TMainWindowBarMakers savedMakers_ = MainWindowBarMakers();
+};
+
+TEST_F(MainWindowWithoutBarsTest, TheWindowLaysOutTheDocumentsFromItsTopAndNeverShowsABand) {
+    TMainForm main;
+    main.SetBounds(0, 0, 800, 560);
+    main.Show();
+    main.ArrangeControls();
+    EXPECT_EQ(main.MenuBar(), nullptr);
+    EXPECT_EQ(main.Toolbars(), nullptr);
+    ASSERT_NE(main.Client(), nullptr);
+    EXPECT_EQ(main.Client()->Top(), 0);
+    main.UpdateUI();
+    main.Idle();
+    EXPECT_TRUE(main.ShouldHideBand(POINT{400, 0}));
 }
 
 }  // namespace
