@@ -16,6 +16,7 @@
 #include <string>
 
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/ProgramToolbars.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/Document.h"
 #include "document/model/DocOpeningOptions.h"
@@ -87,7 +88,7 @@ void BM_MainWindowUpdateUI(benchmark::State& state) {
             // What the refresh covered: the bars shown and their buttons.
             int bars = 0, buttons = 0;
             for (int i = 0; i < ToolbarBarCount; ++i)
-                if (const TCommandBar* bar = main.Band()->Bar(i); bar != nullptr && bar->Visible()) {
+                if (const TCommandBar* bar = ToolbarBandOf(&main)->Bar(i); bar != nullptr && bar->Visible()) {
                     ++bars;
                     buttons += static_cast<int>(bar->Buttons().size() + bar->Boxes().size());
                 }

@@ -2,6 +2,7 @@
 
 #include "commands/CommandManager.h"
 #include "foundation/tables/MenuResources.h"
+#include "shell/Main.h"
 
 TProgramMenu::TProgramMenu() {
     LoadMenuFromResource(menu_, "MAIN");
@@ -27,4 +28,10 @@ void TProgramMenu::Refresh() {
     manager.RebuildWindowListMenu(menu_);
     // The new items get their hot-key texts and click handlers.
     manager.BindMenu(menu_);
+}
+
+TProgramMenu* ProgramMenuOf(const TMainForm* main) {
+    // The command layer makes every main window's menu bar
+    // (InstallProgramServices), so the one a window has is a program menu.
+    return main != nullptr ? static_cast<TProgramMenu*>(main->MenuBar()) : nullptr;
 }

@@ -7,22 +7,29 @@
 
 #include "commands/MenuBar.h"
 #include "platform/gui/Menus.h"
+#include "shell/MainWindowBars.h"
 
-class TProgramMenu {
+class TMainForm;
+
+class TProgramMenu : public TMainMenuBar {
 public:
     TProgramMenu();
-    ~TProgramMenu();
-    TProgramMenu(const TProgramMenu&) = delete;
-    TProgramMenu& operator=(const TProgramMenu&) = delete;
+    ~TProgramMenu() override;
 
     // Puts the bar at the top of the window.
-    void Attach(TWinControl* parent);
+    void Attach(TWinControl* parent) override;
     TMainMenu& Menu() { return menu_; }
-    TMenuBar& Bar() { return *bar_; }
+    TMenuBar& Bar() override { return *bar_; }
+    int BarHeight() override { return bar_->BarHeight(); }
+    void KeyMenu(char accessKey) override { bar_->KeyMenu(accessKey); }
     // Rebuilds the history parts whose state bits are set.
-    void Refresh();
+    void Refresh() override;
 
 private:
     TMainMenu menu_;
     std::unique_ptr<TMenuBar> bar_;
 };
+
+// The main window's menu (made by the command layer, which makes every
+// main window's bars); nullptr without a window or before it is built.
+TProgramMenu* ProgramMenuOf(const TMainForm* main);

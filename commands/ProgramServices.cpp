@@ -2,10 +2,12 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "commands/ProgramMenu.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/BoardPageBar.h"
 #include "commands/toolbars/DialogPictureBar.h"
 #include "commands/toolbars/PersonalizeForm.h"
+#include "commands/toolbars/ProgramToolbars.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "dialogs/CommandIds.h"
@@ -27,6 +29,7 @@
 #include "panels/board/BoardShell.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
+#include "shell/MainWindowBars.h"
 
 void InstallProgramServices() {
     InstallEntropyPool();
@@ -64,6 +67,9 @@ void InstallProgramServices() {
     commands.UnregisterListPreviewSource = [](TWinControl* control) {
         if (TMainForm* main = GetMainForm()) main->UnregisterListPreviewSource(control);
     };
+    TMainWindowBarMakers& bars = MainWindowBarMakers();
+    bars.MenuBar = []() -> std::unique_ptr<TMainMenuBar> { return std::make_unique<TProgramMenu>(); };
+    bars.Toolbars = []() -> std::unique_ptr<TMainToolbars> { return std::make_unique<TProgramToolbars>(); };
     BoardShell().MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> {
         return std::make_unique<TBoardPageBar>();
     };

@@ -2,8 +2,9 @@
 // Sets the services the layers below ask of the ones above (the entropy
 // pool, the commands and dialogs of printing and manual hyphenation, the
 // copy of a selection as a clip document, the toolbar pictures, the
-// dialogs' command target, commands and their hot keys), so that no lower
-// unit includes a header of an upper layer. The program, the converter
-// and the test programs call it first thing.
+// dialogs' command target, commands and their hot keys, the main window's
+// menu bar and toolbars), so that no lower unit includes a header of an
+// upper layer. The program, the converter and the test programs call it
+// first thing.
 
 void InstallProgramServices();

@@ -3,11 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "commands/ProgramMenu.h"
-#include "commands/toolbars/CommandBar.h"
-#include "commands/toolbars/CommandBarBand.h"
-#include "commands/toolbars/CustomizeToolbarsForm.h"
-#include "commands/toolbars/FloatingToolbar.h"
 #include "dialogs/CommandRunner.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/HotKeyRunner.h"
@@ -46,6 +41,7 @@
 #include "shell/DocProject.h"
 #include "shell/FullListPreviewButtonForm.h"
 #include "shell/FullListPreviewForm.h"
+#include "shell/MainWindowBars.h"
 #include "shell/StatusBar.h"
 #include "shell/files/CheckUpdateForm.h"
 #include "shell/files/SpellcheckDownload.h"
@@ -116,6 +112,11 @@ TMainForm* GetMainForm() {
     return mainForm;
 }
 
+TMainWindowBarMakers& MainWindowBarMakers() {
+    static TMainWindowBarMakers makers;
+    return makers;
+}
+
 void SetMainForm(TMainForm* form) {
     mainForm = form;
     SetProgramStatus(form);
@@ -148,8 +149,11 @@ void TMainForm::MessageBoxClosed() {
 
 void TMainForm::BuildControls() {
     if (client_) return;
-    menu_ = std::make_unique<TProgramMenu>();
-    menu_->Attach(this);
+    const TMainWindowBarMakers& makers = MainWindowBarMakers();
+    if (makers.MenuBar) {
+        menu_ = makers.MenuBar();
+        menu_->Attach(this);
+    }
     client_ = std::make_unique<TMdiClient>();
     client_->SetParent(this);
     statusBar_ = std::make_unique<TStatusBar>();
@@ -157,25 +161,12 @@ void TMainForm::BuildControls() {
     docBar_ = std::make_unique<TDocBar>();
     docBar_->SetParent(this);
     docBar_->OnEdgeResized = [this] { ArrangeControls(); };
-    band_ = std::make_unique<TCommandBarBand>();
-    band_->SetVisible(false);
-    band_->SetParent(this);
-    band_->SetDocBar(docBar_.get());
+    if (makers.Toolbars) {
+        toolbars_ = makers.Toolbars();
+        toolbars_->Attach(this, docBar_.get());
+    }
     client_->SetVisible(true);
     ArrangeControls();
-}
-
-TFloatingToolbar& TMainForm::MakeFloatingToolbar() {
-    if (!floatingToolbar_) floatingToolbar_ = std::make_unique<TFloatingToolbar>(0);
-    return *floatingToolbar_;
-}
-
-void TMainForm::KeepCustomizeToolbars(std::unique_ptr<TCustomizeToolbarsForm> form) {
-    customizeToolbars_ = std::move(form);
-}
-
-void TMainForm::FreeFloatingToolbar() {
-    floatingToolbar_.reset();
 }
 
 TWinControl* TMainForm::Client() const {
@@ -208,7 +199,7 @@ void TMainForm::WndProc(TMessage& message) {
         }
         // The bars drawn while the start-up ran show what they hold now.
         if (docBar_ && Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0) docBar_->Invalidate();
-        if (band_) band_->Invalidate();
+        if (toolbars_) toolbars_->Band().Invalidate();
         if (board_) board_->Invalidate();
         // A first run (settings that counted no run) that reads its settings
         // and is not printing.
@@ -241,7 +232,7 @@ void TMainForm::WndProc(TMessage& message) {
         StatusRefreshPending = true;
     }
     if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_KEYMENU && menu_) {
-        menu_->Bar().KeyMenu(static_cast<char>(message.LParam & 0xFF));
+        menu_->KeyMenu(static_cast<char>(message.LParam & 0xFF));
         message.Result = 0;
         return;
     }
@@ -275,19 +266,19 @@ void TMainForm::ArrangeControls() {
     const bool statusShown = StatusBarWanted(ProgressActive);
     statusBar_->SetVisible(statusShown);
     const int barHeight = statusShown ? statusBar_->BarHeight() : 0;
-    const bool menuShown = !FullScreenHides(fsMenu);
-    menu_->Bar().SetVisible(menuShown);
-    const int menuHeight = menuShown ? menu_->Bar().BarHeight() : 0;
+    const bool menuShown = menu_ && !FullScreenHides(fsMenu);
+    if (menu_) menu_->Bar().SetVisible(menuShown);
+    const int menuHeight = menuShown ? menu_->BarHeight() : 0;
     if (menuShown) menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
     // Shown on demand the band starts hidden; the idle pass shows it when
     // the pointer comes near.
-    const bool onDemand = ToolbarBandOnDemand();
-    if (onDemand && !bandOnDemand_) band_->SetVisible(false);
+    const bool onDemand = toolbars_ && toolbars_->BandOnDemand();
+    if (onDemand && !bandOnDemand_) toolbars_->Band().SetVisible(false);
     bandOnDemand_ = onDemand;
     bandAreaTop_ = menuHeight;
-    const RECT bandArea =
-        PlaceToolbarBand(*band_, RECT{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)});
+    const RECT below{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)};
+    const RECT bandArea = toolbars_ ? toolbars_->PlaceBand(below) : below;
     const RECT area = PlaceControlBoard(PlaceDocBar(*docBar_, bandArea));
     client_->SetBounds(area.left, area.top, area.right - area.left, area.bottom - area.top);
     const RECT inner = client_->ClientRect();
@@ -364,17 +355,18 @@ void TMainForm::UpdateUI() {
     StatusRefreshPending = false;
     if (statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
     if (menu_) menu_->Refresh();
-    if (band_) {
+    if (toolbars_) {
         // The band comes and goes with the toolbar option and moves with
         // its placement; shown on demand it takes no room of its own.
-        const bool onDemand = ToolbarBandOnDemand();
-        if (onDemand != bandOnDemand_ || (!onDemand && band_->Visible() != ToolbarBandWanted()) ||
-            ((band_->Visible() || onDemand) && band_->PlacementChanged()))
+        const TWinControl& band = toolbars_->Band();
+        const bool onDemand = toolbars_->BandOnDemand();
+        if (onDemand != bandOnDemand_ || (!onDemand && band.Visible() != toolbars_->BandWanted()) ||
+            ((band.Visible() || onDemand) && toolbars_->BandPlacementChanged()))
             ArrangeControls();
         if (onDemand) UpdateBandOnDemand();
-        if (band_->Visible()) band_->Refresh(GetActiveDoc());
+        if (band.Visible()) toolbars_->RefreshBand(GetActiveDoc());
+        toolbars_->UpdateFloatingToolbar();
     }
-    if (floatingToolbar_ && floatingToolbar_->Visible()) floatingToolbar_->Bar().UpdateButtons();
     if (docBar_) {
         // The bar comes and goes with the first and last document.
         if (docBar_->Visible() != (Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0)) ArrangeControls();
@@ -407,7 +399,7 @@ void TMainForm::Idle() {
     }
     ShowQueuedMessageDlg();
     if (docBar_) docBar_->CheckHover();
-    if (band_ && bandOnDemand_) UpdateBandOnDemand();
+    if (toolbars_ && bandOnDemand_) UpdateBandOnDemand();
     PlaceListPreviewButton();
     if (!occurrenceTimer_ || !occurrenceTimer_->Enabled()) CountOccurrences();
     if (TClipLibPanel* clips = BoardPageObject<TClipLibPanel>(board::pgClips); clips && clips->PreviewRequested())
@@ -484,12 +476,12 @@ void TMainForm::PlaceListPreviewButton() {
 }
 
 bool TMainForm::ShouldHideBand(POINT cursor) {
-    if (StartupPending || !IsWindowEnabled(Handle())) return true;
+    if (!toolbars_ || StartupPending || !IsWindowEnabled(Handle())) return true;
     const TDoc* doc = GetActiveDoc();
     if (doc != nullptr && doc->IsMouseOperationActive()) return true;
     const RECT client = ClientRect();
     constexpr int reach = 3;
-    switch (TCommandBarBand::Align()) {
+    switch (toolbars_->BandAlign()) {
         case 1:
             if (cursor.x < reach) return false;
             break;
@@ -504,22 +496,23 @@ bool TMainForm::ShouldHideBand(POINT cursor) {
                 return false;
             break;
     }
-    if (!band_->Visible()) return true;
-    const RECT near{band_->Left() - 10, band_->Top() - 5, band_->Left() + band_->Width() + 5,
-                    band_->Top() + band_->Height() + 10};
+    const TWinControl& band = toolbars_->Band();
+    if (!band.Visible()) return true;
+    const RECT near{band.Left() - 10, band.Top() - 5, band.Left() + band.Width() + 5, band.Top() + band.Height() + 10};
     if (cursor.x >= near.left && cursor.x < near.right && cursor.y >= near.top && cursor.y < near.bottom) return false;
-    return band_->IsIdle();
+    return toolbars_->BandIdle();
 }
 
 void TMainForm::UpdateBandOnDemand() {
     POINT screen{};
     GetCursorPos(screen);
     const bool hide = ShouldHideBand(ScreenToClient(screen));
-    if (hide != band_->Visible()) return;
-    band_->SetVisible(!hide);
+    TWinControl& band = toolbars_->Band();
+    if (hide != band.Visible()) return;
+    band.SetVisible(!hide);
     if (hide) return;
-    SetWindowPos(band_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    band_->Refresh(GetActiveDoc());
+    SetWindowPos(band.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    toolbars_->RefreshBand(GetActiveDoc());
 }
 
 void TMainForm::BeginProgress(Integer maximum, const AnsiString& message) {

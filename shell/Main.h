@@ -20,11 +20,9 @@ class Exception;
 class TControlBoard;
 class TDoc;
 class TDocBar;
-class TCommandBarBand;
-class TFloatingToolbar;
-class TCustomizeToolbarsForm;
 class TFullListPreviewButtonForm;
-class TProgramMenu;
+class TMainMenuBar;
+class TMainToolbars;
 class TTimer;
 class TSpellcheckManager;
 class TStatusBar;
@@ -104,23 +102,15 @@ public:
     // before the window is built.
     TWinControl* Client() const;
     TStatusBar* StatusBar() const { return statusBar_.get(); }
-    // The menu bar and its menu; nullptr before the window is built.
-    TProgramMenu* Menu() const { return menu_.get(); }
+    // The menu bar and its menu (shell/MainWindowBars.h); nullptr before
+    // the window is built.
+    TMainMenuBar* MenuBar() const { return menu_.get(); }
     TDocBar* DocBar() const { return docBar_.get(); }
     // The Control Board beside the documents; nullptr until first shown.
     TControlBoard* ControlBoard() const { return board_.get(); }
-    // The toolbars; nullptr before the window is built.
-    TCommandBarBand* Band() const { return band_.get(); }
-    // The floating toolbar of the browse-object kinds, made on first use
-    // and freed with the main window; FloatingToolbar is nullptr before.
-    TFloatingToolbar& MakeFloatingToolbar();
-    TFloatingToolbar* FloatingToolbar() const { return floatingToolbar_.get(); }
-    // Made again at its next use (the toolbars' button size changed).
-    void FreeFloatingToolbar();
-    // The Customize Toolbars dialog (modeless), kept from its opening until
-    // the next one is kept or the main window goes; nullptr before.
-    void KeepCustomizeToolbars(std::unique_ptr<TCustomizeToolbarsForm> form);
-    TCustomizeToolbarsForm* CustomizeToolbars() const { return customizeToolbars_.get(); }
+    // The toolbar band, the floating toolbar and the Customize Toolbars
+    // dialog (shell/MainWindowBars.h); nullptr before the window is built.
+    TMainToolbars* Toolbars() const { return toolbars_.get(); }
     // Controls whose item previews get the "Full preview" button while the
     // pointer rests on an item too small to read; removing one hides its
     // button.
@@ -224,15 +214,14 @@ private:
         AnsiString Message;
     };
     std::vector<TSavedStatus> savedStatus_;
-    std::unique_ptr<TProgramMenu> menu_;
+    std::unique_ptr<TMainMenuBar> menu_;
     std::unique_ptr<TMdiClient> client_;
     std::unique_ptr<TStatusBar> statusBar_;
     std::unique_ptr<TDocBar> docBar_;
     std::unique_ptr<TControlBoard> board_;
-    std::unique_ptr<TCommandBarBand> band_;
-    std::unique_ptr<TFloatingToolbar> floatingToolbar_;
-    // Freed before the band whose bars it customises.
-    std::unique_ptr<TCustomizeToolbarsForm> customizeToolbars_;
+    // Freed before the document bar, the Control Board, the status bar and
+    // the client area; the menu bar goes last.
+    std::unique_ptr<TMainToolbars> toolbars_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TTimer> spellingTimer_;

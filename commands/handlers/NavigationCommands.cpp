@@ -10,6 +10,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "commands/toolbars/FloatingToolbar.h"
+#include "commands/toolbars/ProgramToolbars.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "dialogs/writing/OverusedWordsForm.h"
 #include "document/layout/Box.h"
@@ -408,19 +409,19 @@ void CollapseHeadings(TDoc& doc, Integer id) {
 // The floating bar of the browse-object kinds, beside the browse button of
 // the document window's vertical scroll bar, which shows pressed meanwhile.
 void ShowBrowseObjectBar(TDoc& doc) {
-    TMainForm* main = GetMainForm();
-    if (main == nullptr || doc.Window == nullptr) return;
+    TProgramToolbars* toolbars = ProgramToolbarsOf(GetMainForm());
+    if (toolbars == nullptr || doc.Window == nullptr) return;
     TScrollBarEx* scroll = doc.Window->VertScrollBar();
     if (scroll == nullptr || !scroll->HandleAllocated()) return;
     constexpr Byte BrowseButtonPart = 5;
     const POINT corner = scroll->ClientToScreen(POINT{0, scroll->PartRect(BrowseButtonPart).top});
-    main->MakeFloatingToolbar().ShowBeside(corner.x, corner.y);
+    toolbars->MakeFloatingToolbar().ShowBeside(corner.x, corner.y);
     scroll->SetHeldPart(BrowseButtonPart);
 }
 
 void HideBrowseObjectBar() {
-    if (TMainForm* main = GetMainForm())
-        if (TFloatingToolbar* bar = main->FloatingToolbar(); bar != nullptr && bar->Visible()) bar->HideBar(true);
+    if (TProgramToolbars* toolbars = ProgramToolbarsOf(GetMainForm()))
+        if (TFloatingToolbar* bar = toolbars->FloatingToolbar(); bar != nullptr && bar->Visible()) bar->HideBar(true);
 }
 
 }  // namespace

@@ -395,8 +395,9 @@ void THotKeysFrm::DlgButtonClick(TControl& sender) {
 
 void ShowNewHotKeysInMenus() {
     TMainForm* main = GetMainForm();
-    if (main == nullptr || main->Menu() == nullptr) return;
-    GetCommandManager().BindMenu(main->Menu()->Menu());
+    TProgramMenu* menu = ProgramMenuOf(main);
+    if (menu == nullptr) return;
+    GetCommandManager().BindMenu(menu->Menu());
     main->RequestUIUpdate();
 }
 

@@ -7,6 +7,7 @@
 #include "commands/HotKeyManager.h"
 #include "commands/ProgramMenu.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/ProgramToolbars.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "dialogs/FindReplaceWindow.h"
@@ -288,8 +289,7 @@ void TCustomizeToolbarsForm::FillCommands() {
     // Its commands' extended hints show as on the bars (not for the help
     // commands).
     const int category = custom ? static_cast<int>(CatCmbBx.Object(std::max(CatCmbBx.ItemIndex(), 0))) : bar;
-    const TMainForm* main = GetMainForm();
-    SampleBar.HintBand = category != HelpBar && main != nullptr ? main->Band() : nullptr;
+    SampleBar.HintBand = category != HelpBar ? ToolbarBandOf(GetMainForm()) : nullptr;
     SampleBar.UpdateButtons();
 }
 
@@ -317,23 +317,22 @@ void TCustomizeToolbarsForm::InsertBarCommand(Integer command, int before) {
 }
 
 int TCustomizeToolbarsForm::PaletteDropPlace(POINT screen) const {
-    const TMainForm* main = GetMainForm();
-    const TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr;
+    const TCommandBarBand* band = ToolbarBandOf(GetMainForm());
+    const TCommandBar* bar = band != nullptr ? band->Bar(SelectedBar()) : nullptr;
     if (bar == nullptr || !bar->Visible() || !bar->HandleAllocated()) return -1;
     return static_cast<int>(bar->DropPlaceAt(bar->ScreenToClient(screen)).Before);
 }
 
 int TCustomizeToolbarsForm::PaletteDragOver(POINT screen) {
-    TMainForm* main = GetMainForm();
-    TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr;
+    const TCommandBarBand* band = ToolbarBandOf(GetMainForm());
+    TCommandBar* bar = band != nullptr ? band->Bar(SelectedBar()) : nullptr;
     if (bar == nullptr || !bar->Visible() || !bar->HandleAllocated()) return -1;
     return static_cast<int>(bar->ShowDropMarker(bar->ScreenToClient(screen)).Before);
 }
 
 void TCustomizeToolbarsForm::PaletteDragEnded() {
-    TMainForm* main = GetMainForm();
-    if (TCommandBar* bar = main != nullptr && main->Band() != nullptr ? main->Band()->Bar(SelectedBar()) : nullptr)
-        bar->HideDropMarker();
+    const TCommandBarBand* band = ToolbarBandOf(GetMainForm());
+    if (TCommandBar* bar = band != nullptr ? band->Bar(SelectedBar()) : nullptr) bar->HideDropMarker();
 }
 
 void TCustomizeToolbarsForm::SelectBar(int bar) {
@@ -443,8 +442,7 @@ void TCustomizeToolbarsForm::ControlChange(TControl& sender) {
         Refresh();
         // The selected bar brought into view when the band has no room
         // for every bar.
-        const TMainForm* main = GetMainForm();
-        if (TCommandBarBand* band = main != nullptr ? main->Band() : nullptr; band != nullptr && SelectedBar() >= 0)
+        if (TCommandBarBand* band = ToolbarBandOf(GetMainForm()); band != nullptr && SelectedBar() >= 0)
             BringIntoView(*band, SelectedBar());
         return;
     }
@@ -458,8 +456,7 @@ void TCustomizeToolbarsForm::ControlChange(TControl& sender) {
     } else if (&sender == &CompactChkBx) {
         s.CompactSpacing = CompactChkBx.Checked();
         // A stored band width still takes the widest of the shown bars.
-        const TMainForm* main = GetMainForm();
-        if (const TCommandBarBand* band = main != nullptr ? main->Band() : nullptr; band != nullptr && s.ToolBandWidth > 0)
+        if (const TCommandBarBand* band = ToolbarBandOf(GetMainForm()); band != nullptr && s.ToolBandWidth > 0)
             for (int i = 0; i < ToolbarBarCount; ++i)
                 if (const TCommandBar* bar = band->Bar(i); bar != nullptr && bar->Visible())
                     s.ToolBandWidth = std::max(s.ToolBandWidth, s.GetMinBarWidth(i));
@@ -536,8 +533,9 @@ void TCustomizeToolbarsForm::Finish(bool accepted) {
 
 void RebuildToolbars() {
     TMainForm* main = GetMainForm();
-    if (main == nullptr || main->Band() == nullptr) return;
-    TCommandBarBand& band = *main->Band();
+    TProgramToolbars* toolbars = ProgramToolbarsOf(main);
+    if (toolbars == nullptr) return;
+    TCommandBarBand& band = toolbars->Band();
     // An extended hint on show (of a bar, or of the dialog's sample bar)
     // goes with the bars it was shown for.
     band.CancelAllExtendedHints();
@@ -559,18 +557,18 @@ void RebuildToolbars() {
         for (TDoc* doc : GetDocDispatcher().Docs)
             if (doc->Window != nullptr) doc->Window->UpdateWindowIcon();
         // Built again with the new buttons when next shown.
-        main->FreeFloatingToolbar();
+        toolbars->FreeFloatingToolbar();
         main->UpdateUI();
     }
     main->ArrangeControls();
-    if (TProgramMenu* menu = main->Menu()) menu->Bar().Invalidate();
+    if (TProgramMenu* menu = ProgramMenuOf(main)) menu->Bar().Invalidate();
     main->Invalidate();
     band.Invalidate();
     // While customising, the bar being customised is dropped out (its
     // overflow and its banner shown), the others not.
     const TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
     for (int i = 0; i < ToolbarBarCount; ++i) {
-        TCommandBar* bar = main->Band()->Bar(i);
+        TCommandBar* bar = band.Bar(i);
         if (bar == nullptr) continue;
         if (form != nullptr && form->SelectedBar() == i && bar->Visible()) bar->Expand();
         else bar->Collapse();
@@ -578,14 +576,14 @@ void RebuildToolbars() {
 }
 
 void OpenCustomizeToolbarsDialog() {
-    TMainForm* main = GetMainForm();
-    if (main == nullptr) return;
+    TProgramToolbars* toolbars = ProgramToolbarsOf(GetMainForm());
+    if (toolbars == nullptr) return;
     TCustomizeToolbarsForm* form = OpenCustomizeToolbarsForm();
     if (form == nullptr) {
         // One at a time: a dialog closed before is freed now.
         auto made = std::make_unique<TCustomizeToolbarsForm>();
         form = made.get();
-        main->KeepCustomizeToolbars(std::move(made));
+        toolbars->KeepCustomizeToolbars(std::move(made));
     }
     form->Show();
     form->SetFocus();
@@ -593,7 +591,7 @@ void OpenCustomizeToolbarsDialog() {
 }
 
 TCustomizeToolbarsForm* OpenCustomizeToolbarsForm() {
-    TMainForm* main = GetMainForm();
-    TCustomizeToolbarsForm* form = main != nullptr ? main->CustomizeToolbars() : nullptr;
+    const TProgramToolbars* toolbars = ProgramToolbarsOf(GetMainForm());
+    TCustomizeToolbarsForm* form = toolbars != nullptr ? toolbars->CustomizeToolbars() : nullptr;
     return form != nullptr && !form->Finished() ? form : nullptr;
 }

@@ -157,7 +157,8 @@ private:
 // of the toolbars' look) and refreshes the window.
 void RebuildToolbars();
 // Shows the dialog (brought to the front when it is open already); the
-// main window keeps it.
+// main window's toolbars keep it (nothing shows before the window is
+// built).
 void OpenCustomizeToolbarsDialog();
 // The dialog while it is open (shown and not yet ended), else nullptr.
 TCustomizeToolbarsForm* OpenCustomizeToolbarsForm();

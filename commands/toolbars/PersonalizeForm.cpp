@@ -11,6 +11,7 @@
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/FloatingToolbar.h"
 #include "commands/toolbars/GUIColorPal.h"
+#include "commands/toolbars/ProgramToolbars.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ColorManager.h"
@@ -272,10 +273,11 @@ TPersonalizeForm::TPersonalizeForm(bool afterFirstStart) : afterFirstStart_(afte
     Options.Edit.Flags &= ~WordCompletionFlag;
     Options.SpellFlags &= static_cast<Word>(~SpellAsYouTypeFlag);
     if (TMainForm* main = Main()) {
-        if (main->FloatingToolbar() != nullptr) main->FloatingToolbar()->SetVisible(false);
+        if (TProgramToolbars* toolbars = ProgramToolbarsOf(main); toolbars && toolbars->FloatingToolbar())
+            toolbars->FloatingToolbar()->SetVisible(false);
         savedState_ = main->WindowState();
         main->SetWindowState(TWindowState::wsMaximized);
-        if (main->Band()) RebuildToolbars();
+        if (ToolbarBandOf(main)) RebuildToolbars();
     }
     RequestUpdate();
 
@@ -442,8 +444,8 @@ void TPersonalizeForm::SetBlink(bool on) {
         flag = on;
         control->Invalidate();
     };
-    if (TCommandBarBand* band = main->Band(); band && (step == 0 || step == 1 || step == 3 || !on) &&
-                                               band->PersonalizeBlink != on) {
+    if (TCommandBarBand* band = ToolbarBandOf(main); band && (step == 0 || step == 1 || step == 3 || !on) &&
+                                                     band->PersonalizeBlink != on) {
         mark(band, band->PersonalizeBlink);
         for (int i = 0; i < ToolbarBarCount; ++i)
             if (TCommandBar* bar = band->Bar(i)) bar->Invalidate();
@@ -496,7 +498,7 @@ void TPersonalizeForm::TypeNextCharacter() {
 void TPersonalizeForm::EndDemo() {
     SetBlink(false);
     if (TMainForm* main = Main()) {
-        for (TWinControl* c : {static_cast<TWinControl*>(main->Band()), static_cast<TWinControl*>(main->DocBar()),
+        for (TWinControl* c : {static_cast<TWinControl*>(ToolbarBandOf(main)), static_cast<TWinControl*>(main->DocBar()),
                                static_cast<TWinControl*>(main->ControlBoard())})
             if (c) c->Invalidate();
     }

@@ -4,6 +4,7 @@
 
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/CustomizeToolbarsForm.h"
+#include "commands/toolbars/ProgramToolbars.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "platform/gui/User.h"
@@ -49,9 +50,9 @@ TSizingRange ToolBandWidthRange() {
     const TToolbarSettings& s = GetToolbarManager().ActiveSettings();
     TSizingRange range;
     const TMainForm* main = GetMainForm();
-    if (main != nullptr && main->Band() != nullptr)
+    if (const TCommandBarBand* band = ToolbarBandOf(main))
         for (int i = 0; i < ToolbarBarCount; ++i)
-            if (const TCommandBar* bar = main->Band()->Bar(i); bar != nullptr && bar->Visible())
+            if (const TCommandBar* bar = band->Bar(i); bar != nullptr && bar->Visible())
                 range.Least = std::max(range.Least, ScaleToolbarPixels(s.GetMinBarWidth(i)));
     range.Most = std::max(range.Least, (main != nullptr ? main->ClientRect().right : GetSystemMetrics(SM_CXSCREEN)) / 3);
     return range;

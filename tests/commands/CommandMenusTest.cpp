@@ -395,7 +395,7 @@ TEST_F(TMenuFixture, TheMainWindowsMenuBarOpensMenusAndRunsCommands) {
     main.SetBounds(0, 0, 800, 560);
     main.Show();
     main.ArrangeControls();
-    ASSERT_NE(main.Menu(), nullptr);
+    ASSERT_NE(ProgramMenuOf(&main), nullptr);
     TDocDispatcher& d = GetDocDispatcher();
     d.WindowClient = main.Client();
     ASSERT_TRUE(d.NewDocument());
@@ -405,7 +405,7 @@ TEST_F(TMenuFixture, TheMainWindowsMenuBarOpensMenusAndRunsCommands) {
     d.AddRecentDocument("/home/user/Letters/Short.rtf");
     main.UpdateUI();
 
-    TMenuBar& bar = main.Menu()->Bar();
+    TMenuBar& bar = ProgramMenuOf(&main)->Bar();
     EXPECT_GT(bar.BarHeight(), 10);
     const RECT file = bar.CaptionRect(0);
     InjectMouseDown(bar.Handle(), 0, file.left + 5, file.top + 5);
@@ -477,8 +477,8 @@ TEST_F(TMenuFixture, MenusEnteredWithAltUnderlineTheirAccessKeys) {
     main.SetBounds(0, 0, 800, 560);
     main.Show();
     main.ArrangeControls();
-    ASSERT_NE(main.Menu(), nullptr);
-    TMenuBar& bar = main.Menu()->Bar();
+    ASSERT_NE(ProgramMenuOf(&main), nullptr);
+    TMenuBar& bar = ProgramMenuOf(&main)->Bar();
     const COLORREF text = GetSysColor(COLOR_MENUTEXT);
     // The pixels of the window in the text colour itself (the letters are
     // smoothed; an underline is not), from the rows of the rectangle.

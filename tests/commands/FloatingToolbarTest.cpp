@@ -13,6 +13,7 @@
 #include "commands/CommandManager.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/FloatingToolbar.h"
+#include "commands/toolbars/ProgramToolbars.h"
 #include "document/model/Document.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/settings/Options.h"
@@ -86,10 +87,15 @@ protected:
     TFloatingToolbar& OpenBar() {
         Click(*scroll_, Middle(scroll_->PartRect(BrowseButton)));
         Refresh();
-        EXPECT_NE(main_.FloatingToolbar(), nullptr) << "the browse button opened no bar";
-        return *main_.FloatingToolbar();
+        TFloatingToolbar* bar = Toolbars().FloatingToolbar();
+        EXPECT_NE(bar, nullptr) << "the browse button opened no bar";
+        return *bar;
     }
-    bool BarShown() const { return main_.FloatingToolbar() != nullptr && main_.FloatingToolbar()->Visible(); }
+    bool BarShown() const {
+        const TFloatingToolbar* bar = Toolbars().FloatingToolbar();
+        return bar != nullptr && bar->Visible();
+    }
+    TProgramToolbars& Toolbars() const { return *ProgramToolbarsOf(&main_); }
 
     TOptions savedOptions_;
     TViewBars savedBars_ = GetOptionsHolder().ViewBars;

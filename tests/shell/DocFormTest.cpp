@@ -778,7 +778,7 @@ TEST_F(DocWindowTest, TheKeyboardWorksTheMenus) {
     TDoc* doc = Open(RtfOf({"ab"}));
     SetFocus(Wnd(doc));
     Pump();
-    TMenuBar& bar = main_->Menu()->Bar();
+    TMenuBar& bar = ProgramMenuOf(main_.get())->Bar();
     const auto lit = [&]() -> std::string {
         const TMenuDropDown& list = *bar.DropDowns().back();
         return list.Highlighted() < 0 ? "" : list.Items()[std::size_t(list.Highlighted())]->Caption;

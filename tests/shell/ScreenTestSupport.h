@@ -1,15 +1,17 @@
 #pragma once
 // What the virtual display shows, for the window tests: a picture of the
-// whole screen taken by a child process through the toolkit, the colour at
-// a point of a window, and waits for what a person would see there.
+// whole screen or of a window, read from the display, the colour at a point
+// of a window, and waits for what a person would see there.
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <QString>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -20,24 +22,57 @@
 namespace qrv::test {
 
 // The window (an X window id; "0" is the whole screen) as it shows now, in
-// 32-bit RGB; a null image when it cannot be taken.
+// 32-bit RGB: the screen's pixels over the window's rectangle, windows above
+// it included; a null image when it cannot be taken. It is read through the
+// display link rather than the toolkit: the toolkit takes its display once
+// per process, and a test that printed in this process has left it on a
+// display that is gone.
 inline QImage GrabWindow(const std::string& window) {
-    const std::string path = SandboxFile("screen.png");
-    std::remove(path.c_str());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        int argc = 1;
-        char name[] = "grab";
-        char* argv[] = {name, nullptr};
-        QGuiApplication app(argc, argv);
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const bool saved =
-            screen != nullptr && screen->grabWindow(std::stoul(window)).save(QString::fromStdString(path), "PNG");
-        _exit(saved ? 0 : 1);
+    xcb_connection_t* link = DisplayLink();
+    if (link == nullptr) return QImage();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(link)).data;
+    if (screen == nullptr || screen->root_depth != 24) return QImage();
+    const xcb_window_t id = static_cast<xcb_window_t>(std::stoul(window));
+    int x = 0, y = 0, width = screen->width_in_pixels, height = screen->height_in_pixels;
+    if (id != 0 && id != screen->root) {
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(link, xcb_get_geometry(link, id), nullptr);
+        xcb_translate_coordinates_reply_t* place =
+            xcb_translate_coordinates_reply(link, xcb_translate_coordinates(link, id, screen->root, 0, 0), nullptr);
+        const bool found = geometry != nullptr && place != nullptr;
+        if (found) {
+            x = place->dst_x;
+            y = place->dst_y;
+            width = geometry->width;
+            height = geometry->height;
+        }
+        std::free(geometry);
+        std::free(place);
+        if (!found) return QImage();
     }
-    if (WaitFor(pid, 60s) != 0) return QImage();
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    // The part of the window on the screen.
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min<int>(x + width, screen->width_in_pixels);
+    const int bottom = std::min<int>(y + height, screen->height_in_pixels);
+    if (right <= left || bottom <= top) return QImage();
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        link,
+        xcb_get_image(link, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(left),
+                      static_cast<int16_t>(top), static_cast<uint16_t>(right - left),
+                      static_cast<uint16_t>(bottom - top), ~0u),
+        nullptr);
+    if (image == nullptr) return QImage();
+    // Depth 24 at 32 bits a pixel, blue first: the layout of Format_RGB32.
+    const int rowBytes = (right - left) * 4;
+    QImage shown;
+    if (xcb_get_image_data_length(image) >= rowBytes * (bottom - top)) {
+        shown = QImage(width, height, QImage::Format_RGB32);
+        shown.fill(0);
+        const uint8_t* data = xcb_get_image_data(image);
+        for (int row = top; row < bottom; ++row)
+            std::memcpy(shown.scanLine(row - y) + (left - x) * 4, data + (row - top) * rowBytes, rowBytes);
+    }
+    std::free(image);
+    return shown;
 }
 
 // The whole screen as it shows now.

@@ -2,7 +2,7 @@
 // formatting marks appear and go, the ruler takes its strip above the text,
 // zooming changes the size of the page on screen, draft view paints the
 // text without the page, split view's panes, and full screen with its
-// placements put back.
+// placements put back; a main window without the command layer's bars.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/ProgramToolbars.h"
 #include "shell/Main.h"
+#include "shell/MainWindowBars.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "shell/DocBar.h"
@@ -253,7 +255,7 @@ TEST_F(MainWindowViewTest, FullScreenHidesTheBarsItsSettingsDoNotKeep) {
     b_->SetZoom(400);
     TDocForm& window = *b_->Window;
     const auto shown = [&] {
-        return std::vector<bool>{main_.Menu()->Bar().Visible(), main_.Band()->Visible(),
+        return std::vector<bool>{ProgramMenuOf(&main_)->Bar().Visible(), ToolbarBandOf(&main_)->Visible(),
                                  window.RulerVisible && window.VerRulerVisible,
                                  window.VertScrollBar()->Visible() && window.HorzScrollBar()->Visible(),
                                  main_.DocBar()->Visible(), main_.StatusBar()->Visible()};
@@ -309,7 +311,7 @@ TEST_F(MainWindowViewTest, InAFullScreenWithoutWindowElementsTheBarsKeepOffTheBa
         Options.View.FullScreenGui = c.Elements;
         GetCommandManager().Execute(7000);
         ASSERT_TRUE(IsFullScreen());
-        TCommandBarBand& band = *main_.Band();
+        TCommandBarBand& band = *ToolbarBandOf(&main_);
         band.Refresh(d_.ActiveDoc);
         band.Layout();
         const TCommandBar* first = nullptr;
@@ -382,6 +384,30 @@ TEST_F(MainWindowViewTest, TheStatusBarHidesAndTheDocumentsGetItsRoom) {
     GetCommandManager().Execute(6140);
     EXPECT_TRUE(main_.StatusBar()->Visible());
     EXPECT_EQ(main_.Client()->Height(), height);
+}
+
+// The main window's bars come from the makers the command layer sets; a
+// program that set none gets a window without menu bar and toolbars that
+// still builds, lays out, refreshes and closes.
+class MainWindowWithoutBarsTest : public ::testing::Test {
+protected:
+    void SetUp() override { MainWindowBarMakers() = TMainWindowBarMakers{}; }
+    void TearDown() override { MainWindowBarMakers() = savedMakers_; }
+    const TMainWindowBarMakers savedMakers_ = MainWindowBarMakers();
+};
+
+TEST_F(MainWindowWithoutBarsTest, TheWindowLaysOutTheDocumentsFromItsTopAndNeverShowsABand) {
+    TMainForm main;
+    main.SetBounds(0, 0, 800, 560);
+    main.Show();
+    main.ArrangeControls();
+    EXPECT_EQ(main.MenuBar(), nullptr);
+    EXPECT_EQ(main.Toolbars(), nullptr);
+    ASSERT_NE(main.Client(), nullptr);
+    EXPECT_EQ(main.Client()->Top(), 0);
+    main.UpdateUI();
+    main.Idle();
+    EXPECT_TRUE(main.ShouldHideBand(POINT{400, 0}));
 }
 
 }  // namespace
