@@ -109,6 +109,16 @@ TEST_F(TProgramFixture, TheDocumentBarInTheToolbarBandSwitchesAndClosesDocuments
     const int bar = g.Width - 270 + 3;
     const int row = 19 + 3 + 2 + 16;
     const auto at = [&](int x, int y) { return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " "; };
+    // The band lays the bar out at its next idle time: on a loaded machine
+    // after the new document shows. Both buttons' captions are there first.
+    const auto captionShown = [&](const QImage& s, int left) {
+        for (int x = left + 20; x < left + 120; ++x)
+            for (int y = row - 6; y <= row + 6; ++y)
+                if (ColorAt(s, g, x, y) >= 0 && qGray(static_cast<QRgb>(ColorAt(s, g, x, y))) < 96) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return captionShown(s, bar + 2) && captionShown(s, bar + 2 + 130); }))
+        << "the document bar did not show in the band";
     Xdo(at(bar + 2 + 60, row) + "click 1");
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DarkPixels(s, g) > 2000; }))
         << "the written document did not come to the front from the band";
