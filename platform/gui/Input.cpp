@@ -78,6 +78,9 @@ HWND KeyTarget(HWND target) {
 }  // namespace
 
 void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bool autoRepeat, int scanCode) {
+    // A held key repeats as presses alone: the X server's repeat also sends
+    // a release before each, which would tell the windows the key came up.
+    if (!down && autoRepeat) return;
     bool right = false;
     int vk = GenericKey(virtualKey, right);
     bool wasDown = (g_asyncKeys[vk] & 0x80) != 0;
@@ -266,6 +269,8 @@ void InjectKeyDown(int virtualKey, char32_t character, HWND target) {
 }
 
 void InjectKeyUp(int virtualKey, HWND target) { PostKeyInput(target, virtualKey, false, 0, false, 0); }
+
+void InjectRepeatRelease(int virtualKey) { PostKeyInput(0, virtualKey, false, 0, true, 0); }
 
 void InjectKey(int virtualKey, char32_t character, HWND target) {
     InjectKeyDown(virtualKey, character, target);

@@ -15,6 +15,8 @@
 // like any other: inject VK_SHIFT down, the key, VK_SHIFT up.
 void InjectKeyDown(int virtualKey, char32_t character = 0, HWND target = 0);
 void InjectKeyUp(int virtualKey, HWND target = 0);
+// The release the X server sends before each repeat of a held key.
+void InjectRepeatRelease(int virtualKey);
 void InjectKey(int virtualKey, char32_t character = 0, HWND target = 0);
 // Types each character of a UTF-8 text as a key press (letters and digits
 // with their own key codes, others with a spare OEM code).

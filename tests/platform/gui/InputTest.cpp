@@ -228,6 +228,26 @@ TEST_F(InputTest, KeyMessageParameters) {
     EXPECT_NE(static_cast<std::uint32_t>(m.lParam) & 0x80000000u, 0u);
 }
 
+// A held key repeats as key-downs alone, as the windows expect: the
+// release the X server puts before each repeat does not reach them, and a
+// list emptied by a held Delete does not see the key come up and hand the
+// repeats to the document.
+TEST_F(InputTest, AHeldKeyRepeatsAsKeyDownsWithoutReleases) {
+    TestWindow w;
+    SetFocus(w.Handle());
+    std::vector<UINT> order;
+    InjectKeyDown(VK_DELETE);
+    InjectRepeatRelease(VK_DELETE);
+    InjectKeyDown(VK_DELETE);
+    TakeAll(&order);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN}));
+    EXPECT_LT(GetKeyState(VK_DELETE), 0) << "the key is still down";
+    order.clear();
+    InjectKeyUp(VK_DELETE);
+    TakeAll(&order);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_KEYUP}));
+}
+
 TEST_F(InputTest, CaptureTakesTheMouseFromOtherWindows) {
     TestWindow a, b;
     MoveWindow(b.Handle(), 400, 10, 100, 100, false);
