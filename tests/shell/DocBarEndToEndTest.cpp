@@ -52,7 +52,7 @@ TEST_F(TProgramFixture, ClickingADocumentsButtonOnTheDocumentBarBringsItsWindowT
     const TWindowGeometry g = WindowGeometry(main);
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DarkPixels(s, g) > 2000; })) << "the document did not show";
     // A new document comes in front: its page is empty.
-    Xdo("windowfocus --sync " + main);
+    FocusWindow(main);
     Xdo("key ctrl+n");
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DarkPixels(s, g) < 200; })) << "no new document";
     Xdo("key ctrl+n");
@@ -99,7 +99,7 @@ TEST_F(TProgramFixture, TheDocumentBarInTheToolbarBandSwitchesAndClosesDocuments
     ASSERT_EQ(g.X, 0);
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionY(s, g) >= 0 && DarkPixels(s, g) > 2000; }))
         << "the document did not show";
-    Xdo("windowfocus --sync " + main);
+    FocusWindow(main);
     Xdo("key ctrl+n");
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DarkPixels(s, g) < 200; })) << "no new document";
     // Bar 30, 270 pixels wide, ends at the band's right end; the document

@@ -378,11 +378,20 @@ inline bool WaitForFileWritten(const std::string& path, const std::string& befor
     });
 }
 
+// Gives the window the keyboard, as a click on its title would, and lets
+// the program settle: a window of the program that was just closed or
+// shown may still move the keyboard as it goes, and keys sent at once
+// would follow it.
+inline void FocusWindow(const std::string& window) {
+    Xdo("windowfocus --sync " + window);
+    Xdo("sleep 0.3 windowfocus --sync " + window);
+}
+
 // Ctrl+S, in the window given first when there is one, and whether the
 // file was written again in time.
 inline bool SaveWithCtrlS(const std::string& file, const std::string& window = std::string()) {
     const std::string before = FileStamp(file);
-    if (!window.empty()) Xdo("windowfocus --sync " + window);
+    if (!window.empty()) FocusWindow(window);
     Xdo("key --delay 120 ctrl+s");
     return WaitForFileWritten(file, before);
 }
