@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
@@ -586,6 +589,38 @@ struct TByteEdit {
     std::string Text;
 };
 
+// One page's content stream, its fonts and, once packed, its new
+// deflated bytes (none when the stream cannot be packed).
+struct TPageJob {
+    TObjectSpan Stream;
+    TFontTable Fonts;
+    std::optional<std::string> Packed;
+};
+
+std::optional<std::string> PackStream(string_view pdf, const TPageJob& job) {
+    const std::optional<std::string> content =
+        Inflate(pdf.substr(job.Stream.DataStart, job.Stream.DataEnd - job.Stream.DataStart));
+    if (!content) return std::nullopt;
+    const std::optional<std::string> packed = PackContent(*content, job.Fonts);
+    if (!packed) return std::nullopt;
+    return Deflate(MergeTextObjects(*packed));
+}
+
+// Packs the jobs' streams on up to as many threads as the machine has
+// cores (at most eight), each taking the next unpacked job.
+void PackStreams(string_view pdf, std::vector<TPageJob>& jobs) {
+    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const std::size_t threads = std::min<std::size_t>(cores, jobs.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) jobs[i].Packed = PackStream(pdf, jobs[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+}
+
 }  // namespace pdf_text_packing
 
 std::vector<Byte> PackPdfText(const std::vector<Byte>& bytes) {
@@ -595,8 +630,11 @@ std::vector<Byte> PackPdfText(const std::vector<Byte>& bytes) {
     TPdfFile file(pdf);
     if (!file.ReadXref()) return {};
 
+    // The pages' content streams with their fonts, gathered first; the
+    // packing of each stream reads only its own bytes and the font widths
+    // (kept in place by the map), so the streams are packed side by side.
     std::map<long long, TFontWidths> widthsOf;
-    std::vector<TByteEdit> edits;
+    std::vector<TPageJob> jobs;
     std::map<long long, bool> done;
     for (const auto& [number, offset] : file.Offsets()) {
         const std::optional<TObjectSpan> page = file.Object(number);
@@ -606,20 +644,22 @@ std::vector<Byte> PackPdfText(const std::vector<Byte>& bytes) {
         if (!contents || !resources || done.count(*contents)) continue;
         done[*contents] = true;
         const std::optional<TObjectSpan> res = file.Object(*resources);
-        const std::optional<TObjectSpan> stream = file.Object(*contents);
+        std::optional<TObjectSpan> stream = file.Object(*contents);
         if (!res || !stream || !stream->Stream || !HasKey(stream->Dict, "/FlateDecode")) continue;
         TFontTable fonts;
         if (!ReadPageFonts(file, res->Dict, widthsOf, fonts)) continue;
-        const std::optional<std::string> content =
-            Inflate(pdf.substr(stream->DataStart, stream->DataEnd - stream->DataStart));
-        if (!content) continue;
-        const std::optional<std::string> packed = PackContent(*content, fonts);
-        if (!packed) continue;
-        const std::optional<std::string> deflated = Deflate(MergeTextObjects(*packed));
-        if (!deflated || deflated->size() >= stream->DataEnd - stream->DataStart) continue;
+        jobs.push_back({*stream, std::move(fonts), std::nullopt});
+    }
+    PackStreams(pdf, jobs);
+
+    std::vector<TByteEdit> edits;
+    for (const TPageJob& job : jobs) {
+        const TObjectSpan& stream = job.Stream;
+        const std::optional<std::string>& deflated = job.Packed;
+        if (!deflated || deflated->size() >= stream.DataEnd - stream.DataStart) continue;
         const std::string length = std::to_string(deflated->size());
-        std::string head(pdf.substr(stream->Start, stream->DataStart - stream->Start));
-        if (const std::optional<long long> ref = Reference(stream->Dict, "/Length")) {
+        std::string head(pdf.substr(stream.Start, stream.DataStart - stream.Start));
+        if (const std::optional<long long> ref = Reference(stream.Dict, "/Length")) {
             const std::optional<TObjectSpan> value = file.Object(*ref);
             if (!value) continue;
             edits.push_back({value->Start, value->End, std::to_string(*ref) + " 0 obj\n" + length + "\nendobj"});
@@ -630,7 +670,7 @@ std::vector<Byte> PackPdfText(const std::vector<Byte>& bytes) {
             while (end < head.size() && head[end] >= '0' && head[end] <= '9') ++end;
             head.replace(at + 8, end - at - 8, length);
         }
-        edits.push_back({stream->Start, stream->DataEnd, head + *deflated});
+        edits.push_back({stream.Start, stream.DataEnd, head + *deflated});
     }
     if (edits.empty()) return {};
     std::sort(edits.begin(), edits.end(), [](const TByteEdit& a, const TByteEdit& b) { return a.Start < b.Start; });

@@ -222,6 +222,45 @@ TEST_F(PrintPdfContentTest, PackingTheToolkitsGlyphsKeepsEveryWordInItsPlace) {
     EXPECT_EQ(ReadPdfInfo(file).Pages, 1);
 }
 
+// The pages are packed side by side: every page keeps its own words.
+TEST_F(PrintPdfContentTest, PackingManyPagesKeepsEachPagesWordsOnIt) {
+    const std::string plain = SandboxFile("pages.pdf");
+    ToolkitPdf(plain);  // makes the toolkit's application object
+    constexpr int Pages = 24;
+    {
+        QPdfWriter writer(QString::fromStdString(plain));
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        painter.setFont(QFont("Liberation Serif", 12));
+        for (int page = 0; page < Pages; ++page) {
+            if (page > 0) writer.newPage();
+            for (int line = 0; line < 20; ++line)
+                painter.drawText(300, 600 + line * 150, QString("page%1 line%2 of the fox").arg(page).arg(line));
+        }
+    }
+    std::vector<Byte> original;
+    {
+        std::ifstream in(plain, std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::vector<Byte> packed = PackPdfText(original);
+    ASSERT_FALSE(packed.empty());
+    EXPECT_LT(packed.size(), original.size());
+    const std::string file = SandboxFile("pages-packed.pdf");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+
+    const std::vector<TPdfPage> before = ReadPdfWords(plain), after = ReadPdfWords(file);
+    ASSERT_EQ(before.size(), std::size_t(Pages));
+    ASSERT_EQ(after.size(), std::size_t(Pages));
+    for (int page = 0; page < Pages; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(after[page].Words.size(), before[page].Words.size());
+        for (std::size_t i = 0; i < before[page].Words.size(); ++i)
+            EXPECT_EQ(after[page].Words[i].Text, before[page].Words[i].Text);
+        EXPECT_NE(after[page].Find("page" + std::to_string(page)), nullptr);
+    }
+}
+
 TEST_F(PrintPdfContentTest, AFileThePackerDoesNotKnowIsLeftAsItIs) {
     const std::vector<Byte> original = ToolkitPdf(SandboxFile("toolkit.pdf"));
     ASSERT_FALSE(PackPdfText(original).empty());
