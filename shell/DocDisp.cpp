@@ -482,8 +482,10 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool forced) {
     if (!TDoc::IsApplicationShuttingDown()) {
         // With the last document gone the main window takes the keys the
         // closed window had (its hot keys open or create the next one), and
-        // its bars and board show that no document is open.
+        // its bars and board show that no document is open; the floating
+        // tool windows go with it.
         if (TMainForm* main = GetMainForm(); main != nullptr && Docs.Count() == 0 && wasActive) main->SetFocus();
+        if (TMainForm* main = GetMainForm(); main != nullptr && Docs.Count() == 0) main->HideFloatingForms();
         if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
         PlayEventSound(seCloseDoc);
     }

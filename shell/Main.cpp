@@ -6,7 +6,10 @@
 #include "dialogs/CommandRunner.h"
 #include "dialogs/CommandServices.h"
 #include "dialogs/HotKeyRunner.h"
+#include "dialogs/FindReplaceWindow.h"
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/windows/GoToFrm.h"
+#include "dialogs/writing/OverusedWordsForm.h"
 #include "document/model/Document.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/app/SingleInstance.h"
@@ -329,6 +332,13 @@ void TMainForm::TileHorizontally() {
 
 void TMainForm::TileVertically() {
     if (client_) Tile(client_->ClientRect(), VisibleDocWindows(), false);
+}
+
+void TMainForm::HideFloatingForms() {
+    if (TFindReplaceWindow* find = ExistingFindReplaceWindow()) find->Hide();
+    if (TInsertSymbolForm* symbols = ExistingInsertSymbolForm()) symbols->Hide();
+    if (TGoToForm* goTo = ExistingGoToForm()) goTo->Hide();
+    if (TOverusedWordsForm* overused = ExistingOverusedWordsForm()) overused->Hide();
 }
 
 void TMainForm::UpdateProjectCaption() {

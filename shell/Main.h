@@ -70,6 +70,11 @@ public:
     void UpdateProjectCaption();
     AnsiString MainCaption;
 
+    // Hides the floating Find/Replace window and, when they were made, the
+    // Symbols & Characters, Go To and Overused Words windows (the last
+    // document closed: they have nothing left to work on).
+    void HideFloatingForms();
+
     // Sets the flag that the idle handler's next pass refreshes by.
     void RequestUIUpdate() { UIUpdatePending = true; }
     // After every message box: the menus, bars and status bar are

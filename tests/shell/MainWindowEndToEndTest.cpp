@@ -88,4 +88,27 @@ TEST_F(TProgramFixture, WithNoDocumentOpenTheHotKeysStillWork) {
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
+// The floating Go To window has nothing to go to once the last document
+// closed: it goes with it.
+TEST_F(TProgramFixture, ClosingTheLastDocumentHidesTheGoToWindow) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    const std::string goTo = KeysUntilWindow("ctrl+g", "^Go To$", main);
+    ASSERT_FALSE(goTo.empty()) << "Ctrl+G showed no Go To window";
+    // Back in the text with a click, as a person goes back to it.
+    const TWindowGeometry g = WindowGeometry(main);
+    Xdo("mousemove --window " + main + " " + std::to_string(g.Width / 2) + " " + std::to_string(g.Height / 3) +
+        " click 1");
+    Xdo("sleep 0.3 key --delay 120 ctrl+w");
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionY(s, g) < 0; }))
+        << "the document stayed open";
+    EXPECT_TRUE(WaitForWindowGone(goTo)) << "the Go To window stayed with no document open";
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 }  // namespace
