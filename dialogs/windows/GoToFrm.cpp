@@ -21,7 +21,7 @@ namespace {
 constexpr Integer GoToHelpTopic = 6100;
 // The window's client size in design pixels.
 constexpr int GoToClientWidth = 346;
-constexpr int GoToClientHeight = 150;
+constexpr int GoToClientHeight = 170;
 
 bool GoToBookmarksByName() { return (Options.Internal.Flags & BookmarksByNameFlag) != 0; }
 
@@ -51,7 +51,9 @@ TGoToForm::TGoToForm() {
     SetHelpTopic(GoToHelpTopic);
     PlaceDesigned(GoToLbl, *this, 8, 8, 110, 16);
     GoToLbl.SetCaption("G&o to:");
-    PlaceDesigned(GoToLstBx, *this, 8, 26, 110, 116);
+    // Tall enough for the eight kinds without scrolling.
+    PlaceDesigned(GoToLstBx, *this, 8, 26, 110, 136);
+    GoToLstBx.ItemHeight = ScaleDesign(16);
     GoToLbl.FocusControl = &GoToLstBx;
     GoToLstBx.OnClick = [this](TListBox&) {
         if (!ready_) return;
@@ -92,14 +94,15 @@ TGoToForm::TGoToForm() {
             Refresh();
         };
     }
-    PlaceDesigned(PrevBtn, *this, 102, 118, 76, 23);
+    // The buttons stand in the right-hand column, clear of the list.
+    PlaceDesigned(PrevBtn, *this, 130, 139, 68, 23);
     PrevBtn.SetCaption("&Previous");
     PrevBtn.OnClick = [this](TButton&) { PrevBtnClick(); };
-    PlaceDesigned(GoToBtn, *this, 182, 118, 76, 23);
+    PlaceDesigned(GoToBtn, *this, 202, 139, 68, 23);
     GoToBtn.SetCaption("&Go");
     GoToBtn.Default = true;
     GoToBtn.OnClick = [this](TButton&) { GoToBtnClick(); };
-    PlaceDesigned(CloseBtn, *this, 262, 118, 76, 23);
+    PlaceDesigned(CloseBtn, *this, 274, 139, 64, 23);
     CloseBtn.SetCaption("Close");
     CloseBtn.Cancel = true;
     CloseBtn.OnClick = [this](TButton&) { Close(); };

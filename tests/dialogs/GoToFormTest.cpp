@@ -272,6 +272,25 @@ TEST(GoToForm, TheControlsFollowTheKindAndTheView) {
     EXPECT_FALSE(form.GoToBtn.Enabled()) << "a document without tables";
 }
 
+// The list shows every kind without scrolling, and the buttons stand
+// clear of it inside the window.
+TEST(GoToForm, TheListShowsEveryKindAndTheButtonsStandClearOfIt) {
+    TGoToDoc d(StructureRtf);
+    TGoToForm& form = GetGoToForm();
+    ShowGoToDialog();
+    form.SelectKind(gkPage);
+    const TListBox& list = form.GoToLstBx;
+    EXPECT_GE(list.ClientRect().bottom, list.Count() * list.ItemHeight) << "the last kinds are scrolled out of sight";
+    const RECT client = form.ClientRect();
+    for (const TButton* button : {&form.PrevBtn, &form.GoToBtn, &form.CloseBtn}) {
+        SCOPED_TRACE(button->Caption().c_str());
+        EXPECT_GE(button->Left(), list.Left() + list.Width()) << "the button covers the list";
+        EXPECT_LE(button->Left() + button->Width(), client.right - client.left);
+        EXPECT_LE(button->Top() + button->Height(), client.bottom - client.top);
+    }
+    form.Close();
+}
+
 TEST(GoToForm, TheValueCommandOpensTheWindowOnAKind) {
     TGoToDoc d(StructureRtf);
     const Integer kind = gkEndnote;
