@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +17,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench/QuietSpawn.h"
 
 extern char** environ;
 
@@ -39,20 +39,10 @@ struct TRun {
 };
 
 TRun ConvertOnce(const std::string& program, const std::string& in, const std::string& out) {
-    std::string arg0 = program;
-    std::string arg1 = in;
-    std::string arg2 = out;
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     TRun run;
     const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
+    const pid_t pid = SpawnQuietly(program, {in, out}, environ);
+    if (pid < 0) return run;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return run;

@@ -19,9 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/QuietSpawn.h"
 #include "platform/registry/Registry.h"
 
 extern char** environ;
@@ -87,20 +86,10 @@ TRun StartOnce(const std::string& program, const std::string& file, const std::s
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string arg0 = program;
-    std::string arg1 = file;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     TRun run;
     const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
+    const pid_t pid = SpawnQuietly(program, {file}, envp.data());
+    if (pid < 0) return run;
     int status = 0;
     rusage usage{};
     bool ended = false;
