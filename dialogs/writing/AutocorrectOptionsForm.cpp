@@ -99,7 +99,7 @@ bool IsValidFileExtension(const AnsiString& text) { return !text.empty() && text
 }  // namespace
 
 TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& options, Word& flags)
-    : TStdDlgForm(560, 440 + QuoteRowHeight + ListButtonsRowHeight),
+    : TStdDlgForm(580, 440 + QuoteRowHeight + ListButtonsRowHeight),
       OpenDlg(TFileDialogKind::fdOpen),
       SaveDlg(TFileDialogKind::fdSave),
       options_(options),
@@ -115,13 +115,13 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
         {0x0001, "Autocorrect as you &type", 10, 8, 220},
         {0x0002, "Correct TWo INitial CApita&ls", 10, 28, 220},
         {0x0004, "Capitalize first letter of &sentences", 10, 48, 220},
-        {0x0008, "Correct accidental use of &cAPS LOCK key", 10, 68, 220},
+        {0x0008, "Correct accidental use of &cAPS LOCK key", 10, 68, 255},
         {0x0010, "Smart space mana&gement", 10, 88, 165},
         {0x0100, "Format Internet addresses with &hyperlinks", 10, 108, 255},
-        {0x0040, "Format ordinals (&1st, 2nd, etc) with superscript", 270, 8, 285},
-        {0x0080, fractionCaption.c_str(), 270, 28, 285},
-        {0x0200, "Replace manual &bulleting or numbering with automatic", 270, 48, 285},
-        {0x1000, "Replace h&yphens with horizontal line", 270, 68, 285},
+        {0x0040, "Format ordinals (&1st, 2nd, etc) with superscript", 270, 8, 305},
+        {0x0080, fractionCaption.c_str(), 270, 28, 305},
+        {0x0200, "Replace manual &bulleting or numbering with automatic", 270, 48, 305},
+        {0x1000, "Replace h&yphens with horizontal line", 270, 68, 305},
         {0x0020, "R&eplace text", 10, 140 + QuoteRowHeight, 200},
         {0x0400, "Spellchec&ker's \"Change All\" automatically adds associated words to this list", 10,
          376 + QuoteRowHeight + ListButtonsRowHeight, 540},
