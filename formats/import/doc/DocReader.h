@@ -19,6 +19,7 @@
 #include "foundation/styles/FormatRecords.h"
 #include "formats/import/doc/DocRowProps.h"
 #include "formats/import/FormatDetection.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
 class TCompoundFile;
