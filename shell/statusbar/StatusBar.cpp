@@ -236,8 +236,9 @@ LongWord TStatusBar::ShownMask() const {
 
 namespace {
 
-// The caret's line, nullptr while its paragraph is not broken into lines.
-const TLine* CaretLine(const TDoc& doc, Integer* index = nullptr) {
+// The line holding the caret's offset, nullptr while its paragraph is not
+// broken into lines.
+const TLine* CaretLineAtOffset(const TDoc& doc, Integer* index = nullptr) {
     const TPar* par = doc.Caret.Par >= 0 && doc.Caret.Par < doc.ParCount() ? doc.Par(doc.Caret.Par) : nullptr;
     if (par == nullptr || par->GetLineCount() == 0) return nullptr;
     const Integer i = std::clamp<Integer>(par->FindLineOfChar(doc.Caret.Offset, 0x7FFFFFFF, false), 0, par->GetLineCount() - 1);
@@ -248,7 +249,7 @@ const TLine* CaretLine(const TDoc& doc, Integer* index = nullptr) {
 // The page of the caret's line (of its paragraph while the line is not
 // placed), from 0.
 Integer CaretPageIndex(const TDoc& doc) {
-    const TLine* line = CaretLine(doc);
+    const TLine* line = CaretLineAtOffset(doc);
     if (line != nullptr && line->Box != nullptr && line->Box->Page != nullptr) return line->Box->Page->PageIndex;
     return std::max<Integer>(0, doc.GetParPage(doc.Caret.Par));
 }
@@ -257,7 +258,7 @@ Integer CaretPageIndex(const TDoc& doc) {
 
 AnsiString TStatusBar::CaretLineText(const TDoc& doc) {
     Integer index = 0;
-    const TLine* line = CaretLine(doc, &index);
+    const TLine* line = CaretLineAtOffset(doc, &index);
     if (line == nullptr) return AnsiString();
     const Integer column = std::max<Integer>(doc.Caret.Offset - line->FirstChar, 0) + 1;
     // The lines before the caret's: on its page, or (draft views) from the
