@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "formats/export/Encrypt.h"
+#include "formats/export/encryption/Encrypt.h"
 
 namespace {
 

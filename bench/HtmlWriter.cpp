@@ -21,7 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "formats/export/WebPageExport.h"
+#include "formats/export/web/WebPageExport.h"
 #include "document/model/DocOpeningOptions.h"
 #include "document/model/LoadPrompts.h"
 #include "tests/formats/export/RtfTestSupport.h"

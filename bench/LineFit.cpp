@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"

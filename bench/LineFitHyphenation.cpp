@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "document/layout/HyphenationService.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/HyphenationService.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"

@@ -23,8 +23,8 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/User.h"
 #include "platform/text/Locale.h"
-#include "shell/DocDisp.h"
-#include "shell/Main.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

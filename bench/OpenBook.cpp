@@ -23,7 +23,7 @@
 #include "document/model/DocOpeningOptions.h"
 #include "document/model/LoadPrompts.h"
 #include "platform/text/CharSets.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 
 namespace {
 

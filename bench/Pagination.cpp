@@ -8,7 +8,7 @@
 
 #include "bench/BenchDocument.h"
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -22,7 +22,7 @@
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "document/layout/DocPrint.h"
+#include "document/layout/printing/DocPrint.h"
 #include "document/model/Document.h"
 #include "document/model/DocOpeningOptions.h"
 #include "document/model/LoadPrompts.h"

@@ -18,8 +18,8 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/ShellUtils.h"
 #include "platform/sys/Ticks.h"
-#include "shell/DocDisp.h"
-#include "shell/ExOpenDialog.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/files/ExOpenDialog.h"
 #include "shell/favourites/Favorites.h"
 
 namespace {

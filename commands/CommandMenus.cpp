@@ -35,9 +35,9 @@
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/DocTemplates.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/dispatcher/DocTemplates.h"
 #include "shell/favourites/Favorites.h"
 
 namespace {

@@ -30,9 +30,9 @@
 #include "panels/board/SelectionPage.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
-#include "shell/ClippyBankWindow.h"
-#include "shell/DocDisp.h"
-#include "shell/DocProject.h"
+#include "shell/mainwindow/ClippyBankWindow.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/dispatcher/DocProject.h"
 
 namespace {
 

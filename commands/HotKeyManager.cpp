@@ -19,8 +19,8 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "panels/palette/FormatPalette.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "commands/CommandManager.h"
 #include "foundation/tables/MenuResources.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 
 TProgramMenu::TProgramMenu() {
     LoadMenuFromResource(menu_, "MAIN");

@@ -7,7 +7,7 @@
 
 #include "commands/MenuBar.h"
 #include "platform/gui/Menus.h"
-#include "shell/MainWindowBars.h"
+#include "shell/mainwindow/MainWindowBars.h"
 
 class TMainForm;
 

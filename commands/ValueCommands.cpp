@@ -24,7 +24,7 @@
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
 #include "platform/rtl/Format.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/DocSavingOptions.h"
-#include "formats/export/RtfSettingText.h"
+#include "formats/export/rtf/RtfSettingText.h"
 #include "document/model/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"

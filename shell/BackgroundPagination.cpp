@@ -5,9 +5,9 @@
 
 #include "document/model/Document.h"
 #include "platform/sys/Ticks.h"
-#include "shell/DocDisp.h"
-#include "shell/Main.h"
-#include "shell/StatusBar.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/mainwindow/Main.h"
+#include "shell/statusbar/StatusBar.h"
 
 namespace {
 

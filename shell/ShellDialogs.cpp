@@ -16,8 +16,8 @@
 #include "foundation/text/StringHelpers.h"
 #include "language/statistics/DocStatistics.h"
 #include "platform/rtl/Format.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
 #include "shell/files/CheckUpdateForm.h"
 
 void ShowCheckForUpdates() { RunUpdateCheck(UpdateHost); }

@@ -17,11 +17,11 @@
 #include <string>
 
 #include "commands/ProgramServices.h"
-#include "document/layout/DocPrint.h"
+#include "document/layout/printing/DocPrint.h"
 #include "document/model/Document.h"
 #include "document/model/DocSavingOptions.h"
-#include "formats/export/EpubWriter.h"
-#include "formats/export/WebPageExport.h"
+#include "formats/export/web/EpubWriter.h"
+#include "formats/export/web/WebPageExport.h"
 #include "document/model/DocOpeningOptions.h"
 #include "document/model/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"

@@ -29,7 +29,7 @@
 #include "panels/board/RevealPage.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/StylePage.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

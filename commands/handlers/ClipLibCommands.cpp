@@ -24,8 +24,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
-#include "shell/DocDisp.h"
-#include "shell/Main.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

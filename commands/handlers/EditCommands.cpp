@@ -12,7 +12,7 @@
 #include "commands/CommandManager.h"
 #include "dialogs/ListGallery.h"
 #include "dialogs/envelopes/ManageAddrBooks.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -30,7 +30,7 @@
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "panels/ClipboardManager.h"
 #include "platform/rtl/Exceptions.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 
 const char* const NoteEndMessage =
     "The last paragraph mark of a footnote/endnote cannot be deleted.\rTo remove a whole footnote/endnote, you must "

@@ -23,7 +23,7 @@
 #include "panels/board/FormatPalPage.h"
 #include "panels/palette/FormatPalette.h"
 #include "platform/rtl/Format.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 
 namespace {
 

@@ -38,8 +38,8 @@
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/text/Locale.h"
-#include "shell/DocDisp.h"
-#include "shell/ExOpenDialog.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/files/ExOpenDialog.h"
 
 TLangDateTimeFormatInfo LanguageFormats(Integer language) {
     for (const TDateTimeLanguage& stored : Options.DateTime.Languages)

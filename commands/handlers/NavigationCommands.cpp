@@ -14,7 +14,7 @@
 #include "dialogs/DialogEntryPoints.h"
 #include "dialogs/writing/OverusedWordsForm.h"
 #include "document/layout/Box.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -27,8 +27,8 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "platform/gui/User.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "dialogs/DialogEntryPoints.h"
 #include "dialogs/fields/PasteSpecial.h"
 #include "document/layout/Box.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/editing/DocMoveFragment.h"

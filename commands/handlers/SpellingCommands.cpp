@@ -19,12 +19,12 @@
 #include "language/SpellLexicon.h"
 #include "language/Spellchecker.h"
 #include "language/ThesaurusBinding.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 
-// The word's commands are the misspelt-word menu's (shell/DocForm.h).
+// The word's commands are the misspelt-word menu's (shell/docwindow/DocForm.h).
 constexpr Integer cmShowNextMisspelling = 845;
 constexpr Integer cmThesaurus = 880;
 // The operation kind a replacement from the thesaurus is undone under.

@@ -36,7 +36,7 @@
 #include "foundation/styles/Style.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 
 namespace {
 

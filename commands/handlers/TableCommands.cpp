@@ -30,7 +30,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/sys/Files.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 
 namespace {
 

@@ -28,11 +28,11 @@
 #include "panels/board/DocMapPage.h"
 #include "panels/board/DocMapItems.h"
 #include "platform/gui/User.h"
-#include "shell/ClippyBankWindow.h"
-#include "shell/DocBar.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/ClippyBankWindow.h"
+#include "shell/mainwindow/DocBar.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

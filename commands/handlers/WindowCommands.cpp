@@ -6,9 +6,9 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 #include "shell/ShellDialogs.h"
 
 namespace {

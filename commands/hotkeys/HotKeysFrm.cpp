@@ -27,7 +27,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/User.h"
-#include "shell/DocBar.h"
-#include "shell/DocDisp.h"
-#include "shell/DocProject.h"
+#include "shell/mainwindow/DocBar.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/dispatcher/DocProject.h"
 #include "foundation/graphics/DrawUtils.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "document/model/fields/Field.h"
 #include "document/model/shapes/Shape.h"
 #include "platform/rtl/Format.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"

@@ -24,9 +24,9 @@
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

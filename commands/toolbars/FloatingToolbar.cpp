@@ -8,8 +8,8 @@
 #include "foundation/controls/ScrollBarEx.h"
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/User.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
 
 namespace {
 

@@ -32,10 +32,10 @@
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Ticks.h"
-#include "shell/DocBar.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/DocBar.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 #include "shell/ruler/Ruler.h"
 
 const std::array<TPersonalizeStep, 10> PersonalizeSteps = {{

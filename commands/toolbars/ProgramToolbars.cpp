@@ -4,7 +4,7 @@
 
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/FloatingToolbar.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 
 TProgramToolbars::TProgramToolbars() : band_(std::make_unique<TCommandBarBand>()) {}
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "commands/toolbars/CommandBarBand.h"
-#include "shell/MainWindowBars.h"
+#include "shell/mainwindow/MainWindowBars.h"
 
 class TCustomizeToolbarsForm;
 class TFloatingToolbar;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/DocPosition.h"
 #include "document/model/Document.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocPosition.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "dialogs/pages/LineNum.h"
-#include "document/layout/DocPrint.h"
+#include "document/layout/printing/DocPrint.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/formatting/SectionFormatChange.h"

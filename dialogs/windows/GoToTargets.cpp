@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "document/layout/Box.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"

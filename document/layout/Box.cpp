@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "document/layout/BoxPool.h"
-#include "document/layout/CellBox.h"
-#include "document/layout/Line.h"
+#include "document/layout/tables/CellBox.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
-#include "document/layout/TableBox.h"
+#include "document/layout/tables/TableBox.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "document/layout/Box.h"
-#include "document/layout/CellBox.h"
-#include "document/layout/Line.h"
+#include "document/layout/tables/CellBox.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PaintSupport.h"
 #include "document/layout/Paginator.h"
-#include "document/layout/TableBox.h"
-#include "document/layout/TableLayout.h"
+#include "document/layout/tables/TableBox.h"
+#include "document/layout/tables/TableLayout.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"

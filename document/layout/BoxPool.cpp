@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "document/layout/Box.h"
-#include "document/layout/CellBox.h"
+#include "document/layout/tables/CellBox.h"
 #include "document/layout/Page.h"
-#include "document/layout/TableBox.h"
+#include "document/layout/tables/TableBox.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "platform/rtl/Exceptions.h"

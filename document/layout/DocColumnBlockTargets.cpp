@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"

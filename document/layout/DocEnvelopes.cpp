@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/editing/DocContentOperations.h"
 #include "document/model/paste/DocPaste.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "document/layout/BoxPool.h"
-#include "document/layout/CellBox.h"
-#include "document/layout/Line.h"
+#include "document/layout/tables/CellBox.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
-#include "document/layout/PaginatedLineInfo.h"
+#include "document/layout/lines/PaginatedLineInfo.h"
 #include "document/layout/Paginator.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "document/layout/BoxPool.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"

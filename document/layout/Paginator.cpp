@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "document/layout/Box.h"
-#include "document/layout/CellBox.h"
+#include "document/layout/tables/CellBox.h"
 #include "document/layout/BoxPool.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PageMark.h"
 #include "document/model/PageParams.h"
-#include "document/layout/TableLayout.h"
+#include "document/layout/tables/TableLayout.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"

@@ -1449,7 +1449,7 @@ public:
     // template is being inserted into another document.
     static bool IsInternalInsertion();
     // Commands of the command manager and the page-number dialog, which
-    // the section operations use (shell/DocShellHooks.h stands in for
+    // the section operations use (shell/dispatcher/DocShellHooks.h stands in for
     // them): runs a command against this document; the dialog keeps its
     // choices in the "PageNum" options and answers false when cancelled.
     void RunCommand(Integer command);
@@ -1623,7 +1623,7 @@ public:
     static inline bool SpotlightSuspended = false;
     // The band the last paint kept lit: a caret that leaves it repaints.
     RECT PaintedFocusBand{};
-    // (shell/DocShellServices.cpp) The document's window has the keyboard.
+    // (shell/dispatcher/DocShellServices.cpp) The document's window has the keyboard.
     bool WindowHasFocus() const;
     bool Busy = false;
     bool KeepScrollMargin = false;
@@ -2038,7 +2038,7 @@ public:
                      const std::vector<std::vector<TCharFormat>>* templateChars = nullptr);
     // The first table of the default-table document ("Default Table.rtf" of
     // the data folder): the open document of that name, else the file read
-    // headless; empty when neither holds a table (shell/DocShellServices.cpp).
+    // headless; empty when neither holds a table (shell/dispatcher/DocShellServices.cpp).
     static void LoadDefaultTableTemplates(TTableTemplates& out);
     // Takes a new row into the row list and the object table.
     TTableRow* AddTableRow(std::unique_ptr<TTableRow> row);
@@ -2125,7 +2125,7 @@ public:
     bool ListRefreshPending = false;
 
     // --- Line layout -----------------------------------------------------------
-    // (document/layout/DocLines.cpp)
+    // (document/layout/lines/DocLines.cpp)
     // The byte offset of an identical record in LineStartFormats, searched
     // from the last one back, or of the record appended.
     Integer FindOrAddCharFormat(const TCharFormat& format);
@@ -2141,7 +2141,7 @@ private:
     void BuildListLabel(const TAutoList& list, TPar& par);
     // Moves a centred or right-aligned label's laid-out line left by its
     // alignment share; a label that ends in a tab keeps the tab's width
-    // (document/layout/ParLines.cpp).
+    // (document/layout/lines/ParLines.cpp).
     void ShiftAlignedLabel(TPar& label, Byte alignment, bool tab);
     void RemoveTypedListPrefix(Integer index);
 

@@ -199,7 +199,7 @@ public:
     // The number of lines; 0 before the first breaking.
     Integer GetLineCount() const { return Lines ? Lines->Count() : 0; }
 
-    // Line breaking (document/layout/ParLines.cpp).
+    // Line breaking (document/layout/lines/ParLines.cpp).
     // Whether layout has placed the first line in a box.
     bool FirstLineInBox() const;
     // Rebuilds the lines from fromLine on for an available width in twips

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "formats/export/Encrypt.h"
+#include "formats/export/encryption/Encrypt.h"
 #include "formats/export/UnpackedZip.h"
 #include "document/model/DocOpeningOptions.h"
 #include "formats/import/LoadInput.h"

@@ -3,7 +3,7 @@
 
 #include "document/model/LoadPrompts.h"
 
-#include "formats/import/EncPswdForOpening.h"
+#include "formats/import/encryption/EncPswdForOpening.h"
 #include "foundation/forms/MessageDlg.h"
 
 const TLoadPrompts& DefaultLoadPrompts() {

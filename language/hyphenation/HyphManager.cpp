@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "document/layout/HyphenationService.h"
+#include "document/layout/lines/HyphenationService.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"

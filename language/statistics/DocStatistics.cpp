@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"

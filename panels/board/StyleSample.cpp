@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/AutoList.h"
 #include "document/model/DocPosition.h"

@@ -3,7 +3,7 @@
 #include "document/model/Document.h"
 #include "document/model/formatting/FormatBrush.h"
 #include "document/model/DocSavingOptions.h"
-#include "formats/export/RtfSettingText.h"
+#include "formats/export/rtf/RtfSettingText.h"
 #include "document/model/DocOpeningOptions.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"

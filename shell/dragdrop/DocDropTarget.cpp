@@ -15,11 +15,11 @@
 #include "panels/ClipboardManager.h"
 #include "platform/gui/User.h"
 #include "foundation/forms/MessageDlg.h"
-#include "shell/DocBar.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/DocHitInfo.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/DocBar.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/docwindow/DocHitInfo.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
 #include "platform/gui/User.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 
 void TDocForm::CreateWnd() {
     TWinControl::CreateWnd();

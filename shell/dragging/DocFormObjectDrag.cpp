@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "document/layout/Box.h"
-#include "document/layout/CellBox.h"
-#include "document/layout/Line.h"
+#include "document/layout/tables/CellBox.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
-#include "document/layout/TableBox.h"
+#include "document/layout/tables/TableBox.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/editing/EditingUtilities.h"
@@ -31,8 +31,8 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

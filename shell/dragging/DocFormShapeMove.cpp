@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "document/layout/Box.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/editing/EditingUtilities.h"
@@ -23,7 +23,7 @@
 #include "document/model/undo/OperationTypes.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "document/model/Document.h"
 #include "document/model/shapes/Shape.h"
 #include "platform/rtl/MulDiv.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/sys/ShellOpen.h"
-#include "shell/ExOpenDialog.h"
-#include "shell/Main.h"
+#include "shell/files/ExOpenDialog.h"
+#include "shell/mainwindow/Main.h"
 #include "shell/favourites/AddToFavFrm.h"
 #include "shell/favourites/Favorites.h"
 

@@ -7,9 +7,9 @@
 
 #include "document/model/Document.h"
 #include "document/model/DocSavingOptions.h"
-#include "formats/export/EncPswdForSaving.h"
-#include "formats/export/Encrypt.h"
-#include "formats/export/EpubWriter.h"
+#include "formats/export/encryption/EncPswdForSaving.h"
+#include "formats/export/encryption/Encrypt.h"
+#include "formats/export/web/EpubWriter.h"
 #include "document/model/DocOpeningOptions.h"
 #include "document/model/LoadPrompts.h"
 #include "foundation/app/App.h"
@@ -27,7 +27,7 @@
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 #include "shell/files/EbookForm.h"
 
 const TBatchTargetFormat BatchTargetFormats[BatchTargetCount] = {

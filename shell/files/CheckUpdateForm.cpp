@@ -27,7 +27,7 @@
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
 #include "platform/text/Locale.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 #include "shell/files/ContactingForm.h"
 #include "shell/files/HttpDownload.h"
 #include "shell/files/UpdateCheck.h"

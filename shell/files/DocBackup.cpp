@@ -15,7 +15,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
-#include "shell/BackupFilesFrm.h"
+#include "shell/files/BackupFilesFrm.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "dialogs/DocPropFrm.h"
 #include "formats/export/PictureExport.h"
 #include "document/model/DocSavingOptions.h"
-#include "formats/export/EncPswdForSaving.h"
-#include "formats/export/Encrypt.h"
+#include "formats/export/encryption/EncPswdForSaving.h"
+#include "formats/export/encryption/Encrypt.h"
 #include "formats/export/SaveAsProposal.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -28,8 +28,8 @@
 #include "platform/rtl/PathParts.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
-#include "shell/DocDisp.h"
-#include "shell/ExOpenDialog.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/files/ExOpenDialog.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/rtl/PathParts.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
-#include "shell/DocDisp.h"
-#include "shell/ExOpenDialog.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/files/ExOpenDialog.h"
 
 namespace {
 

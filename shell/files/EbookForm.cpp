@@ -37,8 +37,8 @@
 #include "platform/sys/Processes.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/SpecialFolders.h"
-#include "shell/ExOpenDialog.h"
-#include "shell/Main.h"
+#include "shell/files/ExOpenDialog.h"
+#include "shell/mainwindow/Main.h"
 #include "shell/files/HttpDownload.h"
 #include "shell/files/UpdateCheck.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "formats/export/EpubWriter.h"
+#include "formats/export/web/EpubWriter.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"

@@ -24,15 +24,15 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/EncryptedInput.h"
+#include "formats/import/encryption/EncryptedInput.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
 #include "platform/text/Locale.h"
-#include "shell/ExOpenDialog.h"
-#include "shell/Main.h"
+#include "shell/files/ExOpenDialog.h"
+#include "shell/mainwindow/Main.h"
 #include "shell/files/DocPreviewForm.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/Section.h"
-#include "formats/export/HTML.h"
-#include "formats/export/WebPageExport.h"
+#include "formats/export/web/HTML.h"
+#include "formats/export/web/WebPageExport.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -25,7 +25,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/SpecialFolders.h"
-#include "shell/ExOpenDialog.h"
+#include "shell/files/ExOpenDialog.h"
 
 namespace {
 

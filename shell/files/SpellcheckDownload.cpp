@@ -11,7 +11,7 @@
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 #include "shell/files/HttpDownload.h"
 #include "shell/files/UpdateCheck.h"
 

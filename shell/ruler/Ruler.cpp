@@ -34,7 +34,7 @@
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 #include "foundation/graphics/DrawUtils.h"
 
 Byte TRuler::CurrentTabKind = tkLeft;

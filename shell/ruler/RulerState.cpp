@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "document/layout/Box.h"
-#include "document/layout/CellBox.h"
-#include "document/layout/Line.h"
+#include "document/layout/tables/CellBox.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"

@@ -23,7 +23,7 @@
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
-#include "shell/BackupFilesFrm.h"
+#include "shell/files/BackupFilesFrm.h"
 #include "shell/ShellDialogs.h"
 #include "shell/settings/ChangeSysFolderForm.h"
 #include "shell/settings/DelBackupFilesForm.h"

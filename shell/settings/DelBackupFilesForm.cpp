@@ -19,7 +19,7 @@
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
-#include "shell/BackupFilesFrm.h"
+#include "shell/files/BackupFilesFrm.h"
 
 namespace {
 

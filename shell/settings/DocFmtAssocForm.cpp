@@ -14,8 +14,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
-#include "shell/DocDisp.h"
-#include "shell/DocTemplates.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/dispatcher/DocTemplates.h"
 
 AnsiString& TDocFmtAssocForm::TemplateOf(TDefDocTemplates& templates, Integer format) {
     switch (format) {

@@ -15,7 +15,7 @@
 #include "platform/instance/InstanceLink.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Processes.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

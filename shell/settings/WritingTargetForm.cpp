@@ -13,9 +13,9 @@
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
-#include "shell/DocDisp.h"
-#include "shell/Main.h"
-#include "shell/StatusBar.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/mainwindow/Main.h"
+#include "shell/statusbar/StatusBar.h"
 
 Integer WritingTargetCount(TDoc& doc, Integer kind) {
     TTextCounts counts;

@@ -7,7 +7,7 @@
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Label.h"
-#include "shell/StatusBar.h"
+#include "shell/statusbar/StatusBar.h"
 
 class TCustomizeStatusBar : public TStdDlgForm {
 public:

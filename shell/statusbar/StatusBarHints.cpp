@@ -4,7 +4,7 @@
 
 #include "document/model/Document.h"
 #include "platform/rtl/Format.h"
-#include "shell/StatusBar.h"
+#include "shell/statusbar/StatusBar.h"
 
 namespace {
 

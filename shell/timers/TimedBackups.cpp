@@ -7,8 +7,8 @@
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/sys/Files.h"
-#include "shell/BackupFilesFrm.h"
-#include "shell/DocDisp.h"
+#include "shell/files/BackupFilesFrm.h"
+#include "shell/dispatcher/DocDisp.h"
 
 namespace {
 

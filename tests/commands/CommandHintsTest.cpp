@@ -16,7 +16,7 @@
 #include "foundation/tables/MenuResources.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;

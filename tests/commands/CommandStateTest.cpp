@@ -16,8 +16,8 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "panels/ClipboardManager.h"
-#include "shell/DocDisp.h"
-#include "shell/DocProject.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/dispatcher/DocProject.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 

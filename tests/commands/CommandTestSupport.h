@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 
 namespace qrv::test {
 

@@ -18,8 +18,8 @@
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/User.h"
-#include "shell/DocBar.h"
-#include "shell/DocDisp.h"
+#include "shell/mainwindow/DocBar.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "shell/dragdrop/DocDropTarget.h"
 #include "tests/common/Sandbox.h"
 

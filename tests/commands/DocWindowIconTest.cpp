@@ -17,9 +17,9 @@
 #include "foundation/graphics/GuiColors.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/Bitmap.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 #include "tests/common/Sandbox.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 #include "tests/common/Sandbox.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/NumberText.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/document/model/FormattingTestSupport.h"
 

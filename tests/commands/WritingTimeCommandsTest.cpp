@@ -7,7 +7,7 @@
 #include "commands/CommandManager.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/PackedDocLists.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "tests/commands/CommandDocFixture.h"
 
 namespace qrv::test {

@@ -28,7 +28,7 @@
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/text/CodePage.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/common/MessagePump.h"
 

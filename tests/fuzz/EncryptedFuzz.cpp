@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "formats/export/Encrypt.h"
+#include "formats/export/encryption/Encrypt.h"
 #include "tests/fuzz/DocumentLoadFuzz.h"
 
 namespace {

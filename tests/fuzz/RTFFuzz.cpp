@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "formats/export/RTF.h"
+#include "formats/export/rtf/RTF.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace qrv::fuzz {

@@ -27,8 +27,8 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/sys/Files.h"
-#include "shell/DocDisp.h"
-#include "shell/DocTemplates.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/dispatcher/DocTemplates.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;

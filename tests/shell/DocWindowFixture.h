@@ -10,7 +10,7 @@
 #include <string>
 
 #include "document/layout/Box.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
@@ -21,8 +21,8 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
 #include "tests/common/Sandbox.h"
 
 namespace qrv::test {

@@ -21,7 +21,7 @@ void InsertSymbol(TDoc& doc, Integer charCode, const AnsiString& fontName, Byte 
 
 // Every laid-out line of the paragraphs first..last but each paragraph's
 // first starts a paragraph of its own; first .. the last resulting
-// paragraph is selected (document/layout/DocSplitParagraphs.cpp).
+// paragraph is selected (document/layout/lines/DocSplitParagraphs.cpp).
 void SplitParagraphs(TDoc& doc, Integer first, Integer last);
 
 // An envelope page at the caret: a new section of the envelope size
@@ -39,5 +39,5 @@ void AddEnvelope(TDoc& doc, const AnsiString& deliveryAddress, const AnsiString&
 // the caret's story) line by line and offers each word that a soft wrap
 // sent whole to the next line and that has hyphenation points in the
 // manual hyphenation dialog; each change is its own undoable step. Called
-// outside any operation (document/layout/DocManualHyphenation.cpp).
+// outside any operation (document/layout/lines/DocManualHyphenation.cpp).
 void HyphenateManually(TDoc& doc, Integer options, Integer zone, Integer limit);

@@ -110,7 +110,7 @@ struct TRowHeights {
     Integer Height = 0;
     Integer Content = 0;
 };
-// Measured from the cell boxes (document/layout/TableRowHeights.cpp).
+// Measured from the cell boxes (document/layout/tables/TableRowHeights.cpp).
 TRowHeights MeasureLaidOutRow(const TDoc& doc, const TTableRow* row, Integer first, Integer end);
 
 // Gives the selected rows (every row of the caret's table without a

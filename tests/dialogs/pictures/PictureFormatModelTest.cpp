@@ -14,7 +14,7 @@
 
 #include "dialogs/pictures/PictureFormatModel.h"
 #include "document/layout/Box.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"

@@ -13,7 +13,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"
 #include "platform/gui/TestHooks.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "document/layout/BoxPool.h"
-#include "document/layout/CellBox.h"
-#include "document/layout/Line.h"
+#include "document/layout/tables/CellBox.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
-#include "document/layout/TableBox.h"
+#include "document/layout/tables/TableBox.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "foundation/styles/FormatRecords.h"

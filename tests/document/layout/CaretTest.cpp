@@ -9,7 +9,7 @@
 #include <string>
 
 #include "document/layout/Box.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -21,7 +21,7 @@
 #include "foundation/styles/TabManager.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/text/CharSets.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 #include "tests/document/layout/WindowDocFixture.h"
 
 namespace {

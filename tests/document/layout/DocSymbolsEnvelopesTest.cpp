@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "document/layout/DocPrint.h"
-#include "document/layout/Line.h"
+#include "document/layout/printing/DocPrint.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/editing/DocContentOperations.h"
 #include "document/model/Document.h"
@@ -27,7 +27,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/CodePages.h"
-#include "document/layout/HyphenationService.h"
+#include "document/layout/lines/HyphenationService.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/FormattingTestSupport.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/layout/DocPrint.h"
+#include "document/layout/printing/DocPrint.h"
 #include "document/model/editing/DocContentOperations.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"

@@ -15,9 +15,9 @@
 
 #include "document/layout/Box.h"
 #include "document/layout/BoxPool.h"
-#include "document/layout/HyphenationService.h"
-#include "document/layout/Line.h"
-#include "document/layout/PaginatedLineInfo.h"
+#include "document/layout/lines/HyphenationService.h"
+#include "document/layout/lines/Line.h"
+#include "document/layout/lines/PaginatedLineInfo.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "document/layout/Box.h"
-#include "document/layout/CellBox.h"
-#include "document/layout/Line.h"
+#include "document/layout/tables/CellBox.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/CompoundFragment.h"
@@ -46,7 +46,7 @@
 #include "platform/gui/PngDecode.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/text/CharSets.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 #include "tests/common/GoldenPicture.h"
 #include "tests/document/layout/WindowDocFixture.h"
 #include "tests/common/Sandbox.h"

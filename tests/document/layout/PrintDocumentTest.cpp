@@ -4,7 +4,7 @@
 // rasterised at the screen's resolution looks like the screen's painting
 // of page 1.
 
-#include "document/layout/DocPrint.h"
+#include "document/layout/printing/DocPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "document/layout/Box.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"

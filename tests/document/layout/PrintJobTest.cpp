@@ -2,7 +2,7 @@
 // printers, read back with poppler's tools (page count and size, where
 // each page's words landed).
 
-#include "document/layout/DocPrint.h"
+#include "document/layout/printing/DocPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "document/layout/Page.h"
-#include "document/layout/PrintDlg.h"
-#include "document/layout/TwoSidePrint.h"
-#include "document/layout/TwoSidePrnOptions.h"
+#include "document/layout/printing/PrintDlg.h"
+#include "document/layout/printing/TwoSidePrint.h"
+#include "document/layout/printing/TwoSidePrnOptions.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"

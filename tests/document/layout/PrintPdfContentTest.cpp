@@ -4,7 +4,7 @@
 // stays small, its words still text, and packing the toolkit's glyphs
 // keeps every word where it was.
 
-#include "document/layout/DocPrint.h"
+#include "document/layout/printing/DocPrint.h"
 
 #include <QApplication>
 #include <QFont>

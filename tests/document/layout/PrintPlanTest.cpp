@@ -1,7 +1,7 @@
 // The sheet plan: page ranges, page lists, grids, booklet cell order and
 // the passes of manual two-sided printing.
 
-#include "document/layout/PrintPlan.h"
+#include "document/layout/printing/PrintPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "document/layout/DuplexAnswers.h"
+#include "document/layout/printing/DuplexAnswers.h"
 
 namespace {
 

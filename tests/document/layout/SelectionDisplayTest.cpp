@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -18,7 +18,7 @@
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 #include "tests/document/layout/WindowDocFixture.h"
 
 namespace {

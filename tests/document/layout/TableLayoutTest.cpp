@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <random>
 
-#include "document/layout/CellBox.h"
+#include "document/layout/tables/CellBox.h"
 #include "document/layout/PaintSupport.h"
-#include "document/layout/TableBox.h"
-#include "document/layout/TableLayout.h"
+#include "document/layout/tables/TableBox.h"
+#include "document/layout/tables/TableLayout.h"
 #include "platform/gui/Bitmap.h"
 #include "tests/document/layout/PaginationFixture.h"
 

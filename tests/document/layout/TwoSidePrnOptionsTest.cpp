@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "document/layout/DuplexPictures.h"
-#include "document/layout/TwoSidePrint.h"
-#include "document/layout/TwoSidePrnOptions.h"
+#include "document/layout/printing/DuplexPictures.h"
+#include "document/layout/printing/TwoSidePrint.h"
+#include "document/layout/printing/TwoSidePrnOptions.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"

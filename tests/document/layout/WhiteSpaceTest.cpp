@@ -8,7 +8,7 @@
 #include <string>
 
 #include "document/layout/Box.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -16,7 +16,7 @@
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 #include "tests/document/layout/WindowDocFixture.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "pictures/Metafile.h"
 #include "pictures/PNG.h"
 #include "platform/rtl/MemoryStream.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 

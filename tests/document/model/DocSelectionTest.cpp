@@ -13,7 +13,7 @@
 #include "document/model/Par.h"
 #include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "document/model/Document.h"
 #include "document/model/undo/Operation.h"
 #include "foundation/settings/Options.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 #include "tests/document/model/UndoTestSupport.h"
 
 using qrv::test::Exchange;

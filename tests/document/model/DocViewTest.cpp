@@ -6,9 +6,9 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/graphics/ScreenScaling.h"
-#include "shell/DocDisp.h"
-#include "shell/DocForm.h"
-#include "shell/Main.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "foundation/app/App.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 
 TEST(Document, NewHeadlessDocument) {
     const Integer before = DocumentCounter;

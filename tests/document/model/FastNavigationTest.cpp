@@ -16,7 +16,7 @@
 #include "document/model/fields/Field.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
-#include "shell/DocDisp.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;

@@ -5,7 +5,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/undo/Operation.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 #include "tests/document/model/UndoTestSupport.h"
 
 using qrv::test::Exchange;

@@ -12,7 +12,7 @@
 #include "document/model/Par.h"
 #include "document/model/fields/Field.h"
 #include "foundation/styles/FormatUtils.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 #include "tests/document/model/ShapeTestSupport.h"
 
 // RECT lives in the global namespace, where gtest looks for its printer.

@@ -12,7 +12,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
-#include "shell/DocShellHooks.h"
+#include "shell/dispatcher/DocShellHooks.h"
 #include "tests/document/structure/ListTestSupport.h"
 
 using namespace qrv::test;

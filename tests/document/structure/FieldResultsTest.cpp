@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/layout/BoxPool.h"
-#include "document/layout/Line.h"
+#include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/undo/OperationTypes.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "document/layout/DocPrint.h"
+#include "document/layout/printing/DocPrint.h"
 #include "document/model/Document.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/gui/Bitmap.h"

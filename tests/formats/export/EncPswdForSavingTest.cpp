@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "formats/export/EncPswdForSaving.h"
-#include "formats/export/Encrypt.h"
-#include "formats/import/EncryptedInput.h"
+#include "formats/export/encryption/EncPswdForSaving.h"
+#include "formats/export/encryption/Encrypt.h"
+#include "formats/import/encryption/EncryptedInput.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"

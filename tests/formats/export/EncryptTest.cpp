@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/export/Encrypt.h"
-#include "formats/export/EncryptedOutput.h"
+#include "formats/export/encryption/Encrypt.h"
+#include "formats/export/encryption/EncryptedOutput.h"
 #include "formats/export/SaveBuffer.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/system/Memory.h"

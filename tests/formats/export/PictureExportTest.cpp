@@ -24,7 +24,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
-#include "shell/ExOpenDialog.h"
+#include "shell/files/ExOpenDialog.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"

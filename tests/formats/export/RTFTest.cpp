@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "formats/export/RTF.h"
+#include "formats/export/rtf/RTF.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "document/model/Document.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
-#include "formats/export/RTF.h"
+#include "formats/export/rtf/RTF.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"

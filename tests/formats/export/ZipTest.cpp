@@ -8,7 +8,7 @@
 #include "formats/export/Zip.h"
 #include "foundation/system/AppDataFolders.h"
 #include "platform/gui/TestHooks.h"
-#include "shell/Main.h"
+#include "shell/mainwindow/Main.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/ZipTestSupport.h"
 

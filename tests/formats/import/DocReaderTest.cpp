@@ -18,7 +18,7 @@
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
-#include "formats/import/CompoundFile.h"
+#include "formats/import/doc/CompoundFile.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"

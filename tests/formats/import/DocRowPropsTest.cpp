@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "formats/import/DocRowProps.h"
+#include "formats/import/doc/DocRowProps.h"
 #include "foundation/styles/TabManager.h"
 #include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/export/Encrypt.h"
-#include "formats/import/EncPswdForOpening.h"
-#include "formats/import/EncryptedInput.h"
+#include "formats/export/encryption/Encrypt.h"
+#include "formats/import/encryption/EncPswdForOpening.h"
+#include "formats/import/encryption/EncryptedInput.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"

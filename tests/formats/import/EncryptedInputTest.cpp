@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/export/EncryptedOutput.h"
-#include "formats/export/Encrypt.h"
+#include "formats/export/encryption/EncryptedOutput.h"
+#include "formats/export/encryption/Encrypt.h"
 #include "formats/export/SaveBuffer.h"
-#include "formats/import/EncryptedInput.h"
+#include "formats/import/encryption/EncryptedInput.h"
 #include "formats/import/OpeningDriver.h"
 #include "foundation/settings/Options.h"
 #include "platform/rtl/MemoryStream.h"

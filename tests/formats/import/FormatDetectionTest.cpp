@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/export/Encrypt.h"
+#include "formats/export/encryption/Encrypt.h"
 #include "document/model/DocOpeningOptions.h"
 #include "formats/import/FormatDetection.h"
 #include "formats/import/LoadInput.h"

@@ -7,7 +7,7 @@
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/TableRow.h"
 #include "formats/import/ImportHelpers.h"
-#include "formats/import/LoadRepairs.h"
+#include "formats/import/repairs/LoadRepairs.h"
 
 TEST(ImportHelpers, PlainRunsStopAtBytesReadOneByOne) {
     struct Case {

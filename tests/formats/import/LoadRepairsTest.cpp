@@ -19,7 +19,7 @@
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "document/model/DocOpeningOptions.h"
-#include "formats/import/LoadRepairs.h"
+#include "formats/import/repairs/LoadRepairs.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/settings/Options.h"

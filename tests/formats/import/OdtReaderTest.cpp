@@ -14,7 +14,7 @@
 #include "foundation/styles/StyleList.h"
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
-#include "formats/import/OdfValues.h"
+#include "formats/import/odt/OdfValues.h"
 #include "platform/text/CharSets.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "foundation/system/WebCache.h"
-#include "tests/shell/TestHttpServer.h"
+#include "tests/shell/downloads/TestHttpServer.h"
 
 namespace {
 

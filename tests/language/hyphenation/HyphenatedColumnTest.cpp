@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "document/layout/DocPrint.h"
-#include "document/layout/HyphenationService.h"
+#include "document/layout/printing/DocPrint.h"
+#include "document/layout/lines/HyphenationService.h"
 #include "document/model/Document.h"
 #include "language/hyphenation/HyphManager.h"
 #include "tests/common/Sandbox.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
-#include "document/layout/CellBox.h"
-#include "document/layout/TableBox.h"
+#include "document/layout/tables/CellBox.h"
+#include "document/layout/tables/TableBox.h"
 #include "document/model/editing/EditingUtilities.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeFormatting.h"

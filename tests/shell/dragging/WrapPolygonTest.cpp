@@ -17,7 +17,7 @@
 #include "document/model/shapes/ShapeProps.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "platform/rtl/MulDiv.h"
-#include "shell/DocHitInfo.h"
+#include "shell/docwindow/DocHitInfo.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {

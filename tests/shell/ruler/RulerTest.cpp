@@ -30,7 +30,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/sys/ShellOpen.h"
-#include "shell/DocForm.h"
+#include "shell/docwindow/DocForm.h"
 #include "shell/ruler/Ruler.h"
 #include "tests/common/GoldenPicture.h"
 #include "tests/common/MessagePump.h"

@@ -1,4 +1,0 @@
-#include "document/layout/HyphenationService.h"
-
-THyphenateWordService HyphenateWordService = nullptr;
-TManualHyphenationDialog ManualHyphenationDialog = nullptr;

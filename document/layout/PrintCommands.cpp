@@ -1,3 +1,0 @@
-#include "document/layout/PrintCommands.h"
-
-TPrintCommands PrintCommands;

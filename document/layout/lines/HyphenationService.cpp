@@ -1,0 +1,4 @@
+#include "document/layout/lines/HyphenationService.h"
+
+THyphenateWordService HyphenateWordService = nullptr;
+TManualHyphenationDialog ManualHyphenationDialog = nullptr;

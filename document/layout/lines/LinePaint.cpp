@@ -1,0 +1,686 @@
+// TLine::Paint: one laid-out line on a device context at the document's
+// zoom: highlight and field shading, the selection's rectangles (collected
+// into the document's selection region), the text in runs at the line's
+// zoomed advances with its effects, strike-through and underlines, tab
+// leaders, inline pictures, formatting marks and spelling marks.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "document/layout/Box.h"
+#include "document/layout/lines/Line.h"
+#include "document/layout/PaintSupport.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/fields/Field.h"
+#include "foundation/fonts/FontManager.h"
+#include "document/model/LayoutUnits.h"
+#include "foundation/settings/Options.h"
+#include "platform/gui/GdiText.h"
+
+namespace {
+
+constexpr COLORREF Grey = 0xC0C0C0;
+constexpr COLORREF DarkGrey = 0x808080;
+
+// One stretch of underlined characters.
+struct TUnderlineSegment {
+    Integer First = 0;  // character indexes in the line
+    Integer Last = 0;
+    Integer Baseline = 0;
+    Integer Ascent = 0;
+    TCharFormat Format{};
+    COLORREF TextColor = 0;
+};
+
+bool IsHeavy(Integer style) { return style == 20 || style == 23 || style == 25 || style == 26 || style == 55; }
+
+// The state of the line being painted.
+class TLinePainter {
+public:
+    TLinePainter(TLine& line, HDC dc, Integer x, Integer y, COLORREF background)
+        : line_(line), doc_(*line.Doc()), dc_(dc), x_(x), y_(y), options_(qrv::PaintOptions()), shading_(background) {}
+
+    void Run();
+
+private:
+    Integer CharX(Integer n) { return x_ + doc_.ApplyZoom(line_.GetCharX(n)); }
+    Integer ZoomedUnits(Integer units) const { return doc_.ApplyZoom(FromLayoutUnitsY(units, &doc_)); }
+    bool Marks() const { return (Options.View.Flags & qrv::SpecialSymbolsFlag) != 0 && !doc_.Printing; }
+    void LoadStartFormat() {
+        doc_.GetLineCharFormat(line_.StartFormat, format_);
+        color_ = TextColor();
+    }
+    COLORREF TextColor() const;
+    void SelectFont(const TCharFormat& format, bool reduced);
+    void PaintListLabel();
+    void PaintHighlights();
+    void PaintSelection();
+    void PaintItems();
+    void FlushRun(Integer end);
+    void DrawText(Integer first, Integer count, Integer top, COLORREF color);
+    void DrawMark(Integer index, const char* glyph, COLORREF color);
+    void PaintTab(Integer index);
+    void PaintInlineShape(Integer index, Cardinal handle);
+    void PaintUnderlines();
+    void DrawUnderline(const TUnderlineSegment& s, Integer x1, Integer x2);
+    void PaintSpellingMarks();
+    Integer TextTop(const TEXTMETRIC& metrics, const TCharFormat& format) const;
+
+    TLine& line_;
+    TDoc& doc_;
+    HDC dc_;
+    Integer x_;
+    Integer y_;
+    const qrv::TPaintOptions& options_;
+    Integer height_ = 0;
+    Integer spaceBefore_ = 0;
+    COLORREF shading_ = AutoColor;
+    TCharFormat format_{};
+    COLORREF color_ = 0;
+    // The pending run: bytes of the code array, or UTF-16 units.
+    Integer runFirst_ = -1;
+    std::vector<WideChar> wide_;
+    bool wideRun_ = false;
+    // The run is drawn in capitals (small caps' lower-case stretches).
+    bool upper_ = false;
+    TEXTMETRIC metrics_{};
+    std::vector<TUnderlineSegment> underlines_;
+};
+
+COLORREF TLinePainter::TextColor() const {
+    const COLORREF background = shading_ == static_cast<COLORREF>(AutoColor) ? qrv::PaletteColor(3) : shading_;
+    if (format_[csColor] == AutoColor) return qrv::AdjustColorToBackground(qrv::PaletteColor(0), background);
+    return qrv::AdjustColorToBackground(static_cast<COLORREF>(format_[csColor]), background);
+}
+
+void TLinePainter::SelectFont(const TCharFormat& format, bool reduced) {
+    TCharFormat f = format;
+    Integer size = f[csSize];
+    if (reduced) size = size * 80 / 100;
+    if (f[csScript] != 0) size = size * 65 / 100;
+    f[csSize] = std::max<Integer>(size, 2);
+    TSharedFont* font = doc_.SelectFormatFont(f, sffZoomedHeight);
+    if (font == nullptr) return;
+    SelectObject(dc_, font->Font);
+    metrics_ = font->Metrics;
+}
+
+Integer TLinePainter::TextTop(const TEXTMETRIC& metrics, const TCharFormat& format) const {
+    Integer top = y_ + spaceBefore_ + ZoomedUnits(line_.Ascent) - metrics.tmAscent;
+    const TPar& par = *line_.Par;
+    if (par.Format[psLineSpacingMode] != 0 && par.Format[psLineSpacing] < 240 && par.Format[psLineSpacing] > 0)
+        top -= ZoomedUnits(line_.TextAscent) * (240 - par.Format[psLineSpacing]) / 240;
+    if (format[csScript] == 1) top -= metrics.tmAscent * 100 / 65 - metrics.tmAscent;
+    else if (format[csScript] == 2) top += metrics.tmDescent * 100 / 65;
+    if (format[csOffset] != 0) top -= doc_.TwipsToPixelsY(format[csOffset] * 20);
+    return top;
+}
+
+void TLinePainter::Run() {
+    height_ = line_.GetPixelHeight();
+    spaceBefore_ = doc_.TwipsToPixelsY(line_.GetSpaceBefore());
+    if (!doc_.Printing && doc_.PaintActive) {
+        const RECT box = doc_.UpdateRect;
+        const Integer width = line_.Box ? line_.Box->PixelRect.right - line_.Box->PixelRect.left : 0;
+        // The update region is in the DC's pixels.
+        const RECT mine{x_ - 5, y_ - 5, x_ + width + 10, y_ + height_ + 5};
+        RECT common{};
+        if (!IntersectRect(common, box, mine)) return;
+    }
+    line_.UpdateZoomWidths();
+    if (line_.ShowsListLabel()) PaintListLabel();
+    LoadStartFormat();
+    if (line_.Flags & lfHighlighted) PaintHighlights();
+    if (!doc_.Printing && doc_.PaintActive) {
+        // The selection, then each further highlight layer swapped in as
+        // the selection.
+        PaintSelection();
+        if (doc_.Selection != nullptr && doc_.OccurrencesShown()) {
+            doc_.SwapOccurrenceLayer();
+            PaintSelection();
+            doc_.SwapOccurrenceLayer();
+        }
+        if (doc_.Selection != nullptr && doc_.PreviewActive) {
+            doc_.SwapPreviewLayer();
+            PaintSelection();
+            doc_.SwapPreviewLayer();
+        }
+        if (doc_.Selection != nullptr && doc_.FindHighlightShown) {
+            doc_.SwapFindLayer();
+            PaintSelection();
+            doc_.SwapFindLayer();
+        }
+        if (doc_.Selection != nullptr && doc_.HasLockedRangesToPaint()) {
+            doc_.SwapLockedRanges();
+            PaintSelection();
+            doc_.SwapLockedRanges();
+        }
+    }
+    LoadStartFormat();
+    SetBkMode(dc_, TRANSPARENT);
+    PaintItems();
+    PaintUnderlines();
+    if (!doc_.Printing) PaintSpellingMarks();
+}
+
+// The label paragraph's last line shares this line's place and metrics and
+// ends where this line's first character starts.
+void TLinePainter::PaintListLabel() {
+    TPar& labelPar = *line_.Par->LabelPar;
+    TLine& label = *labelPar.Lines->Last();
+    label.Box = line_.Box;
+    label.BoxIndex = line_.BoxIndex;
+    label.Row = line_.Row;
+    label.Ascent = line_.Ascent;
+    label.TextAscent = line_.TextAscent;
+    label.Descent = line_.Descent;
+    label.Height = line_.Height;
+    label.Top = line_.Top;
+    if (line_.GetSpaceBefore() > 0) label.Flags |= lfLabelSpaceBefore;
+    label.UpdateZoomWidths();
+    const Integer width = doc_.ApplyZoom(label.GetCharX(label.CharCount)) - doc_.ApplyZoom(label.GetCharX(0));
+    const Integer x = CharX(0) - width - doc_.ApplyZoom(label.GetCharX(0));
+    label.Paint(dc_, x, y_);
+    // A selection from the paragraph's start takes the label in.
+    if (!doc_.Printing && doc_.PaintActive && doc_.Selection != nullptr) {
+        TDocPosition start;
+        MakeDocPosition(line_.Par->Index, 0, start);
+        for (Integer i = 0; i < doc_.Selection->GetCount(); ++i) {
+            const TDocRange& r = *doc_.Selection->GetItem(i);
+            if (!IsDocRangeEmpty(r) && CompareDocPositions(r.Start, start) <= 0 && CompareDocPositions(r.End, start) > 0) {
+                doc_.AddSelectionRect(RECT{CharX(0) - width, y_, CharX(0), y_ + height_});
+                break;
+            }
+        }
+    }
+}
+
+void TLinePainter::PaintHighlights() {
+    if (line_.Par->Flags & pfLabelPar) return;
+    const Byte* data = line_.Par->Content.Data() + line_.StreamStart;
+    const TContentStream stream(data, line_.StreamLength);
+    TContentItem item;
+    Integer index = 0;
+    Integer runStart = -1;
+    COLORREF color = static_cast<COLORREF>(format_[csHighlight]);
+    auto flush = [&](Integer end) {
+        if (runStart < 0 || end <= runStart || color == static_cast<COLORREF>(AutoColor) || color == 0) return;
+        const RECT r{CharX(runStart), y_ + spaceBefore_, CharX(end), y_ + height_};
+        qrv::FillSolid(dc_, r, color);
+    };
+    runStart = 0;
+    for (Integer offset = 0; stream.ItemAt(offset, item); offset += item.Length) {
+        if (!item.IsTag) {
+            index += item.Length;
+            continue;
+        }
+        if (item.Code == csHighlight) {
+            flush(index);
+            color = item.Value;
+            runStart = index;
+        } else if (((CharacterTags >> item.Code) & 1) != 0) {
+            ++index;
+        }
+    }
+    flush(index);
+}
+
+void TLinePainter::PaintSelection() {
+    // A label's selection is its owner line's to show (PaintListLabel).
+    if (line_.Par->Flags & pfLabelPar) return;
+    if (doc_.Selection == nullptr || doc_.Selection->GetCount() == 0) return;
+    if (doc_.Selection->GetCount() == 1 && IsDocRangeEmpty(*doc_.Selection->GetItem(0))) return;
+    if (line_.HoldsSelectedShape()) return;
+    Integer first = 0, last = 0;
+    if (!line_.FindSelectionRanges(first, last)) return;
+    const Integer par = line_.Par->Index;
+    for (Integer i = first; i <= last; ++i) {
+        const TDocRange& r = *doc_.Selection->GetItem(i);
+        Integer a = r.Start.Par < par ? 0 : r.Start.Offset - line_.FirstChar;
+        Integer b = r.End.Par > par ? line_.CharCount : r.End.Offset - line_.FirstChar;
+        a = std::clamp<Integer>(a, 0, line_.CharCount);
+        b = std::clamp<Integer>(b, 0, line_.CharCount);
+        if (b <= a) continue;
+        Integer left = CharX(a);
+        Integer right = std::max(CharX(b), left + 2);
+        doc_.AddSelectionRect(RECT{left, y_, right, y_ + height_});
+    }
+}
+
+void TLinePainter::DrawText(Integer first, Integer count, Integer top, COLORREF color) {
+    if (count <= 0) return;
+    const Integer x = CharX(first);
+    SetTextColor(dc_, color);
+    const Integer* advances = line_.Widths.data() + first;
+    if (wideRun_) {
+        ExtTextOutW(dc_, x, top, 0, nullptr, wide_.data(), static_cast<int>(wide_.size()), advances);
+        return;
+    }
+    std::vector<char> text(static_cast<std::size_t>(count));
+    const Byte* codes = line_.Par->Codes.Data() + line_.FirstChar + first;
+    for (Integer i = 0; i < count; ++i) {
+        Byte c = codes[i];
+        if (c < 0x20) c = ' ';
+        if (c == ' ' && Marks() && options_.SpacesAsDots) c = 0xB7;
+        if ((upper_ || format_[csAllCaps] != 0) && c >= 'a' && c <= 'z') c = static_cast<Byte>(c - 32);
+        text[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    }
+    ExtTextOut(dc_, x, top, 0, nullptr, text.data(), static_cast<int>(count), advances);
+}
+
+void TLinePainter::FlushRun(Integer end) {
+    if (runFirst_ < 0) return;
+    const Integer first = runFirst_;
+    const Integer count = end - first;
+    runFirst_ = -1;
+    if (count <= 0) {
+        wide_.clear();
+        return;
+    }
+    SelectFont(format_, false);
+    const Integer top = TextTop(metrics_, format_);
+    const Integer ascent = metrics_.tmAscent;
+    const COLORREF color = color_;
+    // Effects.
+    if (format_[csShadow] != 0) {
+        const Integer d = std::max<Integer>(1, ascent * 4 / 100);
+        const Integer x = x_;
+        x_ += d;
+        DrawText(first, count, top + d, Grey);
+        x_ = x;
+    }
+    if (format_[csOutline] != 0) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx == 0 && dy == 0) continue;
+                const Integer x = x_;
+                x_ += dx;
+                DrawText(first, count, top + dy, color);
+                x_ = x;
+            }
+        DrawText(first, count, top, qrv::PaletteColor(3));
+    } else if (format_[csEmboss] != 0 || format_[csEngrave] != 0) {
+        DrawText(first, count, top, DarkGrey);
+        const Integer d = std::max<Integer>(1, ascent * 2 / 100);
+        const Integer x = x_;
+        x_ += format_[csEmboss] != 0 ? -d : d;
+        DrawText(first, count, top, color);
+        x_ = x;
+    } else if (format_[csSmallCaps] != 0 && !wideRun_) {
+        // Lower-case stretches upper-cased in the reduced font.
+        const Byte* codes = line_.Par->Codes.Data() + line_.FirstChar;
+        Integer i = first;
+        while (i < end) {
+            const bool lower = codes[i] >= 'a' && codes[i] <= 'z';
+            Integer j = i + 1;
+            while (j < end && (codes[j] >= 'a' && codes[j] <= 'z') == lower) ++j;
+            SelectFont(format_, lower);
+            upper_ = lower;
+            DrawText(i, j - i, TextTop(metrics_, format_), color);
+            upper_ = false;
+            i = j;
+        }
+        SelectFont(format_, false);
+    } else {
+        DrawText(first, count, top, color);
+    }
+    // The hyphen of a line ending at a hyphenation point, in the room the
+    // line's end keeps for it after the last character.
+    if ((line_.Flags & lfHyphenated) && end >= line_.CharCount) {
+        SIZE hyphen{};
+        GetTextExtentPoint32(dc_, "-", 1, hyphen);
+        SetTextColor(dc_, color);
+        const Integer x = std::max<Integer>(CharX(line_.CharCount - 1), CharX(line_.CharCount) - hyphen.cx);
+        ExtTextOut(dc_, x, top, 0, nullptr, "-", 1, nullptr);
+    }
+    // Strike-through; not over the paragraph's end mark.
+    Integer strikeEnd = end;
+    if (line_.IsParLastLine() && strikeEnd >= line_.CharCount) strikeEnd = line_.CharCount - 1;
+    if ((format_[csStrike] != 0 || format_[csDoubleStrike] != 0) && strikeEnd > first) {
+        const Integer bar = std::max<Integer>(1, ascent * 7 / 100);
+        const Integer left = CharX(first), right = CharX(strikeEnd);
+        if (format_[csDoubleStrike] != 0) {
+            const Integer t = top + ascent * 60 / 100;
+            qrv::FillSolid(dc_, RECT{left, t, right, t + bar}, color);
+            const Integer t2 = t + bar + std::max<Integer>(1, ascent * 7 / 100);
+            qrv::FillSolid(dc_, RECT{left, t2, right, t2 + bar}, color);
+        } else {
+            const Integer t = top + ascent * 70 / 100;
+            qrv::FillSolid(dc_, RECT{left, t, right, t + bar}, color);
+        }
+    }
+    if (format_[csUnderline] != 0) {
+        Integer last = end - 1;
+        if (line_.IsParLastLine() && last >= line_.CharCount - 1) last = line_.CharCount - 2;
+        if (last >= first) {
+            TUnderlineSegment s;
+            s.First = first;
+            s.Last = last;
+            s.Baseline = top + ascent;
+            s.Ascent = ascent;
+            s.Format = format_;
+            s.TextColor = color;
+            underlines_.push_back(s);
+        }
+    }
+    wide_.clear();
+}
+
+void TLinePainter::DrawMark(Integer index, const char* glyph, COLORREF color) {
+    SelectFont(format_, false);
+    SetTextColor(dc_, color);
+    ExtTextOut(dc_, CharX(index), TextTop(metrics_, format_), 0, nullptr, glyph,
+               static_cast<int>(std::strlen(glyph)), nullptr);
+}
+
+void TLinePainter::PaintTab(Integer index) {
+    const Integer left = CharX(index), right = CharX(index + 1);
+    SelectFont(format_, false);
+    const Integer top = TextTop(metrics_, format_);
+    // The leader kind is the tab tag's spare byte (resolved by fitting).
+    const Byte* data = line_.Par->Content.Data();
+    const Integer offset = line_.Par->StreamOffsetOfChar(line_.FirstChar + index);
+    Byte leader = 0;
+    if (offset >= 0 && offset + ContentTagSize <= line_.Par->Content.Size() && data[offset] == 0) {
+        // The tab table's entry for the stop the tab reached.
+        leader = static_cast<Byte>(data[offset + 2] >> 4);
+    }
+    const char glyph = leader == 1 ? '.' : leader == 2 ? '-' : leader == 3 || leader == 4 ? '_' : 0;
+    if (glyph != 0 && right > left) {
+        SIZE one{};
+        GetTextExtentPoint32(dc_, &glyph, 1, one);
+        if (one.cx > 0) {
+            const Integer start = left + one.cx / 2;
+            const Integer count = (right - start) / one.cx;
+            if (count > 0) {
+                std::string text(static_cast<std::size_t>(count), glyph);
+                SetTextColor(dc_, color_);
+                ExtTextOut(dc_, right - count * one.cx, top, 0, nullptr, text.data(), static_cast<int>(count), nullptr);
+            }
+        }
+    }
+    if (Marks() && options_.TabArrows) {
+        const Integer mid = y_ + spaceBefore_ + ZoomedUnits(line_.Ascent) - metrics_.tmAscent / 3;
+        const COLORREF c = qrv::PaletteColor(2);
+        const Integer shaftRight = std::min<Integer>(right - 1, left + 13);
+        qrv::FillSolid(dc_, RECT{shaftRight - 12, mid, shaftRight, mid + 1}, c);
+        qrv::FillSolid(dc_, RECT{shaftRight - 4, mid - 2, shaftRight - 2, mid + 3}, c);
+        qrv::FillSolid(dc_, RECT{shaftRight - 2, mid - 1, shaftRight, mid + 2}, c);
+    }
+    if (format_[csUnderline] != 0) {
+        TUnderlineSegment s;
+        s.First = s.Last = index;
+        s.Baseline = top + metrics_.tmAscent;
+        s.Ascent = metrics_.tmAscent;
+        s.Format = format_;
+        s.TextColor = color_;
+        underlines_.push_back(s);
+    }
+}
+
+// An inline picture fills its item's width and stands on the baseline,
+// raised or lowered by the character's vertical offset, as tall as its
+// scaled height.
+void TLinePainter::PaintInlineShape(Integer index, Cardinal handle) {
+    TShape* shape = doc_.Objects.FindAs<TShape>(handle);
+    if (shape == nullptr || !shape->Graphic || !shape->Props) return;
+    Integer scaleX = 100, scaleY = 100;
+    shape->GetScalePercent(scaleX, scaleY);
+    const Integer height = doc_.ScaledTwipsToPixelsY(shape->Props->Height, scaleY);
+    const Integer left = CharX(index), right = CharX(index + 1);
+    if (right <= left || height <= 0) return;
+    Integer bottom = y_ + spaceBefore_ + ZoomedUnits(line_.Ascent);
+    if (format_[csOffset] != 0) bottom -= doc_.TwipsToPixelsY(format_[csOffset] * 20);
+    TPictureRequest request;
+    request.DC = dc_;
+    request.Rect = RECT{left, bottom - height, right, bottom};
+    request.Background = shading_ == static_cast<COLORREF>(AutoColor) ? qrv::PaletteColor(3) : shading_;
+    if (doc_.Printing) {
+        request.Flags |= prPrinting;
+    } else if (line_.HoldsSelectedShape() && doc_.Selection->GetItem(0)->Start.Offset == line_.FirstChar + index) {
+        request.Flags |= prSelected;
+    }
+    if (doc_.IsParDimmed(line_.Par->Index)) request.Flags |= prDimmed;
+    shape->Graphic->Paint(request);
+}
+
+void TLinePainter::PaintItems() {
+    const Byte* data = line_.Par->Content.Data() + line_.StreamStart;
+    const TContentStream stream(data, line_.StreamLength);
+    TContentItem item;
+    Integer index = 0;
+    const COLORREF markColor = qrv::PaletteColor(2);
+    for (Integer offset = 0; stream.ItemAt(offset, item); offset += item.Length) {
+        if (!item.IsTag) {
+            if (runFirst_ >= 0 && wideRun_) FlushRun(index);
+            if (runFirst_ < 0) {
+                runFirst_ = index;
+                wideRun_ = false;
+            }
+            index += item.Length;
+            continue;
+        }
+        const Byte code = item.Code;
+        if (code <= tcLastAttribute) {
+            FlushRun(index);
+            format_[code] = static_cast<Integer>(item.Value);
+            color_ = TextColor();
+            continue;
+        }
+        if (code == tcWideChar) {
+            if (runFirst_ >= 0 && !wideRun_) FlushRun(index);
+            if (runFirst_ < 0) {
+                runFirst_ = index;
+                wideRun_ = true;
+            }
+            WideChar w = static_cast<WideChar>(item.Value);
+            if (w == ' ' && Marks() && options_.SpacesAsDots) w = 0xB7;
+            wide_.push_back(w);
+            ++index;
+            continue;
+        }
+        if (((CharacterTags >> code) & 1) == 0) continue;  // object markers
+        FlushRun(index);
+        const Byte c = line_.CodeAt(index);
+        switch (c) {
+            case ccTab: PaintTab(index); break;
+            case ccShape: PaintInlineShape(index, item.Value); break;
+            case ccParEnd:
+            case ccCellEnd:
+            case ccRowEnd:
+                if (Marks() && options_.ParagraphMarks) DrawMark(index, c == ccParEnd ? "\xB6" : "\xA4", markColor);
+                break;
+            case ccNoBreakSpace:
+                if (Marks()) DrawMark(index, "\xB0", markColor);
+                break;
+            case ccNoBreakHyphen: DrawMark(index, "-", color_); break;
+            case ccEmDash: DrawMark(index, "\x97", color_); break;
+            case ccEnDash: DrawMark(index, "\x96", color_); break;
+            case ccAutoNoteMark: {
+                const AnsiString text =
+                    AutoNoteMarkText(doc_, line_.Par->Content.Data(), line_.StreamStart + offset);
+                DrawMark(index, text.empty() ? "?" : text.c_str(), color_);
+                break;
+            }
+            case ccOptionalHyphen:
+                if (index == line_.CharCount - 1 && line_.Widths.size() > static_cast<std::size_t>(index) &&
+                    line_.Widths[static_cast<std::size_t>(index)] > 0)
+                    DrawMark(index, "-", color_);
+                else if (Marks()) DrawMark(index, "\xAC", markColor);
+                break;
+            case ccEnSpace:
+            case ccEmSpace:
+            case ccQuarterEmSpace:
+                if (Marks() && options_.SpacesAsDots) DrawMark(index, "\x95", markColor);
+                break;
+            case ccLineBreak:
+                if (Marks()) DrawMark(index, "\xAC", markColor);
+                break;
+            default: break;
+        }
+        ++index;
+    }
+    FlushRun(index);
+}
+
+void TLinePainter::DrawUnderline(const TUnderlineSegment& s, Integer x1, Integer x2) {
+    const Integer style = s.Format[csUnderline];
+    const Integer a = std::max<Integer>(s.Ascent, 1);
+    const bool bold = s.Format[csBold] != 0;
+    const COLORREF color = s.Format[csUnderlineColor] == AutoColor || s.Format[csUnderlineColor] == 0
+                               ? s.TextColor
+                               : static_cast<COLORREF>(s.Format[csUnderlineColor]);
+    auto bar = [&](Integer top, Integer thick, Integer from, Integer to) {
+        qrv::FillSolid(dc_, RECT{from, s.Baseline + top, to, s.Baseline + top + thick}, color);
+    };
+    const Integer originX = doc_.Printing ? 0 : -doc_.PaintOrigin.x;
+    auto pattern = [&](Integer top, Integer thick, const std::vector<Integer>& dashes) {
+        // dashes: on, off, on, off ... lengths repeating from the scroll origin.
+        Integer period = 0;
+        for (Integer d : dashes) period += d;
+        if (period <= 0) return;
+        Integer start = x1 - ((x1 - originX) % period + period) % period;
+        for (Integer x = start; x < x2;) {
+            for (std::size_t k = 0; k < dashes.size() && x < x2; ++k) {
+                if (k % 2 == 0) bar(top, thick, std::max(x, x1), std::min(x + dashes[k], x2));
+                x += dashes[k];
+            }
+        }
+    };
+    const bool heavy = IsHeavy(style);
+    const Integer patternThick = heavy ? std::max<Integer>(2, a * (bold ? 13 : 11) / 100)
+                                       : std::max<Integer>(1, a * (bold ? 9 : 7) / 100);
+    const Integer patternTop = std::max<Integer>(1, a * (heavy ? 8 : 12) / 100);
+    switch (style) {
+        case 3: {
+            const Integer t = std::max<Integer>(1, a * 68 / 1000);
+            const Integer thick = std::max<Integer>(1, a * (bold ? 53 : 33) / 1000);
+            bar(t, thick, x1, x2);
+            bar(t + std::max<Integer>(2, a * (bold ? 163 : 155) / 1000), thick, x1, x2);
+            break;
+        }
+        case 4:
+        case 20: {
+            const Integer dot = std::max<Integer>(2, a * 4 / 100);
+            pattern(patternTop, patternThick, {dot, dot});
+            break;
+        }
+        case 6: bar(std::max<Integer>(1, a * 7 / 100), std::max<Integer>(2, a * 12 / 100), x1, x2); break;
+        case 7:
+        case 23: pattern(patternTop, patternThick, {std::max<Integer>(7, a * 60 / 100), std::max<Integer>(2, a * 15 / 100)}); break;
+        case 39:
+        case 55:
+            pattern(patternTop, patternThick, {std::max<Integer>(18, a * 130 / 100), std::max<Integer>(5, a * 35 / 100)});
+            break;
+        case 9:
+        case 25: {
+            const Integer dash = std::max<Integer>(7, a * 60 / 100), gap = std::max<Integer>(2, a * 15 / 100);
+            const Integer dot = std::max<Integer>(2, a * 12 / 100);
+            pattern(patternTop, patternThick, {dash, gap, dot, gap});
+            break;
+        }
+        case 10:
+        case 26: {
+            const Integer dash = std::max<Integer>(7, a * 60 / 100), gap = std::max<Integer>(2, a * 15 / 100);
+            const Integer dot = std::max<Integer>(2, a * 12 / 100);
+            pattern(patternTop, patternThick, {dash, gap, dot, gap, dot, gap});
+            break;
+        }
+        case 11:
+        case 27:
+        case 43: {
+            const bool dbl = style == 43;
+            const Integer top = std::max<Integer>(1, a * (dbl ? 10 : 12) / 100);
+            const Integer amp = std::max<Integer>(1, a * (dbl ? 4 : 6) / 100);
+            Integer period = std::max<Integer>(4, a * (dbl ? 20 : 18) / 100);
+            period += period % 2;
+            const Integer stroke = style == 27 ? std::max<Integer>(2, a * 5 / 100) : std::max<Integer>(1, a * 3 / 100);
+            auto wave = [&](Integer baseTop) {
+                for (Integer x = x1; x < x2; ++x) {
+                    const Integer phase = ((x - originX) % period + period) % period;
+                    const Integer half = period / 2;
+                    const Integer up = phase < half ? phase : period - phase;
+                    const Integer dy = amp - 2 * amp * up / std::max<Integer>(half, 1);
+                    bar(baseTop + dy, stroke, x, x + 1);
+                }
+            };
+            wave(top);
+            if (dbl) wave(top + std::max<Integer>(2, a * 10 / 100));
+            break;
+        }
+        default: bar(std::max<Integer>(1, a * 12 / 100), std::max<Integer>(1, a * (bold ? 11 : 7) / 100), x1, x2); break;
+    }
+}
+
+void TLinePainter::PaintUnderlines() {
+    // Neighbouring segments of one kind join, taking the lowest baseline.
+    std::vector<TUnderlineSegment> merged;
+    for (const TUnderlineSegment& s : underlines_) {
+        if (!merged.empty()) {
+            TUnderlineSegment& m = merged.back();
+            if (m.Last + 1 == s.First && m.Format[csUnderline] == s.Format[csUnderline] &&
+                m.Format[csUnderlineColor] == s.Format[csUnderlineColor] && m.TextColor == s.TextColor &&
+                m.Format[csScript] == s.Format[csScript] && m.Format[csOffset] == s.Format[csOffset]) {
+                m.Last = s.Last;
+                if (s.Ascent > m.Ascent) {
+                    m.Ascent = s.Ascent;
+                    m.Baseline = s.Baseline;
+                }
+                if (s.Format[csBold] == 0) m.Format[csBold] = 0;
+                continue;
+            }
+        }
+        merged.push_back(s);
+    }
+    for (TUnderlineSegment& s : merged) {
+        if (s.Format[csUnderline] == 2) {
+            // Words only: each stretch without spaces and control codes.
+            Integer i = s.First;
+            while (i <= s.Last) {
+                while (i <= s.Last && (line_.CodeAt(i) == ' ' || line_.CodeAt(i) < 0x20)) ++i;
+                const Integer start = i;
+                while (i <= s.Last && line_.CodeAt(i) != ' ' && line_.CodeAt(i) >= 0x20) ++i;
+                if (i > start) {
+                    TUnderlineSegment single = s;
+                    single.Format[csUnderline] = 1;
+                    DrawUnderline(single, CharX(start), CharX(i));
+                }
+            }
+            continue;
+        }
+        DrawUnderline(s, CharX(s.First), CharX(s.Last + 1));
+    }
+    underlines_.clear();
+}
+
+void TLinePainter::PaintSpellingMarks() {
+    if (!options_.SpellingMarks) return;
+    const TPar& par = *line_.Par;
+    if (par.MarkCount == 0 || par.SpellGeneration == 0) return;
+    const Integer baseline = y_ + spaceBefore_ + ZoomedUnits(line_.Ascent);
+    const Integer originX = -doc_.PaintOrigin.x;
+    for (Integer k = 0; k < par.MarkCount; ++k) {
+        const TSpellMark mark = par.GetSpellMark(k);
+        const Integer a = std::max(mark.Start, line_.FirstChar) - line_.FirstChar;
+        const Integer b = std::min(mark.End, line_.FirstChar + line_.CharCount) - line_.FirstChar;
+        if (b <= a) continue;
+        const COLORREF color = static_cast<COLORREF>(mark.Color);
+        for (Integer x = CharX(a); x < CharX(b); ++x) {
+            const Integer phase = ((x - originX) % 4 + 4) % 4;
+            SetPixel(dc_, x, baseline + 2 + (phase < 2 ? 0 : 1), color);
+        }
+    }
+}
+
+}  // namespace
+
+void TLine::Paint(HDC dc, Integer x, Integer y, COLORREF background) {
+    if (Par == nullptr || Doc() == nullptr || CharCount <= 0) return;
+    TLinePainter(*this, dc, x, y, background).Run();
+}

@@ -1,0 +1,3 @@
+#include "document/layout/printing/PrintCommands.h"
+
+TPrintCommands PrintCommands;

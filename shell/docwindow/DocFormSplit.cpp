@@ -1,0 +1,153 @@
+// Split view: the geometry of the two panes, switching the live pane and
+// the picture of the other one. Both panes show the one document; the
+// window's text area is the active pane, and the other pane keeps its own
+// caret, selection and scroll position until it becomes active again.
+
+#include <algorithm>
+
+#include "document/layout/PaintSupport.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "foundation/graphics/ServiceBitmap.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/MulDiv.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/docwindow/SVInactivePane.h"
+
+namespace {
+
+TSplitPaneState CapturePane(const TDoc& doc) {
+    TSplitPaneState s;
+    s.CaretPar = doc.Caret.Par;
+    s.CaretOffset = doc.Caret.Offset;
+    s.AnchorPar = doc.Anchor.Par;
+    s.AnchorOffset = doc.Anchor.Offset;
+    s.Selected = doc.HasSelection();
+    s.ScrollOrigin = doc.ScrollOrigin;
+    return s;
+}
+
+}  // namespace
+
+void TDocForm::SplitPaneRects(const RECT& rect, RECT& active, RECT* bar, RECT* other) const {
+    active = rect;
+    if (bar) *bar = RECT{};
+    if (other) *other = RECT{};
+    if (!Split) return;
+    const Integer ratio = Doc ? Doc->SplitPosition : 5000;
+    const bool side = SplitSideBySide;
+    const Integer total = side ? rect.right - rect.left : rect.bottom - rect.top;
+    const Integer available = std::max<Integer>(0, total - SplitBarSize);
+    const Integer first = MulDiv(available, ratio, 10000);
+    RECT b = rect;
+    RECT o = rect;
+    if (!SecondPaneActive) {
+        if (side) {
+            active.right = rect.left + first;
+            b.left = active.right;
+            b.right = b.left + SplitBarSize;
+            o.left = b.right;
+        } else {
+            active.bottom = rect.top + first;
+            b.top = active.bottom;
+            b.bottom = b.top + SplitBarSize;
+            o.top = b.bottom;
+        }
+    } else {
+        const Integer second = available - first;
+        if (side) {
+            active.left = rect.right - second;
+            b.right = active.left;
+            b.left = b.right - SplitBarSize;
+            o.right = b.left;
+        } else {
+            active.top = rect.bottom - second;
+            b.bottom = active.top;
+            b.top = b.bottom - SplitBarSize;
+            o.bottom = b.top;
+        }
+    }
+    if (bar) *bar = b;
+    if (other) *other = o;
+}
+
+void TDocForm::SetSplit(bool on, bool sideBySide) {
+    if (on == Split && sideBySide == SplitSideBySide) return;
+    // Both panes start where the view is.
+    if (on && !Split && Doc) OtherPane = CapturePane(*Doc);
+    Split = on;
+    SplitSideBySide = sideBySide;
+    if (!on) SecondPaneActive = false;
+    PaneStale = true;
+    Relayout();
+    if (Doc) Doc->ArrangePages();
+    InvalidateView();
+}
+
+void TDocForm::SwitchPane(bool keepSelection) {
+    if (!Split || Doc == nullptr) return;
+    TDoc& doc = *Doc;
+    const TSplitPaneState leaving = CapturePane(doc);
+    const TSplitPaneState coming = OtherPane;
+    OtherPane = leaving;
+    SecondPaneActive = !SecondPaneActive;
+    Relayout();
+    doc.ArrangePages();
+    doc.PushStateFlagOn(sfNoScrollToCaret);
+    if (!keepSelection) {
+        if (coming.Selected) {
+            doc.Select(coming.AnchorPar, coming.AnchorOffset, coming.CaretPar, coming.CaretOffset, 0);
+        } else {
+            doc.Deselect(0);
+        }
+        TDocPosition anchor;
+        MakeDocPosition(std::min(coming.AnchorPar, doc.ParCount() - 1), coming.AnchorOffset, anchor);
+        doc.Anchor = anchor;
+        doc.SetCaretAt(coming.CaretPar, coming.CaretOffset, -1, 0);
+    }
+    doc.PopStateFlag();
+    doc.SetScrollOrigin(coming.ScrollOrigin);
+    PaneStale = true;
+    RecreateCaret();
+    InvalidateView();
+}
+
+void TDocForm::SwitchPaneBeforeJump(const TDocPosition& target) {
+    if (!Split || Doc == nullptr) return;
+    TDoc& doc = *Doc;
+    // Where the caret would stand at the target, in document pixels.
+    const TDocPosition caret = doc.Caret;
+    const POINT caretAt{doc.CaretX, doc.CaretY};
+    MakeDocPosition(target.Par, target.Offset, doc.Caret);
+    doc.EnsurePosPaginated(doc.Caret, false);
+    doc.CalcCaretPos();
+    const POINT at{doc.CaretX, doc.CaretY};
+    doc.Caret = caret;
+    doc.CaretX = caretAt.x;
+    doc.CaretY = caretAt.y;
+    auto shows = [&at](const POINT& origin, const SIZE& size) {
+        return at.x >= origin.x && at.x < origin.x + size.cx && at.y >= origin.y && at.y < origin.y + size.cy;
+    };
+    const SIZE other{InactivePaneRect.right - InactivePaneRect.left, InactivePaneRect.bottom - InactivePaneRect.top};
+    if (shows(doc.ScrollOrigin, ClientSize) || !shows(OtherPane.ScrollOrigin, other)) return;
+    SwitchPane(true);
+}
+
+void TDocForm::PaintInactivePane(HDC dc, const RECT& area) {
+    const SIZE size{area.right - area.left, area.bottom - area.top};
+    if (!IsReady() || !Split || size.cx <= 0 || size.cy <= 0 || Doc->PaintingSuspended) return;
+    TDoc& doc = *Doc;
+    // The other pane's view, drawn through the document's own painting at
+    // that pane's size and scroll position, then the active pane's back.
+    const SIZE keptSize = ClientSize;
+    const POINT keptOrigin = doc.ScrollOrigin;
+    ClientSize = size;
+    doc.ScrollOrigin = OtherPane.ScrollOrigin;
+    painting_ = true;
+    doc.Paint(0, nullptr);
+    painting_ = false;
+    BitBlt(dc, area.left, area.top, size.cx, size.cy, qrv::BackBuffer().DC, 0, 0, SRCCOPY);
+    ClientSize = keptSize;
+    doc.ScrollOrigin = keptOrigin;
+    PaneStale = false;
+}

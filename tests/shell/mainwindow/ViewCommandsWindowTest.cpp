@@ -1,0 +1,413 @@
+// The view commands as the user sees them in a document window: the
+// formatting marks appear and go, the ruler takes its strip above the text,
+// zooming changes the size of the page on screen, draft view paints the
+// text without the page, split view's panes, and full screen with its
+// placements put back; a main window without the command layer's bars.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "commands/MenuBar.h"
+#include "commands/ProgramMenu.h"
+#include "commands/handlers/CommandHandlers.h"
+#include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/ProgramToolbars.h"
+#include "shell/mainwindow/Main.h"
+#include "shell/mainwindow/MainWindowBars.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/controls/ScrollBarEx.h"
+#include "shell/mainwindow/DocBar.h"
+#include "shell/statusbar/StatusBar.h"
+#include "shell/settings/OptionsEditorForm.h"
+#include "platform/gui/TestHooks.h"
+#include "shell/ruler/Ruler.h"
+#include "tests/shell/DocWindowFixture.h"
+
+namespace {
+
+class ViewCommandsWindowTest : public qrv::test::DocWindowFixture {
+protected:
+    void SetUp() override {
+        DocWindowFixture::SetUp();
+        savedOptions_ = Options;
+        savedBars_ = GetOptionsHolder().ViewBars;
+        Options.View.Flags = 0;
+        Options.Internal.NewDocViewMode = vmPrintLayout;
+        GetOptionsHolder().ViewBars = TViewBars{};
+        GetOptionsHolder().ViewBars.ScrollBars = 2;
+        Open(qrv::test::MixedRtf);
+        ASSERT_TRUE(form_->HandleAllocated());
+        form_->Relayout();
+        Pump();
+    }
+    void TearDown() override {
+        DocWindowFixture::TearDown();
+        Options = savedOptions_;
+        GetOptionsHolder().ViewBars = savedBars_;
+    }
+    static void Run(Integer id) {
+        GetCommandManager().Execute(id);
+        Pump();
+    }
+    // The client pixels of a rectangle, row by row.
+    std::vector<COLORREF> Pixels(const RECT& r) const {
+        std::vector<COLORREF> out;
+        HDC dc = GetDC(form_->Handle());
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+        ReleaseDC(form_->Handle(), dc);
+        return out;
+    }
+    // The band of the paragraph's first line, in client pixels.
+    RECT LineBand(Integer par) const {
+        TLine* line = LineOf(par);
+        const POINT left = ToClient(POINT{EdgeX(line, 0), MidY(line)});
+        const Integer mark = doc_->Par(par)->Codes.Size() - 1;
+        const POINT right = ToClient(POINT{EdgeX(line, mark) + 12, MidY(line)});
+        const int half = line->GetPixelHeight() / 2;
+        return RECT{left.x, left.y - half, right.x, left.y + half};
+    }
+    // The width of what is drawn in the rows of the paragraph's first line:
+    // from the first to the last pixel that differs from the row's first.
+    int InkedWidth(Integer par) const {
+        const RECT band = LineBand(par);
+        int first = form_->TextRect.right;
+        int last = -1;
+        for (int y = band.top; y < band.bottom; ++y) {
+            const std::vector<COLORREF> row = Pixels(RECT{0, y, form_->TextRect.right, y + 1});
+            for (int x = 1; x < static_cast<int>(row.size()); ++x) {
+                if (row[x] == row[0]) continue;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+        return last - first;
+    }
+    void ZoomTo(Integer percent) {
+        Run(6174);
+        while (doc_->ZoomPercent > percent) Run(6195);
+        while (doc_->ZoomPercent < percent) Run(6196);
+        ASSERT_EQ(doc_->ZoomPercent, percent);
+    }
+
+    TOptions savedOptions_;
+    TViewBars savedBars_;
+};
+
+TEST_F(ViewCommandsWindowTest, FormattingMarksAppearAndGo) {
+    const RECT band = LineBand(0);
+    const std::vector<COLORREF> plain = Pixels(band);
+    Run(6000);
+    EXPECT_EQ(GetCommandManager().GetCheckState(6000), TCommandManager::csChecked);
+    EXPECT_NE(Pixels(band), plain) << "the spaces and the paragraph mark show no marks";
+    Run(6000);
+    EXPECT_EQ(Pixels(band), plain);
+}
+
+TEST_F(ViewCommandsWindowTest, TheRulerTakesAStripAboveTheText) {
+    const Integer top = form_->TextRect.top;
+    ASSERT_FALSE(form_->RulerVisible);
+    Run(6060);
+    ASSERT_TRUE(form_->RulerVisible);
+    ASSERT_NE(form_->Ruler(), nullptr);
+    EXPECT_TRUE(form_->Ruler()->Visible());
+    EXPECT_EQ(form_->TextRect.top, top + TDocForm::RulerHeight);
+    Run(6060);
+    EXPECT_FALSE(form_->Ruler()->Visible());
+    EXPECT_EQ(form_->TextRect.top, top);
+}
+
+TEST_F(ViewCommandsWindowTest, ZoomingChangesThePageOnScreen) {
+    ZoomTo(50);
+    const Integer halfPage = doc_->PageExtents.ZoomedPageWidth;
+    const int halfText = InkedWidth(0);
+    ASSERT_GT(halfText, 20);
+    ZoomTo(100);
+    EXPECT_NEAR(doc_->PageExtents.ZoomedPageWidth, 2 * halfPage, 2);
+    const int fullText = InkedWidth(0);
+    EXPECT_NEAR(fullText, 2 * halfText, halfText / 10) << "the text is not drawn twice as wide";
+    const Integer fullPage = doc_->PageExtents.ZoomedPageWidth;
+    ZoomTo(200);
+    EXPECT_NEAR(doc_->PageExtents.ZoomedPageWidth, 2 * fullPage, 2);
+    EXPECT_EQ(GetCommandManager().GetCheckState(6174), TCommandManager::csUnchecked);
+}
+
+TEST_F(ViewCommandsWindowTest, DraftViewPaintsTheTextWithoutThePage) {
+    // Where the page puts the first line; draft view draws the text from
+    // the window's left edge.
+    const RECT area = LineBand(0);
+    const std::vector<COLORREF> layout = Pixels(area);
+    Run(8100);
+    EXPECT_EQ(doc_->ViewMode, vmDraft);
+    EXPECT_NE(Pixels(area), layout);
+    Run(8101);
+    EXPECT_EQ(doc_->ViewMode, vmPrintLayout);
+    EXPECT_EQ(Pixels(area), layout);
+}
+
+TEST_F(ViewCommandsWindowTest, SplitViewPanesSwapSwitchAndClose) {
+    Run(8125);
+    ASSERT_TRUE(doc_->IsSplitView());
+    EXPECT_EQ(GetCommandManager().GetCheckState(8125), TCommandManager::csChecked);
+    EXPECT_FALSE(form_->SplitSideBySide);
+    Run(8130);
+    EXPECT_TRUE(form_->SplitSideBySide) << "split vertically puts the panes beside each other";
+    Run(8129);
+    EXPECT_FALSE(form_->SplitSideBySide);
+
+    doc_->SplitPosition = 3000;
+    form_->Relayout();
+    const RECT live = form_->ActivePaneRect;
+    Run(8126);
+    EXPECT_TRUE(form_->SecondPaneActive);
+    EXPECT_EQ(doc_->SplitPosition, 7000);
+    EXPECT_EQ(form_->ActivePaneRect.bottom - form_->ActivePaneRect.top, live.bottom - live.top)
+        << "the live pane keeps its size on the other side";
+    EXPECT_GT(form_->ActivePaneRect.top, live.top);
+
+    Run(8133);
+    EXPECT_FALSE(form_->SecondPaneActive);
+    Run(8128);
+    EXPECT_FALSE(doc_->IsSplitView());
+    EXPECT_FALSE(GetCommandManager().IsEnabled(8126));
+}
+
+// Two documents in windows of a shown main window.
+class MainWindowViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearModalAnswers();
+        savedOptions_ = Options;
+        Options.Internal.NewDocViewMode = vmPrintLayout;
+        Options.Internal.Flags = 0x1000;
+        Options.Internal.SideBySideZoom = 80;
+        Options.Internal.NewDocMaximize = false;
+        SetMainForm(&main_);
+        main_.SetBounds(10, 20, 900, 700);
+        main_.Show();
+        main_.ArrangeControls();
+        d_.WindowClient = main_.Client();
+        for (const char* name : {"a.txt", "b.txt"}) {
+            const std::string path = qrv::test::SandboxFile(name);
+            std::ofstream(path, std::ios::binary) << "Text of " << name;
+            ASSERT_TRUE(d_.OpenDocument(path, fiDetect, 0));
+        }
+        a_ = d_.Docs[0];
+        b_ = d_.Docs[1];
+    }
+    void TearDown() override {
+        GetOptionsHolder().ViewBars = savedBars_;
+        if (IsFullScreen()) GetCommandManager().Execute(7000);
+        d_.CloseAll();
+        d_.WindowClient = nullptr;
+        SetMainForm(nullptr);
+        ClearModalAnswers();
+        Options = savedOptions_;
+    }
+    static RECT Placement(const TControl& c) {
+        return RECT{c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()};
+    }
+    static bool Same(const RECT& x, const RECT& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    }
+    TOptions savedOptions_;
+    TViewBars savedBars_ = GetOptionsHolder().ViewBars;
+    TMainForm main_;
+    TDocDispatcher& d_ = GetDocDispatcher();
+    TDoc* a_ = nullptr;
+    TDoc* b_ = nullptr;
+};
+
+TEST_F(MainWindowViewTest, TheActiveWindowFillsTheScreenAndEverythingComesBack) {
+    d_.Activate(b_);
+    const RECT mainBefore = Placement(main_);
+    const RECT windowBefore = Placement(*b_->Window);
+    ASSERT_FALSE(b_->Window->Maximized);
+    GetCommandManager().Execute(7000);
+    EXPECT_TRUE(IsFullScreen());
+    EXPECT_EQ(GetCommandManager().GetCheckState(7000), TCommandManager::csChecked);
+    EXPECT_EQ(main_.WindowState(), TWindowState::wsMaximized);
+    EXPECT_TRUE(b_->Window->Maximized);
+    GetCommandManager().Execute(7000);
+    EXPECT_FALSE(IsFullScreen());
+    EXPECT_EQ(main_.WindowState(), TWindowState::wsNormal);
+    EXPECT_TRUE(Same(Placement(main_), mainBefore));
+    EXPECT_FALSE(b_->Window->Maximized);
+    EXPECT_TRUE(Same(Placement(*b_->Window), windowBefore));
+    EXPECT_EQ(d_.ActiveDoc, b_);
+}
+
+TEST_F(MainWindowViewTest, FullScreenHidesTheBarsItsSettingsDoNotKeep) {
+    Options.View.Toolbars = 1;
+    Options.View.DocBar = true;
+    Options.View.DocBarAlign = 1;
+    TViewBars& bars = GetOptionsHolder().ViewBars;
+    bars.Ruler = bars.VerRuler = bars.StatusBar = true;
+    bars.ScrollBars = 3;
+    d_.Activate(b_);
+    // Large enough to scroll both ways.
+    b_->SetZoom(400);
+    TDocForm& window = *b_->Window;
+    const auto shown = [&] {
+        return std::vector<bool>{ProgramMenuOf(&main_)->Bar().Visible(), ToolbarBandOf(&main_)->Visible(),
+                                 window.RulerVisible && window.VerRulerVisible,
+                                 window.VertScrollBar()->Visible() && window.HorzScrollBar()->Visible(),
+                                 main_.DocBar()->Visible(), main_.StatusBar()->Visible()};
+    };
+    const auto enabled = [] {
+        std::vector<bool> on;
+        for (const Integer id : {6060, 6071, 6081, 6100, 6140}) on.push_back(GetCommandManager().IsEnabled(id));
+        return on;
+    };
+    const std::vector<bool> all(6, true);
+    main_.ArrangeControls();
+    window.Relayout();
+    ASSERT_EQ(shown(), all);
+    // Each case keeps some of the menu, toolbars, rulers, scroll bars,
+    // document bar and status bar ("FS_GUI" bits 0 to 3, 5 and 6).
+    const Byte elements[] = {fsMenu, fsToolbars, fsRulers, fsScrollBars, fsDocBar, fsStatusBar};
+    for (const Byte keep : {Byte(0x80), Byte(fsMenu | fsStatusBar), Byte(fsRulers | fsScrollBars),
+                            Byte(fsToolbars | fsDocBar), Byte(0x7F)}) {
+        SCOPED_TRACE(keep);
+        Options.View.FullScreenGui = keep;
+        GetCommandManager().Execute(7000);
+        ASSERT_TRUE(IsFullScreen());
+        std::vector<bool> expected;
+        for (const Byte element : elements) expected.push_back((keep & element) != 0);
+        EXPECT_EQ(shown(), expected);
+        // The switches of the hidden bars are off: ruler, toolbars, vertical
+        // scroll bar, document bar, status bar.
+        EXPECT_EQ(enabled(), (std::vector<bool>{expected[2], expected[1], expected[3], expected[4], expected[5]}));
+        GetCommandManager().Execute(7000);
+        EXPECT_EQ(shown(), all) << "every bar comes back";
+        EXPECT_EQ(enabled(), std::vector<bool>(5, true));
+    }
+}
+
+// Options changing what full-screen mode keeps, while it is on: the new
+// set shows at once (OK leaves full-screen mode and enters it again).
+// In a full screen that shows none of the window elements the bars keep a
+// frame's width off the band's ends; with the toolbars kept they start at
+// its edge.
+TEST_F(MainWindowViewTest, InAFullScreenWithoutWindowElementsTheBarsKeepOffTheBandsEnds) {
+    struct TCase {
+        const char* Name;
+        Word Elements;
+        int FirstLeft;
+    };
+    const TCase cases[] = {
+        {"no window element", 0x00, GetSystemMetrics(SM_CXFRAME)},
+        {"the toolbars kept", 0x02, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.View.Toolbars = 1;
+        Options.View.FullScreenGui = c.Elements;
+        GetCommandManager().Execute(7000);
+        ASSERT_TRUE(IsFullScreen());
+        TCommandBarBand& band = *ToolbarBandOf(&main_);
+        band.Refresh(d_.ActiveDoc);
+        band.Layout();
+        const TCommandBar* first = nullptr;
+        for (int i = 0; i < ToolbarBarCount && first == nullptr; ++i)
+            if (band.Bar(i) != nullptr && band.Bar(i)->Visible()) first = band.Bar(i);
+        ASSERT_NE(first, nullptr);
+        // Bars that do not all fit start after the back button.
+        const int step = band.Scrolling() ? band.StepButton(0).Width() : 0;
+        EXPECT_EQ(first->Left(), c.FirstLeft + step);
+        if (band.Scrolling()) {
+            EXPECT_EQ(band.StepButton(0).Left(), c.FirstLeft);
+        }
+        GetCommandManager().Execute(7000);
+    }
+}
+
+TEST_F(MainWindowViewTest, FullScreenOptionsChangedInFullScreenShowAtOnce) {
+    GetOptionsHolder().ViewBars.StatusBar = true;
+    Options.View.FullScreenGui = 0x80;
+    GetCommandManager().Execute(7000);
+    ASSERT_TRUE(IsFullScreen());
+    ASSERT_FALSE(main_.StatusBar()->Visible());
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TOptionsEditorForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->Data.View.FullScreenGui = 0x80 | fsStatusBar;
+    });
+    QueueModalAnswer(1);
+    GetCommandManager().Execute(640);
+    EXPECT_TRUE(IsFullScreen());
+    EXPECT_TRUE(main_.StatusBar()->Visible()) << "the status bar kept in full-screen mode shows";
+    GetCommandManager().Execute(7000);
+    EXPECT_FALSE(IsFullScreen());
+    Options.View.FullScreenGui = 0x80;
+}
+
+TEST_F(MainWindowViewTest, DocumentsSideBySideStaySideBySide) {
+    d_.ViewSideBySide(a_, b_);
+    ASSERT_TRUE(d_.IsSideBySide());
+    GetCommandManager().Execute(7000);
+    EXPECT_TRUE(d_.IsSideBySide()) << "the pair is shown side by side in full screen again";
+    EXPECT_FALSE(a_->Window->Maximized);
+    GetCommandManager().Execute(7000);
+    EXPECT_TRUE(d_.IsSideBySide());
+    EXPECT_EQ(d_.SideBySide[0], a_);
+    EXPECT_EQ(d_.SideBySide[1], b_);
+}
+
+TEST_F(MainWindowViewTest, AWindowClosedInFullScreenIsForgotten) {
+    GetCommandManager().Execute(7000);
+    TDoc* closing = a_;
+    d_.CloseDocument(closing, true);
+    GetCommandManager().Execute(7000);
+    EXPECT_FALSE(IsFullScreen());
+    EXPECT_EQ(d_.Docs.Count(), 1);
+}
+
+TEST_F(MainWindowViewTest, TheStatusBarHidesAndTheDocumentsGetItsRoom) {
+    GetOptionsHolder().ViewBars.StatusBar = true;
+    main_.ArrangeControls();
+    ASSERT_TRUE(main_.StatusBar()->Visible());
+    const int height = main_.Client()->Height();
+    GetCommandManager().Execute(6140);
+    EXPECT_FALSE(main_.StatusBar()->Visible());
+    EXPECT_EQ(main_.Client()->Height(), height + main_.StatusBar()->BarHeight());
+    main_.BeginProgress(10, "Working");
+    EXPECT_TRUE(main_.StatusBar()->Visible()) << "progress shows without the bar";
+    main_.EndProgress(false);
+    EXPECT_FALSE(main_.StatusBar()->Visible());
+    GetCommandManager().Execute(6140);
+    EXPECT_TRUE(main_.StatusBar()->Visible());
+    EXPECT_EQ(main_.Client()->Height(), height);
+}
+
+// The main window's bars come from the makers the command layer sets; a
+// program that set none gets a window without menu bar and toolbars that
+// still builds, lays out, refreshes and closes.
+class MainWindowWithoutBarsTest : public ::testing::Test {
+protected:
+    void SetUp() override { MainWindowBarMakers() = TMainWindowBarMakers{}; }
+    void TearDown() override { MainWindowBarMakers() = savedMakers_; }
+    const TMainWindowBarMakers savedMakers_ = MainWindowBarMakers();
+};
+
+TEST_F(MainWindowWithoutBarsTest, TheWindowLaysOutTheDocumentsFromItsTopAndNeverShowsABand) {
+    TMainForm main;
+    main.SetBounds(0, 0, 800, 560);
+    main.Show();
+    main.ArrangeControls();
+    EXPECT_EQ(main.MenuBar(), nullptr);
+    EXPECT_EQ(main.Toolbars(), nullptr);
+    ASSERT_NE(main.Client(), nullptr);
+    EXPECT_EQ(main.Client()->Top(), 0);
+    main.UpdateUI();
+    main.Idle();
+    EXPECT_TRUE(main.ShouldHideBand(POINT{400, 0}));
+}
+
+}  // namespace
