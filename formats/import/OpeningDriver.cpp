@@ -342,10 +342,12 @@ void TOpeningDriver::AppendStories() {
 
 // The document keeps its file open while it is edited (others may read
 // it), unless the file is read-only for us, was opened as a copy or lies on
-// a removable drive.
+// a removable drive. The reading handle denies writing, so it is closed
+// first: the kept handle opens the file for writing.
 void TOpeningDriver::KeepDocumentFile() {
     TDoc& doc = context_.Doc;
     if (!copyPath_.empty() || !context_.OriginalName.empty() || IsRemovableDrive(doc.FileName)) return;
+    context_.Input.CloseFile();
     doc.OpenKeptFile();
 }
 
