@@ -46,6 +46,7 @@ public:
     TLoadingFlags(TDoc& doc, const TDocOpeningOptions& options) : doc_(doc) {
         Push(sfLoading, true);
         Push(sfSilentFormatCheck, options.SilentFormatCheck);
+        Push(sfCopySilently, options.CopySilently);
         Push(sfSkipText, options.SkipText);
         Push(sfUtf16Input, options.Utf16Text);
     }
@@ -161,7 +162,8 @@ bool TOpeningDriver::OpenFile() {
             return true;
         } catch (const EFOpenError& e) {
             if (e.SharingViolation()) {
-                if (!context_.Prompts.YesNo(Format("File \"%s\" is used by another program. Make a copy?", options.FileName), 0))
+                if (!context_.Doc.Flag(sfCopySilently) &&
+                    !context_.Prompts.YesNo(Format("File \"%s\" is used by another program. Make a copy?", options.FileName), 0))
                     return false;
                 if (!CopyFileAside()) return false;
                 try {

@@ -207,6 +207,38 @@ TEST(OpeningDriver, AReadDocumentKeepsItsFileAndStillSavesOverIt) {
     }
 }
 
+// A file another document keeps is in use: an ordinary open offers a copy,
+// a quiet one (previews, templates, the converter) reads a copy unasked.
+TEST(OpeningDriver, AFileAnotherDocumentKeepsIsReadFromACopyUnaskedOnlyWhenQuiet) {
+    const std::string rtf = "{\\rtf1\\ansi Kept text.\\par}";
+    const std::string path = WriteSandboxFile("held.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    TDoc keeper{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(keeper, path, prompts));
+    ASSERT_NE(keeper.File, nullptr);
+    const std::vector<std::string> before = TempEntries();
+
+    TDoc asked{true};
+    TRecordedPrompts question;
+    EXPECT_FALSE(LoadFile(asked, path, question)) << "the copy offer is answered No";
+    EXPECT_TRUE(Contains(question.Shown, "is used by another program. Make a copy?"));
+
+    {
+        TDoc quiet{true};
+        TRecordedPrompts none;
+        TDocOpeningOptions options;
+        options.FileName = path;
+        options.CopySilently = true;
+        ASSERT_TRUE(quiet.Load(options, none.Prompts));
+        EXPECT_TRUE(none.Shown.empty());
+        EXPECT_EQ(MainText(quiet), "Kept text.\n");
+        EXPECT_EQ(quiet.FileName, path);
+        EXPECT_EQ(quiet.File, nullptr) << "a copy is not kept";
+        EXPECT_FALSE(quiet.Flag(sfCopySilently)) << "the mode ends with the load";
+    }
+    EXPECT_EQ(TempEntries(), before) << "the copy goes";
+}
+
 // The labels of the lists a reader made are there before the document is
 // first shown, printed or written, whatever the format.
 TEST(OpeningDriver, ReadListsAreNumberedBeforeTheFirstView) {
