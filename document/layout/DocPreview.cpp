@@ -31,8 +31,9 @@ bool TDocPreviewer::LoadDocument(const AnsiString& fileName, Integer format, boo
     opening.FileName = fileName;
     opening.Format = format;
     // Quiet: no questions, no reports (a file not in the format asked for
-    // is refused); a file another program holds is read as it is.
+    // is refused); a file another program holds is read from a copy.
     opening.SilentFormatCheck = true;
+    opening.CopySilently = true;
     opening.SkipText = skipText;
     return Load(opening, askPassword);
 }

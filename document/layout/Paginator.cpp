@@ -216,22 +216,24 @@ void TPaginator::ArrangeNoteAreas(TBox* column, const TSection* section) {
     const bool atBottom = section && section->Footnotes.Position == fpBottomOfPage;
     TBox* order[2] = {footnotes, endnotes};
     if (atBottom) std::swap(order[0], order[1]);
-    const Integer textBoxes = column->Children.Count();
     for (TBox* box : order)
         if (box) column->Children.Add(box);
-    if (!atBottom) {
+    if (!atBottom || !footnotes) {
         column->StackChildren();
         return;
     }
-    if (textBoxes == 0) {
+    // Footnotes at the foot of the page: the box above them (the endnotes,
+    // which follow the text, or else the text) takes the free room and
+    // pushes them down.
+    const Integer above = column->Children.IndexOf(footnotes) - 1;
+    if (above < 0) {
         column->BottomAlignChildren(false);
         return;
     }
-    // The box above the notes takes the free room, pushing them down.
     Integer used = 0;
     for (const TBox* child : column->Children) used += child->Height();
     const Integer free = column->Height() - column->Insets.top - column->Insets.bottom - used;
-    if (free > 0) column->Children[textBoxes - 1]->Rect.bottom += free;
+    if (free > 0) column->Children[above]->Rect.bottom += free;
     column->StackChildren();
 }
 

@@ -38,6 +38,8 @@ std::unique_ptr<TDoc> FieldDocument(bool bare = false) {
     auto doc = std::make_unique<TDoc>(true);
     TRecordedPrompts prompts;
     EXPECT_TRUE(LoadFile(*doc, file, prompts));
+    // The next document is read from the same file.
+    doc->CloseFile();
     return doc;
 }
 
@@ -323,6 +325,8 @@ std::unique_ptr<TDoc> NotesDocument() {
     auto doc = std::make_unique<TDoc>(true);
     TRecordedPrompts prompts;
     EXPECT_TRUE(LoadFile(*doc, file, prompts));
+    // The next document is read from the same file.
+    doc->CloseFile();
     const std::u16string text = MainParagraphs(*doc).front();
     doc->Deselect(0);
     doc->SetCaretAt(0, static_cast<Integer>(text.find(u"two")) + 3, -1, 0);

@@ -38,6 +38,8 @@ std::unique_ptr<TDoc> LinkDocument(bool headless = true) {
     auto doc = std::make_unique<TDoc>(headless);
     TRecordedPrompts prompts;
     EXPECT_TRUE(LoadFile(*doc, file, prompts));
+    // The next document is read from the same file.
+    doc->CloseFile();
     return doc;
 }
 

@@ -30,6 +30,8 @@ std::unique_ptr<TDoc> EntryDocument() {
     auto doc = std::make_unique<TDoc>(true);
     TRecordedPrompts prompts;
     EXPECT_TRUE(LoadFile(*doc, file, prompts));
+    // The next document is read from the same file.
+    doc->CloseFile();
     return doc;
 }
 

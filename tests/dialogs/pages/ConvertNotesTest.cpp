@@ -47,6 +47,8 @@ std::unique_ptr<TDoc> NotesDocument(const std::string& kinds) {
     auto doc = std::make_unique<TDoc>(false);
     TRecordedPrompts prompts;
     EXPECT_TRUE(LoadFile(*doc, file, prompts));
+    // The next document is read from the same file.
+    doc->CloseFile();
     return doc;
 }
 

@@ -674,6 +674,14 @@ protected:
         return line->Box ? line->Box->Parent : nullptr;
     }
     void CheckEndnotes(Integer position);
+    void ClearNotes(Integer story) {
+        while (doc_.StoryCounts[story] > 0) {
+            ReleasePar(doc_.Par(NotePar(story)));
+            doc_.Pars.Delete(NotePar(story));
+            --doc_.StoryCounts[story];
+        }
+        Renumber();
+    }
 };
 
 TEST_F(NoteFlowTest, AFootnoteSitsAtTheFootOfThePageOfItsReference) {
@@ -688,11 +696,7 @@ TEST_F(NoteFlowTest, AFootnoteSitsAtTheFootOfThePageOfItsReference) {
                          Case{"on the last line", 9, 1}}) {
         SCOPED_TRACE(c.Name);
         ClearMainText();
-        while (doc_.StoryCounts[stFootnotes] > 0) {
-            ReleasePar(doc_.Par(NotePar(stFootnotes)));
-            doc_.Pars.Delete(NotePar(stFootnotes));
-            --doc_.StoryCounts[stFootnotes];
-        }
+        ClearNotes(stFootnotes);
         AddFillers(c.FillersBefore);
         AddParWithNote("a", 1);
         AddFillers(15);
@@ -770,6 +774,41 @@ TEST_F(NoteFlowTest, EndnotesGatherWhereTheirSectionEnds) {
 
 TEST_F(NoteFlowTest, EndnotesGatherAtTheEndOfTheDocument) {
     CheckEndnotes(3);
+}
+
+// Footnotes sit at the foot of the page; endnotes gathered at the end of
+// the document follow its last line, with or without a footnote below.
+TEST_F(NoteFlowTest, EndnotesAtTheDocumentsEndFollowTheLastLineAboveTheFootnotes) {
+    for (const bool withFootnote : {false, true}) {
+        SCOPED_TRACE(withFootnote ? "with a footnote" : "without a footnote");
+        ClearMainText();
+        ClearNotes(stFootnotes);
+        ClearNotes(stEndnotes);
+        TSection* section = doc_.Sections[0];
+        section->Footnotes.Position = 1;
+        section->Endnotes.Position = 3;
+        AddFillers(12);
+        AddParWithNote("a", 1, nkEndnote);  // 12
+        if (withFootnote) AddParWithNote("a", 1);
+        AddPar("end");
+        const Integer last = doc_.StoryCounts[stMain] - 1;
+        PaginateAll();
+        ASSERT_TRUE(doc_.PaginationComplete);
+        const Integer endnote = NotePar(stEndnotes);
+        ASSERT_EQ(PageOf(endnote), PageOf(last));
+        const TBox* main = AreaOf(last);
+        const TBox* endnotes = AreaOf(endnote);
+        ASSERT_EQ(endnotes->Area, stEndnotes);
+        const TBox* column = main->Parent;
+        ASSERT_EQ(endnotes->Parent, column);
+        // Right under the text's last line.
+        EXPECT_EQ(endnotes->Rect.top, main->Rect.top + main->Children.Last()->Rect.bottom);
+        if (!withFootnote) continue;
+        const TBox* footnotes = AreaOf(NotePar(stFootnotes));
+        ASSERT_EQ(footnotes->Parent, column);
+        EXPECT_EQ(footnotes->Rect.bottom, column->Height() - column->Insets.bottom);
+        EXPECT_GE(footnotes->Rect.top, endnotes->Rect.bottom);
+    }
 }
 
 TEST_F(NoteFlowTest, AutomaticNoteNumbersCountOnOrRestartByPage) {
