@@ -23,8 +23,9 @@ public:
     // How many shown lines the box has room for.
     int VisibleLines() const;
 
-    // Enter and Esc stay in the box too; Tab still leaves it.
-    UINT DialogCode() const override { return TEdit::DialogCode() | DLGC_WANTALLKEYS; }
+    // Enter and Esc stay in the box too; Tab still leaves it. A read-only
+    // box, where they do nothing, leaves them to the dialog's buttons.
+    UINT DialogCode() const override { return TEdit::DialogCode() | (ReadOnly ? 0 : DLGC_WANTALLKEYS); }
     void WndProc(TMessage& message) override;
 
 protected:
