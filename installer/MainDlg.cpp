@@ -365,6 +365,8 @@ void TMainDlgForm::GoToPage(int from, int to) {
     }
     if (to < 0 || to > 7) return;
     ShowPage(to);
+    // The licence's box takes the keyboard and the wheel, which scroll it.
+    if (to == 1) LicenseMemo.SetFocus();
     if (to == 2) DestDirEdt.SetFocus();
     if (to == 5) StartInstallation();
 }

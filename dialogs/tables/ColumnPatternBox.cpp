@@ -13,6 +13,8 @@ TColumnPatternBox::TColumnPatternBox() { TabStop = true; }
 void TColumnPatternBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TColumnPatternBox";
+    // A double click on a pattern takes it and accepts the dialog.
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 void TColumnPatternBox::SetPattern(const TSectionFormat& pattern, bool chosen) {

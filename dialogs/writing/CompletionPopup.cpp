@@ -92,8 +92,10 @@ void TCompletionPopup::ShowAt(POINT topLeft, int aboveY, const std::vector<WideS
 
 void TCompletionPopup::CreateParams(TCreateParams& params) {
     THintWindow::CreateParams(params);
-    // A click leaves the focus in the document.
+    // A click leaves the focus in the document; a double click reaches
+    // the list as one, to take the word.
     params.ExStyle |= WS_EX_NOACTIVATE;
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 int TCompletionPopup::RowAt(int y) const {

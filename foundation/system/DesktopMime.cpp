@@ -19,18 +19,6 @@ constexpr const char* ShortcutComment = "Compact, fast-loading, but still powerf
 // The media types the program opens, for the desktop entry's MimeType key.
 constexpr const char* OpenedExtensions[] = {".rtf", ".cod", ".doc", ".docx", ".dot", ".odt", ".txt", ".wri", ".qdpr"};
 
-// An argument of a desktop entry's Exec key: in double quotes, with the
-// characters that are special there escaped.
-AnsiString QuotedExecArgument(const AnsiString& arg) {
-    AnsiString quoted = "\"";
-    for (char c : arg) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        if (c == '%') quoted += '%';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // A value of a desktop entry's string key, escaped.
 AnsiString EntryValue(const AnsiString& text) {
     AnsiString out;
@@ -174,12 +162,23 @@ void RemoveDesktopDefault(const AnsiString& mediaType, const AnsiString& previou
     }
 }
 
+AnsiString ExecArgument(const AnsiString& arg) {
+    const bool quote = arg.empty() || arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != AnsiString::npos;
+    AnsiString out = quote ? "\"" : "";
+    for (char c : arg) {
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) out += '\\';
+        if (c == '%') out += '%';
+        out += c;
+    }
+    return quote ? out + "\"" : out;
+}
+
 AnsiString ProgramDesktopEntry(const AnsiString& programPath, const AnsiString& workingFolder) {
     AnsiString text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
     text += "Name=Quorvane Word Processor\n";
     text += "GenericName=Word Processor\n";
     text.append("Comment=").append(ShortcutComment).append("\n");
-    text += "Exec=" + EntryValue(QuotedExecArgument(programPath)) + " %F\n";
+    text += "Exec=" + EntryValue(ExecArgument(programPath)) + " %F\n";
     text += "Path=" + EntryValue(workingFolder) + "\n";
     text += "Terminal=false\nCategories=Office;WordProcessor;\n";
     text += "MimeType=";

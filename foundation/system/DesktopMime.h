@@ -29,6 +29,14 @@ bool SetDesktopDefault(const AnsiString& mediaType);
 // when nothing is left on it.
 void RemoveDesktopDefault(const AnsiString& mediaType, const AnsiString& previous);
 
+// An argument of a desktop entry's Exec key: as it is when it holds none
+// of the characters that need quoting there (the desktop's own tools,
+// xdg-mime and xdg-open, take the first word of Exec as the program and
+// cannot read a quoted one), else in double quotes with the characters
+// that are special inside them escaped. A percent sign is doubled either
+// way.
+AnsiString ExecArgument(const AnsiString& arg);
+
 // The program's desktop entry: its name, the program started on the files
 // opened with it from the working folder, and the media types it opens.
 AnsiString ProgramDesktopEntry(const AnsiString& programPath, const AnsiString& workingFolder);

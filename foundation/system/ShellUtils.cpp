@@ -10,6 +10,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/app/PathMacros.h"
+#include "foundation/system/DesktopMime.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/User.h"
 #include "platform/registry/Registry.h"
@@ -172,16 +173,6 @@ AnsiString UnescapeEntryValue(const AnsiString& v) {
         }
     }
     return out;
-}
-
-AnsiString QuoteExecArgument(const AnsiString& a) {
-    AnsiString out = "\"";
-    for (char c : a) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-        if (c == '%') out += '%';
-        out += c;
-    }
-    return out + "\"";
 }
 
 std::vector<AnsiString> SplitExecLine(const AnsiString& line) {
@@ -437,8 +428,8 @@ void CreateShellShortcut(const AnsiString& linkFileName, const AnsiString& targe
     if (slash != AnsiString::npos) name.erase(0, slash + 1);
     size_t dot = name.rfind('.');
     if (dot != AnsiString::npos && dot > 0) name.erase(dot);
-    AnsiString exec = QuoteExecArgument(targetPath);
-    if (arguments && !arguments->empty()) exec += " " + QuoteExecArgument(*arguments);
+    AnsiString exec = ExecArgument(targetPath);
+    if (arguments && !arguments->empty()) exec += " " + ExecArgument(*arguments);
     AnsiString text = "[Desktop Entry]\nType=Application\nName=" + EscapeEntryValue(name) + "\n";
     text += "Exec=" + EscapeEntryValue(exec) + "\n";
     if (!workingFolder.empty()) text += "Path=" + EscapeEntryValue(workingFolder) + "\n";

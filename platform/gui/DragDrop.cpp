@@ -10,9 +10,11 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/gui/GuiState.h"
+#include "platform/gui/User.h"
 
 namespace {
 
@@ -148,6 +150,17 @@ Cardinal DoDragDrop(HWND source, const TClipboardEntries& entries, Cardinal allo
     Qt::DropActions actions;
     if (allowed & DROPEFFECT_COPY) actions |= Qt::CopyAction;
     if (allowed & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
+    // The drag runs in the desktop's loop until it ends, outside the
+    // program's message loop; the program's timers go on meanwhile (a
+    // document button that activates its document once a drag rests on
+    // it, the auto-scroll), as they do while a drag from elsewhere runs.
+    QTimer timers;
+    QObject::connect(&timers, &QTimer::timeout, [] {
+        MSG msg;
+        while (PeekMessageW(msg, 0, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessage(msg);
+    });
+    timers.start(10);
     const Qt::DropAction done = drag->exec(actions, (allowed & DROPEFFECT_MOVE) ? Qt::MoveAction : Qt::CopyAction);
+    timers.stop();
     return EffectsOf(done);
 }

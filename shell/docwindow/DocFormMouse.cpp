@@ -814,6 +814,14 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
         if (((Options.Edit.Flags & EditDragAndDrop) == 0 && doc.Selection->GetCount() < 2) || doc.IsOnlyRowEndsSelected())
             return;
         if (HandOverDrag(client)) return;
+        // Until the drop mark shows, Ctrl is taken as the move finds it: a
+        // Ctrl pressed after the button but before the drag got going sent
+        // its one key-down too early to count, and the desktop repeats no
+        // modifier key that would tell again.
+        if ((State & dsDropCaret) == 0) {
+            if ((keys & MK_CONTROL) != 0) State |= dsDragCopy;
+            else State &= ~dsDragCopy;
+        }
         ShowDragStatus();
         // Well inside the other pane of a split window, that pane becomes
         // the live one, the dragged selection with it; the drop mark

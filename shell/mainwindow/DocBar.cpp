@@ -91,6 +91,8 @@ void TDocBar::CreateWnd() {
 void TDocBar::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TDocBar";
+    // A double click on a button saves its document.
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 Byte TDocBar::Position() {

@@ -31,6 +31,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/TestHooks.h"
+#include "tests/common/MessagePump.h"
 #include "tests/document/structure/TableTestSupport.h"
 
 using namespace qrv::test;
@@ -244,8 +245,10 @@ TEST_F(TableDialogs, ColumnsDialogWidthsAndSingleColumn) {
     EXPECT_EQ(form.Format.LineBetween, 1);
     EXPECT_TRUE(form.PresetBoxes[cpTwo].Chosen()) << "the box of the layout edited is framed";
     EXPECT_FALSE(form.PresetBoxes[cpThree].Chosen());
-    // A double click on a pattern takes it and accepts the dialog.
-    form.PresetBoxes[cpThree].Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+    // A double click on a pattern, as the system delivers it to the box,
+    // takes it and accepts the dialog.
+    InjectDoubleClick(form.PresetBoxes[cpThree].Handle(), 0, 5, 5);
+    qrv::test::PumpMessages();
     EXPECT_EQ(form.Format.ColumnCount, 3);
     EXPECT_EQ(form.ModalResult, 1);
 }

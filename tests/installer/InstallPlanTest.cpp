@@ -140,7 +140,7 @@ TEST(InstallPlanTest, SettingsAndTheUninstallEntryGoToTheRegistry) {
     EXPECT_EQ(m.ReadString("UninstallString").value_or(""), "\"" + c.DestDir + "/zqv\" -ui");
 }
 
-TEST(InstallPlanTest, TheDesktopEntryQuotesAnyFolderName) {
+TEST(InstallPlanTest, TheDesktopEntryQuotesAFolderNameOnlyWhenItNeedsIt) {
     TAttachedFiles files(PlanPayload());
     const bool validator = std::system("command -v desktop-file-validate >/dev/null") == 0;
     struct TCase {
@@ -148,7 +148,9 @@ TEST(InstallPlanTest, TheDesktopEntryQuotesAnyFolderName) {
         const char* Exec;
     };
     const TCase cases[] = {
-        {"/opt/quorvane", "Exec=\"/opt/quorvane/zqv\" %F"},
+        // Plain, so that xdg-mime and xdg-open can find the program.
+        {"/opt/quorvane", "Exec=/opt/quorvane/zqv %F"},
+        {"/opt/100%", "Exec=/opt/100%%/zqv %F"},
         {"/home/a b/100% $HOME", "Exec=\"/home/a b/100%% \\\\$HOME/zqv\" %F"},
         {"/x/\"q\"/`b`", "Exec=\"/x/\\\\\"q\\\\\"/\\\\`b\\\\`/zqv\" %F"},
     };

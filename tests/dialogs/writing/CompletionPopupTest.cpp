@@ -8,9 +8,11 @@
 
 #include "dialogs/writing/CompletionPopup.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/MulDiv.h"
+#include "tests/common/MessagePump.h"
 
 namespace {
 
@@ -58,7 +60,8 @@ TEST(CompletionPopup, TypingOnKeepsTheListInPlaceUnlessItStartsFurtherLeft) {
     EXPECT_EQ(popup.Selected(), u"extraordinary");
 }
 
-// A click selects the word under the pointer; a double click takes it.
+// A click selects the word under the pointer; a double click, as the
+// system delivers one to the list's window, takes it.
 TEST(CompletionPopup, AClickSelectsAWordAndADoubleClickTakesIt) {
     TCompletionPopup popup;
     popup.SetFont("Liberation Serif", 24, 100, false, false);
@@ -77,7 +80,12 @@ TEST(CompletionPopup, AClickSelectsAWordAndADoubleClickTakesIt) {
         SCOPED_TRACE(c.Row);
         // The row's middle, measured in the popup's line height.
         const int y = 2 + c.Row * (popup.ClientRect().bottom - 4) / 3 + 2;
-        popup.Perform(c.Message, MK_LBUTTON, MAKELPARAM(5, y));
+        if (c.Message == WM_LBUTTONDBLCLK) {
+            InjectDoubleClick(popup.Handle(), 0, 5, y);
+            qrv::test::PumpMessages();
+        } else {
+            popup.Perform(c.Message, MK_LBUTTON, MAKELPARAM(5, y));
+        }
         EXPECT_EQ(popup.SelectedIndex(), c.Selected);
         EXPECT_EQ(taken.size(), c.Taken);
     }

@@ -8,7 +8,10 @@
 
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/ComboBox.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/Memo.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/platform/gui/GuiTestWindow.h"
@@ -288,3 +291,52 @@ TEST(MemoTest, APasteKeepsItsLines) {
 }
 
 }  // namespace
+
+// A text wider and taller than the box: every word is shown, broken at
+// spaces within the box's width (a scroll bar's width less once it
+// scrolls), and the wheel, the keys of a read-only box and the bar bring
+// the last line into view and back.
+TEST(MemoTest, ALongTextWrapsToTheBoxAndScrollsToItsEnd) {
+    TForm form;
+    form.SetBounds(0, 0, 260, 160);
+    TMemo memo;
+    memo.SetParent(&form);
+    memo.SetBounds(5, 5, 200, 80);
+    memo.ReadOnly = true;
+    form.Show();
+    WideString text;
+    for (int i = 0; i < 40; ++i) text += u"word" + WideString(1, char16_t(u'a' + i % 26)) + u" ";
+    text += u"\r\nlast";
+    memo.SetWideText(text);
+    const std::vector<WideString> shown = memo.ShownLines();
+    ASSERT_GT(static_cast<int>(shown.size()), memo.VisibleLines());
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    WideString joined;
+    for (const WideString& line : shown) {
+        WideString trimmed = line;
+        while (!trimmed.empty() && trimmed.back() == u' ') trimmed.pop_back();
+        EXPECT_LE(TextWidthW(dc, trimmed), 200 - 6 - 12) << trimmed.size();
+        joined += line;
+    }
+    DeleteDC(dc);
+    EXPECT_EQ(joined, text.substr(0, text.size() - 6) + u"last");
+    EXPECT_EQ(shown.back(), u"last");
+
+    const int bottom = static_cast<int>(shown.size()) - memo.VisibleLines();
+    EXPECT_EQ(memo.TopLine(), 0);
+    memo.Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(memo.TopLine(), std::min(3, bottom));
+    memo.Perform(WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(memo.TopLine(), bottom);
+    memo.Perform(WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(memo.TopLine(), bottom);
+    memo.Perform(WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(memo.TopLine(), 0);
+    // A click on the bar below its thumb turns a page.
+    memo.Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(200 - 6, 70));
+    EXPECT_EQ(memo.TopLine(), std::min(memo.VisibleLines(), bottom));
+    // A new text starts at its top.
+    memo.SetWideText(text + u" ");
+    EXPECT_EQ(memo.TopLine(), 0);
+}

@@ -23,6 +23,7 @@
 #include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/Memo.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/PopupMenuWindow.h"
@@ -245,6 +246,51 @@ TEST(DialogKeysTest, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
         TTestDialog d;
         Press(c.Keys);
         EXPECT_EQ(d.form.ModalResult, c.Result);
+    }
+}
+
+// A memo that can be typed into keeps Enter and Esc for itself; a
+// read-only one, such as a licence shown for reading, leaves them to the
+// dialog's buttons.
+TEST(DialogKeysTest, EnterAndEscInAMemoReachTheButtonsOnlyWhenItIsReadOnly) {
+    struct Case {
+        const char* What;
+        bool ReadOnly;
+        TKey Key;
+        int Result;
+        const char16_t* Text;
+    };
+    const Case cases[] = {
+        {"Enter in a memo starts a line", false, TKey{VK_RETURN, U'\r'}, 0, u"text\r\n"},
+        {"Esc in a memo stays there", false, TKey{VK_ESCAPE, 0x1B}, 0, u"text"},
+        {"Enter in a read-only memo is OK", true, TKey{VK_RETURN, U'\r'}, 1, u"text"},
+        {"Esc in a read-only memo is Cancel", true, TKey{VK_ESCAPE, 0x1B}, 2, u"text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TForm form;
+        form.DialogNavigation = true;
+        form.SetBounds(100, 100, 300, 200);
+        TMemo memo;
+        memo.SetParent(&form);
+        memo.SetBounds(10, 10, 200, 100);
+        memo.SetWideText(u"text");
+        memo.SetSelection(4, 0);
+        memo.ReadOnly = c.ReadOnly;
+        TButton ok, cancel;
+        for (TButton* b : {&ok, &cancel}) b->SetParent(&form);
+        ok.SetBounds(10, 150, 74, 22);
+        ok.Default = true;
+        ok.ModalResult = 1;
+        cancel.SetBounds(100, 150, 74, 22);
+        cancel.Cancel = true;
+        cancel.ModalResult = 2;
+        form.Show();
+        memo.SetFocus();
+        ProcessQueuedMessages();
+        Press({c.Key});
+        EXPECT_EQ(form.ModalResult, c.Result);
+        EXPECT_EQ(memo.WideText(), WideString(c.Text));
     }
 }
 

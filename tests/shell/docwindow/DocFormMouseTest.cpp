@@ -195,6 +195,45 @@ TEST_F(DocFormMouseTest, DraggedTextMovesAsOneUndoableStepAndCtrlCopies) {
     EXPECT_EQ(doc_->Caret.Offset, 8);
 }
 
+// Ctrl counts as it is held once the drag gets going, also when it went
+// down or up between the press and the first move: the desktop repeats
+// no modifier key, so no later key-down tells of it.
+TEST_F(DocFormMouseTest, CtrlChangedBetweenThePressAndTheFirstMoveDecidesTheDrop) {
+    struct TCase {
+        const char* Name;
+        bool CtrlAtPress, CtrlAtMove;
+        const char* First;
+    };
+    const TCase cases[] = {
+        {"Ctrl pressed after the button", false, true, "alpha beta gamma delta"},
+        {"Ctrl let go after the button", true, false, "alpha gamma delta"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string second = Text(2);
+        DoubleClick(At(0, 8));
+        ASSERT_EQ(Selected(), "beta");
+        form_->LastDblClickTick = 0;
+        const POINT from = At(0, 8), to = At(2, 0, 0);
+        InjectMouseMove(wnd_, from.x, from.y);
+        if (c.CtrlAtPress) Key(VK_CONTROL, true);
+        InjectMouseDown(wnd_, 0, from.x, from.y);
+        Pump();
+        Key(VK_CONTROL, c.CtrlAtMove);
+        for (int i = 1; i <= 4; ++i)
+            InjectMouseMove(wnd_, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        Pump();
+        InjectMouseUp(wnd_, 0, to.x, to.y);
+        Pump();
+        if (c.CtrlAtMove) Key(VK_CONTROL, false);
+        EXPECT_EQ(Text(0), c.First);
+        EXPECT_EQ(Text(2), "beta " + second);
+        doc_->Undo(true);
+        EXPECT_EQ(Text(0), "alpha beta gamma delta");
+        EXPECT_EQ(Text(2), second);
+    }
+}
+
 // With whole words selected automatically, a dragged word let go inside
 // another goes in at that word's nearer end.
 TEST_F(DocFormMouseTest, AWordDroppedInsideAnotherGoesToItsNearerEnd) {

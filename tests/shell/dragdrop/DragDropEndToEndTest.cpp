@@ -666,4 +666,65 @@ TEST_F(TDragDropFixture, TextMovedIntoAnotherDocumentWindowComesBackWithOneUndo)
     EXPECT_EQ(texts(target), "Target\n");
 }
 
+// Text dragged out of a document onto the document bar rests on the other
+// document's button: that document comes forward while the program's own
+// drag runs, and the text drops into it.
+TEST_F(TDragDropFixture, TextDraggedOntoAnotherDocumentsButtonBringsItForwardAndDropsThere) {
+    const std::string target = TextFile("target.rtf", "{\\rtf1\\ansi Target\\par}");
+    const std::string source =
+        TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
+    const pid_t zqv = Spawn({ZqvPath(), target, source});
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    // The document last opened, the source, is in front: its page is full.
+    const QRect page(150, 250, 300, 150);
+    const auto pageDark = [&] { return DndDarkPixels(GrabScreen(), page); };
+    ASSERT_TRUE(WaitUntil([&] { return pageDark() > 1000; })) << "the source is not in front";
+    // Its first twenty lines selected.
+    std::string lines = "ctrl+Home";
+    for (int i = 0; i < 20; ++i) lines += " shift+Down";
+    DndKeys(window, lines);
+
+    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
+    move(300, 300);
+    Xdo("mousedown 1");
+    for (int i = 1; i <= 12; ++i) move(300 - (300 - 60) * i / 12, 300 + (570 - 300) * i / 12);
+    // The document bar lies above the status bar at the window's foot; the
+    // target's button is the first. The drag rests at heights from the
+    // foot up until the target shows.
+    bool shown = false;
+    for (int y = 592; y >= 520 && !shown; y -= 8) {
+        move(60, y);
+        shown = WaitUntil([&] { return pageDark() < 200; }, 3s);
+    }
+    EXPECT_TRUE(shown) << "resting on the target's button did not bring it forward";
+    move(560, 560);
+    for (int i = 0; i < 10; ++i) {
+        move(300 + i % 2, 300);
+        std::this_thread::sleep_for(100ms);
+    }
+    Xdo("mouseup 1");
+    const std::string sourceBefore = FileStamp(source), targetBefore = FileStamp(target);
+    DndKeys(window, "alt+f l l");
+    EXPECT_TRUE(WaitForFileWritten(target, targetBefore));
+    EXPECT_TRUE(WaitForFileWritten(source, sourceBefore));
+    EndZqv(window, zqv);
+
+    const auto texts = [](const std::string& file) {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        std::string all;
+        if (LoadFile(doc, file, prompts))
+            for (const std::string& text : DndParagraphs(doc)) all += text + "\n";
+        return all;
+    };
+    const std::string dropped = texts(target);
+    EXPECT_NE(dropped.find("Target"), std::string::npos) << dropped;
+    EXPECT_NE(dropped.find("the page 0"), std::string::npos) << dropped;
+    EXPECT_NE(dropped.find("the page 19"), std::string::npos) << dropped;
+    const std::string left = texts(source);
+    EXPECT_EQ(left.find("the page 0\n"), std::string::npos) << left;
+    EXPECT_NE(left.find("the page 39"), std::string::npos) << left;
+}
+
 }  // namespace

@@ -193,6 +193,23 @@ TEST_F(TDocBarFixture, ShiftAndCtrlClicksSelectDocuments) {
     EXPECT_EQ(d.SelectedDocuments.Count(), 0);
 }
 
+// A double click on a button, as the system delivers it to the bar's
+// window, saves that document.
+TEST_F(TDocBarFixture, ADoubleClickOnAButtonSavesItsDocument) {
+    Open(2);
+    bar.RebuildButtons();
+    bar.SetBounds(0, 0, 800, TDocBar::Thickness());
+    bar.Layout(800, TDocBar::Thickness(), false);
+    TDoc* doc = d.Docs[1];
+    doc->SetModified(true);
+    const POINT p = Centre(1);
+    InjectDoubleClick(bar.Handle(), 0, p.x, p.y);
+    MSG msg;
+    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(msg);
+    EXPECT_EQ(d.ActiveDoc, doc);
+    EXPECT_FALSE(doc->Modified);
+}
+
 TEST_F(TDocBarFixture, TheContextMenuNamesTheSelectedDocumentsAndOpensTheirCommandsForMoreThanOne) {
     Open(3);
     bar.RebuildButtons();

@@ -214,7 +214,7 @@ TEST(InstallToFormTest, APortableCopyGoesOntoThePcAndIsRecordedThere) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "File Copy: " + entry), 1);
     std::ifstream launcher(entry);
     const std::string text((std::istreambuf_iterator<char>(launcher)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("Exec=\"" + dest + "zqv\" %F"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exec=" + dest + "zqv %F"), std::string::npos) << text;
     TRegistry machine(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(machine.OpenKey(UninstallRegistryKey, false));
     EXPECT_EQ(machine.ReadString("UninstallString").value_or(""), "\"" + dest + "zqv\" -ui");
