@@ -10,6 +10,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -694,7 +695,19 @@ Byte CharacterCheckState(Integer id, const TCharFormat& f) {
     }
 }
 
-Byte ParagraphCheckState(Integer id, const TParFormat& f) {
+// The list buttons: bullets (9320) and numbering (9321) are pressed for a
+// list whose level of the selection shows a bullet or a number, the
+// outline list button (9322) for any list. The list is looked for in the
+// document (none without one).
+Byte ListCheckState(Integer id, const TParFormat& f, const TDoc* doc) {
+    if (f[psList] == UndefinedAttr || f[psListLevel] == UndefinedAttr) return TCommandManager::csMixed;
+    if (id == 9322) return Checked(f[psList] != 0);
+    const TAutoList* list = f[psList] != 0 && doc ? doc->Objects.FindAs<TAutoList>(Cardinal(f[psList])) : nullptr;
+    if (!list) return TCommandManager::csUnchecked;
+    return Checked(id == 9320 ? list->IsLevelBullet(f[psListLevel]) : list->IsLevelNumbered(f[psListLevel]));
+}
+
+Byte ParagraphCheckState(Integer id, const TParFormat& f, const TDoc* doc) {
     if (In(id, 9080, 9083)) return SlotIs(f[psAlignment], id - 9080);
     if (id == 9180 || id == 9200 || id == 9220) {
         if (f[psLineSpacing] == UndefinedAttr || f[psLineSpacingMode] == UndefinedAttr) return TCommandManager::csMixed;
@@ -704,10 +717,7 @@ Byte ParagraphCheckState(Integer id, const TParFormat& f) {
     constexpr int KeepSlots[] = {psKeepWithNext, psKeepTogether, psPageBreakBefore, psWidowControl,
                                  psContextualSpacing};
     if (In(id, 9270, 9274)) return SlotState(f[KeepSlots[id - 9270]]);
-    if (id == 9322) {
-        if (f[psList] == UndefinedAttr || f[psListLevel] == UndefinedAttr) return TCommandManager::csMixed;
-        return Checked(f[psList] != 0);
-    }
+    if (In(id, 9320, 9322)) return ListCheckState(id, f, doc);
     return TCommandManager::csUnchecked;
 }
 
@@ -800,7 +810,7 @@ Byte TCommandManager::GetCheckState(Integer id) {
     if (In(id, board::SelectorCommand, board::SelectorCommand + board::PageCount - 1))
         return Checked(TControlBoard::CurrentPage() == id - board::SelectorCommand);
     if (CommandRangeOf(id) == crCharacter) return CharacterCheckState(id, chars);
-    if (CommandRangeOf(id) == crParagraph) return ParagraphCheckState(id, pars);
+    if (CommandRangeOf(id) == crParagraph) return ParagraphCheckState(id, pars, doc);
     switch (id) {
         case 828: return Checked((Options.SpellFlags & 0x100) != 0);
         case 3485: return Checked(GetClipboardManager().ClippyBankCollects);

@@ -153,9 +153,12 @@ void TStylePanel::Fill(TDoc& doc) {
         for (const TBoardListBox::TRow& row : rows) tree.push_back({static_cast<Integer>(row.Object), 0});
     }
     const int height = ScaleByDpi(ShowsTree() ? FormatSampleRowHeight : StyleSampleRowHeight);
-    if (tree != tree_ || height != list_->ItemHeight) {
+    // A changed style list (a style redefined keeps its name and its row)
+    // is a new list object: its samples are drawn again.
+    if (tree != tree_ || height != list_->ItemHeight || doc.Styles.get() != shownStyles_) {
         list_->ItemHeight = height;
         tree_ = std::move(tree);
+        shownStyles_ = doc.Styles.get();
         list_->Invalidate();
     }
     list_->SetRows(rows, "<No style in document>");

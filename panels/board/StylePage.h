@@ -29,6 +29,7 @@ constexpr Integer StylePopupDescriptionsFlag = 0x800;
 
 class TBoardListBox;
 class TStyle;
+class TStyleList;
 
 class TStylePanel : public TBoardPage {
 public:
@@ -75,4 +76,6 @@ private:
     // Per row: its depth in the tree (0 in the list) and whether styles
     // are based on its style.
     std::vector<TStyleTreeRow> tree_;
+    // The style list the rows were drawn from (only compared).
+    const TStyleList* shownStyles_ = nullptr;
 };

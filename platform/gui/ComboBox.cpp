@@ -68,7 +68,10 @@ protected:
         TWinControl::CreateParams(params);
         params.ClassName = "TComboDropList";
         params.Style = WS_POPUP | WS_BORDER;
-        params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        // A click on an item leaves the focus in the box: a list the
+        // desktop activated would take it, and the box closes its list
+        // when it loses the focus.
+        params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
         params.Parent = box_.Handle();
     }
 

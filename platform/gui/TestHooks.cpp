@@ -112,3 +112,10 @@ void ProcessQueuedMessages() {
         DispatchMessage(msg);
     }
 }
+
+bool CaretShapeIn(HWND wnd, RECT& rect, HBITMAP& bitmap) {
+    rect = RECT{};
+    bitmap = 0;
+    qrv::gui::CaretRectIn(wnd, rect, bitmap);
+    return rect.right > rect.left;
+}

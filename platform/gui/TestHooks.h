@@ -53,6 +53,11 @@ void ClearModalAnswers();
 void OnNextModalForm(std::function<void(HWND form)> action);
 void RunNextModalFormAction(HWND form);
 
+// The caret of the window, shown or not: its rectangle in client
+// coordinates and its bitmap (0 for a solid caret); false when the window
+// has no caret.
+bool CaretShapeIn(HWND wnd, RECT& rect, HBITMAP& bitmap);
+
 // Writes a window's client surface or a bitmap as a PNG file.
 bool DumpWindowToPng(HWND wnd, const AnsiString& fileName);
 // The same with the window's visible child windows drawn over it, as the

@@ -18,6 +18,7 @@
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/ScrollBarEx.h"
+#include "foundation/graphics/CaretBitmap.h"
 #include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -347,6 +348,31 @@ void TDocForm::ShowCaretNow() {
     State = (State & ~dsCaretWanted) | dsCaretShown;
 }
 
+namespace {
+
+// The caret of italic text, drawn in the program's caret bitmap: black,
+// which leaves the text under it, with a white stroke of the caret width
+// that the caret inverts, one pixel further right for each four pixels up
+// (the document's caret steps). 0 for an upright caret (a solid one).
+HBITMAP SlantedCaretBitmap(const TDoc& doc) {
+    if (!doc.CaretSlanted || CaretBitmap == nullptr) return 0;
+    const int width = static_cast<int>(doc.CaretWidth);
+    const int height = static_cast<int>(doc.CaretHeight);
+    CaretBitmap->SetSize(width, height);
+    if (CaretBitmap->Bitmap == 0) return 0;
+    HDC dc = CaretBitmap->DC;
+    SelectObject(dc, CaretBitmap->Bitmap);
+    PatBlt(dc, 0, 0, width, height, BLACKNESS);
+    const int stroke = static_cast<int>(std::max<Integer>(doc.CaretWidthSetting, 1));
+    for (const Integer step : doc.CaretSteps) {
+        const int c = static_cast<int>(step);
+        PatBlt(dc, c, height - 4 * c - 4, stroke, 4, WHITENESS);
+    }
+    return CaretBitmap->Bitmap;
+}
+
+}  // namespace
+
 void TDocForm::RecreateCaret() {
     if (!IsReady() || Doc->PaintingSuspended) return;
     ++CaretRecreations;
@@ -358,7 +384,7 @@ void TDocForm::RecreateCaret() {
         DestroyCaret();
     }
     Doc->UpdateCaretSize();
-    if (focused) CreateCaret(Handle(), 0, Doc->CaretWidth, Doc->CaretHeight);
+    if (focused) CreateCaret(Handle(), SlantedCaretBitmap(*Doc), Doc->CaretWidth, Doc->CaretHeight);
     Doc->CalcCaretPos();
     if (!focused) {
         if (Feedback.Shown(TDragFeedback::TKind::InactiveCaret)) DrawInactiveCaret();

@@ -324,6 +324,38 @@ TEST(ParagraphCommands, BulletsNumberingAndOutlineListsToggle) {
     }
 }
 
+// The Bullets, Numbering and Outline list buttons are pressed for the kind
+// of list the selected paragraphs carry (the outline button for any list),
+// and show a mix when the selection holds several lists.
+TEST(ParagraphCommands, TheListButtonsShowTheKindOfTheSelectedList) {
+    using TStates = std::vector<Byte>;
+    constexpr Byte on = TCommandManager::csChecked;
+    constexpr Byte off = TCommandManager::csUnchecked;
+    constexpr Byte mixed = TCommandManager::csMixed;
+    struct TCase {
+        const char* Name;
+        TPrepare Prepare;
+        Integer Last;
+        TStates Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"plain text", Nothing, 1, {off, off, off}},
+        {"bullets", Listed({9320}), 1, {on, off, on}},
+        {"numbering", Listed({9321}), 1, {off, on, on}},
+        {"an outline list of numbers", Listed({9322}), 1, {off, on, on}},
+        {"a list and plain text", Listed({9320}), 2, {mixed, mixed, mixed}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommandDocFixture d({"one", "two", "three"});
+        c.Prepare(d);
+        d.SelectPars(0, c.Last);
+        TStates states;
+        for (Integer id : {9320, 9321, 9322}) states.push_back(GetCommandManager().GetCheckState(id));
+        EXPECT_EQ(states, c.Expected);
+    }
+}
+
 TEST(ParagraphCommands, ListCommandsApplyTheGallerysDefaultOfTheirKind) {
     const TInternalOptions saved = Options.Internal;
     struct TCase {

@@ -235,7 +235,9 @@ void TDoc::GetFragmentCharFormat(const TCompoundFragment* fragment, const TDocRa
             TPar* par = Par(p);
             par->NormalizeContent();
             TCharFormat format = DefaultCharFormat;
-            const Integer from = p == r.Start.Par ? par->StreamOffsetOfChar(r.Start.Offset) : 0;
+            // The tags that open a later paragraph are the format of its
+            // first character, not a change inside the selection.
+            const Integer from = par->StreamOffsetOfChar(p == r.Start.Par ? r.Start.Offset : 0);
             const Integer to = p == r.End.Par ? par->StreamOffsetOfChar(std::max<Integer>(0, r.End.Offset - 1))
                                               : par->Content.Size();
             ApplyTags(par, 0, from, false, format);

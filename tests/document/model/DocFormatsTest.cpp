@@ -66,6 +66,7 @@ TEST(DocFormats, CommonCharacterFormatMarksDifferingSlotsMixed) {
     TFormatDoc d({
         {T("plain "), A(csBold, 1), T("bold"), A(csBold, 0), T(" tail")},
         {A(csItalic, 1), T("italic")},
+        {A(csItalic, 1), T("again")},
         {T("x")},
     });
     struct {
@@ -81,7 +82,10 @@ TEST(DocFormats, CommonCharacterFormatMarksDifferingSlotsMixed) {
         {"up to the tag", 0, 6, 0, 10, 1, 0},
         {"into the italic paragraph", 0, 12, 1, 3, 0, UndefinedAttr},
         {"italic alone", 1, 0, 1, 6, 0, 1},
-        {"italic and plain paragraphs", 1, 2, 2, 1, 0, UndefinedAttr},
+        // Each paragraph opens with its own tags: they are the format of
+        // its first character, not a change within the selection.
+        {"two italic paragraphs", 1, 2, 2, 3, 0, 1},
+        {"italic and plain paragraphs", 1, 2, 3, 1, 0, UndefinedAttr},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.name);

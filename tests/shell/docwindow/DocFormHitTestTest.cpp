@@ -1,11 +1,12 @@
 // The document window's hit test over a laid-out document: points at
 // character boundaries, in the margin zone, on a list label and a heading's
 // collapse button, in a table's zones and on its borders, on a link, on the
-// gap above a page and on a floating shape with its handles; and the
-// cursor each of them shows.
+// gap above a page and on a floating shape with its handles; the cursor
+// each of them shows; and the caret italic text shows.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/shapes/Shape.h"
 #include "commands/CommandManager.h"
+#include "foundation/graphics/CaretBitmap.h"
+#include "platform/gui/Gdi.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {
@@ -347,6 +350,45 @@ TEST_F(DocFormHitTestTest, TheMouseToolModesChooseTheirCursors) {
         EXPECT_EQ(form_->CursorForHover(margin, 0), c.Margin);
     }
     GetCommandManager().MouseMode = mmEditing;
+}
+
+// The caret in italic text is a stroke of the caret's width that climbs one
+// pixel right for every four pixels up: its bitmap inverts the stroke and
+// leaves the text beside it. Upright text has a solid caret.
+TEST_F(DocFormHitTestTest, AnItalicCaretIsASlantedStrokeThatLeavesTheTextBesideIt) {
+    SetFocus(form_->Handle());
+    Pump();
+    doc_->SetCaretAt(ParStarting("Plain"), 3, -1, 0);
+    Pump();
+    RECT rect;
+    HBITMAP bitmap = 0;
+    doc_->TypingFormat[csItalic] = 0;
+    form_->RecreateCaret();
+    ASSERT_TRUE(CaretShapeIn(form_->Handle(), rect, bitmap));
+    EXPECT_EQ(bitmap, HBITMAP(0)) << "an upright caret is solid";
+
+    doc_->TypingFormat[csItalic] = 1;
+    form_->RecreateCaret();
+    ASSERT_TRUE(CaretShapeIn(form_->Handle(), rect, bitmap));
+    ASSERT_NE(bitmap, HBITMAP(0)) << "the italic caret is a solid block over the text";
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    ASSERT_EQ(width, doc_->CaretWidth);
+    ASSERT_EQ(height, doc_->CaretHeight);
+    ASSERT_GT(height, 8);
+    const int stroke = std::max<int>(doc_->CaretWidthSetting, 1);
+    // The program's caret bitmap, read where it was drawn.
+    ASSERT_NE(CaretBitmap, nullptr);
+    ASSERT_EQ(CaretBitmap->Bitmap, bitmap);
+    HDC dc = CaretBitmap->DC;
+    for (int y = 0; y < height; ++y) {
+        SCOPED_TRACE(y);
+        const int left = (height - 1 - y) / 4;
+        for (int x = 0; x < width; ++x) {
+            const bool inverted = (GetPixel(dc, x, y) & 0xFFFFFF) == 0xFFFFFF;
+            EXPECT_EQ(inverted, x >= left && x < left + stroke) << "x " << x;
+        }
+    }
 }
 
 }  // namespace

@@ -327,6 +327,43 @@ TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes)
     EXPECT_TRUE(board.Page(board::pgHeadings)->Visible());
 }
 
+// A style redefined from a bold selection keeps its name and its row: the
+// Styles page draws its sample again, in the new look (it kept showing the
+// old one until something else repainted the list).
+struct TStyledBoardFixture : TControlBoardFixture {
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\f0\\fs24 Normal;}}"
+               "\\pard\\plain\\f0\\fs24 Styled words\\par}";
+    }
+};
+
+TEST_F(TStyledBoardFixture, TheStylesPageDrawsARedefinedStyleAgain) {
+    ShowPage(board::pgStyles);
+    auto* page = dynamic_cast<TStylePanel*>(main.ControlBoard()->Page(board::pgStyles));
+    ASSERT_NE(page, nullptr);
+    TBoardListBox& list = page->List();
+    ASSERT_GT(list.Count(), 0);
+    UpdateWindow(list.Handle());
+    RECT pending;
+    ASSERT_FALSE(GetUpdateRect(list.Handle(), &pending, false));
+    doc->Select(0, 0, 0, doc->GetParLength(0) - 1, slNoUIUpdate);
+    doc->SelectionChanged();
+    TCharFormat bold = UndefinedCharFormat;
+    bold[csBold] = 1;
+    doc->FormatFont(doc->Selection, nullptr, 0, bold);
+    doc->SelectionChanged();
+    ASSERT_EQ(doc->CommonCharFormat[csBold], 1);
+    Refresh();
+    UpdateWindow(list.Handle());
+    Integer style = -1;
+    doc->PerformOperation(otUpdateStyleFromSelection, {&style});
+    ASSERT_EQ(doc->Styles->Get(0)->CharFormat[csBold], 1);
+    // The page's refill asks for the repaint, which the next pump makes.
+    Pump();
+    main.UpdateUI();
+    EXPECT_TRUE(GetUpdateRect(list.Handle(), &pending, false)) << "the page still shows the style's old look";
+}
+
 // The selector's buttons are pictures of the command bars' size in
 // balanced rows (eleven pages on the narrowest board: six and five), each
 // row centred, the current page's button pressed; pointing at one names its

@@ -398,6 +398,47 @@ TEST_F(TProgramFixture, UnderAWindowManagerTheContextMenuShowsWithoutAFrame) {
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
+// Under a window manager an item clicked in a drop-down list is chosen: the
+// Paragraph dialog's alignment list, opened from the keyboard, and
+// "Centered" clicked, OK: the paragraph is saved centred. (The manager
+// gave the clicked list the keyboard, the box closed its list when the
+// keyboard left it, and the click chose nothing.)
+TEST_F(TProgramFixture, UnderAWindowManagerAnItemClickedInADropDownListIsChosen) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    const TWindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "the window manager did not start";
+    const std::string file = TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    // A letter typed first: the document is saved whatever the list chose.
+    Xdo("key --delay 80 ctrl+Home x");
+    const std::string dialog = KeysUntilWindow("alt+o p", "^Paragraph Format$", main);
+    ASSERT_FALSE(dialog.empty()) << "Format > Paragraph showed no dialog";
+    const std::vector<std::string> before = StackedWindows();
+    Xdo("key --delay 80 alt+a alt+Down");
+    std::string list;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string& w : StackedWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
+        return !list.empty() && WindowGeometry(list).Height > 0;
+    })) << "the alignment list did not open";
+    // Four rows under a one-pixel frame: the middle of the second.
+    const int row = (WindowGeometry(list).Height - 2) / 4;
+    Xdo("mousemove --window " + list + " 20 " + std::to_string(1 + row + row / 2) + " click 1");
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> now = StackedWindows();
+        return std::find(now.begin(), now.end(), list) == now.end();
+    })) << "the click left the list open";
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    EXPECT_NE(ReadWholeFile(file).find("\\qc"), std::string::npos) << "the paragraph is not centred";
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 // The display goes away (the X server dies) while a document has unsaved
 // changes: the program ends with 1 instead of crashing in its teardown,
 // the file as it was, the changes in a safe copy like the session's end
