@@ -356,8 +356,6 @@ private:
         opening.Format = data_.FileFormat;
         opening.FileName = data_.FileName;
         opening.Fragment = true;
-        // A pasted file that is in use is read from a copy.
-        opening.CopySilently = true;
         if (!scratch_->Load(opening, prompts)) return false;
         format_ = cfRtf;
         return true;

@@ -121,8 +121,6 @@ int main(int argc, char** argv) {
         const TLoadPrompts prompts = SilentLoadPrompts(message);
         TDocOpeningOptions opening;
         opening.FileName = in;
-        // A file open in the program is converted as it was last saved.
-        opening.CopySilently = true;
         const bool read = doc.Load(opening, prompts);
         const auto loaded = std::chrono::steady_clock::now();
         if (!read) {

@@ -31,9 +31,8 @@ bool TDocPreviewer::LoadDocument(const AnsiString& fileName, Integer format, boo
     opening.FileName = fileName;
     opening.Format = format;
     // Quiet: no questions, no reports (a file not in the format asked for
-    // is refused); a file another program holds is read from a copy.
+    // is refused); a file another program holds is read as it is.
     opening.SilentFormatCheck = true;
-    opening.CopySilently = true;
     opening.SkipText = skipText;
     return Load(opening, askPassword);
 }

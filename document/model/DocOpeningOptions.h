@@ -49,10 +49,6 @@ struct TDocOpeningOptions {
     bool SilentFormatCheck = false;
     // the text and Write readers read no text (a preview of properties);
     bool SkipText = false;
-    // a file in use (another program or another open document keeps it)
-    // is read from a copy without a question (previews, templates, files
-    // read without asking anything);
-    bool CopySilently = false;
     // plain text from memory is UTF-16 little-endian units (files are
     // always read 8 bits a character).
     bool Utf16Text = false;

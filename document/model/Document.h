@@ -173,7 +173,6 @@ enum : Byte {
     sfOutlineChanged = 131,  // the outline or a paragraph format changed
     // Loading modes the opening driver sets for the time of a load, as its
     // caller asked (TDocOpeningOptions); the readers read them here.
-    sfCopySilently = 111,       // a file in use is read from a copy without a question
     sfSilentFormatCheck = 113,  // a file not in the format asked for is refused without a question
     sfSkipText = 139,           // the text and Write readers read nothing
     sfUtf16Input = 140,         // plain text from memory is UTF-16 little-endian units

@@ -46,7 +46,6 @@ public:
     TLoadingFlags(TDoc& doc, const TDocOpeningOptions& options) : doc_(doc) {
         Push(sfLoading, true);
         Push(sfSilentFormatCheck, options.SilentFormatCheck);
-        Push(sfCopySilently, options.CopySilently);
         Push(sfSkipText, options.SkipText);
         Push(sfUtf16Input, options.Utf16Text);
     }
@@ -162,8 +161,7 @@ bool TOpeningDriver::OpenFile() {
             return true;
         } catch (const EFOpenError& e) {
             if (e.SharingViolation()) {
-                if (!context_.Doc.Flag(sfCopySilently) &&
-                    !context_.Prompts.YesNo(Format("File \"%s\" is used by another program. Make a copy?", options.FileName), 0))
+                if (!context_.Prompts.YesNo(Format("File \"%s\" is used by another program. Make a copy?", options.FileName), 0))
                     return false;
                 if (!CopyFileAside()) return false;
                 try {
@@ -344,12 +342,10 @@ void TOpeningDriver::AppendStories() {
 
 // The document keeps its file open while it is edited (others may read
 // it), unless the file is read-only for us, was opened as a copy or lies on
-// a removable drive. The reading handle denies writing, so it is closed
-// first: the kept handle opens the file for writing.
+// a removable drive.
 void TOpeningDriver::KeepDocumentFile() {
     TDoc& doc = context_.Doc;
     if (!copyPath_.empty() || !context_.OriginalName.empty() || IsRemovableDrive(doc.FileName)) return;
-    context_.Input.CloseFile();
     doc.OpenKeptFile();
 }
 

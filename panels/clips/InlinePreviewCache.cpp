@@ -131,7 +131,6 @@ bool TInlinePreviewCache::Make(const AnsiString& file, const TClipLibFolder& fol
     opening.Source = dsFile;
     opening.Format = 7;
     opening.FileName = file;
-    opening.CopySilently = true;
     if (!scratch.Load(opening, SilentLoadPrompts(message)) || scratch.ParCount() < 1) return false;
     TDocRange first;
     MakeDocRange(0, 0, 0, scratch.GetParLength(0), first);

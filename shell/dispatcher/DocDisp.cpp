@@ -245,7 +245,6 @@ TLinkedDocument TDocDispatcher::ChooseLinkedDocument(const AnsiString& startFile
     AnsiString message;
     TDocOpeningOptions opening;
     opening.FileName = file;
-    opening.CopySilently = true;
     try {
         if (!loaded->Load(opening, SilentLoadPrompts(message))) return chosen;
     } catch (const Exception&) {

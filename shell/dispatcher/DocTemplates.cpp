@@ -167,8 +167,6 @@ TTemplateDoc TDocDispatcher::OpenTemplate(const AnsiString& name) {
         opening.Source = dsFile;
         opening.Format = fiDetect;
         opening.FileName = result.Path;
-        // A template open for editing is read from a copy.
-        opening.CopySilently = true;
         if (doc->Load(opening)) {
             result.Doc = doc.get();
             result.Owned = std::move(doc);

@@ -179,7 +179,6 @@ TBatchReport RunBatchConversion(const TBatchRequest& request, const TBatchProgre
         const TLoadPrompts prompts = SilentLoadPrompts(message);
         TDocOpeningOptions opening;
         opening.FileName = file;
-        opening.CopySilently = true;
         bool read = false;
         try {
             read = doc->Load(opening, prompts);

@@ -38,8 +38,6 @@ std::unique_ptr<TDoc> FieldDocument(bool bare = false) {
     auto doc = std::make_unique<TDoc>(true);
     TRecordedPrompts prompts;
     EXPECT_TRUE(LoadFile(*doc, file, prompts));
-    // The next document is read from the same file.
-    doc->CloseFile();
     return doc;
 }
 

@@ -47,8 +47,6 @@ std::unique_ptr<TDoc> NotesDocument(const std::string& kinds) {
     auto doc = std::make_unique<TDoc>(false);
     TRecordedPrompts prompts;
     EXPECT_TRUE(LoadFile(*doc, file, prompts));
-    // The next document is read from the same file.
-    doc->CloseFile();
     return doc;
 }
 

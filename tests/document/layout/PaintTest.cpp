@@ -1189,9 +1189,6 @@ TEST_F(ReadDocumentPaintTest, AnRtfTableIsLaidOutAndPaintedWithItsCellsSideBySid
 TEST_F(ReadDocumentPaintTest, TextOnADarkCellShadingIsPaintedLight) {
     for (const char* color : {"\\cf2 ", "\\cf0 "}) {
         SCOPED_TRACE(color);
-        // The file is written again for each case: the last case's
-        // document lets go of it.
-        doc_->CloseFile();
         const std::string rtf =
             std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}"
                         "{\\colortbl;\\red0\\green0\\blue128;\\red255\\green255\\blue255;}"

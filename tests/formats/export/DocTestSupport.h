@@ -30,14 +30,12 @@ inline std::vector<Byte> WriteDocToMemory(TDoc& doc, Integer format = fiDoc) {
 }
 
 // Reads the bytes as a DOC file (the reader reads files only); no message
-// may be shown. Every read-back goes through the one file, so the document
-// lets go of it (a document keeps the file it was read from).
+// may be shown.
 inline bool ReadBack(const std::vector<Byte>& bytes, TDoc& into) {
     const std::string path = SandboxFile("written.doc");
     TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
     TRecordedPrompts prompts;
     const bool ok = LoadFile(into, path, prompts, fiDoc);
-    into.CloseFile();
     EXPECT_TRUE(prompts.Shown.empty()) << prompts.Shown.front();
     return ok;
 }

@@ -71,12 +71,11 @@ std::string WriteDocxFile(TDoc& doc, const std::string& name, const TDocRange* r
 }
 
 // The entries of a package by name, unpacked through the program's own
-// reader (which checks every CRC). The package may be a document's open
-// file, which others may read.
+// reader (which checks every CRC).
 std::map<std::string, std::string> Entries(const std::string& path) {
     const std::string folder = qrv::test::SandboxFile(std::filesystem::path(path).filename().string() + ".unpacked/");
     std::map<std::string, std::string> entries;
-    TFileStream file(path, fmOpenRead | fmShareDenyNone);
+    TFileStream file(path, fmOpenRead);
     TUnpackedZip zip(file.Handle(), folder);
     for (Integer i = 0; i < zip.Count(); ++i) {
         const std::string target = zip.Strings(i);

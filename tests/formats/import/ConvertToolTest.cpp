@@ -139,24 +139,6 @@ TEST(ConvertTool, DocxTextBoxesStayInTheRtf) {
     DeleteFile(out);
 }
 
-// A file a document of the program keeps open is converted as it was
-// last saved, without a question.
-TEST(ConvertTool, AFileOpenInTheProgramIsConvertedFromACopy) {
-    const std::string rtf = "{\\rtf1\\ansi Open elsewhere.\\par}";
-    const std::string in = WriteSandboxFile("open.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
-    TDoc keeper{true};
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(keeper, in, prompts));
-    ASSERT_NE(keeper.File, nullptr);
-    const std::string out = SandboxFile("open.txt");
-    const TRun run = RunConverter(Quote(in) + " " + Quote(out));
-    ASSERT_EQ(run.Status, 0) << run.Output;
-    std::ifstream read(out, std::ios::binary);
-    std::stringstream text;
-    text << read.rdbuf();
-    EXPECT_NE(text.str().find("Open elsewhere."), std::string::npos) << text.str();
-}
-
 TEST(ConvertTool, RtfFilesBecomePlainText) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     const std::string out = SandboxFile("out.txt");

@@ -741,9 +741,6 @@ TEST_F(DocxReader, SettingsSeparatorsLanguagesAndCollapsedHeadings) {
     read.GetCharFormatAtPos(1, 0, f);
     EXPECT_EQ(unknown, f[csLanguage]);  // an unknown language tag is none
 
-    // The package is made again under its name: the first document lets go
-    // of it.
-    read.CloseFile();
     TDoc standard{true};
     ASSERT_TRUE(open(standard, "<w:zoom w:percent=\"abc\"/><w:autoHyphenation w:val=\"0\"/>",
                      "<w:p><w:r><w:separator/></w:r></w:p>", "<w:p><w:r><w:t>x</w:t></w:r></w:p>"));

@@ -585,9 +585,6 @@ TEST_F(OdtReader, OutlineNumberingNumbersTheHeadingStyles) {
     }
     {
         SCOPED_TRACE("without numbers the headings stay out of the list");
-        // The package is made again under its name: the first document
-        // lets go of it.
-        doc.CloseFile();
         TDoc other{true};
         TRecordedPrompts shown;
         ASSERT_TRUE(LoadFile(other, MakeOdt(body, std::string(), styles + unnumbered), shown, fiOdt));

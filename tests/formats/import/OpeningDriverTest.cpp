@@ -177,68 +177,6 @@ TEST(OpeningDriver, AReadDocumentNamesItsFileAndEndsItsText) {
     EXPECT_EQ(options.ParagraphCount, 2);
 }
 
-// A read document keeps its file open: other programs may read it but not
-// write it, and the document itself saves over it in every format, keeping
-// the new file afterwards. Closed, the file is free again.
-TEST(OpeningDriver, AReadDocumentKeepsItsFileAndStillSavesOverIt) {
-    const std::string rtf = "{\\rtf1\\ansi Kept text.\\par}";
-    for (const Integer format : {fiRtf, fiDoc, fiDocx}) {
-        SCOPED_TRACE(format);
-        const std::string path = WriteSandboxFile("kept.bin", std::vector<Byte>(rtf.begin(), rtf.end()));
-        TDoc doc{true};
-        TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, path, prompts));
-        ASSERT_NE(doc.File, nullptr) << "the file is not kept";
-        EXPECT_NO_THROW(TFileStream(path, fmOpenRead | fmShareDenyNone)) << "others may read it";
-        EXPECT_THROW(TFileStream(path, fmOpenReadWrite | fmShareDenyNone), EFOpenError) << "others may not write it";
-        EXPECT_THROW(TSafeFileStream::WriteFile(path, "x", 1), EFCreateError) << "nor replace it";
-
-        TDocSavingOptions request;
-        request.Format = format;
-        doc.GetMainTextRange(request.Range);
-        ASSERT_EQ(doc.WriteDocument(request), 0) << "the document saves over its own file";
-        EXPECT_NE(doc.File, nullptr) << "the saved file is kept";
-        doc.CloseFile();
-        TDoc saved{true};
-        ASSERT_TRUE(LoadFile(saved, path, prompts, format));
-        EXPECT_EQ(MainText(saved), "Kept text.\n");
-        saved.CloseFile();
-        EXPECT_NO_THROW(TSafeFileStream::WriteFile(path, "x", 1)) << "a closed file is free";
-    }
-}
-
-// A file another document keeps is in use: an ordinary open offers a copy,
-// a quiet one (previews, templates, the converter) reads a copy unasked.
-TEST(OpeningDriver, AFileAnotherDocumentKeepsIsReadFromACopyUnaskedOnlyWhenQuiet) {
-    const std::string rtf = "{\\rtf1\\ansi Kept text.\\par}";
-    const std::string path = WriteSandboxFile("held.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
-    TDoc keeper{true};
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(keeper, path, prompts));
-    ASSERT_NE(keeper.File, nullptr);
-    const std::vector<std::string> before = TempEntries();
-
-    TDoc asked{true};
-    TRecordedPrompts question;
-    EXPECT_FALSE(LoadFile(asked, path, question)) << "the copy offer is answered No";
-    EXPECT_TRUE(Contains(question.Shown, "is used by another program. Make a copy?"));
-
-    {
-        TDoc quiet{true};
-        TRecordedPrompts none;
-        TDocOpeningOptions options;
-        options.FileName = path;
-        options.CopySilently = true;
-        ASSERT_TRUE(quiet.Load(options, none.Prompts));
-        EXPECT_TRUE(none.Shown.empty());
-        EXPECT_EQ(MainText(quiet), "Kept text.\n");
-        EXPECT_EQ(quiet.FileName, path);
-        EXPECT_EQ(quiet.File, nullptr) << "a copy is not kept";
-        EXPECT_FALSE(quiet.Flag(sfCopySilently)) << "the mode ends with the load";
-    }
-    EXPECT_EQ(TempEntries(), before) << "the copy goes";
-}
-
 // The labels of the lists a reader made are there before the document is
 // first shown, printed or written, whatever the format.
 TEST(OpeningDriver, ReadListsAreNumberedBeforeTheFirstView) {

@@ -40,14 +40,10 @@ namespace {
 using qrv::test::TRecordedPrompts;
 using qrv::test::TSaveDoc;
 
-// Opens RTF bytes from a sandbox file into doc. Every read goes through
-// the one file, so the document lets go of it (a document keeps the file
-// it was read from).
+// Opens RTF bytes from a sandbox file into doc.
 bool LoadRtf(TDoc& doc, const std::string& rtf, TRecordedPrompts& prompts) {
     const std::string path = qrv::test::WriteSandboxFile("read.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
-    const bool read = qrv::test::LoadFile(doc, path, prompts, fiRtf);
-    doc.CloseFile();
-    return read;
+    return qrv::test::LoadFile(doc, path, prompts, fiRtf);
 }
 
 // The text of one paragraph in UTF-8: bytes in the code page of their

@@ -165,8 +165,6 @@ TEST_F(TProgramFixture, TheContextMenuCorrectsAMisspeltWordAndAddedWordsStayAcro
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, file, prompts));
     EXPECT_EQ(MainText(doc), "Thsi is a test of speling\n\n");
-    // The next run opens the file: this document lets go of it.
-    doc.CloseFile();
 
     // The next run knows the added word: only "Thsi" is marked.
     running = Spawn({ZqvPath(), file});
