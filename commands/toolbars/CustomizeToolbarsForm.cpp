@@ -562,7 +562,9 @@ void RebuildToolbars() {
     }
     main->ArrangeControls();
     if (TProgramMenu* menu = ProgramMenuOf(main)) menu->Bar().Invalidate();
-    main->Invalidate();
+    // The whole window, the status bar and the Control Board's pages among
+    // it, repaints in the interface's colours.
+    main->InvalidateTree();
     band.Invalidate();
     // While customising, the bar being customised is dropped out (its
     // overflow and its banner shown), the others not.

@@ -31,6 +31,8 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "platform/sys/ShellOpen.h"
@@ -918,8 +920,8 @@ TEST_F(TControlBoardFixture, TheClipLibrarysIconFilesShowTheirOwnPicturesBeforeT
         TBitmap painted;
         painted.SetPixelFormat(TPixelFormat::pf24bit);
         painted.SetSize(clips.Width(), clips.ItemHeight);
-        FillSysColor(painted.Canvas().Handle(), RECT{0, 0, painted.Width(), painted.Height()},
-                     selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        FillRectColor(painted.Canvas().Handle(), RECT{0, 0, painted.Width(), painted.Height()},
+                      selected ? GuiColors().Selection : GuiColors().Panel);
         clips.OnDrawItem(clips, painted.Canvas().Handle(), row, RECT{0, 0, painted.Width(), painted.Height()},
                          selected);
         std::set<unsigned> colours;
