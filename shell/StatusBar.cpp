@@ -904,7 +904,7 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
     FillRect(dc, RECT{0, 0, r.right, 1}, separator);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
-    const COLORREF textColor = colors.Text;
+    const COLORREF textColor = colors.FaceText;
     SetTextColor(dc, textColor);
     int x = PaddingX;
     if (mode_ == 1) {

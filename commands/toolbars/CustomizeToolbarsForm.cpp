@@ -27,6 +27,7 @@
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
+#include "shell/StatusBar.h"
 
 namespace {
 
@@ -562,9 +563,11 @@ void RebuildToolbars() {
     }
     main->ArrangeControls();
     if (TProgramMenu* menu = ProgramMenuOf(main)) menu->Bar().Invalidate();
-    // The whole window, the status bar and the Control Board's pages among
-    // it, repaints in the interface's colours.
-    main->InvalidateTree();
+    main->Invalidate();
+    // The status bar and the Control Board with its pages and lists repaint
+    // in the interface's colours.
+    if (TWinControl* status = main->StatusBar()) status->Invalidate();
+    if (TControlBoard* board = main->ControlBoard()) board->InvalidateTree();
     band.Invalidate();
     // While customising, the bar being customised is dropped out (its
     // overflow and its banner shown), the others not.
