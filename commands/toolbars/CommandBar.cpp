@@ -11,6 +11,7 @@
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
+#include "foundation/graphics/GuiColors.h"
 #include "commands/toolbars/SizingLine.h"
 #include "commands/toolbars/ToolbarSizing.h"
 #include "document/model/Document.h"
@@ -33,6 +34,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Ticks.h"
+#include "shell/mainwindow/Main.h"
 
 namespace {
 
@@ -443,10 +445,15 @@ void TCommandBar::UpdateButtons() {
         }
     }
     TDoc* doc = GetCommandTargetDoc();
+    const TMainForm* main = GetMainForm();
+    const bool stylesChanged = main != nullptr && main->StyleListChanged;
     for (const auto& b : boxes_) {
         TCommandBarComboBox& box = *b;
         box.SetEnabled(customizing || manager.IsEnabled(box.Tag));
-        if (customizing || box.Focused() || box.DroppedDown()) continue;
+        // A box in use is left alone, but for the style box after a
+        // style-list change.
+        const bool inUse = box.Focused() || box.DroppedDown();
+        if (customizing || (inUse && !(box.Tag == cmStyleByName && stylesChanged))) continue;
         AnsiString text;
         switch (box.Tag) {
             case cmSetZoom: {
@@ -472,18 +479,25 @@ void TCommandBar::UpdateButtons() {
             case cmStyleByName: {
                 if (doc == nullptr) {
                     if (box.Count() > 0) box.Clear();
-                    box.FilledFor = nullptr;
+                    box.FilledFor = 0;
                     break;
                 }
-                TStringList names;
-                doc->Styles->GetDisplayNames(names);
-                names.Sort();
-                bool same = box.Count() == names.Count();
-                for (Integer i = 0; same && i < names.Count(); ++i) same = box.Item(i) == names.Get(i);
-                if (!same) {
-                    box.Clear();
-                    for (Integer i = 0; i < names.Count(); ++i)
-                        box.AddItem(names.Get(i), IntFromObject(names.GetObject(i)));
+                // The items (names and style indexes) are compared with the
+                // document's styles only after a style-list change or for
+                // another document.
+                if (stylesChanged || box.FilledFor != doc->SerialNumber) {
+                    TStringList names;
+                    doc->Styles->GetDisplayNames(names);
+                    names.Sort();
+                    bool same = box.Count() == names.Count();
+                    for (Integer i = 0; same && i < names.Count(); ++i)
+                        same = box.Item(i) == names.Get(i) && box.Object(i) == IntFromObject(names.GetObject(i));
+                    if (!same) {
+                        box.Clear();
+                        for (Integer i = 0; i < names.Count(); ++i)
+                            box.AddItem(names.Get(i), IntFromObject(names.GetObject(i)));
+                    }
+                    box.FilledFor = doc->SerialNumber;
                 }
                 // In the Format Brush mode the brush's style, when the
                 // document has it; else the selection's.
@@ -1202,7 +1216,9 @@ void TCommandBar::Paint(HDC dc) {
     look.Customizing = look.AllEnabled = manager.CustomizingToolbars;
     look.FormatBrush = manager.FormatBrushActive() && !look.Customizing;
     brushShown_ = look.FormatBrush;
-    const std::uint32_t edge = look.DarkBackground ? 0xC0C0C0 : 0x808080;
+    // A bar on a dialog's face takes the form of the set for that face.
+    look.TakeColors(FaceColor >= 0 ? GuiColorTable(look.DarkBackground) : GuiColors());
+    const std::uint32_t edge = look.Edge;
     const Byte align = TCommandBarBand::Align();
     // The context bars' stripe runs along the bar's outer edge: the top at
     // the top placement, the left or right edge at a side.

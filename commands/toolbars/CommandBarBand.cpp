@@ -20,6 +20,7 @@
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/dispatcher/DocProject.h"
 #include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 
 namespace {
 
@@ -396,7 +397,8 @@ void TCommandBarBand::Paint(HDC dc) {
     look.Background = BandBackgroundRgb(settings.BackgroundColor);
     look.DarkBackground = IsDarkColor(settings.BackgroundColor);
     look.Brightness = settings.IconBrightness;
-    const std::uint32_t edge = look.DarkBackground ? 0xC0C0C0 : 0x808080;
+    look.TakeColors(GuiColors());
+    const std::uint32_t edge = look.Edge;
     const Byte align = Align();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, look.Background);
     for (int y = 0; y < h; ++y) {
@@ -416,6 +418,8 @@ void TCommandBarBand::UpdateButtons() {
     const TCommandStateBatch batch;
     for (int i = 0; i < ToolbarBarCount; ++i)
         if ((mask_ & Bit(i)) != 0 && bars_[static_cast<std::size_t>(i)]) bars_[static_cast<std::size_t>(i)]->UpdateButtons();
+    // The style box has followed the change.
+    if (TMainForm* main = GetMainForm()) main->StyleListChanged = false;
 }
 
 void TCommandBarBand::Refresh(TDoc* doc) {

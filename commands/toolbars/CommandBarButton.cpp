@@ -4,6 +4,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/toolbars/ToolbarImages.h"
+#include "foundation/graphics/GuiColors.h"
 
 namespace {
 
@@ -26,6 +27,12 @@ std::uint32_t RgbOfColorRef(Integer ref) {
 }
 
 }  // namespace
+
+void TButtonLook::TakeColors(const TGuiColors& colors) {
+    HotFrame = RgbOfColorRef(static_cast<Integer>(colors.HotFrame));
+    PressedFrame = RgbOfColorRef(static_cast<Integer>(colors.Pressed));
+    Edge = RgbOfColorRef(static_cast<Integer>(colors.Edge));
+}
 
 TCommandBarButton::TCommandBarButton() = default;
 

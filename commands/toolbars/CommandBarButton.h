@@ -12,6 +12,7 @@
 
 class TPopupMenu;
 class TToolbarImages;
+struct TGuiColors;
 
 // What the painting of a button needs to know of its surroundings.
 struct TButtonLook {
@@ -26,9 +27,14 @@ struct TButtonLook {
     // The Format Brush is the mouse tool (not while customising): the
     // buttons of the commands whose formats it carries are framed red.
     bool FormatBrush = false;
-    // The frame of a button under the mouse; the inner frame of a pressed one.
+    // The frame of a button under the mouse; the inner frame of a pressed
+    // one; the bars' edge lines.
     std::uint32_t HotFrame = 0x8080FF;
     std::uint32_t PressedFrame = 0x808080;
+    std::uint32_t Edge = 0x808080;
+
+    // Takes the frame and edge colours of an interface colour set.
+    void TakeColors(const TGuiColors& colors);
 };
 
 class TCommandBarButton : public TControl {

@@ -11,9 +11,10 @@ public:
     Integer Tag = 0;
     // The place of the command in the bar's command list.
     Integer Position = 0;
-    // The items stand for the document they were filled from (the style
-    // box refills when another document's styles differ).
-    const void* FilledFor = nullptr;
+    // The serial number of the document the items were filled from (0
+    // none): the style box compares its items with the styles of another
+    // document, or after the main window noted a style-list change.
+    Integer FilledFor = 0;
 
     // The pointer on the box counts as on its bar (for the overflow).
     void WndProc(TMessage& message) override;

@@ -27,6 +27,7 @@
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/docwindow/DocForm.h"
 #include "shell/mainwindow/Main.h"
+#include "shell/statusbar/StatusBar.h"
 
 namespace {
 
@@ -563,6 +564,10 @@ void RebuildToolbars() {
     main->ArrangeControls();
     if (TProgramMenu* menu = ProgramMenuOf(main)) menu->Bar().Invalidate();
     main->Invalidate();
+    // The status bar and the Control Board with its pages and lists repaint
+    // in the interface's colours.
+    if (TWinControl* status = main->StatusBar()) status->Invalidate();
+    if (TControlBoard* board = main->ControlBoard()) board->InvalidateTree();
     band.Invalidate();
     // While customising, the bar being customised is dropped out (its
     // overflow and its banner shown), the others not.

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "foundation/graphics/DrawUtils.h"
-#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/res/Resources.h"
@@ -147,7 +146,7 @@ void LoadToolbarImages(const TToolbarSettings& settings) {
     currentMetrics = ComputeToolbarMetrics(settings.ButtonSize, settings.CompactSpacing, ScreenPixelsPerInch());
     if (currentImages.ImageSize() != currentMetrics.ImageSize || currentImages.CellCount() == 0)
         currentImages.Load(currentMetrics.ImageSize);
-    SetGuiFaceColor(GuiFaceColorOf(settings.BackgroundColor));
+    ApplyToolbarColors(settings);
 }
 
 bool CopyToolbarImage(Integer id, int size, TBitmap& picture) {

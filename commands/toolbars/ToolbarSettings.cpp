@@ -434,3 +434,14 @@ Cardinal GuiFaceColorOf(Cardinal color) {
     };
     return channel(0) | channel(8) | channel(16);
 }
+
+TGuiColors ToolbarColorsOf(Cardinal background) {
+    const bool dark = IsDarkColor(background);
+    TGuiColors colors = GuiColorTable(dark);
+    SetFaceColors(colors, GuiFaceColorOf(background));
+    return colors;
+}
+
+void ApplyToolbarColors(const TToolbarSettings& settings) {
+    SetGuiColors(ToolbarColorsOf(settings.BackgroundColor));
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/CommandIds.h"
+#include "foundation/graphics/GuiColors.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -118,3 +119,8 @@ std::uint32_t BandBackgroundRgb(Cardinal color);
 // The interface's face colour for a toolbar background colour: the band's
 // background a tenth darker, or on a dark background lighter.
 Cardinal GuiFaceColorOf(Cardinal color);
+// The interface's colour set for a toolbar background colour: the dark form
+// for a dark background, the face colour and the text shifted from it.
+TGuiColors ToolbarColorsOf(Cardinal background);
+// Makes the set of the record's background colour the program's.
+void ApplyToolbarColors(const TToolbarSettings& settings);

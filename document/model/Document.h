@@ -1395,6 +1395,9 @@ public:
     void RecreateCaret();
     void InvalidateWindow();
     void RequestUIUpdate();
+    // The style list was exchanged: when this is the active document the
+    // main window notes it, for its style box to follow.
+    void NoteStyleListChanged();
     void UpdateUI();
     // The main window's status bar in progress mode (nothing without a main
     // window), and the document it activates after a linked undo or redo.

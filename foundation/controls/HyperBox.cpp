@@ -4,6 +4,7 @@
 
 #include "foundation/app/App.h"
 #include "foundation/app/ProgramStatus.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "platform/fonts/Fonts.h"
@@ -37,6 +38,15 @@ THyperBox::THyperBox()
     ScrollBar->SetParent(this);
     ScrollBar->SetVisible(false);
     ScrollBar->OnChange = [this](TScrollBarEx&) { ScrollBarChange(); };
+}
+
+void THyperBox::ApplyGuiColors() {
+    const TGuiColors& colors = GuiColors();
+    BackColor = colors.Panel;
+    TextColor = colors.Text;
+    LinkColor = colors.Link;
+    HotColor = colors.HotLink;
+    Invalidate();
 }
 
 THyperBox::~THyperBox() {

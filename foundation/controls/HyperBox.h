@@ -105,6 +105,9 @@ public:
     // is pressed or a drag runs.
     const THyperBoxHLink* HotLink() const;
     HFONT Font(bool bold, bool underline);
+    // Takes the background, text and link colours of the interface's
+    // colour set (the panels' colours) and repaints.
+    void ApplyGuiColors();
 
     void WndProc(TMessage& message) override;
 

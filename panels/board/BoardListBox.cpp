@@ -5,6 +5,7 @@
 
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/text/CodePages.h"
@@ -34,7 +35,7 @@ TBoardListBox::TBoardListBox() {
     OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
         if (RowFont != 0) SelectObject(dc, RowFont);
         const WideString text = Utf8ToWide(Item(index));
-        if (empty_) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        if (empty_) SetTextColor(dc, GuiColors().DisabledText);
         TEXTMETRIC tm;
         GetTextMetrics(dc, tm);
         ExtTextOutW(dc, rect.left + 3, rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2, ETO_CLIPPED, &rect,
@@ -216,6 +217,11 @@ void TBoardListBox::EndRowDrag(bool drop, POINT at) {
 }
 
 void TBoardListBox::WndProc(TMessage& message) {
+    if (message.Msg == WM_PAINT || message.Msg == WM_ERASEBKGND) {
+        // The rows on the panels' colours, selected ones in the selection's.
+        const TGuiColors& colors = GuiColors();
+        Colors = TColors{colors.Panel, colors.Text, colors.Selection, colors.SelectedText};
+    }
     if (message.Msg == WM_PAINT && topStore_ != nullptr) *topStore_ = TopIndex();
     const POINT at{static_cast<short>(message.LParam & 0xFFFF), static_cast<short>((message.LParam >> 16) & 0xFFFF)};
     if (dragging_) {

@@ -5,6 +5,8 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/DialogFont.h"
@@ -21,9 +23,10 @@ constexpr int BoardCaptionHeight = 20;
 }  // namespace
 
 void TBoardPage::PaintCaption(HDC dc, const AnsiString& caption, bool dimmed, bool bold) const {
-    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+    const TGuiColors& colors = GuiColors();
+    FillRectColor(dc, ClientRect(), colors.PanelFace);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(dimmed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, dimmed ? colors.FaceGrayText : colors.Text);
     SelectObject(dc, bold ? GetBoldDialogFont() : GetDialogFont());
     ExtTextOut(dc, ScaleByDpi(2), ScaleByDpi(3), 0, nullptr, caption.data(), static_cast<int>(caption.size()), nullptr);
 }

@@ -6,6 +6,8 @@
 #include "document/model/fields/FieldInstructions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/StrEdit.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
@@ -232,7 +234,7 @@ void TBookmarkPanel::WndProc(TMessage& message) {
         return;
     }
     if (message.Msg == WM_PAINT) {
-        PaintMessage(message, [this](HDC dc) { FillSysColor(dc, ClientRect(), COLOR_BTNFACE); });
+        PaintMessage(message, [this](HDC dc) { FillRectColor(dc, ClientRect(), GuiColors().PanelFace); });
         return;
     }
     TBoardPage::WndProc(message);

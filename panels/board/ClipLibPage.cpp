@@ -12,6 +12,8 @@
 #include "document/model/shapes/Shape.h"
 #include "foundation/forms/ImagePreviewForm.h"
 #include "foundation/graphics/BitmapContent.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
@@ -242,7 +244,7 @@ TClipLibPanel::TClipLibPanel()
             const TClipFile& file = folder_->Files[std::size_t(object - 1)];
             const int y = rect.top + (rect.bottom - rect.top - icon) / 2;
             // An icon file shows its own picture, other clips their type's.
-            const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+            const COLORREF back = selected ? GuiColors().Selection : GuiColors().Panel;
             if (!DrawOwnIcon(dc, folder_->FilePath(file), x, y, icon, back)) DrawFileTypeIcon(dc, file.Name, x, y, icon);
             RECT name = rect;
             name.left = x + icon;
@@ -589,11 +591,11 @@ void TClipLibPanel::RefreshPreviewImage() {
         }
     }
     if (!previewShown_) {
-        FillClipImage(*preview_, GetSysColor(COLOR_BTNFACE));
+        FillClipImage(*preview_, GuiColors().PanelFace);
         HDC dc = preview_->Canvas().Handle();
         SelectObject(dc, GetDialogFont());
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetTextColor(dc, GuiColors().Text);
         const AnsiString none = "(None)";
         SIZE extent{0, 0};
         GetTextExtentPoint32(dc, none.data(), static_cast<int>(none.size()), extent);
@@ -681,9 +683,9 @@ void TClipLibPanel::PlacePreviewBars() {
 }
 
 void TClipLibPanel::Paint(HDC dc) {
-    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+    FillRectColor(dc, ClientRect(), GuiColors().PanelFace);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, GuiColors().Text);
     SelectObject(dc, GetDialogFont());
     const int x = ScaleByDpi(Margin);
     const int y = ScaleByDpi(2);
@@ -703,7 +705,7 @@ void TClipLibPanel::Paint(HDC dc) {
             canvas.CopyRect(RECT{view.left, view.top, view.left + w, view.top + h}, preview_->Canvas(),
                             RECT{x, y, x + w, y + h});
         const RECT frame{imageRect_.left - 1, imageRect_.top - 1, imageRect_.right + 1, imageRect_.bottom + 1};
-        canvas.Brush.Color = GetSysColor(COLOR_BTNSHADOW);
+        canvas.Brush.Color = GuiColors().Edge;
         canvas.FrameRect(frame);
     }
 }

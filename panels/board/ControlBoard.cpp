@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "document/model/Document.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "panels/board/BoardCommandBar.h"
@@ -240,10 +241,13 @@ void TControlBoard::ArrangeControls() {
                      w - (DockedRight() ? 2 : edge), h};
     // The bar of page commands along the bottom, a line above it.
     if (const int barHeight = UpdatePageToolbar(); barHeight > 0) pageArea_.bottom = h - barHeight - 4;
+    // The pages take the interface's colours again (they follow the
+    // toolbars' background).
     for (int p = 0; p < board::PageCount; ++p) {
         if (!pages_[p]) continue;
         pages_[p]->SetBounds(pageArea_.left, pageArea_.top, std::max<int>(0, pageArea_.right - pageArea_.left),
                              std::max<int>(0, pageArea_.bottom - pageArea_.top));
+        pages_[p]->ApplyColors();
     }
     Invalidate();
 }
@@ -357,8 +361,9 @@ bool TControlBoard::OnSizingEdge(POINT p) const {
 
 void TControlBoard::Paint(HDC dc) {
     const RECT r = ClientRect();
-    FillSysColor(dc, r, COLOR_BTNFACE);
-    HBRUSH line = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    const TGuiColors& colors = GuiColors();
+    FillRectColor(dc, r, colors.PanelFace);
+    HBRUSH line = CreateSolidBrush(colors.Edge);
     FillRect(dc, RECT{0, ScaleByDpi(TitleRowHeight) - 1, r.right, ScaleByDpi(TitleRowHeight)}, line);
     FillRect(dc, RECT{0, pageArea_.top - 2, r.right, pageArea_.top - 1}, line);
     if (TBoardCommandBar* bar = PageCommandBar()) {
@@ -369,7 +374,7 @@ void TControlBoard::Paint(HDC dc) {
     const int edge = ScaleByDpi(SizingEdge);
     FillRect(dc, DockedRight() ? RECT{0, 0, 1, r.bottom} : RECT{r.right - edge, 0, r.right - edge + 1, r.bottom}, line);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, colors.Text);
     SelectObject(dc, TitleFont());
     static const char title[] = "Control Board";
     ExtTextOut(dc, ScaleByDpi(5) + (DockedRight() ? edge : 0), ScaleByDpi(4), 0, nullptr, title,

@@ -11,6 +11,8 @@
 #include "document/model/Par.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/ScrollBarEx.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
@@ -290,8 +292,11 @@ bool TDocMap::HasBox(Integer item) const {
 
 void TDocMap::Paint(HDC dc) {
     const RECT r = ClientRect();
-    FillSysColor(dc, r, COLOR_WINDOW);
-    FrameSysColor(dc, r, COLOR_BTNSHADOW);
+    const TGuiColors& colors = GuiColors();
+    FillRectColor(dc, r, colors.Panel);
+    HBRUSH frame = CreateSolidBrush(colors.Edge);
+    FrameRect(dc, r, frame);
+    DeleteObject(frame);
     UpdateFont();
     SelectObject(dc, font_);
     SetBkMode(dc, OPAQUE);
@@ -299,16 +304,16 @@ void TDocMap::Paint(HDC dc) {
     const int clipBottom = hScrollBar_->Visible() ? r.bottom - hScrollBar_->Height() : r.bottom - 2;
     IntersectClipRect(dc, 2, 2, clipRight, clipBottom);
     if (!items_ || rows_.empty()) {
-        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(dc, colors.DisabledText);
+        SetBkColor(dc, colors.Panel);
         ExtTextOutW(dc, ScaleByDpi(LeftMargin), ScaleByDpi(TopMargin), 0, nullptr, NoHeadings.data(),
                     static_cast<int>(NoHeadings.size()), nullptr);
         return;
     }
     const bool anySelected = items_->SelectedCount() > 0;
-    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+    HPEN pen = CreatePen(PS_SOLID, 1, colors.Text);
     HGDIOBJ oldPen = SelectObject(dc, pen);
-    HBRUSH boxBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+    HBRUSH boxBrush = CreateSolidBrush(colors.Text);
     const int visible = VisibleRows() + 1;
     for (int n = 0; n < visible; ++n) {
         const std::size_t row = static_cast<std::size_t>(items_->TopRow + n);
@@ -319,8 +324,8 @@ void TDocMap::Paint(HDC dc) {
         const int x = ItemLeft(item) + (shifted ? levelShift_ * Indent() : 0);
         const int y = n * rowHeight_ + ScaleByDpi(TopMargin);
         const bool highlighted = item.Selected || (!anySelected && index == items_->Current);
-        SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        SetBkColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        SetTextColor(dc, highlighted ? colors.SelectedText : colors.Text);
+        SetBkColor(dc, highlighted ? colors.Selection : colors.Panel);
         const RECT textRect{x, y, x + (item.Bounds.right - item.Bounds.left), y + rowHeight_};
         ExtTextOutW(dc, x + 2, y, ETO_OPAQUE, &textRect, item.Text.data(), static_cast<int>(item.Text.size()),
                     nullptr);

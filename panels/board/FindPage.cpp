@@ -14,6 +14,8 @@
 #include "find/SpecialSymbolMenu.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/BoardDocState.h"
@@ -156,7 +158,7 @@ TFindPanel::TFindPanel()
         box->OnKeyPress = [this](TEdit& sender, char16_t& key) { BoxKey(sender, key); };
     }
     box_->SetParent(this);
-    box_->BackColor = GetSysColor(COLOR_WINDOW);
+    box_->ApplyGuiColors();
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) { LinkClicked(link); };
     box_->OnLinkHint = [this](THintInfo& hint, Integer id, Integer subId) { hint.HintStr = LinkHint(id, subId); };
     box_->OnHoverChange = [this](THyperBox& box) { HoverMatch(box.HoverLink); };
@@ -398,6 +400,11 @@ void TFindPanel::Restart() {
     flags_ = FindTextFlags;
     formatTicked_ = form.FormatTicked;
     shown_.clear();
+}
+
+void TFindPanel::ApplyColors() {
+    box_->ApplyGuiColors();
+    TBoardPage::ApplyColors();
 }
 
 void TFindPanel::Fill(TDoc& doc) {
@@ -760,10 +767,10 @@ void TFindPanel::AddSpecialSymbol(TEdit& box, TButton& button) {
 }
 
 void TFindPanel::Paint(HDC dc) {
-    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+    FillRectColor(dc, ClientRect(), GuiColors().PanelFace);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, GuiColors().Text);
     const int m = ScaleByDpi(FindPageMargin);
     const int caption = ScaleByDpi(FindCaptionHeight);
     ExtTextOut(dc, m, scopeLabelTop_, 0, nullptr, FindScopeCaption, static_cast<int>(std::strlen(FindScopeCaption)), nullptr);

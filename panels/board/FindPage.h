@@ -55,6 +55,7 @@ public:
     ~TFindPanel() override;
 
     void Fill(TDoc& doc) override;
+    void ApplyColors() override;
     void Forget() override;
     void StateGone(const TBoardDocState& state) override;
 

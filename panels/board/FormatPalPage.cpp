@@ -4,6 +4,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/formatting/FormatBrush.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
@@ -55,7 +57,7 @@ TFormatPalManager::TFormatPalManager()
         // While the brush is on the rows show what it carries, not the
         // highlight.
         const TFormatBrush* brush = BoardFormatBrush();
-        if (brush && selected) FillSysColor(dc, rect, COLOR_WINDOW);
+        if (brush && selected) FillRectColor(dc, rect, GuiColors().Panel);
         DrawFormatSample(dc, rect, item.CharFormat, item.DisplayName, selected && !brush);
         if (brush && palette.IsLoadedInBrush(index + 1, *brush)) FrameBrushFormat(dc, rect);
     };

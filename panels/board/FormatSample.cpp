@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
 #include "foundation/text/CodePages.h"
@@ -39,8 +40,8 @@ void DrawFormatSample(HDC dc, const RECT& rect, const TCharFormat& f, const Ansi
     TCanvas canvas(dc);
     TCanvasFont& font = canvas.Font;
     SetSampleFont(font, f);
-    font.Color = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                 : f[csColor] == UndefinedAttr || f[csColor] == AutoColor ? GetSysColor(COLOR_WINDOWTEXT)
+    font.Color = selected ? GuiColors().SelectedText
+                 : f[csColor] == UndefinedAttr || f[csColor] == AutoColor ? GuiColors().Text
                                                                             : COLORREF(f[csColor]);
     canvas.Brush.Style = BS_NULL;
     const WideString text = Utf8ToWide(name);

@@ -9,6 +9,8 @@
 #include "document/model/Par.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -132,7 +134,7 @@ TRevealPanel::TRevealPanel() : box_(std::make_unique<THyperBox>()), scopeBox_(st
     scopeBox_->SetItemIndex((Options.Internal.Flags & RevealWholeDocumentFlag) != 0 ? 1 : 0);
     scopeBox_->OnChange = [this](TComboBox&) { ScopeChosen(); };
     box_->SetParent(this);
-    box_->BackColor = GetSysColor(COLOR_WINDOW);
+    box_->ApplyGuiColors();
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) {
         LinkClicked(link.Id, link.SubId, GetKeyState(VK_CONTROL) < 0);
     };
@@ -287,6 +289,11 @@ void TRevealPanel::Layout() {
     const int top = title + ScaleByDpi(ScopeBoxHeight) + m;
     box_->SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
     if (box_->Width() > 0) box_->LayoutText(0, state_ ? &BoardStateOf(*doc_).RevealTopLine : nullptr);
+}
+
+void TRevealPanel::ApplyColors() {
+    box_->ApplyGuiColors();
+    TBoardPage::ApplyColors();
 }
 
 void TRevealPanel::Fill(TDoc& doc) {
@@ -596,10 +603,10 @@ bool TRevealPanel::EditFormats(TDoc& doc, Integer action, const TCompoundFragmen
 }
 
 void TRevealPanel::Paint(HDC dc) {
-    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+    FillRectColor(dc, ClientRect(), GuiColors().PanelFace);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, GuiColors().Text);
     // The title over the scope box; while comparing, the comparison's label
     // centred above the report.
     if (comparing_) {

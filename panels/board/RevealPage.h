@@ -31,6 +31,7 @@ public:
     ~TRevealPanel() override;
 
     void Fill(TDoc& doc) override;
+    void ApplyColors() override;
     void Forget() override;
     void StateGone(const TBoardDocState& state) override;
 

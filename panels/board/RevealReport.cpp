@@ -11,6 +11,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/formatting/RevealedFormatting.h"
+#include "foundation/graphics/GuiColors.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardShell.h"
 #include "foundation/app/SharedManagers.h"
@@ -167,7 +168,7 @@ void AppendEntries(TRevealReport& out, TDoc& doc, Byte scope, const TRevealedFor
         return table.Slots[a] != table.Slots[b] ? table.Slots[a] < table.Slots[b] : table.Values[a] < table.Values[b];
     });
     const TBoardDocState& state = BoardStateOf(doc);
-    const COLORREF panel = GetSysColor(COLOR_WINDOW);
+    const COLORREF panel = GuiColors().Panel;
     bool any = false;
     bool shaded = true;
     Integer lastSlot = -1;
@@ -217,7 +218,7 @@ void AppendDirectEntries(TRevealReport& out, TDoc& doc, Byte scope, bool charact
     const TRevealedFormatting& table = *doc.Revealed[characters ? 0 : 1];
     const TRevealedFormatting& pars = *doc.Revealed[1];
     const TBoardDocState& state = BoardStateOf(doc);
-    const COLORREF panel = GetSysColor(COLOR_WINDOW);
+    const COLORREF panel = GuiColors().Panel;
     const bool atCursor = scope == rsCursor;
     const auto describe = [&](const std::vector<Integer>& slots, const std::vector<Integer>& values) {
         if (characters) {

@@ -11,6 +11,8 @@
 #include "document/model/DocSavingOptions.h"
 #include "document/model/DocOpeningOptions.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/system/Memory.h"
 #include "foundation/app/App.h"
 #include "foundation/controls/HyperBox.h"
@@ -111,7 +113,7 @@ TSectionPanel::TSectionPanel()
     propertiesLbl_.SetParent(this);
     propertiesLbl_.SetCaption("Section properties:");
     box_->SetParent(this);
-    box_->BackColor = GetSysColor(COLOR_WINDOW);
+    box_->ApplyGuiColors();
     box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT at, bool) { LinkClicked(link.Id, at); };
     box_->OnLinkCursor = [](Integer id) { return SectionLinkCursor(id); };
     box_->OnLinkHint = [](THintInfo& hint, Integer id, Integer) { hint.HintStr = SectionLinkHint(id); };
@@ -168,6 +170,11 @@ void TSectionPanel::Activate(TDoc& doc, std::intptr_t object) {
     if (doc.HasSelection()) doc.Deselect(0);
     doc.SetCaretAt(section->FirstPar, 0, -1, 0);
     doc.ScrollCaretIntoView(1);
+}
+
+void TSectionPanel::ApplyColors() {
+    box_->ApplyGuiColors();
+    TListPage::ApplyColors();
 }
 
 void TSectionPanel::Fill(TDoc& doc) {

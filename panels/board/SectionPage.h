@@ -24,6 +24,7 @@ public:
     ~TSectionPanel() override;
 
     void Fill(TDoc& doc) override;
+    void ApplyColors() override;
 
     THyperBox& Box() { return *box_; }
     // What a click on a link of the report does (numbers of sectionlink);

@@ -7,6 +7,8 @@
 #include "document/model/formatting/FormatStyleListInfo.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
 #include "foundation/text/KeyCodes.h"
@@ -93,7 +95,7 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
             style = doc_->Styles->Get(static_cast<Integer>(rows[std::size_t(index)].Object));
         if (style == nullptr) {
             // The placeholder of an empty list.
-            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+            SetTextColor(dc, GuiColors().DisabledText);
             const AnsiString& text = list.Item(index);
             ExtTextOut(dc, rect.left + ScaleByDpi(4), rect.top + ScaleByDpi(2), 0, nullptr, text.data(),
                        static_cast<int>(text.size()), nullptr);
@@ -113,7 +115,7 @@ TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
             sample.left += ScaleByDpi(12) * (node.Depth + 1);
             if (node.HasChildren) {
                 const char* mark = node.Collapsed ? "+" : "-";
-                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                SetTextColor(dc, selected ? GuiColors().SelectedText : GuiColors().Text);
                 ExtTextOut(dc, sample.left - ScaleByDpi(10), rect.top + ScaleByDpi(8), 0, nullptr, mark, 1, nullptr);
             }
         }
@@ -313,7 +315,7 @@ void TStylePanel::WndProc(TMessage& message) {
         return;
     }
     if (message.Msg == WM_PAINT) {
-        PaintMessage(message, [this](HDC dc) { FillSysColor(dc, ClientRect(), COLOR_BTNFACE); });
+        PaintMessage(message, [this](HDC dc) { FillRectColor(dc, ClientRect(), GuiColors().PanelFace); });
         return;
     }
     TBoardPage::WndProc(message);

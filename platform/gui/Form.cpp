@@ -68,25 +68,16 @@ void TForm::Close() {
     else Hide();
 }
 
-namespace {
-
-void InvalidateTree(TWinControl& control) {
-    control.Invalidate();
-    for (TWinControl* child : control.TabList()) InvalidateTree(*child);
-}
-
-}  // namespace
-
 void TForm::ShowAccessKeys() {
     if (accessKeysShown_ && focusCuesShown_) return;
     accessKeysShown_ = focusCuesShown_ = true;
-    InvalidateTree(*this);
+    InvalidateTree();
 }
 
 void TForm::ShowFocusCues() {
     if (focusCuesShown_) return;
     focusCuesShown_ = true;
-    InvalidateTree(*this);
+    InvalidateTree();
 }
 
 int TForm::ShowModal() {

@@ -181,7 +181,7 @@ void TListBox::SetItemIndex(int index) {
 void TListBox::WndProc(TMessage& message) {
     switch (message.Msg) {
         case WM_ERASEBKGND: {
-            HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+            HBRUSH b = CreateSolidBrush(Colors ? Colors->Window : GetSysColor(COLOR_WINDOW));
             FillRect(static_cast<HDC>(message.WParam), ClientRect(), b);
             DeleteObject(b);
             message.Result = 1;
@@ -259,8 +259,15 @@ void TListBox::PaintItems(HDC dc) {
         if (item.top >= client.bottom || item.right <= item.left) break;
         const int y = item.top;
         const bool selected = Selected(i);
-        FillSysColor(dc, item, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        if (Colors) {
+            HBRUSH back = CreateSolidBrush(selected ? Colors->Highlight : Colors->Window);
+            FillRect(dc, item, back);
+            DeleteObject(back);
+            SetTextColor(dc, selected ? Colors->HighlightText : Colors->Text);
+        } else {
+            FillSysColor(dc, item, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+            SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        }
         int textLeft = item.left + 2;
         if (CheckBoxes) {
             const int side = std::max(8, ItemHeight - 4);

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/WinControl.h"
@@ -67,6 +68,13 @@ public:
     bool CheckBoxes = false;
     bool Checked(int index) const;
     void SetChecked(int index, bool checked);
+
+    // The rows' background and text colours, and a selected row's; unset,
+    // the system's window and highlight colours.
+    struct TColors {
+        COLORREF Window = 0, Text = 0, Highlight = 0, HighlightText = 0;
+    };
+    std::optional<TColors> Colors;
 
     std::function<void(TListBox& sender)> OnClick;
     std::function<void(TListBox& sender, int index)> OnCheckClick;

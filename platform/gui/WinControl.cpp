@@ -178,6 +178,11 @@ void TWinControl::Invalidate() {
     if (handle_ != 0) InvalidateRect(handle_, nullptr, true);
 }
 
+void TWinControl::InvalidateTree() {
+    Invalidate();
+    for (TWinControl* child : TabList()) child->InvalidateTree();
+}
+
 bool TWinControl::Focused() const { return handle_ != 0 && GetFocus() == handle_; }
 
 void TWinControl::SetFocus() {

@@ -46,6 +46,8 @@ public:
     void SetEnabled(bool enabled) override;
     POINT ClientOrigin() const override;
     void Invalidate() override;
+    // The window and every windowed control inside it, at any depth.
+    void InvalidateTree();
     bool Focused() const;
     void SetFocus();
     // The window took the focus (OnEnter) or gave it up (OnExit), after

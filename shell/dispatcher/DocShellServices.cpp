@@ -118,6 +118,12 @@ void TDoc::RequestUIUpdate() {
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
 }
 
+void TDoc::NoteStyleListChanged() {
+    TMainForm* main = GetMainForm();
+    if (main == nullptr || GetDocDispatcher().ActiveDoc != this) return;
+    main->StyleListChanged = true;
+}
+
 void TDoc::UpdateUI() {
     if (TMainForm* main = GetMainForm()) main->UpdateUI();
 }

@@ -7,6 +7,7 @@
 #include "dialogs/CommandRunner.h"
 #include "dialogs/CommandServices.h"
 #include "document/model/Document.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
@@ -913,7 +914,7 @@ void TDocBar::PaintBar() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
     const RECT r = ClientRect();
-    HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    HBRUSH edge = CreateSolidBrush(GuiColors().Edge);
     if (Embedded()) {
         // In the band: the band's background, no edge line.
         HBRUSH background = CreateSolidBrush(embedding_.Background);

@@ -166,6 +166,10 @@ public:
     void WndProc(TMessage& message) override;
 
     bool UIUpdatePending = false;
+    // The active document's style list changed: at the next update of the
+    // band the style box compares its items with the styles (even while it
+    // is in use); the band clears it once its bars are updated.
+    bool StyleListChanged = false;
     bool StatusRefreshPending = false;
     // "Show next misspelling" asked for the next spelling issue of the
     // active document; the spelling timer goes there.

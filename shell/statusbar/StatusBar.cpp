@@ -10,6 +10,7 @@
 #include "document/layout/Page.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/app/HelpManager.h"
 #include "foundation/app/SharedManagers.h"
@@ -892,7 +893,8 @@ void PaintStatusIcon(HDC dc, int glyph, int left, int top, int side, COLORREF ba
 }  // namespace
 
 void TStatusBar::PaintTo(HDC dc, const RECT& r) {
-    const COLORREF faceColor = GetSysColor(COLOR_BTNFACE);
+    const TGuiColors& colors = GuiColors();
+    const COLORREF faceColor = colors.PanelFace;
     // The face colour a tenth darker.
     const COLORREF barColor = RGB(GetRValue(faceColor) * 9 / 10, GetGValue(faceColor) * 9 / 10,
                                   GetBValue(faceColor) * 9 / 10);
@@ -903,7 +905,7 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
     FillRect(dc, RECT{0, 0, r.right, 1}, separator);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
-    const COLORREF textColor = GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF textColor = colors.FaceText;
     SetTextColor(dc, textColor);
     int x = PaddingX;
     if (mode_ == 1) {
@@ -1005,7 +1007,7 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     if (reached > 0) FillRect(dc, RECT{box.left, box.top, box.left + reached, box.bottom}, green);
                     DeleteObject(green);
                     if (targetProgress_ < 0) {
-                        HBRUSH warning = CreateSolidBrush(WarningColor);
+                        HBRUSH warning = CreateSolidBrush(colors.Alert);
                         FrameRect(dc, box, warning);
                         FrameRect(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, warning);
                         DeleteObject(warning);

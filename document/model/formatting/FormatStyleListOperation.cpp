@@ -87,6 +87,7 @@ void TFormatStyleListOperation::RestyleParagraphs(const TStyleList& old) {
 
 void TFormatStyleListOperation::Redo() {
     std::swap(Doc->Styles, Info->NewStyles);
+    Doc->NoteStyleListChanged();
     Doc->RequestUIUpdate();
     if (Performed) {
         if (Nested) Nested->Redo();
@@ -106,5 +107,6 @@ void TFormatStyleListOperation::Redo() {
 void TFormatStyleListOperation::Undo() {
     if (Nested) Nested->Undo();
     std::swap(Doc->Styles, Info->NewStyles);
+    Doc->NoteStyleListChanged();
     Doc->RequestUIUpdate();
 }

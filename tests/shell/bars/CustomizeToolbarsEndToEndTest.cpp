@@ -6,7 +6,8 @@
 // record holds the change), started without its settings it shows the
 // defaults; "Restore Default" and OK give the defaults back, which the
 // program stores as an uncustomised record. A dark swatch of the
-// "Background color" palette colours the bars at once, and OK keeps it.
+// "Background color" palette colours the bars at once, and OK keeps it
+// (and turns the Control Board's title light).
 // The personalization wizard (Tools, "Vadoz Irazevizizezaru..."):
 // classic toolbars and a dark colour chosen, then cancelled, leave the
 // stored toolbars as they were and close the documents it opened for its
@@ -225,6 +226,67 @@ TEST_F(TProgramFixture, TheBackgroundColorPaletteColoursTheToolbarsAndTheColourI
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(run.Process, 60s), 0);
     EXPECT_EQ(StoredBands().BackgroundColor, Cardinal(80 | 80 << 8 | 80 << 16));
+}
+
+// The near-black and near-white pixels of the Control Board's title (the
+// board on the left, its top level with the document window's caption).
+struct TTitleInk {
+    int Dark = 0, Light = 0;
+};
+TTitleInk BoardTitleInk(const TProgramRun& run) {
+    const TWindowGeometry g = WindowGeometry(run.Main);
+    const QImage screen = GrabScreen();
+    const int top = DocumentCaptionY(screen, g);
+    TTitleInk ink;
+    if (top < 0) return ink;
+    for (int y = top + 1; y < top + 20; ++y)
+        for (int x = 4; x < 110; ++x) {
+            const int c = ColorAt(screen, g, x, y);
+            const int r = (c >> 16) & 0xFF, gr = (c >> 8) & 0xFF, b = c & 0xFF;
+            ink.Dark += r < 80 && gr < 80 && b < 80;
+            ink.Light += r > 225 && gr > 225 && b > 225;
+        }
+    return ink;
+}
+
+// The Control Board's title is dark on the light toolbars; a dark swatch
+// of the "Background color" palette, kept by OK, gives the interface its
+// dark colours, and the title turns light.
+TEST_F(TProgramFixture, ADarkBackgroundColourGivesTheControlBoardLightText) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    SetControlBoardShown(true);
+    const std::string file = TextFile("board.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const TTitleInk ink = BoardTitleInk(run);
+            return ink.Dark > 20 && ink.Light == 0;
+        },
+        30s))
+        << "the board's title is not dark on the light toolbars";
+    const std::string dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    Xdo("key --delay 120 alt+g F4");
+    const std::string palette = WaitForWindow("Background color", 20s);
+    ASSERT_FALSE(palette.empty()) << "the Background color box dropped no palette";
+    // The first dark swatch, (80, 80, 80), in the palette's bottom row.
+    Xdo("mousemove --window " + palette + " 20 212 click 1");
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(palette)) << "Esc left the palette open";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+e Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const TTitleInk ink = BoardTitleInk(run);
+            return ink.Light > 20 && ink.Dark == 0;
+        },
+        30s))
+        << "the board's title did not turn light on the dark toolbars";
+    Xdo("windowfocus --sync " + run.Main);
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
 }
 
 // Opening the dialog hides the floating Symbols window. The context bars'

@@ -36,7 +36,8 @@ using namespace qrv::test;
 namespace {
 
 constexpr int ClipBoardFaceColor = 0xD4D0C8;
-constexpr int ClipRowHighlight = 0x0A246A;
+// The interface's selection colour on the light toolbars.
+constexpr int ClipRowHighlight = 0x2A90FF;
 constexpr int ClipBoardProbeX = 120;
 constexpr int ClipCaptionRowY = 27;
 

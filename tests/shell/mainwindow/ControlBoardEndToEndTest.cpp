@@ -38,7 +38,8 @@ using namespace qrv::test;
 namespace {
 
 constexpr int BoardFaceColor = 0xD4D0C8;
-constexpr int HighlightColor = 0x0A246A;
+// The interface's selection colour on the light toolbars.
+constexpr int HighlightColor = 0x2A90FF;
 // A point of the board's title row clear of the title and its buttons (the
 // board is at least 186 pixels wide), in main-window coordinates.
 constexpr int BoardProbeX = 120;

@@ -22,7 +22,10 @@
 #include "commands/HotKeyManager.h"
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarButton.h"
+#include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/ToolbarImages.h"
+#include "commands/toolbars/ToolbarManager.h"
+#include "commands/toolbars/ToolbarSettings.h"
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
@@ -31,6 +34,8 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "platform/sys/ShellOpen.h"
@@ -511,6 +516,39 @@ TEST_F(TControlBoardFixture, TheHeaderButtonsArePicturesThatOpenTheMenuRunHelpAn
     BoardShell().ShowMenu = savedMenu;
 }
 
+// A rebuild of the toolbars gives the pages the interface's colours of the
+// toolbar background: the Reveal formatting page's box turns dark with
+// light text and links on a dark background, and back.
+TEST_F(TControlBoardFixture, APagesHyperlinkBoxTakesTheColoursOfTheToolbarBackground) {
+    ShowPage(board::pgReveal);
+    auto* reveal = dynamic_cast<TRevealPanel*>(main.ControlBoard()->Page(board::pgReveal));
+    ASSERT_NE(reveal, nullptr);
+    // The bars are built (the stored settings taken) before the colour
+    // changes.
+    RebuildToolbars();
+    TToolbarSettings& bands = GetToolbarManager().ActiveSettings();
+    const Cardinal saved = bands.BackgroundColor;
+    struct TCase {
+        const char* Name;
+        Cardinal Background;
+        COLORREF Back, Text, Link;
+    } cases[] = {
+        {"dark", RGB(40, 40, 40), RGB(121, 121, 121), RGB(240, 240, 240), RGB(160, 192, 255)},
+        {"light again", RGB(255, 255, 255), GetSysColor(COLOR_WINDOW), RGB(0, 0, 0), RGB(0, 0, 255)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bands.BackgroundColor = c.Background;
+        RebuildToolbars();
+        Refresh();
+        EXPECT_EQ(reveal->Box().BackColor, c.Back);
+        EXPECT_EQ(reveal->Box().TextColor, c.Text);
+        EXPECT_EQ(reveal->Box().LinkColor, c.Link);
+    }
+    bands.BackgroundColor = saved;
+    RebuildToolbars();
+}
+
 TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) {
     EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 6, 8}));
     EXPECT_EQ(Map().Items()->Items[1].Text, u"One point one");
@@ -955,8 +993,8 @@ TEST_F(TControlBoardFixture, TheClipLibrarysIconFilesShowTheirOwnPicturesBeforeT
         TBitmap painted;
         painted.SetPixelFormat(TPixelFormat::pf24bit);
         painted.SetSize(clips.Width(), clips.ItemHeight);
-        FillSysColor(painted.Canvas().Handle(), RECT{0, 0, painted.Width(), painted.Height()},
-                     selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        FillRectColor(painted.Canvas().Handle(), RECT{0, 0, painted.Width(), painted.Height()},
+                      selected ? GuiColors().Selection : GuiColors().Panel);
         clips.OnDrawItem(clips, painted.Canvas().Handle(), row, RECT{0, 0, painted.Width(), painted.Height()},
                          selected);
         std::set<unsigned> colours;
