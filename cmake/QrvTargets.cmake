@@ -50,13 +50,13 @@ target_precompile_headers(qrv_library_pch PRIVATE
   <string_view> <type_traits> <utility> <vector>)
 
 function(qrv_add_library name)
-  cmake_parse_arguments(ARG "QT" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     foreach(f IN LISTS found)
       get_filename_component(base ${f} NAME)
-      if(NOT base IN_LIST QRV_PROGRAM_SOURCES)
+      if(NOT base IN_LIST QRV_PROGRAM_SOURCES AND NOT f IN_LIST ARG_EXCLUDE)
         list(APPEND sources ${f})
       endif()
     endforeach()
@@ -78,9 +78,10 @@ function(qrv_add_library name)
 endfunction()
 
 # Links every project library as one group, so that calls between the
-# subsystems resolve in any direction.
+# subsystems resolve in any direction; more libraries for the group may
+# follow the target.
 function(qrv_link_all target)
-  string(JOIN "," group ${QRV_ALL_LIBRARIES})
+  string(JOIN "," group ${QRV_ALL_LIBRARIES} ${ARGN})
   if(QRV_ALL_LIBRARIES)
     target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
     foreach(lib IN LISTS QRV_ALL_LIBRARIES)
@@ -91,8 +92,30 @@ function(qrv_link_all target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# A program calls the window layer's toolkit side through the module
+# qrvgui.so (platform/gui/GuiModule.h), which it loads from its own folder:
+# the module is built with it, and linked beside it when the program is
+# built in another folder. The module finds the rest of the platform in the
+# program, which exports its symbols, and the platform libraries are linked
+# whole, so that what only the module calls is there too. TOOLKIT_LINKED
+# links the toolkit's units into the program instead.
 function(qrv_link_program target)
-  qrv_link_all(${target})
+  cmake_parse_arguments(ARG "TOOLKIT_LINKED" "" "" ${ARGN})
+  if(ARG_TOOLKIT_LINKED)
+    qrv_link_all(${target})
+    target_link_libraries(${target} PRIVATE platform_gui_toolkit)
+    return()
+  endif()
+  qrv_link_all(${target} platform_gui_calls)
+  target_link_options(${target} PRIVATE LINKER:--export-dynamic
+    "LINKER:--whole-archive,$<TARGET_FILE:platform_core>,$<TARGET_FILE:platform_gui>,--no-whole-archive")
+  add_dependencies(${target} qrvgui)
+  if(NOT CMAKE_CURRENT_BINARY_DIR STREQUAL CMAKE_BINARY_DIR)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:qrvgui>
+              $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:qrvgui>
+      VERBATIM)
+  endif()
 endfunction()
 
 # Test units are compiled with -Og and without debug information: that

@@ -48,6 +48,8 @@ constexpr int ComponentCount = 6;
 
 // The payload's program file: written executable.
 inline constexpr const char* ProgramFileName = "zqv";
+// The window layer module the program loads from its own folder.
+inline constexpr const char* WindowLayerFileName = "qrvgui.so";
 // The thesaurus library the program loads from its own folder; in the
 // payload when the build made it.
 inline constexpr const char* ThesaurusFileName = "wweb32.so";

@@ -93,6 +93,7 @@ void TInstallPlan::BuildFileList() {
     const auto& comps = choices_.Components;
 
     files_.AddFiles(ProgramFileName, dest, 0, cmIfDateDiffers);
+    files_.AddFiles(WindowLayerFileName, dest, 0, cmIfDateDiffers);
     files_.AddFiles("License.txt", dest, 0, cmIfDateDiffers);
     files_.AddFiles(ThesaurusFileName, dest, 0, cmIfDateDiffers);
     if (comps[1]) {

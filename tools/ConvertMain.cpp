@@ -28,6 +28,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
+#include "platform/gui/GuiModule.h"
 #include "platform/gui/User.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CharSets.h"
@@ -102,6 +103,12 @@ int main(int argc, char** argv) {
     const Integer format = pdf ? fiRtf : FormatOfExtension(out);
     if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .docx, .txt, .htm, .html, .xhtml, .xht, .epub or .pdf)");
     if (!FileExists(in)) return Fail(in, "no such file");
+    // Printing goes through the window layer's module; the other formats
+    // never load it.
+    if (pdf) {
+        AnsiString why;
+        if (!LoadGuiModule(why)) return Fail(out, "cannot be printed without the window layer (" + why + ")");
+    }
 
     // Nothing may ask: messages the drivers show directly are dropped, the
     // opening questions are answered No and remembered for the report.

@@ -250,8 +250,6 @@ Integer SizeToPercent(Integer width, Integer height, Integer areaWidth, Integer 
 
 void QueueFileDialogAnswer(const AnsiString& fileName, bool readOnly) { FileDialogAnswers().push_back({fileName, readOnly}); }
 
-TFileDialog::TFileDialog(TFileDialogKind kind) : Kind(kind) {}
-
 bool TFileDialog::Execute() {
     std::vector<AnsiString> chosen;
     const bool several = AllowMultiSelect && Kind == TFileDialogKind::fdOpen;

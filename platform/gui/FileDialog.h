@@ -18,7 +18,7 @@ enum class TFileDialogKind { fdOpen, fdSave, fdFolder };
 
 class TFileDialog {
 public:
-    explicit TFileDialog(TFileDialogKind kind);
+    explicit TFileDialog(TFileDialogKind kind) : Kind(kind) {}
     virtual ~TFileDialog() = default;
     TFileDialog(const TFileDialog&) = default;
 

@@ -151,7 +151,7 @@ bool RegisterHotKey(HWND wnd, int id, UINT modifiers, UINT virtualKey) {
             return g.Wnd == wnd && g.Id == id;
         }))
         return false;
-    xcb_connection_t* connection = DisplayConnection();
+    xcb_connection_t* connection = qrv::gui::DisplayConnection();
     if (connection == nullptr) return false;
     const std::uint32_t symbol = KeySymOf(virtualKey);
     const xcb_keycode_t code = symbol == 0 ? 0 : KeyCodeOf(connection, symbol);
@@ -189,6 +189,6 @@ bool UnregisterHotKey(HWND wnd, int id) {
     const bool shared = std::any_of(grabs.begin(), grabs.end(), [&](const TGrab& g) {
         return g.Code == grab.Code && g.State == grab.State;
     });
-    if (xcb_connection_t* connection = DisplayConnection(); connection != nullptr && !shared) Ungrab(connection, grab);
+    if (xcb_connection_t* connection = qrv::gui::DisplayConnection(); connection != nullptr && !shared) Ungrab(connection, grab);
     return true;
 }

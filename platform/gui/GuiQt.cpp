@@ -200,11 +200,6 @@ private:
 
 SurfaceWidget* WidgetOf(const WindowObj& w) { return static_cast<SurfaceWidget*>(w.widget); }
 
-// UseOffscreenScreen: the offscreen platform's screen, a square of this
-// many pixels at 96 per inch.
-bool offscreenScreen = false;
-constexpr int OffscreenScreenPixels = 800;
-
 int g_argc = 1;
 char g_arg0[] = "zqv";
 char* g_argv[] = {g_arg0, nullptr};
@@ -405,11 +400,7 @@ void RefreshNative(WindowObj& w) {
     if (SurfaceWidget* widget = WidgetOf(w)) widget->update();
 }
 
-bool NativeScreenSize(int& width, int& height) {
-    if (offscreenScreen) {
-        width = height = OffscreenScreenPixels;
-        return true;
-    }
+bool ToolkitScreenSize(int& width, int& height) {
     EnsureApplication();
     QScreen* s = QGuiApplication::primaryScreen();
     if (s == nullptr) return false;
@@ -418,11 +409,7 @@ bool NativeScreenSize(int& width, int& height) {
     return true;
 }
 
-bool NativeWorkArea(RECT& rect) {
-    if (offscreenScreen) {
-        rect = RECT{0, 0, OffscreenScreenPixels, OffscreenScreenPixels};
-        return true;
-    }
+bool ToolkitWorkArea(RECT& rect) {
     EnsureApplication();
     QScreen* s = QGuiApplication::primaryScreen();
     if (s == nullptr) return false;
@@ -457,12 +444,7 @@ int NativeMessageBox(HWND owner, const AnsiString& text, const AnsiString& capti
     }
 }
 
-}  // namespace qrv::gui
-
-namespace qrv::gui {
-
-int ScreenPixelsPerInch() {
-    if (TestMode() || offscreenScreen) return 96;
+int ToolkitPixelsPerInch() {
     EnsureApplication();
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 96;
@@ -470,4 +452,3 @@ int ScreenPixelsPerInch() {
 
 }  // namespace qrv::gui
 
-void UseOffscreenScreen() { qrv::gui::offscreenScreen = true; }

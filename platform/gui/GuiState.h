@@ -171,6 +171,9 @@ std::recursive_mutex& TableLock();
 inline WindowObj* FindWindowObj(HWND h) { return static_cast<WindowObj*>(FindObject(h, Kind::Window)); }
 inline DCObj* FindDC(HDC h) { return static_cast<DCObj*>(FindObject(h, Kind::DC)); }
 inline BitmapObj* FindBitmap(HBITMAP h) { return static_cast<BitmapObj*>(FindObject(h, Kind::Bitmap)); }
+// The pixels a DC draws on: its window's surface or its bitmap's; nullptr
+// for none (a printer DC, a closed window).
+Surface* TargetSurface(DCObj& dc);
 
 Queue& CurrentQueue();
 
@@ -262,7 +265,8 @@ WPARAM MouseKeyFlags();
 bool CaretRectIn(HWND wnd, RECT& rect, HBITMAP& bitmap);
 
 bool TestMode();
-// Pixels per inch of the screen (96 under test).
+// Pixels per inch of the screen (96 under test and on the offscreen
+// screen; ScreenFigures.cpp).
 int ScreenPixelsPerInch();
 void WakeQueue(Queue& q);
 // WM_ACTIVATEAPP to the thread's top-level windows.
@@ -272,8 +276,14 @@ void DeactivateApplication();
 // The ANSI form of a UTF-16 unit: one byte, two for a double-byte code page,
 // "?" when the code page lacks the character.
 AnsiString AnsiCharBytes(char16_t unit);
+// The screen's size and work area: the offscreen screen's without the
+// toolkit (ScreenFigures.cpp), else the toolkit's primary screen's (the
+// Toolkit forms, GuiQt.cpp; false when it has none).
 bool NativeScreenSize(int& width, int& height);
 bool NativeWorkArea(RECT& rect);
+bool ToolkitScreenSize(int& width, int& height);
+bool ToolkitWorkArea(RECT& rect);
+int ToolkitPixelsPerInch();
 int NativeMessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UINT flags);
 
 }  // namespace qrv::gui

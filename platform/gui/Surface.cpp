@@ -1,5 +1,5 @@
-// Pixel memory in the Windows layout, its conversion to and from Qt images,
-// and the region arithmetic on rectangle lists.
+// The conversion of pixel memory to and from Qt images, and the region
+// arithmetic on rectangle lists (the memory itself is sized in GdiObjects.cpp).
 
 #include <QImage>
 #include <QRegion>
@@ -13,26 +13,6 @@
 #include "platform/gui/GuiState.h"
 
 namespace qrv::gui {
-
-bool Surface::Allocate(int w, int h, int bpp, bool topDownRows) {
-    bitCount = bpp;
-    topDown = topDownRows;
-    // Rows are sized in 64 bits: width x bits per pixel overflows an int
-    // long before the memory runs out.
-    const std::int64_t rowBytes = ((std::int64_t{std::max(w, 0)} * bpp + 31) / 32) * 4;
-    const bool fits = rowBytes <= std::numeric_limits<int>::max();
-    width = fits ? std::max(w, 0) : 0;
-    height = fits ? std::max(h, 0) : 0;
-    stride = fits ? static_cast<int>(rowBytes) : 0;
-    bits.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
-    if (bpp <= 8) {
-        palette.assign(std::size_t{1} << bpp, RGBQUAD{});
-        if (bpp == 1) palette[1] = RGBQUAD{255, 255, 255, 0};
-    } else {
-        palette.clear();
-    }
-    return fits;
-}
 
 namespace {
 

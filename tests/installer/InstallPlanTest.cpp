@@ -42,7 +42,8 @@ std::string PlanRecord(const std::string& name, const std::string& bytes) {
 
 std::vector<Byte> PlanPayload() {
     std::string s =
-        PlanRecord("zqv", "program") + PlanRecord("License.txt", "licence") + PlanRecord("wweb32.so", "thes");
+        PlanRecord("zqv", "program") + PlanRecord("qrvgui.so", "window layer") + PlanRecord("License.txt", "licence") +
+        PlanRecord("wweb32.so", "thes");
     for (const char* name : {"Spellcheck\\English (United States).qsc", "Spellcheck\\en_US.dic",
                              "Spellcheck\\american.zlx", "Spellcheck\\English (United States).cache",
                              "Templates\\Letters\\Letter.rtf", "Basic.qsn", "Hyphenation.dat"})
@@ -70,11 +71,12 @@ TEST(InstallPlanTest, ThePlanLogsProgramFilesAndMarksCopiesOnlyWhenAbsent) {
     TAttachedFiles files(PlanPayload());
     TInstallPlan plan(files, PlanChoices(true));
     plan.BuildFileList();
-    // The program, its licence and the thesaurus library beside it.
-    ASSERT_EQ(files.Queue(0).size(), 3u);
-    EXPECT_TRUE(files.Queue(0)[0].Logged);
-    EXPECT_TRUE(files.Queue(0)[2].Logged);
-    EXPECT_EQ(files.Queue(0)[2].DestPath, plan.GetDestPath("wweb32.so"));
+    // The program, its window layer module, its licence and the thesaurus
+    // library beside it.
+    ASSERT_EQ(files.Queue(0).size(), 4u);
+    for (const TFileToInstall& f : files.Queue(0)) EXPECT_TRUE(f.Logged) << f.DestPath;
+    EXPECT_EQ(files.Queue(0)[1].DestPath, plan.GetDestPath("qrvgui.so"));
+    EXPECT_EQ(files.Queue(0)[3].DestPath, plan.GetDestPath("wweb32.so"));
     // The spellcheckers go to the shared spellcheck folder, where the word
     // processor looks for them, under their own names.
     ASSERT_EQ(files.Queue(1).size(), 4u);
@@ -98,7 +100,8 @@ TEST(InstallPlanTest, OnlyTheProgramWritesNoUpdateLog) {
     TAttachedFiles files(PlanPayload());
     TInstallPlan plan(files, PlanChoices(false));
     plan.BuildFileList();
-    EXPECT_EQ(files.GetTotalSize(), 18);
+    // The program, its window layer module, its licence and the thesaurus.
+    EXPECT_EQ(files.GetTotalSize(), 30);
     plan.WriteUpdateLog();
     EXPECT_FALSE(FileExists(plan.GetFolder(0) + "Update.log"));
 }

@@ -216,7 +216,7 @@ TEST_F(TSetupFixture, InstallsThroughTheWizardAndUninstallsExactlyWhatItWrote) {
             EXPECT_TRUE(fs::is_directory(line.substr(10))) << line;
         }
     }
-    std::set<std::string> expected = {program, dest + "/License.txt", applications, desktop};
+    std::set<std::string> expected = {program, dest + "/qrvgui.so", dest + "/License.txt", applications, desktop};
     // The hyphenation data goes in beside the program when the build made it.
     if (fs::exists(BuildPath("Hyphenation.dat"))) expected.insert(dest + "/Hyphenation.dat");
     // So does the thesaurus library.

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -35,10 +38,14 @@ struct TRun {
     std::string Output;  // stdout and stderr
 };
 
-TRun RunConverter(const std::string& arguments) {
+// Runs the converter (or the program given) on the arguments, from the
+// current folder or the one given.
+TRun RunConverter(const std::string& arguments, const std::string& program = ConverterPath(),
+                  const std::string& folder = ".") {
     TRun run;
     // No display: the converter must not need one.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + ConverterPath() + " " + arguments + " 2>&1";
+    const std::string command =
+        "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + arguments + " 2>&1";
     if (FILE* pipe = popen(command.c_str(), "r")) {
         std::array<char, 512> chunk{};
         while (std::fgets(chunk.data(), int(chunk.size()), pipe)) run.Output += chunk.data();
@@ -53,13 +60,7 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 // installed.
 std::string TextByPandoc(const std::string& rtf) {
     if (std::system("command -v pandoc >/dev/null 2>&1") != 0) return std::string();
-    TRun run;
-    if (FILE* pipe = popen(("pandoc -f rtf -t plain --wrap=none " + Quote(rtf) + " 2>/dev/null").c_str(), "r")) {
-        std::array<char, 512> chunk{};
-        while (std::fgets(chunk.data(), int(chunk.size()), pipe)) run.Output += chunk.data();
-        pclose(pipe);
-    }
-    return run.Output;
+    return CommandOutput("pandoc -f rtf -t plain --wrap=none " + Quote(rtf) + " 2>/dev/null");
 }
 
 }  // namespace
@@ -227,6 +228,43 @@ TEST(ConvertTool, FailuresSayWhyInOneLineAndWriteNothing) {
         EXPECT_NE(run.Output.find(c.named), std::string::npos) << run.Output;
         EXPECT_FALSE(FileExists(out));
     }
+}
+
+// The converter prints through the window layer's module, beside it: the
+// PDF holds the document's words. A copy of the converter in a folder
+// without the module (a hard link, so that the program's own folder is that
+// folder) still writes RTF and refuses a PDF in one line, writing nothing;
+// the module of the current folder is not taken.
+TEST(ConvertTool, PrintingToPdfNeedsTheWindowLayerModuleBesideTheConverter) {
+    const std::string rtf = SandboxFile("in.rtf");
+    std::ofstream(rtf) << "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0 Hello module\\par}";
+    const std::string out = SandboxFile("out.rtf");
+    const std::string pdf = SandboxFile("out.pdf");
+    const TRun printed = RunConverter(Quote(rtf) + " " + Quote(pdf));
+    ASSERT_EQ(printed.Status, 0) << printed.Output;
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0)
+        EXPECT_NE(CommandOutput("pdftotext " + Quote(pdf) + " - 2>/dev/null").find("Hello module"), std::string::npos);
+    ASSERT_EQ(std::remove(pdf.c_str()), 0);
+
+    const std::string folder = SandboxFile("alone");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string program = folder + "/convert";
+    if (::link(ConverterPath().c_str(), program.c_str()) != 0) GTEST_SKIP() << "no hard link to the converter here";
+    // Run from the build folder, where the module is: it must not be found
+    // there.
+    const std::string build = ConverterPath().substr(0, ConverterPath().find_last_of('/'));
+    const TRun toRtf = RunConverter(Quote(rtf) + " " + Quote(out), Quote(program), build);
+    EXPECT_EQ(toRtf.Status, 0) << toRtf.Output;
+    std::ifstream written(out);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Hello module"), std::string::npos);
+
+    const TRun toPdf = RunConverter(Quote(rtf) + " " + Quote(pdf), Quote(program), build);
+    EXPECT_NE(toPdf.Status, 0);
+    EXPECT_EQ(std::count(toPdf.Output.begin(), toPdf.Output.end(), '\n'), 1) << toPdf.Output;
+    EXPECT_NE(toPdf.Output.find("out.pdf"), std::string::npos) << toPdf.Output;
+    EXPECT_NE(toPdf.Output.find("qrvgui.so"), std::string::npos) << toPdf.Output;
+    EXPECT_FALSE(FileExists(pdf));
 }
 
 TEST(ConvertTool, RtfBecomesAWebPageWithItsPictureBesideIt) {

@@ -24,6 +24,7 @@
 #include "platform/text/CharSets.h"
 #include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
 using namespace qrv::test;
@@ -68,16 +69,6 @@ TEST_F(DocReader, CorpusDocumentsOpenOrAreRefused) {
     }
 }
 
-// The standard output of a command ("" when it cannot run).
-std::string CommandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
 
 bool Installed(const char* program) { return !CommandOutput(std::string("command -v ") + program + " 2>/dev/null").empty(); }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -41,6 +42,17 @@ struct TRecordedPrompts {
         Prompts.Password = [](AnsiString&) { return false; };
     }
 };
+
+// The standard output of a command ("" when it cannot run).
+inline std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
 
 inline bool LoadFile(TDoc& doc, const std::string& path, TRecordedPrompts& prompts, Integer format = fiDetect) {
     TDocOpeningOptions options;

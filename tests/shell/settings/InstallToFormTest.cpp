@@ -176,15 +176,15 @@ TEST(InstallToFormTest, TheFolderListOpensTheFolderChosenAndTheEditTakesIt) {
 }
 
 // A portable copy onto the PC: its folders into the user's data folder, its
-// loose files there too but what stays on the stick, the program and its
-// hyphenation data into the destination; the finished copy is listed in
+// loose files there too but what stays on the stick, the program, its window
+// layer module and its hyphenation data into the destination; the finished copy is listed in
 // its install log once and gets its desktop entries and uninstall entry.
 TEST(InstallToFormTest, APortableCopyGoesOntoThePcAndIsRecordedThere) {
     const std::string root = qrv::test::SandboxFile("topc") + "/";
     const std::string portable = root + "stick/Quorvane/", data = root + "Documents/Quorvane/",
                       dest = root + "opt/Quorvane/";
-    for (const char* name : {"zqv", "Hyphenation.dat", "License.txt", "Quorvane.ini", "quorvane.TMP", "Notes.txt",
-                             "Templates/Letter.rtf", "Spellcheck/English.tlx"})
+    for (const char* name : {"zqv", "qrvgui.so", "Hyphenation.dat", "License.txt", "Quorvane.ini", "quorvane.TMP",
+                             "Notes.txt", "Templates/Letter.rtf", "Spellcheck/English.tlx"})
         Touch(portable + name, name);
     const TInstallCopyList list = BuildPcCopyList(dest, portable, data);
     ASSERT_EQ(list.Sources.size(), list.Targets.size());
@@ -195,6 +195,7 @@ TEST(InstallToFormTest, APortableCopyGoesOntoThePcAndIsRecordedThere) {
         {portable + "Templates/Letter.rtf", data + "Templates/Letter.rtf"},
         {portable + "Spellcheck/English.tlx", data + "Spellcheck/English.tlx"},
         {portable + "zqv", dest + "zqv"},
+        {portable + "qrvgui.so", dest + "qrvgui.so"},
         {portable + "Hyphenation.dat", dest + "Hyphenation.dat"},
     };
     EXPECT_EQ(pairs, expected);
@@ -224,6 +225,7 @@ TEST(InstallToFormTest, TheCopyListCarriesTheProgramItsDataAndItsSettingsAndTheW
     const std::string root = qrv::test::SandboxFile("installto") + "/";
     const std::string program = root + "program/", data = root + "data/", target = root + "stick/Quorvane/";
     Touch(program + "zqv", "program");
+    Touch(program + "qrvgui.so", "window layer");
     Touch(program + "License.txt", "licence");
     Touch(program + "Spellcheck/English.tlx", "words");
     Touch(data + "Templates/Letter.rtf", "letter");
@@ -234,7 +236,7 @@ TEST(InstallToFormTest, TheCopyListCarriesTheProgramItsDataAndItsSettingsAndTheW
     const TInstallCopyList list = BuildPortableCopyList(target, program, data, root + "settings.ini");
     ASSERT_EQ(list.Sources.size(), list.Targets.size());
     const std::set<std::string> targets(list.Targets.begin(), list.Targets.end());
-    for (const char* name : {"zqv", "License.txt", "Hyphenation.dat", "Spellcheck/English.tlx",
+    for (const char* name : {"zqv", "qrvgui.so", "License.txt", "Hyphenation.dat", "Spellcheck/English.tlx",
                              "Templates/Letter.rtf", "Notes.txt", "Empty/", "Quorvane.ini"})
         EXPECT_TRUE(targets.count(target + name)) << name;
 

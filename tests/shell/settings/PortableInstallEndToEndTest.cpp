@@ -150,11 +150,13 @@ TEST_F(TPortableInstallEndToEnd, APortableCopyOnTheStickKeepsItsSettingsBesideIt
 }
 
 TEST_F(TPortableInstallEndToEnd, PullingOutTheStickEndsThePortableCopyWithoutAQuestion) {
-    // A portable copy on the stick, with its settings beside it.
+    // A portable copy on the stick (the program and its window layer
+    // module), with its settings beside it.
     const std::string copy = stick_ + "/Quorvane/";
     fs::create_directories(copy);
     fs::copy_file(ZqvPath(), copy + "zqv");
     fs::permissions(copy + "zqv", fs::perms::owner_all);
+    fs::copy_file(BuildPath("qrvgui.so"), copy + "qrvgui.so");
     {
         // Run before, and the spellchecker download answered, as the
         // user's store has it.
