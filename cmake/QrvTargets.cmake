@@ -137,7 +137,10 @@ function(qrv_test_compile_settings target)
   target_compile_definitions(${target} PRIVATE QRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                              QRV_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus"
                              QRV_CRAFTED_DIR="${PROJECT_SOURCE_DIR}/../shared/crafted")
-  target_compile_options(${target} PRIVATE ${QRV_TEST_COMPILE_OPTIONS})
+  # Position-independent code as for a library (the precompiled header is
+  # built in an object library), also where a program's units would be
+  # compiled for a position-independent executable.
+  target_compile_options(${target} PRIVATE ${QRV_TEST_COMPILE_OPTIONS} -fPIC)
 endfunction()
 
 # One test program per folder below tests/: tests/<dir>/**/*.cpp plus the

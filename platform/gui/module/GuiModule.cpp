@@ -23,7 +23,8 @@ TLoadedModule LoadModule() {
     TLoadedModule result;
     const AnsiString folder = GetProgramFolder();
     if (folder.empty()) {
-        result.Error = AnsiString(GuiModuleFileName) + ": the program's folder is not known";
+        result.Error = GuiModuleFileName;
+        result.Error += ": the program's folder is not known";
         return result;
     }
     const AnsiString path = folder + (folder.back() == PathDelim ? "" : "/") + GuiModuleFileName;

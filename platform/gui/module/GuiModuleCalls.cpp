@@ -281,6 +281,10 @@ int StartPage(HDC dc) {
     return GuiModuleEntries().StartPage(dc);
 }
 
+bool CaretShapeIn(HWND wnd, RECT& rect, HBITMAP& bitmap) {
+    return GuiModuleEntries().CaretShapeIn(wnd, rect, bitmap);
+}
+
 void ClearModalAnswers() {
     return GuiModuleEntries().ClearModalAnswers();
 }

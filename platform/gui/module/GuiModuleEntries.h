@@ -141,6 +141,7 @@ struct TGuiModuleEntries {
     decltype(&::StartDoc) StartDoc;
     decltype(&::StartPage) StartPage;
     // TestHooks.h
+    decltype(&::CaretShapeIn) CaretShapeIn;
     decltype(&::ClearModalAnswers) ClearModalAnswers;
     decltype(&::DumpBitmapToPng) DumpBitmapToPng;
     decltype(&::DumpWindowToPng) DumpWindowToPng;

@@ -108,6 +108,7 @@ extern "C" __attribute__((visibility("default"))) const TGuiModuleEntries* QrvGu
         .SpooledDocumentCount = &::SpooledDocumentCount,
         .StartDoc = &::StartDoc,
         .StartPage = &::StartPage,
+        .CaretShapeIn = &::CaretShapeIn,
         .ClearModalAnswers = &::ClearModalAnswers,
         .DumpBitmapToPng = &::DumpBitmapToPng,
         .DumpWindowToPng = &::DumpWindowToPng,

@@ -242,8 +242,9 @@ TEST(ConvertTool, PrintingToPdfNeedsTheWindowLayerModuleBesideTheConverter) {
     const std::string pdf = SandboxFile("out.pdf");
     const TRun printed = RunConverter(Quote(rtf) + " " + Quote(pdf));
     ASSERT_EQ(printed.Status, 0) << printed.Output;
-    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0)
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
         EXPECT_NE(CommandOutput("pdftotext " + Quote(pdf) + " - 2>/dev/null").find("Hello module"), std::string::npos);
+    }
     ASSERT_EQ(std::remove(pdf.c_str()), 0);
 
     const std::string folder = SandboxFile("alone");
