@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "commands/ProgramServices.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ProgramToolbars.h"
 #include "commands/toolbars/ToolbarManager.h"
@@ -53,6 +54,9 @@ void BM_MainWindowUpdateUI(benchmark::State& state) {
     setenv("QRV_PLATFORM_ROOT", root.c_str(), 1);
     setenv("QRV_TEST_MODE", "1", 1);
     qrv::InitTextLayer();
+    // The services the program sets at start-up: among them the makers of
+    // the main window's menu bar and toolbars.
+    InstallProgramServices();
     // The options of a first start.
     GetOptionsHolder().LoadAll();
     {

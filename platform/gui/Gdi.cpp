@@ -371,6 +371,18 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
+    // A pixel of a surface is read from its memory: a view of the whole
+    // surface for every pixel made reading a picture pixel by pixel (the
+    // status bar's glyphs at every repaint) cost a copy per pixel.
+    if (DCObj* d = FindDC(dc); d != nullptr && !d->printer) {
+        Surface* s = TargetSurface(*d);
+        if (s == nullptr || s->width <= 0 || s->height <= 0) return 0xFFFFFFFF;
+        const QPoint p(x + d->state.viewportOrg.x, y + d->state.viewportOrg.y);
+        if (p.x() < 0 || p.y() < 0 || p.x() >= s->width || p.y() >= s->height) return 0xFFFFFFFF;
+        if (d->painting && !ToRegion(d->paintClip).contains(p)) return 0xFFFFFFFF;
+        if (d->state.hasClip && !ToRegion(d->state.clip).contains(p)) return 0xFFFFFFFF;
+        return FromQRgb(SurfacePixel(*s, p.x(), p.y()));
+    }
     Target t(dc);
     if (!t.ok() || !t.Visible(x, y)) return 0xFFFFFFFF;
     return FromQRgb(t.Get(x, y));

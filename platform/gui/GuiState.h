@@ -187,6 +187,9 @@ RECT RegionBox(const std::vector<RECT>& r);
 // A Qt view of a surface (the memory itself when Direct(), else a copy that
 // StoreImage writes back).
 QImage SurfaceImage(Surface& s);
+// One pixel of a surface (x, y inside it), read without a view of it all.
+// (The toolkit's QRgb: 0xAARRGGBB.)
+unsigned int SurfacePixel(const Surface& s, int x, int y);
 void StoreImage(Surface& s, const QImage& image);
 
 // Runs draw with the painter of one drawing call on dc, set up as the

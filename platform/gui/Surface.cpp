@@ -74,6 +74,15 @@ std::vector<RECT> FromQRegion(const QRegion& q) {
 
 }  // namespace
 
+QRgb SurfacePixel(const Surface& s, int x, int y) {
+    if (s.Direct()) return reinterpret_cast<const QRgb*>(s.bits.data() + std::size_t(y) * s.stride)[x] | 0xFF000000u;
+    const Byte* row = const_cast<Surface&>(s).Row(y);
+    if (s.bitCount == 32) return qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
+    if (s.bitCount == 24) return qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+    const int i = PixelIndex(row, x, s.bitCount);
+    return i < static_cast<int>(s.palette.size()) ? PaletteRgb(s.palette[i]) : qRgb(0, 0, 0);
+}
+
 // A Qt view of the pixels: the memory itself for 32-bit top-down surfaces,
 // a converted copy for the others (StoreImage writes such a copy back).
 QImage SurfaceImage(Surface& s) {
@@ -81,18 +90,8 @@ QImage SurfaceImage(Surface& s) {
     if (s.Direct()) return QImage(s.bits.data(), s.width, s.height, s.stride, QImage::Format_RGB32);
     QImage img(s.width, s.height, QImage::Format_RGB32);
     for (int y = 0; y < s.height; ++y) {
-        const Byte* row = s.Row(y);
         auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < s.width; ++x) {
-            if (s.bitCount == 32) {
-                out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
-            } else if (s.bitCount == 24) {
-                out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
-            } else {
-                int i = PixelIndex(row, x, s.bitCount);
-                out[x] = i < static_cast<int>(s.palette.size()) ? PaletteRgb(s.palette[i]) : qRgb(0, 0, 0);
-            }
-        }
+        for (int x = 0; x < s.width; ++x) out[x] = SurfacePixel(s, x, y);
     }
     return img;
 }

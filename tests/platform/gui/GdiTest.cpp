@@ -156,7 +156,16 @@ TEST(GdiTest, ClippingLimitsDrawing) {
     RECT box;
     EXPECT_EQ(GetClipBox(c.dc, box), COMPLEXREGION);
     EXPECT_EQ(box, (RECT{2, 2, 5, 5}));
+    // Reading a pixel obeys the clip and the viewport origin as drawing does.
+    EXPECT_EQ(GetPixel(c.dc, 2, 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(c.dc, 3, 3), 0xFFFFFFFFu) << "outside the clip";
+    EXPECT_EQ(GetPixel(c.dc, 1, 1), 0xFFFFFFFFu) << "outside the clip";
+    SetViewportOrgEx(c.dc, 1, 1, nullptr);
+    EXPECT_EQ(GetPixel(c.dc, 1, 1), RGB(0, 0, 0)) << "the device pixel (2, 2)";
+    SetViewportOrgEx(c.dc, 0, 0, nullptr);
     SelectClipRgn(c.dc, 0);
+    EXPECT_EQ(GetPixel(c.dc, 3, 3), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(c.dc, 10, 0), 0xFFFFFFFFu) << "outside the bitmap";
     c.Fill(RGB(0, 0, 0));
     EXPECT_EQ(c.At(9, 9), 0u);
 }
