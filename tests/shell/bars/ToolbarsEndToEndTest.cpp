@@ -707,6 +707,17 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     Xdo(inDialog(sampleX, sampleY - 20) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
     EXPECT_TRUE(WaitUntil([&] { return italicRow() != unmarked; })) << "the drop place was not marked on the bar";
     Xdo("mouseup 1");
+    // The drop lays the bar out again; the next drag waits until its two
+    // top rows show the same twice running.
+    const auto fontBarRows = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top, 140, 2 * 28 + 6); };
+    QImage rows = fontBarRows();
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("sleep 0.2");
+        const QImage now = fontBarRows();
+        const bool settled = now == rows;
+        rows = now;
+        return settled;
+    }));
     // The size box pressed and dragged onto the font box's left half goes
     // before it, as a button would.
     // Each step given time to be seen: on a loaded machine a press, moves
