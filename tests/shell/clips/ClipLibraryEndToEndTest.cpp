@@ -192,11 +192,21 @@ TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithI
     ASSERT_GE(rows.size(), 2u);
     const int y = (rows.back().Top + rows.back().Bottom) / 2;
     // Pressed on the clip, moved a little, carried into the text, let go.
+    // The carrying goes on once the drag has begun (its start heard), and
+    // the save waits for the drop to be heard: on a loaded machine the
+    // moves can otherwise run ahead of the drag.
+    const auto heard = [](const char* line) {
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    };
     Xdo("mousemove --window " + main + " 60 " + std::to_string(y) + " mousedown 1");
     Xdo("mousemove --window " + main + " 63 " + std::to_string(y + 2));
-    for (int x : {200, 320, 440, 560}) Xdo("mousemove --window " + main + " " + std::to_string(x) + " 300");
+    Xdo("mousemove --window " + main + " 200 300");
+    ASSERT_TRUE(WaitUntil([&] { return heard("sound event 10000"); }, 60s)) << "the drag did not begin";
+    for (int x : {320, 440, 560}) Xdo("mousemove --window " + main + " " + std::to_string(x) + " 300");
     Xdo("mousemove --window " + main + " 565 302");
     Xdo("mouseup 1");
+    EXPECT_TRUE(WaitUntil([&] { return heard("sound event 10020"); }, 60s)) << "no drop heard";
     ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos; }, 60s))
         << "the dragged clip did not go into the saved document";
     const std::string saved = ClipTestFileText(file);
