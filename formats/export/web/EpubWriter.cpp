@@ -697,6 +697,7 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     page.NoFontFamilies = options_.FontSaving == 0;
     page.ContinuousNotes = options_.ContinuousNotes;
     page.NoteBrackets = options_.NoteBrackets;
+    page.Language = language;
     std::map<std::pair<std::size_t, LongWord>, std::vector<AnsiString>> writtenPictures;
     page.WrittenPictures = &writtenPictures;
     Integer files = 0, notesFiles = 0;
@@ -772,6 +773,7 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     for (const TEpubChapter& chapter : chapters) {
         if (chapter.Cover) continue;
         page.CurrentFile = chapter.File;
+        page.CurrentTitle = chapter.Title;
         const TWebPageExportScope active(page);
         TMemory bytes;
         TDocSavingOptions saving;
@@ -838,7 +840,7 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
         if (!cover_.Source.empty()) {
             if (!CopyFile(cover_.Source, image, false)) throw EFOpenError(cover_.Source);
         } else {
-            ExportPicture(doc, *cover_.Shape, image, cover_.Shape->Graphic->Kind == dgJpeg ? pxJpeg : pxPng);
+            ExportPicture(doc, *cover_.Shape, image, pxJpeg);
         }
         WriteTextFile(ops + "cover.css", "body{margin:0}\r\n.p0{text-indent:0;margin:0;text-align:center}\r\n");
         WriteTextFile(ops + coverPage,
@@ -847,7 +849,8 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
                       "xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"" +
                           language +
                           "\">\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; "
-                          "charset=utf-8\"/>\r\n<link rel=\"stylesheet\" type=\"text/css\" "
+                          "charset=utf-8\"/>\r\n<meta name=\"Generator\" content=\"" + EbookGenerator +
+                          "\"/>\r\n<link rel=\"stylesheet\" type=\"text/css\" "
                           "href=\"cover.css\"/>\r\n<title>Cover</title>\r\n</head>\r\n<body>\r\n<p "
                           "class=\"p0\"><img src=\"images/" +
                           cover_.File + "\" style=\"height:100%;max-width:100%\" alt=\"cover\"/></p>\r\n</body>\r\n"
@@ -999,7 +1002,8 @@ TEpubCover ChooseCover(TDoc& doc, const TEbookOptions& options) {
         case TEbookCover::Automatic: cover.Shape = FindAutomaticEbookCover(doc); break;
     }
     if (!cover.Shape || !cover.Shape->Graphic || cover.Shape->Graphic->Kind == dgNone) return TEpubCover();
-    cover.File = cover.Shape->Graphic->Kind == dgJpeg ? "cover.jpg" : "cover.png";
+    // A picture of the document is the cover as JPEG, whatever its kind.
+    cover.File = "cover.jpg";
     NormalizeMainText(doc);
     const Integer par = ShapeParIndex(doc, *cover.Shape);
     if (par >= 0 && SolePictureOf(doc, par) == cover.Shape) cover.SkippedPar = par;

@@ -222,6 +222,7 @@ private:
     void Put(const AnsiString& text) { out_.PutText(web_.Xhtml ? HtmlToXhtml(text) : text); }
     // Markup written as it is (the XHTML prologue).
     void PutRaw(const char* text) { out_.PutBytes(text, static_cast<Integer>(std::char_traits<char>::length(text))); }
+    void PutRaw(const AnsiString& text) { out_.PutBytes(text.data(), static_cast<Integer>(text.size())); }
 
     // --- Frame and default style ---
     void ComputeBodyStyle();
@@ -264,6 +265,10 @@ private:
     AnsiString LinkAddress(const TField& field) const;
     AnsiString LinkTarget(const AnsiString& target) const;
     AnsiString BookmarkAddress(const AnsiString& bookmark) const;
+    // The anchor of a note's text or reference mark by its number: "a"
+    // and the number in an eBook, as every anchor there, "_" and the
+    // number on a web page.
+    AnsiString NoteAnchor(Integer number) const { return (web_.Ebook ? "a" : "_") + Number(number); }
     AnsiString NoteNumberText(const TField& reference) const;
     const TField* NoteRefTarget(const AnsiString& bookmark) const;
     void WriteNoteNumber(const TField& reference);
@@ -335,10 +340,10 @@ private:
 void THtmlWriter::Run() {
     ComputeBodyStyle();
     if (web_.Ebook) {
-        PutRaw("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+        PutRaw(AnsiString("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
                "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n"
-               "<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n");
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"") + web_.Language + "\">\r\n");
     } else if (web_.Xhtml) {
         PutRaw("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
@@ -465,18 +470,25 @@ void THtmlWriter::ComputeBodyStyle() {
 }
 
 void THtmlWriter::WriteHead() {
+    // An eBook's chapter names its generator and the book's style sheet,
+    // and is titled by its chapter.
+    if (web_.Ebook) {
+        PutRaw(AnsiString("<head>\r\n<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\"/>\r\n"
+                          "<meta name=\"Generator\" content=\"") + EbookGenerator + "\"/>\r\n"
+               "<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\r\n<title>" +
+               HtmlEscapeText(web_.CurrentTitle) + "</title>\r\n</head>\r\n");
+        return;
+    }
     Put(web_.Xhtml ? "<head>\r\n<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\">\r\n"
                    : "<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n");
     Put("<meta name=Generator content=\"Quorvane Word Processor 4.0.2.2, https://quorvane.example/\">\r\n");
     const TDocProps& props = doc_.Props;
     // XHTML requires a title element, empty or not.
     if (!props.Title.empty() || web_.Xhtml) Put("<title>" + HtmlEscapeText(props.Title) + "</title>\r\n");
-    if (web_.Ebook) Put("<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\r\n");
     if (!props.Author.empty()) Put("<meta name=\"Author\" content=\"" + HtmlAttributeText(props.Author) + "\">\r\n");
     if (!props.Keywords.empty())
         Put("<meta name=\"keywords\" content=\"" + HtmlAttributeText(props.Keywords) + "\">\r\n");
-    // An eBook's chapters share the book's style sheet.
-    if (!bodyStyle_.empty() && !(web_.Ebook && web_.StyleSheet)) Put((web_.Xhtml ? "<style type=\"text/css\">p{" : "<style>p{") + bodyStyle_ + "}</style>\r\n");
+    if (!bodyStyle_.empty()) Put((web_.Xhtml ? "<style type=\"text/css\">p{" : "<style>p{") + bodyStyle_ + "}</style>\r\n");
     Put("</head>\r\n");
 }
 
@@ -1042,8 +1054,8 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
             break;
         case fkNoteText:
             if (!open) break;
-            Put(link_ != nullptr ? "<span id=\"_" + Number(field.AnchorNumber) + "\"></span>"
-                                 : "<a id=\"_" + Number(field.AnchorNumber) + "\"></a>");
+            Put(link_ != nullptr ? "<span id=\"" + NoteAnchor(field.AnchorNumber) + "\"></span>"
+                                 : "<a id=\"" + NoteAnchor(field.AnchorNumber) + "\"></a>");
             break;
         case fkNoteReference:
             if (!open) {
@@ -1056,12 +1068,12 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
                 break;
             }
             if (link_ != nullptr) {
-                Put("<span id=\"_" + Number(field.AnchorNumber) + "\"></span>");
+                Put("<span id=\"" + NoteAnchor(field.AnchorNumber) + "\"></span>");
             } else {
-                Put("<a id=\"_" + Number(field.AnchorNumber) + "\"></a>");
+                Put("<a id=\"" + NoteAnchor(field.AnchorNumber) + "\"></a>");
                 if (field.Note != nullptr)
-                    Put("<a href=\"" + web_.ChapterFileOf(field.Note->Range.Start.Par) + "#_" +
-                        Number(field.Note->AnchorNumber) + "\">");
+                    Put("<a href=\"" + web_.ChapterFileOf(field.Note->Range.Start.Par) + "#" +
+                        NoteAnchor(field.Note->AnchorNumber) + "\">");
             }
             if ((field.Flags & ffAutoNumbered) != 0) {
                 WriteNoteNumber(field);
@@ -1087,8 +1099,8 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
             if (reference == nullptr) break;
             const bool outside = link_ == nullptr;
             if (outside)
-                Put("<a href=\"" + web_.ChapterFileOf(reference->Range.Start.Par) + "#_" +
-                    Number(reference->AnchorNumber) + "\">");
+                Put("<a href=\"" + web_.ChapterFileOf(reference->Range.Start.Par) + "#" +
+                    NoteAnchor(reference->AnchorNumber) + "\">");
             if ((reference->Flags & ffAutoNumbered) != 0) {
                 WriteNoteNumber(*reference);
                 if (outside) Put("</a>");
@@ -1167,7 +1179,7 @@ AnsiString THtmlWriter::LinkAddress(const TField& field) const {
     if (!hyperlink || bookmark.empty()) return AnsiString();
     const TField* reference = NoteRefTarget(bookmark);
     if (reference != nullptr && reference->Note != nullptr)
-        return web_.ChapterFileOf(reference->Note->Range.Start.Par) + "#_" + Number(reference->Note->AnchorNumber);
+        return web_.ChapterFileOf(reference->Note->Range.Start.Par) + "#" + NoteAnchor(reference->Note->AnchorNumber);
     return BookmarkAddress(bookmark);
 }
 

@@ -30,6 +30,9 @@ class TSymbolGlyphs;
 // The background colour value that means none.
 constexpr Integer NoWebBackColor = static_cast<Integer>(0x80000000u);
 
+// The program that wrote an eBook, as its chapters name it.
+inline constexpr const char* EbookGenerator = "Quorvane Word Processor 4.0.2.2";
+
 class TWebPageExport {
 public:
     // The folder of the page (with a trailing "/"); pictures are written
@@ -58,6 +61,10 @@ public:
     // paragraph index).
     std::map<AnsiString, AnsiString> BookmarkFiles;
     AnsiString CurrentFile;
+    // eBook: the title of the chapter being written (its title element)
+    // and the book's language code (its html element's xml:lang).
+    WideString CurrentTitle;
+    AnsiString Language;
     std::set<Integer> NavTargets;
     // eBook: the first paragraph of each chapter file with its name, in
     // paragraph order (notes live in chapters of their own, so a note and

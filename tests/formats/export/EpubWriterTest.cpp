@@ -228,10 +228,19 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     EXPECT_NE(notes.find("Note words"), std::string::npos);
     EXPECT_EQ(first.find("Note words"), std::string::npos);
     EXPECT_LT(opf.find("idref=\"id002\""), opf.find("idref=\"idnotes\"")) << "the notes come last";
-    const std::size_t reference = first.find("href=\"notes.html#_");
+    const std::size_t reference = first.find("href=\"notes.html#a");
     ASSERT_NE(reference, std::string::npos) << first;
     const std::string noteId = first.substr(reference + 18, first.find('"', reference + 18) - reference - 18);
-    EXPECT_NE(notes.find("id=\"_" + noteId + "\""), std::string::npos) << noteId;
+    EXPECT_NE(notes.find("id=\"a" + noteId + "\""), std::string::npos) << noteId;
+
+    // Each chapter's head: the book's language, the generator, the shared
+    // style sheet and the chapter's own title, and nothing of the web page's.
+    const std::string head = second.substr(0, second.find("<body"));
+    for (const char* text : {"xml:lang=\"en\"", "<meta name=\"Generator\" content=\"Quorvane Word Processor 4.0.2.2\"/>",
+                             "href=\"style.css\"/>", "<title>Delta</title>"})
+        EXPECT_NE(head.find(text), std::string::npos) << text << "\n" << head;
+    EXPECT_EQ(head.find("<style"), std::string::npos) << head;
+    EXPECT_EQ(head.find("http"), head.find("http://www.w3.org")) << "no web address but the XHTML ones: " << head;
 }
 
 // Note marks in curly brackets when the options ask for them, at the
@@ -452,7 +461,7 @@ TEST(EpubWriter, LargeFirstPictureIsTheCoverUnlessNoneIsAsked) {
         EXPECT_EQ(text.find("<img") != std::string::npos, !automatic) << "the cover page takes the picture's paragraph";
         EXPECT_NE(text.find("Chapter text"), std::string::npos);
         if (!automatic) continue;
-        EXPECT_NE(book.Read("Ops/001.html").find("<img src=\"images/cover.png\""), std::string::npos);
+        EXPECT_NE(book.Read("Ops/001.html").find("<img src=\"images/cover.jpg\""), std::string::npos);
         EXPECT_NE(opf.find("idref=\"id001\" linear=\"no\""), std::string::npos) << opf;
         EXPECT_NE(opf.find("type=\"cover\" title=\"Cover\" href=\"001.html\""), std::string::npos) << opf;
         EXPECT_EQ(opf.find("cover.html"), std::string::npos) << opf;
@@ -738,7 +747,7 @@ TEST(EpubWriter, CoverAtItsBookmarkIsAChapterInItsPlace) {
     const TBook book = Unpack(epub);
     const std::string opf = book.Read("Ops/content.opf");
     EXPECT_NE(book.Read("Ops/001.html").find("Words before"), std::string::npos);
-    EXPECT_NE(book.Read("Ops/002.html").find("<img src=\"images/cover.png\""), std::string::npos);
+    EXPECT_NE(book.Read("Ops/002.html").find("<img src=\"images/cover.jpg\""), std::string::npos);
     EXPECT_NE(book.Read("Ops/003.html").find("Words after"), std::string::npos);
     for (const char* chapter : {"Ops/001.html", "Ops/003.html"})
         EXPECT_EQ(book.Read(chapter).find("<img"), std::string::npos) << chapter;
