@@ -136,7 +136,12 @@ TSharedFont::TSharedFont(TFontManager& manager, TFormatSlots format, bool noReco
             Recreate(lf, dc);
         }
     } else {
-        bool retry = (lf.lfCharSet != ANSI_CHARSET && lf.lfCharSet != DEFAULT_CHARSET && !resolvable) ||
+        // A face that stands in for a missing one in the asked character
+        // set (the platform's metric-compatible faces, which borrow the
+        // characters they lack) keeps that set: the run's bytes are in its
+        // code page, and any character set would read them as another.
+        bool retry = (lf.lfCharSet != ANSI_CHARSET && lf.lfCharSet != DEFAULT_CHARSET && !resolvable &&
+                      Metrics.tmCharSet != lf.lfCharSet) ||
                      (lf.lfCharSet == ANSI_CHARSET && family != nullptr && family->Charset != SYMBOL_CHARSET);
         if (retry) {
             lf.lfCharSet = DEFAULT_CHARSET;

@@ -293,6 +293,16 @@ namespace {
 
 enum { kRegular = 0, kBold = 1, kItalic = 2, kBoldItalic = 3 };
 
+// The kinds of face that stand in for one another's missing characters.
+enum class TFaceKind { Serif, Sans, Mono };
+
+// A face's kind by its tables: fixed pitch, or serifs by its PANOSE class.
+TFaceKind KindOfFace(const TFaceInfo& info) {
+    if (info.FixedPitch) return TFaceKind::Mono;
+    if (info.PanoseFamily == 2 && info.PanoseSerif >= 2 && info.PanoseSerif <= 10) return TFaceKind::Serif;
+    return TFaceKind::Sans;
+}
+
 // One face of the catalog: what its header tables say, read without
 // FreeType; the face itself is opened when a font is first made from it.
 class TFaceEntry {
@@ -438,6 +448,30 @@ public:
         return found < 0 ? nullptr : &families_[std::size_t(found)];
     }
 
+    // The face that draws a character a font lacks: the first face, in
+    // fontconfig's order of likeness to a font of the kind, weight and
+    // slant, whose character map holds it. Symbol faces never stand in.
+    // Null when no face has it. Answers are kept until the catalog is
+    // rebuilt.
+    std::shared_ptr<TFace> FaceForChar(TFaceKind kind, bool bold, bool italic, LongWord ch) {
+        EnsureBuilt();
+        const int list = int(kind) * 4 + (bold ? kBold : 0) + (italic ? kItalic : 0);
+        const std::uint64_t key = (std::uint64_t(list) << 32) | ch;
+        const auto known = borrowed_.find(key);
+        if (known != borrowed_.end()) return known->second;
+        std::shared_ptr<TFace> found;
+        for (const TStandIn& standIn : StandIns(list, kind, bold, italic)) {
+            if (!FcCharSetHasChar(standIn.Chars, FcChar32(ch))) continue;
+            const std::shared_ptr<TFace>& face = standIn.Entry->Face();
+            if (face && face->Glyph(ch) != 0) {
+                found = face;
+                break;
+            }
+        }
+        borrowed_[key] = found;
+        return found;
+    }
+
     // True when fontconfig's view of the installed fonts changed; the
     // catalog is then rebuilt on next use.
     bool CheckChanged() {
@@ -513,9 +547,63 @@ private:
         return list;
     }
 
+    // A face of the catalog that may stand in for characters, with the
+    // characters fontconfig says it has.
+    struct TStandIn {
+        std::shared_ptr<TFaceEntry> Entry;
+        FcCharSet* Chars = nullptr;
+    };
+    struct TStandInList {
+        std::vector<TStandIn> Faces;
+        ~TStandInList() {
+            for (TStandIn& face : Faces) FcCharSetDestroy(face.Chars);
+        }
+    };
+
+    // The catalog's text faces in fontconfig's order for the kind, weight
+    // and slant; sorted once per kind and style.
+    const std::vector<TStandIn>& StandIns(int key, TFaceKind kind, bool bold, bool italic) {
+        auto& list = standIns_[key];
+        if (list) return list->Faces;
+        list = std::make_unique<TStandInList>();
+        if (config_ == nullptr) return list->Faces;
+        FcPattern* pattern = FcPatternCreate();
+        static const char* const generic[] = {"serif", "sans-serif", "monospace"};
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic[int(kind)]));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcConfigSubstitute(config_, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(config_, pattern, FcFalse, nullptr, &result);
+        if (sorted != nullptr) {
+            for (int i = 0; i < sorted->nfont; ++i) {
+                FcChar8* file = nullptr;
+                int index = 0;
+                FcCharSet* chars = nullptr;
+                if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+                    FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch)
+                    continue;
+                FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
+                const auto entry = faces_.find({AnsiString(reinterpret_cast<const char*>(file)), Integer(index)});
+                if (entry == faces_.end() || !entry->second || entry->second->Info().SymbolCmap) continue;
+                list->Faces.push_back({entry->second, FcCharSetCopy(chars)});
+            }
+            FcFontSetDestroy(sorted);
+        }
+        FcPatternDestroy(pattern);
+        // Faces of the kind first, whatever names the configuration gives
+        // the kinds.
+        std::stable_partition(list->Faces.begin(), list->Faces.end(),
+                              [kind](const TStandIn& face) { return KindOfFace(face.Entry->Info()) == kind; });
+        return list->Faces;
+    }
+
     void Build() {
         built_ = true;
         matches_.clear();
+        standIns_.clear();
+        borrowed_.clear();
         std::vector<std::pair<AnsiString, Integer>> list = ListFiles();
         // Private fonts after the installed ones, each face once (fonts
         // that printing handed to the toolkit are in fontconfig's list too).
@@ -565,10 +653,27 @@ private:
     std::vector<TFamily> families_;
     std::vector<TInstalledFontFile> files_;
     std::map<AnsiString, Integer> matches_;  // Match's answers: family index or -1
+    std::map<int, std::unique_ptr<TStandInList>> standIns_;
+    std::unordered_map<std::uint64_t, std::shared_ptr<TFace>> borrowed_;  // FaceForChar's answers
 };
 
 // ---------------------------------------------------------------------------
 // Created fonts.
+
+// A glyph of a font: of its own face (Face 0) or of its n-th stand-in face.
+struct TGlyphRef {
+    Byte Face = 0;
+    Word Glyph = 0;
+};
+
+// A face that draws the characters a font's own face lacks, at the font's
+// em size.
+struct TStandInFace {
+    std::shared_ptr<TFace> Face;
+    std::int64_t XNum = 0, XDen = 1;  // pixels per design unit of this face
+    bool SyntheticBold = false;
+    bool SyntheticItalic = false;
+};
 
 struct TFont {
     LOGFONT LogFont;
@@ -577,6 +682,9 @@ struct TFont {
     const TCodeTable* Codes = nullptr;
     Byte Charset = 0;
     Byte TmPitchAndFamily = 0;
+    TFaceKind Kind = TFaceKind::Sans;
+    bool Bold = false;
+    bool Italic = false;
     bool SyntheticBold = false;
     bool SyntheticItalic = false;
     // Pixels per design unit: vertical num / den, horizontal xnum / xden.
@@ -584,14 +692,18 @@ struct TFont {
     TEXTMETRIC Metrics;
     std::array<char16_t, 256> ByteChars{};  // Unicode of each 8-bit code
     std::array<Integer, 256> ByteWidths{};
-    std::array<Word, 256> ByteGlyphs{};
+    std::array<TGlyphRef, 256> ByteGlyphs{};
+    // The stand-in faces used so far (at most 255), and the glyphs of the
+    // characters the own face lacks, found once each.
+    std::vector<TStandInFace> StandIns;
+    std::unordered_map<LongWord, TGlyphRef> Borrowed;
     bool KerningRead = false;
     std::vector<KERNINGPAIR> Kerning;
 
     Integer Scale(std::int64_t v) const { return RoundDiv(v * Num, Den); }
     Integer ScaleX(std::int64_t v) const { return RoundDiv(v * XNum, XDen); }
 
-    // The glyph of a UTF-16 unit or code point.
+    // The own face's glyph of a UTF-16 unit or code point.
     Word GlyphOf(LongWord code) const {
         if (Codes != nullptr) {
             if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;
@@ -599,7 +711,55 @@ struct TFont {
         }
         return Source->Glyph(code);
     }
-    Integer WidthOf(LongWord code) const { return ScaleX(Source->Advance(GlyphOf(code))); }
+
+    // The glyph that draws a UTF-16 unit or code point: the own face's, or
+    // a stand-in's when the own face has none.
+    TGlyphRef Find(LongWord code) {
+        const Word own = GlyphOf(code);
+        if (own != 0 || Source->Info().SymbolCmap) return {0, own};
+        LongWord ch = code;
+        if (Codes != nullptr) {
+            if (ch >= 0xF000 && ch <= 0xF0FF) ch -= 0xF000;
+            if (ch < 0x100) ch = (*Codes)[ch];
+        }
+        return Borrow(ch);
+    }
+
+    // A stand-in's glyph of a character the own face lacks ({0, 0} when
+    // no face has it; control characters are not looked for).
+    TGlyphRef Borrow(LongWord ch) {
+        if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return {};
+        const auto [at, added] = Borrowed.try_emplace(ch, TGlyphRef{});
+        if (!added) return at->second;
+        std::shared_ptr<TFace> face = TCatalog::Instance().FaceForChar(Kind, Bold, Italic, ch);
+        if (!face) return {};
+        std::size_t slot = 0;
+        while (slot < StandIns.size() && StandIns[slot].Face != face) ++slot;
+        if (slot == StandIns.size()) {
+            if (slot >= 255) return {};
+            TStandInFace standIn;
+            standIn.Face = face;
+            // The same em: the font's pixels per em over the face's units.
+            standIn.XNum = XNum * Source->Info().UnitsPerEm;
+            standIn.XDen = XDen * face->Info().UnitsPerEm;
+            standIn.SyntheticBold = Bold && !face->Info().Bold;
+            standIn.SyntheticItalic = Italic && !face->Info().Italic;
+            StandIns.push_back(standIn);
+        }
+        at->second = {Byte(slot + 1), face->Glyph(ch)};
+        return at->second;
+    }
+
+    TFace& FaceOf(const TGlyphRef& glyph) const {
+        return glyph.Face == 0 ? *Source : *StandIns[glyph.Face - 1].Face;
+    }
+    Integer ScaleX(const TGlyphRef& glyph, std::int64_t v) const {
+        if (glyph.Face == 0) return ScaleX(v);
+        const TStandInFace& standIn = StandIns[glyph.Face - 1];
+        return RoundDiv(v * standIn.XNum, standIn.XDen);
+    }
+    Integer AdvanceOf(const TGlyphRef& glyph) const { return ScaleX(glyph, FaceOf(glyph).Advance(glyph.Glyph)); }
+    Integer WidthOf(LongWord code) { return AdvanceOf(Find(code)); }
 };
 
 struct TFontTable {
@@ -675,13 +835,26 @@ bool BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
     font.Face = family.Name;
     font.Codes = family.Codes;
     font.TmPitchAndFamily = family.TmPitchAndFamily;
+    font.Bold = bold;
+    font.Italic = italic;
+    const Byte kind = family.LogPitchAndFamily & 0xF0;
+    font.Kind = kind == FF_ROMAN ? TFaceKind::Serif
+                : kind == FF_MODERN || (family.LogPitchAndFamily & 3) == FIXED_PITCH ? TFaceKind::Mono
+                                                                                    : TFaceKind::Sans;
 
     const TFaceInfo& info = entry.Info();
     bool symbol = family.IsSymbol();
     Integer set = lf.lfCharSet;
+    int setCodePage = 0;
     if (symbol) {
         set = SYMBOL_CHARSET;
-    } else if (std::find(family.Charsets.begin(), family.Charsets.end(), Byte(set)) == family.Charsets.end()) {
+    } else if (std::find(family.Charsets.begin(), family.Charsets.end(), Byte(set)) == family.Charsets.end() &&
+               (set == SYMBOL_CHARSET || !TranslateCharsetToCodePage(set, setCodePage))) {
+        // A set the face does not list but which has a code page is kept:
+        // the bytes of the text are in that code page, and the characters
+        // the face lacks come from a stand-in face. Only a set without
+        // characters of its own (DEFAULT_CHARSET, OEM, an unknown number,
+        // the symbol set for a text face) becomes one of the face's sets.
         Integer preferred = GetDefaultCharset();
         bool hasDefault =
             std::find(family.Charsets.begin(), family.Charsets.end(), Byte(preferred)) != family.Charsets.end();
@@ -753,9 +926,10 @@ bool BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
             if (MultiByteToWideChar(unsigned(codePage), 0, &byte, 1, &out, 1) == 1) ch = out;
         }
         font.ByteChars[b] = ch;
-        Word glyph = font.Codes != nullptr ? (ch != 0 ? font.Source->Glyph(ch) : 0) : font.Source->Glyph(ch);
+        TGlyphRef glyph{0, font.Codes != nullptr ? (ch != 0 ? font.Source->Glyph(ch) : 0) : font.Source->Glyph(ch)};
+        if (glyph.Glyph == 0 && !info.SymbolCmap) glyph = font.Borrow(ch);
         font.ByteGlyphs[b] = glyph;
-        font.ByteWidths[b] = font.ScaleX(font.Source->Advance(glyph));
+        font.ByteWidths[b] = font.AdvanceOf(glyph);
     }
     return true;
 }
@@ -765,7 +939,8 @@ void ReadKerning(TFont& font) {
     std::map<Word, std::vector<Word>> codesOfGlyph;
     std::vector<Word> glyphs;
     for (int b = 0; b < 256; ++b) {
-        Word glyph = font.ByteGlyphs[b];
+        if (font.ByteGlyphs[b].Face != 0) continue;  // kerning pairs are the own face's
+        Word glyph = font.ByteGlyphs[b].Glyph;
         if (glyph == 0) continue;
         codesOfGlyph[glyph].push_back(Word(b));
         glyphs.push_back(glyph);
@@ -898,12 +1073,12 @@ bool GetFontCharWidthsW(HFONT font, Cardinal first, Cardinal last, Integer* widt
 bool GetFontCharABCWidthW(HFONT font, WideChar ch, ABC& abc) {
     TFont* f = Lookup(font);
     if (f == nullptr) return false;
-    Word glyph = f->GlyphOf(ch);
+    const TGlyphRef glyph = f->Find(ch);
     Integer bearing = 0, ink = 0;
-    f->Source->InkExtent(glyph, bearing, ink);
-    Integer advance = f->ScaleX(f->Source->Advance(glyph));
-    abc.abcA = f->ScaleX(bearing);
-    abc.abcB = Cardinal(std::max(0, f->ScaleX(ink)));
+    f->FaceOf(glyph).InkExtent(glyph.Glyph, bearing, ink);
+    Integer advance = f->AdvanceOf(glyph);
+    abc.abcA = f->ScaleX(glyph, bearing);
+    abc.abcB = Cardinal(std::max(0, f->ScaleX(glyph, ink)));
     abc.abcC = advance - abc.abcA - Integer(abc.abcB);
     return true;
 }
@@ -943,16 +1118,17 @@ LongWord GetFontTableData(HFONT font, LongWord tag, LongWord offset, void* buffe
     return n;
 }
 
-bool GetFontGlyphSource(HFONT font, TFontGlyphSource& source) {
+bool GetFontGlyphSource(HFONT font, TFontGlyphSource& source, Integer face) {
     TFont* f = Lookup(font);
-    if (f == nullptr) return false;
+    if (f == nullptr || face < 0 || std::size_t(face) > f->StandIns.size()) return false;
     const TFaceInfo& info = f->Source->Info();
-    source.FilePath = f->Source->Path();
-    source.FaceIndex = f->Source->Index();
+    const TFace& drawn = face == 0 ? *f->Source : *f->StandIns[std::size_t(face) - 1].Face;
+    source.FilePath = drawn.Path();
+    source.FaceIndex = drawn.Index();
     source.PixelsPerEm = double(f->Num) * info.UnitsPerEm / double(f->Den);
     source.HorizontalScale = double(f->XNum) * double(f->Den) / (double(f->XDen) * double(f->Num));
-    source.SyntheticBold = f->SyntheticBold;
-    source.SyntheticItalic = f->SyntheticItalic;
+    source.SyntheticBold = face == 0 ? f->SyntheticBold : f->StandIns[std::size_t(face) - 1].SyntheticBold;
+    source.SyntheticItalic = face == 0 ? f->SyntheticItalic : f->StandIns[std::size_t(face) - 1].SyntheticItalic;
     source.Underline = f->LogFont.lfUnderline != 0;
     source.StrikeOut = f->LogFont.lfStrikeOut != 0;
     source.Ascent = f->Metrics.tmAscent;
@@ -963,27 +1139,31 @@ bool GetFontGlyphSource(HFONT font, TFontGlyphSource& source) {
     return true;
 }
 
-bool GetFontGlyphs(HFONT font, const char* text, Integer length, Word* glyphs, Integer* advances) {
+bool GetFontGlyphs(HFONT font, const char* text, Integer length, Word* glyphs, Integer* advances, Byte* faces) {
     TFont* f = Lookup(font);
     if (f == nullptr || text == nullptr) return false;
     for (Integer i = 0; i < length; ++i) {
         Byte b = Byte(text[i]);
-        if (glyphs != nullptr) glyphs[i] = f->ByteGlyphs[b];
+        if (glyphs != nullptr) glyphs[i] = f->ByteGlyphs[b].Glyph;
+        if (faces != nullptr) faces[i] = f->ByteGlyphs[b].Face;
         if (advances != nullptr) advances[i] = f->ByteWidths[b];
     }
     return true;
 }
 
-bool GetFontGlyphsW(HFONT font, const WideChar* text, Integer length, Word* glyphs, Integer* advances) {
+bool GetFontGlyphsW(HFONT font, const WideChar* text, Integer length, Word* glyphs, Integer* advances,
+                    Byte* faces) {
     TFont* f = Lookup(font);
     if (f == nullptr || text == nullptr) return false;
     for (Integer i = 0; i < length; ++i) {
         Integer at = i;
-        Word glyph = f->GlyphOf(CodeAt(text, length, i));
-        if (glyphs != nullptr) glyphs[at] = glyph;
-        if (advances != nullptr) advances[at] = f->ScaleX(f->Source->Advance(glyph));
+        const TGlyphRef glyph = f->Find(CodeAt(text, length, i));
+        if (glyphs != nullptr) glyphs[at] = glyph.Glyph;
+        if (faces != nullptr) faces[at] = glyph.Face;
+        if (advances != nullptr) advances[at] = f->AdvanceOf(glyph);
         if (i != at) {
             if (glyphs != nullptr) glyphs[i] = 0;
+            if (faces != nullptr) faces[i] = 0;
             if (advances != nullptr) advances[i] = 0;
         }
     }

@@ -187,12 +187,20 @@ struct TFontGlyphSource {
     Integer StrikeoutPosition = 0; // pixels above the baseline
     Integer StrikeoutThickness = 1;
 };
-bool GetFontGlyphSource(HFONT font, TFontGlyphSource& source);
-// Glyph indexes and integer advances of 8-bit or UTF-16 text (one entry per
-// input unit; the low half of a surrogate pair gets glyph 0 and advance 0).
-bool GetFontGlyphs(HFONT font, const char* text, Integer length, Word* glyphs, Integer* advances);
+// A font draws each character with its own face when the face has it, else
+// with the face fontconfig likes best for a font of its kind (serif, sans
+// serif, monospace), weight and slant among those that have it (a stand-in
+// face, scaled to the same em); measuring gives the advances of the face
+// that draws. `face` 0 is the font's own face, n > 0 the n-th stand-in
+// face the glyphs below have named (false for one not named yet).
+bool GetFontGlyphSource(HFONT font, TFontGlyphSource& source, Integer face = 0);
+// Glyph indexes, integer advances and drawing faces (numbered as above) of
+// 8-bit or UTF-16 text (one entry per input unit; the low half of a
+// surrogate pair gets glyph 0, advance 0 and face 0). Any array may be null.
+bool GetFontGlyphs(HFONT font, const char* text, Integer length, Word* glyphs, Integer* advances,
+                   Byte* faces = nullptr);
 bool GetFontGlyphsW(HFONT font, const WideChar* text, Integer length, Word* glyphs,
-                    Integer* advances);
+                    Integer* advances, Byte* faces = nullptr);
 
 // Installed font files (outline fonts): path, face index in the file.
 struct TInstalledFontFile {

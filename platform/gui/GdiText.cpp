@@ -79,6 +79,13 @@ QRawFont& PrinterRawFont(const AnsiString& path, double pixels) {
     QRawFont chosen = own;
     if (own.isValid()) {
         if (!registered->contains(file)) {
+            // The installed fonts are listed first: the toolkit lists them
+            // when its font database is first asked, and a face listed
+            // later under the same family and style replaces one listed
+            // before. Added before that listing, the file would lose to
+            // another file of its family (a second version of the face, a
+            // copy in the user's fonts) and its text be drawn as outlines.
+            if (registered->isEmpty()) QFontDatabase::families();
             registered->insert(file);
             QFontDatabase::addApplicationFont(file);
         }
@@ -118,15 +125,42 @@ QGlyphRun GlyphRun(const QRawFont& raw, const std::vector<Word>& glyphs, const s
     return run;
 }
 
+// The glyphs of a run one face draws: the font's own face or a face that
+// stands in for characters it lacks.
+struct TFacePart {
+    TFontGlyphSource src;
+    std::vector<bool> skip;  // the glyphs of the run this face does not draw
+};
+
 // Where a run goes and what it looks like, worked out from the DC.
 struct RunPlace {
     int left = 0;
     int baseline = 0;
     int width = 0;
-    TFontGlyphSource src;
+    TFontGlyphSource src;  // of the font's own face: lines and stretch
+    std::vector<TFacePart> parts;
     TEXTMETRIC tm{};
     double hs = 1.0;
 };
+
+// Splits a run by the faces that draw its glyphs.
+bool SplitByFace(HFONT font, const std::vector<Byte>& faces, const std::vector<bool>& skip, RunPlace& at) {
+    Byte last = 0;
+    for (Byte face : faces) last = std::max(last, face);
+    for (Integer face = 0; face <= last; ++face) {
+        TFacePart part;
+        part.skip = skip;
+        bool any = false;
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            if (faces[i] != face) part.skip[i] = true;
+            any = any || !part.skip[i];
+        }
+        if (!any) continue;
+        if (!GetFontGlyphSource(font, part.src, face)) return false;
+        at.parts.push_back(std::move(part));
+    }
+    return true;
+}
 
 // The painter of a printer page keeps its clip and pen between runs: the
 // PDF writer repeats the clip path and the graphics state whenever they
@@ -160,23 +194,24 @@ bool DrawRunOnPage(DCObj& d, UINT options, const RECT* rect, const RunPlace& at,
     else if (st.bkMode == OPAQUE)
         p.fillRect(QRect(at.left, at.baseline - at.tm.tmAscent, at.width, at.tm.tmHeight).translated(org), bk);
     const QColor fg(GetRValue(st.textColor), GetGValue(st.textColor), GetBValue(st.textColor));
-    const QRawFont& raw = PrinterRawFont(at.src.FilePath, at.src.PixelsPerEm);
-    if (raw.isValid()) {
-        p.setPen(fg);
-        if (at.hs == 1.0 && !at.src.SyntheticItalic) {
-            const QGlyphRun run = GlyphRun(raw, glyphs, advances, skip, 1.0, QPointF(org + QPoint(at.left, at.baseline)));
+    p.setPen(fg);
+    for (const TFacePart& part : at.parts) {
+        const QRawFont& raw = PrinterRawFont(part.src.FilePath, part.src.PixelsPerEm);
+        if (!raw.isValid()) continue;
+        if (at.hs == 1.0 && !part.src.SyntheticItalic) {
+            const QGlyphRun run = GlyphRun(raw, glyphs, advances, part.skip, 1.0, QPointF(org + QPoint(at.left, at.baseline)));
             p.drawGlyphRun(QPointF(0, 0), run);
-            if (at.src.SyntheticBold) p.drawGlyphRun(QPointF(1, 0), run);
+            if (part.src.SyntheticBold) p.drawGlyphRun(QPointF(1, 0), run);
         } else {
             const QTransform base = p.transform();
             QTransform t;
             t.translate(org.x() + at.left, org.y() + at.baseline);
-            if (at.src.SyntheticItalic) t.shear(-0.2, 0);
+            if (part.src.SyntheticItalic) t.shear(-0.2, 0);
             t.scale(at.hs, 1);
             p.setTransform(t, true);
-            const QGlyphRun run = GlyphRun(raw, glyphs, advances, skip, at.hs, QPointF(0, 0));
+            const QGlyphRun run = GlyphRun(raw, glyphs, advances, part.skip, at.hs, QPointF(0, 0));
             p.drawGlyphRun(QPointF(0, 0), run);
-            if (at.src.SyntheticBold) p.drawGlyphRun(QPointF(1 / at.hs, 0), run);
+            if (part.src.SyntheticBold) p.drawGlyphRun(QPointF(1 / at.hs, 0), run);
             p.setTransform(base);
         }
     }
@@ -190,12 +225,14 @@ bool DrawRunOnPage(DCObj& d, UINT options, const RECT* rect, const RunPlace& at,
 }
 
 bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::vector<Word>& glyphs,
-             const std::vector<int>& advances, const std::vector<bool>& skip) {
+             const std::vector<int>& advances, const std::vector<Byte>& faces, const std::vector<bool>& skip) {
     DCObj* d = FindDC(dc);
     if (d == nullptr) return false;
     HFONT font = FontOf(dc);
     RunPlace at;
-    if (font == 0 || !GetFontGlyphSource(font, at.src) || !GetFontTextMetrics(font, at.tm)) return false;
+    if (font == 0 || !GetFontGlyphSource(font, at.src) || !GetFontTextMetrics(font, at.tm) ||
+        !SplitByFace(font, faces, skip, at))
+        return false;
     const TFontGlyphSource& src = at.src;
     const TEXTMETRIC& tm = at.tm;
     for (int a : advances) at.width += a;
@@ -250,18 +287,19 @@ bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::ve
         if (st.bkMode == OPAQUE && !(rect != nullptr && (options & ETO_OPAQUE)))
             p.fillRect(QRect(left, baseline - tm.tmAscent, width, tm.tmHeight), bk);
         QColor fg(GetRValue(st.textColor), GetGValue(st.textColor), GetBValue(st.textColor));
-        QRawFont& raw = RawFont(src.FilePath, src.PixelsPerEm);
-        if (raw.isValid()) {
+        p.setPen(fg);
+        for (const TFacePart& part : at.parts) {
+            QRawFont& raw = RawFont(part.src.FilePath, part.src.PixelsPerEm);
+            if (!raw.isValid()) continue;
             const double hs = at.hs;
-            const QGlyphRun run = GlyphRun(raw, glyphs, advances, skip, hs, QPointF(0, 0));
-            p.setPen(fg);
+            const QGlyphRun run = GlyphRun(raw, glyphs, advances, part.skip, hs, QPointF(0, 0));
             QTransform t;
             t.translate(left, baseline);
-            if (src.SyntheticItalic) t.shear(-0.2, 0);
+            if (part.src.SyntheticItalic) t.shear(-0.2, 0);
             t.scale(hs, 1);
             p.setTransform(t, true);
             p.drawGlyphRun(QPointF(0, 0), run);
-            if (src.SyntheticBold) p.drawGlyphRun(QPointF(1 / hs, 0), run);
+            if (part.src.SyntheticBold) p.drawGlyphRun(QPointF(1 / hs, 0), run);
             p.setTransform(QTransform::fromTranslate(st.viewportOrg.x, st.viewportOrg.y));
         }
         if (src.Underline)
@@ -348,9 +386,10 @@ bool ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
     if (font == 0 || length < 0) return false;
     std::vector<Word> glyphs(length);
     std::vector<int> advances(length);
-    if (length > 0 && !GetFontGlyphs(font, text, length, glyphs.data(), advances.data())) return false;
+    std::vector<Byte> faces(length);
+    if (length > 0 && !GetFontGlyphs(font, text, length, glyphs.data(), advances.data(), faces.data())) return false;
     if (dx != nullptr) std::copy(dx, dx + length, advances.begin());
-    return DrawRun(dc, x, y, options, rect, glyphs, advances, std::vector<bool>(length, false));
+    return DrawRun(dc, x, y, options, rect, glyphs, advances, faces, std::vector<bool>(length, false));
 }
 
 bool ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WideChar* text, int length,
@@ -359,12 +398,13 @@ bool ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const Wid
     if (font == 0 || length < 0) return false;
     std::vector<Word> glyphs(length);
     std::vector<int> advances(length);
-    if (length > 0 && !GetFontGlyphsW(font, text, length, glyphs.data(), advances.data())) return false;
+    std::vector<Byte> faces(length);
+    if (length > 0 && !GetFontGlyphsW(font, text, length, glyphs.data(), advances.data(), faces.data())) return false;
     if (dx != nullptr) std::copy(dx, dx + length, advances.begin());
     std::vector<bool> skip(length, false);
     for (int i = 1; i < length; ++i)  // the low half of a surrogate pair has no glyph of its own
         skip[i] = text[i] >= 0xDC00 && text[i] < 0xE000 && text[i - 1] >= 0xD800 && text[i - 1] < 0xDC00;
-    return DrawRun(dc, x, y, options, rect, glyphs, advances, skip);
+    return DrawRun(dc, x, y, options, rect, glyphs, advances, faces, skip);
 }
 
 bool TextOut(HDC dc, int x, int y, const char* text, int length) {

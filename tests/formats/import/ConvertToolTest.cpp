@@ -20,41 +20,12 @@
 #include "platform/sys/Files.h"
 #include "platform/text/CharSets.h"
 #include "tests/common/Sandbox.h"
+#include "tests/formats/import/ConvertToolSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
 using namespace qrv::test;
 
 namespace {
-
-std::string ConverterPath() {
-    std::array<char, 4096> exe{};
-    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    std::string path(exe.data(), n > 0 ? std::size_t(n) : 0);
-    return path.substr(0, path.find_last_of('/')) + "/../convert";
-}
-
-struct TRun {
-    int Status = -1;
-    std::string Output;  // stdout and stderr
-};
-
-// Runs the converter (or the program given) on the arguments, from the
-// current folder or the one given.
-TRun RunConverter(const std::string& arguments, const std::string& program = ConverterPath(),
-                  const std::string& folder = ".") {
-    TRun run;
-    // No display: the converter must not need one.
-    const std::string command =
-        "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + arguments + " 2>&1";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 512> chunk{};
-        while (std::fgets(chunk.data(), int(chunk.size()), pipe)) run.Output += chunk.data();
-        run.Status = pclose(pipe);
-    }
-    return run;
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // The text another program reads from an RTF file; empty when it is not
 // installed.

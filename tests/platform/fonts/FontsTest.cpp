@@ -327,6 +327,86 @@ TEST(Fonts, UnknownFacesAndStylesResolveToInstalledFaces) {
     }
 }
 
+// Caladea (standing in for Cambria) has neither Greek nor Cyrillic: a font
+// of it in those character sets keeps the set, reads its bytes in the
+// set's code page, and draws and measures the letters with a serif face
+// that has them, at the same em, in the weight asked for. Letters the face
+// has stay its own; a character no face has gets no glyph.
+TEST(Fonts, CharactersAFaceLacksComeFromAStandInFaceOfItsKind) {
+    struct Case {
+        Byte Charset;
+        const char* Bytes;    // in the set's code page
+        const char16_t* Wide; // the same characters
+        Integer Weight;
+    };
+    const Case cases[] = {
+        {GREEK_CHARSET, "\xe1\xe2\xe3", u"αβγ", FW_NORMAL},
+        {RUSSIAN_CHARSET, "\xc0\xe6\xff", u"Ажя", FW_NORMAL},
+        {RUSSIAN_CHARSET, "\xc0\xe6\xff", u"Ажя", FW_BOLD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Charset) + " " + std::to_string(c.Weight));
+        LOGFONT lf;
+        lf.lfHeight = -100;
+        lf.lfWeight = c.Weight;
+        lf.lfCharSet = c.Charset;
+        lf.lfPitchAndFamily = FF_ROMAN | VARIABLE_PITCH;
+        lf.lfFaceName = "Cambria";
+        TScopedFont font(CreateFontIndirect(lf));
+        EXPECT_EQ(GetFontFaceName(font.Font), "Caladea");
+        TEXTMETRIC tm;
+        ASSERT_TRUE(GetFontTextMetrics(font.Font, tm));
+        EXPECT_EQ(tm.tmCharSet, c.Charset);
+        Word glyphs[3], wideGlyphs[3];
+        Integer advances[3], wideAdvances[3];
+        Byte faces[3], wideFaces[3];
+        ASSERT_TRUE(GetFontGlyphs(font.Font, c.Bytes, 3, glyphs, advances, faces));
+        ASSERT_TRUE(GetFontGlyphsW(font.Font, c.Wide, 3, wideGlyphs, wideAdvances, wideFaces));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(glyphs[i], 0);
+            EXPECT_GT(faces[i], 0);
+            EXPECT_EQ(glyphs[i], wideGlyphs[i]);
+            EXPECT_EQ(faces[i], wideFaces[i]);
+            EXPECT_EQ(advances[i], wideAdvances[i]);
+            Integer width = 0;
+            GetFontCharWidths(font.Font, Byte(c.Bytes[i]), Byte(c.Bytes[i]), &width);
+            EXPECT_EQ(width, advances[i]);
+        }
+        TFontGlyphSource own, standIn;
+        ASSERT_TRUE(GetFontGlyphSource(font.Font, own, 0));
+        ASSERT_TRUE(GetFontGlyphSource(font.Font, standIn, faces[0]));
+        EXPECT_FALSE(GetFontGlyphSource(font.Font, standIn, faces[0] + 1));
+        ASSERT_TRUE(GetFontGlyphSource(font.Font, standIn, faces[0]));
+        const std::string file = std::filesystem::path(standIn.FilePath).filename().string();
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(file.rfind("DejaVuSerif", 0) == 0 || file.rfind("LiberationSerif", 0) == 0);
+        EXPECT_EQ(file.find("Bold") != std::string::npos, c.Weight == FW_BOLD);
+        EXPECT_FALSE(standIn.SyntheticBold);
+        EXPECT_DOUBLE_EQ(standIn.PixelsPerEm, own.PixelsPerEm);
+        // The stand-in's advances at the same em are those of a font of
+        // its own family.
+        qrv::TFaceInfo info;
+        ASSERT_TRUE(qrv::ReadFontFileFaceInfo(standIn.FilePath, standIn.FaceIndex, info));
+        TScopedFont direct(MakeFont(info.Family.c_str(), -100, c.Weight));
+        Integer direct0 = 0;
+        GetFontCharWidthsW(direct.Font, c.Wide[0], c.Wide[0], &direct0);
+        EXPECT_EQ(advances[0], direct0);
+    }
+
+    TScopedFont latin(MakeFont("Cambria", -100, FW_NORMAL, 0, EASTEUROPE_CHARSET));
+    Word glyphs[2];
+    Byte faces[2];
+    // Czech letters (0x9E z with caron, 0xF8 r with caron in 1250) are
+    // Caladea's own; U+10FFFD has no face.
+    ASSERT_TRUE(GetFontGlyphs(latin.Font, "\x9e\xf8", 2, glyphs, nullptr, faces));
+    EXPECT_NE(glyphs[0], 0);
+    EXPECT_EQ(faces[0], 0);
+    EXPECT_EQ(faces[1], 0);
+    ASSERT_TRUE(GetFontGlyphsW(latin.Font, u"\U0010FFFD", 2, glyphs, nullptr, faces));
+    EXPECT_EQ(glyphs[0], 0);
+    EXPECT_EQ(faces[0], 0);
+}
+
 TEST(Fonts, SymbolAliasMapsEightBitCodesThroughItsCodeTable) {
     TScopedFont symbol(MakeFont("Symbol", -100, FW_NORMAL, 0, ANSI_CHARSET));
     TScopedFont open(MakeFont("OpenSymbol", -100));
