@@ -257,6 +257,28 @@ void ShiftPosition(TDocPosition& pos, const TDocPosition& oldEnd, const TDocPosi
         pos.Offset += newEnd.Offset - oldEnd.Offset;
 }
 
+// The typing format and the format after the insertion point that one
+// insertion of a result uses; the document's own come back at the end.
+class TInsertionFormats {
+public:
+    TInsertionFormats(TDoc& doc, const TCharFormat& typing, const TCharFormat& after)
+        : doc_(doc), typing_(doc.TypingFormat), after_(doc.AfterCaretFormat) {
+        doc.TypingFormat = typing;
+        doc.AfterCaretFormat = after;
+    }
+    ~TInsertionFormats() {
+        doc_.TypingFormat = typing_;
+        doc_.AfterCaretFormat = after_;
+    }
+    TInsertionFormats(const TInsertionFormats&) = delete;
+    TInsertionFormats& operator=(const TInsertionFormats&) = delete;
+
+private:
+    TDoc& doc_;
+    const TCharFormat typing_;
+    const TCharFormat after_;
+};
+
 // Replaces start..end (one paragraph's result, already without the
 // field's own markers) by text in the look of the replaced text: markers
 // of other objects in the span are lifted out and put back, objects wholly
@@ -287,19 +309,20 @@ TDocPosition ReplaceResultText(TDoc& doc, const TDocPosition& start, const TDocP
     if (!text.empty()) {
         TMemory data;
         data.AppendData(text.data(), static_cast<Integer>(text.size() * sizeof(char16_t)));
-        const TCharFormat typing = doc.TypingFormat;
-        doc.TypingFormat = look;
-        doc.PushStateFlagOn(sfProgramTypingFlag);
-        doc.PushStateFlagOn(TDoc::sfKeepFieldMarkers);
-        try {
-            doc.InsertPlainText(data, start, TDoc::iptWideText);
-        } catch (...) {
-            doc.PopStateFlags(2);
-            doc.TypingFormat = typing;
-            throw;
+        // The inserted text ends by going back to the format after the
+        // insertion point: that is the format of the text after the old
+        // result, so that text keeps its own look (the document's format
+        // after the caret belongs to the caret, or to nothing without a
+        // window).
+        TCharFormat after;
+        {
+            const TStateFlagScope raw(doc, sfRawCharFormat);
+            doc.GetCharFormat(doc.Par(start.Par), std::min(start.Offset + 1, doc.GetParLength(start.Par)), after);
         }
-        doc.PopStateFlags(2);
-        doc.TypingFormat = typing;
+        const TInsertionFormats formats(doc, look, after);
+        const TStateFlagScope programTyping(doc, sfProgramTypingFlag);
+        const TStateFlagScope keepMarkers(doc, TDoc::sfKeepFieldMarkers);
+        doc.InsertPlainText(data, start, TDoc::iptWideText);
         newEnd.Offset += static_cast<Integer>(text.size());
     }
     doc.RestoreFieldMarkersAfterDelete(start, newEnd);

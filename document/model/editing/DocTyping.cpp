@@ -122,19 +122,23 @@ void TDoc::InsertTypedText(const TMemory& text, Word flags) {
     if (!IsSingleCR(text, wide) || Caret.Par == 0) return;
 
     // Enter: the new paragraph takes the next style; Enter on an empty list
-    // item ends the list instead.
+    // item ends the list instead. Enter before the text of a paragraph
+    // makes the new, empty paragraph above it: that one takes the next
+    // style, and the text keeps its own (a heading stays a heading).
     const Integer added = Caret.Par;
     const Integer previous = added - 1;
+    const bool emptyAbove = GetParLength(previous) == 1 && GetParLength(added) > 1;
+    const Integer made = emptyAbove ? previous : added;
     const Integer style = Par(previous)->Format[psStyle];
     if (Styles && style >= 0 && style < Styles->Count()) {
         const Integer next = Styles->Get(style)->NextStyle;
         if (next >= 0 && next != style && next < Styles->Count()) {
             TDocRange range;
-            MakeDocRange(added, 0, added, GetParLength(added), range);
+            MakeDocRange(made, 0, made, GetParLength(made), range);
             ApplyStyle(nullptr, &range, nullptr, nullptr, true, next);
         }
     }
-    if (GetParLength(previous) == 1 && Par(previous)->Format[psList] != 0) {
+    if (GetParLength(previous) == 1 && !emptyAbove && Par(previous)->Format[psList] != 0) {
         // Both paragraphs leave the list with the indents of the text
         // around it, as removing a list gives them; a list its style
         // carries is ended below all the same.

@@ -207,6 +207,47 @@ TEST_F(Typing, EnterGivesTheNextStyleAndEndsAnEmptyListItem) {
     CheckInvariants(*doc);
 }
 
+// Enter before the text of a paragraph makes the new, empty paragraph
+// above it: that one takes the next style, the text keeps its own; a list
+// item keeps its list, and the empty item above it is one too.
+TEST_F(Typing, EnterBeforeAParagraphsTextKeepsItsStyle) {
+    auto addStyle = [&](const char* name, Integer next) {
+        auto style = std::make_unique<TStyle>(doc->Styles.get());
+        style->StoredName = name;
+        style->DisplayName = name;
+        style->NextStyle = next;
+        style->ParFormat = DefaultParFormat;
+        style->ParFormat[psStyle] = doc->Styles->Count();
+        style->CharFormat = DefaultCharFormat;
+        doc->Styles->Add(std::move(style));
+    };
+    addStyle("Normal", 0);
+    addStyle("heading 1", 0);
+    SetStoryText(*doc, {"Curriculum Vitae", "item"});
+    doc->Par(0)->Format[psStyle] = 1;
+    doc->Par(1)->Format[psList] = 7;
+    doc->Par(1)->Format[psListLevel] = 1;
+    doc->ClearUndo();
+    const TSnapshot before(*doc);
+
+    PutCaret(0, 0);
+    TypeKey("\r");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"", "Curriculum Vitae", "item"}));
+    EXPECT_EQ(doc->Par(0)->Format[psStyle], 0);
+    EXPECT_EQ(doc->Par(1)->Format[psStyle], 1);
+    EXPECT_EQ(doc->Caret.Par, 1);
+    EXPECT_EQ(doc->Caret.Offset, 0);
+
+    PutCaret(2, 0);
+    TypeKey("\r");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"", "Curriculum Vitae", "", "item"}));
+    for (Integer p : {2, 3}) EXPECT_EQ(doc->Par(p)->Format[psList], 7) << p;
+    doc->Undo(true);
+    doc->Undo(true);
+    EXPECT_TRUE(TSnapshot(*doc) == before);
+    CheckInvariants(*doc);
+}
+
 // Deletions by their rules: the story's last mark stays, a paragraph is never
 // joined with a table after it, table joints and cell marks are not
 // deleted, and the joined paragraph keeps the first one's format.

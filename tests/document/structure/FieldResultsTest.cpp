@@ -8,9 +8,12 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/fields/FieldResults.h"
+#include "document/model/DocSavingOptions.h"
+#include "document/model/paste/DocPaste.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/settings/Options.h"
 #include "tests/document/structure/FieldTestSupport.h"
+#include "tests/document/structure/PagedDocSupport.h"
 
 using qrv::test::TFieldDoc;
 
@@ -340,4 +343,100 @@ TEST(FieldResults, NoteMarkNumbers) {
     EXPECT_EQ(mark->MarkText, "iv");
     EXPECT_EQ(mark->NoteNumber, 4);
     EXPECT_FALSE(UpdateNoteMark(mark, &section, 4));
+}
+
+// Updating a field whose result changes length keeps the text after it in
+// its own format, whatever starts the update: all fields with no window
+// (the document's format after the caret never set) or with the caret in
+// bold text, the selection over the field, the field's own update; undo
+// gives the document back byte for byte.
+namespace {
+
+class FieldResultLength : public qrv::test::PagedDoc {};
+
+std::string ContentBytes(TDoc& doc) {
+    std::string all;
+    for (Integer i = 0; i < doc.ParCount(); ++i) {
+        doc.Par(i)->NormalizeContent();
+        const TMemory& c = doc.Par(i)->Content;
+        all.append(reinterpret_cast<const char*>(c.Data()), static_cast<size_t>(c.Size()));
+        all += '|';
+    }
+    return all;
+}
+
+// The formats of the characters of " after the field".
+std::vector<TCharFormat> FormatsAfter(TDoc& doc) {
+    const WideString text = doc.GetTextW(TTextPart{0, 0, doc.GetParLength(0)}, 0);
+    const auto at = text.find(u" after the field");
+    std::vector<TCharFormat> out;
+    if (at == WideString::npos) return out;
+    for (Integer i = 0; i < 16; ++i) {
+        TCharFormat f;
+        doc.GetCharFormatAtPos(0, static_cast<Integer>(at) + i + 1, f);
+        out.push_back(f);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(FieldResultLength, TextAfterAFieldKeepsItsFormat) {
+    enum TRoad { AllFields, AllFieldsCaretInBold, SelectionOverField, FieldsOwnUpdate };
+    struct TCase {
+        const char* Name;
+        TRoad Road;
+        const char* Instruction;
+        const char* Result;  // before the update
+        const char* Expected;  // the paragraph's start after it, "" for any
+    };
+    const TCase cases[] = {
+        {"all fields, no window", AllFields, "TITLE", "X", "A TheTitle after"},
+        {"all fields, the caret in bold text", AllFieldsCaretInBold, "TITLE", "X", "A TheTitle after"},
+        {"the selection over the field", SelectionOverField, "NUMWORDS", "many", "A 5 after"},
+        {"the field's own update", FieldsOwnUpdate, "DATE", "X", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\info{\\title TheTitle}}"
+                                            "\\f0\\fs24{\\b A} {\\field{\\*\\fldinst ") +
+                                c.Instruction + "}{\\fldrslt " + c.Result + "}} after the field\\par}";
+        doc = std::make_unique<TDoc>(false);
+        ASSERT_TRUE(LoadScratchBytes(*doc, rtf, fiRtf));
+        doc->UpdateFieldIndex();
+        ASSERT_EQ(doc->Fields.Count(), 1);
+        TField* field = doc->Fields[0];
+        const std::string before = ContentBytes(*doc);
+        const std::vector<TCharFormat> formats = FormatsAfter(*doc);
+        ASSERT_EQ(formats.size(), 16u);
+        const TDocRange range = doc->GetFieldRange(field);
+        TFieldTypeSet types = TDoc::UpdatableFieldTypes();
+        switch (c.Road) {
+            case AllFields: UpdateAll(*doc); break;
+            case AllFieldsCaretInBold:
+                doc->Caret = TFieldDoc::Pos(0, 1);
+                doc->UpdateTypingFormat(doc->Caret, false);
+                UpdateAll(*doc);
+                break;
+            case SelectionOverField:
+                doc->Select(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, slNoUIUpdate);
+                doc->PerformOperation(otUpdateFields, {doc->Selection, nullptr, &types});
+                break;
+            case FieldsOwnUpdate:
+                types = TFieldTypeSet{field->FieldType};
+                doc->PerformOperation(otUpdateFields, {nullptr, const_cast<TDocRange*>(&range), &types});
+                break;
+        }
+        const WideString text = doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0)}, 0);
+        EXPECT_EQ(WideToUtf8(text).rfind(c.Expected, 0), 0u) << WideToUtf8(text);
+        EXPECT_NE(WideToUtf8(text).substr(2, std::string(c.Result).size() + 6), std::string(c.Result) + " after")
+            << "the field was not updated";
+        const std::vector<TCharFormat> now = FormatsAfter(*doc);
+        ASSERT_EQ(now.size(), formats.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+                EXPECT_EQ(now[i][slot], formats[i][slot]) << "character " << i << ", slot " << slot;
+        doc->Undo(true);
+        EXPECT_EQ(ContentBytes(*doc), before);
+    }
 }
