@@ -64,12 +64,33 @@ Integer PreviousWordStart(const Byte* c, Integer at) {
     return k;
 }
 
+// Whether the spellchecker knows the word. Its options that let
+// capitalised, all-capital, digit-holding or mixed-case words pass do not
+// apply: the word itself must be one.
+bool IsDictionaryWord(TSpellchecker& checker, const AnsiString& word, LANGID lang) {
+    const Word saved = checker.Options;
+    checker.Options = static_cast<Word>(saved & ~0x000F);
+    const bool correct = checker.CheckWord(word, false, nullptr, lang) == svCorrect;
+    checker.Options = saved;
+    return correct;
+}
+
+// Whether the word typed before the caret (from its start, at least 3
+// bytes) is already a whole word of the dictionary: it is then finished as
+// it stands, and nothing is offered for Enter or a click to turn it into
+// a longer one ("down" into "downstairs").
+bool TypedWordIsWhole(TDoc& doc, TSpellchecker& checker, LANGID lang, const TDocPosition& caret) {
+    const Byte* c = doc.Par(caret.Par)->Codes.Data();
+    Integer start = caret.Offset;
+    while (start > 0 && IsWordCode(c[start - 1])) --start;
+    if (caret.Offset - start < 3) return false;
+    return IsDictionaryWord(checker, doc.GetParTextPart(TTextPart{caret.Par, start, caret.Offset - start}), lang);
+}
+
 // Whether the caret stands inside a word misspelt as a whole whose part
 // after the caret is a word of its own (correct, or one the lists hold):
 // the text before the caret is then being typed in front of that word and
-// completes as if it ended there. The spellchecker's options that let
-// capitalised, all-capital, digit-holding or mixed-case words pass do not
-// apply to these lookups.
+// completes as if it ended there.
 bool TypedInFrontOfAWord(TDoc& doc, TSpellchecker& checker, const TZarizArazLists& lists, LANGID lang,
                          const TDocPosition& caret) {
     const TMemory& codes = doc.Par(caret.Par)->Codes;
@@ -80,13 +101,8 @@ bool TypedInFrontOfAWord(TDoc& doc, TSpellchecker& checker, const TZarizArazList
     while (end < codes.Size() && IsWordCode(c[end])) ++end;
     const AnsiString whole = doc.GetParTextPart(TTextPart{caret.Par, start, end - start});
     const AnsiString after = doc.GetParTextPart(TTextPart{caret.Par, caret.Offset, end - caret.Offset});
-    const Word saved = checker.Options;
-    checker.Options = static_cast<Word>(saved & ~0x000F);
-    const bool wholeCorrect = checker.CheckWord(whole, false, nullptr, lang) == svCorrect;
-    const bool afterCorrect = checker.CheckWord(after, false, nullptr, lang) == svCorrect;
-    checker.Options = saved;
-    if (wholeCorrect) return false;
-    if (afterCorrect) return true;
+    if (IsDictionaryWord(checker, whole, lang)) return false;
+    if (IsDictionaryWord(checker, after, lang)) return true;
     const std::vector<Integer> listed = lists.WordsStartingWith(after);
     return std::any_of(listed.begin(), listed.end(), [&](Integer i) {
         return lists.Words()[static_cast<std::size_t>(i)].Text.size() == after.size();
@@ -130,24 +146,27 @@ void CutShortCandidates(std::vector<TCandidate>& found, std::size_t shortest) {
 }
 
 // The words of the lists starting with the typed text (at least 3
-// bytes), each in the case the typed text asks for: as stored when it
-// starts with the text exactly, else in capitals for a text in capitals,
-// else with a capital first letter for a capitalised text.
+// bytes), each completing the text as typed: the letters typed keep their
+// case and the rest follows as stored, or in capitals for a text in
+// capitals that the word does not start with exactly. A word stored with
+// other capitals over the typed part ("Stafford" for "staf") is not offered
+// unless the text is in capitals: it would change a letter typed.
 std::vector<TCandidate> SearchWords(const TZarizArazLists& lists, LANGID lang, const AnsiString& typed) {
     std::vector<TCandidate> found;
     if (typed.size() < 3) return found;
+    const bool capitals = AllUpper(lang, typed);
     for (const Integer i : lists.WordsStartingWith(typed)) {
         const TZarizArazEntry& entry = lists.Words()[static_cast<std::size_t>(i)];
-        AnsiString text = entry.Text;
-        if (text.compare(0, typed.size(), typed) != 0) {
-            if (AllUpper(lang, typed)) {
-                for (char& ch : text) ch = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(ch)));
-            } else if (LexiconLowerByte(lang, static_cast<Byte>(typed[0])) != static_cast<Byte>(typed[0]) &&
-                       AllLower(lang, text)) {
-                text[0] = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(text[0])));
+        const AnsiString head = entry.Text.substr(0, typed.size());
+        AnsiString rest = entry.Text.substr(typed.size());
+        if (head != typed) {
+            if (capitals) {
+                for (char& ch : rest) ch = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(ch)));
+            } else if (!AllLower(lang, head)) {
+                continue;
             }
         }
-        found.push_back({text, entry.Count});
+        found.push_back({typed + rest, entry.Count});
     }
     return found;
 }
@@ -481,6 +500,7 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
     const TZarizArazLists& lists = ListsOf(*checker);
     if (lists.Words().empty()) return {};
     if (IsWordCode(c[caret.Offset]) && !TypedInFrontOfAWord(doc, *checker, lists, lang, caret)) return {};
+    if (TypedWordIsWhole(doc, *checker, lang, caret)) return {};
     const Integer primary = lang & 0x3FF;
     const std::size_t most = static_cast<std::size_t>(primary == FrenchLanguage ? 10 : MaxCandidates);
 

@@ -4,7 +4,8 @@
 // caret's language, read on first use from its ".cache" (the user's copy
 // when there is one, else the one installed beside the descriptor). A
 // candidate starts with the typed text (at least 3 letters, case ignored),
-// is at least two letters longer and takes the typed capitals. It ranks by
+// is at least two letters longer and keeps every letter as typed; a word
+// typed that the dictionary knows as it stands is offered nothing. It ranks by
 // how often it was typed after the one or two words before it, else by how
 // often it was met, plus 3 for every time the document holds it; a word
 // too short to offer keeps back the weaker ones ranked behind it, and at

@@ -113,7 +113,7 @@ TEST(WordCompletion, CandidatesStartWithTheTypedWordAndTakeItsCapitals) {
     } cases[] = {
         {"longer first when nothing else counts", "The extr",
          {u"extraordinarily", u"extraordinary", u"extract", u"extras"}},
-        {"at least two letters more", "An extra", {u"extraordinarily", u"extraordinary", u"extract"}},
+        {"at least two letters more", "An extraordinar", {u"extraordinarily"}},
         {"capitalised", "Extraord", {u"Extraordinarily", u"Extraordinary"}},
         {"in capitals", "EXTRAORD", {u"EXTRAORDINARILY", u"EXTRAORDINARY"}},
         {"the document's own word first", "An extraordinary day. An extraord", {u"extraordinary", u"extraordinarily"}},
@@ -183,18 +183,47 @@ TEST(WordCompletion, TheWordsUsedMoreAndTypedAfterTheSameWordsComeFirst) {
 TEST(WordCompletion, AShortWordUsedMuchMoreKeepsTheWeakerLongerOnesBack) {
     struct {
         const char* Name;
-        LongWord TheseCount;
+        LongWord ThesaurusCount;
         std::vector<WideString> Candidates;
     } cases[] = {
-        {"the typed word itself is the likely one", 10, {}},
-        {"a longer word used about as much is offered", 20, {u"these", u"theoretically"}},
+        {"the word one letter on is the likely one", 10, {}},
+        {"a longer word used about as much is offered", 20, {u"thesaurus", u"thespian"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        InstallWithCache({"the", "these", "theoretically"}, {{"the", 30}, {"these", c.TheseCount}, {"theoretically", 2}});
+        InstallWithCache({"these", "thesaurus", "thespian"},
+                         {{"these", 30}, {"thesaurus", c.ThesaurusCount}, {"thespian", 2}});
         TWordCompletion completion;
         TDoc doc(false);
-        SetEnglishText(doc, "And the");
+        SetEnglishText(doc, "And thes");
+        EXPECT_EQ(completion.FindCandidates(doc), c.Candidates);
+    }
+}
+
+// What Enter would take when the person meant a new paragraph: a word the
+// dictionary knows as typed gets nothing, even one the lists leave out;
+// and a completion keeps every letter typed as it was typed, so a name
+// stored with a capital is not offered for a word begun in small letters.
+TEST(WordCompletion, AWholeWordIsNotCompletedAndTheTypedLettersKeepTheirCase) {
+    InstallWithCache({"down", "downstairs", "downtown", "staff", "Stafford", "staffing"},
+                     {{"downstairs", 12}, {"staff", 12}, {"Stafford", 7}, {"staffing", 8}}, {"down"});
+    struct {
+        const char* Text;
+        std::vector<WideString> Candidates;
+    } cases[] = {
+        {"Costs down", {}},
+        {"Hire staff", {}},
+        {"Costs dow", {u"downstairs", u"downtown"}},
+        {"Hire staf", {u"staffing"}},
+        {"Hire Staf", {u"Staffing", u"Stafford"}},
+        {"HIRE STAF", {u"STAFFING", u"STAFFORD"}},
+        {"Hire sTaf", {u"sTaffing"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TWordCompletion completion;
+        TDoc doc(false);
+        SetEnglishText(doc, c.Text);
         EXPECT_EQ(completion.FindCandidates(doc), c.Candidates);
     }
 }
