@@ -858,6 +858,41 @@ TEST(RtfReader, EveryNoteKeepsItsReferenceAndItsOwnMarkThroughEveryWriter) {
     }
 }
 
+// The instructions of the document's fields of kind field.
+std::vector<std::string> FieldInstructions(const TDoc& doc) {
+    std::vector<std::string> out;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i)
+        if (doc.Fields[i]->Kind == fkField) out.push_back(WideToUtf8(doc.Fields[i]->Instruction));
+    return out;
+}
+
+TEST(RtfReader, AnExpressionFieldKeepsItsInstructionThroughEveryWriterAndASecondReading) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 Sum: "
+                            "{\\field{\\*\\fldinst  = 2*3+1 }{\\fldrslt 7}} and {\\field{\\*\\fldinst =4/2}{\\fldrslt 2}}\\par}";
+    const std::vector<std::string> expected = {"= 2*3+1", "=4/2"};
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadRtf(doc, rtf, prompts));
+    EXPECT_EQ(FieldInstructions(doc), expected);
+    const struct {
+        const char* Name;
+        Integer Format;
+    } writers[] = {{"written.rtf", fiRtf}, {"written.docx", fiDocx}, {"written.doc", fiDoc}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.Name);
+        TDoc read{true};
+        TRecordedPrompts readPrompts;
+        const std::string path = qrv::test::WriteSandboxFile(writer.Name, qrv::test::WriteDocToMemory(doc, writer.Format));
+        ASSERT_TRUE(qrv::test::LoadFile(read, path, readPrompts, writer.Format));
+        EXPECT_EQ(FieldInstructions(read), expected);
+        // Saved and read once more.
+        TDoc again{true};
+        const std::string second = qrv::test::WriteSandboxFile(writer.Name, qrv::test::WriteDocToMemory(read, writer.Format));
+        ASSERT_TRUE(qrv::test::LoadFile(again, second, readPrompts, writer.Format));
+        EXPECT_EQ(FieldInstructions(again), expected);
+    }
+}
+
 TEST(RtfReader, ASafeCopyAloneNamesItsOriginalFile) {
     const std::string rtf = "{\\rtf1{\\info{\\*\\autosavedorigname C:\\\\docs\\\\letter.rtf}}text\\par}";
     for (const bool restoring : {false, true}) {
