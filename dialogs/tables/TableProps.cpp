@@ -314,7 +314,7 @@ void TTablePropsForm::BuildCellPage() {
     }
     TCommonValue sameAsTable;
     for (const TCellRef& c : TargetCells(false))
-        sameAsTable.Add(OrigRecords[c.Row].Cells[c.Cell].Margins[0] == UndefinedAttr);
+        sameAsTable.Add(!OrigRecords[c.Row].Cells[c.Cell].HasOwnPadding());
     SameAsTableChkBx.AllowGrayed = sameAsTable.Value == UndefinedAttr;
 }
 
@@ -937,8 +937,9 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
         const TTableCell& cell = Records[c.Row].Cells[c.Cell];
         if (cell.IsContinuation()) continue;
         valign.Add(cell.VerticalAlignment);
-        sameAsTable.Add(cell.Margins[0] == UndefinedAttr);
-        for (int k = 0; k < 4; ++k) margins[k].Add(cell.Margins[k]);
+        sameAsTable.Add(!cell.HasOwnPadding());
+        // A side the cell leaves open shows the row's padding.
+        for (int k = 0; k < 4; ++k) margins[k].Add(Records[c.Row].CellPadding(cell, k));
     }
     if (valign.Value != UndefinedAttr) cellAlignGroup_[static_cast<std::size_t>(std::clamp<Integer>(valign.Value, 0, 2))]->Select();
     else

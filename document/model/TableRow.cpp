@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/rtl/MulDiv.h"
 
 Integer TRowRecord::UsedCells() const { return std::clamp<Integer>(CellCount, 0, MaxTableCells); }
+
+Integer TRowRecord::CellPadding(const TTableCell& cell, int side) const {
+    return cell.Margins[side] != UndefinedAttr ? cell.Margins[side] : Margins[side];
+}
+
+bool TTableCell::HasOwnPadding() const {
+    return std::any_of(std::begin(Margins), std::end(Margins), [](Integer m) { return m != UndefinedAttr; });
+}
 
 void MakeDefaultRowRecord(Integer cells, TRowRecord& out) {
     out = TRowRecord{};

@@ -46,7 +46,8 @@ struct TTableCell {
     // x of the right side, same origin as the row's left edge.
     Integer Right = 0;
     bool RelativeWidth = false;
-    // Left, top, right, bottom; UndefinedAttr in the first: the row's.
+    // Padding inside the cell: left, top, right, bottom. A side the cell
+    // does not set (UndefinedAttr) takes the row's padding there.
     Integer Margins[4] = {0, 0, 0, 0};
     Byte VerticalAlignment = 0;  // 0 top, 1 centre, 2 bottom
     bool MergeFirst = false;     // top cell of a vertical merge
@@ -60,6 +61,8 @@ struct TTableCell {
     const TCharFormat* CharFormatRef = nullptr;
 
     bool IsContinuation() const { return Merged && !MergeFirst; }
+    // True when the cell sets its own padding on at least one side.
+    bool HasOwnPadding() const;
     friend bool operator==(const TTableCell&, const TTableCell&) = default;
 };
 
@@ -90,6 +93,9 @@ struct TRowRecord {
     // The cell's left side: the previous cell's right edge, the row's left
     // edge for cell 0.
     Integer CellLeft(Integer cell) const { return cell == 0 ? Left : Cells[cell - 1].Right; }
+    // The padding inside one of the row's cells on one side (tbLeft ..
+    // tbBottom): the cell's own where it sets that side, else the row's.
+    Integer CellPadding(const TTableCell& cell, int side) const;
     friend bool operator==(const TRowRecord&, const TRowRecord&) = default;
 };
 

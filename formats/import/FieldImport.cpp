@@ -51,7 +51,23 @@ WideString Widen(const char* text) {
     return w;
 }
 
+// The expression field is named by the "=" it starts with, whatever
+// follows ("=2*3", "= 2*3").
+constexpr Byte ExpressionField = 34;
+
+// The length of the field name at the start of the instruction: its
+// letters, or the run of "=" of an expression field (one or more: earlier
+// versions wrote the name twice, "== 2*3").
+std::size_t FieldNameLength(const WideString& instruction) {
+    std::size_t n = 0;
+    while (n < instruction.size() && IsAsciiLetter(instruction[n])) ++n;
+    if (n == 0)
+        while (n < instruction.size() && instruction[n] == u'=') ++n;
+    return n;
+}
+
 Integer TypeOfFirstWord(const WideString& instruction) {
+    if (!instruction.empty() && instruction[0] == u'=') return ExpressionField;
     const std::size_t space = instruction.find(u' ');
     AnsiString word;
     for (WideChar c : instruction.substr(0, space)) word += static_cast<char>(c < 128 ? UpperLatin1(c) : '?');
@@ -67,9 +83,7 @@ Integer TypeOfFirstWord(const WideString& instruction) {
 WideString TranslateFieldInstruction(const WideString& instruction, Byte type) {
     WideString text = instruction;
     if (type < FieldKindCount && std::strcmp(FieldKindNames[type], "?") != 0) {
-        std::size_t n = 0;
-        while (n < text.size() && IsAsciiLetter(text[n])) ++n;
-        text = Widen(FieldKindNames[type]) + text.substr(n);
+        text = Widen(FieldKindNames[type]) + text.substr(FieldNameLength(text));
     }
     // From the end to the start, outside quotes; the field name is never
     // translated.

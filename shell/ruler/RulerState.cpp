@@ -112,8 +112,8 @@ void ReadTable(TDoc& doc, const TLine* line, TRulerState& s) {
     for (Integer k = 1; k <= n; ++k) s.Bands.push_back(TRulerBand{r.Cells[k - 1].Right, r.Cells[k - 1].Right});
     for (Integer i = 0; i < n; ++i) {
         const TTableCell& cell = r.Cells[i];
-        const Integer leftPad = cell.Margins[0] == UndefinedAttr ? r.Margins[0] : cell.Margins[0];
-        const Integer rightPad = cell.Margins[0] == UndefinedAttr ? r.Margins[2] : cell.Margins[2];
+        const Integer leftPad = r.CellPadding(cell, tbLeft);
+        const Integer rightPad = r.CellPadding(cell, tbRight);
         s.Bands[static_cast<std::size_t>(i)].End += leftPad;
         s.Bands[static_cast<std::size_t>(i) + 1].Start -= rightPad;
     }

@@ -565,8 +565,8 @@ bool TTableLayout::Flow(TBox* container, TDocRange& range, Byte& result) {
             TCellBox* box = current[c];
             const TTableCell& cell = *box->Cell;
             const TRowRecord& owner = box->Row->Record;
-            const Integer* margins = cell.Margins[0] == UndefinedAttr ? owner.Margins : cell.Margins;
-            box->Insets = RECT{margins[0], margins[1], margins[2], margins[3]};
+            box->Insets = RECT{owner.CellPadding(cell, tbLeft), owner.CellPadding(cell, tbTop),
+                               owner.CellPadding(cell, tbRight), owner.CellPadding(cell, tbBottom)};
             box->Insets.top += cell.Borders[tbTop].Scratch[bwResolved] / 2;
             box->Insets.bottom += cell.Borders[tbBottom].Scratch[bwResolved] / 2;
             box->Insets.left = std::max<Integer>(box->Insets.left, cell.Borders[tbLeft].Scratch[bwResolved] / 2);

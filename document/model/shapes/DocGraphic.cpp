@@ -329,6 +329,53 @@ std::unique_ptr<TBitmap> CopyBitmapAs24Bit(TBitmap& source) {
     return copy;
 }
 
+namespace {
+
+// Twips per logical unit times 1000 of a Windows metafile's mapping mode:
+// the metric and English modes by their unit; the text mode and the two
+// scaled ones, whose units the metafile does not tie to a length, as
+// pixels at 96 per inch.
+Integer MilliTwipsPerUnit(Integer mapMode) {
+    switch (mapMode) {
+    case 2: return 5669;    // 0.1 mm
+    case 3: return 567;     // 0.01 mm
+    case 4: return 14400;   // 0.01 inch
+    case 5: return 1440;    // 0.001 inch
+    case 6: return 1000;    // twips
+    default: return 15000;  // pixels
+    }
+}
+
+// A Windows metafile without the placeable header (as RTF, DOC and Write
+// documents store them): the window extent its records set, in the units
+// of the mapping mode set before it; one inch square when no record sets
+// an extent. False when the bytes do not start with a Windows metafile
+// header (memory or disk type, 9 words, version 1 or 3).
+bool GetPlainWinMetafileSize(TByteReader& reader, Integer& width, Integer& height) {
+    const std::uint32_t type = reader.U16At(0), words = reader.U16At(2), version = reader.U16At(4);
+    if (!reader.Has(0, 18) || (type != 1 && type != 2) || words != 9 || (version != 0x100 && version != 0x300))
+        return false;
+    width = height = 1440;
+    Integer mapMode = 1;
+    for (std::size_t at = 18; reader.Has(at, 6);) {
+        const std::uint32_t size = reader.U32At(at);
+        const std::uint32_t function = reader.U16At(at + 4);
+        if (function == 0 || size < 3 || size > (reader.Size() - at) / 2) break;
+        if (function == 0x0103 && size >= 4) mapMode = static_cast<Integer>(reader.U16At(at + 6));
+        if (function == 0x020C && size >= 5) {
+            // META_SETWINDOWEXT: y, then x.
+            const Int64 unit = MilliTwipsPerUnit(mapMode);
+            width = static_cast<Integer>(std::min<Int64>(std::abs(reader.S16At(at + 8)) * unit / 1000, 0x7FFFFFFF));
+            height = static_cast<Integer>(std::min<Int64>(std::abs(reader.S16At(at + 6)) * unit / 1000, 0x7FFFFFFF));
+            break;
+        }
+        at += std::size_t(size) * 2;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool GetMetafileSize(const std::vector<Byte>& b, Integer& width, Integer& height, bool& isWinMetafile) {
     TByteReader reader(b);
     // Enhanced metafile: EMR_HEADER (type 1) with the " EMF" signature at
@@ -347,6 +394,10 @@ bool GetMetafileSize(const std::vector<Byte>& b, Integer& width, Integer& height
         if (inch == 0) return false;
         width = std::abs(reader.S16At(10) - reader.S16At(6)) * 1440 / inch;
         height = std::abs(reader.S16At(12) - reader.S16At(8)) * 1440 / inch;
+        isWinMetafile = true;
+        return true;
+    }
+    if (GetPlainWinMetafileSize(reader, width, height)) {
         isWinMetafile = true;
         return true;
     }

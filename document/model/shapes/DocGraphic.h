@@ -127,9 +127,10 @@ std::unique_ptr<TPNGImage> LoadPngFromMemory(const void* data, Integer length);
 // A 24-bit copy of any bitmap.
 std::unique_ptr<TBitmap> CopyBitmapAs24Bit(TBitmap& source);
 
-// The natural size in twips that a metafile header gives (an enhanced
-// metafile's frame, a placeable Windows metafile's box); false when the
-// bytes start with neither header. isWinMetafile tells which.
+// The natural size in twips that a metafile gives (an enhanced metafile's
+// frame, a placeable Windows metafile's box, the window extent of a
+// Windows metafile without that header); false when the bytes start with
+// none of these headers. isWinMetafile tells which kind.
 bool GetMetafileSize(const std::vector<Byte>& bytes, Integer& width, Integer& height, bool& isWinMetafile);
 
 // Set only around SetSource calls that pass a temporary file the program

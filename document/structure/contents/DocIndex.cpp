@@ -351,9 +351,9 @@ private:
         if (!row) return width;
         const TRowRecord& record = row->Record;
         const Integer cell = doc_.GetCellIndex(par);
-        const bool own = cell >= 0 && cell < record.UsedCells() && record.Cells[cell].Margins[0] != UndefinedAttr;
-        const Integer* margins = own ? record.Cells[cell].Margins : record.Margins;
-        return width - margins[0] - margins[2];
+        if (cell < 0 || cell >= record.UsedCells()) return width - record.Margins[tbLeft] - record.Margins[tbRight];
+        const TTableCell& own = record.Cells[cell];
+        return width - record.CellPadding(own, tbLeft) - record.CellPadding(own, tbRight);
     }
 
     void WriteHeading(const WideString& text, WideChar& letter) {

@@ -83,13 +83,13 @@ void TDocxWriter::CellProps(const TTableRow& row, Integer cell, const std::vecto
     }
     if (HasShading(c.BackColor)) AddDocxShading(tcPr, c.BackColor);
     TXML* margins = tcPr->AddWordChild("tcMar");
-    if (c.Margins[0] != UndefinedAttr) {
-        static const struct {
-            const char* Tag;
-            int Side;
-        } kMargins[] = {{"top", tbTop}, {"left", tbLeft}, {"bottom", tbBottom}, {"right", tbRight}};
-        for (const auto& side : kMargins) Width(margins, side.Tag, "dxa", c.Margins[side.Side]);
-    }
+    // Only the sides the cell sets: the others take the table's.
+    static const struct {
+        const char* Tag;
+        int Side;
+    } kMargins[] = {{"top", tbTop}, {"left", tbLeft}, {"bottom", tbBottom}, {"right", tbRight}};
+    for (const auto& side : kMargins)
+        if (c.Margins[side.Side] != UndefinedAttr) Width(margins, side.Tag, "dxa", c.Margins[side.Side]);
     if (c.RelativeWidth) {
         TXML* mark = tcPr->AddChild("zqv:tcRelativeWidth");
         mark->IsComment = true;

@@ -1136,16 +1136,21 @@ void TRtfWriter::RowDefinition(Integer index) {
             Ctl(kSides[k]);
             Borders(cell.Borders[kSideIndex[k]]);
         }
-        if (cell.Margins[0] != UndefinedAttr) {
-            WordN("clpadl", cell.Margins[tbTop]);
-            WordN("clpadt", cell.Margins[tbLeft]);
-            WordN("clpadb", cell.Margins[tbBottom]);
-            WordN("clpadr", cell.Margins[tbRight]);
-            WordN("clpadfl", 3);
-            WordN("clpadft", 3);
-            WordN("clpadfb", 3);
-            WordN("clpadfr", 3);
-        }
+        // Only the paddings the cell sets: the others take the row's. The
+        // left word carries the top padding and the top word the left one,
+        // as other writers store them; the unit word goes with its side.
+        static const struct {
+            const char* Padding;
+            const char* Unit;
+            int Side;
+        } kPaddings[4] = {{"clpadl", "clpadfl", tbTop},
+                          {"clpadt", "clpadft", tbLeft},
+                          {"clpadb", "clpadfb", tbBottom},
+                          {"clpadr", "clpadfr", tbRight}};
+        for (const auto& padding : kPaddings)
+            if (cell.Margins[padding.Side] != UndefinedAttr) WordN(padding.Padding, cell.Margins[padding.Side]);
+        for (const auto& padding : kPaddings)
+            if (cell.Margins[padding.Side] != UndefinedAttr) WordN(padding.Unit, 3);
         if (cell.VerticalAlignment == 1) Ctl("clvertalc");
         else if (cell.VerticalAlignment == 2) Ctl("clvertalb");
         if (cell.BackColor != AutoColor && cell.BackColor != 0) WordN("clcbpat", ColorIndex(cell.BackColor));

@@ -1522,7 +1522,7 @@ void THtmlWriter::WriteTable() {
             AnsiString css;
             if (r == widthRow) css += CellWidthCss(cell.Right - record.CellLeft(c));
             Integer pad[4];
-            for (int k = 0; k < 4; ++k) pad[k] = cell.Margins[0] != UndefinedAttr ? cell.Margins[k] : record.Margins[k];
+            for (int k = 0; k < 4; ++k) pad[k] = record.CellPadding(cell, k);
             if (pad[0] == pad[1] && pad[1] == pad[2] && pad[2] == pad[3]) {
                 css += "padding:" + TwipsToCssPoints(pad[0]) + ";";
             } else {

@@ -39,6 +39,15 @@ void ReadMargin(const TXML* node, Integer& margin) {
     else if ((type == "dxa" || type.empty()) && DocxNumber(node, "w", width)) margin = std::clamp<Integer>(width, 0, 31680);
 }
 
+// A cell's own margin on one side: a negative width (earlier versions
+// wrote the mark of a side the cell does not set as such a number) leaves
+// the side to the table.
+void ReadCellMargin(const TXML* node, Integer& margin) {
+    Integer width = 0;
+    if (node != XmlNilNode && DocxNumber(node, "w", width) && width < 0) return;
+    ReadMargin(node, margin);
+}
+
 // An on/off attribute: false when it is absent.
 bool OnOffAttribute(const TXML* node, const char* name, bool& value) {
     AnsiString text;
@@ -380,12 +389,12 @@ void TDocxReader::ApplyRowProps(TXML* props, TRowRecord& record) {
 void TDocxReader::ApplyCellProps(TXML* props, TTableCell& cell) {
     if (props == XmlNilNode) return;
     TXML* margins = props->FindChild("w:tcMar");
-    ReadMargin(margins->FindChild("w:left"), cell.Margins[tbLeft]);
-    ReadMargin(margins->FindChild("w:start"), cell.Margins[tbLeft]);
-    ReadMargin(margins->FindChild("w:right"), cell.Margins[tbRight]);
-    ReadMargin(margins->FindChild("w:end"), cell.Margins[tbRight]);
-    ReadMargin(margins->FindChild("w:top"), cell.Margins[tbTop]);
-    ReadMargin(margins->FindChild("w:bottom"), cell.Margins[tbBottom]);
+    ReadCellMargin(margins->FindChild("w:left"), cell.Margins[tbLeft]);
+    ReadCellMargin(margins->FindChild("w:start"), cell.Margins[tbLeft]);
+    ReadCellMargin(margins->FindChild("w:right"), cell.Margins[tbRight]);
+    ReadCellMargin(margins->FindChild("w:end"), cell.Margins[tbRight]);
+    ReadCellMargin(margins->FindChild("w:top"), cell.Margins[tbTop]);
+    ReadCellMargin(margins->FindChild("w:bottom"), cell.Margins[tbBottom]);
     if (props->FindChild("zqv:tcRelativeWidth") != XmlNilNode) cell.RelativeWidth = true;
     TXML* merge = props->FindChild("w:vMerge");
     if (merge != XmlNilNode) {

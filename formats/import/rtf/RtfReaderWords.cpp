@@ -72,6 +72,15 @@ Integer UnderlineKindOfWord(Integer code) {
 
 Integer Clamp(Integer v, Integer low, Integer high) { return std::clamp(v, low, high); }
 
+// The largest padding a row or a cell takes (22 inches).
+constexpr Integer MaxPadding = 31680;
+
+Integer RowPadding(Integer n) { return std::clamp<Integer>(n, 0, MaxPadding); }
+
+// A negative cell padding leaves the side to the row: earlier versions
+// wrote the mark of a side the cell does not set as such a number.
+Integer CellPadding(Integer n) { return n < 0 ? UndefinedAttr : std::min(n, MaxPadding); }
+
 }  // namespace
 
 // The word that opens a group: 1 when it made the group a destination, 2
@@ -893,7 +902,7 @@ bool TRtfReader::TableWord(Integer code, Integer n, bool has) {
             border_ = nullptr;
             rowDefined_ = true;
             return true;
-        case rw_trgaph: r.Margins[tbLeft] = r.Margins[tbRight] = n; return true;
+        case rw_trgaph: r.Margins[tbLeft] = r.Margins[tbRight] = RowPadding(n); return true;
         case rw_trleft: r.Left = n; return true;
         case rw_trrh: r.Height = n; return true;
         case rw_trhdr: r.HeaderRow = true; return true;
@@ -910,10 +919,10 @@ bool TRtfReader::TableWord(Integer code, Integer n, bool has) {
             if (r.ReaderWidthType == 2) r.PreferredWidth = std::clamp<Integer>(n, 0, 5000);
             return true;
         case rw_trcbpat: r.BackColor = Color(n); return true;
-        case rw_trpaddl: r.Margins[tbLeft] = n; return true;
-        case rw_trpaddr: r.Margins[tbRight] = n; return true;
-        case rw_trpaddt: r.Margins[tbTop] = n; return true;
-        case rw_trpaddb: r.Margins[tbBottom] = n; return true;
+        case rw_trpaddl: r.Margins[tbLeft] = RowPadding(n); return true;
+        case rw_trpaddr: r.Margins[tbRight] = RowPadding(n); return true;
+        case rw_trpaddt: r.Margins[tbTop] = RowPadding(n); return true;
+        case rw_trpaddb: r.Margins[tbBottom] = RowPadding(n); return true;
         case rw_clvmgf: cell_.MergeFirst = cell_.Merged = true; return true;
         case rw_clvmrg: cell_.Merged = true; return true;
         case rw_clrltvwdth: cell_.RelativeWidth = true; return true;
@@ -929,10 +938,10 @@ bool TRtfReader::TableWord(Integer code, Integer n, bool has) {
             return true;
         // Cell paddings: the left word holds the top padding and the top
         // word the left one, as other writers store them.
-        case rw_clpadl: cell_.Margins[tbTop] = n; return true;
-        case rw_clpadt: cell_.Margins[tbLeft] = n; return true;
-        case rw_clpadb: cell_.Margins[tbBottom] = n; return true;
-        case rw_clpadr: cell_.Margins[tbRight] = n; return true;
+        case rw_clpadl: cell_.Margins[tbTop] = CellPadding(n); return true;
+        case rw_clpadt: cell_.Margins[tbLeft] = CellPadding(n); return true;
+        case rw_clpadb: cell_.Margins[tbBottom] = CellPadding(n); return true;
+        case rw_clpadr: cell_.Margins[tbRight] = CellPadding(n); return true;
         case rw_clvertalt: cell_.VerticalAlignment = 0; return true;
         case rw_clvertalc: cell_.VerticalAlignment = 1; return true;
         case rw_clvertalb: cell_.VerticalAlignment = 2; return true;

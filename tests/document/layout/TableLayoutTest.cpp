@@ -358,6 +358,50 @@ TEST_F(TableLayoutTest, RowAlignmentPlacesTheTable) {
     }
 }
 
+// A cell's own padding replaces the row's side by side, only where the
+// cell sets it: a cell that sets one side keeps the row's on the others
+// and its text stays inside it.
+TEST_F(TableLayoutTest, ACellsOwnPaddingReplacesTheRowsOnlyOnTheSidesItSets) {
+    constexpr Integer U = UndefinedAttr;
+    const Integer rowPadding[4] = {108, 30, 120, 45};  // left, top, right, bottom
+    struct Case {
+        const char* Name;
+        Integer Own[4];
+    };
+    const Case cases[] = {
+        {"none", {U, U, U, U}},
+        {"the left alone, 0", {0, U, U, U}},
+        {"the top alone", {U, 200, U, U}},
+        {"right and bottom", {U, U, 0, 300}},
+        {"all four", {10, 20, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearMainText();
+        TTableRow* row = AddRow({"a", "a"});
+        TRowRecord& record = row->Record;
+        for (int k = 0; k < 4; ++k) record.Margins[k] = rowPadding[k];
+        for (Integer j = 0; j < record.CellCount; ++j)
+            for (TTableBorder& border : record.Cells[j].Borders) border = TTableBorder{0, 255, 0};
+        for (int k = 0; k < 4; ++k) record.Cells[0].Margins[k] = c.Own[k];
+        AddPar("a");
+        PaginateAll();
+        const TCellBox* cell = CellOf(0);
+        ASSERT_NE(cell, nullptr);
+        const Integer expected[4] = {c.Own[0] != U ? c.Own[0] : rowPadding[0], c.Own[1] != U ? c.Own[1] : rowPadding[1],
+                                     c.Own[2] != U ? c.Own[2] : rowPadding[2], c.Own[3] != U ? c.Own[3] : rowPadding[3]};
+        EXPECT_EQ(cell->Insets.left, expected[0]);
+        EXPECT_EQ(cell->Insets.top, expected[1]);
+        EXPECT_EQ(cell->Insets.right, expected[2]);
+        EXPECT_EQ(cell->Insets.bottom, expected[3]);
+        // The cell holds its line and its padding.
+        EXPECT_GE(cell->Height(), 276 + expected[1] + expected[3]);
+        const TCellBox* other = CellOf(1);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->Insets.top, rowPadding[1]);
+    }
+}
+
 // Random tables between paragraphs: every paragraph is placed once, the
 // cells of a row on a page share their top, and nothing hangs below the
 // page's text area unless it was alone at the top of a page.

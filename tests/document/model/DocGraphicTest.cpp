@@ -437,6 +437,63 @@ TEST_F(DocGraphicTest, MetafileSizeFromItsHeader) {
     EXPECT_EQ(g.MemorySize, 88);
 }
 
+// A Windows metafile without the placeable header (as RTF, DOC and Write
+// store them) is sized by the window extent its records set, in the units
+// of its mapping mode, kept as bytes and drawn.
+TEST_F(DocGraphicTest, AWindowsMetafileWithoutThePlaceableHeaderIsSizedKeptAndDrawn) {
+    // A header of 9 words, a mapping mode record when mode > 0, a window
+    // extent record when x > 0, the end record.
+    const auto plain = [](int mode, int x, int y) {
+        std::vector<Byte> b;
+        auto words = [&](std::initializer_list<int> values) {
+            for (const int v : values) b.push_back(Byte(v)), b.push_back(Byte(v >> 8));
+        };
+        words({1, 9, 0x300, 0, 0, 0, 5, 0, 0});
+        if (mode > 0) words({4, 0, 0x0103, mode});
+        if (x > 0) words({5, 0, 0x020C, y, x});
+        words({3, 0, 0});
+        return b;
+    };
+    const struct {
+        const char* Name;
+        std::vector<Byte> Bytes;
+        Integer Width, Height;  // twips; 0: not a metafile
+    } cases[] = {
+        {"no mapping mode: pixels", plain(0, 96, 48), 1440, 720},
+        {"twips", plain(6, 1440, 720), 1440, 720},
+        {"hundredths of a millimetre", plain(3, 2540, 1270), 1440, 720},
+        {"thousandths of an inch", plain(5, 1000, 500), 1440, 720},
+        {"scaled, a negative extent", plain(8, 96, -48), 1440, 720},
+        {"no extent: one inch square", plain(8, 0, 0), 1440, 1440},
+        {"a header of another length", [&] {
+             std::vector<Byte> b = plain(0, 96, 48);
+             b[2] = 8;
+             return b;
+         }(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Integer w = 0, h = 0;
+        bool win = false;
+        ASSERT_EQ(GetMetafileSize(c.Bytes, w, h, win), c.Width > 0);
+        if (c.Width == 0) continue;
+        EXPECT_EQ(w, c.Width);
+        EXPECT_EQ(h, c.Height);
+        EXPECT_TRUE(win);
+    }
+
+    TDocGraphic& g = Picture(dgMetafile, RedHalfWinMetafile());
+    g.IsWinMetafile = true;
+    g.Shape->Props->Width = g.Shape->Props->Height = 1440;
+    g.SetUnloaded(false);
+    ASSERT_FALSE(g.Unloaded);
+    EXPECT_EQ(g.MemorySize, Integer(RedHalfWinMetafile().size()));
+    const std::unique_ptr<TBitmap> drawn = g.GetBitmap();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NEAR(RedShare(*drawn), 0.5, 0.05);
+    EXPECT_FALSE(g.BuildPngData().empty());
+}
+
 TEST_F(DocGraphicTest, RenderSizeIsTheNaturalSizeInPixelsCappedAt4000) {
     TShape* shape = NewShape();
     shape->Props->Width = 1440;

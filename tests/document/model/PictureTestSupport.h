@@ -207,6 +207,25 @@ inline std::vector<Byte> RedHalfMetafile() {
     return b;
 }
 
+// A Windows metafile without the placeable header, as documents store
+// metafiles: a window of 96 x 96 units whose left half a red brush fills.
+inline std::vector<Byte> RedHalfWinMetafile() {
+    std::vector<Byte> b;
+    auto words = [&](std::initializer_list<int> values) {
+        for (const int v : values) b.push_back(Byte(v)), b.push_back(Byte(v >> 8));
+    };
+    words({1, 9, 0x300, 0, 0, 1, 7, 0, 0});  // memory metafile, sizes below
+    words({5, 0, 0x020B, 0, 0});            // window origin 0, 0
+    words({5, 0, 0x020C, 96, 96});          // window extent (y, x)
+    words({7, 0, 0x02FC, 0, 0x00FF, 0, 0});  // a solid red brush
+    words({4, 0, 0x012D, 0});               // selected
+    words({7, 0, 0x041B, 96, 48, 0, 0});    // the left half (bottom, right, top, left)
+    words({3, 0, 0});                       // end
+    const std::size_t total = b.size() / 2;
+    b[6] = Byte(total), b[7] = Byte(total >> 8);
+    return b;
+}
+
 // The share of a bitmap's pixels that are red (0xFF0000 give or take).
 inline double RedShare(TBitmap& bitmap) {
     Int64 red = 0;

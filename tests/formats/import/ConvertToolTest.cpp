@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "document/model/TableRow.h"
 #include "foundation/fonts/FontManager.h"
@@ -237,6 +238,56 @@ TEST(ConvertTool, PrintingToPdfNeedsTheWindowLayerModuleBesideTheConverter) {
     EXPECT_NE(toPdf.Output.find("out.pdf"), std::string::npos) << toPdf.Output;
     EXPECT_NE(toPdf.Output.find("qrvgui.so"), std::string::npos) << toPdf.Output;
     EXPECT_FALSE(FileExists(pdf));
+}
+
+// A Windows metafile without the placeable header (the form RTF, DOC and
+// Write store) draws in the PDF and is kept by the DOC, DOCX and HTML
+// writers: the picture of the metafile fixture less its first 22 bytes.
+TEST(ConvertTool, AWindowsMetafileWithoutThePlaceableHeaderIsDrawnAndKept) {
+    std::string wmf = ReadWholeFile(SourcePath("tests/platform/gui/metafiles/santa.wmf"));
+    ASSERT_GT(wmf.size(), 22u);
+    wmf.erase(0, 22);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0 Before {\\pict\\wmetafile8\\picwgoal2000\\pichgoal2000 ";
+    static const char kHex[] = "0123456789abcdef";
+    for (const char c : wmf) rtf += std::string{kHex[Byte(c) >> 4], kHex[Byte(c) & 15]};
+    rtf += "} after\\par}";
+    const std::string source = SandboxFile("picture.rtf");
+    std::ofstream(source, std::ios::binary) << rtf;
+
+    // Printed: the picture's 2000 twips square at 36 dots per inch is about
+    // 2,500 pixels, of which the two words darken a few dozen.
+    if (std::system("pdftoppm -v >/dev/null 2>&1") == 0) {
+        const std::string pdf = SandboxFile("picture.pdf");
+        const TRun printed = RunConverter(Quote(source) + " " + Quote(pdf));
+        ASSERT_EQ(printed.Status, 0) << printed.Output;
+        const std::string prefix = SandboxFile("picture");
+        ASSERT_EQ(std::system(("pdftoppm -r 36 -f 1 -l 1 -gray -singlefile " + Quote(pdf) + " " + Quote(prefix)).c_str()), 0);
+        std::ifstream in(prefix + ".pgm", std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, max = 0;
+        in >> magic >> w >> h >> max;
+        in.get();
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h);
+        in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        const auto ink = std::count_if(pixels.begin(), pixels.end(), [](unsigned char p) { return p < 200; });
+        EXPECT_GT(ink, 600) << "the picture is drawn";
+    }
+
+    // Saved and read back, the picture is there; the web page has it beside it.
+    for (const char* name : {"picture.doc", "picture.docx"}) {
+        SCOPED_TRACE(name);
+        const std::string saved = SandboxFile(name), back = SandboxFile(std::string(name) + ".rtf");
+        TRun run = RunConverter(Quote(source) + " " + Quote(saved));
+        ASSERT_EQ(run.Status, 0) << run.Output;
+        run = RunConverter(Quote(saved) + " " + Quote(back));
+        ASSERT_EQ(run.Status, 0) << run.Output;
+        EXPECT_NE(ReadWholeFile(back).find("{\\pict"), std::string::npos);
+    }
+    const std::string page = SandboxFile("picture.html");
+    const TRun run = RunConverter(Quote(source) + " " + Quote(page));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(ReadWholeFile(page).find("src=\"picture_files/Img000001.png\""), std::string::npos);
+    EXPECT_TRUE(FileExists(SandboxFile("picture_files/Img000001.png")));
 }
 
 TEST(ConvertTool, RtfBecomesAWebPageWithItsPictureBesideIt) {

@@ -47,6 +47,10 @@ TEST(FieldImport, InstructionsBecomeEnglishFields) {
         {"E is an index entry", "E \"Entry\"", 255, "XE \"Entry\"", 4},
         {"spaces trimmed and controls removed", "  PAGE\x01\x02  ", 255, "PAGE", 33},
         {"a given type names the field", "seite", 33, "PAGE", 33},
+        {"an expression", "= 2*3+1", 255, "= 2*3+1", 34},
+        {"an expression without a space", "=2*3+1", 255, "=2*3+1", 34},
+        {"an expression of a given type", "= 2*3+1", 34, "= 2*3+1", 34},
+        {"an expression named twice, as earlier versions saved it", "== 2*3+1", 255, "= 2*3+1", 34},
         {"control characters only", "\x01\x02", 255, "", 0},
         {"an unknown word", "NOSUCHFIELD x", 255, "", 0},
     };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -727,6 +728,64 @@ TEST(RtfReader, ARowIsAShareOfTheWidthOnlyWhenTheFileSaysSo) {
     }
 }
 
+// A cell sets its paddings side by side: the sides it leaves open stay
+// open (the row's) through every writer, and the mark of an open side,
+// which earlier versions wrote as a number, reads as open.
+TEST(RtfReader, ACellKeepsOnlyThePaddingsItSetsThroughEveryWriter) {
+    constexpr Integer U = UndefinedAttr;
+    struct Case {
+        const char* name;
+        std::string words;
+        std::array<Integer, 4> padding;  // left, top, right, bottom
+    };
+    const std::vector<Case> cases = {
+        {"none", "", {U, U, U, U}},
+        {"the top word alone, which carries the left padding", "\\clpadt0\\clpadft3", {0, U, U, U}},
+        {"the left word alone, which carries the top padding", "\\clpadl50\\clpadfl3", {U, 50, U, U}},
+        {"right and bottom", "\\clpadr70\\clpadb80", {U, U, 70, 80}},
+        {"all four", "\\clpadl1\\clpadt2\\clpadr3\\clpadb4", {2, 1, 3, 4}},
+        {"the open sides as earlier versions saved them",
+         "\\clpadl-2147483648\\clpadt0\\clpadb-2147483648\\clpadr-2147483648", {0, U, U, U}},
+        {"beyond the largest padding", "\\clpadr99999", {U, U, 31680, U}},
+    };
+    const auto paddings = [](const TDoc& doc, Integer cell) {
+        TDocRange range;
+        std::vector<TTableRow*> rows;
+        std::array<Integer, 4> out{-1, -1, -1, -1};
+        if (!doc.GetTableRowList(1, range, rows) || rows.size() != 1) return out;
+        std::copy(std::begin(rows[0]->Record.Cells[cell].Margins), std::end(rows[0]->Record.Cells[cell].Margins), out.begin());
+        return out;
+    };
+    const std::array<Integer, 4> open{U, U, U, U};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(doc,
+                            "{\\rtf1\\ansi before\\par\\trowd\\trpaddl20\\trpaddt30\\trpaddr40\\trpaddb50" + c.words +
+                                "\\cellx2000\\cellx4000\\pard\\intbl Item\\cell Value\\cell\\row\\pard after\\par}",
+                            prompts));
+        EXPECT_EQ(paddings(doc, 0), c.padding);
+        EXPECT_EQ(paddings(doc, 1), open);
+        const std::string saved = WriteRtfToMemory(doc);
+        EXPECT_EQ(saved.find("-2147483648"), std::string::npos) << saved;
+        const struct {
+            const char* Name;
+            Integer Format;
+        } writers[] = {{"written.rtf", fiRtf}, {"written.docx", fiDocx}, {"written.doc", fiDoc}};
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(writer.Name);
+            TDoc read{true};
+            TRecordedPrompts readPrompts;
+            const std::string path = qrv::test::WriteSandboxFile(writer.Name, qrv::test::WriteDocToMemory(doc, writer.Format));
+            ASSERT_TRUE(qrv::test::LoadFile(read, path, readPrompts, writer.Format));
+            EXPECT_EQ(paddings(read, 0), c.padding);
+            EXPECT_EQ(paddings(read, 1), open);
+        }
+    }
+}
+
 // --- Damaged and hostile input ---------------------------------------------------------
 
 TEST(RtfReader, DamagedInputReadsWhatIsThere) {
@@ -855,6 +914,41 @@ TEST(RtfReader, EveryNoteKeepsItsReferenceAndItsOwnMarkThroughEveryWriter) {
         TRecordedPrompts readPrompts;
         ASSERT_TRUE(qrv::test::LoadFile(read, path, readPrompts, writer.Format));
         EXPECT_EQ(NoteMarks(read), expected);
+    }
+}
+
+// The instructions of the document's fields of kind field.
+std::vector<std::string> FieldInstructions(const TDoc& doc) {
+    std::vector<std::string> out;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i)
+        if (doc.Fields[i]->Kind == fkField) out.push_back(WideToUtf8(doc.Fields[i]->Instruction));
+    return out;
+}
+
+TEST(RtfReader, AnExpressionFieldKeepsItsInstructionThroughEveryWriterAndASecondReading) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 Sum: "
+                            "{\\field{\\*\\fldinst  = 2*3+1 }{\\fldrslt 7}} and {\\field{\\*\\fldinst =4/2}{\\fldrslt 2}}\\par}";
+    const std::vector<std::string> expected = {"= 2*3+1", "=4/2"};
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadRtf(doc, rtf, prompts));
+    EXPECT_EQ(FieldInstructions(doc), expected);
+    const struct {
+        const char* Name;
+        Integer Format;
+    } writers[] = {{"written.rtf", fiRtf}, {"written.docx", fiDocx}, {"written.doc", fiDoc}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.Name);
+        TDoc read{true};
+        TRecordedPrompts readPrompts;
+        const std::string path = qrv::test::WriteSandboxFile(writer.Name, qrv::test::WriteDocToMemory(doc, writer.Format));
+        ASSERT_TRUE(qrv::test::LoadFile(read, path, readPrompts, writer.Format));
+        EXPECT_EQ(FieldInstructions(read), expected);
+        // Saved and read once more.
+        TDoc again{true};
+        const std::string second = qrv::test::WriteSandboxFile(writer.Name, qrv::test::WriteDocToMemory(read, writer.Format));
+        ASSERT_TRUE(qrv::test::LoadFile(again, second, readPrompts, writer.Format));
+        EXPECT_EQ(FieldInstructions(again), expected);
     }
 }
 
