@@ -311,6 +311,36 @@ TEST_F(DocxReader, TheOwnExtendedPropertiesGiveTheCaretAndTheWritingTarget) {
     EXPECT_EQ(doc.WritingTarget, (TWritingTarget{1, 800, 50}));
 }
 
+// The table's alignment comes from w:jc, or from a floating table's
+// horizontal position where it has one; the indent counts for a table at
+// the left only.
+TEST_F(DocxReader, TableAlignmentAndIndent) {
+    struct TCase {
+        const char* Props;
+        Integer Alignment;
+        Integer Left;
+    };
+    const TCase cases[] = {
+        {"<w:jc w:val=\"end\"/><w:tblInd w:w=\"144\" w:type=\"dxa\"/>", 2, 0},
+        {"<w:jc w:val=\"right\"/>", 2, 0},
+        {"<w:jc w:val=\"center\"/>", 1, 0},
+        {"<w:jc w:val=\"start\"/><w:tblInd w:w=\"144\" w:type=\"dxa\"/>", 0, 144},
+        {"<w:jc w:val=\"left\"/><w:tblpPr w:tblpXSpec=\"right\"/>", 2, 0},
+        {"<w:jc w:val=\"end\"/><w:tblpPr w:tblpX=\"100\"/>", 2, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Props);
+        TDoc read(true);
+        ASSERT_TRUE(LoadFile(read, MakeDocx(std::string("<w:tbl><w:tblPr>") + c.Props +
+                                            "</w:tblPr><w:tblGrid><w:gridCol w:w=\"1000\"/></w:tblGrid>"
+                                            "<w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>"),
+                             prompts));
+        ASSERT_EQ(read.TableRows.Count(), 1);
+        EXPECT_EQ(read.TableRows.Get(0)->Record.Alignment, c.Alignment);
+        EXPECT_EQ(read.TableRows.Get(0)->Record.Left, c.Left);
+    }
+}
+
 TEST_F(DocxReader, TablesBecomeRowsOfCells) {
     ASSERT_TRUE(Open(MakeDocx(
         "<w:p><w:r><w:t>before</w:t></w:r></w:p>"
