@@ -367,6 +367,45 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
     }
 }
 
+// A paragraph's shading (\cbpat) lies behind its characters: the model
+// holds it as their highlight, so that the white text of a coloured title
+// stays readable; a character's own highlight is kept, and \pard ends it.
+TEST(RtfReader, ParagraphShadingIsTheHighlightOfItsCharacters) {
+    const std::string colors = "{\\colortbl;\\red184\\green0\\blue71;\\red255\\green255\\blue255;\\red0\\green255\\blue0;}";
+    struct TCase {
+        const char* Name;
+        std::string Body;
+        std::vector<Integer> Highlights;  // of the first character of each paragraph
+    };
+    const Integer red = 0x4700B8;
+    const std::vector<TCase> cases = {
+        {"a shaded title, then body text", "\\pard\\cbpat1\\cf2 Title\\par\\pard\\cf0 Body\\par", {red, AutoColor}},
+        {"the office suite's form: text in a group", "\\pard\\plain\\cbpat1\\cf2{\\loch Title}\\par Next\\par", {red, red}},
+        {"a character's own highlight", "\\pard\\cbpat1{\\highlight3 Own} rest\\par", {0x00FF00}},
+        {"a style's shading", "{\\stylesheet{\\s1\\cbpat1 Banner;}}\\pard\\s1 x\\par", {AutoColor}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + colors + c.Body + "}", prompts));
+        for (std::size_t p = 0; p < c.Highlights.size(); ++p) {
+            TCharFormat format{};
+            doc.GetCharFormatAtPos(Integer(p), 0, format);
+            EXPECT_EQ(format[csHighlight], c.Highlights[p]) << "paragraph " << p;
+        }
+    }
+    // The style keeps the shading as the highlight of its characters.
+    TSaveDoc d;
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + colors + "{\\stylesheet{\\s1\\cbpat1 Banner;}}\\pard\\s1 x\\par}", prompts));
+    const Integer banner = doc.Styles->IndexOfName("Banner");
+    ASSERT_GE(banner, 0);
+    EXPECT_EQ(doc.Styles->Get(banner)->CharFormat[csHighlight], red);
+}
+
 // Text before any \f runs in the default font, with its character set:
 // the font \deff names, else the table's first entry. Groups inside an
 // entry (\panose, \falt) leave the entry whole.
