@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <dirent.h>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -404,6 +405,30 @@ TEST(RtfReader, ParagraphShadingIsTheHighlightOfItsCharacters) {
     const Integer banner = doc.Styles->IndexOfName("Banner");
     ASSERT_GE(banner, 0);
     EXPECT_EQ(doc.Styles->Get(banner)->CharFormat[csHighlight], red);
+}
+
+// A document AbiWord wrote from an ODT of one underlined word (each run in a
+// group of its own, the underline ending with its group) reads back with
+// that one word underlined.
+TEST(RtfReader, AbiWordRunsInGroupsUnderlineOneWord) {
+    std::ifstream file(qrv::test::SourcePath("tests/formats/import/documents/abiword-underlined-word.rtf"), std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(rtf.empty());
+    TSaveDoc d;
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadRtf(doc, rtf, prompts));
+    ASSERT_GE(doc.StoryCounts[stMain], 2);
+    std::string underlined;
+    for (Integer p = 0; p < doc.StoryCounts[stMain]; ++p) {
+        const WideString text = doc.GetTextW(TTextPart{p, 0, doc.Par(p)->Codes.Size()}, 0);
+        for (Integer i = 0; i < Integer(text.size()); ++i) {
+            TCharFormat format{};
+            doc.GetCharFormatAtPos(p, i, format);
+            if (format[csUnderline] != 0) underlined += char(text[std::size_t(i)]);
+        }
+    }
+    EXPECT_EQ(underlined, "underlined");
 }
 
 // Text before any \f runs in the default font, with its character set:
