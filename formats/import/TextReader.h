@@ -1,7 +1,10 @@
 #pragma once
-// The plain-text reader: 8-bit text in the system code page (files always)
-// or UTF-16 little-endian units (pasted Unicode text), no byte-order mark
-// recognised. Every CR or LF ends a paragraph, and a pair of them (CR LF,
+// The plain-text reader: 8-bit text, or UTF-16 little-endian units (pasted
+// Unicode text). 8-bit text is UTF-8 when it starts with the UTF-8
+// byte-order mark (which is skipped) or when all of it is well-formed UTF-8
+// holding a character beyond ASCII, as this system's own text is; any
+// other is in the system code page. A UTF-8 character that the system code
+// page holds is stored as its byte, as that code page's text reads. Every CR or LF ends a paragraph, and a pair of them (CR LF,
 // LF CR, CR CR, LF LF) ends only one; a zero unit ends the text. Tabs,
 // form feeds, vertical tabs and the special bytes of the text character
 // table become their model characters; other control characters are left

@@ -93,8 +93,12 @@ private:
     std::vector<TUnderlineSegment> underlines_;
 };
 
+// Readable on what the text stands on: its highlight, else the cell's
+// shading, else the page.
 COLORREF TLinePainter::TextColor() const {
-    const COLORREF background = shading_ == static_cast<COLORREF>(AutoColor) ? qrv::PaletteColor(3) : shading_;
+    COLORREF background = shading_ == static_cast<COLORREF>(AutoColor) ? qrv::PaletteColor(3) : shading_;
+    const auto highlight = static_cast<COLORREF>(format_[csHighlight]);
+    if (highlight != static_cast<COLORREF>(AutoColor) && highlight != 0) background = highlight;
     if (format_[csColor] == AutoColor) return qrv::AdjustColorToBackground(qrv::PaletteColor(0), background);
     return qrv::AdjustColorToBackground(static_cast<COLORREF>(format_[csColor]), background);
 }

@@ -91,7 +91,10 @@ void TDocRowProps::Apply(Integer opcode, const std::vector<Byte>& g, std::size_t
         for (Integer c = std::max<Integer>(first, 0); c < std::min<Integer>(limit, MaxTableCells); ++c) each(r.Cells[c]);
     };
     switch (opcode) {
-        case 0x5400: r.Alignment = std::clamp<Integer>(Get16(g, Int64(op)), 0, 2); break;
+        case 0x5400:  // sprmTJc90
+        case 0x548A:  // sprmTJc, of the later Word versions
+            r.Alignment = std::clamp<Integer>(Get16(g, Int64(op)), 0, 2);
+            break;
         case 0x9601: {
             const Integer gap = gapHalf_ == UndefinedAttr ? 0 : gapHalf_;
             if (edges.empty()) break;

@@ -477,6 +477,8 @@ void TDocxReader::ReadStyles(TXML* root) {
         style.Style->StoredName = style.Style->DisplayName = qrv::FromWide(name.empty() ? id : name, CP_ACP);
         ReadParProps(node->FindChild("w:pPr"), style.Style->ParFormat);
         ReadRunProps(node->FindChild("w:rPr"), style.Style->CharFormat);
+        if (style.Style->CharFormat[csHighlight] == UndefinedAttr)
+            ReadParShading(node->FindChild("w:pPr"), style.Style->CharFormat);
         style.Style->ParFormat[psStyle] = UndefinedAttr;
         style.Style->CharFormat[csCharStyle] = UndefinedAttr;
         const AnsiString hotKey = qrv::FromWide(node->FindChild("zqv:hotKey")->Text, CP_UTF8);
@@ -600,6 +602,7 @@ const TDocxReader::TStyleFormats* TDocxReader::StyleFormats(const WideString& id
     UndefineSlots(formats.Par);
     ReadRunProps(style->FindChild("w:rPr"), formats.Char);
     ReadParProps(style->FindChild("w:pPr"), formats.Par);
+    if (formats.Char[csHighlight] == UndefinedAttr) ReadParShading(style->FindChild("w:pPr"), formats.Char);
     WideString base;
     if (style->FindChild("w:basedOn")->GetWordAttributeW("val", base) && !base.empty()) {
         if (const TStyleFormats* baseFormats = StyleFormats(base, root, depth + 1)) {
@@ -699,6 +702,7 @@ void TDocxReader::ReadParagraph(TXML* node) {
     format[psTableLevel] = DefaultParFormat[psTableLevel];
 
     walk_.ParRunBase = styleChar;
+    ReadParShading(props, walk_.ParRunBase);
     if (walk_.TableDepth == 1) TableStyleRunProps(walk_.ParRunBase);
     MergeUndefinedSlots(walk_.ParRunBase, context_.CurCharFormat);
     MergeUndefinedSlots(walk_.ParRunBase, DefaultCharFormat);
@@ -988,12 +992,7 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
             DocxHiliteColor(value, color);
             format[csHighlight] = color;
         } else if (name == "shd") {
-            AnsiString pattern;
-            p->GetWordAttribute("val", pattern);
-            const bool solid = pattern == "solid";
-            if (p->GetWordAttribute(solid ? "color" : "fill", value)) format[csHighlight] = DocxColor(value);
-            else if (solid) ThemeColor(p, "themeColor", "themeTint", "themeShade", format[csHighlight]);
-            else ThemeColor(p, "themeFill", "themeFillTint", "themeFillShade", format[csHighlight]);
+            ReadShading(p, format[csHighlight]);
         } else if (name == "vertAlign" && p->GetWordAttribute("val", value)) {
             format[csScript] = value == "superscript" ? 1 : value == "subscript" ? 2 : 0;
         } else if (name == "position" && DocxNumber(p, "val", number)) {
@@ -1043,6 +1042,23 @@ void TDocxReader::ThemeColor(const TXML* node, const char* nameAttribute, const 
     double tint = 1, shade = 1;
     const bool tinted = TintShareOf(node, tintAttribute, tint), shaded = TintShareOf(node, shadeAttribute, shade);
     slot = tinted || shaded ? TintedColor(theme->second, tint, shade) : theme->second;
+}
+
+void TDocxReader::ReadShading(const TXML* shd, Integer& color) const {
+    AnsiString pattern, value;
+    shd->GetWordAttribute("val", pattern);
+    const bool solid = pattern == "solid";
+    if (shd->GetWordAttribute(solid ? "color" : "fill", value)) color = DocxColor(value);
+    else if (solid) ThemeColor(shd, "themeColor", "themeTint", "themeShade", color);
+    else ThemeColor(shd, "themeFill", "themeFillTint", "themeFillShade", color);
+}
+
+void TDocxReader::ReadParShading(TXML* props, TCharFormat& format) const {
+    TXML* shd = props->FindChild("w:shd");
+    if (shd == XmlNilNode) return;
+    Integer color = AutoColor;
+    ReadShading(shd, color);
+    if (color != AutoColor) format[csHighlight] = color;
 }
 
 void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {

@@ -151,6 +151,11 @@ private:
     void WriteDifferences();
     void ReadRunProps(TXML* props, TCharFormat& format);
     void ReadParProps(TXML* props, TParFormat& format);
+    // The colour of a w:shd: the pattern colour when solid, else the fill.
+    void ReadShading(const TXML* shd, Integer& color) const;
+    // A paragraph's shading (w:pPr/w:shd), which the model holds as the
+    // highlight of the paragraph's characters: into format's highlight.
+    void ReadParShading(TXML* props, TCharFormat& format) const;
     void ThemeColor(const TXML* node, const char* nameAttribute, const char* tintAttribute, const char* shadeAttribute,
                     Integer& slot) const;
     void ReadTabs(TXML* tabs, TParFormat& format);

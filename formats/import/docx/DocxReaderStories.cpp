@@ -354,9 +354,11 @@ void TDocxReader::ApplyTableProps(TXML* props, TRowRecord& record, TTableState& 
     ReadMargin(margins->FindChild("w:end"), record.Margins[tbRight]);
     ReadMargin(margins->FindChild("w:top"), record.Margins[tbTop]);
     ReadMargin(margins->FindChild("w:bottom"), record.Margins[tbBottom]);
-    AnsiString align;
+    // A floating table's horizontal position, where it has one, replaces
+    // the alignment.
+    AnsiString align, floating;
     props->FindChild("w:jc")->GetWordAttribute("val", align);
-    props->FindChild("w:tblpPr")->GetWordAttribute("tblpXSpec", align);
+    if (props->FindChild("w:tblpPr")->GetWordAttribute("tblpXSpec", floating)) align = floating;
     if (align == "center") record.Alignment = 1;
     else if (align == "right" || align == "end") record.Alignment = 2;
     else if (align == "left" || align == "start") record.Alignment = 0;

@@ -703,7 +703,8 @@ void TRtfReader::StoreUnicode(Integer value) {
 // Attribute tags for the slots that changed since the last character:
 // first in the order the words came, then any other difference.
 void TRtfReader::FlushChar() {
-    const TCharFormat& format = top().Char;
+    TCharFormat format = top().Char;
+    if (format[csHighlight] == AutoColor) format[csHighlight] = top().ParShading;
     TMemory& content = context_.CurPar->Content;
     for (int i = 0; i < pendingCount_; ++i) {
         const int slot = pendingSlots_[i];

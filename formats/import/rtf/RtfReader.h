@@ -89,6 +89,9 @@ private:
     struct TGroup {
         TCharFormat Char;
         TParFormat Par;
+        // The paragraph's shading (\cbpat): the model holds it as the
+        // highlight of the paragraph's characters that have none.
+        Integer ParShading = AutoColor;
         Integer UnicodeSkip = 1;
         bool SkipText = false;
         bool Ignorable = false;   // "{\*" opened it

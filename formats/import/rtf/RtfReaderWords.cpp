@@ -698,6 +698,11 @@ bool TRtfReader::ParWord(Integer code, Integer n, bool has) {
         case rw_pard:
             context_.ReadTabs.Clear();
             p = DefaultParFormat;
+            if (&p == &top().Par) top().ParShading = AutoColor;
+            return true;
+        case rw_cbpat:
+            if (&p == &top().Par) top().ParShading = Color(n);
+            else if (top().Dest == dStyle) SetChar(csHighlight, Color(n));
             return true;
         case rw_fi: p[psFirstIndent] = n; return true;
         case rw_li: p[psLeftIndent] = n; return true;

@@ -16,7 +16,7 @@ constexpr const char* kNames[RtfReaderWordCount] = {
 };
 
 // Words of other writers that the dialect's table does not hold.
-constexpr TRtfWord kForeign[] = {rw_bin,      rw_deff,  rw_fldlock, rw_itap,    rw_nestcell, rw_nestrow,
+constexpr TRtfWord kForeign[] = {rw_bin,      rw_cbpat, rw_deff,  rw_fldlock, rw_itap,    rw_nestcell, rw_nestrow,
                                  rw_nonesttables, rw_pndec, rw_pnlcltr, rw_pnlcrm, rw_pnucltr, rw_pnucrm, rw_shpgrp};
 
 constexpr const char* kDestinations[] = {

@@ -14,7 +14,7 @@
     X(brdrdashsm) X(brdrdb) X(brdrdot) X(brdremboss) X(brdrengrave) X(brdrhair) X(brdrinset) X(brdrnone)            \
     X(brdroutset) X(brdrs) X(brdrth) X(brdrthtnlg) X(brdrthtnmg) X(brdrthtnsg) X(brdrtnthlg) X(brdrtnthmg)          \
     X(brdrtnthsg) X(brdrtnthtnlg) X(brdrtnthtnmg) X(brdrtnthtnsg) X(brdrtriple) X(brdrw) X(brdrwavy) X(brdrwavydb)  \
-    X(bullet) X(caps) X(cell) X(cellx) X(cf) X(charscalex) X(chcbpat) X(chcfpat) X(chftn) X(chftnsep) X(chftnsepc)  \
+    X(bullet) X(caps) X(cbpat) X(cell) X(cellx) X(cf) X(charscalex) X(chcbpat) X(chcfpat) X(chftn) X(chftnsep) X(chftnsepc)  \
     X(chshdng) X(clbrdrb) X(clbrdrl) X(clbrdrr) X(clbrdrt) X(clcbpat) X(clpadb) X(clpadl) X(clpadr) X(clpadt)       \
     X(clrltvwdth) X(clvertalb) X(clvertalc) X(clvertalt) X(clvmgf) X(clvmrg) X(collapsedh) X(colno) X(colortbl) X(cols) X(colsr)  \
     X(colsx) X(column) X(colw) X(contextualspace) X(creatim) X(cs) X(ctrl) X(deff) X(deflang) X(deftab) X(deleted)  \

@@ -1215,6 +1215,39 @@ TEST_F(ReadDocumentPaintTest, TextOnADarkCellShadingIsPaintedLight) {
     }
 }
 
+// A shaded paragraph (a title in white on a coloured band, as the office
+// suite's templates have it) shows its white text white on the band, and
+// automatic text light: the text is judged against the shading it stands
+// on, not against the page.
+TEST_F(ReadDocumentPaintTest, TextOnAShadedParagraphIsPaintedLight) {
+    for (const char* color : {"\\cf2 ", "\\cf0 "}) {
+        SCOPED_TRACE(color);
+        const std::string rtf =
+            std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}"
+                        "{\\colortbl;\\red184\\green0\\blue71;\\red255\\green255\\blue255;}"
+                        "\\paperw5760\\paperh4320\\margl720\\margr720\\margt720\\margb720 "
+                        "\\pard\\cbpat1\\fs32 ") +
+            color + "TITLE\\par\\pard After.\\par}";
+        Load(qrv::test::WriteSandboxFile("band.rtf", std::vector<Byte>(rtf.begin(), rtf.end())));
+        Layout(100, SIZE{404, 308});
+        auto picture = Render();
+        const TLine* line = doc_->Par(0)->Lines->First();
+        POINT origin{line->Box->PixelInsets.left, line->Box->PixelInsets.top};
+        line->Box->OffsetToRoot(origin);
+        const Integer top = origin.y + doc_->TwipsToPixelsY(line->Top) - doc_->ScrollOrigin.y;
+        const Integer left = origin.x - doc_->ScrollOrigin.x;
+        Integer light = 0, band = 0;
+        for (Integer y = top; y < top + line->GetPixelHeight(); ++y)
+            for (Integer x = left; x < left + 60; ++x) {
+                const COLORREF c = PixelAt(*picture, x, y);
+                light += GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200 ? 1 : 0;
+                band += c == RGB(184, 0, 71) ? 1 : 0;
+            }
+        EXPECT_GT(band, 100) << "the paragraph's text stands on its shading";
+        EXPECT_GT(light, 20) << "the text is light on the shading";
+    }
+}
+
 // A picture another program stored in an RTF file shows in its line.
 TEST_F(ReadDocumentPaintTest, ThePictureOfAnRtfFileIsPaintedInItsLine) {
     if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";

@@ -206,6 +206,10 @@ TEST(DocRowProps, ShadingPaddingsWidthAndFlags) {
     EXPECT_EQ(r.Height, -240);
     EXPECT_TRUE(r.KeepTogether && r.HeaderRow);
     EXPECT_EQ(r.Alignment, 1);
+    // The justification of later Word versions (sprmTJc) as well as the
+    // older one; a right-aligned table stays at the right.
+    EXPECT_EQ(TRowSprms().Add(0x548A, {2, 0}).Make().Alignment, 2);
+    EXPECT_EQ(TRowSprms().Add(0x5400, {2, 0}).Make().Alignment, 2);
     // A width in twips is no share of the page width.
     EXPECT_EQ(TRowSprms().Add(0xF614, {3, 0x88, 0x13}).Make().PreferredWidth, 0);
 }

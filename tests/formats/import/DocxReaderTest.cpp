@@ -311,6 +311,59 @@ TEST_F(DocxReader, TheOwnExtendedPropertiesGiveTheCaretAndTheWritingTarget) {
     EXPECT_EQ(doc.WritingTarget, (TWritingTarget{1, 800, 50}));
 }
 
+// A paragraph's shading (w:pPr/w:shd, its own or its style's) lies behind
+// its characters: the model holds it as their highlight, so that the white
+// title of the office suite's templates stays readable on its band; a
+// run's own highlight is kept.
+TEST_F(DocxReader, ParagraphShadingIsTheHighlightOfItsCharacters) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Band\"><w:name w:val=\"Band\"/>"
+        "<w:pPr><w:shd w:val=\"clear\" w:fill=\"003366\"/></w:pPr></w:style>";
+    ASSERT_TRUE(Open(MakeDocx(
+        "<w:p><w:pPr><w:shd w:fill=\"E6E6E6\" w:val=\"clear\"/></w:pPr><w:r><w:t>grey</w:t></w:r>"
+        "<w:r><w:rPr><w:highlight w:val=\"yellow\"/></w:rPr><w:t>own</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:pStyle w:val=\"Band\"/></w:pPr><w:r><w:rPr><w:color w:val=\"FFFFFF\"/></w:rPr>"
+        "<w:t>title</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:shd w:val=\"clear\" w:fill=\"auto\"/></w:pPr><w:r><w:t>plain</w:t></w:r></w:p>",
+        styles)));
+    EXPECT_EQ(FormatAt(0, 0)[csHighlight], 0xE6E6E6);
+    EXPECT_EQ(FormatAt(0, 4)[csHighlight], 0x00FFFF);
+    EXPECT_EQ(FormatAt(1, 0)[csHighlight], 0x663300);
+    EXPECT_EQ(FormatAt(1, 0)[csColor], 0xFFFFFF);
+    EXPECT_EQ(FormatAt(2, 0)[csHighlight], AutoColor);
+}
+
+// The table's alignment comes from w:jc, or from a floating table's
+// horizontal position where it has one; the indent counts for a table at
+// the left only.
+TEST_F(DocxReader, TableAlignmentAndIndent) {
+    struct TCase {
+        const char* Props;
+        Integer Alignment;
+        Integer Left;
+    };
+    const TCase cases[] = {
+        {"<w:jc w:val=\"end\"/><w:tblInd w:w=\"144\" w:type=\"dxa\"/>", 2, 0},
+        {"<w:jc w:val=\"right\"/>", 2, 0},
+        {"<w:jc w:val=\"center\"/>", 1, 0},
+        {"<w:jc w:val=\"start\"/><w:tblInd w:w=\"144\" w:type=\"dxa\"/>", 0, 144},
+        {"<w:jc w:val=\"left\"/><w:tblpPr w:tblpXSpec=\"right\"/>", 2, 0},
+        {"<w:jc w:val=\"end\"/><w:tblpPr w:tblpX=\"100\"/>", 2, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Props);
+        TDoc read(true);
+        ASSERT_TRUE(LoadFile(read, MakeDocx(std::string("<w:tbl><w:tblPr>") + c.Props +
+                                            "</w:tblPr><w:tblGrid><w:gridCol w:w=\"1000\"/></w:tblGrid>"
+                                            "<w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>"),
+                             prompts));
+        ASSERT_EQ(read.TableRows.Count(), 1);
+        EXPECT_EQ(read.TableRows.Get(0)->Record.Alignment, c.Alignment);
+        EXPECT_EQ(read.TableRows.Get(0)->Record.Left, c.Left);
+    }
+}
+
 TEST_F(DocxReader, TablesBecomeRowsOfCells) {
     ASSERT_TRUE(Open(MakeDocx(
         "<w:p><w:r><w:t>before</w:t></w:r></w:p>"

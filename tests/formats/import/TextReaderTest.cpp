@@ -11,6 +11,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
+#include "platform/text/Locale.h"
 #include "tests/formats/export/TextTestSupport.h"
 
 using qrv::test::CodesOfPar;
@@ -56,6 +57,48 @@ TEST(TextReaderTest, RulesOfPlainText) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(ReadAll(c.Input), c.Expected);
+    }
+}
+
+// UTF-8 text (the system's own) reads as its characters: those of the
+// system code page as its bytes, so that "Café" in UTF-8 reads as "Café" in
+// Windows-1252 does; any other 8-bit text as before.
+TEST(TextReaderTest, Utf8TextReadsAsItsCharacters) {
+    ASSERT_EQ(GetDefaultAnsiCodePage(), 1252);
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string ascii(100000, 'a');
+    struct TCase {
+        const char* Name;
+        std::string Input;
+        TPars Expected;
+        std::u16string Text;  // of the first paragraph, when not empty
+    };
+    const std::vector<TCase> cases = {
+        {"a byte-order mark makes UTF-8", bom + "Caf\xC3\xA9", {"Caf\xE9"}, u"Caf\xE9"},
+        {"the mark alone is skipped", bom + "abc", {"abc"}, u"abc"},
+        {"valid UTF-8 without a mark", "Caf\xC3\xA9\r\nna\xC3\xAFve", {"Caf\xE9\x02", "na\xEFve"}, u"Caf\xE9"},
+        {"characters beyond the code page are UTF-16 characters", "\xCE\xB1\xE2\x82\xAC", {"\x11\x80"}, u"\x3B1\x20AC"},
+        {"dashes and the no-break space are model characters", "a\xE2\x80\x93\xE2\x80\x94\xC2\xA0", {"a\x0e\x0d\x0b"}, u""},
+        {"a four-byte character is a surrogate pair", "\xF0\x9F\x98\x80", {"\x11\x11"}, u"\xD83D\xDE00"},
+        {"a sequence across the reader's chunks", std::string(65535, 'a') + "\xC3\xA9", {std::string(65535, 'a') + "\xE9"}, u""},
+        {"a character only after the first chunk", ascii + "\xC3\xA9", {ascii + "\xE9"}, u""},
+        {"an invalid byte keeps 8-bit text", "Caf\xE9 \xC3\xA9", {"Caf\xE9 \xC3\xA9"}, u""},
+        {"a cut last sequence keeps 8-bit text", "Caf\xC3", {"Caf\xC3"}, u""},
+        {"an overlong form keeps 8-bit text", "\xC0\xAF\xC3\xA9", {"\xC0\xAF\xC3\xA9"}, u""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc(true);
+        TMemoryStream input;
+        input.Write(c.Input.data(), Integer(c.Input.size()));
+        input.SetPosition(0);
+        ASSERT_TRUE(ReadText(doc, input, TTextReadOptions{}));
+        TPars pars;
+        for (Integer p = 0; p < doc.StoryCounts[stMain]; ++p) pars.push_back(CodesOfPar(doc, p));
+        EXPECT_EQ(pars, c.Expected);
+        if (!c.Text.empty()) {
+            EXPECT_EQ(doc.GetTextW(TTextPart{0, 0, Integer(c.Text.size())}, 0), c.Text);
+        }
     }
 }
 
