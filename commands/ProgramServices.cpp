@@ -25,11 +25,18 @@
 #include "foundation/text/LangManager.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "language/SpellcheckManager.h"
+#include "language/hyphenation/HyphManager.h"
 #include "panels/ClippyBank.h"
 #include "panels/board/BoardShell.h"
+#include "platform/text/Locale.h"
 #include "shell/docwindow/DocForm.h"
 #include "shell/mainwindow/Main.h"
 #include "shell/mainwindow/MainWindowBars.h"
+
+void InstallOutputServices() {
+    qrv::InitTextLayer();
+    InstallHyphenation();
+}
 
 void InstallProgramServices() {
     InstallEntropyPool();

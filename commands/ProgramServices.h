@@ -8,3 +8,9 @@
 // first thing.
 
 void InstallProgramServices();
+
+// Sets the services that decide how a document comes out (the locale's
+// text comparison, automatic hyphenation), which the program and the
+// converter share so that a document prints and saves alike from both.
+// Test programs leave them out unless a test sets one.
+void InstallOutputServices();

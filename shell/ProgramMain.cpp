@@ -29,7 +29,6 @@
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/sys/Ticks.h"
-#include "platform/text/Locale.h"
 #include "shell/BackgroundPagination.h"
 #include "shell/mainwindow/ClippyBankWindow.h"
 #include "shell/dispatcher/DocDisp.h"
@@ -65,8 +64,6 @@ void RequestClose(int) {
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
-    qrv::InitTextLayer();
-    InstallHyphenation();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("%s 4.0.2.2\n", kProgramTitle);

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallProgramServices();
+    InstallOutputServices();
     return ProgramMain(argc, argv);
 }

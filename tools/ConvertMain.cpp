@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     // never starts it.
     UseOffscreenScreen();
     InstallProgramServices();
+    InstallOutputServices();
     bool times = false;
     std::string in, out;
     for (int i = 1; i < argc; ++i) {

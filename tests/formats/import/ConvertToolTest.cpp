@@ -290,6 +290,31 @@ TEST(ConvertTool, AWindowsMetafileWithoutThePlaceableHeaderIsDrawnAndKept) {
     EXPECT_TRUE(FileExists(SandboxFile("picture_files/Img000001.png")));
 }
 
+// A document that asks for automatic hyphenation prints hyphenated, as the
+// program prints it: long English words in a narrow column break at their
+// hyphenation points with a hyphen at the line's end.
+TEST(ConvertTool, ADocumentThatAsksForHyphenationPrintsHyphenated) {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    const std::string converter = ConverterPath();
+    if (!FileExists(converter.substr(0, converter.rfind('/') + 1) + "Hyphenation.dat"))
+        GTEST_SKIP() << "no hyphenation data beside the converter";
+    const std::string rtf = SandboxFile("hyphenated.rtf");
+    std::string words;
+    for (int i = 0; i < 8; ++i) words += "internationalization representatives characteristically ";
+    std::ofstream(rtf) << "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\hyphauto1\\hyphhotz0"
+                       << "\\pard\\lang1033\\ri6000\\f0\\fs24 " << words << "\\par}";
+    const std::string pdf = SandboxFile("hyphenated.pdf");
+    const TRun printed = RunConverter(Quote(rtf) + " " + Quote(pdf));
+    ASSERT_EQ(printed.Status, 0) << printed.Output;
+    const std::string text = CommandOutput("pdftotext -layout " + Quote(pdf) + " - 2>/dev/null");
+    int hyphenated = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 1 && line.back() == '-') ++hyphenated;
+    EXPECT_GT(hyphenated, 0) << text;
+    ASSERT_EQ(std::remove(pdf.c_str()), 0);
+}
+
 TEST(ConvertTool, RtfBecomesAWebPageWithItsPictureBesideIt) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     const std::string out = SandboxFile("page.html");
