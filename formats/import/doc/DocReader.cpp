@@ -47,6 +47,13 @@ Integer FileColor(LongWord value) { return (value & 0xFF000000u) ? AutoColor : I
 
 Integer IcoColor(Integer ico) { return ico >= 0 && ico < BasicColorCount ? Integer(BasicColors[ico]) : AutoColor; }
 
+Integer Shading16Color(Integer shd) { return IcoColor(((shd >> 10) & 0x3F) == 1 ? shd & 0x1F : (shd >> 5) & 0x1F); }
+
+Integer Shading10Color(const std::vector<Byte>& b, Int64 at) {
+    if (at < 0 || at + 10 > Int64(b.size())) return AutoColor;
+    return FileColor(LongWord(Get32(b, at + (Get16(b, at + 8) == 1 ? 0 : 4))));
+}
+
 namespace {
 
 constexpr Word Word97Ident = 0xA5EC;
@@ -97,7 +104,7 @@ constexpr TWord6Sprm Word6Sprms[] = {
     {27, 0, 2},      {28, 0, 2},      {29, 0, 1},      {30, 0, 2},      {31, 0, 2},      {32, 0, 2},
     {33, 0, 2},      {34, 0, 2},      {35, 0, 2},      {36, 0, 2},      {37, 0, 1},      {38, 0, 2},
     {39, 0, 2},      {40, 0, 2},      {41, 0, 2},      {42, 0, 2},      {43, 0, 2},      {44, 0x242A, 1},
-    {45, 0, 2},      {46, 0, 2},      {47, 0, 2},      {48, 0, 2},      {49, 0, 2},      {50, 0, 1},
+    {45, 0, 2},      {46, 0, 2},      {47, 0x442D, 2},      {48, 0, 2},      {49, 0, 2},      {50, 0, 1},
     {51, 0x2431, 1}, {65, 0x0800, 1}, {66, 0, 1},      {67, 0, 1},      {69, 0, 2},      {70, 0, 4},
     {71, 0, 1},      {72, 0, 2},      {73, 0, 3},      {74, 0, -1},     {75, 0x080A, 1}, {80, 0x4A30, 2},
     {81, 0, -1},     {83, 0, 0},      {85, 0x0835, 1}, {86, 0x0836, 1}, {87, 0x0837, 1}, {88, 0x0838, 1},
@@ -471,8 +478,10 @@ void TDocReader::ReadStyles() {
         std::vector<Byte> grpprl;
         eastAsian_ = {};
         if (kind == 1 && nextUpx(grpprl) && grpprl.size() >= 2) {
+            parShading_ = AutoColor;
             ApplyParSprms(asWord97(std::vector<Byte>(grpprl.begin() + 2, grpprl.end())), style.Par, false);
             if (nextUpx(grpprl)) ApplyCharSprms(asWord97(grpprl), style.Char, DefaultCharFormat);
+            if (parShading_ != AutoColor && style.Char[csHighlight] == UndefinedAttr) style.Char[csHighlight] = parShading_;
         } else if (kind == 2 && nextUpx(grpprl)) {
             ApplyCharSprms(asWord97(grpprl), style.Char, DefaultCharFormat);
         }
@@ -828,6 +837,8 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
             case 0x246D: out[psContextualSpacing] = g[op] ? 1 : 0; break;
             case sprmPFNoAutoHyph: out[psNoHyphenation] = g[op] ? 1 : 0; break;
             case sprmPFNoLineNumb: out[psNoLineNumbers] = g[op] ? 1 : 0; break;
+            case 0x442D: parShading_ = Shading16Color(Get16(g, Int64(op))); break;  // sprmPShd80
+            case 0xC64D: parShading_ = Shading10Color(g, Int64(op) + 1); break;       // sprmPShd
             case 0x2416: inTable_ = g[op] != 0 && !flatTables_; break;
             case 0x2417: rowEnd_ = g[op] != 0; break;
             default:
@@ -1249,12 +1260,14 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                     par_[psStyle] = style ? style->Index : 0;
                     inTable_ = rowEnd_ = false;
                     row_.Reset(word97_);
+                    parShading_ = AutoColor;
                     ApplyParSprms(parRun_.Grpprl, par_, true);
                     charRun_.FcStart = charRun_.FcEnd = -1;
                 } else {
                     parRun_.FcStart = parRun_.FcEnd = -1;
                 }
                 if (modified) ApplyParSprms(piece.Modifier, par_, true);
+                if (parShading_ != AutoColor && baseChar_[csHighlight] == AutoColor) baseChar_[csHighlight] = parShading_;
             }
             if (fc < charRun_.FcStart || fc >= charRun_.FcEnd) {
                 char_ = baseChar_;

@@ -42,6 +42,13 @@ Integer Signed16(const std::vector<Byte>& b, Int64 at);
 // beyond them).
 Integer FileColor(LongWord value);
 Integer IcoColor(Integer ico);
+// The colour a shading shows: the foreground colour for a solid pattern,
+// else the background. From a 16-bit shading of colour numbers (foreground
+// bits 0-4, background bits 5-9, pattern bits 10-15), and from a 10-byte
+// one (foreground and background colours, then the 16-bit pattern) at the
+// position given, automatic when it does not lie wholly inside.
+Integer Shading16Color(Integer shd);
+Integer Shading10Color(const std::vector<Byte>& b, Int64 at);
 
 // The numbering record of a Word 6/95 paragraph (sprmPAnld's operand) as
 // a list level, with the paragraph's indents and the file's fonts; the
@@ -220,6 +227,11 @@ private:
     bool inTable_ = false, rowEnd_ = false;
     // The current character run is deleted revision text.
     bool deleted_ = false;
+    // The shading the paragraph properties last read set (automatic: none).
+    // The model holds a paragraph's shading as the highlight of its
+    // characters that have none: the paragraph's base character format, a
+    // style's character format.
+    Integer parShading_ = AutoColor;
     // The row the paragraph properties of the current paragraph define.
     TDocRowProps row_;
     // The cell ends read in the current row.

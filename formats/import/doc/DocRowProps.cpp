@@ -127,14 +127,12 @@ void TDocRowProps::Apply(Integer opcode, const std::vector<Byte>& g, std::size_t
             // One 16-bit shading per cell: the foreground colour for a
             // solid pattern, else the background.
             for (Integer c = 0; c < MaxTableCells && op + 1 + 2 * std::size_t(c) + 2 <= end; ++c) {
-                const Integer shd = Get16(g, Int64(op + 1 + 2 * std::size_t(c)));
-                r.Cells[c].BackColor = IcoColor(((shd >> 10) & 0x3F) == 1 ? shd & 0x1F : (shd >> 5) & 0x1F);
+                r.Cells[c].BackColor = Shading16Color(Get16(g, Int64(op + 1 + 2 * std::size_t(c))));
             }
             break;
         case 0xD612:
             for (Integer c = 0; c < MaxTableCells && op + 1 + 10 * std::size_t(c) + 10 <= end; ++c) {
-                const std::size_t at = op + 1 + 10 * std::size_t(c);
-                r.Cells[c].BackColor = FileColor(LongWord(Get32(g, Int64(at + (Get16(g, Int64(at + 8)) == 1 ? 0 : 4)))));
+                r.Cells[c].BackColor = Shading10Color(g, Int64(op + 1 + 10 * std::size_t(c)));
             }
             break;
         case 0xD61A:
@@ -162,7 +160,7 @@ void TDocRowProps::Apply(Integer opcode, const std::vector<Byte>& g, std::size_t
             break;
         case 0xD660:
             if (op + 11 > end) break;
-            r.BackColor = FileColor(LongWord(Get32(g, Int64(op + 1 + (Get16(g, Int64(op + 9)) == 1 ? 0 : 4)))));
+            r.BackColor = Shading10Color(g, Int64(op + 1));
             break;
         case 0xD662:
             for (Integer c = 0; c < MaxTableCells && op + 1 + 4 * std::size_t(c) + 4 <= end; ++c)

@@ -700,9 +700,11 @@ bool TRtfReader::ParWord(Integer code, Integer n, bool has) {
             p = DefaultParFormat;
             if (&p == &top().Par) top().ParShading = AutoColor;
             return true;
+        // A style's shading is not taken: its paragraphs repeat it, and a
+        // style highlight that the text repeats is dropped by the office
+        // suite from both.
         case rw_cbpat:
             if (&p == &top().Par) top().ParShading = Color(n);
-            else if (top().Dest == dStyle) SetChar(csHighlight, Color(n));
             return true;
         case rw_fi: p[psFirstIndent] = n; return true;
         case rw_li: p[psLeftIndent] = n; return true;

@@ -356,6 +356,27 @@ TEST_F(DocReader, FormatsAndTablesOfAWord97File) {
     EXPECT_EQ(table.Par(0)->Codes.Data()[table.Par(0)->Codes.Size() - 1], ccCellEnd);
 }
 
+// A shaded paragraph (the office suite's DOC of white titles on a red and
+// a navy band) keeps its shading behind its characters, as their
+// highlight; the paragraph between them has none.
+TEST_F(DocReader, ParagraphShadingIsTheHighlightOfItsCharacters) {
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, SourcePath("tests/formats/import/documents/shaded-paragraphs.doc"), prompts));
+    const struct {
+        const char* Text;
+        Integer Highlight;
+    } pars[] = {{"Title", 0x4700B8}, {"Body", AutoColor}, {"Navy", 0x800000}};
+    for (const auto& expected : pars) {
+        SCOPED_TRACE(expected.Text);
+        const Integer par = FindPar(doc, expected.Text);
+        ASSERT_GE(par, 0);
+        TCharFormat f{};
+        doc.GetCharFormatAtPos(par, 1, f);
+        EXPECT_EQ(f[csHighlight], expected.Highlight);
+    }
+}
+
 // Formats, list numbers, table cells, text boxes and the texts of the other
 // stories of a few corpus files, each where it belongs.
 TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {

@@ -384,7 +384,6 @@ TEST(RtfReader, ParagraphShadingIsTheHighlightOfItsCharacters) {
         {"a shaded title, then body text", "\\pard\\cbpat1\\cf2 Title\\par\\pard\\cf0 Body\\par", {red, AutoColor}},
         {"the office suite's form: text in a group", "\\pard\\plain\\cbpat1\\cf2{\\loch Title}\\par Next\\par", {red, red}},
         {"a character's own highlight", "\\pard\\cbpat1{\\highlight3 Own} rest\\par", {0x00FF00}},
-        {"a style's shading", "{\\stylesheet{\\s1\\cbpat1 Banner;}}\\pard\\s1 x\\par", {AutoColor}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -398,14 +397,6 @@ TEST(RtfReader, ParagraphShadingIsTheHighlightOfItsCharacters) {
             EXPECT_EQ(format[csHighlight], c.Highlights[p]) << "paragraph " << p;
         }
     }
-    // The style keeps the shading as the highlight of its characters.
-    TSaveDoc d;
-    TDoc doc{true};
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + colors + "{\\stylesheet{\\s1\\cbpat1 Banner;}}\\pard\\s1 x\\par}", prompts));
-    const Integer banner = doc.Styles->IndexOfName("Banner");
-    ASSERT_GE(banner, 0);
-    EXPECT_EQ(doc.Styles->Get(banner)->CharFormat[csHighlight], red);
 }
 
 // A document AbiWord wrote from an ODT of one underlined word (each run in a
