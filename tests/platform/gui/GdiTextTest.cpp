@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/fonts/FontTables.h"
 #include "platform/fonts/InfoContext.h"
+#include "platform/text/CharSets.h"
 #include "platform/gui/GdiText.h"
 
 namespace qrv::test {
@@ -132,6 +134,48 @@ TEST_F(GdiTextTest, WideTextMeasuresAndDrawsToo) {
     EXPECT_GE(first, 10);
     EXPECT_LE(last, 10 + size.cx - 1);
     EXPECT_GE(last, 10 + size.cx - 2);
+}
+
+// Greek bytes in Cambria (whose stand-in Caladea has no Greek) show the
+// Greek letters: the very pixels the face that has them draws for the same
+// letters, not the Latin letters of the bytes' western reading.
+TEST_F(GdiTextTest, LettersTheFaceLacksShowInTheFaceThatHasThem) {
+    const auto draw = [&](HFONT f, bool wide) {
+        PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+        SelectObject(dc, f);
+        // On a common baseline: the faces' ascents differ.
+        if (wide) EXPECT_TRUE(ExtTextOutW(dc, 10, 30, 0, nullptr, u"\u03b1\u03b2\u03b3", 3, nullptr));
+        else EXPECT_TRUE(ExtTextOut(dc, 10, 30, 0, nullptr, "\xe1\xe2\xe3", 3, nullptr));
+        SelectObject(dc, font);
+        return std::vector<std::uint32_t>(bits, bits + kWidth * kHeight);
+    };
+    const auto make = [](const char* face, Byte charset) {
+        LOGFONT lf;
+        lf.lfHeight = -32;
+        lf.lfCharSet = charset;
+        lf.lfPitchAndFamily = FF_ROMAN | VARIABLE_PITCH;
+        lf.lfFaceName = face;
+        return CreateFontIndirect(lf);
+    };
+    const HFONT greek = make("Cambria", GREEK_CHARSET);
+    const HFONT western = make("Cambria", ANSI_CHARSET);
+    Byte faces[3];
+    ASSERT_TRUE(GetFontGlyphs(greek, "\xe1\xe2\xe3", 3, nullptr, nullptr, faces));
+    TFontGlyphSource standIn;
+    ASSERT_TRUE(GetFontGlyphSource(greek, standIn, faces[0]));
+    qrv::TFaceInfo info;
+    ASSERT_TRUE(qrv::ReadFontFileFaceInfo(standIn.FilePath, standIn.FaceIndex, info));
+    const HFONT own = make(info.Family.c_str(), GREEK_CHARSET);
+    SetTextAlign(dc, TA_BASELINE);
+
+    const std::vector<std::uint32_t> shown = draw(greek, false);
+    EXPECT_NE(std::count(shown.begin(), shown.end(), 0xFFFFFFFFu), long(shown.size()));
+    EXPECT_EQ(shown, draw(own, true));
+    EXPECT_EQ(shown, draw(greek, true));
+    EXPECT_NE(shown, draw(western, false));
+    DeleteObject(greek);
+    DeleteObject(western);
+    DeleteObject(own);
 }
 
 }  // namespace

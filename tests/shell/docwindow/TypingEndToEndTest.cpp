@@ -248,4 +248,41 @@ TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
               (std::vector<std::u16string>{u"lion and dog and lion", u"a lion"}));
 }
 
+// Greek, Cyrillic and Czech typed into a new document through the X
+// server's keyboard are saved with their own letters: the office suite
+// reads every word from the saved file, and the file prints with them
+// (the PDF's text layer holds every word).
+TEST_F(TProgramFixture, GreekCyrillicAndCzechTypedAreSavedAndPrintedWithTheirOwnLetters) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("scripts.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}\\f0\\fs24 \\par}");
+    pid_t running = -1;
+    const std::string main = StartOn(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    Xdo("key --delay 120 ctrl+Home");
+    // Few enough letters outside the display's keyboard map that each gets
+    // a spare key code of its own.
+    TypeText("Καλημέρα κόσμε. Съешь же ещё. Příliš žluťoučký kůň.", 120);
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    const std::string pdf = SandboxFile("scripts.pdf");
+    ASSERT_EQ(std::system(("env -u DISPLAY " + BuildPath("convert") + " '" + file + "' '" + pdf + "' 2>&1").c_str()), 0);
+    const std::string printed = CommandOutput("pdftotext -enc UTF-8 '" + pdf + "' - 2>/dev/null");
+    std::string office;
+    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+        const std::string folder = SandboxFile("office");
+        CommandOutput("HOME='" + SandboxFile("home") + "' soffice --headless -env:UserInstallation=file://" +
+                      SandboxFile("profile") + " --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder + "' '" +
+                      file + "' 2>&1");
+        office = ReadWholeFile(folder + "/scripts.txt");
+        EXPECT_FALSE(office.empty()) << "the office suite read nothing";
+    }
+    for (const char* word : {"Καλημέρα", "κόσμε", "Съешь", "же", "ещё", "Příliš", "žluťoučký", "kůň"}) {
+        EXPECT_TRUE(Contains(printed, word)) << word << " is not printed:\n" << printed;
+        if (!office.empty()) EXPECT_TRUE(Contains(office, word)) << word << " is not read by the office suite";
+    }
+}
+
 }  // namespace
