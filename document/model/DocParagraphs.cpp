@@ -9,6 +9,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/operations/Deactivate_OvertypeMulSelection_Operation.h"
 #include "document/model/Document.h"
+#include "document/model/editing/MultiRangeTyping.h"
 #include "document/model/operations/MoveParsOperation.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/Par.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr Byte JoinOperationKind = 24;
 // Longer joins show their progress.
 constexpr Integer JoinProgressThreshold = 50;
-// Placeholder bookmarks of typing into several ranges: the name is code 1
-// and the range index.
-constexpr Byte PlaceholderType = 6;
-constexpr WideChar PlaceholderLead = 1;
 // The type word of fast-navigation marks.
 constexpr Byte FastNavigationType = 10;
 
@@ -38,11 +35,6 @@ bool IsBlankPar(const TDoc& doc, Integer par) {
         if (c != ccNoBreakSpace && c != ccEnSpace && c != ccEmSpace && c != ccQuarterEmSpace && c != 32) return false;
     }
     return true;
-}
-
-bool IsPlaceholder(const TField& field) {
-    return field.Kind == fkBookmark && field.FieldType == PlaceholderType && !field.Instruction.empty() &&
-           field.Instruction[0] == PlaceholderLead;
 }
 
 }  // namespace
@@ -260,14 +252,15 @@ void TDoc::BeginOvertypeMulSelection() {
     if (!work->IsEmpty()) {
         std::vector<TField*> old;
         for (Integer i = 0; i < Fields.Count(); ++i) {
-            if (IsPlaceholder(*Fields[i])) old.push_back(Fields[i]);
+            if (IsTypingPlaceholder(*Fields[i])) old.push_back(Fields[i]);
         }
         for (TField* field : old) RemoveField(field);
         for (Integer i = work->GetCount() - 1; i >= 0; --i) {
             const TDocRange r = *work->GetItem(i);
-            auto placeholder = std::make_unique<TField>(fkBookmark, PlaceholderType);
+            auto placeholder = std::make_unique<TField>(fkBookmark, TypingPlaceholderType);
             const std::string digits = std::to_string(i);
-            placeholder->Instruction = WideString(1, PlaceholderLead) + WideString(digits.begin(), digits.end());
+            placeholder->Instruction = WideString(1, TypingPlaceholderLead) + WideString(digits.begin(), digits.end());
+            placeholder->Flags = ffHiddenBookmark | ffTypingPlaceholder;
             TField* field = AddField(std::move(placeholder));
             InsertFieldObject(field, r.Start, r.End);
         }

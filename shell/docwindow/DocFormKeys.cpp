@@ -20,6 +20,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/editing/EditingUtilities.h"
+#include "document/model/editing/MultiRangeTyping.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
@@ -727,6 +728,14 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
     } else {
         text.AppendData(units, static_cast<Integer>(count * sizeof(WideChar)));
         flags = TDoc::iptWideText;
+    }
+    // Several selected ranges: the character replaces every one of them,
+    // and the keys after it type at each of them, until a move ends that.
+    if (TypeIntoRanges(*Doc, text, flags)) {
+        Doc->WritingTime.AddKeystroke(GetTickCount());
+        ++Doc->WritingTime.TypedChars;
+        HideCompletion();
+        return;
     }
     // Overwrite mode: the character after the caret is typed over, not a
     // paragraph mark or a break.

@@ -14,7 +14,11 @@
 // program taking keys again at once; the "not found" message shown over
 // the stay-on-top Find window, which stays and takes the keys after it;
 // three quick Ctrl releases opening Fast Navigation, whose digit marks a
-// place that Ctrl and the digit go back to.
+// place that Ctrl and the digit go back to; the text after an updated field
+// keeping its look, and undo bringing the old result back; Enter at the
+// start of a heading leaving it a heading; two words selected with a
+// double click and a Ctrl+double click both typed over, and one undo
+// giving both back.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,8 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/CharSets.h"
@@ -113,9 +119,9 @@ void SaveAndClose(const std::string& file, pid_t running, TDoc& doc) {
 }
 
 
-// A line of three words that appeared in the window: the first band of
-// rows, from the top, whose pixels differ from those of the blank window
-// and that holds three words (column spans parted by at least 3 unchanged
+// A line of words that appeared in the window: the first band of rows,
+// from the top, whose pixels differ from those of the blank window and that
+// holds that many words (column spans parted by at least 3 unchanged
 // columns).
 struct TTextLine {
     int Top = 0, Bottom = 0;
@@ -124,7 +130,7 @@ struct TTextLine {
     int Right() const { return Words.back().second; }
 };
 
-bool FindTextLine(const QImage& blank, const QImage& now, TTextLine& line) {
+bool FindTextLine(const QImage& blank, const QImage& now, TTextLine& line, std::size_t words = 3) {
     if (blank.isNull() || now.isNull() || blank.size() != now.size()) return false;
     const auto changed = [&](int x, int y) { return blank.pixel(x, y) != now.pixel(x, y); };
     const auto rowChanged = [&](int y) {
@@ -149,7 +155,7 @@ bool FindTextLine(const QImage& blank, const QImage& now, TTextLine& line) {
             band.Words.back().second = x;
             gap = 0;
         }
-        if (bottom - y >= 5 && band.Words.size() == 3) {
+        if (bottom - y >= 5 && band.Words.size() == words) {
             line = band;
             return true;
         }
@@ -679,4 +685,165 @@ TEST_F(TProgramFixture, EscStopsALongSearchOfTheBook) {
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0].rfind(u"XChapter 1", 0), 0u) << "the X went to the start of the book";
+}
+
+namespace {
+
+// Ctrl+S, and the saved document read back from a copy (the program still
+// has it open).
+void SaveAndRead(const std::string& file, TDoc& doc) {
+    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string copy = SandboxFile("read-" + std::filesystem::path(file).filename().string());
+    std::ofstream(copy, std::ios::binary) << bytes.str();
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+}
+
+}  // namespace
+
+// A field whose result grows, updated from the Insert menu (Alt+I, U) with
+// the caret in bold text: the saved text after the field keeps its size,
+// scale, language and plain look; after Ctrl+Z the old result is back and
+// that text still looks as it did.
+TEST_F(TProgramFixture, TextAfterAnUpdatedFieldKeepsItsLookAndUndoGivesTheOldResultBack) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TFontManagerInUse fonts;
+    const std::string file =
+        TextFile("field.rtf",
+                 "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\info{\\title TheTitle}}\\f0\\fs24\\lang1033 {\\b A} "
+                 "{\\field{\\*\\fldinst TITLE}{\\fldrslt X}} after the field\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    Xdo("key --delay 120 ctrl+Home Right");
+    Xdo("key --delay 200 alt+i u");
+    const auto expectTextAfter = [](TDoc& doc, const std::u16string& paragraph) {
+        const std::vector<std::u16string> pars = MainParagraphs(doc);
+        ASSERT_FALSE(pars.empty());
+        EXPECT_EQ(pars[0], paragraph);
+        const std::size_t at = pars[0].find(u" after the field");
+        ASSERT_NE(at, std::u16string::npos);
+        for (std::size_t i = at; i < pars[0].size(); ++i) {
+            TCharFormat f;
+            doc.GetCharFormatAtPos(0, static_cast<Integer>(i) + 1, f);
+            EXPECT_EQ(f[csSize], 24) << "character " << i;
+            EXPECT_EQ(f[csBold], 0) << "character " << i;
+            EXPECT_EQ(f[csScale], 100) << "character " << i;
+            EXPECT_EQ(f[csLanguage], 1033) << "character " << i;
+        }
+    };
+    {
+        TDoc doc(true);
+        SaveAndRead(file, doc);
+        expectTextAfter(doc, u"A TheTitle after the field");
+    }
+    Xdo("key --delay 120 ctrl+z");
+    {
+        TDoc doc(true);
+        SaveAndRead(file, doc);
+        expectTextAfter(doc, u"A X after the field");
+    }
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// Enter at the start of a heading that is the document's first paragraph
+// (Ctrl+Home, Enter): the heading stays a heading, and the new empty
+// paragraph above it takes the heading's next style.
+TEST_F(TProgramFixture, EnterAtTheStartOfAHeadingLeavesItAHeading) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("heading.rtf",
+                 "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+                 "{\\stylesheet{\\s0\\snext0\\fs24 Normal;}{\\s1\\snext0\\b\\fs32 heading 1;}}"
+                 "\\pard\\plain\\s1\\b\\fs32 Curriculum Vitae\\par"
+                 "\\pard\\plain\\s0\\fs24 Born in a small town.\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    Xdo("key --delay 120 ctrl+Home Return");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    EXPECT_EQ(MainParagraphs(doc), (std::vector<std::u16string>{u"", u"Curriculum Vitae", u"Born in a small town."}));
+    ASSERT_GE(doc.ParCount(), 3);
+    const auto styleName = [&](Integer par) {
+        const Integer style = doc.Par(par)->Format[psStyle];
+        return style >= 0 && style < doc.Styles->Count() ? doc.Styles->Get(style)->StoredName : AnsiString("?");
+    };
+    EXPECT_EQ(styleName(1), "heading 1");
+    EXPECT_EQ(styleName(0), "Normal");
+    EXPECT_EQ(styleName(2), "Normal");
+}
+
+// Typing over two words selected with a double click and a Ctrl+double
+// click: the typed letters replace both, and one Ctrl+Z gives both back.
+TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
+    TurnOffTypingAids();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("ranges.rtf", "{\\rtf1\\ansi }");
+    const std::string created = FileStamp(file);
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string window = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + window);
+    Xdo("mousemove --window " + window + " 400 300 click 1");
+    QImage blank;
+    const QImage settled = WaitForPixels(window, [&](const QImage& now) {
+        const bool same = now == blank;
+        blank = now;
+        return same;
+    });
+    ASSERT_FALSE(settled.isNull()) << "the window does not settle";
+    Xdo("type --delay 60 \"alpha beta gamma delta\"");
+    TTextLine line;
+    int right = -1;
+    const QImage typed = WaitForPixels(window, [&](const QImage& now) {
+        if (!FindTextLine(blank, now, line, 4)) return false;
+        const bool same = std::abs(line.Right() - right) <= 3;
+        right = line.Right();
+        return same;
+    });
+    ASSERT_FALSE(typed.isNull()) << "the typed line does not show";
+    const auto at = [&](int word) {
+        const int x = (line.Words[word].first + line.Words[word].second) / 2;
+        return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(line.Y()) + " ";
+    };
+    // "beta" double-clicked; "gamma" added with Ctrl held.
+    Xdo(at(1) + "click --repeat 2 --delay 80 1");
+    const QImage first = WaitForPixels(window, [&](const QImage& now) {
+        return ChangedShare(typed, now, line.Words[1].first, line.Top, line.Words[1].second, line.Bottom) > 0.25;
+    });
+    ASSERT_FALSE(first.isNull()) << "the double click selected nothing";
+    Xdo(at(2) + "keydown ctrl click --repeat 2 --delay 80 1 keyup ctrl");
+    const QImage both = WaitForPixels(window, [&](const QImage& now) {
+        return ChangedShare(first, now, line.Words[2].first, line.Top, line.Words[2].second, line.Bottom) > 0.25;
+    });
+    ASSERT_FALSE(both.isNull()) << "the Ctrl+double click added nothing";
+    Xdo("type --delay 120 ZY");
+
+    std::string stamp = created;
+    const auto saved = [&](const std::u16string& want) {
+        Xdo("key --delay 120 ctrl+s");
+        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+        stamp = FileStamp(file);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str().find("bkmkstart"), std::string::npos) << "a placeholder was written";
+        const std::string copy = TextFile("ranges-saved.rtf", bytes.str());
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        EXPECT_EQ(MainParagraphs(doc), std::vector<std::u16string>{want});
+    };
+    saved(u"alpha ZY ZY delta");
+    Xdo("key --delay 120 ctrl+z");
+    saved(u"alpha beta gamma delta");
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
