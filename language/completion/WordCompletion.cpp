@@ -157,6 +157,7 @@ std::vector<TCandidate> SearchWords(const TZarizArazLists& lists, LANGID lang, c
     const bool capitals = AllUpper(lang, typed);
     for (const Integer i : lists.WordsStartingWith(typed)) {
         const TZarizArazEntry& entry = lists.Words()[static_cast<std::size_t>(i)];
+        if (entry.Text.size() < typed.size()) continue;
         const AnsiString head = entry.Text.substr(0, typed.size());
         AnsiString rest = entry.Text.substr(typed.size());
         if (head != typed) {
