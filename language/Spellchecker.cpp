@@ -321,14 +321,37 @@ AnsiString TSpellchecker::GetPreferredCase(const AnsiString& word) {
         return known.Form;
     }
     TPreferredCase entry{word, false};
-    std::vector<AnsiString> suggestions;
-    // The lower-case form is judged first; only when it is misspelt does a
-    // Hunspell dictionary make its suggestions (their first one, in other
-    // capitals, is the dictionary's spelling: "McDonald", "iPhone").
-    if (CheckWord(lower, true, UsesHunspell ? &suggestions : nullptr, Language) == svCorrect) {
+    if (CheckWord(lower, true, nullptr, Language) == svCorrect) {
         entry = {lower, true};
     } else if (UsesHunspell) {
-        if (!suggestions.empty() && LowerText(Language, suggestions.front()) == lower) entry = {suggestions.front(), true};
+        // A Hunspell dictionary accepts a word it holds with capitals in
+        // those capitals and all in capitals only (the options that let
+        // such words pass put aside): the capitalised form, or the word as
+        // it stands when not all in capitals, is its spelling when it
+        // passes, and a word that does not pass in capitals is none of its
+        // words. Only for the rest are its suggestions made, slowly; their
+        // first one, in other capitals, is its spelling ("McDonald",
+        // "iPhone").
+        AnsiString capitalised = lower;
+        capitalised[0] = static_cast<char>(LexiconUpperByte(Language, static_cast<Byte>(capitalised[0])));
+        AnsiString upper = lower;
+        for (char& c : upper) c = static_cast<char>(LexiconUpperByte(Language, static_cast<Byte>(c)));
+        const Word saved = Options;
+        Options = static_cast<Word>(saved & ~(soIgnoreCapitalised | soIgnoreAllCapitals | soIgnoreWithDigits |
+                                              soIgnoreMixedCase));
+        const auto passes = [&](const AnsiString& form) {
+            return form != lower && CheckWord(form, true, nullptr, Language) == svCorrect;
+        };
+        std::vector<AnsiString> suggestions;
+        if (passes(capitalised)) {
+            entry = {capitalised, true};
+        } else if (word != upper && passes(word)) {
+            entry = {word, true};
+        } else if (passes(upper) && CheckWord(lower, true, &suggestions, Language) != svCorrect &&
+                   !suggestions.empty() && LowerText(Language, suggestions.front()) == lower) {
+            entry = {suggestions.front(), true};
+        }
+        Options = saved;
     } else if (const std::vector<AnsiString> forms = CaseForms(lower); !forms.empty()) {
         // Its lexicon entry has capitals (the first suggestion it would
         // get, found without making the others).

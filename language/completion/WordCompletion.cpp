@@ -157,6 +157,7 @@ std::vector<TCandidate> SearchWords(const TZarizArazLists& lists, LANGID lang, c
     const bool capitals = AllUpper(lang, typed);
     for (const Integer i : lists.WordsStartingWith(typed)) {
         const TZarizArazEntry& entry = lists.Words()[static_cast<std::size_t>(i)];
+        if (entry.Text.size() < typed.size()) continue;
         const AnsiString head = entry.Text.substr(0, typed.size());
         AnsiString rest = entry.Text.substr(typed.size());
         if (head != typed) {
@@ -274,16 +275,17 @@ void GroupInflectedForms(TSpellchecker& checker, LANGID lang, std::vector<TCandi
         if (known == forms.end()) known = forms.emplace(text, CollectRelatedForms(text, data, true)).first;
         return known->second;
     };
+    // Capitalised as the lexicons have them: a word at a sentence's start
+    // groups with its lower-case forms. Asked only of the related pairs:
+    // a word the dictionary knows only in other capitals costs the
+    // spellchecker a search for them.
+    const auto caseClass = [&](const AnsiString& text) { return GetCaseClass(checker.GetPreferredCase(text), lang); };
     for (TCandidate& cand : found) {
-        // Capitalised as the lexicons have them: a word at a sentence's
-        // start groups with its lower-case forms.
-        const auto caseClass = [&](const AnsiString& text) { return GetCaseClass(checker.GetPreferredCase(text), lang); };
-        const Byte kind = caseClass(cand.Text);
         auto home = std::find_if(groups.begin(), groups.end(), [&](const std::vector<TCandidate>& group) {
             return std::any_of(group.begin(), group.end(), [&](const TCandidate& earlier) {
-                return caseClass(earlier.Text) == kind &&
-                       AreRelatedForms(earlier.Text, cand.Text, lang, data, true, &formsOf(earlier.Text),
-                                       &formsOf(cand.Text));
+                return AreRelatedForms(earlier.Text, cand.Text, lang, data, true, &formsOf(earlier.Text),
+                                       &formsOf(cand.Text)) &&
+                       caseClass(earlier.Text) == caseClass(cand.Text);
             });
         });
         if (home == groups.end()) groups.push_back({std::move(cand)});

@@ -4,9 +4,10 @@
 // program closed with Alt+F4. The saved file, read again, holds the
 // sentence, the bold word and everything the file held before. Words typed
 // after a click into a paragraph of real documents look like the text
-// there. And a small document's words replaced through the Find/Replace
-// window (Ctrl+H) and saved. Each step waits for what it needs: the window
-// shown, the file written, the program ended.
+// there. Each letter typed into a new document shows before the next key.
+// And a small document's words replaced through the Find/Replace window
+// (Ctrl+H) and saved. Each step waits for what it needs: the window shown,
+// the pixels, the file written, the program ended.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,85 @@ std::string StartOn(const std::string& file, pid_t& running, bool asUser = false
     }
     Xdo("windowfocus --sync " + main);
     return main;
+}
+
+// The caret's line in the window, found where a lone vertical dark run of
+// 12 to 30 pixels (one or two wide) stands in the document window, whose
+// caption strip lies `top` below the window's top: its left edge, top and
+// height; Height 0 while none shows (the caret blinks).
+TWindowGeometry CaretLine(const QImage& shown, int top) {
+    const auto dark = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 96; };
+    for (int x = 20; x < shown.width() - 40; ++x)
+        for (int y = top + 20, run = 0; y < shown.height() - 60; ++y) {
+            run = dark(x, y) ? run + 1 : 0;
+            if (run >= 12 && run <= 30 && !dark(x, y + 1) && !dark(x - 1, y) && !dark(x + 2, y))
+                return TWindowGeometry{x, y - run + 1, 1, run};
+        }
+    return TWindowGeometry{};
+}
+
+// How far right the text of the caret's line reaches: the last column
+// with a dark pixel, leaving out the caret (a column dark over most of the
+// line's height); each letter typed at the line's end moves it on.
+int TextEndOnLine(const QImage& shown, const TWindowGeometry& line) {
+    int end = 0;
+    for (int x = line.X - 2; x < shown.width() - 40; ++x) {
+        int column = 0;
+        for (int y = line.Y; y < line.Y + line.Height; ++y) column += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+        if (column > 0 && column < line.Height * 4 / 5) end = x;
+    }
+    return end;
+}
+
+// A person types a sentence into the new document the program starts
+// with, with the typing aids on (the completion searches its word lists
+// after every letter): each letter shows on the screen before the next key
+// is pressed, and the sentence is what Save As writes.
+TEST_F(TProgramFixture, EachLetterTypedIntoANewDocumentShowsBeforeTheNextKey) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    unsetenv("QRV_TEST_MODE");
+    pid_t running = Spawn({ZqvPath()});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty() || !WaitForDocumentWindow(main)) << StartFailure(running);
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 600 500 click 1");
+    const int caption = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
+    ASSERT_GE(caption, 0);
+    TWindowGeometry line;
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+                     line = CaretLine(shown, caption);
+                     return line.Height > 0;
+                 }).isNull())
+        << "no caret shows";
+    const std::string sentence = "Quarterly Report for the business meeting";
+    int end = TextEndOnLine(GrabWindow(main), line);
+    for (const char c : sentence) {
+        Xdo(std::string("type --delay 0 '") + c + "'");
+        if (c == ' ') continue;
+        const QImage shown = WaitForPixels(main, [&](const QImage& now) { return TextEndOnLine(now, line) > end; });
+        ASSERT_FALSE(shown.isNull()) << "\"" << c << "\" did not show";
+        end = TextEndOnLine(shown, line);
+    }
+    const std::string saved = SandboxFile("report.rtf");
+    Xdo("key --delay 120 ctrl+s");
+    const std::string dialog = WaitForWindow("Save Document As");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+S asked for no name";
+    Xdo("key --delay 60 ctrl+a");
+    Xdo("type --delay 60 \"" + saved + "\"");
+    Xdo("key --delay 120 Return");
+    EXPECT_TRUE(WaitForFileWritten(saved, std::string())) << "Save As wrote nothing";
+    EXPECT_TRUE(WaitForWindowGone(dialog));
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, saved, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"Quarterly Report for the business meeting");
 }
 
 TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocument) {

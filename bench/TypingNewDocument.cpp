@@ -1,0 +1,120 @@
+// From a typed key to its pixels in a new document of the main window: each
+// character of "Quarterly Report for the business meeting" goes to the
+// document window as the keyboard hands it over (TDocForm::CNChar: the
+// typing operation, autocorrect, the word completion's search with the
+// installed English spellchecker and its completion cache) and the window
+// is pumped until it has painted it. One iteration types the sentence
+// into a paragraph of its own with the spellcheckers' caches emptied
+// before it, as on the first sentence of a run: the completion then finds
+// the capitals of every candidate afresh. "max_ms" and "p95_ms" are over
+// the single keys; the goal is under 16 ms a key. Run under a display
+// (xvfb-run -a): the windows are windows.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/ProgramServices.h"
+#include "document/model/Document.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "language/SpellcheckManager.h"
+#include "language/Spellchecker.h"
+#include "language/completion/WordCompletion.h"
+#include "platform/gui/User.h"
+#include "platform/text/Locale.h"
+#include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
+
+namespace {
+
+constexpr const char* Sentence = "Quarterly Report for the business meeting";
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+}
+
+// Messages are handled until the window has painted what was typed.
+void PumpUntilPainted(HWND window) {
+    MSG msg;
+    while (GetUpdateRect(window, nullptr, false) && PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+}
+
+void BM_KeyToPixelsInANewDocument(benchmark::State& state) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("qrv-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    setenv("QRV_PLATFORM_ROOT", root.c_str(), 1);
+    setenv("QRV_TEST_MODE", "1", 1);
+    qrv::InitTextLayer();
+    InstallProgramServices();
+    GetOptionsHolder().LoadAll();
+    // The spellcheckers the build installs beside the programs.
+    TSpellcheckManager& spelling = GetSpellcheckManager();
+    spelling.Folders = {std::string(QRV_BUILD_DIR) + "/Spellcheck/"};
+    spelling.Spellcheckers.clear();
+    spelling.LoadSpellcheckers();
+    TSpellchecker* english = spelling.GetSpellchecker(1033, true);
+    if (english == nullptr || GetWordCompletion().ListsOf(*english).Words().empty()) {
+        state.SkipWithError("no English spellchecker with a completion cache in the build");
+        return;
+    }
+    {
+        TMainForm main;
+        SetMainForm(&main);
+        main.SetBounds(0, 0, 1200, 900);
+        main.Show();
+        main.ArrangeControls();
+        TDocDispatcher& dispatcher = GetDocDispatcher();
+        dispatcher.WindowClient = main.Client();
+        if (!dispatcher.NewDocument()) {
+            state.SkipWithError("no new document");
+        } else {
+            TDoc* doc = dispatcher.Docs.Last();
+            TDocForm* form = doc->Window;
+            Pump();
+            std::vector<double> keys;
+            for (auto _ : state) {
+                state.PauseTiming();
+                english->ClearCaches();
+                state.ResumeTiming();
+                for (const char* c = Sentence; *c != 0; ++c) {
+                    const auto start = std::chrono::steady_clock::now();
+                    form->CNChar(static_cast<Byte>(*c), static_cast<WideChar>(*c));
+                    PumpUntilPainted(form->Handle());
+                    keys.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                                       .count());
+                }
+                state.PauseTiming();
+                form->CNChar('\r', u'\r');
+                Pump();
+                state.ResumeTiming();
+            }
+            if (!keys.empty()) {
+                std::sort(keys.begin(), keys.end());
+                state.counters["p95_ms"] = keys[keys.size() * 95 / 100];
+                state.counters["max_ms"] = keys.back();
+            }
+            doc->SetModified(false);
+        }
+        dispatcher.CloseAll();
+        dispatcher.WindowClient = nullptr;
+        SetMainForm(nullptr);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+BENCHMARK(BM_KeyToPixelsInANewDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
