@@ -917,13 +917,17 @@ TEST(RtfReader, EveryNoteKeepsItsReferenceAndItsOwnMarkThroughEveryWriter) {
     }
 }
 
+namespace {
+
 // The instructions of the document's fields of kind field.
-std::vector<std::string> FieldInstructions(const TDoc& doc) {
+std::vector<std::string> InstructionsOfFields(const TDoc& doc) {
     std::vector<std::string> out;
     for (Integer i = 0; i < doc.Fields.Count(); ++i)
         if (doc.Fields[i]->Kind == fkField) out.push_back(WideToUtf8(doc.Fields[i]->Instruction));
     return out;
 }
+
+}  // namespace
 
 TEST(RtfReader, AnExpressionFieldKeepsItsInstructionThroughEveryWriterAndASecondReading) {
     const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 Sum: "
@@ -932,7 +936,7 @@ TEST(RtfReader, AnExpressionFieldKeepsItsInstructionThroughEveryWriterAndASecond
     TDoc doc{true};
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadRtf(doc, rtf, prompts));
-    EXPECT_EQ(FieldInstructions(doc), expected);
+    EXPECT_EQ(InstructionsOfFields(doc), expected);
     const struct {
         const char* Name;
         Integer Format;
@@ -943,12 +947,12 @@ TEST(RtfReader, AnExpressionFieldKeepsItsInstructionThroughEveryWriterAndASecond
         TRecordedPrompts readPrompts;
         const std::string path = qrv::test::WriteSandboxFile(writer.Name, qrv::test::WriteDocToMemory(doc, writer.Format));
         ASSERT_TRUE(qrv::test::LoadFile(read, path, readPrompts, writer.Format));
-        EXPECT_EQ(FieldInstructions(read), expected);
+        EXPECT_EQ(InstructionsOfFields(read), expected);
         // Saved and read once more.
         TDoc again{true};
         const std::string second = qrv::test::WriteSandboxFile(writer.Name, qrv::test::WriteDocToMemory(read, writer.Format));
         ASSERT_TRUE(qrv::test::LoadFile(again, second, readPrompts, writer.Format));
-        EXPECT_EQ(FieldInstructions(again), expected);
+        EXPECT_EQ(InstructionsOfFields(again), expected);
     }
 }
 
