@@ -400,6 +400,27 @@ TEST_F(DocxReader, TablesBecomeRowsOfCells) {
     EXPECT_EQ(second.Cells[2].Right, 144 + 6000);
 }
 
+// A cell's margins are its own only on the sides it gives; a negative
+// width, which earlier versions wrote for a side the cell left open, leaves
+// that side to the table.
+TEST_F(DocxReader, ACellTakesOnlyTheMarginsItGives) {
+    ASSERT_TRUE(Open(MakeDocx(
+        "<w:tbl><w:tblPr><w:tblCellMar><w:top w:w=\"30\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+        "<w:tr><w:tc><w:tcPr><w:tcMar><w:top w:w=\"-2147483648\" w:type=\"dxa\"/><w:left w:w=\"0\" w:type=\"dxa\"/>"
+        "<w:bottom w:w=\"-2147483648\" w:type=\"dxa\"/><w:right w:w=\"-2147483648\" w:type=\"dxa\"/></w:tcMar></w:tcPr>"
+        "<w:p><w:r><w:t>Item</w:t></w:r></w:p></w:tc>"
+        "<w:tc><w:tcPr><w:tcMar><w:bottom w:w=\"80\" w:type=\"dxa\"/></w:tcMar></w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/>")));
+    ASSERT_EQ(doc.TableRows.Count(), 1);
+    const TRowRecord& row = doc.TableRows.Get(0)->Record;
+    const Integer* first = row.Cells[0].Margins;
+    const Integer* second = row.Cells[1].Margins;
+    EXPECT_EQ(first[tbLeft], 0);
+    for (const int side : {tbTop, tbRight, tbBottom}) EXPECT_EQ(first[side], UndefinedAttr) << side;
+    EXPECT_EQ(row.CellPadding(row.Cells[0], tbTop), 30);
+    EXPECT_EQ(second[tbBottom], 80);
+    for (const int side : {tbLeft, tbTop, tbRight}) EXPECT_EQ(second[side], UndefinedAttr) << side;
+}
+
 TEST_F(DocxReader, TableWithoutGridIsFullWidth) {
     ASSERT_TRUE(Open(MakeDocx("<w:tbl><w:tr><w:tc><w:p/></w:tc><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/></w:tcPr><w:p/>"
                               "</w:tc></w:tr></w:tbl>")));
