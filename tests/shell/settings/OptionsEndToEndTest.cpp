@@ -158,6 +158,30 @@ TEST_F(TOptionsEndToEnd, OptionsChangeTheUnitAndTheIntervalAndFactorySettingsBri
     EXPECT_EQ(StoredInteger("LoadSave", "AutoSave").value_or(-1), 3);
 }
 
+// Under a window manager a unit clicked in the measurement system's open
+// list is chosen as Up and Down choose it: Centimeters clicked, OK, and it
+// is stored. (Every move over the list told the dialog of a change, whose
+// rewrite of its controls from the setting not yet changed put the
+// highlight back, so that the click chose the old unit again.)
+TEST_F(TOptionsEndToEnd, AUnitClickedInTheMeasurementListIsChosen) {
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    const TWindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "the window manager did not start";
+    const std::string file = TextFile("units.rtf", "{\\rtf1\\ansi Some text\\par}");
+    pid_t running = -1;
+    const std::string main = Start(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show the document";
+    const std::string dialog = KeysUntilWindow("alt+t o", "^Options$", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools > Options showed no dialog";
+    // The five units, Inches chosen: Centimeters is the first row.
+    ASSERT_TRUE(ClickItemOfDropDownList("alt+m alt+Down", 0, 5)) << "the list did not open or stayed open";
+    Xdo("key --delay 100 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    kill(running, SIGTERM);
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(StoredInteger("General", "Measurements").value_or(-1), 0) << "the clicked unit was not taken";
+}
+
 TEST_F(TOptionsEndToEnd, AColourSchemeChosenOnTheColorsPageRepaintsAtOnceAndComesBackAfterARestart) {
     const std::string file = TextFile("colours.rtf", "{\\rtf1\\ansi Some text\\par}");
     pid_t running = -1;
