@@ -25,6 +25,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/styles/TabManager.h"
+#include "platform/registry/Registry.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -281,6 +282,31 @@ TEST_F(TProgramFixture, ANumberTypedInTheParagraphDialogShowsItsUnitOnceTheFocus
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
     ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     EXPECT_EQ(SavedSpaceAndSize(file).first, 240) << "12 points before were not applied";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// Grow and Shrink to the next size (Ctrl+Shift+. and Ctrl+Shift+,) step
+// through the user's font sizes: with 8, 13 and 20 pt, 12 pt grows to 13
+// and then shrinks to 8. (They stepped through the default sizes, 12 to 14.)
+TEST_F(TProgramFixture, GrowAndShrinkFontStepThroughTheUsersFontSizes) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        // The sizes in half-points, each 8 hexadecimal digits, low byte first.
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\General", true));
+        registry.WriteString("FontSizes", "100000001A00000028000000");
+    }
+    const std::string file = TextFile("sizes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 100 ctrl+Home shift+End ctrl+shift+period");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    EXPECT_EQ(SavedSpaceAndSize(file).second, 26) << "12 pt did not grow to 13";
+    Xdo("key --delay 100 ctrl+shift+comma");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    EXPECT_EQ(SavedSpaceAndSize(file).second, 16) << "13 pt did not shrink to 8";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
