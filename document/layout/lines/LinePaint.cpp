@@ -166,7 +166,8 @@ void TLinePainter::Run() {
     SetBkMode(dc_, TRANSPARENT);
     PaintItems();
     PaintUnderlines();
-    if (!doc_.Printing) PaintSpellingMarks();
+    // The preview shows the page as it prints: without the proofing marks.
+    if (!doc_.Printing && !doc_.PrintPreview) PaintSpellingMarks();
 }
 
 // The label paragraph's last line shares this line's place and metrics and

@@ -1,6 +1,8 @@
 // What the document window shows of the page beyond its text, tried as a
 // person would on a virtual display (xdotool): View > Page Margin Borders
-// and Table > Gridlines switch their dotted lines off and on again.
+// and Table > Gridlines switch their dotted lines off and on again; Print
+// Preview shows the whole page inside the window, without the spelling
+// marks, which no printed page has.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,8 @@ int TextAreaPixels(const std::string& main, const QImage& screen, int colour) {
     return count;
 }
 
+// The red of the spelling marks.
+constexpr int MarkRed = 0xFF0000;
 
 // The page margin borders: silver darkened against the white page.
 constexpr int MarginBorderGrey = 0x404040;
@@ -71,6 +75,33 @@ TEST_F(TProgramFixture, TableGridlinesGoAndComeBackWithTheTableCommand) {
     Xdo(toggle);
     EXPECT_TRUE(WaitUntil([&] { return gridlines() > 200; })) << "they did not come back: " << gridlines();
     Xdo("key --delay 120 Escape alt+F4");
+    kill(running, SIGKILL);
+    WaitFor(running, 30s);
+}
+
+// Print Preview shows the page as it prints: the red marks of the
+// misspelt words the document window shows are not drawn on it. (They
+// were.)
+TEST_F(TProgramFixture, PrintPreviewShowsNoSpellingMarks) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "preview.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs32\\lang1033 Thsi is a tset of speling.\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    ASSERT_TRUE(WaitUntil([&] { return TextAreaPixels(main, GrabScreen(), MarkRed) > 20; })) << "the misspelt words are not marked";
+    const QImage editing = GrabScreen();
+    Xdo("key --delay 100 ctrl+F2");
+    // The preview once it shows and stays as it is.
+    QImage last;
+    QImage preview;
+    ASSERT_TRUE(WaitUntil([&] {
+        preview = GrabScreen();
+        const bool settled = !preview.isNull() && preview != editing && preview == last;
+        last = preview;
+        return settled;
+    })) << "Ctrl+F2 showed no preview";
+    EXPECT_EQ(TextAreaPixels(main, preview, MarkRed), 0) << "the preview shows spelling marks";
     kill(running, SIGKILL);
     WaitFor(running, 30s);
 }
