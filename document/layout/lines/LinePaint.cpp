@@ -94,9 +94,14 @@ private:
 };
 
 COLORREF TLinePainter::TextColor() const {
-    const COLORREF background = shading_ == static_cast<COLORREF>(AutoColor) ? qrv::PaletteColor(3) : shading_;
-    if (format_[csColor] == AutoColor) return qrv::AdjustColorToBackground(qrv::PaletteColor(0), background);
-    return qrv::AdjustColorToBackground(static_cast<COLORREF>(format_[csColor]), background);
+    const COLORREF color =
+        format_[csColor] == AutoColor ? qrv::PaletteColor(0) : static_cast<COLORREF>(format_[csColor]);
+    // On the page's own background the colour is adjusted only while the
+    // on-screen contrast is to be optimised ("SmrtClrs"); on a shading of
+    // the text's own it always is.
+    const bool onPage = shading_ == static_cast<COLORREF>(AutoColor);
+    if (onPage && !Options.SmartColors) return color;
+    return qrv::AdjustColorToBackground(color, onPage ? qrv::PaletteColor(3) : shading_);
 }
 
 void TLinePainter::SelectFont(const TCharFormat& format, bool reduced) {
