@@ -828,7 +828,7 @@ Byte TCommandManager::GetCheckState(Integer id) {
         case 6140: return Checked(CurrentViewBars(doc).StatusBar);
         case cmToggleWhiteSpace: return Checked((Options.View.Flags & HideWhiteSpaceFlag) != 0);
         case 6000: return Checked((Options.View.Flags & 0x0040) != 0);
-        case 6020: return Checked((Options.View.Flags & 0x0020) != 0);
+        case 6020: return Checked((Options.View.Flags & vfPageMarginBorders) != 0);
         case 6131: return Checked((Options.View.Flags & 0x0080) != 0);
         case 6132: return Checked((Options.View.Flags & 0x0400) != 0);
         case 6133: return Checked((Options.View.Flags & 0x0800) == 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -937,6 +938,26 @@ bool TSpellcheckManager::GoToNextSpellingIssue(TDoc& doc) {
 
 namespace {
 
+// Removes the paragraph's ordinary marks over the word (in any case); the
+// checked span stays.
+void DropMarksOfWord(TPar& par, const AnsiString& word) {
+    Integer kept = 0;
+    par.HasOrdinaryMarks = par.HasSecondKindMarks = 0;
+    for (Integer i = 0; i < par.MarkCount; ++i) {
+        const TSpellMark m = par.GetSpellMark(i);
+        const bool inText = m.Start >= 0 && m.Start < m.End && m.End <= par.Codes.Size();
+        if (inText && m.Color != SecondKindSpellMarkColor &&
+            SameTextNoCase(AnsiString(reinterpret_cast<const char*>(par.Codes.Data() + m.Start),
+                                      static_cast<std::size_t>(m.End - m.Start)),
+                           word))
+            continue;
+        std::memcpy(par.Marks->Data() + kept++ * static_cast<Integer>(sizeof(TSpellMark)), &m, sizeof m);
+        if (m.Color == SecondKindSpellMarkColor) par.HasSecondKindMarks = 1;
+        else par.HasOrdinaryMarks = 1;
+    }
+    par.MarkCount = kept;
+}
+
 // Every verdict is stale: the open documents and this one check again in
 // the background.
 void RecheckDocument(TSpellcheckManager& manager, TDoc& doc) {
@@ -950,6 +971,11 @@ void TSpellcheckManager::IgnoreAll(TDoc& doc, const TSpellFinding& finding) {
     TSpellchecker* checker = finding.Language == 0 ? nullptr : GetSpellchecker(finding.Language, true);
     if (checker == nullptr) return;
     checker->IgnoreAll(finding.Text);
+    // The word's marks go at once: the check again takes them off only
+    // paragraph by paragraph, and not while a message box shows (the close
+    // of the Spellcheck command's run).
+    for (Integer i = 0; i < doc.ParCount(); ++i) DropMarksOfWord(*doc.Par(i), finding.Text);
+    doc.InvalidateWindow();
     RecheckDocument(*this, doc);
 }
 

@@ -64,8 +64,6 @@ constexpr Integer cmCompareFormatting = 17005;
 // Insert Cells dialog's of shifting down.
 constexpr Integer ShiftCellsLeftFlag = 0x2000;
 constexpr Integer ShiftCellsDownFlag = 0x4000;
-// View "Flags": table gridlines.
-constexpr Word GridlinesFlag = 0x0004;
 // The separator of paragraphs as cells.
 constexpr Integer ParagraphSeparator = 2;
 
@@ -333,7 +331,7 @@ namespace {
 
 // The gridlines are painted, not laid out: every window paints again.
 void ToggleGridlines() {
-    Options.View.Flags ^= GridlinesFlag;
+    Options.View.Flags ^= vfTableGridlines;
     TDocDispatcher& dispatcher = GetDocDispatcher();
     for (Integer i = 0; i < dispatcher.Docs.Count(); ++i) dispatcher.Docs[i]->InvalidateWindow();
 }

@@ -37,7 +37,6 @@
 namespace {
 
 // Bits of the view option "Flags".
-constexpr Word MarginBordersFlag = 0x0020;
 constexpr Word SpecialSymbolsFlag = 0x0040;
 constexpr Word FileExtensionsFlag = 0x0080;
 constexpr Word SortButtonsFlag = 0x0400;
@@ -171,7 +170,7 @@ void ToggleSpecialSymbols(TDoc& doc) {
 }
 
 void ToggleMarginBorders(TDoc& doc) {
-    Options.View.Flags ^= MarginBordersFlag;
+    Options.View.Flags ^= vfPageMarginBorders;
     if (IsMaximized(doc)) doc.InvalidateWindow();
     else RelayoutAll(&doc);
 }

@@ -810,9 +810,18 @@ TCommandBarButton* TCommandBar::DragItemAt(POINT p) const {
 
 TCommandBar::TDropPlace TCommandBar::DropPlaceAt(POINT p) const {
     TDropPlace place;
-    if (p.x < 0 || p.y < 0 || p.x >= Width() || p.y >= Height() || rowsUsed_ <= 0) return place;
+    if (p.x < 0 || p.y < 0 || p.x >= Width() || p.y >= Height()) return place;
     const TToolbarMetrics& m = ToolbarMetrics();
     const int pitch = m.ButtonSize + m.Spacing;
+    const int firstTop = OwnerBar != nullptr && TCommandBarBand::Align() == 0 ? 0 : m.Spacing + 1;
+    if (rowsUsed_ <= 0) {
+        // An empty bar (a custom bar not filled yet) takes the item anywhere
+        // on it as its first, marked where its first button would stand.
+        place.Before = positionBase_;
+        place.MarkerX = 1 + m.Spacing - m.Spacing / 2 - 1;
+        place.MarkerTop = firstTop;
+        return place;
+    }
     const auto rowOf = [&](int y) { return std::clamp((y - m.Spacing) / pitch, 0, rowsUsed_ - 1); };
     const int row = rowOf(p.y);
     int best = INT32_MAX;
@@ -824,7 +833,7 @@ TCommandBar::TDropPlace TCommandBar::DropPlaceAt(POINT p) const {
         const bool before = p.x - left < right - p.x;
         place.Before = before ? position : position + 1;
         place.MarkerX = before ? left - m.Spacing / 2 - 1 : right + m.Spacing / 2 - 1;
-        place.MarkerTop = (OwnerBar != nullptr && TCommandBarBand::Align() == 0 ? 0 : m.Spacing + 1) + pitch * row;
+        place.MarkerTop = firstTop + pitch * row;
     };
     for (const auto& b : buttons_) {
         const TCommandBarButton& button = *b;

@@ -187,7 +187,9 @@ void TSpellcheckForm::ButtonClick(int code) {
             ModalResult = 1;
             return;
         case sbIgnoreAll:
-            checker_.IgnoreAll(finding_.Text);
+            // Through the manager: the other occurrences already marked are
+            // checked again and lose their underline.
+            manager_.IgnoreAll(doc_, finding_);
             ChangeWord = false;
             ModalResult = 1;
             return;

@@ -31,7 +31,9 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
+#include "foundation/graphics/ColorScheme.h"
 #include "foundation/graphics/ServiceBitmap.h"
+#include "foundation/settings/Options.h"
 
 namespace {
 
@@ -320,7 +322,7 @@ void TBoxPainter::PaintPageShapes(const std::vector<TShape*>& shapes, bool heade
 }
 
 void TBoxPainter::PaintTableBorders() {
-    const bool gridlines = OnScreen() && !doc_.PrintPreview && qrv::PaintOptions().TableGridlines;
+    const bool gridlines = OnScreen() && !doc_.PrintPreview && (Options.View.Flags & vfTableGridlines) != 0;
     const bool print = doc_.ViewMode == vmPrintLayout;
     std::vector<TBorderSegment> segments;
     auto add = [&](bool vertical, Integer line, Integer from, Integer to, const TTableBorder& border) {
@@ -426,8 +428,10 @@ void TBoxPainter::PaintPageAids() {
     if (doc_.ViewMode != vmPrintLayout || doc_.PrintPreview || page.Children.Count() == 0 || page.Section == nullptr)
         return;
     const TPageParams& p = page.Section->PageParams;
-    const COLORREF grey = qrv::AdjustColorToBackground(Silver, qrv::PaletteColor(3));
-    if (qrv::PaintOptions().TextBoundaries && doc_.EditedHeaderFooter == nullptr) {
+    if ((Options.View.Flags & vfPageMarginBorders) != 0 && doc_.EditedHeaderFooter == nullptr) {
+        // In the colour scheme's colour for them.
+        const COLORREF grey =
+            qrv::AdjustColorToBackground(qrv::PaletteColor(TColorScheme::cePageMarginBorder), qrv::PaletteColor(3));
         Integer left = 0, right = 0;
         doc_.GetPageMargins(p, page.PageIndex, left, right);
         const Integer x1 = x_ + doc_.TwipsToPixelsX(left) - 1;

@@ -5,10 +5,6 @@ TAdvComboBox::TAdvComboBox() = default;
 void TAdvComboBox::WndProc(TMessage& message) {
     if (message.Msg == CN_COMMAND) {
         switch (HIWORD(message.WParam)) {
-            case CBN_SELCHANGE:
-                // The highlight put back by a cancel is no choice.
-                if (SelectionCancelled || DroppedDown()) return;
-                break;
             case CBN_DROPDOWN: SelectionCancelled = false; break;
             case CBN_CLOSEUP:
                 // The close-up handler sees whether the list was cancelled;

@@ -1,8 +1,8 @@
 #pragma once
-// The wide combo box with calmer selection events: moving through the open
-// list fires no change until the list closes with a choice, a cancelled
-// choice leaves the typed text alone, and Up or Down on a closed list
-// opens it.
+// The wide combo box with calmer selection events: a cancelled choice
+// leaves the typed text alone, and Up or Down on a closed list opens it
+// (so that moving through the items fires no change until the list closes
+// with a choice).
 
 #include <functional>
 
@@ -12,8 +12,7 @@ class TAdvComboBox : public TComboBoxW {
 public:
     TAdvComboBox();
 
-    // Set from a cancelled close-up until the next drop-down or selection
-    // notification.
+    // Set from a cancelled close-up until its OnCloseUp has run.
     bool SelectionCancelled = false;
     std::function<void(TAdvComboBox& sender)> OnCloseUp;
 

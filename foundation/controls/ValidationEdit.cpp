@@ -141,15 +141,31 @@ AnsiString TValidationEdit::GetNumberText() const {
         }
         default: break;
     }
+    const AnsiString s = DecimalText();
+    Integer parsed = 0;
+    if (OnParseText && OnParseText(s, parsed)) return IntToStr(parsed);
+    return NormalizeNumberText(s, digits_);
+}
+
+AnsiString TValidationEdit::DecimalText() const {
     AnsiString s = Text();
     if (!trimmedTail_.empty()) {
         const std::size_t at = s.find(trimmedTail_);
         if (at != AnsiString::npos) s.resize(at);
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+void TValidationEdit::ShowTypedNumberInFull() {
+    if (empty_ || numberStyle_ != nsDecimal || !IsValueValid()) return;
     Integer parsed = 0;
-    if (OnParseText && OnParseText(s, parsed)) return IntToStr(parsed);
-    return NormalizeNumberText(s, digits_);
+    if (OnParseText && OnParseText(DecimalText(), parsed)) return;
+    if (Text() == FormatValue(value_)) return;
+    // The value stays: nobody is told.
+    notify_ = false;
+    ShowValue();
+    notify_ = true;
 }
 
 bool TValidationEdit::ParseNumber(Integer& value) const { return ParseDecimal(GetNumberText(), value); }
@@ -173,6 +189,7 @@ void TValidationEdit::WndProc(TMessage& message) {
         message.Result = 0;
         return;
     }
+    if (message.Msg == WM_KILLFOCUS) ShowTypedNumberInFull();
     TEdit::WndProc(message);
 }
 

@@ -4,6 +4,7 @@
 // shows it with the locale's decimal separator and a unit suffix (or as a
 // Roman numeral, letters or note symbols), reads typed text back into the
 // value and reports a bad entry only when asked to (ReportInvalidValue).
+// A valid number typed without its suffix gets it when the focus leaves.
 
 #include <functional>
 
@@ -77,6 +78,12 @@ protected:
 
 private:
     bool ParseNumber(Integer& value) const;
+    // The text without the unit suffix and the blanks before it.
+    AnsiString DecimalText() const;
+    // A valid decimal number typed in another form than the edit's ("12"
+    // where it shows "12 pt") is shown in its form when the focus leaves;
+    // a text the parser of OnParseText takes ("Auto") stays as typed.
+    void ShowTypedNumberInFull();
 
     bool empty_ = false;
     Integer value_ = 0;

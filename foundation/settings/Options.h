@@ -170,6 +170,12 @@ constexpr Word vfBoardHoverPreviews = 0x0200;
 // TViewOptions::Flags: the white space at the tops and bottoms of pages
 // is hidden.
 constexpr Word HideWhiteSpaceFlag = 0x0008;
+// TViewOptions::Flags: the borders of borderless table cells show as dotted
+// gridlines on the screen.
+constexpr Word vfTableGridlines = 0x0004;
+// TViewOptions::Flags: the page margins show as dotted borders in the print
+// layout view.
+constexpr Word vfPageMarginBorders = 0x0020;
 
 struct TViewOptions {
     Word Flags = 0;

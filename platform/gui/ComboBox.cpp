@@ -46,6 +46,9 @@ public:
                 return;
             }
             case WM_LBUTTONUP: {
+                // The clicked item is chosen as Enter chooses the
+                // highlighted one: the list closes first, then the choice
+                // is told.
                 const int row = RowAt(GET_Y_LPARAM(message.LParam));
                 if (row >= 0) {
                     box_.MoveHighlight(row);
@@ -224,7 +227,6 @@ void TComboBox::CancelDropDown() {
     dropped_ = false;
     if (list_ != nullptr) list_->SetVisible(false);
     Notify(CBN_SELENDCANCEL);
-    const bool moved = listIndex_ != openedIndex_;
     itemIndex_ = listIndex_ = openedIndex_;
     // The text of the selection the list opened with goes back through the
     // edit field (the opened text when there was none).
@@ -233,8 +235,6 @@ void TComboBox::CancelDropDown() {
     m.Msg = WM_SETTEXT;
     m.LParam = reinterpret_cast<LPARAM>(&text);
     ComboWndProc(m, TComboPart::cpEdit);
-    // The highlight the list reported goes back too.
-    if (moved) Notify(CBN_SELCHANGE);
     Notify(CBN_CLOSEUP);
     Invalidate();
 }
@@ -248,11 +248,13 @@ void TComboBox::ShowItemText(int index) {
 }
 
 void TComboBox::MoveHighlight(int to) {
+    // Only the highlight moves: a change handler that ran now would read the
+    // selection the list opened with, rewrite the box from it and so move
+    // the highlight back, or ask its question over the open list.
     to = std::clamp(to, 0, Count() - 1);
     if (to == listIndex_) return;
     listIndex_ = to;
     if (list_ != nullptr) list_->Follow();
-    Notify(CBN_SELCHANGE);
 }
 
 void TComboBox::Choose(int index) {

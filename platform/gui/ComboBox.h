@@ -9,11 +9,14 @@
 // field or the list pass through ComboWndProc, which descendants may
 // filter. The edit field's text, selection and editing keys are those of
 // TEditField; a text put there from an item (a choice, the list closed
-// with Esc) is shown selected, so typing replaces it. While the list is open, Up and Down move its highlight (CurSel)
-// and report it with CBN_SELCHANGE, the shown text staying; Enter closes it
-// with the highlighted item, Esc closes it and puts back the selection it
-// opened with, whose text it shows again through the edit field (and a
-// CBN_SELCHANGE when the highlight had moved). On a closed box Up and Down
+// with Esc) is shown selected, so typing replaces it. While the list is
+// open, Up, Down, a typed letter and the mouse move only its highlight
+// (CurSel), with no notification and the shown text staying; Enter or a
+// click on an item closes it with that item, the notifications coming once
+// the list is gone (so a mouse choice and a key choice run the same change
+// handler on the same selection, and a handler may ask a question). Esc
+// closes it and puts back the selection it opened with, whose text it
+// shows again through the edit field. On a closed box Up and Down
 // choose the item before or after. With OnDrawItem set the owner draws
 // the items of the list and, in the list style, the chosen item in the
 // box (index -1 there while nothing is chosen is not drawn).

@@ -39,6 +39,9 @@ protected:
         InitDocumentUnit();
         CreateSharedManagers();
         saved_ = Options;
+        // A new user's setting: text is kept readable on the page (which
+        // the test platform's system colours make black, as the text).
+        Options.SmartColors = true;
         TEnvelopeOptions& e = Options.Internal.Envelopes;
         e.Width = 9360;
         e.Height = 5220;

@@ -491,6 +491,44 @@ private:
     bool running_ = false;
 };
 
+// The windows the desktop's window manager stacks, bottom first.
+inline std::vector<std::string> StackedWindows() {
+    std::vector<std::string> stacked;
+    xcb_connection_t* c = DisplayLink();
+    if (c == nullptr) return stacked;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, InternAtom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (reply == nullptr) return stacked;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    for (int k = 0; k < xcb_get_property_value_length(reply) / 4; ++k) stacked.push_back(std::to_string(ids[k]));
+    std::free(reply);
+    return stacked;
+}
+
+// Under a window manager: the keys open a drop-down list (its box's access
+// key, then Alt+Down), and the item in the given row of the `rows` the list
+// shows is clicked, as a person picks it. False when the list did not open
+// or the click left it open.
+inline bool ClickItemOfDropDownList(const std::string& keys, int row, int rows) {
+    const std::vector<std::string> before = StackedWindows();
+    Xdo("key --delay 80 " + keys);
+    std::string list;
+    const auto opened = [&] {
+        for (const std::string& w : StackedWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) list = w;
+        return !list.empty() && WindowGeometry(list).Height > 0;
+    };
+    if (!WaitUntil(opened)) return false;
+    // The rows under a one-pixel frame: the middle of the row.
+    const int height = (WindowGeometry(list).Height - 2) / rows;
+    Xdo("mousemove --window " + list + " 20 " + std::to_string(1 + row * height + height / 2) + " click 1");
+    return WaitUntil([&] {
+        const std::vector<std::string> now = StackedWindows();
+        return std::find(now.begin(), now.end(), list) == now.end();
+    });
+}
+
 // The display number a server writes to the pipe (digits and a line end),
 // or "" when none comes within the limit.
 inline std::string ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {

@@ -96,11 +96,17 @@ private:
 // Readable on what the text stands on: its highlight, else the cell's
 // shading, else the page.
 COLORREF TLinePainter::TextColor() const {
-    COLORREF background = shading_ == static_cast<COLORREF>(AutoColor) ? qrv::PaletteColor(3) : shading_;
+    const COLORREF color =
+        format_[csColor] == AutoColor ? qrv::PaletteColor(0) : static_cast<COLORREF>(format_[csColor]);
+    COLORREF background = shading_;
     const auto highlight = static_cast<COLORREF>(format_[csHighlight]);
     if (highlight != static_cast<COLORREF>(AutoColor) && highlight != 0) background = highlight;
-    if (format_[csColor] == AutoColor) return qrv::AdjustColorToBackground(qrv::PaletteColor(0), background);
-    return qrv::AdjustColorToBackground(static_cast<COLORREF>(format_[csColor]), background);
+    // On the page's own background the colour is adjusted only while the
+    // on-screen contrast is to be optimised ("SmrtClrs"); on a highlight or
+    // a shading of the text's own it always is.
+    const bool onPage = background == static_cast<COLORREF>(AutoColor);
+    if (onPage && !Options.SmartColors) return color;
+    return qrv::AdjustColorToBackground(color, onPage ? qrv::PaletteColor(3) : background);
 }
 
 void TLinePainter::SelectFont(const TCharFormat& format, bool reduced) {
@@ -170,7 +176,8 @@ void TLinePainter::Run() {
     SetBkMode(dc_, TRANSPARENT);
     PaintItems();
     PaintUnderlines();
-    if (!doc_.Printing) PaintSpellingMarks();
+    // The preview shows the page as it prints: without the proofing marks.
+    if (!doc_.Printing && !doc_.PrintPreview) PaintSpellingMarks();
 }
 
 // The label paragraph's last line shares this line's place and metrics and

@@ -25,6 +25,7 @@
 #include "document/model/DocOpeningOptions.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -38,9 +39,12 @@ constexpr Integer SteppedAutoSpace = 340;
 // Size steps that go to the next standard size.
 constexpr Integer NextStandardSize = 2000;
 
-// The standard sizes of the font-size box in half-points; the command
-// layer's list once it exists.
-const Integer StandardSizes[] = {16, 18, 20, 22, 24, 28, 32, 36, 40, 44, 48, 52, 56, 72, 96, 144};
+// The sizes of the font-size box in half-points, ascending: the user's
+// list (Font Sizes in the options).
+const std::vector<Integer>& StandardSizes() {
+    const std::vector<Integer>& sizes = GetOptionsHolder().FontSizes;
+    return sizes.empty() ? TOptionsHolder::DefaultFontSizes() : sizes;
+}
 
 bool Given(Integer value) { return value != UndefinedAttr; }
 
@@ -102,10 +106,10 @@ Integer StepValue(Integer slot, Integer v, Integer step) {
     Integer result = v;
     if (slot == csSize) {
         if (step == -NextStandardSize) {
-            for (Integer size : StandardSizes)
+            for (Integer size : StandardSizes())
                 if (size < v) result = size;
         } else if (step == NextStandardSize) {
-            for (Integer size : StandardSizes)
+            for (Integer size : StandardSizes())
                 if (size > v) {
                     result = size;
                     break;

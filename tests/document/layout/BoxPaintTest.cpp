@@ -8,6 +8,7 @@
 
 #include "document/layout/PaintSupport.h"
 #include "document/model/TableRow.h"
+#include "foundation/settings/Options.h"
 #include "platform/gui/Bitmap.h"
 #include "tests/document/layout/BoxTreeFixture.h"
 
@@ -17,7 +18,13 @@ using qrv::test::BoxTreeFixture;
 
 class BoxPaintTest : public BoxTreeFixture {
 protected:
-    void SetUp() override { qrv::PaintOptions() = qrv::TPaintOptions{}; }
+    // The view options as a new user's: table gridlines on.
+    void SetUp() override {
+        qrv::PaintOptions() = qrv::TPaintOptions{};
+        savedViewFlags_ = Options.View.Flags;
+        Options.View.Flags |= vfTableGridlines;
+    }
+    void TearDown() override { Options.View.Flags = savedViewFlags_; }
 
     // A table of one row with two cells of 1440 twips (96 pixels) at 100 %.
     TTableBox* Table(TPage* page, const TTableBorder& leftCellRight, const TTableBorder& rightCellLeft) {
@@ -58,6 +65,7 @@ protected:
     }
 
     std::unique_ptr<TTableRow> row_;
+    Word savedViewFlags_ = 0;
 };
 
 TEST_F(BoxPaintTest, AThickBorderBeatsAThinOneOnASharedEdge) {
@@ -90,7 +98,8 @@ TEST_F(BoxPaintTest, CellsWithoutBordersShowGridlinesOnTheScreenOnly) {
     auto printer = Paint(page);
     doc.Printing = false;
     for (int y = 96; y < 192; ++y) EXPECT_EQ(At(*printer, 192, y), 0xFFFFFFu);
-    qrv::PaintOptions().TableGridlines = false;
+    // Table > Gridlines switched off.
+    Options.View.Flags &= ~vfTableGridlines;
     auto off = Paint(page);
     for (int y = 96; y < 192; ++y) EXPECT_EQ(At(*off, 192, y), 0xFFFFFFu);
 }
@@ -101,7 +110,7 @@ TEST_F(BoxPaintTest, CellShadingFillsTheCell) {
     Table(page, none, none);
     row_->Record.Cells[1].BackColor = 0x00FFFF;
     row_->Record.Cells[1].Shading = 0;
-    qrv::PaintOptions().TableGridlines = false;
+    Options.View.Flags &= ~vfTableGridlines;
     auto picture = Paint(page);
     EXPECT_EQ(At(*picture, 150, 144), 0xFFFFFFu);
     EXPECT_EQ(At(*picture, 240, 144), 0x00FFFFu);

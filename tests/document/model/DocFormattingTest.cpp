@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "document/model/AutoList.h"
 #include "document/model/formatting/FormatBrush.h"
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "tests/document/model/FormattingTestSupport.h"
@@ -215,6 +217,24 @@ TEST(DocFormatting, SizeSteps) {
         RecordAndReplay(d.doc, [&] { d.doc.StepFontAttribute(nullptr, &r, c.step, csSize); });
         EXPECT_EQ(d.At(0, 0)[csSize], c.expected) << c.size << " " << c.step;
     }
+}
+
+// The next size up or down is the next of the user's font-size list
+// (Font Sizes: 8, 13 and 20 pt), not of the default one.
+TEST(DocFormatting, SizeStepsFollowTheUsersFontSizes) {
+    std::vector<Integer>& sizes = GetOptionsHolder().FontSizes;
+    const std::vector<Integer> saved = sizes;
+    sizes = {16, 26, 40};
+    struct Case {
+        Integer size, step, expected;
+    } cases[] = {{24, 2000, 26}, {24, -2000, 16}, {26, 2000, 40}, {40, 2000, 40}};
+    for (const Case& c : cases) {
+        TFormattedDoc d({{A(csSize, c.size), T("ab")}});
+        const TDocRange r = Range(0, 0, 0, 2);
+        d.doc.StepFontAttribute(nullptr, &r, c.step, csSize);
+        EXPECT_EQ(d.At(0, 0)[csSize], c.expected) << c.size << " " << c.step;
+    }
+    sizes = saved;
 }
 
 TEST(DocFormatting, SteppingMixedValuesStepsEachRun) {

@@ -71,6 +71,33 @@ TEST(ValidationEditTest, ReadsTypedText) {
     }
 }
 
+// Leaving the edit shows a valid number in the edit's own form, with no
+// change told; what is not valid, and what the edit's parser takes, stays
+// as typed.
+TEST(ValidationEditTest, LeavingTheEditShowsTheTypedNumberWithItsSuffix) {
+    struct Case {
+        const char* Typed;
+        const char* Shown;
+    } cases[] = {{"12", "12 pt"}, {"12 pt", "12 pt"}, {"abc", "abc"}, {"900", "900"}, {"auto", "auto"}};
+    for (const Case& c : cases) {
+        TValidationEdit e;
+        e.Max = 50000;
+        e.SetNrOfDigitsAfterSeparator(2);
+        e.SetTailString(" pt");
+        e.OnParseText = [](const AnsiString& text, Integer& value) {
+            if (text != "auto") return false;
+            value = -100;
+            return true;
+        };
+        e.SetText(c.Typed);
+        int told = 0;
+        e.OnValueChanged = [&](TValidationEdit&) { ++told; };
+        e.Perform(WM_KILLFOCUS, 0, 0);
+        EXPECT_EQ(e.Text(), c.Shown) << c.Typed;
+        EXPECT_EQ(told, 0) << c.Typed;
+    }
+}
+
 TEST(ValidationEditTest, NumberStyles) {
     struct Case {
         Integer Style;

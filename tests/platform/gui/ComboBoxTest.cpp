@@ -75,14 +75,13 @@ TEST(ComboBoxTest, OpenListHighlightsAndClosesWithEnterOrEsc) {
         char16_t closing;
         int index;
         const char* text;
-        std::vector<unsigned> codes;  // after CBN_DROPDOWN and the two highlight moves
+        std::vector<unsigned> codes;  // after CBN_DROPDOWN
         int changes;
     };
     const Case cases[] = {
-        {13, 2, "Times", {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}, 3},
-        // Esc puts back the selection and its text; the moved highlight is
-        // reported back.
-        {27, 0, "Arial", {CBN_SELENDCANCEL, CBN_SELCHANGE, CBN_CLOSEUP}, 3},
+        {13, 2, "Times", {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}, 1},
+        // Esc puts back the selection and its text; nothing was reported.
+        {27, 0, "Arial", {CBN_SELENDCANCEL, CBN_CLOSEUP}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.closing));
@@ -100,11 +99,34 @@ TEST(ComboBoxTest, OpenListHighlightsAndClosesWithEnterOrEsc) {
         EXPECT_FALSE(box.DroppedDown());
         EXPECT_EQ(box.ItemIndex(), c.index);
         EXPECT_EQ(box.Text(), c.text);
-        std::vector<unsigned> expected{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE};
+        std::vector<unsigned> expected{CBN_DROPDOWN};
         expected.insert(expected.end(), c.codes.begin(), c.codes.end());
         EXPECT_EQ(box.Codes, expected);
         EXPECT_EQ(box.Changes, c.changes);
     }
+}
+
+// A dialog that rewrites its controls from its record on every change (the
+// data-controls loop) keeps the item chosen in the open list: the change is
+// told once the list is closed, with the choice already the selection.
+TEST(ComboBoxTest, AChoiceInTheOpenListSurvivesAChangeHandlerThatRewritesTheBox) {
+    TComboBox box;
+    Fill(box);
+    int stored = 0;
+    bool closedAtChange = false;
+    box.OnChange = [&](TComboBox& sender) {
+        closedAtChange = !sender.DroppedDown();
+        stored = sender.ItemIndex();
+        sender.SetItemIndex(stored);
+    };
+    box.SetItemIndex(stored);
+    box.SetDroppedDown(true);
+    Key(box, VK_DOWN);
+    Key(box, VK_DOWN);
+    Char(box, 13);
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(box.ItemIndex(), 2);
+    EXPECT_TRUE(closedAtChange);
 }
 
 TEST(ComboBoxTest, AltDownOpensAndEnterWithoutMoveChangesNothing) {

@@ -352,6 +352,61 @@ TEST_F(TProgramFixture, ThePointerRestingOnACommandOfTheSampleBarShowsItsExtende
     ASSERT_NO_FATAL_FAILURE(CancelAndEnd(run, dialog));
 }
 
+// The first custom bar, switched on in the list, is empty: the first
+// command of the sample bar dragged onto it is its first item, and OK
+// stores it. (A bar without items offered no place to drop on.)
+TEST_F(TProgramFixture, ACommandDroppedOnTheEmptyCustomBarIsAdded) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("custom.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    const std::string dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    Xdo("key --delay 120 alt+e Down Down Down Down Down Down Down space");
+    // The bar being customised shows its frame, blue and red, in the
+    // band's strip under the menu bar: its box.
+    const TWindowGeometry g = WindowGeometry(run.Main);
+    int left = g.Width, top = 0, right = -1, bottom = 0;
+    const auto framed = [&] {
+        const QImage screen = GrabScreen();
+        left = g.Width, right = -1, top = g.Height, bottom = -1;
+        for (int y = 17; y < 160; ++y)
+            for (int x = 0; x < g.Width; ++x) {
+                const int c = ColorAt(screen, g, x, y);
+                if (c != 0x0000FF && c != 0xFF0000) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        return right - left > 20 && bottom - top > 10;
+    };
+    ASSERT_TRUE(WaitUntil(framed)) << "the switched-on custom bar showed no frame";
+    const double scale = WindowGeometry(dialog).Width / 620.0;
+    const int sampleX = static_cast<int>(207 * scale) + 3 + 13, sampleY = static_cast<int>(225 * scale) + 3 + 13;
+    const auto inDialog = [&](int x, int y) {
+        return "mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " ";
+    };
+    const auto onBar = [&](int dx) {
+        return "mousemove --window " + run.Main + " " + std::to_string((left + right) / 2 + dx) + " " +
+               std::to_string((top + bottom) / 2) + " ";
+    };
+    const QImage empty = GrabScreen().copy(g.X + left, g.Y + top, right - left + 1, bottom - top + 1);
+    Xdo(inDialog(sampleX, sampleY) + "mousedown 1");
+    Xdo(inDialog(sampleX, sampleY - 20) + onBar(4) + onBar(0) + "mouseup 1");
+    EXPECT_TRUE(WaitUntil([&] {
+        return GrabScreen().copy(g.X + left, g.Y + top, right - left + 1, bottom - top + 1) != empty;
+    })) << "the dropped command did not come onto the bar";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 120 alt+e Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+    const TToolbarSettings stored = StoredBands();
+    EXPECT_FALSE(stored.IsBarDisabled(7));
+    const std::vector<Integer>& list = stored.BarCommandList(7);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](Integer id) { return id != 0; }), 1)
+        << "the custom bar does not hold the command";
+}
+
 // The context bars customised too leave no room for every bar: the Help
 // bar, chosen in the list, is stepped into view (its frame, blue: it is
 // not sized, shows at the band's right end). Cancel puts the record back.

@@ -25,6 +25,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/styles/TabManager.h"
+#include "platform/registry/Registry.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -226,6 +227,86 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
     Xdo("key --delay 120 ctrl+z");
     saved(spacing);
     EXPECT_EQ(spacing, (TParagraphSpacing{0, 0, 240, 1})) << "one undo takes all three back";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// The saved file's first paragraph, read from a copy: its space before
+// and the size of its second character, in twips and half-points.
+std::pair<Integer, Integer> SavedSpaceAndSize(const std::string& file) {
+    const std::string copy = TProgramFixture::TextFile("saved-copy.rtf", ReadWholeFile(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    if (!LoadFile(doc, copy, prompts)) return {-1, -1};
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 1, f);
+    return {doc.Par(0)->Format[psSpaceBefore], f[csSize]};
+}
+
+// The dialog's picture once two grabs a moment apart agree.
+QImage SettledPicture(const std::string& window) {
+    QImage last;
+    QImage now;
+    WaitUntil([&] {
+        now = GrabWindow(window);
+        const bool same = !now.isNull() && now == last;
+        last = now;
+        return same;
+    });
+    return now;
+}
+
+// "12" typed in the Paragraph dialog's Before box shows as "12 pt" once Tab
+// leaves the box, just as "12 pt" typed does; OK applies 12 points. (The
+// typed text stayed without its unit.)
+TEST_F(TProgramFixture, ANumberTypedInTheParagraphDialogShowsItsUnitOnceTheFocusLeaves) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("before.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string dialog = KeysUntilWindow("ctrl+shift+g", "Paragraph Format", main);
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+Shift+G showed no Paragraph Format dialog";
+    // Tab goes on to the line spacing list, which shows no caret.
+    const auto typedThenTab = [&](const char* text) {
+        Xdo("key --delay 80 alt+b End shift+Home");
+        Xdo(std::string("type --delay 80 \"") + text + "\"");
+        Xdo("key --delay 80 Tab");
+        return SettledPicture(dialog);
+    };
+    const QImage bare = typedThenTab("12");
+    const QImage full = typedThenTab("12 pt");
+    ASSERT_FALSE(full.isNull());
+    EXPECT_TRUE(bare == full) << "\"12\" did not show as \"12 pt\"";
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    EXPECT_EQ(SavedSpaceAndSize(file).first, 240) << "12 points before were not applied";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// Grow and Shrink to the next size (Ctrl+Shift+. and Ctrl+Shift+,) step
+// through the user's font sizes: with 8, 13 and 20 pt, 12 pt grows to 13
+// and then shrinks to 8. (They stepped through the default sizes, 12 to 14.)
+TEST_F(TProgramFixture, GrowAndShrinkFontStepThroughTheUsersFontSizes) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        // The sizes in half-points, each 8 hexadecimal digits, low byte first.
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\General", true));
+        registry.WriteString("FontSizes", "100000001A00000028000000");
+    }
+    const std::string file = TextFile("sizes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 100 ctrl+Home shift+End ctrl+shift+period");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    EXPECT_EQ(SavedSpaceAndSize(file).second, 26) << "12 pt did not grow to 13";
+    Xdo("key --delay 100 ctrl+shift+comma");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    EXPECT_EQ(SavedSpaceAndSize(file).second, 16) << "13 pt did not shrink to 8";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }

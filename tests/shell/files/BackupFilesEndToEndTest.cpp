@@ -80,4 +80,44 @@ TEST_F(TBackupFilesEndToEnd, DeleteBackupFilesAndTheQuotaTrackBarOnKeys) {
     EXPECT_EQ(StoredInteger("LoadSave", "Backup_MaxAmount").value_or(-1), 1);
 }
 
+// Under a window manager a smaller number of backups clicked in the open
+// list asks, as the keys' choice does, and Yes acts on it: "1" with a
+// sub-folder a document asks about removing the backups, and Yes removes
+// them. (The click's choice was undone without a question: the dialog's
+// change handler ran at every move over the list, read the number not yet
+// chosen and put the list's highlight back on it.)
+TEST_F(TBackupFilesEndToEnd, AFewerBackupsNumberClickedInTheListAsksAndYesActsOnIt) {
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    const TWindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "the window manager did not start";
+    const std::string file = TextFile("backups.rtf", "{\\rtf1\\ansi Some text\\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << StartFailure(running);
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    const std::string options = KeysUntilWindow("alt+t o", "^Options$", main);
+    ASSERT_FALSE(options.empty()) << "Tools > Options showed no dialog";
+    const std::string backups = KeysUntilWindow("ctrl+Tab ctrl+Tab ctrl+Tab alt+b", "^Backup Files$", options);
+    ASSERT_FALSE(backups.empty()) << "the Load/Save page's Backup Files showed no dialog";
+    // "10" chosen, the list shows its first eight numbers: "1" is the first.
+    ASSERT_TRUE(ClickItemOfDropDownList("alt+n alt+Down", 0, 8)) << "the list did not open or stayed open";
+    const std::string question = WaitForWindow("^Confirm$", 30s);
+    ASSERT_FALSE(question.empty()) << "the smaller number asked nothing";
+    Xdo("windowfocus --sync " + question);
+    Xdo("key --delay 100 y");
+    ASSERT_TRUE(WaitForWindowGone(question)) << "Yes did not close the question";
+    EXPECT_TRUE(WaitUntil([&] { return fs::is_empty(folder_); }, 30s)) << "the backups were not removed";
+    Xdo("windowfocus --sync " + backups);
+    Xdo("key --delay 100 Escape");
+    ASSERT_TRUE(WaitForWindowGone(backups));
+    Xdo("windowfocus --sync " + options);
+    Xdo("key --delay 100 Escape");
+    ASSERT_TRUE(WaitForWindowGone(options));
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
 }  // namespace

@@ -158,6 +158,61 @@ TEST_F(TOptionsEndToEnd, OptionsChangeTheUnitAndTheIntervalAndFactorySettingsBri
     EXPECT_EQ(StoredInteger("LoadSave", "AutoSave").value_or(-1), 3);
 }
 
+// Under a window manager a unit clicked in the measurement system's open
+// list is chosen as Up and Down choose it: Centimeters clicked, OK, and it
+// is stored. (Every move over the list told the dialog of a change, whose
+// rewrite of its controls from the setting not yet changed put the
+// highlight back, so that the click chose the old unit again.)
+TEST_F(TOptionsEndToEnd, AUnitClickedInTheMeasurementListIsChosen) {
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    const TWindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "the window manager did not start";
+    const std::string file = TextFile("units.rtf", "{\\rtf1\\ansi Some text\\par}");
+    pid_t running = -1;
+    const std::string main = Start(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show the document";
+    const std::string dialog = KeysUntilWindow("alt+t o", "^Options$", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools > Options showed no dialog";
+    // The five units, Inches chosen: Centimeters is the first row.
+    ASSERT_TRUE(ClickItemOfDropDownList("alt+m alt+Down", 0, 5)) << "the list did not open or stayed open";
+    Xdo("key --delay 100 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    kill(running, SIGTERM);
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(StoredInteger("General", "Measurements").value_or(-1), 0) << "the clicked unit was not taken";
+}
+
+// "Optimize onscreen contrast of text colors" switched off on the Colors
+// page shows light yellow text in its own colour, which the option on
+// darkens against the white page. (The text was darkened either way.)
+TEST_F(TOptionsEndToEnd, LightTextKeepsItsColourOnceTheContrastIsNoLongerOptimized) {
+    const std::string file = TextFile(
+        "light.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green255\\blue160;}"
+                     "\\f0\\fs72\\b\\cf1 Light yellow words\\par}");
+    pid_t running = -1;
+    const std::string main = Start(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show the document";
+    // How many pixels of the main window show the colour.
+    const auto shown = [&](unsigned colour) {
+        const QImage window = GrabWindow(main);
+        int count = 0;
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x) count += (window.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+        return count;
+    };
+    const auto ownColour = [&] { return shown(0xFFFFA0); };
+    // Darkened to a third of each channel.
+    ASSERT_TRUE(WaitUntil([&] { return shown(0x555535) > 100; })) << "the light text is not darkened";
+    EXPECT_EQ(ownColour(), 0);
+    const std::string dialog = KeysUntilWindow("alt+t o", "^Options$", main);
+    ASSERT_FALSE(dialog.empty()) << "Tools > Options showed no dialog";
+    Xdo("key --delay 100 ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab alt+m Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return ownColour() > 100; })) << "the light text is still darkened";
+    kill(running, SIGTERM);
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+}
+
 TEST_F(TOptionsEndToEnd, AColourSchemeChosenOnTheColorsPageRepaintsAtOnceAndComesBackAfterARestart) {
     const std::string file = TextFile("colours.rtf", "{\\rtf1\\ansi Some text\\par}");
     pid_t running = -1;

@@ -180,6 +180,35 @@ TEST_F(TProgramFixture, TheContextMenuCorrectsAMisspeltWordAndAddedWordsStayAcro
     WaitFor(running, 30s);
 }
 
+// F7's Ignore All takes the red underline off the word's other
+// occurrences at once: "wrold" three times, F7, Ignore All, and while the
+// closing message shows no mark is left. (The word went onto the ignore
+// list, but the marks already made stayed until a later repaint.)
+TEST_F(TProgramFixture, IgnoreAllInTheSpellcheckDialogTakesTheMarksOffTheOtherOccurrences) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "ignore.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 The wrold is a wrold in a wrold.\\par}");
+    pid_t running = 0;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const TWindowGeometry window = WindowGeometry(main);
+    std::vector<TSpan> spans;
+    int top = 0;
+    ASSERT_TRUE(WaitForRedSpans(window, 3, spans, top)) << "red stretches seen: " << spans.size();
+    const std::string dialog = KeysUntilWindow("ctrl+Home F7", "^Spellcheck", main);
+    ASSERT_FALSE(dialog.empty()) << "F7 showed no Spellcheck dialog";
+    Xdo("key --delay 100 alt+l");
+    const std::string complete = WaitForWindow("^Information$", 30s);
+    ASSERT_FALSE(complete.empty()) << "the check did not end after Ignore All";
+    // The closing message stands below the line.
+    EXPECT_TRUE(WaitForRedSpans(window, 0, spans, top)) << "red stretches left: " << spans.size();
+    Xdo("windowfocus --sync " + complete);
+    Xdo("key --delay 100 Return");
+    ASSERT_TRUE(WaitForWindowGone(complete));
+    kill(running, SIGKILL);
+    WaitFor(running, 30s);
+}
+
 TEST_F(TProgramFixture, ADoubledWordIsMarkedAndItsMenuDeletesTheRepetition) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     TurnOffTypingAids();
