@@ -107,9 +107,6 @@ int ProgramMain(int argc, char** argv) {
 
     TDocDispatcher& dispatcher = GetDocDispatcher();
     dispatcher.FindSafeCopies();
-    // The end of the session leaves the safe copies it kept (temporary
-    // files) for the next start.
-    bool sessionEnded = false;
     {
         TMainForm mainForm;
         SetMainForm(&mainForm);
@@ -188,8 +185,8 @@ int ProgramMain(int argc, char** argv) {
             if (closeRequested == 0) return;
             closeRequested = 0;
             dispatcher.KeepSafeCopiesOfChanges();
-            sessionEnded = true;
             // Ends the message loop, and any dialog's loop shown meanwhile.
+            app.SessionEnded = true;
             mainForm.Terminating = true;
             app.Terminated = true;
         });
@@ -247,6 +244,8 @@ int ProgramMain(int argc, char** argv) {
     FreeHelpManager();
     if (DriveGone) return 0;
     RunQueuedProgram();
-    if (!sessionEnded) DeleteLeftoverTempFiles();
+    // The end of the session leaves the safe copies it kept (temporary
+    // files) for the next start.
+    if (!app.SessionEnded) DeleteLeftoverTempFiles();
     return 0;
 }

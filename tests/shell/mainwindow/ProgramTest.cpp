@@ -247,6 +247,40 @@ TEST_F(TProgramFixture, TheSessionsEndKeepsTheUnsavedChangesInASafeCopyWithoutAs
     EXPECT_TRUE(SafeCopies().empty());
 }
 
+// The session ends while the first start's questions wait for an answer:
+// the program ends by itself, with 0, whether the question was up or the
+// tip that follows it, and shows nothing more. (The question ended by the
+// session's end went on to the tip, which then showed in the toolkit's
+// own message box, whose loop nothing ended: the program lived on.)
+TEST_F(TProgramFixture, TheSessionsEndEndsTheProgramWhileAStartQuestionWaits) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    struct TCase {
+        const char* Keys;    // pressed on the question before the end
+        const char* Window;  // what is up when the session ends
+    } cases[] = {{"", "^Confirm$"}, {"Escape", "^Information$"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Window);
+        {
+            // A sandbox that has counted no run: the program's first start.
+            TRegistry registry;
+            ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
+            registry.DeleteValue("RunCount");
+        }
+        unsetenv("QRV_TEST_MODE");
+        const pid_t running = Spawn({ZqvPath(), TextFile("first.rtf", "{\\rtf1\\ansi First line.\\par}")});
+        setenv("QRV_TEST_MODE", "1", 1);
+        const std::string question = WaitForWindow("^Confirm$");
+        ASSERT_FALSE(question.empty()) << "the first start offered nothing";
+        if (*c.Keys != '\0') {
+            Xdo("windowfocus --sync " + question);
+            Xdo(std::string("key --delay 150 ") + c.Keys);
+        }
+        ASSERT_FALSE(WaitForWindow(c.Window).empty());
+        kill(running, SIGTERM);
+        EXPECT_EQ(WaitFor(running, 60s), 0) << "the program did not end by itself";
+    }
+}
+
 // The windows the desktop's window manager stacks, bottom first.
 std::vector<std::string> StackedWindows() {
     std::vector<std::string> stacked;
