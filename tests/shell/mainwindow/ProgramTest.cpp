@@ -281,6 +281,29 @@ TEST_F(TProgramFixture, TheSessionsEndEndsTheProgramWhileAStartQuestionWaits) {
     }
 }
 
+// A copy started with "-dls -dss" (the test copy of Tools > Factory
+// Settings) says so when asked, and is the one found; a copy started with
+// the settings says no. (Every copy said no, so a second test copy was
+// started each time.)
+TEST_F(TProgramFixture, ARunningTestCopyIsFoundByItsSwitches) {
+    // The copies run as on a desktop: a question either of them asks on
+    // its factory settings waits for a person.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t plain = Spawn({ZqvPath()});
+    const pid_t test = Spawn({ZqvPath(), "-dls", "-dss"});
+    setenv("QRV_TEST_MODE", "1", 1);
+    ASSERT_TRUE(WaitUntil([] { return ListRunningInstances().size() == 2; }));
+    const std::vector<AnsiString> both = ListRunningInstances();
+    const AnsiString found = FindRunningInstance(rfWithoutSettings);
+    ASSERT_FALSE(found.empty());
+    for (const AnsiString& instance : both)
+        EXPECT_EQ(SendToInstance(instance, irStartedWithoutSettings), instance == found ? 1 : 0);
+    for (const pid_t running : {test, plain}) {
+        kill(running, SIGTERM);
+        EXPECT_EQ(WaitFor(running, 90s), 0);
+    }
+}
+
 // The windows the desktop's window manager stacks, bottom first.
 std::vector<std::string> StackedWindows() {
     std::vector<std::string> stacked;
