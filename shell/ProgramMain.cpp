@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialogs/CommandRunner.h"
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/HotKeyRunner.h"
 #include "dialogs/ListGallery.h"
@@ -129,6 +130,14 @@ int ProgramMain(int argc, char** argv) {
         mainForm.UpdateSafeCopyTimer();
         if (!mainForm.PrintMode) mainForm.StartSpellingTimer();
         if ((Options.View.Flags & ClippyBankWindowFlag) != 0) ShowClippyBankWindow(true);
+        if (HasSwitch(swFullScreen)) {
+            // "-fs": the program comes up in full screen, without the
+            // command's sound.
+            TSoundManager* sounds = GetSoundManager();
+            if (sounds != nullptr) sounds->Mute();
+            CommandRunner().Execute(7000);
+            if (sounds != nullptr) sounds->Unmute();
+        }
         dispatcher.StartSession();
         mainForm.UpdateUI();
         PostMessage(mainForm.Handle(), TMainForm::AfterStartMessage, 0, 0);

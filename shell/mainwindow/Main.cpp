@@ -657,6 +657,8 @@ bool TMainForm::CloseQuery() {
     // The next start shows the Rizuda Zida's window again when it shows now.
     if (IsClippyBankWindowShown()) Options.View.Flags |= ClippyBankWindowFlag;
     else Options.View.Flags &= static_cast<Word>(~ClippyBankWindowFlag);
+    // The windows go back to their places before the program ends.
+    if (InFullScreen()) CommandRunner().Execute(7000);
     Terminating = true;
     return true;
 }

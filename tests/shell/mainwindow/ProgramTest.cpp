@@ -304,6 +304,38 @@ TEST_F(TProgramFixture, ARunningTestCopyIsFoundByItsSwitches) {
     }
 }
 
+// "-fs" starts the program in full screen: the main window covers the
+// whole 1280 x 1024 screen. Closing it there (Alt+F4) leaves full screen
+// first: the window goes back to its place before it goes. (The switch
+// was read and nothing done with it.)
+TEST_F(TProgramFixture, TheFullScreenSwitchStartsInFullScreenAndClosingLeavesItFirst) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const pid_t running = Spawn({ZqvPath(), "-fs", TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}")});
+    const std::string main = WaitForWindow("^Quorvane Word Processor$");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry whole{0, 0, 1280, 1024};
+    EXPECT_TRUE(WaitUntil([&] { return WindowGeometry(main) == whole; })) << "not in full screen";
+    // The sizes the window takes from here on, until the program ends.
+    xcb_connection_t* c = DisplayLink();
+    ASSERT_NE(c, nullptr);
+    const auto window = static_cast<xcb_window_t>(std::stoul(main));
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    std::free(xcb_request_check(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)));
+    while (xcb_generic_event_t* stale = xcb_poll_for_event(c)) std::free(stale);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    int narrowest = 1280;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if ((event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            if (configure->window == window) narrowest = std::min<int>(narrowest, configure->width);
+        }
+        std::free(event);
+    }
+    EXPECT_LT(narrowest, 1280) << "the program ended in full screen";
+}
+
 // The windows the desktop's window manager stacks, bottom first.
 std::vector<std::string> StackedWindows() {
     std::vector<std::string> stacked;
