@@ -78,6 +78,9 @@ int ProgramMain(int argc, char** argv) {
     SetCommandLineParams(argc, argv);
     ParseCommandLine();
     TOptionsHolder& holder = GetOptionsHolder();
+    // The holder was made before the command line's parse measured the
+    // screen: the status bar's default sections are the measured screen's.
+    holder.Env.DefaultStatusBarPanels = static_cast<Integer>(StatusBarDefaultMask);
     holder.LastRunVersion = holder.ReadLastRunVersion();
 
     TApp app;

@@ -336,6 +336,30 @@ TEST_F(TProgramFixture, TheFullScreenSwitchStartsInFullScreenAndClosingLeavesItF
     EXPECT_LT(narrowest, 1280) << "the program ended in full screen";
 }
 
+// A start without status bar settings on the 1280-pixel screen shows the
+// sections meant for screens from 1200 pixels (1, 3 and 9) besides the
+// usual ones, and keeps them in the settings. (The sections' default was
+// taken before the screen was measured.)
+TEST_F(TProgramFixture, AFirstStartOnAWideScreenShowsTheWideScreenStatusBarSections) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+        reg.DeleteValue("SBarPanels3");
+    }
+    const pid_t running = Spawn({ZqvPath(), TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}")});
+    const std::string main = WaitForWindow("^Quorvane Word Processor$");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    ASSERT_EQ(WaitFor(running, 90s), 0);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\View", false));
+    const Integer shown = reg.ReadInteger("SBarPanels3").value_or(0);
+    EXPECT_EQ(shown & 0x20A, 0x20A) << std::hex << shown;
+    EXPECT_EQ(shown & 0x7C075, 0x7C075) << std::hex << shown;
+}
+
 // The windows the desktop's window manager stacks, bottom first.
 std::vector<std::string> StackedWindows() {
     std::vector<std::string> stacked;
