@@ -18,6 +18,7 @@
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
 #include "document/model/tables/TableConversion.h"
+#include "dialogs/writing/HyphenationOptionsForm.h"
 #include "find/FindFormat.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -852,6 +853,7 @@ Byte TCommandManager::GetCheckState(Integer id) {
     }
     switch (id) {
         case cmPrintPreview: return Checked(doc->PrintPreview);
+        case 875: return Checked((doc->HyphenationOptions & HyphenateAutomaticallyBit) != 0);
         case cmHeaderFooter: return Checked(doc->EditedHeaderFooter != nullptr);
         case cmSameAsPrevious: return Checked(IsEditedHeaderFooterLinked(*doc));
         case 5350: return Checked(doc->LockMarkerList.Count() > 0);

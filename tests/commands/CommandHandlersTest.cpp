@@ -194,6 +194,47 @@ TEST(ToolsCommands, TheFormatBrushLaysItsFormatsOnTheSelection) {
     EXPECT_EQ(d.Slot(csBold), (TSlots{1, 1, 0, 0}));
 }
 
+// Tools' "Toggle automatic hyphenation" flips the document's automatic
+// hyphenation, the menu item's check follows, and undo brings it back; the
+// other hyphenation settings stay. (The command did nothing.)
+TEST(ToolsCommands, ToggleAutomaticHyphenationFlipsTheDocumentsSettingUndoably) {
+    constexpr Integer cmToggleAutoHyphenation = 875;
+    TCommandDoc d({"abcd"});
+    d.doc->HyphenationOptions = 1;
+    d.doc->HyphenationZone = 500;
+    d.doc->HyphenationLimit = 3;
+    ASSERT_TRUE(GetCommandManager().IsEnabled(cmToggleAutoHyphenation));
+    EXPECT_EQ(GetCommandManager().GetCheckState(cmToggleAutoHyphenation), TCommandManager::csUnchecked);
+    GetCommandManager().Execute(cmToggleAutoHyphenation);
+    EXPECT_EQ(d.doc->HyphenationOptions, 3);
+    EXPECT_EQ(d.doc->HyphenationZone, 500);
+    EXPECT_EQ(d.doc->HyphenationLimit, 3);
+    EXPECT_EQ(GetCommandManager().GetCheckState(cmToggleAutoHyphenation), TCommandManager::csChecked);
+    GetCommandManager().Execute(cmToggleAutoHyphenation);
+    EXPECT_EQ(d.doc->HyphenationOptions, 1);
+    d.doc->Undo(true);
+    EXPECT_EQ(d.doc->HyphenationOptions, 3);
+    d.doc->Undo(true);
+    EXPECT_EQ(d.doc->HyphenationOptions, 1);
+}
+
+// Insert Picture's "Clipart Gallery..." makes the clip library's "Images"
+// folder when it is missing, starts the picture dialog there and inserts
+// what is chosen. (The command did nothing.)
+TEST(InsertCommands, TheClipartGalleryInsertsAPictureFromTheClipLibrarysImages) {
+    constexpr Integer cmClipartGallery = 3605;
+    const AnsiString library = Options.ClipLib.Folder;
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    TCommandDoc d({"abcd"});
+    d.doc->SetCaret(TDocPosition{0, 2}, 0);
+    const std::string picture = qrv::test::WriteSandboxFile("chosen.png", qrv::test::PngBytes(5, 4, [](int x, int) { return x ? 0xFFu : 0u; }));
+    QueueFileDialogAnswer(picture);
+    GetCommandManager().Execute(cmClipartGallery);
+    EXPECT_TRUE(std::filesystem::is_directory(SandboxFile("Clip Library/Images")));
+    EXPECT_EQ(d.doc->Shapes.Count(), 1);
+    Options.ClipLib.Folder = library;
+}
+
 TEST(ToolsCommands, TheAutoCorrectCommandShowsTheSpecialSymbolsWhileItRuns) {
     TCommandDoc d({"A teh"});
     d.Format(0, 0, 5, csLanguage, 1033);
