@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "dialogs/pages/Footnotes.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "document/model/Document.h"
+#include "document/model/DocSavingOptions.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/PictureFactory.h"
@@ -27,6 +29,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/ResConst.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
@@ -275,6 +278,38 @@ struct TOpenDocs {
         return doc;
     }
 };
+
+// The document bar's Selected Documents > Word Count adds up the selected
+// documents' figures and file sizes and names each format with its count;
+// a document's selection is counted as the whole document and stays
+// selected. (The command did nothing.)
+TEST(FileCommands, WordCountOfTheSelectedDocumentsAddsThemUp) {
+    constexpr Integer cmCountSelectedDocuments = 1426;
+    TOpenDocs docs;
+    TDoc* letter = docs.Open("Letter.rtf");
+    SetStoryText(*letter, {"One two three.", "Four five."});
+    TDoc* notes = docs.Open("Notes.txt");
+    SetStoryText(*notes, {"Six seven"});
+    notes->FormatIndex = fiText;
+    std::ofstream(notes->FileName) << "Six seven";
+    letter->Selection->SetSingleRange(0, 0, 0, 3);
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    dispatcher.SelectedDocuments.Clear();
+    dispatcher.SelectedDocuments.Add(letter);
+    dispatcher.SelectedDocuments.Add(notes);
+    ASSERT_TRUE(GetCommandManager().IsEnabled(cmCountSelectedDocuments));
+    QueueModalAnswer(1);
+    GetCommandManager().Execute(cmCountSelectedDocuments);
+    const AnsiString report = MessageDlgInfo.Text;
+    EXPECT_NE(report.find("Words: 7\r"), AnsiString::npos) << report;
+    EXPECT_NE(report.find("Paragraphs: 3\r"), AnsiString::npos) << report;
+    EXPECT_NE(report.find("File size: 9 bytes\r"), AnsiString::npos) << report << " (the letter was never written)";
+    EXPECT_NE(report.find(AnsiString("Format: ") + DocumentFormatNames[fiRtf] + " (1), " + DocumentFormatNames[fiText] + " (1)"),
+              AnsiString::npos)
+        << report;
+    EXPECT_TRUE(letter->HasSelection()) << "the selection is put back";
+    dispatcher.SelectedDocuments.Clear();
+}
 
 TEST(FileCommands, SaveWritesTheModifiedDocumentAndIsDisabledWhenNothingChanged) {
     TOpenDocs docs;
