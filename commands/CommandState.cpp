@@ -14,10 +14,12 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
 #include "document/model/tables/TableConversion.h"
+#include "dialogs/writing/HyphenationOptionsForm.h"
 #include "find/FindFormat.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -28,6 +30,7 @@
 #include "panels/ClippyBank.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/ControlBoard.h"
+#include "panels/board/SectionPage.h"
 #include "panels/board/SelectionPage.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
@@ -588,9 +591,17 @@ bool TEnabledTest::ObjectCommands(Integer id) {
     }
     if (In(id, 15050, 15057)) return Need(PicturesSelected(), 87);
     if (In(id, 15640, 15643) || In(id, 15650, 15653)) return NoObjects() && Need(CaretParHoldsSectionBreak(), 90);
-    // The Control Board's section page is not built.
-    if (id == 15660 || id == 15661 || id == 15675) return Fail(66);
-    if (In(id, 15662, 15664)) return Need(doc_->Sections.Count() > 1, 65) && Fail(66);
+    // The section highlighted on the Control Board's Sections page.
+    if (id == 15660 || id == 15661 || id == 15675) return Need(HighlightedSection(*doc_) != nullptr, 66);
+    if (In(id, 15662, 15664)) {
+        if (!Need(doc_->Sections.Count() > 1, 65)) return false;
+        const TSection* section = HighlightedSection(*doc_);
+        if (!Need(section != nullptr, 66)) return false;
+        if (id == 15662) return Need(section->Index > 0, 67);
+        if (id == 15663) return Need(section->Index + 1 < doc_->Sections.Count(), 68);
+        // Deleting a section is not built.
+        return Fail(66);
+    }
     static constexpr Integer TableIds[] = {15910, 15911, 15920, 15921, 15930, 15940, 15950, 15951,
                                            15952, 15953, 15954, 16000, 16160, 16170};
     if (OneOf(id, TableIds)) return NoObjects() && InOneTable();
@@ -852,6 +863,7 @@ Byte TCommandManager::GetCheckState(Integer id) {
     }
     switch (id) {
         case cmPrintPreview: return Checked(doc->PrintPreview);
+        case 875: return Checked((doc->HyphenationOptions & HyphenateAutomaticallyBit) != 0);
         case cmHeaderFooter: return Checked(doc->EditedHeaderFooter != nullptr);
         case cmSameAsPrevious: return Checked(IsEditedHeaderFooterLinked(*doc));
         case 5350: return Checked(doc->LockMarkerList.Count() > 0);

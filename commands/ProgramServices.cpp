@@ -86,6 +86,7 @@ void InstallProgramServices() {
     commands.Personalize = [](bool afterFirstStart) { RunQuickPersonalization(afterFirstStart); };
     commands.PaintFontPreview = [](TComboBoxHint& hint, HDC dc) { PaintValueBoxHint(cmFontNameValue, hint, dc); };
     commands.HiddenByFullScreen = &HiddenByFullScreen;
+    commands.FullScreenOn = &IsFullScreen;
     commands.ShowControlBoardOnPage = [](Byte page) { return ShowControlBoardOnPage(GetCommandManager(), page); };
     commands.SteppedZoom = &SteppedZoom;
     commands.SetSelectionLanguage = &SetSelectionLanguage;

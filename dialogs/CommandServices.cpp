@@ -60,6 +60,11 @@ bool FullScreenHides(Byte element) {
     return services.HiddenByFullScreen && services.HiddenByFullScreen(element);
 }
 
+bool InFullScreen() {
+    const TCommandServices& services = CommandServices();
+    return services.FullScreenOn && services.FullScreenOn();
+}
+
 TControlBoard* ShowBoardPage(Byte page) {
     const TCommandServices& services = CommandServices();
     return services.ShowControlBoardOnPage ? services.ShowControlBoardOnPage(page) : nullptr;

@@ -57,6 +57,8 @@ struct TCommandServices {
     // Whether full-screen mode is on and hides the element (an "FS_GUI"
     // bit, fsMenu to fsStatusBar).
     std::function<bool(Byte element)> HiddenByFullScreen;
+    // Whether full-screen mode is on.
+    std::function<bool()> FullScreenOn;
     // The Control Board shown on the page (board::pg*), the page made and
     // filled; the board, nullptr when there is none.
     std::function<TControlBoard*(Byte page)> ShowControlBoardOnPage;
@@ -88,6 +90,7 @@ void UnregisterListPreviewSource(TWinControl* control);
 std::unique_ptr<TPictureButtonBar> MakePictureBar(const std::vector<TPictureButtonBar::TItem>& items, int spacing);
 void PaintFontPreview(TComboBoxHint& hint, HDC dc);
 bool FullScreenHides(Byte element);
+bool InFullScreen();
 TControlBoard* ShowBoardPage(Byte page);
 // Without the service the zoom stays at percent.
 Integer ZoomStepFrom(Integer percent, bool zoomIn);

@@ -647,11 +647,15 @@ void TClipboardManager::AddHistoryItem() {
 }
 
 void TClipboardManager::TrimHistory() {
+    LoadHistory();
     const Integer keep = HistoryOn() ? HistoryLength() : 0;
+    if (static_cast<Integer>(history_.size()) <= keep) return;
     while (static_cast<Integer>(history_.size()) > keep) {
         DeleteFile(history_.back()->DataFileName);
         history_.pop_back();
     }
+    // The list kept for the next start loses the entries too.
+    SaveHistory();
 }
 
 void TClipboardManager::ClearHistory() {

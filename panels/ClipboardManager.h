@@ -127,7 +127,8 @@ public:
     void AddHistoryItem();
     const std::vector<std::unique_ptr<TClipHistoryItem>>& History();
     // Cuts the history to "DocsToKeep" entries, or empties it when the
-    // option is off.
+    // option is off, on disk too (the options were applied, or an entry was
+    // added).
     void TrimHistory();
     void ClearHistory();
     // The entry being pasted, or nullptr; its bytes.

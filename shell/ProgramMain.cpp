@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialogs/CommandRunner.h"
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/HotKeyRunner.h"
 #include "dialogs/ListGallery.h"
@@ -74,6 +75,9 @@ int ProgramMain(int argc, char** argv) {
     SetCommandLineParams(argc, argv);
     ParseCommandLine();
     TOptionsHolder& holder = GetOptionsHolder();
+    // The holder was made before the command line's parse measured the
+    // screen: the status bar's default sections are the measured screen's.
+    holder.Env.DefaultStatusBarPanels = static_cast<Integer>(StatusBarDefaultMask);
     holder.LastRunVersion = holder.ReadLastRunVersion();
 
     TApp app;
@@ -104,9 +108,6 @@ int ProgramMain(int argc, char** argv) {
 
     TDocDispatcher& dispatcher = GetDocDispatcher();
     dispatcher.FindSafeCopies();
-    // The end of the session leaves the safe copies it kept (temporary
-    // files) for the next start.
-    bool sessionEnded = false;
     {
         TMainForm mainForm;
         SetMainForm(&mainForm);
@@ -129,6 +130,14 @@ int ProgramMain(int argc, char** argv) {
         mainForm.UpdateSafeCopyTimer();
         if (!mainForm.PrintMode) mainForm.StartSpellingTimer();
         if ((Options.View.Flags & ClippyBankWindowFlag) != 0) ShowClippyBankWindow(true);
+        if (HasSwitch(swFullScreen)) {
+            // "-fs": the program comes up in full screen, without the
+            // command's sound.
+            TSoundManager* sounds = GetSoundManager();
+            if (sounds != nullptr) sounds->Mute();
+            CommandRunner().Execute(7000);
+            if (sounds != nullptr) sounds->Unmute();
+        }
         dispatcher.StartSession();
         mainForm.UpdateUI();
         PostMessage(mainForm.Handle(), TMainForm::AfterStartMessage, 0, 0);
@@ -185,8 +194,8 @@ int ProgramMain(int argc, char** argv) {
             if (closeRequested == 0) return;
             closeRequested = 0;
             dispatcher.KeepSafeCopiesOfChanges();
-            sessionEnded = true;
             // Ends the message loop, and any dialog's loop shown meanwhile.
+            app.SessionEnded = true;
             mainForm.Terminating = true;
             app.Terminated = true;
         });
@@ -244,6 +253,8 @@ int ProgramMain(int argc, char** argv) {
     FreeHelpManager();
     if (DriveGone) return 0;
     RunQueuedProgram();
-    if (!sessionEnded) DeleteLeftoverTempFiles();
+    // The end of the session leaves the safe copies it kept (temporary
+    // files) for the next start.
+    if (!app.SessionEnded) DeleteLeftoverTempFiles();
     return 0;
 }

@@ -5,7 +5,9 @@
 // same page as XHTML, .epub for an eBook), with no display and no
 // user settings. OUT may be a .pdf: the document is printed to that file
 // through the print job. Exit status 0 on success; otherwise one line
-// naming the file and the reason, and OUT is not written. --times reports
+// naming the file and the reason (the system's, as a full disk, when a
+// write failed), and OUT is not written (an OUT that exists stays as it
+// was). --times reports
 // load time, save time and peak memory.
 
 #include <sys/resource.h>
@@ -38,6 +40,19 @@ namespace {
 int Fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "convert: %s: %s\n", file.c_str(), reason.c_str());
     return 1;
+}
+
+// A failed write's report: the error message the save would have shown (a
+// full disk, say), on one line, or the general reason when it showed none.
+int FailWriting(const std::string& file, const std::string& general) {
+    if (LastSuppressedError.empty()) return Fail(file, general);
+    std::string line;
+    for (const char c : LastSuppressedError) {
+        const bool lineBreak = c == '\r' || c == '\n';
+        if (!lineBreak) line += c;
+        else if (!line.empty() && line.back() != ' ') line += ' ';
+    }
+    return Fail(file, line);
 }
 
 // A web page rather than a document format.
@@ -131,14 +146,16 @@ int main(int argc, char** argv) {
         opening.FileName = in;
         const bool read = doc.Load(opening, prompts);
         const auto loaded = std::chrono::steady_clock::now();
+        // Only what the save says explains a failed save.
+        LastSuppressedError.clear();
         if (!read) {
             status = Fail(in, message.empty() ? "cannot be opened" : message);
         } else if (format == WebPageFormat) {
             doc.CloseFile();
-            if (SaveDocumentAsWebPageTo(doc, out) != 0) status = Fail(out, "cannot be written as a web page");
+            if (SaveDocumentAsWebPageTo(doc, out) != 0) status = FailWriting(out, "cannot be written as a web page");
         } else if (format == EbookFormat) {
             doc.CloseFile();
-            if (SaveDocumentAsEpubTo(doc, out) != 0) status = Fail(out, "cannot be written as an eBook");
+            if (SaveDocumentAsEpubTo(doc, out) != 0) status = FailWriting(out, "cannot be written as an eBook");
         } else {
             doc.FileName = out;
             doc.FormatIndex = static_cast<Byte>(format);
@@ -150,7 +167,7 @@ int main(int argc, char** argv) {
             if (pdf) {
                 if (!PrintDocumentToPdf(doc, out, PdfResolution)) status = Fail(out, "cannot be printed to this file");
             } else if (doc.WriteDocument(saving) != 0) {
-                status = Fail(out, "cannot be written in this format");
+                status = FailWriting(out, "cannot be written in this format");
             }
         }
         const auto saved = std::chrono::steady_clock::now();

@@ -33,6 +33,8 @@
 #include "foundation/settings/PackedDocLists.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "language/statistics/DocStatistics.h"
+#include "document/model/CompoundFragment.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
 #include "platform/gui/User.h"
@@ -90,6 +92,7 @@ constexpr Integer cmDeselectAllDocuments = 1421;
 constexpr Integer cmZipSelectedDocuments = 1422;
 constexpr Integer cmMailSelectedDocuments = 1423;
 constexpr Integer cmMailSelectedDocumentsZipped = 1424;
+constexpr Integer cmCountSelectedDocuments = 1426;
 constexpr Integer cmCloseSelectedDocuments = 1427;
 constexpr Integer cmProjectFromSelection = 1428;
 
@@ -148,6 +151,31 @@ std::vector<TDoc*> SelectedDocuments() {
     std::vector<TDoc*> docs;
     for (TDoc* doc : GetDocDispatcher().SelectedDocuments) docs.push_back(doc);
     return docs;
+}
+
+// The document bar's Selected Documents' Word Count: the statistics of
+// each whole document (its selection let go meanwhile and put back) added
+// up, in a plain box.
+void CountSelectedDocuments() {
+    std::vector<TCountedDocument> counted;
+    for (TDoc* doc : SelectedDocuments()) {
+        TPooledFragment selection;
+        selection->Assign(*doc->Selection);
+        const TDocPosition caret = doc->Caret;
+        doc->Selection->Clear();
+        TCountedDocument entry;
+        entry.Stats = GetDocStatistics(*doc, TStatisticsMode::Full, true);
+        doc->Selection->Assign(*selection);
+        doc->Caret = caret;
+        entry.ViewMode = doc->ViewMode;
+        if (GetClipboardManager().IsClippyBankDoc(doc)) entry.FileSize = GetFileSizeByName(GetClippyBankFileName());
+        else if (!doc->Flag(sfUntitled) && !doc->FileName.empty())
+            entry.FileSize = doc->File ? entry.Stats[dstFileSize] : GetFileSizeByName(doc->FileName);
+        counted.push_back(entry);
+    }
+    MessageDlgInfo.Caption = "Selected Documents Statistics";
+    MessageDlgInfo.Sound = seStatistics;
+    ShowMessageDlg(SelectedDocumentsReport(counted), mtInformation, mbOK);
 }
 
 // Close All: Ctrl held down (not from a hot key) keeps the target open.
@@ -553,6 +581,7 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id) {
         case cmSelectAllDocuments:
         case cmDeselectAllDocuments: SelectAllDocuments(id == cmSelectAllDocuments); break;
         case cmResetAllWritingTimes: ResetWritingTime(nullptr); break;
+        case cmCountSelectedDocuments: CountSelectedDocuments(); break;
         case cmCloseSelectedDocuments:
             if (CloseDocuments(SelectedDocuments(), nullptr)) AskToCloseProject(manager);
             break;

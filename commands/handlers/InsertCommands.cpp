@@ -32,6 +32,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
+#include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
@@ -39,6 +40,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/text/Locale.h"
 #include "shell/dispatcher/DocDisp.h"
+#include "panels/clips/ClipLibrary.h"
 #include "shell/files/ExOpenDialog.h"
 
 TLangDateTimeFormatInfo LanguageFormats(Integer language) {
@@ -59,6 +61,7 @@ constexpr Integer cmInsertPageCount = 3571;
 constexpr Integer cmInsertSymbol = 3580;
 constexpr Integer cmInsertHorizontalLine = 3590;
 constexpr Integer cmInsertPicture = 3600;
+constexpr Integer cmClipartGallery = 3605;
 constexpr Integer cmInsertFile = 3620;
 constexpr Integer cmInsertField = 3630;
 constexpr Integer cmFirstDateTimeFormat = 4260;
@@ -392,6 +395,14 @@ bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
         case cmInsertSymbol: ShowSymbolsForm(doc); return true;
         case cmInsertHorizontalLine: InsertHorizontalLine(doc); return true;
         case cmInsertPicture: InsertPicture(doc); return true;
+        case cmClipartGallery: {
+            // The pictures of the clip library's "Images" folder, made when
+            // missing, are offered to insert.
+            const AnsiString images = TClipLibrary::RootPath() + "Images";
+            CreateFolderPath(images);
+            InsertPicturesFromFiles(doc, images);
+            return true;
+        }
         case cmInsertFile: InsertFile(doc); return true;
         case cmInsertField: InsertFieldFromDialog(doc); return true;
         case cmModifyField: ModifyFieldsFromDialog(doc); return true;

@@ -25,6 +25,12 @@ constexpr Integer cmMergeWithNext = 15642;
 constexpr Integer cmSectionProperties = 15643;
 constexpr Integer cmBreakContinuous = 15650;
 constexpr Integer cmBreakOddPage = 15653;
+constexpr Integer cmGoToSection = 15660;
+constexpr Integer cmSelectSection = 15661;
+constexpr Integer cmMergeWithPreviousSection = 15662;
+constexpr Integer cmMergeWithNextSection = 15663;
+constexpr Integer cmGoToSectionStart = 15675;
+constexpr Integer cmHeaderFooterEditing = 7200;
 constexpr Integer cmPageNumbering = 15700;
 constexpr Integer cmInsertPageNumbers = 15750;
 
@@ -56,9 +62,41 @@ void FormatPageNumbering(TDoc& doc) {
     if (ExecutePageNumberingDialog(format, start)) doc.PerformOperation(otFormatPageNumbers, {&format, &start});
 }
 
+// The commands of the Sections page on its highlighted section: go to it
+// (15660 keeps a caret already inside it), select it, or merge it with
+// the section before or after it. The editing of a header or footer ends
+// first; the document window takes the keyboard.
+bool HighlightedSectionCommand(TDoc& doc, Integer id) {
+    if (id != cmGoToSection && id != cmSelectSection && id != cmMergeWithPreviousSection &&
+        id != cmMergeWithNextSection && id != cmGoToSectionStart)
+        return false;
+    doc.UpdateSectionRanges();
+    TSection* section = HighlightedSection(doc);
+    if (section == nullptr) return true;
+    if (id == cmMergeWithPreviousSection || id == cmMergeWithNextSection) {
+        const Integer other = section->Index + (id == cmMergeWithPreviousSection ? -1 : 1);
+        if (other < 0 || other >= doc.Sections.Count()) return true;
+        doc.PerformOperation(otMergeSections, {section, doc.Sections[other]});
+        return true;
+    }
+    if (doc.EditedHeaderFooter) GetCommandManager().Execute(cmHeaderFooterEditing);
+    const bool inside = !doc.HasSelection() && doc.Caret.Par >= section->FirstPar && doc.Caret.Par <= section->LastPar;
+    if (id == cmSelectSection) {
+        doc.SetCaretAt(section->FirstPar, 0, -1, 0);
+        doc.Select(section->FirstPar, 0, section->LastPar, doc.GetParLength(section->LastPar), 0);
+    } else if (id == cmGoToSectionStart || !inside) {
+        if (doc.HasSelection()) doc.Deselect(0);
+        doc.SetCaretAt(section->FirstPar, 0, -1, 0);
+    }
+    doc.ScrollCaretIntoView(1);
+    doc.ActivateWindow();
+    return true;
+}
+
 }  // namespace
 
 bool ExecutePageCommand(TDoc& doc, Integer id) {
+    if (HighlightedSectionCommand(doc, id)) return true;
     if (id >= cmBreakContinuous && id <= cmBreakOddPage) {
         Integer par = doc.Caret.Par;
         Byte kind = static_cast<Byte>(id - cmBreakContinuous);

@@ -16,6 +16,8 @@
 
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/toolbars/ProgramToolbars.h"
+#include "shell/mainwindow/Main.h"
 #include "dialogs/FormatDialogs.h"
 #include "dialogs/ListGallery.h"
 #include "dialogs/styles/EditStyleListFrm.h"
@@ -49,6 +51,7 @@ TAutoList* AddListCopy(TDoc& doc, const TAutoList& list) {
 
 namespace {
 
+constexpr Integer cmOpenStyleBox = 9060;
 constexpr Integer cmParagraphFormat = 9000;
 constexpr Integer cmCopyParFormat = 9020;
 constexpr Integer cmPasteParFormat = 9040;
@@ -431,6 +434,12 @@ bool RunOwnCommand(TCommandManager& manager, TDoc& doc, Integer id, TCompoundFra
     }
     if (ExecuteBoardPageCommand(doc, id)) return true;
     switch (id) {
+        case cmOpenStyleBox:
+            // Ctrl+Shift+S: the typed style name goes into the band's style
+            // box, not into the document.
+            if (TCommandBarBand* band = ToolbarBandOf(GetMainForm()); band != nullptr && band->Visible())
+                band->ClickCommand(cmStyleByName);
+            return true;
         case cmTabs: {
             const Integer noStop = UndefinedAttr;
             manager.ExecuteWithData(cmTabsDialog, &noStop);

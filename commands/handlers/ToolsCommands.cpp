@@ -67,6 +67,7 @@ constexpr Integer cmAutocorrect = 850;
 constexpr Integer cmAutocorrectOptions = 860;
 constexpr Integer cmSpecialSymbols = 6000;
 constexpr Integer cmHyphenation = 870;
+constexpr Integer cmToggleAutoHyphenation = 875;
 constexpr Integer cmOverusedWords = 890;
 constexpr Integer cmMouseToolLast = 706;
 constexpr Integer cmHighlightTool = 704;
@@ -225,6 +226,14 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             // The setup of a downloaded spellchecker runs once the program has closed.
             if (spelling.InstallerQueued)
                 if (TMainForm* main = GetMainForm()) main->Close();
+            return true;
+        }
+        case cmToggleAutoHyphenation: {
+            if (!doc) return true;
+            Integer options = doc->HyphenationOptions ^ HyphenateAutomaticallyBit;
+            Integer zone = doc->HyphenationZone;
+            Integer limit = doc->HyphenationLimit;
+            doc->PerformOperation(otChangeHyphOptions, {&options, &zone, &limit});
             return true;
         }
         case cmHyphenation: {

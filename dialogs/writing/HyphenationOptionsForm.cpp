@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr Integer HyphenateCapitalsBit = 1;
-constexpr Integer HyphenateAutomaticallyBit = 2;
 constexpr Integer SmallestZone = 144;
 constexpr Integer LargestZone = 31680;
 constexpr Integer LargestLimit = 32767;

@@ -13,8 +13,12 @@
 #include "platform/gui/Label.h"
 #include "platform/rtl/SysTypes.h"
 
+// The bits of the document's hyphenation options.
+constexpr Integer HyphenateCapitalsBit = 1;
+constexpr Integer HyphenateAutomaticallyBit = 2;
+
 struct THyphenationSettings {
-    Integer Options = 0;  // bit 1 capitals, bit 2 automatic
+    Integer Options = 0;  // HyphenateCapitalsBit, HyphenateAutomaticallyBit
     Integer Zone = 360;   // twips
     Integer Limit = 0;    // 0 no limit
 };

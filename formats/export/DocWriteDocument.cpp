@@ -200,7 +200,8 @@ Integer TDoc::WriteDocument(const TDocSavingOptions& request) {
         }
     } catch (const Exception& e) {
         result = 2;
-        if (dynamic_cast<const EAbort*>(&e) == nullptr) ShowErrorMessage(e.what());
+        if (const auto* fileError = dynamic_cast<const EFileError*>(&e)) ShowErrorMessage(WithSystemReason(*fileError));
+        else if (dynamic_cast<const EAbort*>(&e) == nullptr) ShowErrorMessage(e.what());
     }
     if (keptHandle && File == nullptr) OpenKeptFile();
     if (result != 0) {

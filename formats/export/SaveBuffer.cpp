@@ -1,5 +1,6 @@
 #include "formats/export/SaveBuffer.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "foundation/forms/MessageDlg.h"
@@ -89,7 +90,9 @@ void TSaveBuffer::WriteBlock(const Byte* data, Integer count) {
             done += n;
             continue;
         }
-        const AnsiString text = Format("Error writing file \"%s\".", fileName_);
+        // The system's reason (a full disk) goes with the question.
+        const int error = n < 0 ? errno : 0;
+        const AnsiString text = WithSystemReason(Format("Error writing file \"%s\".", fileName_), error);
         if (ShowMessageDlg(text, mtError, mbRetry | mbCancel) != kRetryResult) throw EAbort();
     }
 }

@@ -125,6 +125,9 @@ public:
     TForm* ActiveForm = nullptr;
     TForm* FocusedForm = nullptr;
     bool Terminated = false;
+    // Set with Terminated when the desktop session ends: the program ends
+    // without asking, and a message box wanted meanwhile is not shown.
+    bool SessionEnded = false;
     bool Active = true;
     TControl* HintControl = nullptr;
     // The shared screen metrics that hints are placed within: the primary
@@ -143,6 +146,7 @@ private:
     HWND MainWindowHandle() override;
     void MainFormClosed() override;
     bool Terminating() const override { return Terminated; }
+    bool SessionEnds() const override { return SessionEnded; }
     void DispatchAppMessage(TMessage& message);
     TControl* CaptureControl() const;
 

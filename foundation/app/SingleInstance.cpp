@@ -24,13 +24,13 @@ bool IsDocumentProject(const AnsiString& path) {
 AnsiString FindRunningInstance(Integer mode) {
     for (const AnsiString& instance : ListRunningInstances()) {
         switch (mode) {
-            case 0:
+            case rfAnyInstance:
                 return instance;
-            case 1:
-            case 2:
+            case rfToOpen:
+            case rfToPrint:
                 if ((SendToInstance(instance, irCanAccept) & 0xFF) != 0) return instance;
                 break;
-            case 3:
+            case rfWithoutSettings:
                 if ((SendToInstance(instance, irStartedWithoutSettings) & 0xFF) != 0) return instance;
                 break;
             default:
@@ -51,9 +51,9 @@ Integer SendFileToInstance(const AnsiString& instance, Integer code, const AnsiS
 bool ForwardToRunningInstance() {
     Integer mode;
     if (StartMode == 1) {
-        mode = 1;
+        mode = rfToOpen;
     } else if (StartMode == 2 && !HasSwitch(swPrintTo) && !HasSwitch(swNoPrintDialog)) {
-        mode = 2;
+        mode = rfToPrint;
     } else {
         return false;
     }
@@ -67,12 +67,12 @@ bool ForwardToRunningInstance() {
     SendToInstance(instance, irRestore);
     // Each answer is checked: what the instance could not open stays here.
     std::vector<AnsiString> notHandedOver;
-    const Integer code = mode == 1 ? irOpen : irOpenAndPrint;
+    const Integer code = mode == rfToOpen ? irOpen : irOpenAndPrint;
     for (Integer i = 0; i < CommandLineFiles.Count(); ++i) {
         AnsiString file = CommandLineFiles[i];
         if ((SendFileToInstance(instance, code, file) & 0x7F) == 0) notHandedOver.push_back(file);
     }
-    if (mode == 2 && wasMinimized) SendToInstance(instance, irMinimize);
+    if (mode == rfToPrint && wasMinimized) SendToInstance(instance, irMinimize);
 
     CommandLineFiles.Clear();
     for (const AnsiString& file : notHandedOver) CommandLineFiles.Add(file);

@@ -16,9 +16,16 @@ enum : Integer {
     irStartedWithoutSettings = 6,
 };
 
-// The address of the first running instance that qualifies: mode 0 any,
-// modes 1 and 2 one that can accept documents, mode 3 one started without
-// settings; empty when there is none.
+// What FindRunningInstance looks for.
+enum : Integer {
+    rfAnyInstance = 0,
+    rfToOpen = 1,           // one that can accept documents to open
+    rfToPrint = 2,          // the same, to print them
+    rfWithoutSettings = 3,  // one started with "dls" and "dss" (a test copy)
+};
+
+// The address of the first running instance that qualifies (the modes
+// above); empty when there is none.
 AnsiString FindRunningInstance(Integer mode);
 // Sends a request without a path and returns the answer (0 when none came).
 Integer SendToInstance(const AnsiString& instance, Integer code);

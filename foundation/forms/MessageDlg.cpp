@@ -18,6 +18,7 @@ std::array<AnsiString, MessageDlgButtonCount> MessageDlgButtonCaptions = {
     "&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&All", "N&o to All", "Yes to &All", "&Help"};
 bool MessageDlgWideButtons = false;
 bool MessageBoxesSuppressed = false;
+AnsiString LastSuppressedError;
 
 // clang-format off
 const std::array<TOptionalMessage, OptionalMessageCount> OptionalMessageTable = {{
@@ -164,6 +165,7 @@ Word ExecuteMessageDlgForm() {
 
 Word ShowMessageDlg(const AnsiString& text, Byte kind, Word buttons) {
     if (MessageBoxesSuppressed) {
+        if (kind == mtError) LastSuppressedError = text;
         MessageDlgInfo.Sound = 0;
         return 2;
     }

@@ -55,6 +55,10 @@ extern bool MessageDlgWideButtons;
 // While set no message box appears: ShowMessageDlg returns 2 at once and
 // QueueMessageDlg drops the message.
 extern bool MessageBoxesSuppressed;
+// The last error message dropped while MessageBoxesSuppressed was set, for
+// a caller that reports failures its own way (the converter names the full
+// disk that failed a save with it).
+extern AnsiString LastSuppressedError;
 
 struct TOptionalMessage {
     const char* Text;  // null for the unused numbers

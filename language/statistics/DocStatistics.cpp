@@ -244,3 +244,34 @@ AnsiString DocStatisticsReport(TDoc& doc, const TDocStatistics& s, AnsiString& c
     }
     return text;
 }
+
+AnsiString SelectedDocumentsReport(const std::vector<TCountedDocument>& docs) {
+    TDocStatistics sums{};
+    Int64 bytes = 0;
+    Integer pages = 0;
+    std::array<Integer, DocumentFormatCount> perFormat{};
+    for (const TCountedDocument& counted : docs) {
+        for (Byte field = dstWords; field <= dstTables; ++field) sums[field] += counted.Stats[field];
+        if (counted.ViewMode == vmPrintLayout) pages += counted.Stats[dstPages];
+        bytes += std::max<Int64>(counted.FileSize, 0);
+        const Integer format = counted.Stats[dstFormat];
+        if (format >= 0 && format < DocumentFormatCount) ++perFormat[static_cast<std::size_t>(format)];
+    }
+    AnsiString formats;
+    const auto kinds = std::count_if(perFormat.begin(), perFormat.end(), [](Integer n) { return n > 0; });
+    for (int format = 0; format < DocumentFormatCount; ++format) {
+        if (perFormat[static_cast<std::size_t>(format)] == 0) continue;
+        if (kinds == 1) formats = DocumentFormatNames[format];
+        else formats += Format("%s%s (%d)", formats.empty() ? "" : ", ", DocumentFormatNames[format],
+                               perFormat[static_cast<std::size_t>(format)]);
+    }
+    auto grouped = [](Int64 v) { return FormatNumberSpaceGrouped(static_cast<double>(v)); };
+    AnsiString text = Format(
+        "Words: %s\rSentences: %s\rChar. (without spaces): %s\rChar. (with spaces): %s\rParagraphs: %s\r"
+        "Lines: %s\rFootnotes: %d\rEndnotes: %d\rTables: %d\rPictures: %d\r\r\rFile size: %s\rFormat: %s",
+        grouped(sums[dstWords]), grouped(sums[dstSentences]), grouped(sums[dstCharsWithoutSpaces]),
+        grouped(sums[dstCharsWithSpaces]), grouped(sums[dstParagraphs]), grouped(sums[dstLines]), sums[dstFootnotes],
+        sums[dstEndnotes], sums[dstTables], sums[dstPictures], Format("%s bytes", grouped(bytes)), formats);
+    if (pages > 0) text = Format("Pages: %s\r", grouped(pages)) + text;
+    return text;
+}

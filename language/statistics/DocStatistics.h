@@ -8,6 +8,7 @@
 // entry.
 
 #include <array>
+#include <vector>
 
 #include "platform/rtl/SysTypes.h"
 
@@ -47,3 +48,16 @@ Integer CountRangeWords(TDoc& doc, const TDocRange& range);
 
 // The text of the statistics message (the caption comes back too).
 AnsiString DocStatisticsReport(TDoc& doc, const TDocStatistics& stats, AnsiString& caption);
+
+// One document of the document bar's Selected Documents' Word Count: its
+// statistics of the whole document, its view mode (its pages count only
+// in Print Layout) and its file's size (0 for one never saved).
+struct TCountedDocument {
+    TDocStatistics Stats{};
+    Byte ViewMode = 0;
+    Int64 FileSize = 0;
+};
+
+// The report of that Word Count: the documents' figures added up, their
+// formats named (with a count each when they differ).
+AnsiString SelectedDocumentsReport(const std::vector<TCountedDocument>& docs);

@@ -20,6 +20,7 @@
 #include "foundation/settings/Options.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
+#include "panels/board/ControlBoard.h"
 #include "panels/board/SectionReport.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
@@ -185,6 +186,19 @@ void TSectionPanel::Fill(TDoc& doc) {
     if (report == box_->Text) return;
     box_->Text = report;
     if (box_->Width() > 0) box_->LayoutText(0, nullptr);
+}
+
+TSection* TSectionPanel::HighlightedIn(const TDoc& doc) const {
+    if (Doc() != &doc || List().ItemIndex() < 0) return nullptr;
+    const auto* shown = reinterpret_cast<const TSection*>(List().SelectedObject());
+    for (Integer i = 0; i < doc.Sections.Count(); ++i)
+        if (doc.Sections[i] == shown) return doc.Sections[i];
+    return nullptr;
+}
+
+TSection* HighlightedSection(const TDoc& doc) {
+    const TSectionPanel* page = BoardPageObject<TSectionPanel>(board::pgSections);
+    return page != nullptr ? page->HighlightedIn(doc) : nullptr;
 }
 
 void TSectionPanel::GoToSection(TDoc& doc, const TSection& section) {

@@ -36,6 +36,9 @@ public:
     void BoxCommand(Integer id);
 
     void WndProc(TMessage& message) override;
+    // The section highlighted in the list while the page shows doc (the
+    // caret's unless another was picked); nullptr when none is.
+    TSection* HighlightedIn(const TDoc& doc) const;
 
 protected:
     std::vector<TBoardListBox::TRow> RowsOf(TDoc& doc) override;
@@ -70,3 +73,8 @@ private:
     std::unique_ptr<THyperBox> box_;
     TLabel propertiesLbl_;
 };
+
+// The section highlighted on the board's Sections page while it shows the
+// document; nullptr when the page shows none (the page commands 15660 to
+// 15664 act on it).
+TSection* HighlightedSection(const TDoc& doc);

@@ -33,6 +33,10 @@ public:
     // whether the loop has been told to end.
     virtual void HandleMessage() = 0;
     virtual bool Terminating() const = 0;
+    // The desktop session ends (the program was told to stop): every modal
+    // loop, the toolkit's dialogs' too, ends without waiting for an answer,
+    // and none starts waiting for one.
+    virtual bool SessionEnds() const = 0;
 };
 
 void SetApplicationLink(TApplicationLink* link);

@@ -385,7 +385,7 @@ bool TFileDialog::Execute() {
                 return true;
             });
             dialog.setWindowModality(Qt::WindowModal);
-            const int result = dialog.exec();
+            const int result = qrv::gui::RunToolkitDialog(dialog, QDialog::Rejected);
             for (HWND h : disabled) EnableWindow(h, true);
             if (result == QDialog::Accepted) {
                 names = dialog.selectedFiles();

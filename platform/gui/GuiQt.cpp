@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gui/ApplicationLink.h"
 #include "platform/gui/DisplayLoss.h"
 #include "platform/gui/GuiState.h"
 
@@ -418,6 +419,23 @@ bool ToolkitWorkArea(RECT& rect) {
     return true;
 }
 
+int RunToolkitDialog(QDialog& dialog, int endResult) {
+    TApplicationLink* link = ApplicationLink();
+    if (link == nullptr) return dialog.exec();
+    if (link->SessionEnds()) return endResult;
+    // The program's loop waits for its own messages: the answer posts one.
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [] { PostMessage(0, WM_NULL, 0, 0); });
+    dialog.open();
+    while (dialog.isVisible()) {
+        if (link->SessionEnds()) {
+            dialog.done(endResult);
+            return endResult;
+        }
+        link->HandleMessage();
+    }
+    return dialog.result();
+}
+
 int NativeMessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UINT flags) {
     EnsureApplication();
     QMessageBox box;
@@ -430,13 +448,24 @@ int NativeMessageBox(HWND owner, const AnsiString& text, const AnsiString& capti
         case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
         default: break;
     }
+    // The answer the session's end gives: the box's way out.
+    QMessageBox::StandardButton way = QMessageBox::Ok;
     switch (flags & 0x0F) {
-        case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            way = QMessageBox::Cancel;
+            break;
+        case MB_YESNOCANCEL:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            way = QMessageBox::Cancel;
+            break;
+        case MB_YESNO:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            way = QMessageBox::No;
+            break;
         default: box.setStandardButtons(QMessageBox::Ok); break;
     }
-    switch (box.exec()) {
+    switch (RunToolkitDialog(box, way)) {
         case QMessageBox::Yes: return IDYES;
         case QMessageBox::No: return IDNO;
         case QMessageBox::Cancel: return IDCANCEL;

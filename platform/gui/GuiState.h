@@ -16,6 +16,7 @@
 #include "platform/gui/User.h"
 
 class QImage;
+class QDialog;
 class QPainter;
 struct xcb_connection_t;
 
@@ -288,5 +289,10 @@ bool ToolkitScreenSize(int& width, int& height);
 bool ToolkitWorkArea(RECT& rect);
 int ToolkitPixelsPerInch();
 int NativeMessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UINT flags);
+// Runs a toolkit dialog modally on the program's message loop, as a modal
+// form runs (the program's timers go on meanwhile), and answers its result;
+// when the desktop session ends it closes with endResult, and a dialog
+// asked for after that end is not shown (GuiQt.cpp).
+int RunToolkitDialog(QDialog& dialog, int endResult);
 
 }  // namespace qrv::gui

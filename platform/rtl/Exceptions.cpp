@@ -1,5 +1,7 @@
 #include "platform/rtl/Exceptions.h"
 
+#include <cstring>
+
 void Abort() { throw EAbort(); }
 
 EFOpenError::EFOpenError(const AnsiString& fileName, int osError)
@@ -17,3 +19,10 @@ EWriteError::EWriteError() : EFileError("Stream write error", AnsiString()) {}
 
 EWriteError::EWriteError(const AnsiString& fileName, int osError)
     : EFileError("Error writing file \"" + fileName + "\"", fileName, osError) {}
+
+AnsiString WithSystemReason(const AnsiString& message, int osError) {
+    if (osError == 0) return message;
+    if (osError == kSharingViolation) return message + "\r\rThe file is in use by another program.";
+    char buffer[256];
+    return message + "\r\r" + strerror_r(osError, buffer, sizeof buffer) + ".";
+}

@@ -69,6 +69,14 @@ public:
     explicit EWriteError(const AnsiString& fileName, int osError = 0);
 };
 
+// A message about a file followed, after a blank line, by the system's
+// words for the error number ("No space left on device."), so that the
+// person learns why the file could not be read or written; the message
+// alone when the number is 0.
+AnsiString WithSystemReason(const AnsiString& message, int osError);
+// A file error's message with its reason.
+inline AnsiString WithSystemReason(const EFileError& e) { return WithSystemReason(e.Message(), e.OSError()); }
+
 class EOutOfMemory : public Exception {
 public:
     EOutOfMemory() : Exception("Out of memory") {}

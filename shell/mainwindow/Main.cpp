@@ -214,6 +214,20 @@ void TMainForm::WndProc(TMessage& message) {
         }
         return;
     }
+    if (message.Msg == PrintHandedOverMessage) {
+        if (handedOverPrints_.empty()) return;
+        const AnsiString path = handedOverPrints_.front();
+        handedOverPrints_.pop_front();
+        // Printed and closed as the active document, as "-p" does in a
+        // start of its own; a document closed meanwhile is not printed.
+        TDocDispatcher& dispatcher = GetDocDispatcher();
+        TDoc* doc = dispatcher.FindDocByFileName(path, true);
+        if (doc == nullptr || Terminating) return;
+        dispatcher.Activate(doc);
+        CommandRunner().Execute(280);
+        CommandRunner().Execute(140);
+        return;
+    }
     if (message.Msg == WM_HOTKEY) {
         // A system-wide hot key: its id is its command.
         CommandRunner().Execute(static_cast<Integer>(message.WParam));
@@ -599,11 +613,16 @@ std::intptr_t TMainForm::InstanceMessageReceived(unsigned message, std::uintptr_
             TDocDispatcher& dispatcher = GetDocDispatcher();
             const bool opened = dispatcher.OpenFile(path) || dispatcher.FindDocByFileName(path, true) != nullptr;
             if (opened) Show();
+            if (opened && wParam == irOpenAndPrint) {
+                handedOverPrints_.push_back(path);
+                PostMessage(Handle(), PrintHandedOverMessage, 0, 0);
+            }
             return opened ? 1 : 0;
         }
         case irIsMinimized: return WindowState() == TWindowState::wsMinimized ? 1 : 0;
         case irMinimize: SetWindowState(TWindowState::wsMinimized); return 1;
-        case irStartedWithoutSettings: return 0;
+        case irStartedWithoutSettings:
+            return HasSwitch(swDontLoadSettings) && HasSwitch(swDontSaveSettings) ? 1 : 0;
         default: return 0;
     }
 }
@@ -638,6 +657,8 @@ bool TMainForm::CloseQuery() {
     // The next start shows the Rizuda Zida's window again when it shows now.
     if (IsClippyBankWindowShown()) Options.View.Flags |= ClippyBankWindowFlag;
     else Options.View.Flags &= static_cast<Word>(~ClippyBankWindowFlag);
+    // The windows go back to their places before the program ends.
+    if (InFullScreen()) CommandRunner().Execute(7000);
     Terminating = true;
     return true;
 }

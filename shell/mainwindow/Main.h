@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -187,6 +188,10 @@ public:
     // AfterStartMessage (posted once everything started): the idle work
     // and the background layout wait. "-sd" closes the window then.
     static constexpr UINT AfterStartMessage = 2044;
+    // Posted for each document a second start handed over to be printed:
+    // the request is answered first (the sender does not wait on the Print
+    // dialog), then the document is printed and closed.
+    static constexpr UINT PrintHandedOverMessage = 2045;
     bool StartupPending = false;
     // Started to print the command-line documents: requests are answered 0.
     bool PrintMode = false;
@@ -233,6 +238,8 @@ private:
     std::unique_ptr<TMainToolbars> toolbars_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
+    // The documents handed over to be printed, first first.
+    std::deque<AnsiString> handedOverPrints_;
     std::unique_ptr<TTimer> spellingTimer_;
     std::unique_ptr<TTimer> docBarHoverTimer_;
     std::unique_ptr<TWrongLanguageDetector> wrongLanguage_;

@@ -53,7 +53,7 @@ TFactSettingsForm::TFactSettingsForm() {
 }
 
 void TFactSettingsForm::LaunchTestCopy() {
-    const AnsiString running = FindRunningInstance(irStartedWithoutSettings);
+    const AnsiString running = FindRunningInstance(rfWithoutSettings);
     if (!running.empty()) {
         SendToInstance(running, irRestore);
         return;

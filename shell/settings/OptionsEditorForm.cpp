@@ -30,6 +30,7 @@
 #include "dialogs/envelopes/ManageAddrBooks.h"
 #include "dialogs/spelling/SpellcheckEditForm.h"
 #include "language/SpellcheckManager.h"
+#include "panels/ClipboardManager.h"
 #include "panels/board/ControlBoard.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/docwindow/DocForm.h"
@@ -624,6 +625,8 @@ void ApplyOptionsToWindows() {
         doc->Window->RefreshRulers();
     }
     RefreshSymbolsFontList();
+    // The clipboard history follows its switch and length at once.
+    GetClipboardManager().TrimHistory();
     RefreshControlBoardLists();
     if (TMainForm* main = GetMainForm()) {
         main->UpdateSafeCopyTimer();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "dialogs/pages/Footnotes.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "document/model/Document.h"
+#include "document/model/DocSavingOptions.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/PictureFactory.h"
@@ -27,6 +29,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/ResConst.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
@@ -194,6 +197,47 @@ TEST(ToolsCommands, TheFormatBrushLaysItsFormatsOnTheSelection) {
     EXPECT_EQ(d.Slot(csBold), (TSlots{1, 1, 0, 0}));
 }
 
+// Tools' "Toggle automatic hyphenation" flips the document's automatic
+// hyphenation, the menu item's check follows, and undo brings it back; the
+// other hyphenation settings stay. (The command did nothing.)
+TEST(ToolsCommands, ToggleAutomaticHyphenationFlipsTheDocumentsSettingUndoably) {
+    constexpr Integer cmToggleAutoHyphenation = 875;
+    TCommandDoc d({"abcd"});
+    d.doc->HyphenationOptions = 1;
+    d.doc->HyphenationZone = 500;
+    d.doc->HyphenationLimit = 3;
+    ASSERT_TRUE(GetCommandManager().IsEnabled(cmToggleAutoHyphenation));
+    EXPECT_EQ(GetCommandManager().GetCheckState(cmToggleAutoHyphenation), TCommandManager::csUnchecked);
+    GetCommandManager().Execute(cmToggleAutoHyphenation);
+    EXPECT_EQ(d.doc->HyphenationOptions, 3);
+    EXPECT_EQ(d.doc->HyphenationZone, 500);
+    EXPECT_EQ(d.doc->HyphenationLimit, 3);
+    EXPECT_EQ(GetCommandManager().GetCheckState(cmToggleAutoHyphenation), TCommandManager::csChecked);
+    GetCommandManager().Execute(cmToggleAutoHyphenation);
+    EXPECT_EQ(d.doc->HyphenationOptions, 1);
+    d.doc->Undo(true);
+    EXPECT_EQ(d.doc->HyphenationOptions, 3);
+    d.doc->Undo(true);
+    EXPECT_EQ(d.doc->HyphenationOptions, 1);
+}
+
+// Insert Picture's "Clipart Gallery..." makes the clip library's "Images"
+// folder when it is missing, starts the picture dialog there and inserts
+// what is chosen. (The command did nothing.)
+TEST(InsertCommands, TheClipartGalleryInsertsAPictureFromTheClipLibrarysImages) {
+    constexpr Integer cmClipartGallery = 3605;
+    const AnsiString library = Options.ClipLib.Folder;
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    TCommandDoc d({"abcd"});
+    d.doc->SetCaret(TDocPosition{0, 2}, 0);
+    const std::string picture = qrv::test::WriteSandboxFile("chosen.png", qrv::test::PngBytes(5, 4, [](int x, int) { return x ? 0xFFu : 0u; }));
+    QueueFileDialogAnswer(picture);
+    GetCommandManager().Execute(cmClipartGallery);
+    EXPECT_TRUE(std::filesystem::is_directory(SandboxFile("Clip Library/Images")));
+    EXPECT_EQ(d.doc->Shapes.Count(), 1);
+    Options.ClipLib.Folder = library;
+}
+
 TEST(ToolsCommands, TheAutoCorrectCommandShowsTheSpecialSymbolsWhileItRuns) {
     TCommandDoc d({"A teh"});
     d.Format(0, 0, 5, csLanguage, 1033);
@@ -234,6 +278,38 @@ struct TOpenDocs {
         return doc;
     }
 };
+
+// The document bar's Selected Documents > Word Count adds up the selected
+// documents' figures and file sizes and names each format with its count;
+// a document's selection is counted as the whole document and stays
+// selected. (The command did nothing.)
+TEST(FileCommands, WordCountOfTheSelectedDocumentsAddsThemUp) {
+    constexpr Integer cmCountSelectedDocuments = 1426;
+    TOpenDocs docs;
+    TDoc* letter = docs.Open("Letter.rtf");
+    SetStoryText(*letter, {"One two three.", "Four five."});
+    TDoc* notes = docs.Open("Notes.txt");
+    SetStoryText(*notes, {"Six seven"});
+    notes->FormatIndex = fiText;
+    std::ofstream(notes->FileName) << "Six seven";
+    letter->Selection->SetSingleRange(0, 0, 0, 3);
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    dispatcher.SelectedDocuments.Clear();
+    dispatcher.SelectedDocuments.Add(letter);
+    dispatcher.SelectedDocuments.Add(notes);
+    ASSERT_TRUE(GetCommandManager().IsEnabled(cmCountSelectedDocuments));
+    QueueModalAnswer(1);
+    GetCommandManager().Execute(cmCountSelectedDocuments);
+    const AnsiString report = MessageDlgInfo.Text;
+    EXPECT_NE(report.find("Words: 7\r"), AnsiString::npos) << report;
+    EXPECT_NE(report.find("Paragraphs: 3\r"), AnsiString::npos) << report;
+    EXPECT_NE(report.find("File size: 9 bytes\r"), AnsiString::npos) << report << " (the letter was never written)";
+    EXPECT_NE(report.find(AnsiString("Format: ") + DocumentFormatNames[fiRtf] + " (1), " + DocumentFormatNames[fiText] + " (1)"),
+              AnsiString::npos)
+        << report;
+    EXPECT_TRUE(letter->HasSelection()) << "the selection is put back";
+    dispatcher.SelectedDocuments.Clear();
+}
 
 TEST(FileCommands, SaveWritesTheModifiedDocumentAndIsDisabledWhenNothingChanged) {
     TOpenDocs docs;

@@ -202,6 +202,36 @@ TEST(ConvertTool, FailuresSayWhyInOneLineAndWriteNothing) {
     }
 }
 
+// A save onto a full disk says so, in its one line, for every format
+// written through the save driver; the file that was there stays as it was
+// and no temporary file is left. (It said "cannot be written in this
+// format".) The full disk is a small memory file system mounted in a mount
+// namespace of the test's own, which needs the right to mount.
+TEST(ConvertTool, ASaveOntoAFullDiskNamesTheFullDiskAndKeepsTheOldFile) {
+    if (std::system("unshare --mount true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no right to mount";
+    const std::string rtf = SandboxFile("in.rtf");
+    std::ofstream(rtf) << "{\\rtf1 Hello full disk\\par}";
+    const std::string full = SandboxFile("full");
+    ::mkdir(full.c_str(), 0755);
+    for (const char* name : {"out.rtf", "out.doc", "out.docx", "out.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string out = full + "/" + name;
+        const std::string script = "mount -t tmpfs -o size=64k tmpfs " + Quote(full) + " && printf old > " +
+                                   Quote(out) + " && { dd if=/dev/zero of=" + Quote(full + "/fill") +
+                                   " bs=4k 2>/dev/null; true; } && { env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                   ConverterPath() + " " + Quote(rtf) + " " + Quote(out) +
+                                   " 2>&1; echo \"status $?\"; echo \"kept $(cat " + Quote(out) +
+                                   ")\"; ls " + Quote(full) + "; }";
+        const std::string file = SandboxFile("full.sh");
+        std::ofstream(file) << script << "\n";
+        const std::string output = CommandOutput("unshare --mount sh " + Quote(file));
+        EXPECT_NE(output.find("No space left on device"), std::string::npos) << output;
+        EXPECT_EQ(output.find("cannot be written in this format"), std::string::npos) << output;
+        EXPECT_EQ(output.find("status 0"), std::string::npos) << output;
+        EXPECT_NE(output.find("kept old\nfill\n" + std::string(name) + "\n"), std::string::npos) << output;
+    }
+}
+
 // The converter prints through the window layer's module, beside it: the
 // PDF holds the document's words. A copy of the converter in a folder
 // without the module (a hard link, so that the program's own folder is that

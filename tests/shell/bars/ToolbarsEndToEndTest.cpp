@@ -205,6 +205,44 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
+// Ctrl+Shift+S takes the keyboard to the style box: the style name typed
+// then and Enter style the caret's paragraph, and nothing typed reaches the
+// text. (The keys went into the document.)
+TEST_F(TProgramFixture, CtrlShiftSTakesTheTypedStyleNameToTheStyleBox) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "styled.rtf",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}"
+        "\\pard\\plain\\s0\\f0\\fs24 alpha beta\\par}");
+    const std::string stamp = FileStamp(file);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 500 400 click 1");
+    Xdo("key --delay 80 ctrl+Home");
+    Xdo("key --delay 120 ctrl+shift+s");
+    // The box's list drops down and takes the name.
+    Xdo("key --delay 80 ctrl+a");
+    Xdo("type --delay 80 \"Quote\"");
+    Xdo("key --delay 120 Return");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"alpha beta") << "the name went into the text";
+    const Integer style = doc.Par(0)->Format[psStyle];
+    ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
+    EXPECT_EQ(doc.Styles->Get(style)->DisplayName, "Quote");
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
 TEST_F(TProgramFixture, TheFontColorButtonsPalettePicksTheSelectedWordsColour) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =

@@ -3732,6 +3732,47 @@ TEST_F(TSectionedFixture, TheSectionsPageListsTheSectionsAndGoesToOne) {
     EXPECT_EQ(doc->Caret.Offset, 0);
 }
 
+// The Sections page's commands act on the section highlighted there:
+// Select selects it, Go to section takes the caret to its start (or keeps
+// a caret inside it), Merge previous joins it with the one before, as one
+// undoable step; Merge next is off on the last section. (All of them
+// stayed grey.)
+TEST_F(TSectionedFixture, TheSectionsPageCommandsActOnTheHighlightedSection) {
+    doc->SetCaretAt(0, 2, -1, 0);
+    ShowPage(board::pgSections);
+    auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    const LPARAM second = At(5, page.List().ItemHeight + page.List().ItemHeight / 2);
+    page.List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, second);
+    page.List().Perform(WM_LBUTTONUP, 0, second);
+    Refresh();
+    ASSERT_EQ(page.List().ItemIndex(), 1) << "the second section picked";
+    TCommandManager& commands = GetCommandManager();
+    for (const Integer id : {15660, 15661, 15662, 15675}) EXPECT_TRUE(commands.IsEnabled(id)) << id;
+    EXPECT_FALSE(commands.IsEnabled(15663)) << "no section after the last";
+
+    commands.Execute(15661);
+    ASSERT_TRUE(doc->HasSelection());
+    const TDocRange selected = *doc->Selection->GetItem(0);
+    EXPECT_EQ(selected.Start.Par, 2);
+    EXPECT_EQ(selected.Start.Offset, 0);
+    EXPECT_EQ(selected.End.Par, 3);
+    doc->Deselect(0);
+    doc->SetCaretAt(3, 4, -1, 0);
+    commands.Execute(15660);
+    EXPECT_EQ(doc->Caret.Par, 3) << "a caret inside the section stays";
+    EXPECT_EQ(doc->Caret.Offset, 4);
+    commands.Execute(15675);
+    EXPECT_EQ(doc->Caret.Par, 2);
+    EXPECT_EQ(doc->Caret.Offset, 0);
+
+    commands.Execute(15662);
+    Refresh();
+    EXPECT_EQ(doc->Sections.Count(), 1);
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(doc->Sections.Count(), 2);
+}
+
 // "Section properties" on a section break shows the hidden board on the
 // Sections page with the caret's section current, though another was
 // picked there before.

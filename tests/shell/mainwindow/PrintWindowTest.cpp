@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "foundation/app/SingleInstance.h"
+#include "platform/instance/InstanceLink.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -103,6 +106,40 @@ TEST_F(TProgramFixture, WidePagesPrintFromTheWindowOnLandscapeSheetsOfTheirSize)
     double right = 0;
     for (const TPdfWord& word : pages[0].Words) right = std::max(right, word.Right);
     EXPECT_GT(right, 800);
+}
+
+// "zqv -p" while the program runs hands the document to the running copy,
+// which opens it, prints it through its Print dialog (Enter) and closes it
+// again; the second start ends at once. (The running copy opened it and
+// printed nothing.)
+TEST_F(TProgramFixture, APrintStartHandsItsDocumentToTheRunningCopyWhichPrintsIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    const std::string letter = SandboxFile("letter.rtf");
+    std::ofstream(letter) << "{\\rtf1\\ansi Dear reader,\\par}";
+    const std::string handed = SandboxFile("handed.rtf");
+    std::ofstream(handed) << "{\\rtf1\\ansi Handed over for printing\\par}";
+    setenv("QRV_PRINTERS", "Office", 1);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), letter});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor", 120s);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    // The running copy takes documents once its start-up is over.
+    ASSERT_TRUE(WaitUntil([] {
+        const std::vector<AnsiString> running = ListRunningInstances();
+        return !running.empty() && SendToInstance(running.front(), irCanAccept) == 1;
+    })) << "the program did not publish itself";
+    EXPECT_EQ(WaitFor(Spawn({ZqvPath(), "-p", handed}), 60s), 0);
+    unsetenv("QRV_PRINTERS");
+    const std::string dialog = WaitForWindow("^Print$", 60s);
+    ASSERT_FALSE(dialog.empty()) << "the running copy showed no Print dialog";
+    const std::string pdf = SandboxFile("printers/Office/1.pdf");
+    ASSERT_TRUE(PressUntil(dialog, "^Print$", "Return", [&] { return FileExists(pdf); })) << "nothing was printed";
+    ASSERT_TRUE(WaitUntil([&] { return RunAndRead("pdftotext " + Quote(pdf) + " - 2>/dev/null").find("Handed over") != std::string::npos; }));
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
 }  // namespace

@@ -247,6 +247,134 @@ TEST_F(TProgramFixture, TheSessionsEndKeepsTheUnsavedChangesInASafeCopyWithoutAs
     EXPECT_TRUE(SafeCopies().empty());
 }
 
+// The session ends while the first start's questions wait for an answer:
+// the program ends by itself, with 0, whether the question was up or the
+// tip that follows it, and shows nothing more. (The question ended by the
+// session's end went on to the tip, which then showed in the toolkit's
+// own message box, whose loop nothing ended: the program lived on.)
+TEST_F(TProgramFixture, TheSessionsEndEndsTheProgramWhileAStartQuestionWaits) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    struct TCase {
+        const char* Keys;    // pressed on the question before the end
+        const char* Window;  // what is up when the session ends
+    } cases[] = {{"", "^Confirm$"}, {"Escape", "^Information$"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Window);
+        {
+            // A sandbox that has counted no run: the program's first start.
+            TRegistry registry;
+            ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
+            registry.DeleteValue("RunCount");
+        }
+        unsetenv("QRV_TEST_MODE");
+        const pid_t running = Spawn({ZqvPath(), TextFile("first.rtf", "{\\rtf1\\ansi First line.\\par}")});
+        setenv("QRV_TEST_MODE", "1", 1);
+        const std::string question = WaitForWindow("^Confirm$");
+        ASSERT_FALSE(question.empty()) << "the first start offered nothing";
+        if (*c.Keys != '\0') {
+            Xdo("windowfocus --sync " + question);
+            Xdo(std::string("key --delay 150 ") + c.Keys);
+        }
+        ASSERT_FALSE(WaitForWindow(c.Window).empty());
+        kill(running, SIGTERM);
+        EXPECT_EQ(WaitFor(running, 60s), 0) << "the program did not end by itself";
+    }
+}
+
+// A copy started with "-dls -dss" (the test copy of Tools > Factory
+// Settings) says so when asked, and is the one found; a copy started with
+// the settings says no. (Every copy said no, so a second test copy was
+// started each time.)
+TEST_F(TProgramFixture, ARunningTestCopyIsFoundByItsSwitches) {
+    // The copies run as on a desktop: a question either of them asks on
+    // its factory settings waits for a person.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t plain = Spawn({ZqvPath()});
+    const pid_t test = Spawn({ZqvPath(), "-dls", "-dss"});
+    setenv("QRV_TEST_MODE", "1", 1);
+    ASSERT_TRUE(WaitUntil([] { return ListRunningInstances().size() == 2; }));
+    const std::vector<AnsiString> both = ListRunningInstances();
+    const AnsiString found = FindRunningInstance(rfWithoutSettings);
+    ASSERT_FALSE(found.empty());
+    for (const AnsiString& instance : both)
+        EXPECT_EQ(SendToInstance(instance, irStartedWithoutSettings), instance == found ? 1 : 0);
+    for (const pid_t running : {test, plain}) {
+        kill(running, SIGTERM);
+        EXPECT_EQ(WaitFor(running, 90s), 0);
+    }
+}
+
+// "-fs" starts the program in full screen: the main window covers the
+// whole 1280 x 1024 screen. Closing it there (Alt+F4) leaves full screen
+// first: the window goes back to its place before it goes. (The switch
+// was read and nothing done with it.)
+TEST_F(TProgramFixture, TheFullScreenSwitchStartsInFullScreenAndClosingLeavesItFirst) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const pid_t running = Spawn({ZqvPath(), "-fs", TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}")});
+    const std::string main = WaitForWindow("^Quorvane Word Processor$");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry whole{0, 0, 1280, 1024};
+    EXPECT_TRUE(WaitUntil([&] { return WindowGeometry(main) == whole; })) << "not in full screen";
+    // The sizes the window takes from here on, until the program ends.
+    xcb_connection_t* c = DisplayLink();
+    ASSERT_NE(c, nullptr);
+    const auto window = static_cast<xcb_window_t>(std::stoul(main));
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    std::free(xcb_request_check(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)));
+    while (xcb_generic_event_t* stale = xcb_poll_for_event(c)) std::free(stale);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    int narrowest = 1280;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if ((event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            if (configure->window == window) narrowest = std::min<int>(narrowest, configure->width);
+        }
+        std::free(event);
+    }
+    EXPECT_LT(narrowest, 1280) << "the program ended in full screen";
+}
+
+// A start without status bar settings on the 1280-pixel screen shows the
+// sections meant for screens from 1200 pixels (1, 3 and 9) besides the
+// usual ones, and keeps them in the settings. (The sections' default was
+// taken before the screen was measured.)
+TEST_F(TProgramFixture, AFirstStartOnAWideScreenShowsTheWideScreenStatusBarSections) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+        reg.DeleteValue("SBarPanels3");
+    }
+    const pid_t running = Spawn({ZqvPath(), TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}")});
+    const std::string main = WaitForWindow("^Quorvane Word Processor$");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    ASSERT_EQ(WaitFor(running, 90s), 0);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\View", false));
+    const Integer shown = reg.ReadInteger("SBarPanels3").value_or(0);
+    EXPECT_EQ(shown & 0x20A, 0x20A) << std::hex << shown;
+    EXPECT_EQ(shown & 0x7C075, 0x7C075) << std::hex << shown;
+}
+
+// The windows the desktop's window manager stacks, bottom first.
+std::vector<std::string> StackedWindows() {
+    std::vector<std::string> stacked;
+    xcb_connection_t* c = DisplayLink();
+    if (c == nullptr) return stacked;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, InternAtom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (reply == nullptr) return stacked;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    for (int k = 0; k < xcb_get_property_value_length(reply) / 4; ++k) stacked.push_back(std::to_string(ids[k]));
+    std::free(reply);
+    return stacked;
+}
+
 // Under a window manager, the start-up question about safe copies stays
 // above the main window that shows while it waits and has the keyboard:
 // the person sees it and answers it with a key. (The main window covered

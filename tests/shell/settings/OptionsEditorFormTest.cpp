@@ -2,16 +2,23 @@
 // option's colour and a colour picked in its palette (or "Auto") becomes
 // the option, together with the underline box. The Colors page: a scheme
 // chosen, an item's colour changed, the colours saved as a scheme of the
-// user's and deleted again, the built-in ones kept.
+// user's and deleted again, the built-in ones kept. The clipboard history
+// cut or emptied by the options the dialog leaves.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/tables/ResConst.h"
+#include "panels/ClipboardManager.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/TestHooks.h"
+#include "shell/ShellDialogs.h"
 #include "shell/settings/OptionsEditorForm.h"
 
 namespace {
@@ -102,6 +109,55 @@ TEST(OptionsEditorFormTest, ColourSchemesAreChosenEditedSavedAndDeleted) {
     EXPECT_EQ(form.ColSchemeCmbBx.Count(), BuiltInColorSchemeCount);
     EXPECT_FALSE(HasModalAnswer());
     Options.ColorSchemeText = before;
+}
+
+// The clipboard history follows the options as soon as the Options dialog
+// is left with OK: a shorter "DocsToKeep" cuts it to the newest entries,
+// "Clipboard History" switched off empties it, and the next start finds
+// what was left. (Both left the history as it was.)
+TEST(OptionsEditorFormTest, TheClipboardHistoryIsCutOrEmptiedWhenTheOptionsChange) {
+    const TOptions saved = Options;
+    TOptionsHolder& holder = GetOptionsHolder();
+    const auto savedApply = holder.OnApplyOptions;
+    holder.OnApplyOptions = ApplyOptionsToWindows;
+    struct TCase {
+        const char* Name;
+        Integer DocsToKeep;
+        bool HistoryOn;
+        std::vector<std::string> Left;
+    } cases[] = {
+        {"shortened", 2, true, {"\"third\"", "\"second\""}},
+        {"switched off", 3, false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClipboardManager& manager = GetClipboardManager();
+        Options.Edit.Flags |= 0x800;
+        Options.General.DocsToKeep = 3;
+        manager.ClearHistory();
+        for (const char* text : {"first", "second", "third"}) {
+            WriteSystemClipboard({{MimeText, text}});
+            manager.CaptureClipboardChange(true);
+        }
+        ASSERT_EQ(manager.History().size(), 3u);
+        // What the person chose in the dialog, and OK.
+        Options.General.DocsToKeep = c.DocsToKeep;
+        if (!c.HistoryOn) Options.Edit.Flags &= ~0x800;
+        QueueModalAnswer(1);
+        ASSERT_TRUE(RunOptionsEditor(0).Accepted);
+        const auto captions = [](TClipboardManager& m) {
+            std::vector<std::string> out;
+            for (const auto& item : m.History()) out.push_back(WideToUtf8(item->Caption));
+            return out;
+        };
+        EXPECT_EQ(captions(manager), c.Left);
+        Options.Edit.Flags |= 0x800;
+        TClipboardManager restarted;
+        EXPECT_EQ(captions(restarted), c.Left);
+    }
+    GetClipboardManager().ClearHistory();
+    holder.OnApplyOptions = savedApply;
+    Options = saved;
 }
 
 }  // namespace
