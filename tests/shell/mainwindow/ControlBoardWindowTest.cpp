@@ -2639,6 +2639,34 @@ TEST_F(TControlBoardPagesFixture, TheBottomBarOffersThePagesCommandsAndAClickRun
     EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"omega", "alpha"}));
 }
 
+TEST_F(TControlBoardPagesFixture, AtItsNarrowestTheBottomBarShowsEveryCommandOfAPage) {
+    TControlBoard& board = *main.ControlBoard();
+    // The edge dragged far past the minimum width.
+    const int edge = board.Width() - 2;
+    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(edge, 300));
+    board.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(edge - 500, 300));
+    board.Perform(WM_LBUTTONUP, 0, At(edge - 500, 300));
+    Refresh();
+    ASSERT_EQ(board.Width(), TControlBoard::MinWidth());
+    for (const Byte page : {board::pgHeadings, board::pgBookmarks, board::pgIndex, board::pgStyles, board::pgPalette}) {
+        SCOPED_TRACE(board::PageCaption(page));
+        ShowPage(page);
+        TBoardCommandBar* bar = board.PageCommandBar();
+        ASSERT_NE(bar, nullptr);
+        const TWinControl& control = bar->Control();
+        EXPECT_GE(control.Left(), 0);
+        EXPECT_LE(control.Left() + control.Width(), board.Width()) << "the bar reaches past the board";
+        const std::vector<Integer> commands = board::PageCommands(page);
+        EXPECT_EQ(commands.size(), 7u);
+        for (Integer id : commands) {
+            const RECT r = bar->ButtonRect(id);
+            EXPECT_GT(r.right, r.left) << id << " has no button";
+            EXPECT_LE(r.right, control.Width()) << id << " is cut off at the bar's end";
+            EXPECT_EQ(r.top, bar->ButtonRect(commands.front()).top) << id << " is not on the one row";
+        }
+    }
+}
+
 TEST_F(TControlBoardPagesFixture, AHotKeyPressedOnTheBookmarksPageRunsItsCommand) {
     Options.Internal.Flags &= ~BookmarksByNameFlag;
     ShowPage(board::pgBookmarks);
