@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRect>
 
+#include "tests/document/layout/PrintTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 

@@ -123,6 +123,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/AppDataFolders.h"
 #include "tests/common/Sandbox.h"
+#include "tests/shell/CaptionFitSupport.h"
 #include "tests/common/SoundSamples.h"
 #include "tests/shell/ProgramTestSupport.h"
 
@@ -1936,6 +1937,32 @@ TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
 // its bar, whose buttons edit the pattern; a find format alone is searched
 // for. Back in the less state the format pattern goes with its box. What
 // the page lacks to search says so, as the dialog would.
+TEST_F(TFindPageFixture, AtTheBoardsNarrowestTheFormatButtonsShowTheirCaptionsWhole) {
+    TControlBoard& board = *main.ControlBoard();
+    const int edge = board.Width() - 2;
+    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(edge, 300));
+    board.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(edge - 500, 300));
+    board.Perform(WM_LBUTTONUP, 0, At(edge - 500, 300));
+    ASSERT_EQ(board.Width(), TControlBoard::MinWidth());
+    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
+    Page().FormatBox(0).SetChecked(true);
+    Page().FormatBox(1).SetChecked(true);
+    Settle();
+    for (const std::string& fault : qrv::test::CutCaptions(Page())) ADD_FAILURE() << fault;
+    for (Byte box = 0; box < 2; ++box)
+        for (int part = 0; part < FormatPatternPartCount; ++part) {
+            const TButton& button = Page().FormatBarButton(box, part);
+            EXPECT_TRUE(button.Visible());
+            EXPECT_GE(button.Left(), 0);
+            EXPECT_LE(button.Left() + button.Width(), Page().Width()) << FormatPatternPartCaptions[part];
+            const TCheckBox& format = Page().FormatBox(box);
+            EXPECT_TRUE(button.Top() >= format.Top() + format.Height() || button.Left() >= format.Left() + format.Width())
+                << FormatPatternPartCaptions[part] << " lies over the Format box";
+        }
+    EXPECT_LE(Page().FormatBarButton(0, 0).Top() + Page().FormatBarButton(0, 0).Height(), Page().ReplaceBox().Top());
+    EXPECT_LE(Page().FormatBarButton(1, 0).Top() + Page().FormatBarButton(1, 0).Height(), Page().Box().Top());
+}
+
 TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBarsSetThePattern) {
     TFindReplaceForm& form = GetFindReplaceForm();
     if (form.MoreState) Page().MoreLessButton().Click();
