@@ -4107,6 +4107,23 @@ TEST_F(TSectionReportFixture, TheSectionUnderThePointerIsPreviewedWithHoverPrevi
     EXPECT_EQ(doc->Caret.Par, caret.Par);
 }
 
+TEST_F(TSectionReportFixture, AClickedSectionsReportShowsAtOnceWhileItsRowIsPreviewed) {
+    constexpr Word HoverPreviews = 0x0200;
+    Options.View.Flags = static_cast<Word>(Options.View.Flags | HoverPreviews);
+    const std::string first = Report();
+    TBoardListBox& list = Page().List();
+    InjectMouseMove(list.Handle(), 5, list.ItemHeight + 3);
+    Refresh();
+    ASSERT_TRUE(doc->PreviewActive) << "the row under the pointer is previewed";
+    const LPARAM at = At(5, list.ItemHeight + 3);
+    list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    list.Perform(WM_LBUTTONUP, 0, at);
+    ASSERT_EQ(list.ItemIndex(), 1);
+    const std::string second = Report();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, WideToUtf8(BuildSectionReport(*doc, Section(1).Index)));
+}
+
 // The header and footer links of section kind k: create, view/edit,
 // create own (a copy of the one in use), delete.
 Integer HeaderFooterLink(int kind, int action) { return sectionlink::HeaderFooter + 4 * kind + action; }
