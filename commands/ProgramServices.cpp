@@ -23,6 +23,7 @@
 #include "formats/export/encryption/Encrypt.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/text/LangManager.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "language/SpellcheckManager.h"
 #include "language/hyphenation/HyphManager.h"
@@ -79,6 +80,11 @@ void InstallProgramServices() {
     bars.Toolbars = []() -> std::unique_ptr<TMainToolbars> { return std::make_unique<TProgramToolbars>(); };
     BoardShell().MakeCommandBar = []() -> std::unique_ptr<TBoardCommandBar> {
         return std::make_unique<TBoardPageBar>();
+    };
+    BoardShell().BarButtonMetrics = [] {
+        const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
+        const TToolbarMetrics m = ComputeToolbarMetrics(settings.ButtonSize, settings.CompactSpacing, ScreenPixelsPerInch());
+        return std::pair<int, int>{m.ButtonSize, m.Spacing};
     };
     commands.MakePictureBar = [](const std::vector<TPictureButtonBar::TItem>& items, int spacing) {
         return std::unique_ptr<TPictureButtonBar>(std::make_unique<TDialogPictureBar>(items, spacing));

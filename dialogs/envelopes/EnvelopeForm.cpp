@@ -93,7 +93,7 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
                                              "Create envelopes for &multiple addressees",
                                              "Print envelope(s) selected in the document"};
     for (int i = 0; i < 3; ++i) {
-        PlaceDesigned(*addressees_[i], *this, 4, 7 + 23 * i, 242, 20);
+        PlaceDesigned(*addressees_[i], *this, 4, 7 + 23 * i, 246, 20);
         addressees_[i]->SetCaption(addresseeCaptions[i]);
         addressees_[i]->SetGroup(&addressees_);
         addressees_[i]->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
@@ -115,7 +115,7 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
     DelivAddr3Lbl.SetCaption("Envelopes will be printed for all selected addresses.");
 
     // Each label stands just before its control, so its key reaches it.
-    PlaceDesigned(RetAddrLbl, *this, 8, 239, 90, 16);
+    PlaceDesigned(RetAddrLbl, *this, 8, 239, 115, 16);
     RetAddrLbl.SetCaption("&Return address:");
     RetAddrLbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(RetAddrMemo, *this, 8, 256, 230, 109);

@@ -60,9 +60,22 @@ void ImportEnvelopeStyles(TDoc& doc, const TDoc& scratch) {
         if (index >= 0 && doc.Styles->IndexOfBuiltIn(id) < 0) chosen.push_back(index);
     }
     if (chosen.empty()) return;
+    // The styles go in with the character format they show in the
+    // template: one that repeats its base's font or size holds neither once
+    // read, and would take the document's own instead (the language stays
+    // the document's).
+    TStyleList source(&doc);
+    source.Assign(*scratch.Styles);
+    for (Integer index : chosen) {
+        TStyle& style = *source.Get(index);
+        TCharFormat shown;
+        style.GetEffectiveFormats(&shown, nullptr, 0);
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (shown[slot] != UndefinedAttr) style.CharFormat[slot] = shown[slot];
+    }
     auto copy = std::make_unique<TStyleList>(&doc);
     copy->Assign(*doc.Styles);
-    TImportStylesInfo request(scratch.Styles.get());
+    TImportStylesInfo request(&source);
     request.Chosen = std::move(chosen);
     if (!copy->ImportStyles(request, false)) return;
     auto info = std::make_unique<TFormatStyleListInfo>();

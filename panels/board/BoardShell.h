@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/WinTypes.h"
@@ -90,6 +91,9 @@ struct TBoardShell {
     std::function<bool(Integer language)> HasSpellchecker;
     // Makes a bar of commands (the board parents and places it).
     std::function<std::unique_ptr<TBoardCommandBar>()> MakeCommandBar;
+    // The size and spacing in pixels of the buttons those bars make, which
+    // the board's minimum width is made of; unset, 24 and 2 scaled.
+    std::function<std::pair<int, int>()> BarButtonMetrics;
     // Page p is about to show: what it takes over goes (the floating Find
     // and Replace window for the Find/Replace page; picking a format from
     // the board for any page but the Format Palette).

@@ -35,7 +35,7 @@ namespace {
 constexpr int HeaderButtonSize = 12;
 constexpr int TitleRowHeight = 22;
 constexpr int SizingEdge = 4;
-// The command bars' button size and spacing the minimum width is made of.
+// The command bars' button size and spacing when the program gives none.
 constexpr int BarButtonSize = 24;
 constexpr int BarButtonSpacing = 2;
 constexpr Integer HelpCommand = 100000;
@@ -104,9 +104,12 @@ void TControlBoard::CreateParams(TCreateParams& params) {
     params.ClassName = "TControlBoard";
 }
 
+// Seven of the command bars' buttons in a row, at the size the toolbars'
+// settings give them.
 int TControlBoard::MinWidth() {
-    const int b = ScaleByDpi(BarButtonSize);
-    const int s = ScaleByDpi(BarButtonSpacing);
+    const auto [b, s] = BoardShell().BarButtonMetrics
+                            ? BoardShell().BarButtonMetrics()
+                            : std::pair<int, int>{ScaleByDpi(BarButtonSize), ScaleByDpi(BarButtonSpacing)};
     return 7 * b + 8 * s + 2;
 }
 
@@ -267,13 +270,16 @@ int TControlBoard::UpdatePageToolbar() {
         barWidth_ = -1;
         return 0;
     }
-    const int width = std::max<int>(0, pageArea_.right - pageArea_.left);
+    // One row across the board, as the selector lies: the board's minimum
+    // width is what seven buttons need (the page area is narrower by the
+    // sizing edge).
+    const int width = Width();
     if (barWidth_ != width || barCommands_ != commands || pageBar_->Outdated()) {
         pageBar_->Build(commands, width);
         barCommands_ = commands;
         barWidth_ = width;
     }
-    bar.SetBounds(pageArea_.left, Height() - bar.Height(), width, bar.Height());
+    bar.SetBounds(1, Height() - bar.Height(), std::max(0, width - 2), bar.Height());
     bar.SetVisible(true);
     return bar.Height();
 }

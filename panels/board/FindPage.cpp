@@ -79,6 +79,8 @@ constexpr Cardinal EditPause = 1000;
 
 constexpr int FindFormatBoxWidth = 60;
 constexpr int FindFormatBarHeight = 20;
+// The room a format button leaves around its caption.
+constexpr int FindFormatButtonPadding = 6;
 
 constexpr int FindScopeMinWidth = 120;
 // The result box's links.
@@ -312,21 +314,39 @@ void TFindPanel::Layout() {
     const int symbol = std::max(ScaleByDpi(FindSymbolButtonSize), box);
     const int boxWidth = std::max(0, w - 2 * symbol - m);
     const bool ticked[2] = {form.FormatTicked, form.ReplaceFormatTicked};
-    // A "Format" box at the left of its row, its bar (while ticked) at the
-    // right.
+    // A "Format" box at the left of its row, its bar (while ticked)
+    // right-aligned beside it, or on a row of its own under it when the
+    // buttons' captions need more room than the box leaves. Each button is
+    // as wide as its caption and an even share of the room left over.
+    std::array<int, FormatPatternPartCount> captionWidths{};
+    int captionsWidth = 0;
+    HDC measureBar = CreateCompatibleDC(0);
+    SelectObject(measureBar, GetDialogFont());
+    for (int part = 0; part < FormatPatternPartCount; ++part) {
+        captionWidths[std::size_t(part)] =
+            TextWidthW(measureBar, Utf8ToWide(FormatPatternPartCaptions[part])) + ScaleByDpi(FindFormatButtonPadding);
+        captionsWidth += captionWidths[std::size_t(part)];
+    }
+    DeleteDC(measureBar);
     const auto placeFormatRow = [&](Byte which, int top) {
         const int row = ScaleByDpi(FindFormatBarHeight);
-        formatBoxes_[which]->SetBounds(m, top, ScaleByDpi(FindFormatBoxWidth), row);
+        const int boxWidth = ScaleByDpi(FindFormatBoxWidth);
+        formatBoxes_[which]->SetBounds(m, top, boxWidth, row);
         formatBoxes_[which]->SetVisible(more);
+        const bool shown = more && ticked[which];
+        const bool below = captionsWidth > w - boxWidth - m;
+        const int barTop = below ? top + row + m : top;
+        const int room = below ? w : w - boxWidth - m;
+        const int share = std::max(0, room - captionsWidth) / FormatPatternPartCount;
         int right = Width() - m;
         for (int part = FormatPatternPartCount - 1; part >= 0; --part) {
             TButton& button = *formatBars_[which][std::size_t(part)];
-            const int bw = std::max(ScaleByDpi(24), (w - ScaleByDpi(FindFormatBoxWidth)) / FormatPatternPartCount);
+            const int bw = captionWidths[std::size_t(part)] + share;
             right -= bw;
-            button.SetBounds(right, top, bw, row);
-            button.SetVisible(more && ticked[which]);
+            button.SetBounds(right, barTop, bw, row);
+            button.SetVisible(shown);
         }
-        return top + row;
+        return shown ? barTop + row : top + row;
     };
     findBox_->SetBounds(m, y, boxWidth, box);
     findSymbol_->SetBounds(2 * m + boxWidth, y + (box - symbol) / 2, symbol, symbol);

@@ -119,6 +119,13 @@ TSectionPanel::TSectionPanel()
     box_->OnLinkCursor = [](Integer id) { return SectionLinkCursor(id); };
     box_->OnLinkHint = [](THintInfo& hint, Integer id, Integer) { hint.HintStr = SectionLinkHint(id); };
     List().OnHover = [this](TBoardListBox&, std::intptr_t object) { Hover(object); };
+    // The report follows the section clicked at once: the preview of the
+    // row under the pointer would hold the board's refresh back until the
+    // pointer moved off the list.
+    List().OnClick = [this, picked = List().OnClick](TListBox& list) {
+        if (TDoc* doc = Doc(); doc && doc->PreviewActive) doc->CancelSelectionPreview();
+        if (picked) picked(list);
+    };
     box_->OnContextMenu = [](THyperBox&, POINT screen) {
         if (BoardShell().ShowMenu) BoardShell().ShowMenu("HYPERBOX", screen);
     };

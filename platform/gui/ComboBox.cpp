@@ -447,8 +447,12 @@ void TComboBox::Paint(HDC dc) {
     }
     const int y = (r.bottom - tm.tmHeight) / 2;
     const WideString& text = field_.Text();
+    // A text longer than the box ends at the drop-down button.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, item.left, item.top, item.right, item.bottom);
     if (Style == TComboBoxStyle::csDropDownList)
         ExtTextOutW(dc, 3, y, 0, nullptr, text.data(), static_cast<int>(text.size()), nullptr);
     else
         field_.Draw(dc, 3, y, text, Focused() && !dropped_);
+    RestoreDC(dc, saved);
 }

@@ -63,9 +63,11 @@ TAssociateForm::TAssociateForm() {
     Lbl1.SetCaption("Quorvane can be associated with any text file type.\rPlease make a selection in the drop-down "
                     "list below or type your choice of file extension, then press \"Associate\".");
     Lbl1.CaptionFont = GetBoldDialogFont();
-    place(CmbBxLbl, 10, 125, 75, 16);
+    // The labels leave their captions room in the dialog font: the box and
+    // the list start after them.
+    place(CmbBxLbl, 10, 125, 84, 16);
     CmbBxLbl.SetCaption("File &extension:");
-    place(CmbBx, 87, 122, 113, 21);
+    place(CmbBx, 96, 122, 104, 21);
     place(AssocBtn, 10, 160, 190, 22);
     AssocBtn.SetCaption("Associate...");
     AssocBtn.OnClick = [this](TButton&) { AssocBtnClick(); };
@@ -74,9 +76,9 @@ TAssociateForm::TAssociateForm() {
     Lbl2.SetCaption("Quorvane is currently associated with the following document types.\rTo dissociate Quorvane "
                     "from any of these file extensions, please make your choice, then press \"Dissociate\".");
     Lbl2.CaptionFont = GetBoldDialogFont();
-    place(LstBxLbl, 222, 125, 80, 16);
+    place(LstBxLbl, 222, 125, 88, 16);
     LstBxLbl.SetCaption("File e&xtensions:");
-    place(LstBx, 303, 122, 109, 30);
+    place(LstBx, 312, 122, 100, 30);
     place(UnAssocBtn, 222, 160, 190, 22);
     UnAssocBtn.SetCaption("Dissociate...");
     UnAssocBtn.OnClick = [this](TButton&) { UnAssocBtnClick(); };

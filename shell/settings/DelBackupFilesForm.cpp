@@ -35,9 +35,10 @@ AnsiString TheBackupFolder() {
 TDelBackupFilesForm::TDelBackupFilesForm() : TStdDlgForm(300, 250) {
     SetCaption("Delete Backup Files");
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
-    place(Lbl, 10, 8, 280, 16);
+    // Two lines in the dialog font.
+    place(Lbl, 10, 8, 280, 30);
     Lbl.SetCaption("&Choose documents whose Backup Files you want to delete:");
-    place(ChkLstBx, 10, 26, 280, 160);
+    place(ChkLstBx, 10, 40, 280, 146);
     ChkLstBx.CheckBoxes = true;
     Lbl.FocusControl = &ChkLstBx;
     place(SelectAllBtn, 10, 192, 90, 22);

@@ -14,8 +14,12 @@
 #include "installer/InstallLog.h"
 #include "installer/InstallPlan.h"
 #include "installer/InstallThread.h"
+#include "foundation/text/CodePages.h"
 #include "language/SpellcheckManager.h"
 #include "installer/MainDlg.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/PathParts.h"
@@ -235,6 +239,34 @@ TEST(MainDlgTest, TheWizardInstallsAndShowsTheWorkersProgress) {
     EXPECT_EQ(wizard.InstallingProgressBar.Position(), 400);
     EXPECT_EQ(wizard.InstallingLbl2.Caption(), "Document templates");
     ResetInstallStatus();
+}
+
+// The licence the installer carries reads in even lines: the box wraps its
+// paragraphs once, so no line stops where the next line's first word
+// would still have fitted on it.
+TEST(MainDlgTest, TheLicenceShowsInLinesTheBoxFilled) {
+    const std::string licence = ReadWholeFile(qrv::test::SourcePath("installer/payload/License.txt"));
+    ASSERT_FALSE(licence.empty());
+    std::string payload = PlanRecord("zqv", "program") + PlanRecord("License.txt", licence);
+    TAttachedFiles files(std::vector<Byte>(payload.begin(), payload.end()));
+    TMainDlgForm wizard(files, "-d" + SandboxFile("opt/quorvane"));
+    wizard.GoToPage(0, 1);
+    ASSERT_EQ(wizard.CurrentPage(), 1);
+    const std::vector<WideString> lines = wizard.LicenseMemo.ShownLines();
+    ASSERT_GT(lines.size(), 3u);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, wizard.LicenseMemo.TextFont != 0 ? wizard.LicenseMemo.TextFont : GetDialogFont());
+    int widest = 0;
+    for (const WideString& line : lines) widest = std::max(widest, TextWidthW(dc, line));
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        WideString line = lines[i];
+        while (!line.empty() && line.back() == u' ') line.pop_back();
+        const WideString next = lines[i + 1].substr(0, lines[i + 1].find(u' '));
+        if (line.empty() || next.empty()) continue;
+        EXPECT_GT(TextWidthW(dc, line + u" " + next), widest)
+            << "\"" << WideToUtf8(line) << "\" stops before \"" << WideToUtf8(next) << "\"";
+    }
+    DeleteDC(dc);
 }
 
 TEST(MainDlgTest, TheFolderListAndTheDriveBoxChooseTheDestination) {

@@ -81,10 +81,11 @@ TPrintDlgForm::TPrintDlgForm(TDoc& doc, TStringList& answers) : TStdDlgForm(470,
     place(PagesEdt, 90, 192, 140, 21);
     PagesEdt.OnChange = [this](TEdit&) { PagesRad.Select(); };
     label(PagesHintLbl, "Enter page numbers and/or page ranges separated by commas. For example, 1,3,7-14", 10, 218, 220);
-    PagesHintLbl.SetBounds(ScaleDesign(10), ScaleDesign(218), ScaleDesign(220), ScaleDesign(32));
-    check(ReverseChk, "Re&verse page order (... 3, 2, 1)", 10, 256, 220);
-    label(FilterLbl, "Pr&int:", 10, 282, 50);
-    list(FilterBox, 60, 278, 170);
+    // Three lines in the dialog font.
+    PagesHintLbl.SetBounds(ScaleDesign(10), ScaleDesign(218), ScaleDesign(220), ScaleDesign(46));
+    check(ReverseChk, "Re&verse page order (... 3, 2, 1)", 10, 268, 220);
+    label(FilterLbl, "Pr&int:", 10, 294, 50);
+    list(FilterBox, 60, 290, 170);
     for (const char* s : {"All pages in range", "Odd pages only", "Even pages only"}) FilterBox.AddItem(s);
     FilterBox.SetItemIndex(0);
 

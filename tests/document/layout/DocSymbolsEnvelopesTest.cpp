@@ -16,6 +16,7 @@
 #include "document/layout/lines/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/editing/DocContentOperations.h"
+#include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
@@ -363,6 +364,35 @@ TEST_F(DocSymbolsEnvelopes, ManualHyphenationWithoutADictionarySaysSoAndChangesN
 
 // Addresses of a character or two, with and without line ends, go in
 // whole, and the envelope comes back out with one undo.
+// The built-in envelope styles carry their own font and size: a letter
+// whose body is another face at another size gets its addresses in Arial,
+// 12 points for the delivery and 10 for the return address.
+TEST_F(DocSymbolsEnvelopes, TheAddressesTakeTheEnvelopeStylesFontWhateverTheBodysFont) {
+    doc = std::make_unique<TDoc>(false);
+    ASSERT_TRUE(LoadScratchBytes(*doc,
+                                 "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                                 "{\\stylesheet{\\s0\\f0\\fs30 Normal;}}\\pard\\plain\\s0\\f0\\fs30 Dear reader,\\par}",
+                                 fiRtf));
+    Options.Internal.Envelopes.AddrFont.clear();
+    doc->UpdateSectionRanges();
+    Caret(0, 12);
+    AnsiString delivery = "Ann Smith";
+    AnsiString ret = "Bob Jones";
+    Byte flag = 0;
+    doc->PerformOperation(otAddEnvelope, {&delivery, &ret, &flag});
+    doc->UpdateSectionRanges();
+    ASSERT_EQ(doc->Sections.Count(), 2);
+    const Integer first = doc->Sections[1]->FirstPar;
+    ASSERT_EQ(BuiltInIds(*doc, first, first + 1), (std::vector<Integer>{37, 36}));
+    for (const auto& [par, size] : {std::pair<Integer, Integer>{first, 20}, {first + 1, 24}}) {
+        SCOPED_TRACE(Codes(par));
+        TCharFormat format;
+        doc->GetCharFormatAtPos(par, 1, format);
+        EXPECT_EQ(FontManager->Entry(format[csFont]).RequestedName, "Arial");
+        EXPECT_EQ(format[csSize], size);
+    }
+}
+
 TEST_F(DocSymbolsEnvelopes, ShortAddressesMakeAnEnvelopeThatUndoesAsOneStep) {
     struct TCase {
         const char* Delivery;

@@ -239,6 +239,32 @@ TEST(ComboBoxTest, ABoxPaintsInTheColoursItIsGiven) {
     }
 }
 
+// A text longer than the box stops at its drop-down button: the button
+// looks the same over a long name as over none, in either style.
+TEST(ComboBoxTest, ALongTextStopsAtTheDropDownButton) {
+    for (const TComboBoxStyle style : {TComboBoxStyle::csDropDown, TComboBoxStyle::csDropDownList}) {
+        SCOPED_TRACE(style == TComboBoxStyle::csDropDown ? "drop-down" : "drop-down list");
+        // The pixels of the button's square at the right end.
+        const auto button = [style](const char* text) {
+            TComboBox box;
+            box.Style = style;
+            box.SetBounds(0, 0, 90, 22);
+            box.AddItem(text);
+            box.SetItemIndex(0);
+            ShowWindow(box.Handle(), SW_SHOW);
+            box.Invalidate();
+            box.Perform(WM_PAINT, 0, 0);
+            std::vector<COLORREF> pixels;
+            HDC dc = GetDC(box.Handle());
+            for (int y = 1; y < 21; ++y)
+                for (int x = 90 - 21; x < 90; ++x) pixels.push_back(GetPixel(dc, x, y));
+            ReleaseDC(box.Handle(), dc);
+            return pixels;
+        };
+        EXPECT_EQ(button("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"), button("W"));
+    }
+}
+
 TEST(ComboBoxTest, TheEditFieldTakesTheEditingKeysAndAChosenItemShowsSelected) {
     TForm form;
     form.SetBounds(0, 0, 200, 60);

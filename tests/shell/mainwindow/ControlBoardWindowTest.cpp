@@ -123,6 +123,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/AppDataFolders.h"
 #include "tests/common/Sandbox.h"
+#include "tests/shell/CaptionFitSupport.h"
 #include "tests/common/SoundSamples.h"
 #include "tests/shell/ProgramTestSupport.h"
 
@@ -1936,6 +1937,32 @@ TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
 // its bar, whose buttons edit the pattern; a find format alone is searched
 // for. Back in the less state the format pattern goes with its box. What
 // the page lacks to search says so, as the dialog would.
+TEST_F(TFindPageFixture, AtTheBoardsNarrowestTheFormatButtonsShowTheirCaptionsWhole) {
+    TControlBoard& board = *main.ControlBoard();
+    const int edge = board.Width() - 2;
+    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(edge, 300));
+    board.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(edge - 500, 300));
+    board.Perform(WM_LBUTTONUP, 0, At(edge - 500, 300));
+    ASSERT_EQ(board.Width(), TControlBoard::MinWidth());
+    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
+    Page().FormatBox(0).SetChecked(true);
+    Page().FormatBox(1).SetChecked(true);
+    Settle();
+    for (const std::string& fault : qrv::test::CutCaptions(Page())) ADD_FAILURE() << fault;
+    for (Byte box = 0; box < 2; ++box)
+        for (int part = 0; part < FormatPatternPartCount; ++part) {
+            const TButton& button = Page().FormatBarButton(box, part);
+            EXPECT_TRUE(button.Visible());
+            EXPECT_GE(button.Left(), 0);
+            EXPECT_LE(button.Left() + button.Width(), Page().Width()) << FormatPatternPartCaptions[part];
+            const TCheckBox& format = Page().FormatBox(box);
+            EXPECT_TRUE(button.Top() >= format.Top() + format.Height() || button.Left() >= format.Left() + format.Width())
+                << FormatPatternPartCaptions[part] << " lies over the Format box";
+        }
+    EXPECT_LE(Page().FormatBarButton(0, 0).Top() + Page().FormatBarButton(0, 0).Height(), Page().ReplaceBox().Top());
+    EXPECT_LE(Page().FormatBarButton(1, 0).Top() + Page().FormatBarButton(1, 0).Height(), Page().Box().Top());
+}
+
 TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBarsSetThePattern) {
     TFindReplaceForm& form = GetFindReplaceForm();
     if (form.MoreState) Page().MoreLessButton().Click();
@@ -2637,6 +2664,34 @@ TEST_F(TControlBoardPagesFixture, TheBottomBarOffersThePagesCommandsAndAClickRun
     Refresh();
     EXPECT_FALSE(HasModalAnswer()) << "the button did not ask for the new name";
     EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"omega", "alpha"}));
+}
+
+TEST_F(TControlBoardPagesFixture, AtItsNarrowestTheBottomBarShowsEveryCommandOfAPage) {
+    TControlBoard& board = *main.ControlBoard();
+    // The edge dragged far past the minimum width.
+    const int edge = board.Width() - 2;
+    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(edge, 300));
+    board.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(edge - 500, 300));
+    board.Perform(WM_LBUTTONUP, 0, At(edge - 500, 300));
+    Refresh();
+    ASSERT_EQ(board.Width(), TControlBoard::MinWidth());
+    for (const Byte page : {board::pgHeadings, board::pgBookmarks, board::pgIndex, board::pgStyles, board::pgPalette}) {
+        SCOPED_TRACE(board::PageCaption(page));
+        ShowPage(page);
+        TBoardCommandBar* bar = board.PageCommandBar();
+        ASSERT_NE(bar, nullptr);
+        const TWinControl& control = bar->Control();
+        EXPECT_GE(control.Left(), 0);
+        EXPECT_LE(control.Left() + control.Width(), board.Width()) << "the bar reaches past the board";
+        const std::vector<Integer> commands = board::PageCommands(page);
+        EXPECT_EQ(commands.size(), 7u);
+        for (Integer id : commands) {
+            const RECT r = bar->ButtonRect(id);
+            EXPECT_GT(r.right, r.left) << id << " has no button";
+            EXPECT_LE(r.right, control.Width()) << id << " is cut off at the bar's end";
+            EXPECT_EQ(r.top, bar->ButtonRect(commands.front()).top) << id << " is not on the one row";
+        }
+    }
 }
 
 TEST_F(TControlBoardPagesFixture, AHotKeyPressedOnTheBookmarksPageRunsItsCommand) {
@@ -4091,6 +4146,23 @@ TEST_F(TSectionReportFixture, TheSectionUnderThePointerIsPreviewedWithHoverPrevi
     Refresh();
     EXPECT_FALSE(doc->PreviewActive);
     EXPECT_EQ(doc->Caret.Par, caret.Par);
+}
+
+TEST_F(TSectionReportFixture, AClickedSectionsReportShowsAtOnceWhileItsRowIsPreviewed) {
+    constexpr Word HoverPreviews = 0x0200;
+    Options.View.Flags = static_cast<Word>(Options.View.Flags | HoverPreviews);
+    const std::string first = Report();
+    TBoardListBox& list = Page().List();
+    InjectMouseMove(list.Handle(), 5, list.ItemHeight + 3);
+    Refresh();
+    ASSERT_TRUE(doc->PreviewActive) << "the row under the pointer is previewed";
+    const LPARAM at = At(5, list.ItemHeight + 3);
+    list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    list.Perform(WM_LBUTTONUP, 0, at);
+    ASSERT_EQ(list.ItemIndex(), 1);
+    const std::string second = Report();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, WideToUtf8(BuildSectionReport(*doc, Section(1).Index)));
 }
 
 // The header and footer links of section kind k: create, view/edit,
