@@ -111,10 +111,18 @@ function(qrv_link_program target)
     "LINKER:--whole-archive,$<TARGET_FILE:platform_core>,$<TARGET_FILE:platform_gui>,--no-whole-archive")
   add_dependencies(${target} qrvgui)
   if(NOT CMAKE_CURRENT_BINARY_DIR STREQUAL CMAKE_BINARY_DIR)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:qrvgui>
-              $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:qrvgui>
-      VERBATIM)
+    # One link per folder, made by one target: links made after each of the
+    # folder's programs raced each other when two were linked at once.
+    file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    string(MAKE_C_IDENTIFIER "qrvgui_beside_${folder}" link)
+    if(NOT TARGET ${link})
+      add_custom_target(${link}
+        COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:qrvgui>
+                ${CMAKE_CURRENT_BINARY_DIR}/$<TARGET_FILE_NAME:qrvgui>
+        DEPENDS qrvgui
+        VERBATIM)
+    endif()
+    add_dependencies(${target} ${link})
   endif()
 endfunction()
 

@@ -26,7 +26,7 @@ constexpr Integer cmSectionProperties = 15643;
 constexpr Integer cmBreakContinuous = 15650;
 constexpr Integer cmBreakOddPage = 15653;
 constexpr Integer cmGoToSection = 15660;
-constexpr Integer cmSelectSection = 15661;
+constexpr Integer cmSelectHighlightedSection = 15661;
 constexpr Integer cmMergeWithPreviousSection = 15662;
 constexpr Integer cmMergeWithNextSection = 15663;
 constexpr Integer cmGoToSectionStart = 15675;
@@ -67,7 +67,7 @@ void FormatPageNumbering(TDoc& doc) {
 // the section before or after it. The editing of a header or footer ends
 // first; the document window takes the keyboard.
 bool HighlightedSectionCommand(TDoc& doc, Integer id) {
-    if (id != cmGoToSection && id != cmSelectSection && id != cmMergeWithPreviousSection &&
+    if (id != cmGoToSection && id != cmSelectHighlightedSection && id != cmMergeWithPreviousSection &&
         id != cmMergeWithNextSection && id != cmGoToSectionStart)
         return false;
     doc.UpdateSectionRanges();
@@ -81,7 +81,7 @@ bool HighlightedSectionCommand(TDoc& doc, Integer id) {
     }
     if (doc.EditedHeaderFooter) GetCommandManager().Execute(cmHeaderFooterEditing);
     const bool inside = !doc.HasSelection() && doc.Caret.Par >= section->FirstPar && doc.Caret.Par <= section->LastPar;
-    if (id == cmSelectSection) {
+    if (id == cmSelectHighlightedSection) {
         doc.SetCaretAt(section->FirstPar, 0, -1, 0);
         doc.Select(section->FirstPar, 0, section->LastPar, doc.GetParLength(section->LastPar), 0);
     } else if (id == cmGoToSectionStart || !inside) {
