@@ -173,16 +173,20 @@ void TBoxPainter::ReflowHeaderFooter() {
     TPage& page = *box_.Page;
     const bool footer = &box_ == page.FooterBox;
     TField* object = footer ? page.FooterObject : page.HeaderObject;
-    if (object == nullptr || (object == doc_.EditedHeaderFooter && page.PageIndex == doc_.EditedHeaderFooterPage))
-        return;
+    if (object == nullptr) return;
     TDocRange range = doc_.GetFieldRange(object);
     range.Start.Offset = 0;
     range.End.Offset = doc_.GetParLength(range.End.Par);
-    const Integer changes = doc_.FieldCounter;
-    doc_.UpdateHeaderFooterFieldsForPage(page.PageIndex, range);
+    // The object being edited shows its page's results already, and its
+    // text is what the person types into: its lines are laid out as they
+    // stand.
+    if (!(object == doc_.EditedHeaderFooter && page.PageIndex == doc_.EditedHeaderFooterPage)) {
+        const Integer changes = doc_.FieldCounter;
+        doc_.UpdateHeaderFooterFieldsForPage(page.PageIndex, range);
+        doc_.FieldCounter = changes;
+    }
     // The results may have changed the text: the lines are broken again.
     for (Integer i = range.Start.Par; i <= range.End.Par; ++i) doc_.Par(i)->Flags &= static_cast<Word>(~pfLinesValid);
-    doc_.FieldCounter = changes;
     qrv::TPaginator(doc_).ReflowHeaderFooterArea(page, box_);
 }
 

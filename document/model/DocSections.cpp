@@ -390,9 +390,16 @@ void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page, const TDocPos
     TSection* first = SectionIndex.First();
     if (std::find(std::begin(first->HeaderFooters), std::end(first->HeaderFooters), nullptr) !=
         std::end(first->HeaderFooters)) {
-        RunSensitiveOperation(*this, okHeaderFooter, [&] {
+        // The empty areas made to be edited change nothing the document
+        // shows or saves as text: a document without changes keeps none.
+        const bool saved = !Modified && UndoIndex == SavedUndoIndex;
+        const bool recorded = RunSensitiveOperation(*this, okHeaderFooter, [&] {
             for (int hf = 0; hf < HeaderFooterCount; ++hf) AddHeaderFooterStory(first, hf);
         });
+        if (saved && recorded) {
+            SavedUndoIndex = UndoIndex;
+            SetModified(false);
+        }
     }
     SetEditedHeaderFooter(object, page);
 }

@@ -245,6 +245,26 @@ TEST_F(HeaderFooter, StoryIsCreatedEditedAndRemoved) {
     EXPECT_EQ(first, 2);
 }
 
+// Entering header editing makes the first section's missing headers and
+// footers to edit in; a document saved as it is stays unmodified, one
+// with changes stays modified.
+TEST(DocSections, EnteringHeaderEditingLeavesADocumentWithoutChangesUnmodified) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "with changes" : "as saved");
+        TDoc doc(true);
+        doc.InitNewDocument();
+        doc.SavedUndoIndex = doc.UndoIndex;
+        doc.SetModified(changed);
+        doc.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+        ASSERT_NE(doc.EditedHeaderFooter, nullptr);
+        EXPECT_EQ(doc.StoryCounts[stHeadersFooters], HeaderFooterCount);
+        EXPECT_EQ(doc.Modified, changed);
+        doc.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+        EXPECT_EQ(doc.EditedHeaderFooter, nullptr);
+        EXPECT_EQ(doc.Modified, changed);
+    }
+}
+
 TEST_F(HeaderFooter, NewDocumentSetUp) {
     Options.General.UsrName = "Ada";
     TDoc doc(true);

@@ -4,7 +4,8 @@
 // program closed with Alt+F4. The saved file, read again, holds the
 // sentence, the bold word and everything the file held before. Words typed
 // after a click into a paragraph of real documents look like the text
-// there. Each letter typed into a new document shows before the next key.
+// there. Each letter typed into a new document, or into a header being
+// edited, shows before the next key.
 // And a small document's words replaced through the Find/Replace window
 // (Ctrl+H) and saved. Each step waits for what it needs: the window shown,
 // the pixels, the file written, the program ended.
@@ -70,13 +71,15 @@ TWindowGeometry CaretLine(const QImage& shown, int top) {
 
 // How far right the text of the caret's line reaches: the last column
 // with a dark pixel, leaving out the caret (a column dark over most of the
-// line's height); each letter typed at the line's end moves it on.
+// line's height) and the line's two top and bottom rows (where the dotted
+// frame of a header being edited may run); each letter typed into the
+// line moves it on.
 int TextEndOnLine(const QImage& shown, const TWindowGeometry& line) {
     int end = 0;
     for (int x = line.X - 2; x < shown.width() - 40; ++x) {
         int column = 0;
-        for (int y = line.Y; y < line.Y + line.Height; ++y) column += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
-        if (column > 0 && column < line.Height * 4 / 5) end = x;
+        for (int y = line.Y + 2; y < line.Y + line.Height - 2; ++y) column += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+        if (column > 0 && column < (line.Height - 4) * 4 / 5) end = x;
     }
     return end;
 }
@@ -130,6 +133,70 @@ TEST_F(TProgramFixture, EachLetterTypedIntoANewDocumentShowsBeforeTheNextKey) {
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"Quarterly Report for the business meeting");
+}
+
+// The header of a document with a page number in it, a page break and a
+// continuous second section, edited from the first page (Ctrl+Home, then
+// View > Header & Footer): the header's text and its page number show
+// while it is edited, each letter typed into it shows at once, and the
+// saved header holds them.
+TEST_F(TProgramFixture, TextTypedIntoTheHeaderShowsWhileTheHeaderIsEdited) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("header.rtf",
+                                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24"
+                                      "{\\header\\pard Head {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+                                      "\\pard First page\\par\\pard\\page Second page\\par"
+                                      "\\sect\\sbknone\\pard Second section\\par}");
+    pid_t running = -1;
+    const std::string main = StartOn(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    Xdo("key --delay 120 ctrl+Home");
+    const int caption = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
+    ASSERT_GE(caption, 0);
+    // The caret at the start of the first page's text.
+    TWindowGeometry body;
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+                     body = CaretLine(shown, caption);
+                     return body.Height > 0;
+                 }).isNull())
+        << "no caret shows";
+    Xdo("key --delay 120 alt+v h");
+    // The nearest band of a line's height above the body's first line that
+    // holds text ("Head 1") is the header's line.
+    TWindowGeometry line;
+    int end = 0;
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+                     for (int y = body.Y - body.Height - 4; y > caption + 20; --y) {
+                         line = TWindowGeometry{body.X, y, 1, body.Height};
+                         end = TextEndOnLine(shown, line);
+                         if (end > line.X + 20) return true;
+                     }
+                     return false;
+                 }).isNull())
+        << "the header's text and page number do not show";
+    for (const char c : std::string("XYZ")) {
+        Xdo(std::string("type --delay 0 '") + c + "'");
+        const QImage shown = WaitForPixels(main, [&](const QImage& now) { return TextEndOnLine(now, line) > end; });
+        ASSERT_FALSE(shown.isNull()) << "\"" << c << "\" did not show in the header";
+        end = TextEndOnLine(shown, line);
+    }
+    Xdo("key --delay 120 alt+v h");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    bool typed = false;
+    for (Integer i = doc.GetStoryFirstPar(stHeadersFooters); i < doc.ParCount() && !typed; ++i) {
+        TDocRange range;
+        MakeDocRange(i, 0, i, doc.GetParLength(i) - 1, range);
+        typed = doc.GetRangeTextW(range, 0).starts_with(u"XYZHead ");
+    }
+    EXPECT_TRUE(typed) << "the header does not hold the letters typed";
+    EXPECT_EQ(MainParagraphs(doc).front(), u"First page");
 }
 
 TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocument) {
