@@ -330,13 +330,13 @@ void TFindPanel::Layout() {
     DeleteDC(measureBar);
     const auto placeFormatRow = [&](Byte which, int top) {
         const int row = ScaleByDpi(FindFormatBarHeight);
-        const int boxWidth = ScaleByDpi(FindFormatBoxWidth);
-        formatBoxes_[which]->SetBounds(m, top, boxWidth, row);
+        const int formatWidth = ScaleByDpi(FindFormatBoxWidth);
+        formatBoxes_[which]->SetBounds(m, top, formatWidth, row);
         formatBoxes_[which]->SetVisible(more);
         const bool shown = more && ticked[which];
-        const bool below = captionsWidth > w - boxWidth - m;
+        const bool below = captionsWidth > w - formatWidth - m;
         const int barTop = below ? top + row + m : top;
-        const int room = below ? w : w - boxWidth - m;
+        const int room = below ? w : w - formatWidth - m;
         const int share = std::max(0, room - captionsWidth) / FormatPatternPartCount;
         int right = Width() - m;
         for (int part = FormatPatternPartCount - 1; part >= 0; --part) {

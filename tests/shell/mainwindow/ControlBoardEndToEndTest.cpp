@@ -41,7 +41,8 @@ constexpr int BoardFaceColor = 0xD4D0C8;
 // The interface's selection colour on the light toolbars.
 constexpr int HighlightColor = 0x2A90FF;
 // A point of the board's title row clear of the title and its buttons (the
-// board is at least 186 pixels wide), in main-window coordinates.
+// board is at least 200 pixels wide: seven toolbar buttons of 26 pixels
+// with their spacing), in main-window coordinates.
 constexpr int BoardProbeX = 120;
 // The row of the board's title and the document's caption, under the menu
 // bar: the board's tests run without the toolbars.
@@ -543,8 +544,8 @@ TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
     // The board's edge towards the document dragged 100 pixels wider.
     const int wider = 220;
     ASSERT_FALSE(BoardShows(GrabScreen(), g, wider)) << "the board is wider than it should start";
-    Xdo("mousemove --window " + main + " 184 300 mousedown 1 mousemove --window " + main + " 234 300 mousemove --window " +
-        main + " 284 300 mouseup 1");
+    Xdo("mousemove --window " + main + " 198 300 mousedown 1 mousemove --window " + main + " 248 300 mousemove --window " +
+        main + " 298 300 mouseup 1");
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g, wider); })) << "the drag did not widen the board";
     Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
