@@ -31,8 +31,8 @@ int TextAreaPixels(const std::string& main, const QImage& screen, int colour) {
 // The red of the spelling marks.
 constexpr int MarkRed = 0xFF0000;
 
-// The page margin borders: the colour scheme's grey for them.
-constexpr int MarginBorderGrey = 0xB0B0B0;
+// The page margin borders: silver darkened against the white page.
+constexpr int MarginBorderGrey = 0x404040;
 
 TEST_F(TProgramFixture, PageMarginBordersGoAndComeBackWithTheViewCommand) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
