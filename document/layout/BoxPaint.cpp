@@ -428,7 +428,7 @@ void TBoxPainter::PaintPageAids() {
         return;
     const TPageParams& p = page.Section->PageParams;
     const COLORREF grey = qrv::AdjustColorToBackground(Silver, qrv::PaletteColor(3));
-    if ((Options.View.Flags & vfPageMarginBorders) != 0 && doc_.EditedHeaderFooter == nullptr) {
+    if (qrv::PaintOptions().TextBoundaries && doc_.EditedHeaderFooter == nullptr) {
         Integer left = 0, right = 0;
         doc_.GetPageMargins(p, page.PageIndex, left, right);
         const Integer x1 = x_ + doc_.TwipsToPixelsX(left) - 1;
