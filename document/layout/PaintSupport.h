@@ -24,6 +24,7 @@ struct TPaintOptions {
     bool Brackets = true;            // bookmark and field brackets, under the formatting marks
     Byte FieldShading = 1;           // 0 never, 1 while marks show, 2 always
     bool SpellingMarks = true;
+    bool TextBoundaries = false;
     bool CollapseButtons = true;
 };
 TPaintOptions& PaintOptions();
