@@ -356,7 +356,7 @@ struct TOptions {
     bool PageNumFirstPage = false;
     // "ColorScheme"
     AnsiString ColorSchemeText;
-    bool SmartColors = false;
+    bool SmartColors = true;  // as the settings of a first start have it
     Integer MoreColors = 0xFFFFFF;
     // "Spellcheck"
     Word SpellFlags = 0;
