@@ -469,10 +469,15 @@ TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllRepl
     clickAt(60, (replaceBox.Top + replaceBox.Bottom) / 2);
     Xdo("key --delay 80 d o g");
     SettledScreen();
-    // Replace All is the right one of the two buttons under the list.
+    // Replace All is the right one of the two buttons under the list: its
+    // middle lies half a button below its top edge, the first line below
+    // the list's frame that is not the board's face.
     int right = 60;
     while (ColorAt(found, g, right, (findBox.Top + findBox.Bottom) / 2) == WindowColor) ++right;
-    clickAt(right - 25, list.Bottom + 13);
+    int buttonTop = list.Bottom + 1;
+    while (buttonTop < g.Height && ColorAt(found, g, right - 25, buttonTop) != BoardFaceColor) ++buttonTop;
+    while (buttonTop < g.Height && ColorAt(found, g, right - 25, buttonTop) == BoardFaceColor) ++buttonTop;
+    clickAt(right - 25, buttonTop + 10);
     ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     const std::string saved = WholeFile(file);
     EXPECT_TRUE(Has(saved, "The dog sat")) << "the first cat stayed";
