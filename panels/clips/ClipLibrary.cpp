@@ -35,7 +35,9 @@ AnsiString TClipLibrary::RootPath() {
 Byte TClipLibrary::Rescan() {
     MaybeChanged = false;
     auto fresh = std::make_unique<TClipLibFolder>(nullptr);
-    fresh->Scan(RootPath());
+    // Without a library folder there is no library: an empty path would
+    // scan, and make folders in, the file system's root.
+    if (!RootPath().empty()) fresh->Scan(RootPath());
     Byte result = crStructureChanged;
     if (root_) result = Compare(*fresh, *root_);
     if (result == crFilesChanged) MoveFiles(*fresh, *root_);

@@ -94,6 +94,17 @@ TEST_F(TClipLibraryTest, ALinkBackToAFolderAboveIsLeftOutAndTheScanEnds) {
     ASSERT_EQ(letters->Subfolders[0]->Files.size(), 1u);
 }
 
+// No library folder set (settings not read): the library is empty, and
+// nothing of the file system's root is scanned or made.
+TEST_F(TClipLibraryTest, WithoutALibraryFolderTheLibraryIsEmpty) {
+    Options.ClipLib.Folder.clear();
+    TClipLibrary library;
+    library.Rescan();
+    ASSERT_NE(library.Root(), nullptr);
+    EXPECT_TRUE(library.Root()->Subfolders.empty());
+    EXPECT_TRUE(library.Root()->Files.empty());
+}
+
 TEST_F(TClipLibraryTest, PrefixSearchesFindClipsAndFoldersByTheStartOfTheirNames) {
     Put("Letters/Greeting.rtf");
     Put("Letters/Goodbye.txt");
