@@ -360,21 +360,6 @@ TEST_F(TProgramFixture, AFirstStartOnAWideScreenShowsTheWideScreenStatusBarSecti
     EXPECT_EQ(shown & 0x7C075, 0x7C075) << std::hex << shown;
 }
 
-// The windows the desktop's window manager stacks, bottom first.
-std::vector<std::string> StackedWindows() {
-    std::vector<std::string> stacked;
-    xcb_connection_t* c = DisplayLink();
-    if (c == nullptr) return stacked;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, InternAtom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    if (reply == nullptr) return stacked;
-    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    for (int k = 0; k < xcb_get_property_value_length(reply) / 4; ++k) stacked.push_back(std::to_string(ids[k]));
-    std::free(reply);
-    return stacked;
-}
-
 // Under a window manager, the start-up question about safe copies stays
 // above the main window that shows while it waits and has the keyboard:
 // the person sees it and answers it with a key. (The main window covered
