@@ -51,12 +51,14 @@ struct TUnderlineSegment {
 // as a link, an index entry shows nothing.
 const TFieldTypeSet UnshadedFields{ftSYMBOL, ftHYPERLINK, ftXE};
 
+// How far left of its box a line's margin marks reach (twips).
+constexpr Integer MarginReach = 1440;
+
 // Built-in style ids.
 constexpr Integer NormalStyleId = 0;
 constexpr Integer LineNumberStyleId = 40;
 
-// The character format of the style with the built-in id (its own slots
-// over the Normal style's when own), or nullptr when the document has none.
+// The document's style of a built-in id, or nullptr when it has none.
 const TStyle* FindBuiltInStyle(const TDoc& doc, Integer id) {
     if (!doc.Styles) return nullptr;
     for (Integer i = 0; i < doc.Styles->Count(); ++i)
@@ -251,7 +253,7 @@ void TLinePainter::PaintMarginMarks() {
     spaceBefore_ = doc_.TwipsToPixelsY(line_.GetSpaceBefore());
     // The margin left of the line reaches into the update region too.
     const Integer x = x_;
-    x_ -= doc_.TwipsToPixelsX(1440);
+    x_ -= doc_.TwipsToPixelsX(MarginReach);
     const bool visible = Visible();
     x_ = x;
     if (!visible) return;
@@ -318,7 +320,7 @@ void TLinePainter::PaintParagraphSquare() {
         label.UpdateZoomWidths();
         start -= doc_.ApplyZoom(label.GetCharX(label.CharCount)) - doc_.ApplyZoom(label.GetCharX(0));
     }
-    const Integer left = std::max(start - 2 * side, x_ - doc_.TwipsToPixelsX(1440));
+    const Integer left = std::max(start - 2 * side, x_ - doc_.TwipsToPixelsX(MarginReach));
     const Integer top = (TextBandTop() + TextBandBottom() - side) / 2;
     const COLORREF color = doc_.IsParDimmed(par.Index) ? Grey : qrv::PaletteColor(2);
     qrv::FillSolid(dc_, RECT{left, top, left + side, top + side}, color);
