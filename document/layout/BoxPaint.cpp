@@ -160,7 +160,10 @@ void TBoxPainter::Run() {
     }
     if (box_.Area == 1 || box_.Area == 2) PaintNoteSeparator();
     if ((box_.Flags & bfSection) && box_.ColumnLineBottom > 0) PaintColumnLines();
-    if (box_.Kind == bkPage && TLine::MarginMarksShown(doc_)) PaintMarginMarks(box_, x_, y_);
+    // A repaint of some lines leaves the margin as the last full paint
+    // drew it: its band is not cleared, and the marks drawn again would
+    // darken their own edges.
+    if (box_.Kind == bkPage && fragment_ == nullptr && TLine::MarginMarksShown(doc_)) PaintMarginMarks(box_, x_, y_);
     if (box_.Kind == bkPage && OnScreen()) {
         PaintPageAids();
         PaintTableHandles();
