@@ -268,6 +268,9 @@ void TLinePainter::PaintFieldShading() {
     if (doc_.Printing || doc_.Fields.Count() == 0 || (line_.Par->Flags & pfLabelPar)) return;
     const Byte mode = Options.View.FldShading;
     if (!(mode == fsAlways && !doc_.PrintPreview) && !(mode == fsWithMarks && Marks())) return;
+    // A stale field index is rebuilt by normalizing the paragraphs' content,
+    // which the laid-out lines point into: not while painting them.
+    if (doc_.Flag(sfFieldIndexStale)) return;
     const Integer par = line_.Par->Index;
     TDocRange range;
     MakeDocRange(par, line_.FirstChar, par, line_.FirstChar + line_.CharCount, range);
