@@ -112,6 +112,10 @@ private:
     void PaintNoteSeparator();
     void PaintColumnLines();
     void PaintPageAids();
+    // What lines show in the margin left of their box (line numbers, the
+    // squares of paragraphs kept with the next one): outside the clip of
+    // the boxes that hold the lines, so painted from the page.
+    void PaintMarginMarks(const TBox& box, Integer x, Integer y);
     // The move and size handles of the table under the mouse, on every
     // part of it this page shows.
     void PaintTableHandles();
@@ -157,6 +161,10 @@ void TBoxPainter::Run() {
     }
     if (box_.Area == 1 || box_.Area == 2) PaintNoteSeparator();
     if ((box_.Flags & bfSection) && box_.ColumnLineBottom > 0) PaintColumnLines();
+    // A repaint of some lines leaves the margin as the last full paint
+    // drew it: its band is not cleared, and the marks drawn again would
+    // darken their own edges.
+    if (box_.Kind == bkPage && fragment_ == nullptr && TLine::MarginMarksShown(doc_)) PaintMarginMarks(box_, x_, y_);
     if (box_.Kind == bkPage && OnScreen()) {
         PaintPageAids();
         PaintTableHandles();
@@ -216,6 +224,18 @@ void TBoxPainter::PaintLines() {
         }
         line->Paint(dc_, left, top + doc_.TwipsToPixelsY(line->Top), static_cast<COLORREF>(background));
     }
+}
+
+void TBoxPainter::PaintMarginMarks(const TBox& box, Integer x, Integer y) {
+    if (box.Kind == bkTableBox) return;
+    if (box.Flags & bfText) {
+        const Integer left = x + box.PixelInsets.left, top = y + box.PixelInsets.top;
+        for (TLine* line : box.Lines)
+            if (line != nullptr) line->PaintMarginMarks(dc_, left, top + doc_.TwipsToPixelsY(line->Top));
+        return;
+    }
+    for (const TBox* child : box.Children)
+        if (child->Doc != nullptr) PaintMarginMarks(*child, x + child->PixelRect.left, y + child->PixelRect.top);
 }
 
 void TBoxPainter::PaintCellBackground() {

@@ -14,15 +14,10 @@ namespace qrv {
 // The view option bit that shows formatting marks ("View" "Flags").
 constexpr Word SpecialSymbolsFlag = 0x0040;
 
-// The view options painting reads (the options editor's "View" page sets
-// them; these are their defaults). Whether formatting marks show at all is
-// the view option bit above.
+// The view options painting reads beside those of Options.View (which
+// marks show, field shading); these are their defaults. Whether formatting
+// marks show at all is the view option bit above.
 struct TPaintOptions {
-    bool SpacesAsDots = true;        // under the formatting marks
-    bool ParagraphMarks = true;      // under the formatting marks
-    bool TabArrows = true;           // under the formatting marks
-    bool Brackets = true;            // bookmark and field brackets, under the formatting marks
-    Byte FieldShading = 1;           // 0 never, 1 while marks show, 2 always
     bool SpellingMarks = true;
     bool TextBoundaries = false;
     bool CollapseButtons = true;

@@ -4,10 +4,12 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string_view>
 
 #include "foundation/fonts/Kerning.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/tables/ResConst.h"
 #include "platform/fonts/FontTables.h"
 #include "platform/rtl/LocaleHook.h"
@@ -590,6 +592,49 @@ void GetFontCharacters(TInfoContext& dc, std::vector<Integer>& list, bool& hasMa
         for (Integer code = std::max(32, start); code <= end; ++code)
             if ((code < 128 || code > 160) && code != 173) list.push_back(code);
     }
+}
+
+namespace {
+
+// The pixel height at which a font's character map is read.
+constexpr Integer CoverageFontHeight = 16;
+
+// The characters each font covers, sorted; built on first use. A font is
+// known by the face name and character set its description asks for, which
+// decide the font the system gives: a font table entry's address would not
+// do, as a font manager made later can put another font at a freed address.
+using TCoverageKey = std::pair<AnsiString, Integer>;
+std::map<TCoverageKey, std::vector<Integer>>& CoverageCache() {
+    static std::map<TCoverageKey, std::vector<Integer>> cache;
+    return cache;
+}
+
+}  // namespace
+
+bool FontHasChar(Integer fontIndex, WideChar ch) {
+    if (!FontManager || fontIndex < 0) return false;
+    const TRegFont& entry = FontManager->Entry(fontIndex);
+    auto& cache = CoverageCache();
+    TCoverageKey key{entry.GetName(FontManager->Families()), entry.OutCharset};
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        TCharFormat format = DefaultCharFormat;
+        format[csFont] = fontIndex;
+        format[csSize] = CoverageFontHeight;
+        std::vector<Integer> list;
+        bool hasMap = false;
+        HFONT font = CreateFontIndirect(FontManager->BuildLogFont(TFormatSlots(format.Slot)));
+        if (font) {
+            TInfoContext dc;
+            dc.SelectFont(font);
+            GetFontCharacters(dc, list, hasMap);
+            dc.SelectFont(0);
+            DeleteFont(font);
+        }
+        std::sort(list.begin(), list.end());
+        found = cache.emplace(std::move(key), std::move(list)).first;
+    }
+    return std::binary_search(found->second.begin(), found->second.end(), Integer(ch));
 }
 
 namespace {

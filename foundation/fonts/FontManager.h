@@ -175,6 +175,10 @@ extern TFontManager* FontManager;
 // the map was read (without one: the 8-bit range).
 void GetFontCharacters(TInfoContext& dc, std::vector<Integer>& list, bool& hasMap);
 
+// Whether the font of a font table index has a glyph for the character
+// (from its character map, read once per face name and character set).
+bool FontHasChar(Integer fontIndex, WideChar ch);
+
 // The installed font files by family and style, for export with fonts.
 struct TFontFileName {
     AnsiString Name;

@@ -203,6 +203,25 @@ struct TViewOptions {
     Integer SpotlightHeight = 0;
 };
 
+// Bits of the view option "SpecSymbTypesEx": the formatting marks shown
+// while the marks are on.
+enum : Byte {
+    ssTabs = 0x01,
+    ssSpaces = 0x02,
+    ssParagraphEnds = 0x04,
+    ssOptionalHyphens = 0x08,
+    ssBookmarks = 0x10,
+    ssNoteMarks = 0x20,
+    ssIndexEntries = 0x40,
+};
+
+// Values of the view option "FldShading".
+enum : Byte {
+    fsNever = 0,
+    fsWithMarks = 1,
+    fsAlways = 2,
+};
+
 // Bits of the view option "Spotlight".
 enum : Word {
     sbBlur = 0x01,

@@ -132,6 +132,13 @@ public:
     // the shading the line lies on (a table cell's), AutoColor for the page:
     // text colours are kept readable on it.
     void Paint(HDC dc, Integer x, Integer y, COLORREF background = static_cast<COLORREF>(AutoColor));
+    // What the line shows left of its box, at the same x and y: its line
+    // number, and with the formatting marks the square of a paragraph kept
+    // with the next, kept together, breaking the page before or without
+    // line numbers. The page paints these (MarginMarksShown tells when
+    // there may be any), as the line's own box clips them away.
+    void PaintMarginMarks(HDC dc, Integer x, Integer y);
+    static bool MarginMarksShown(const TDoc& doc);
 
     // --- Metrics and queries (Line.cpp) ----------------------------------------
     // Alignment, then the height from the metrics, line spacing and the
@@ -187,6 +194,11 @@ void PositionsToWidths(const Integer* positions, Integer* widths, Integer n);
 // The document-pixel top-left of where a line's box draws its lines (the
 // box's insets included).
 POINT LineOrigin(const TLine& line);
+
+// The font a SYMBOL field names for its character ("\f \"Name\""), or -1
+// (not a SYMBOL field, no font named). Fitting measures the character and
+// painting draws it in that font.
+Integer SymbolFieldFont(const TField& field);
 
 // The text an automatic note mark at content offset at shows: that of the
 // reference object that opens right before it, or for the note's own mark

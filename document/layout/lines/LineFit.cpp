@@ -844,26 +844,12 @@ void TFill::OpenObject(LongWord value) {
     if (doc_ == nullptr || FontManager == nullptr) return;
     const TField* field = doc_->Objects.FindAs<TField>(value);
     if (field == nullptr || field->Kind != fkField || field->FieldType != ftSYMBOL) return;
-    // The font a SYMBOL field names ("\f \"Name\"") measures its character.
-    const WideString& text = field->Instruction;
-    const std::size_t at = text.find(u"\\f");
-    if (at == WideString::npos) return;
-    std::size_t begin = text.find_first_not_of(u' ', at + 2);
-    if (begin == WideString::npos) return;
-    std::size_t end;
-    if (text[begin] == u'"') {
-        ++begin;
-        end = text.find(u'"', begin);
-    } else {
-        end = text.find(u' ', begin);
-    }
-    if (end == WideString::npos) end = text.size();
-    AnsiString name;
-    for (std::size_t i = begin; i < end; ++i) name.push_back(static_cast<char>(text[i] < 0x100 ? text[i] : '?'));
-    if (name.empty()) return;
+    // The font a SYMBOL field names measures its character.
+    const Integer font = SymbolFieldFont(*field);
+    if (font < 0) return;
     deferredFont_ = fmt_[csFont];
     SaveBreakState();
-    fmt_[csFont] = FontManager->GetFontIndex(name, AnyCharset, false);
+    fmt_[csFont] = font;
     MarkDirty();
     symbolOverride_ = true;
 }
@@ -994,4 +980,25 @@ void TLine::GrowPositions(Integer bytes) {
     while (capacity < bytes) capacity += 32;
     if (static_cast<Integer>(Positions.size() * sizeof(Integer)) >= capacity) return;
     Positions.resize(static_cast<std::size_t>(capacity) / sizeof(Integer));
+}
+
+Integer SymbolFieldFont(const TField& field) {
+    if (FontManager == nullptr || field.Kind != fkField || field.FieldType != ftSYMBOL) return -1;
+    const WideString& text = field.Instruction;
+    const std::size_t at = text.find(u"\\f");
+    if (at == WideString::npos) return -1;
+    std::size_t begin = text.find_first_not_of(u' ', at + 2);
+    if (begin == WideString::npos) return -1;
+    std::size_t end;
+    if (text[begin] == u'"') {
+        ++begin;
+        end = text.find(u'"', begin);
+    } else {
+        end = text.find(u' ', begin);
+    }
+    if (end == WideString::npos) end = text.size();
+    AnsiString name;
+    for (std::size_t i = begin; i < end; ++i) name.push_back(static_cast<char>(text[i] < 0x100 ? text[i] : '?'));
+    if (name.empty()) return -1;
+    return FontManager->GetFontIndex(name, AnyCharset, false);
 }

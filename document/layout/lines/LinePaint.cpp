@@ -2,10 +2,13 @@
 // zoom: highlight and field shading, the selection's rectangles (collected
 // into the document's selection region), the text in runs at the line's
 // zoomed advances with its effects, strike-through and underlines, tab
-// leaders, inline pictures, formatting marks and spelling marks.
+// leaders and bar tabs, inline pictures, formatting marks (break labels,
+// bookmark and index-entry brackets) and spelling marks; and what a line
+// shows in the margin (line numbers, the squares of kept paragraphs).
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "document/layout/Box.h"
@@ -20,8 +23,14 @@
 #include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "document/model/LayoutUnits.h"
+#include "document/model/Section.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/gui/GdiText.h"
+#include "platform/text/CharSets.h"
 
 namespace {
 
@@ -38,6 +47,46 @@ struct TUnderlineSegment {
     COLORREF TextColor = 0;
 };
 
+// Fields whose result is not shaded: a symbol is a character, a link shows
+// as a link, an index entry shows nothing.
+const TFieldTypeSet UnshadedFields{ftSYMBOL, ftHYPERLINK, ftXE};
+
+// How far left of its box a line's margin marks reach (twips).
+constexpr Integer MarginReach = 1440;
+
+// Built-in style ids.
+constexpr Integer NormalStyleId = 0;
+constexpr Integer LineNumberStyleId = 40;
+
+// The document's style of a built-in id, or nullptr when it has none.
+const TStyle* FindBuiltInStyle(const TDoc& doc, Integer id) {
+    if (!doc.Styles) return nullptr;
+    for (Integer i = 0; i < doc.Styles->Count(); ++i)
+        if (doc.Styles->Get(i)->BuiltInId == id) return doc.Styles->Get(i);
+    return nullptr;
+}
+
+// The Normal style's character format (the default one without it).
+TCharFormat NormalCharFormat(const TDoc& doc) {
+    TCharFormat format = DefaultCharFormat;
+    if (const TStyle* normal = FindBuiltInStyle(doc, NormalStyleId)) normal->GetEffectiveFormats(&format, nullptr, 0);
+    return format;
+}
+
+// Line numbers: the "Line Number" style over the Normal style.
+TCharFormat LineNumberCharFormat(const TDoc& doc) {
+    TCharFormat format = NormalCharFormat(doc);
+    if (const TStyle* style = FindBuiltInStyle(doc, LineNumberStyleId)) {
+        TCharFormat own = UndefinedCharFormat;
+        style->GetEffectiveFormats(&own, nullptr, efOwnOnly);
+        MergeCharFormat(format, own);
+    }
+    return format;
+}
+
+// The Unicode character of a mark drawn from the code page's byte.
+WideChar MarkCharacter(Byte glyph) { return glyph == 0x95 ? WideChar(0x2022) : WideChar(glyph); }
+
 bool IsHeavy(Integer style) { return style == 20 || style == 23 || style == 25 || style == 26 || style == 55; }
 
 // The state of the line being painted.
@@ -47,11 +96,21 @@ public:
         : line_(line), doc_(*line.Doc()), dc_(dc), x_(x), y_(y), options_(qrv::PaintOptions()), shading_(background) {}
 
     void Run();
+    void PaintMarginMarks();
 
 private:
     Integer CharX(Integer n) { return x_ + doc_.ApplyZoom(line_.GetCharX(n)); }
     Integer ZoomedUnits(Integer units) const { return doc_.ApplyZoom(FromLayoutUnitsY(units, &doc_)); }
     bool Marks() const { return (Options.View.Flags & qrv::SpecialSymbolsFlag) != 0 && !doc_.Printing; }
+    // The formatting marks show and so do these kinds of them (ss* bits).
+    bool Shown(Byte symbols) const { return Marks() && (Options.View.SpecSymbTypes & symbols) != 0; }
+    bool Visible() const;
+    // The rows of the line's text: below the space before, as tall as the
+    // text (at most the line).
+    Integer TextBandTop() const { return y_ + spaceBefore_; }
+    Integer TextBandBottom() const {
+        return std::min(y_ + height_, TextBandTop() + ZoomedUnits(line_.Ascent + line_.Descent));
+    }
     void LoadStartFormat() {
         doc_.GetLineCharFormat(line_.StartFormat, format_);
         color_ = TextColor();
@@ -60,11 +119,18 @@ private:
     void SelectFont(const TCharFormat& format, bool reduced);
     void PaintListLabel();
     void PaintHighlights();
+    void PaintFieldShading();
+    void PaintLineNumber();
+    void PaintParagraphSquare();
     void PaintSelection();
     void PaintItems();
     void FlushRun(Integer end);
     void DrawText(Integer first, Integer count, Integer top, COLORREF color);
     void DrawMark(Integer index, const char* glyph, COLORREF color);
+    void PaintBreakLabel(Integer index, Byte code);
+    void PaintObjectMarker(Integer index, Byte code, Cardinal handle);
+    void PaintBracket(Integer x, bool start, bool cross);
+    void PaintBarTabs();
     void PaintTab(Integer index);
     void PaintInlineShape(Integer index, Cardinal handle);
     void PaintUnderlines();
@@ -91,6 +157,10 @@ private:
     bool upper_ = false;
     TEXTMETRIC metrics_{};
     std::vector<TUnderlineSegment> underlines_;
+    // A SYMBOL field's font draws the next character; the font the text
+    // goes on with afterwards.
+    bool symbolFont_ = false;
+    Integer fontAfterSymbol_ = 0;
 };
 
 // Readable on what the text stands on: its highlight, else the cell's
@@ -132,21 +202,25 @@ Integer TLinePainter::TextTop(const TEXTMETRIC& metrics, const TCharFormat& form
     return top;
 }
 
+bool TLinePainter::Visible() const {
+    if (doc_.Printing || !doc_.PaintActive) return true;
+    const RECT box = doc_.UpdateRect;
+    const Integer width = line_.Box ? line_.Box->PixelRect.right - line_.Box->PixelRect.left : 0;
+    // The update region is in the DC's pixels.
+    const RECT mine{x_ - 5, y_ - 5, x_ + width + 10, y_ + height_ + 5};
+    RECT common{};
+    return IntersectRect(common, box, mine);
+}
+
 void TLinePainter::Run() {
     height_ = line_.GetPixelHeight();
     spaceBefore_ = doc_.TwipsToPixelsY(line_.GetSpaceBefore());
-    if (!doc_.Printing && doc_.PaintActive) {
-        const RECT box = doc_.UpdateRect;
-        const Integer width = line_.Box ? line_.Box->PixelRect.right - line_.Box->PixelRect.left : 0;
-        // The update region is in the DC's pixels.
-        const RECT mine{x_ - 5, y_ - 5, x_ + width + 10, y_ + height_ + 5};
-        RECT common{};
-        if (!IntersectRect(common, box, mine)) return;
-    }
+    if (!Visible()) return;
     line_.UpdateZoomWidths();
     if (line_.ShowsListLabel()) PaintListLabel();
     LoadStartFormat();
     if (line_.Flags & lfHighlighted) PaintHighlights();
+    PaintFieldShading();
     if (!doc_.Printing && doc_.PaintActive) {
         // The selection, then each further highlight layer swapped in as
         // the selection.
@@ -175,9 +249,91 @@ void TLinePainter::Run() {
     LoadStartFormat();
     SetBkMode(dc_, TRANSPARENT);
     PaintItems();
+    PaintBarTabs();
     PaintUnderlines();
     // The preview shows the page as it prints: without the proofing marks.
     if (!doc_.Printing && !doc_.PrintPreview) PaintSpellingMarks();
+}
+
+void TLinePainter::PaintMarginMarks() {
+    height_ = line_.GetPixelHeight();
+    spaceBefore_ = doc_.TwipsToPixelsY(line_.GetSpaceBefore());
+    // The margin left of the line reaches into the update region too.
+    const Integer x = x_;
+    x_ -= doc_.TwipsToPixelsX(MarginReach);
+    const bool visible = Visible();
+    x_ = x;
+    if (!visible) return;
+    line_.UpdateZoomWidths();
+    PaintLineNumber();
+    PaintParagraphSquare();
+}
+
+// Fields stand on grey as the view option says: always (not in print
+// preview) or while the formatting marks show; never on paper.
+void TLinePainter::PaintFieldShading() {
+    if (doc_.Printing || doc_.Fields.Count() == 0 || (line_.Par->Flags & pfLabelPar)) return;
+    const Byte mode = Options.View.FldShading;
+    if (!(mode == fsAlways && !doc_.PrintPreview) && !(mode == fsWithMarks && Marks())) return;
+    // A stale field index is rebuilt by normalizing the paragraphs' content,
+    // which the laid-out lines point into: not while painting them.
+    if (doc_.Flag(sfFieldIndexStale)) return;
+    const Integer par = line_.Par->Index;
+    TDocRange range;
+    MakeDocRange(par, line_.FirstChar, par, line_.FirstChar + line_.CharCount, range);
+    TList<TField> fields;
+    doc_.GetFieldsInRange(range, fields);
+    COLORREF color = doc_.IsParDimmed(par) ? qrv::LightenColor(Grey) : Grey;
+    if (shading_ != static_cast<COLORREF>(AutoColor)) color = qrv::AdjustColorToBackground(color, shading_);
+    for (const TField* field : fields) {
+        if (field->Kind != fkField || UnshadedFields.Contains(field->FieldType)) continue;
+        const Integer a = field->Range.Start.Par < par ? 0 : field->Range.Start.Offset - line_.FirstChar;
+        const Integer b = field->Range.End.Par > par ? line_.CharCount : field->Range.End.Offset - line_.FirstChar;
+        const Integer first = std::clamp<Integer>(a, 0, line_.CharCount);
+        const Integer last = std::clamp<Integer>(b, 0, line_.CharCount);
+        if (last > first) qrv::FillSolid(dc_, RECT{CharX(first), TextBandTop(), CharX(last), TextBandBottom()}, color);
+    }
+}
+
+// Every n-th number of the section's numbering, right-aligned at the
+// section's distance left of the text, on the line's baseline.
+void TLinePainter::PaintLineNumber() {
+    if (line_.LineNumber <= 0) return;
+    const TSection* section = doc_.GetSectionOfPar(line_.Par->Index);
+    if (section == nullptr) return;
+    const TPageParams& p = section->PageParams;
+    if (p.LineNumberCountBy <= 0 || line_.LineNumber % p.LineNumberCountBy != 0) return;
+    const Integer distance = p.LineNumberDistance > 0 ? p.LineNumberDistance : section->Format.ColumnCount >= 2 ? 180 : 360;
+    format_ = LineNumberCharFormat(doc_);
+    SelectFont(format_, false);
+    const AnsiString text = std::to_string(line_.LineNumber);
+    SIZE size{};
+    GetTextExtentPoint32(dc_, text.data(), static_cast<int>(text.size()), size);
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, TextColor());
+    ExtTextOut(dc_, x_ - doc_.TwipsToPixelsX(distance) - size.cx, TextTop(metrics_, format_), 0, nullptr, text.data(),
+               static_cast<int>(text.size()), nullptr);
+}
+
+// The mark of a paragraph kept with the next, kept together, breaking the
+// page before or without line numbers: a square left of its first line.
+void TLinePainter::PaintParagraphSquare() {
+    const TPar& par = *line_.Par;
+    if (!Marks() || (par.Flags & pfLabelPar) || line_.LineIndex != 0) return;
+    if (par.Format[psKeepWithNext] == 0 && par.Format[psKeepTogether] == 0 && par.Format[psPageBreakBefore] == 0 &&
+        par.Format[psNoLineNumbers] == 0)
+        return;
+    const Integer side = std::max<Integer>(1, doc_.TwipsToPixelsY(60));
+    Integer start = CharX(0);
+    if (line_.ShowsListLabel()) {
+        TLine& label = *par.LabelPar->Lines->Last();
+        label.UpdateZoomWidths();
+        start -= doc_.ApplyZoom(label.GetCharX(label.CharCount)) - doc_.ApplyZoom(label.GetCharX(0));
+    }
+    const Integer left = std::max(start - 2 * side, x_ - doc_.TwipsToPixelsX(MarginReach));
+    const Integer top = (TextBandTop() + TextBandBottom() - side) / 2;
+    const COLORREF color = doc_.IsParDimmed(par.Index) ? Grey : qrv::PaletteColor(2);
+    qrv::FillSolid(dc_, RECT{left, top, left + side, top + side}, color);
 }
 
 // The label paragraph's last line shares this line's place and metrics and
@@ -278,7 +434,7 @@ void TLinePainter::DrawText(Integer first, Integer count, Integer top, COLORREF 
     for (Integer i = 0; i < count; ++i) {
         Byte c = codes[i];
         if (c < 0x20) c = ' ';
-        if (c == ' ' && Marks() && options_.SpacesAsDots) c = 0xB7;
+        if (c == ' ' && Shown(ssSpaces)) c = 0xB7;
         if ((upper_ || format_[csAllCaps] != 0) && c >= 'a' && c <= 'z') c = static_cast<Byte>(c - 32);
         text[static_cast<std::size_t>(i)] = static_cast<char>(c);
     }
@@ -383,11 +539,129 @@ void TLinePainter::FlushRun(Integer end) {
     wide_.clear();
 }
 
+// A mark character the running font lacks (a symbol font's byte is
+// another picture) is drawn in the Normal style's font.
 void TLinePainter::DrawMark(Integer index, const char* glyph, COLORREF color) {
-    SelectFont(format_, false);
+    const std::size_t length = std::strlen(glyph);
+    const Byte first = static_cast<Byte>(glyph[0]);
+    TCharFormat format = format_;
+    if (length == 1 && first >= 0x80 &&
+        (qrv::FontCharsetOfIndex(format[csFont]) == SYMBOL_CHARSET || !FontHasChar(format[csFont], MarkCharacter(first))))
+        format[csFont] = NormalCharFormat(doc_)[csFont];
+    SelectFont(format, false);
     SetTextColor(dc_, color);
-    ExtTextOut(dc_, CharX(index), TextTop(metrics_, format_), 0, nullptr, glyph,
-               static_cast<int>(std::strlen(glyph)), nullptr);
+    ExtTextOut(dc_, CharX(index), TextTop(metrics_, format), 0, nullptr, glyph, static_cast<int>(length), nullptr);
+}
+
+// "Page Break", "Column Break" or the section break's kind in 8-point text
+// centred in the break's room, with dotted lines beside it: one of dots for
+// a page break, one of dashes for a column break, two for a section break.
+void TLinePainter::PaintBreakLabel(Integer index, Byte code) {
+    const char* text = "Page Break";
+    if (code == ccColumnBreak) {
+        text = "Column Break";
+    } else if (code == ccSectionBreak) {
+        const TDocObject* object = line_.Par->GetSectionBreak();
+        const Integer kind = object != nullptr && object->ObjectKind() == TDocObjectKind::Section
+                                 ? static_cast<const TSection*>(object)->Format.BreakKind
+                                 : sbNewPage;
+        text = kind == sbContinuous ? "Section Break (Continuous)"
+               : kind == sbEvenPage ? "Section Break (Even Page)"
+               : kind == sbOddPage  ? "Section Break (Odd Page)"
+                                    : "Section Break (Next Page)";
+    }
+    TCharFormat format = DefaultCharFormat;
+    format[csSize] = 16;
+    SelectFont(format, false);
+    const int length = static_cast<int>(std::strlen(text));
+    SIZE size{};
+    GetTextExtentPoint32(dc_, text, length, size);
+    const Integer left = CharX(index);
+    const Integer right = std::max(CharX(index + 1), left + size.cx + 30);
+    const Integer textLeft = (left + right - size.cx) / 2;
+    const COLORREF color = qrv::PaletteColor(2);
+    const Integer textTop = (TextBandTop() + TextBandBottom() - metrics_.tmHeight) / 2;
+    SetTextColor(dc_, color);
+    ExtTextOut(dc_, textLeft, textTop, 0, nullptr, text, length, nullptr);
+    const Integer mid = textTop + metrics_.tmHeight / 2;
+    const Integer originX = doc_.Printing ? 0 : -doc_.PaintOrigin.x;
+    auto dotted = [&](Integer from, Integer to, Integer y) {
+        if (to - from < 4) return;
+        if (code == ccPageBreak) {
+            qrv::DottedHorz(dc_, static_cast<int>(from), static_cast<int>(to), static_cast<int>(y), color,
+                            static_cast<int>(originX));
+            return;
+        }
+        // Dashes of 3 pixels, 2 apart, aligned to the scroll origin.
+        for (Integer x = from - ((from - originX) % 5 + 5) % 5; x < to; x += 5)
+            qrv::FillSolid(dc_, RECT{std::max(x, from), y, std::min(x + 3, to), y + 1}, color);
+    };
+    const std::pair<Integer, Integer> sides[] = {{left + 2, textLeft - 4}, {textLeft + size.cx + 4, right - 2}};
+    for (const auto& [from, to] : sides) {
+        if (code == ccSectionBreak) {
+            dotted(from, to, mid - 1);
+            dotted(from, to, mid + 2);
+        } else {
+            dotted(from, to, mid);
+        }
+    }
+}
+
+// Object markers: the brackets of bookmarks and index entries while their
+// marks show, and the font a SYMBOL field names for its character.
+void TLinePainter::PaintObjectMarker(Integer index, Byte code, Cardinal handle) {
+    const TField* field = doc_.Objects.FindAs<TField>(handle);
+    if (field == nullptr) return;
+    const bool start = code == tcOpenObject;
+    if (field->IsVisibleBookmark() && Shown(ssBookmarks)) {
+        FlushRun(index);
+        PaintBracket(CharX(index), start, false);
+    } else if (field->Kind == fkField && field->FieldType == ftXE && Shown(ssIndexEntries)) {
+        FlushRun(index);
+        PaintBracket(CharX(index), start, start);
+    } else if (start && field->Kind == fkField && field->FieldType == ftSYMBOL) {
+        const Integer font = SymbolFieldFont(*field);
+        if (font < 0) return;
+        FlushRun(index);
+        fontAfterSymbol_ = format_[csFont];
+        format_[csFont] = font;
+        symbolFont_ = true;
+    }
+}
+
+// "[" of 5 pixels at a start, its mirror at an end, in 2-pixel strokes over
+// the text's height; an index entry's start carries a small cross.
+void TLinePainter::PaintBracket(Integer x, bool start, bool cross) {
+    const COLORREF color = qrv::PaletteColor(2);
+    const Integer top = TextBandTop(), bottom = std::max(TextBandBottom(), top + 6);
+    const Integer stem = start ? x : x - 2;
+    const Integer armLeft = start ? x : x - 5;
+    qrv::FillSolid(dc_, RECT{stem, top, stem + 2, bottom}, color);
+    qrv::FillSolid(dc_, RECT{armLeft, top, armLeft + 5, top + 2}, color);
+    qrv::FillSolid(dc_, RECT{armLeft, bottom - 2, armLeft + 5, bottom}, color);
+    if (cross) {
+        const Integer cx = x + 5, cy = (top + bottom) / 2;
+        qrv::FillSolid(dc_, RECT{cx - 2, cy, cx + 3, cy + 1}, color);
+        qrv::FillSolid(dc_, RECT{cx, cy - 2, cx + 1, cy + 3}, color);
+    }
+}
+
+// Bar tabs of the paragraph's tab table: inverted strips of 20 twips over
+// the line's height (not in labels, not on later segments beside shapes).
+void TLinePainter::PaintBarTabs() {
+    const TPar& par = *line_.Par;
+    if (TabManager == nullptr || (par.Flags & pfLabelPar) || par.Format[psTabTable] < 0) return;
+    if ((line_.Flags & lfSegment) && !(line_.Flags & lfFirstSegment)) return;
+    const TTabTable* table = TabManager->Table(par.Format[psTabTable]);
+    if (table == nullptr) return;
+    const Integer width = std::max<Integer>(1, doc_.TwipsToPixelsX(20));
+    const Integer zoom = std::max(doc_.LayoutZoom, 1);
+    for (const Cardinal stop : table->Stops()) {
+        if (TabStopKind(stop) != tkBar) continue;
+        const Int64 units = static_cast<Int64>(qrv::TwipsToLayout(TabStopPosition(stop), &doc_)) * zoom;
+        const Integer x = x_ + static_cast<Integer>((units + 800) / 1600);
+        InvertRect(dc_, RECT{x, y_, x + width, y_ + height_});
+    }
 }
 
 void TLinePainter::PaintTab(Integer index) {
@@ -416,7 +690,7 @@ void TLinePainter::PaintTab(Integer index) {
             }
         }
     }
-    if (Marks() && options_.TabArrows) {
+    if (Shown(ssTabs)) {
         const Integer mid = y_ + spaceBefore_ + ZoomedUnits(line_.Ascent) - metrics_.tmAscent / 3;
         const COLORREF c = qrv::PaletteColor(2);
         const Integer shaftRight = std::min<Integer>(right - 1, left + 13);
@@ -474,24 +748,47 @@ void TLinePainter::PaintItems() {
                 runFirst_ = index;
                 wideRun_ = false;
             }
+            if (symbolFont_) {
+                // The symbol's character alone in the field's font.
+                FlushRun(index + 1);
+                symbolFont_ = false;
+                format_[csFont] = fontAfterSymbol_;
+                color_ = TextColor();
+                if (item.Length > 1) runFirst_ = index + 1;
+            }
             index += item.Length;
             continue;
         }
         const Byte code = item.Code;
+        if (code == csFont && symbolFont_) {
+            fontAfterSymbol_ = static_cast<Integer>(item.Value);
+            continue;
+        }
         if (code <= tcLastAttribute) {
             FlushRun(index);
             format_[code] = static_cast<Integer>(item.Value);
             color_ = TextColor();
             continue;
         }
+        if (code == tcOpenObject || code == tcCloseObject) {
+            PaintObjectMarker(index, code, item.Value);
+            continue;
+        }
         if (code == tcWideChar) {
+            if (symbolFont_) {
+                // As fitting measures it: a UTF-16 character keeps the
+                // running font.
+                FlushRun(index);
+                symbolFont_ = false;
+                format_[csFont] = fontAfterSymbol_;
+            }
             if (runFirst_ >= 0 && !wideRun_) FlushRun(index);
             if (runFirst_ < 0) {
                 runFirst_ = index;
                 wideRun_ = true;
             }
             WideChar w = static_cast<WideChar>(item.Value);
-            if (w == ' ' && Marks() && options_.SpacesAsDots) w = 0xB7;
+            if (w == ' ' && Shown(ssSpaces)) w = 0xB7;
             wide_.push_back(w);
             ++index;
             continue;
@@ -505,7 +802,7 @@ void TLinePainter::PaintItems() {
             case ccParEnd:
             case ccCellEnd:
             case ccRowEnd:
-                if (Marks() && options_.ParagraphMarks) DrawMark(index, c == ccParEnd ? "\xB6" : "\xA4", markColor);
+                if (Shown(ssParagraphEnds)) DrawMark(index, c == ccParEnd ? "\xB6" : "\xA4", markColor);
                 break;
             case ccNoBreakSpace:
                 if (Marks()) DrawMark(index, "\xB0", markColor);
@@ -523,15 +820,20 @@ void TLinePainter::PaintItems() {
                 if (index == line_.CharCount - 1 && line_.Widths.size() > static_cast<std::size_t>(index) &&
                     line_.Widths[static_cast<std::size_t>(index)] > 0)
                     DrawMark(index, "-", color_);
-                else if (Marks()) DrawMark(index, "\xAC", markColor);
+                else if (Shown(ssOptionalHyphens)) DrawMark(index, "\xAC", markColor);
                 break;
             case ccEnSpace:
             case ccEmSpace:
             case ccQuarterEmSpace:
-                if (Marks() && options_.SpacesAsDots) DrawMark(index, "\x95", markColor);
+                if (Shown(ssSpaces)) DrawMark(index, "\x95", markColor);
                 break;
             case ccLineBreak:
                 if (Marks()) DrawMark(index, "\xAC", markColor);
+                break;
+            case ccSectionBreak:
+            case ccColumnBreak:
+            case ccPageBreak:
+                if (Marks()) PaintBreakLabel(index, c);
                 break;
             default: break;
         }
@@ -694,4 +996,17 @@ void TLinePainter::PaintSpellingMarks() {
 void TLine::Paint(HDC dc, Integer x, Integer y, COLORREF background) {
     if (Par == nullptr || Doc() == nullptr || CharCount <= 0) return;
     TLinePainter(*this, dc, x, y, background).Run();
+}
+
+void TLine::PaintMarginMarks(HDC dc, Integer x, Integer y) {
+    if (Par == nullptr || Doc() == nullptr || CharCount <= 0) return;
+    if (LineNumber <= 0 && (LineIndex != 0 || !MarginMarksShown(*Doc()))) return;
+    TLinePainter(*this, dc, x, y, static_cast<COLORREF>(AutoColor)).PaintMarginMarks();
+}
+
+bool TLine::MarginMarksShown(const TDoc& doc) {
+    if ((Options.View.Flags & qrv::SpecialSymbolsFlag) != 0 && !doc.Printing) return true;
+    for (Integer i = 0; i < doc.Sections.Count(); ++i)
+        if (doc.Sections[i]->PageParams.LineNumberCountBy > 0) return true;
+    return false;
 }

@@ -2,7 +2,6 @@
 // for characters the current font lacks.
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -23,7 +22,6 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "platform/fonts/Fonts.h"
-#include "platform/fonts/InfoContext.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 
@@ -32,45 +30,6 @@ namespace {
 constexpr Byte CR = 13;
 constexpr Byte LF = 10;
 constexpr Byte FormFeed = 12;
-// The pixel height at which a font's character map is read.
-constexpr Integer CoverageFontHeight = 16;
-
-// The characters each font covers, sorted; built on first use. A font is
-// known by the face name and character set its description asks for, which
-// decide the font the system gives: a font table entry's address would not
-// do, as a font manager made later can put another font at a freed address.
-using TCoverageKey = std::pair<AnsiString, Integer>;
-std::map<TCoverageKey, std::vector<Integer>>& CoverageCache() {
-    static std::map<TCoverageKey, std::vector<Integer>> cache;
-    return cache;
-}
-
-bool FontHasChar(Integer fontIndex, WideChar ch) {
-    if (!FontManager || fontIndex < 0) return false;
-    const TRegFont& entry = FontManager->Entry(fontIndex);
-    auto& cache = CoverageCache();
-    TCoverageKey key{entry.GetName(FontManager->Families()), entry.OutCharset};
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        TCharFormat format = DefaultCharFormat;
-        format[csFont] = fontIndex;
-        format[csSize] = CoverageFontHeight;
-        std::vector<Integer> list;
-        bool hasMap = false;
-        HFONT font = CreateFontIndirect(FontManager->BuildLogFont(TFormatSlots(format.Slot)));
-        if (font) {
-            TInfoContext dc;
-            dc.SelectFont(font);
-            GetFontCharacters(dc, list, hasMap);
-            dc.SelectFont(0);
-            DeleteFont(font);
-        }
-        std::sort(list.begin(), list.end());
-        found = cache.emplace(std::move(key), std::move(list)).first;
-    }
-    return std::binary_search(found->second.begin(), found->second.end(), Integer(ch));
-}
-
 // Appends a tag for every slot of the format, or of the slots where it
 // differs from base.
 void AppendFormatTags(TMemory& stream, const TCharFormat& format, const TCharFormat* base) {

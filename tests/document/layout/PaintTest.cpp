@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -1314,6 +1315,269 @@ TEST_F(ReadDocumentPaintTest, EveryCorpusDocumentLaysOutAndPaintsItsFirstPages) 
         }
     }
     EXPECT_GT(opened, 50);
+}
+
+// Formatting marks and what stands beside the text, painted from RTF
+// documents on a small page: each is looked for in the pixels where it
+// must be, with the marks on and off and on paper.
+class MarksPaintTest : public ReadDocumentPaintTest {
+protected:
+    void SetUp() override {
+        ReadDocumentPaintTest::SetUp();
+        saved_ = Options.View;
+        Options.View.SpecSymbTypes = 0xFF;
+        Options.View.FldShading = fsWithMarks;
+    }
+    void TearDown() override {
+        Options.View = saved_;
+        doc_->Printing = false;
+        ReadDocumentPaintTest::TearDown();
+    }
+    void Open(const std::string& body) {
+        const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\paperw5760\\paperh4320"
+                                "\\margl1440\\margr720\\margt720\\margb720 " + body + "}";
+        Load(qrv::test::WriteSandboxFile("marks.rtf", std::vector<Byte>(rtf.begin(), rtf.end())));
+        Layout(100, SIZE{404, 308});
+    }
+    void ShowMarks(bool on) {
+        Options.View.Flags = static_cast<Word>(on ? Options.View.Flags | qrv::SpecialSymbolsFlag
+                                                  : Options.View.Flags & ~qrv::SpecialSymbolsFlag);
+    }
+    // The window rectangle of a paragraph's line: left at its box's text
+    // edge, over the line's pixel height.
+    RECT LineRect(Integer par, Integer index = 0) {
+        const TLine& line = *doc_->Par(par)->Lines->Get(index);
+        POINT origin{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
+        line.Box->OffsetToRoot(origin);
+        const Integer left = origin.x - doc_->ScrollOrigin.x;
+        const Integer top = origin.y + doc_->TwipsToPixelsY(line.Top) - doc_->ScrollOrigin.y;
+        return RECT{left, top, left + line.Box->PixelRect.right - line.Box->PixelRect.left, top + line.GetPixelHeight()};
+    }
+    // The window x of a line's character.
+    Integer CharLeft(Integer par, Integer index, Integer line = 0) {
+        return LineRect(par, line).left + doc_->ApplyZoom(doc_->Par(par)->Lines->Get(line)->GetCharX(index));
+    }
+    static Integer Count(TBitmap& picture, const RECT& r, const std::function<bool(COLORREF)>& test) {
+        Integer n = 0;
+        for (Integer y = std::max<Integer>(r.top, 0); y < std::min<Integer>(r.bottom, picture.Height()); ++y)
+            for (Integer x = std::max<Integer>(r.left, 0); x < std::min<Integer>(r.right, picture.Width()); ++x)
+                n += test(PixelAt(picture, x, y)) ? 1 : 0;
+        return n;
+    }
+    static bool Dark(COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; }
+    // Renders on the screen, or as printed.
+    std::unique_ptr<TBitmap> RenderAs(bool printing) {
+        doc_->Printing = printing;
+        auto picture = Render();
+        doc_->Printing = false;
+        return picture;
+    }
+    TViewOptions saved_;
+};
+
+// A field stands on grey as "Field shading" says: always, only while the
+// marks show, or never; never on paper.
+TEST_F(MarksPaintTest, FieldsAreShadedAsTheViewOptionSays) {
+    Open("Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of the text.\\par");
+    const Integer first = std::string("Page ").size();
+    RECT field = LineRect(0);
+    field.left = CharLeft(0, first);
+    field.right = CharLeft(0, first + 1);
+    auto grey = [](COLORREF c) { return c == 0xC0C0C0u; };
+    struct TCase {
+        Byte Mode;
+        bool Marks;
+        bool Printing;
+        bool Shaded;
+    };
+    for (const TCase& c : {TCase{fsAlways, false, false, true}, TCase{fsAlways, true, false, true},
+                           TCase{fsWithMarks, false, false, false}, TCase{fsWithMarks, true, false, true},
+                           TCase{fsNever, true, false, false}, TCase{fsAlways, false, true, false},
+                           TCase{fsWithMarks, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.Mode) << ", marks " << c.Marks << ", printing " << c.Printing);
+        Options.View.FldShading = c.Mode;
+        ShowMarks(c.Marks);
+        auto picture = RenderAs(c.Printing);
+        const Integer shaded = Count(*picture, field, grey);
+        if (c.Shaded) EXPECT_GT(shaded, (field.right - field.left) * 6);
+        else EXPECT_LT(shaded, 4) << "no more than the grey of the digit's own edges";
+        // The text before the field stays on white (but for the grey of
+        // its letters' edges).
+        EXPECT_LT(Count(*picture, RECT{LineRect(0).left, field.top, field.left - 1, field.bottom}, grey), 8);
+    }
+}
+
+// Numbered lines show their numbers right-aligned at the section's
+// distance left of the text, on the screen and on paper; every n-th only.
+TEST_F(MarksPaintTest, LineNumbersStandLeftOfTheTextEveryNthLine) {
+    Open("\\linemod2\\linex360 First line\\par Second line\\par Third line\\par Fourth line\\par");
+    ASSERT_EQ(doc_->Par(1)->Lines->First()->LineNumber, 2);
+    for (const bool printing : {false, true}) {
+        SCOPED_TRACE(printing ? "printed" : "screen");
+        auto picture = RenderAs(printing);
+        for (Integer par = 0; par < 4; ++par) {
+            const RECT line = LineRect(par);
+            // From half an inch left of the text to the distance (a
+            // quarter of an inch) before it.
+            const RECT margin{line.left - 48, line.top, line.left - 24, line.bottom};
+            const Integer dark = Count(*picture, margin, Dark);
+            if (par % 2 == 1) EXPECT_GT(dark, 5) << "line " << par + 1;
+            else EXPECT_EQ(dark, 0) << "line " << par + 1;
+            // Nothing between the number and the text.
+            EXPECT_EQ(Count(*picture, RECT{line.left - 23, line.top, line.left, line.bottom}, Dark), 0);
+        }
+    }
+}
+
+// With the marks on, page, column and section breaks show their labels in
+// the room of the break; the marks off and on paper, nothing.
+TEST_F(MarksPaintTest, BreaksShowTheirLabelsWhileTheMarksShow) {
+    Open("Before the break\\page After the page break\\column After the column break\\sect\\sbknone Next section\\par");
+    // All three pages in the window.
+    Layout(100, SIZE{404, 1000});
+    struct TBreak {
+        Integer Par, Line, Char;
+    };
+    std::vector<TBreak> breaks;
+    for (Integer p = 0; p < doc_->ParCount(); ++p)
+        for (Integer l = 0; l < doc_->Par(p)->Lines->Count(); ++l) {
+            const TLine& line = *doc_->Par(p)->Lines->Get(l);
+            for (Integer k = 0; k < line.CharCount; ++k) {
+                const Byte c = line.CodeAt(k);
+                if (c == ccPageBreak || c == ccColumnBreak || c == ccSectionBreak) breaks.push_back(TBreak{p, l, k});
+            }
+        }
+    ASSERT_EQ(breaks.size(), 3u);
+    for (const bool printing : {false, true}) {
+        ShowMarks(false);
+        auto plain = RenderAs(printing);
+        ShowMarks(true);
+        auto marked = RenderAs(printing);
+        for (const TBreak& b : breaks) {
+            SCOPED_TRACE(testing::Message() << "break in line " << b.Line << ", printing " << printing);
+            ASSERT_NE(doc_->Par(b.Par)->Lines->Get(b.Line)->Box, nullptr);
+            // The break's room, right of the line's text.
+            RECT room = LineRect(b.Par, b.Line);
+            room.left = CharLeft(b.Par, b.Char, b.Line);
+            Integer changed = 0;
+            for (Integer y = room.top; y < room.bottom; ++y)
+                for (Integer x = room.left; x < room.right; ++x)
+                    changed += PixelAt(*plain, x, y) != PixelAt(*marked, x, y) ? 1 : 0;
+            if (printing) EXPECT_EQ(changed, 0);
+            else EXPECT_GT(changed, 40);
+        }
+    }
+}
+
+// A paragraph kept with the next shows a square left of its first line
+// while the marks show; a plain paragraph none.
+TEST_F(MarksPaintTest, AKeptParagraphShowsItsSquare) {
+    Open("\\keepn Kept with the next\\par\\pard Plain paragraph\\par");
+    const COLORREF mark = qrv::PaletteColor(2);
+    auto marked = [mark](COLORREF c) { return c == mark; };
+    for (const bool marks : {true, false}) {
+        ShowMarks(marks);
+        auto picture = Render();
+        for (Integer par = 0; par < 2; ++par) {
+            const RECT line = LineRect(par);
+            const Integer side = doc_->TwipsToPixelsY(60);
+            const Integer squares = Count(*picture, RECT{line.left - 3 * side - 2, line.top, line.left, line.bottom}, marked);
+            if (marks && par == 0) EXPECT_EQ(squares, side * side);
+            else EXPECT_EQ(squares, 0) << "paragraph " << par << ", marks " << marks;
+        }
+    }
+}
+
+// Bookmarks show their brackets at their ends while the marks show.
+TEST_F(MarksPaintTest, ABookmarkShowsItsBrackets) {
+    Open("Some {\\*\\bkmkstart here}marked{\\*\\bkmkend here} words\\par");
+    const COLORREF mark = qrv::PaletteColor(2);
+    auto marked = [mark](COLORREF c) { return c == mark; };
+    const Integer start = CharLeft(0, 5), end = CharLeft(0, 11);
+    const RECT line = LineRect(0);
+    for (const bool marks : {true, false}) {
+        ShowMarks(marks);
+        auto picture = Render();
+        // The stems, two pixels wide from the text's top to its bottom.
+        const Integer opening = Count(*picture, RECT{start, line.top, start + 2, line.bottom}, marked);
+        const Integer closing = Count(*picture, RECT{end - 2, line.top, end, line.bottom}, marked);
+        if (marks) {
+            EXPECT_GT(opening, 20);
+            EXPECT_GT(closing, 20);
+        } else {
+            EXPECT_EQ(opening + closing, 0);
+        }
+    }
+}
+
+// A bar tab draws a vertical line through its lines at its place, on the
+// screen and on paper, with the marks off.
+TEST_F(MarksPaintTest, ABarTabDrawsItsLine) {
+    Open("\\tb1440 Text beside a bar tab\\par");
+    const RECT line = LineRect(0);
+    const Integer x = line.left + doc_->TwipsToPixelsX(1440);
+    ShowMarks(false);
+    for (const bool printing : {false, true}) {
+        SCOPED_TRACE(printing ? "printed" : "screen");
+        auto picture = RenderAs(printing);
+        // Every row of the line; the column of the bar tab is dark even
+        // between the words' letters.
+        Integer rows = 0;
+        for (Integer y = line.top; y < line.bottom; ++y) rows += Dark(PixelAt(*picture, x, y)) ? 1 : 0;
+        EXPECT_EQ(rows, line.bottom - line.top);
+    }
+}
+
+// A SYMBOL field whose result text stands in the text's font draws its
+// character in the font the field names, as it is measured: as the same
+// character in that font does.
+TEST_F(MarksPaintTest, ASymbolFieldDrawsItsCharacterInItsFont) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1\\fcharset2 Symbol;}}"
+                            "\\paperw5760\\paperh4320\\margl1440\\margr720\\margt720\\margb720 "
+                            "{\\field{\\*\\fldinst SYMBOL 97 \\\\f \"Symbol\"}{\\fldrslt a}}\\par{\\f1 a}\\par}";
+    Load(qrv::test::WriteSandboxFile("symbol.rtf", std::vector<Byte>(rtf.begin(), rtf.end())));
+    Layout(100, SIZE{404, 308});
+    Options.View.FldShading = fsNever;
+    auto picture = Render();
+    const RECT field = LineRect(0), plain = LineRect(1);
+    const Integer width = CharLeft(0, 1) - CharLeft(0, 0);
+    ASSERT_EQ(width, CharLeft(1, 1) - CharLeft(1, 0));
+    ASSERT_EQ(field.bottom - field.top, plain.bottom - plain.top);
+    Integer dark = 0, differ = 0;
+    for (Integer y = 0; y < field.bottom - field.top; ++y)
+        for (Integer x = 0; x < width; ++x) {
+            const COLORREF a = PixelAt(*picture, CharLeft(0, 0) + x, field.top + y);
+            const COLORREF b = PixelAt(*picture, CharLeft(1, 0) + x, plain.top + y);
+            dark += Dark(a) ? 1 : 0;
+            differ += a != b ? 1 : 0;
+        }
+    EXPECT_GT(dark, 5);
+    EXPECT_EQ(differ, 0);
+}
+
+// A paragraph mark in a symbol font is drawn in the Normal style's font:
+// the symbol font's byte is another picture.
+TEST_F(MarksPaintTest, AMarkTheFontLacksIsDrawnInTheNormalFont) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1\\fcharset2 Symbol;}}"
+                            "\\paperw5760\\paperh4320\\margl1440\\margr720\\margt720\\margb720 "
+                            "x\\par\\f1 x\\par}";
+    Load(qrv::test::WriteSandboxFile("mark.rtf", std::vector<Byte>(rtf.begin(), rtf.end())));
+    Layout(100, SIZE{404, 308});
+    ShowMarks(true);
+    auto picture = Render();
+    // The pilcrows of both lines look alike at the top of their cells.
+    Integer differ = 0, dark = 0;
+    const RECT normal = LineRect(0), symbol = LineRect(1);
+    const Integer h = std::min(normal.bottom - normal.top, symbol.bottom - symbol.top);
+    for (Integer y = 0; y < h; ++y)
+        for (Integer x = 0; x < 8; ++x) {
+            const COLORREF a = PixelAt(*picture, CharLeft(0, 1) + x, normal.top + y);
+            const COLORREF b = PixelAt(*picture, CharLeft(1, 1) + x, symbol.top + y);
+            dark += a != 0xFFFFFFu ? 1 : 0;
+            differ += a != b ? 1 : 0;
+        }
+    EXPECT_GT(dark, 5);
+    EXPECT_LT(differ, dark / 4);
 }
 
 TEST_F(ReadDocumentPaintTest, TheTablesOfAWordPadFileStandAsTables) {

@@ -38,6 +38,8 @@ protected:
         savedOptions_ = Options;
         savedBars_ = GetOptionsHolder().ViewBars;
         Options.View.Flags = 0;
+        // Every kind of mark shows with the marks, as for a new user.
+        Options.View.SpecSymbTypes = 0xFF;
         Options.Internal.NewDocViewMode = vmPrintLayout;
         GetOptionsHolder().ViewBars = TViewBars{};
         GetOptionsHolder().ViewBars.ScrollBars = 2;

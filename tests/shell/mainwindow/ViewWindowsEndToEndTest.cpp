@@ -273,4 +273,56 @@ TEST_F(TProgramFixture, TheBookmarkListTakesTheCaretToTheBookmarkTyped) {
     EXPECT_EQ(pars[2], u"Here third");
 }
 
+// "Field shading" set to show with the marks, as the options editor stores
+// it.
+void ShadeFieldsWithTheMarks() {
+    TOptions options;
+    TOptionsHolder holder(options, TOptionsEnvironment::System());
+    holder.LoadAll();
+    options.View.FldShading = fsWithMarks;
+    ASSERT_EQ(holder.SaveAll(), "");
+}
+
+// Pixels of one colour in a picture.
+int CountColor(const QImage& shown, QRgb color) {
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) n += (shown.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF) ? 1 : 0;
+    return n;
+}
+
+// Ctrl+Shift+8 shows the formatting marks: the large field turns grey, as
+// the field shading asks while the marks show, and the marks (the page
+// break's label, the paragraph marks) darken the page; the key again takes
+// both away.
+TEST_F(TProgramFixture, TheMarksKeyShowsTheMarksAndTheFieldShading) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    ShadeFieldsWithTheMarks();
+    // No spelling marks among the pixels counted.
+    SetSpellingAsYouType(false);
+    const std::string file = TextFile(
+        "fields.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs72 "
+                      "Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} here\\par\\fs24 Before the break\\page After\\par}");
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const QImage plain = WaitForPixels(main, [](const QImage&) { return true; });
+    ASSERT_FALSE(plain.isNull());
+    const int greyBefore = CountColor(plain, 0xC0C0C0);
+    const int darkBefore = CountColor(plain, 0x000000);
+    Xdo("key --delay 120 ctrl+shift+8");
+    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+                     return CountColor(shown, 0xC0C0C0) > greyBefore + 300 && CountColor(shown, 0x000000) > darkBefore + 40;
+                 }).isNull())
+        << "the marks and the field's shading did not show";
+    Xdo("key --delay 120 ctrl+shift+8");
+    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+                     return CountColor(shown, 0xC0C0C0) == greyBefore && CountColor(shown, 0x000000) == darkBefore;
+                 }).isNull())
+        << "the marks and the shading stayed";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 }  // namespace
