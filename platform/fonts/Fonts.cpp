@@ -926,7 +926,7 @@ bool BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
             if (MultiByteToWideChar(unsigned(codePage), 0, &byte, 1, &out, 1) == 1) ch = out;
         }
         font.ByteChars[b] = ch;
-        TGlyphRef glyph{0, font.Codes != nullptr ? (ch != 0 ? font.Source->Glyph(ch) : 0) : font.Source->Glyph(ch)};
+        TGlyphRef glyph{0, font.Codes != nullptr && ch == 0 ? Word(0) : font.Source->Glyph(ch)};
         if (glyph.Glyph == 0 && !info.SymbolCmap) glyph = font.Borrow(ch);
         font.ByteGlyphs[b] = glyph;
         font.ByteWidths[b] = font.AdvanceOf(glyph);
