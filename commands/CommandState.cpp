@@ -772,7 +772,7 @@ Integer ViewGroupSetting(Integer id) {
 // command sets.
 bool HasLayoutOf(const TShapeProps& p, Integer id) {
     const bool behind = p.HasProp(spBehindDocument) && p.GetProp(spBehindDocument) != 0;
-    const Integer base = p.HasProp(spPosRelV) ? p.GetProp(spPosRelV) : 0;
+    const Integer base = p.GetProp(spPosRelV);
     switch (id) {
         case 15081: return p.WrapType == wtInline;
         case 15082: return p.WrapType == wtSquare;

@@ -153,24 +153,6 @@ void FillGaps(std::vector<RECT>& r) {
     }
 }
 
-// Reference frames (posrelh, posrelv) and alignments (posh, posv).
-enum : Integer {
-    rfMargin = 0,
-    rfPage = 1,
-    rfColumn = 2,  // paragraph, vertically
-    rfCharacter = 3,  // line, vertically
-    rfFirstMargin = 4,  // left or top margin
-    rfSecondMargin = 5,  // right or bottom margin
-    rfInsideMargin = 6,
-    rfOutsideMargin = 7,
-};
-enum : Integer {
-    alAbsolute = 0,
-    alStart = 1,  // left or top
-    alCentre = 2,
-    alEnd = 3,  // right or bottom
-};
-
 bool FollowsTheText(Integer frame) { return frame == rfColumn || frame == rfCharacter; }
 
 // Inside and outside margins by the page number: on odd pages the inside
