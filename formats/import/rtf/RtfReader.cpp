@@ -1355,7 +1355,16 @@ void TRtfReader::EndDestination(const TGroup& group) {
             list_ = nullptr;
             break;
         case dListLevel:
-            if (level_ != nullptr) CommitTabs(level_->ParFormat);
+            if (level_ != nullptr) {
+                CommitTabs(level_->ParFormat);
+                // A bullet level has no number: a text that asks for one
+                // (some writers put a level's number mark into a bullet's
+                // text) is shown as the plain bullet.
+                const WideString& text = level_->LevelText;
+                if (level_->NumberFormat == lnfFirstBullet &&
+                    std::any_of(text.begin(), text.end(), [](WideChar c) { return c < ListLevelCount; }))
+                    level_->LevelText = u"\u2022";
+            }
             level_ = nullptr;
             break;
         case dLevelText:

@@ -551,6 +551,16 @@ TEST(RtfReader, ShapesListsAndStylesOfOtherWriters) {
              EXPECT_EQ(list->Levels[0].LevelText, WideString(1, WideChar(0xB7)));
              EXPECT_EQ(ListOf(doc, 1), nullptr);
          }},
+        {"a bullet level whose text asks for a number shows the plain bullet",
+         "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid{\\listlevel\\levelnfc23\\levelnfcn23"
+         "{\\*\\levelmarker \\{disc\\}}{\\leveltext\\leveltemplateid0\\'02\\'05.;}{\\levelnumbers\\'01;}}"
+         "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1\\ilvl0 item\\par",
+         [](const TDoc& doc) {
+             const TAutoList* list = ListOf(doc, 0);
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->Levels[0].LevelText, u"\u2022");
+         }},
         {"old numbering in a style names its list",
          "{\\stylesheet{\\s0 Normal;}{\\s1\\li720{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}} Bulleted;}}\\s1 a\\par",
          [](const TDoc& doc) {
