@@ -875,6 +875,11 @@ public:
     // after "Cannot open file" or "Error opening picture" (not shown with
     // cfSilent); nothing is added then.
     TShape* CreateShapeFromFile(const AnsiString& fileName, Integer kind, Byte flags);
+    // The room for a picture at the caret in twips: the page height inside
+    // the margins of the caret's section, and the inner width of the table
+    // cell that holds the caret (its width less both inner margins), else
+    // the widest text column of the section.
+    void GetAvailablePictureSize(Integer& width, Integer& height);
     // Reduces the selected pictures (inline and floating) with more than
     // 2^(n+1) colours to that many, one picture sub-operation each in the
     // open operation.
