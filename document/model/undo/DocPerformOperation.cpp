@@ -134,7 +134,7 @@ void OfferToSelectDuplicates(TDoc& doc, Integer first, Integer last) {
                                mtConfirmation, SelectDuplicatesOptionalMessage) != mrYes)
         return;
     doc.SetCaretAt(duplicates.front(), 0, 0, 0);
-    doc.Selection->Clear();
+    doc.Selection->SetCount(0);
     for (const Integer par : duplicates) {
         TDocRange range;
         MakeDocRange(par, 0, par, doc.GetParLength(par), range);

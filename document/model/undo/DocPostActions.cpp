@@ -77,6 +77,9 @@ void TDoc::ApplyPostActions() {
     SetFlag(sfPostActionsRunning, true);
     SetFlag(sfPostActionsStarted, false);
     ResetOccurrenceHighlight();
+    // The Find panel's matches were found in the text before the change; the
+    // panel searches the document again and shows the new ones.
+    ClearFindHighlights();
     // Numbers and labels follow the edit before the pages are laid out again.
     if (Flag(sfListsStale)) RenumberLists();
 
