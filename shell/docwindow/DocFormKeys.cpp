@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -729,11 +730,30 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         text.AppendData(units, static_cast<Integer>(count * sizeof(WideChar)));
         flags = TDoc::iptWideText;
     }
+    // The corrections after the character at the caret: at each range
+    // typed into, or once at the caret.
+    const bool correcting = count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0;
+    const bool capsLock = correcting && (GetKeyState(VK_CAPITAL) & 1) != 0;
+    bool corrected = false;
+    bool capsLockFixed = false;
+    const auto correct = [&] {
+        TAutocorrectEngine engine(*Doc, Options.AutocorrectFlags);
+        engine.CapsLockOn = capsLock;
+        corrected |= engine.Typed(units[0]);
+        // A word typed with Caps Lock on by mistake was set right.
+        capsLockFixed |= capsLock && !engine.CapsLockOn;
+    };
+    const auto soundCorrections = [&] {
+        if (corrected) PlayEventSound(seAutoCorrect);
+        if (capsLockFixed) SwitchCapsLockOff();
+    };
     // Several selected ranges: the character replaces every one of them,
-    // and the keys after it type at each of them, until a move ends that.
-    if (TypeIntoRanges(*Doc, text, flags)) {
+    // and the keys after it type at each of them, until a move ends that;
+    // each range is corrected as it is typed into.
+    if (TypeIntoRanges(*Doc, text, flags, correcting ? std::function<void()>(correct) : std::function<void()>())) {
         Doc->WritingTime.AddKeystroke(GetTickCount());
         ++Doc->WritingTime.TypedChars;
+        soundCorrections();
         HideCompletion();
         return;
     }
@@ -767,13 +787,9 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         }
         // The correction after a word is a step of its own: one undo takes
         // it back and leaves the typed text.
-        if (count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0) {
-            TAutocorrectEngine engine(*Doc, Options.AutocorrectFlags);
-            const bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
-            engine.CapsLockOn = capsLock;
-            if (engine.Typed(units[0])) PlayEventSound(seAutoCorrect);
-            // A word typed with Caps Lock on by mistake was set right.
-            if (capsLock && !engine.CapsLockOn) SwitchCapsLockOff();
+        if (correcting) {
+            correct();
+            soundCorrections();
         }
         if (count == 1 && CollectsTypedWords(*Doc) && TAutocorrectEngine::TriggersCorrection(units[0]))
             GetWordCompletion().CollectTypedWord(*Doc);

@@ -17,8 +17,8 @@
 // place that Ctrl and the digit go back to; the text after an updated field
 // keeping its look, and undo bringing the old result back; Enter at the
 // start of a heading leaving it a heading; two words selected with a
-// double click and a Ctrl+double click both typed over, and one undo
-// giving both back.
+// double click and a Ctrl+double click both typed over, a typo typed over
+// them corrected in both, and one undo giving both back.
 
 #include <gtest/gtest.h>
 
@@ -780,16 +780,19 @@ TEST_F(TProgramFixture, EnterAtTheStartOfAHeadingLeavesItAHeading) {
     EXPECT_EQ(styleName(2), "Normal");
 }
 
-// Typing over two words selected with a double click and a Ctrl+double
-// click: the typed letters replace both, and one Ctrl+Z gives both back.
-TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
-    TurnOffTypingAids();
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("ranges.rtf", "{\\rtf1\\ansi }");
-    const std::string created = FileStamp(file);
-    const pid_t running = Spawn({ZqvPath(), file});
+namespace {
+
+// Starts the program on the file, types "alpha beta gamma delta" and
+// selects "beta" with a double click and "gamma" with a Ctrl+double click;
+// the main window, or empty (with the failure added) when a step did not
+// show on the screen.
+std::string TypeFourWordsAndSelectTheMiddleTwo(const std::string& file, pid_t& running) {
+    running = Spawn({ZqvPath(), file});
     const std::string window = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    if (window.empty()) {
+        ADD_FAILURE() << "the main window did not show";
+        return std::string();
+    }
     Xdo("windowfocus --sync " + window);
     Xdo("mousemove --window " + window + " 400 300 click 1");
     QImage blank;
@@ -798,7 +801,10 @@ TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
         blank = now;
         return same;
     });
-    ASSERT_FALSE(settled.isNull()) << "the window does not settle";
+    if (settled.isNull()) {
+        ADD_FAILURE() << "the window does not settle";
+        return std::string();
+    }
     Xdo("type --delay 60 \"alpha beta gamma delta\"");
     TTextLine line;
     int right = -1;
@@ -808,7 +814,10 @@ TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
         right = line.Right();
         return same;
     });
-    ASSERT_FALSE(typed.isNull()) << "the typed line does not show";
+    if (typed.isNull()) {
+        ADD_FAILURE() << "the typed line does not show";
+        return std::string();
+    }
     const auto at = [&](int word) {
         const int x = (line.Words[word].first + line.Words[word].second) / 2;
         return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(line.Y()) + " ";
@@ -818,32 +827,74 @@ TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
     const QImage first = WaitForPixels(window, [&](const QImage& now) {
         return ChangedShare(typed, now, line.Words[1].first, line.Top, line.Words[1].second, line.Bottom) > 0.25;
     });
-    ASSERT_FALSE(first.isNull()) << "the double click selected nothing";
+    if (first.isNull()) {
+        ADD_FAILURE() << "the double click selected nothing";
+        return std::string();
+    }
     Xdo(at(2) + "keydown ctrl click --repeat 2 --delay 80 1 keyup ctrl");
     const QImage both = WaitForPixels(window, [&](const QImage& now) {
         return ChangedShare(first, now, line.Words[2].first, line.Top, line.Words[2].second, line.Bottom) > 0.25;
     });
-    ASSERT_FALSE(both.isNull()) << "the Ctrl+double click added nothing";
-    Xdo("type --delay 120 ZY");
+    if (both.isNull()) {
+        ADD_FAILURE() << "the Ctrl+double click added nothing";
+        return std::string();
+    }
+    return window;
+}
 
-    std::string stamp = created;
-    const auto saved = [&](const std::u16string& want) {
-        Xdo("key --delay 120 ctrl+s");
-        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-        stamp = FileStamp(file);
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        EXPECT_EQ(bytes.str().find("bkmkstart"), std::string::npos) << "a placeholder was written";
-        const std::string copy = TextFile("ranges-saved.rtf", bytes.str());
-        TDoc doc(true);
-        TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, copy, prompts));
-        EXPECT_EQ(MainParagraphs(doc), std::vector<std::u16string>{want});
-    };
-    saved(u"alpha ZY ZY delta");
+// Saves with Ctrl+S and checks that the file holds the one paragraph and
+// no placeholder; stamp is the file's stamp before, and after.
+void ExpectSavedRanges(const std::string& file, std::string& stamp, const std::u16string& want) {
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    stamp = FileStamp(file);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str().find("bkmkstart"), std::string::npos) << "a placeholder was written";
+    const std::string copy = TProgramFixture::TextFile("ranges-saved.rtf", bytes.str());
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_EQ(MainParagraphs(doc), std::vector<std::u16string>{want});
+}
+
+}  // namespace
+
+// Typing over two words selected with a double click and a Ctrl+double
+// click: the typed letters replace both, and one Ctrl+Z gives both back.
+TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
+    TurnOffTypingAids();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("ranges.rtf", "{\\rtf1\\ansi }");
+    std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string window = TypeFourWordsAndSelectTheMiddleTwo(file, running);
+    ASSERT_FALSE(window.empty());
+    Xdo("type --delay 120 ZY");
+    ExpectSavedRanges(file, stamp, u"alpha ZY ZY delta");
     Xdo("key --delay 120 ctrl+z");
-    saved(u"alpha beta gamma delta");
+    ExpectSavedRanges(file, stamp, u"alpha beta gamma delta");
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// With the typing aids on, a listed typo typed over the two words is
+// corrected in both when the space ends it, and one Ctrl+Z takes back the
+// corrections with the typing.
+TEST_F(TProgramFixture, ATypoTypedOverTwoSelectedWordsIsCorrectedInBoth) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("ranges-corrected.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                             "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
+    std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string window = TypeFourWordsAndSelectTheMiddleTwo(file, running);
+    ASSERT_FALSE(window.empty());
+    Xdo("type --delay 120 \"teh \"");
+    // The sentence's first word got its capital as it was typed.
+    ExpectSavedRanges(file, stamp, u"Alpha the  the  delta");
+    Xdo("key --delay 120 ctrl+z");
+    ExpectSavedRanges(file, stamp, u"Alpha beta gamma delta");
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
