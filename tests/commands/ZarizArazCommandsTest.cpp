@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct TZarizArazSetup {
         lists.CountWords(counted);
         WriteText(SandboxFile(name + ".cache"), lists.SaveCache());
         TSpellcheckManager& manager = GetSpellcheckManager();
+        folders_ = manager.Folders;
+        userFolder_ = manager.UserFolder;
+        checkers_ = std::move(manager.Spellcheckers);
         manager.Folders = {SandboxPath() + "/"};
         manager.UserFolder = SandboxFile("user") + "/";
         manager.Spellcheckers.clear();
@@ -56,6 +60,11 @@ struct TZarizArazSetup {
         descriptor_ = SandboxFile(name + ".qsc");
     }
     ~TZarizArazSetup() {
+        // The other tests of the program meet the spellcheckers they had.
+        TSpellcheckManager& manager = GetSpellcheckManager();
+        manager.Spellcheckers = std::move(checkers_);
+        manager.Folders = folders_;
+        manager.UserFolder = userFolder_;
         std::remove(descriptor_.c_str());
         Options.Edit = saved_.Edit;
         Options.SpellFlags = saved_.SpellFlags;
@@ -76,6 +85,9 @@ struct TZarizArazSetup {
 
 private:
     std::string descriptor_;
+    std::vector<AnsiString> folders_;
+    AnsiString userFolder_;
+    std::vector<std::unique_ptr<TSpellchecker>> checkers_;
     struct {
         TEditOptions Edit = Options.Edit;
         Word SpellFlags = Options.SpellFlags;
