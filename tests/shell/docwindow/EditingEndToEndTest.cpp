@@ -11,7 +11,9 @@
 // menu's hot keys acting on the document again, the Find history and
 // options kept from one run to the next, and a search of the bench book
 // that would take minutes stopped by Esc in well under a second, the
-// program taking keys again at once; the "not found" message shown over
+// program taking keys again at once, and a Replace All over the book
+// stopped the same way, keeping what it replaced as one step that one undo
+// takes back; the "not found" message shown over
 // the stay-on-top Find window, which stays and takes the keys after it;
 // three quick Ctrl releases opening Fast Navigation, whose digit marks a
 // place that Ctrl and the digit go back to; the text after an updated field
@@ -703,6 +705,71 @@ void SaveAndRead(const std::string& file, TDoc& doc) {
 }
 
 }  // namespace
+
+// Replace All of every "e" of the book, stopped with Esc as it runs: what
+// was replaced stays, as one step that one Ctrl+Z takes back, the caret is
+// back where the search began, and no count is reported.
+TEST_F(TProgramFixture, EscStopsAReplaceAllOverTheBookAndOneUndoTakesItBack) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string book = SourcePath("../shared/bench-docs/book.docx");
+    if (!std::filesystem::exists(book)) GTEST_SKIP() << "no bench book";
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kFindReplaceKey, true));
+        registry.WriteInteger("FindTextFlags", 0);
+    }
+    const std::string file = SandboxFile("book.docx");
+    std::filesystem::copy_file(book, file);
+    pid_t running = -1;
+    const std::string main = StartOnDocument(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not take the keys";
+    const TWindowGeometry g = WindowGeometry(main);
+    const auto statusBar = [&] { return GrabScreen().copy(g.X, g.Y + g.Height - 16, g.Width, 16); };
+    Xdo("key --delay 60 ctrl+Home ctrl+h");
+    const std::string dialog = WaitForWindow("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the Find/Replace window";
+    Xdo("windowfocus --sync " + dialog);
+    // The Find box holds the word at the caret: emptied, "e" typed; the
+    // Replace box clicked into and "E" typed; Replace All clicked (the
+    // window is laid out in design pixels scaled by its width).
+    const int width = WindowGeometry(dialog).Width;
+    ASSERT_GT(width, 0);
+    const auto place = [&](int x, int y) {
+        return std::to_string(x * width / 470) + " " + std::to_string(y * width / 470);
+    };
+    Xdo("key --delay 60 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+    Xdo("type --delay 100 e");
+    Xdo("mousemove --window " + dialog + " " + place(210, 62) + " click --repeat 2 --delay 300 1");
+    Xdo("type --delay 100 E");
+    Xdo("mousemove --window " + dialog + " " + place(395, 97) + " click 1");
+    ASSERT_TRUE(WaitUntil([&] { return ProgressBarShown(statusBar()); }, 30s)) << "no Replace All under way";
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !ProgressBarShown(statusBar()); }, 30s)) << "Esc did not stop Replace All";
+    EXPECT_TRUE(WaitForWindow("^Information$", 3s).empty()) << "a stopped Replace All reported a count";
+    Xdo("key --delay 60 Escape");
+    ASSERT_TRUE(WaitForNoWindow("Find/Replace"));
+    Xdo("windowfocus --sync " + main);
+    TDoc stopped(true);
+    SaveAndRead(file, stopped);
+    std::vector<std::u16string> pars = MainParagraphs(stopped);
+    ASSERT_GT(pars.size(), 100u);
+    EXPECT_EQ(pars[0].rfind(u"ChaptEr 1", 0), 0u) << "the start of the book was not replaced";
+    EXPECT_NE(pars.back().find(u'e'), std::u16string::npos) << "the run was not stopped before the end";
+    // One Ctrl+Z takes back every replacement; the caret is at the start.
+    Xdo("key --delay 100 ctrl+z");
+    Xdo("type --delay 60 X");
+    TDoc undone(true);
+    SaveAndClose(file, running, undone);
+    pars = MainParagraphs(undone);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0].rfind(u"XChapter 1", 0), 0u) << "the X went elsewhere or the replacements stayed";
+    TDoc original(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(original, book, prompts));
+    EXPECT_EQ(MainParagraphs(original).back(), pars.back());
+}
 
 // A field whose result grows, updated from the Insert menu (Alt+I, U) with
 // the caret in bold text: the saved text after the field keeps its size,
