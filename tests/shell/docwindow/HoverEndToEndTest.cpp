@@ -2,7 +2,9 @@
 // (xdotool), for what the document window shows as the mouse passes over
 // it: a link's address in a tip that goes when the mouse leaves the link;
 // the page and heading the vertical thumb is dragged to, in a hint that
-// goes when the thumb is let go.
+// goes when the thumb is let go; and the cursors, read back from the X
+// server: the hand over a link, the arrow over selected text, the sizing
+// cursor over a table's border and over the ruler's margin edge.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@
 
 #include <string>
 
+#include "platform/registry/Registry.h"
+#include "tests/shell/CursorTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -61,6 +65,8 @@ TBounds ColourBounds(const QImage& screen, const TWindowGeometry& g, int colour)
 
 constexpr int LinkBlue = 0x0000FF;
 constexpr int BorderGreen = 0x00A000;
+// The ruler's band over the page's margins.
+constexpr int RulerMarginGrey = 0xC0C0C0;
 
 class THoverFixture : public TProgramFixture {
 protected:
@@ -68,6 +74,8 @@ protected:
     // table shown; false when they do not show.
     bool Start() {
         SetSpellingAsYouType(false);
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true)) registry.WriteInteger("Ruler", 1);
         const std::string file = TextFile("hover.rtf", HoverRtf);
         main_ = StartProgramOnKeys(file, running_);
         if (main_.empty()) return false;
@@ -134,6 +142,46 @@ TEST_F(THoverFixture, TheThumbDraggedShowsThePageAndHeadingItReachesUntilItIsLet
     EXPECT_FALSE(hint.empty()) << "no hint of the last page while the thumb is dragged";
     Xdo(at(bottom) + "mouseup 1");
     if (!hint.empty()) EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed after the thumb was let go";
+}
+
+// The cursors, as the X server shows them: the text beam over plain text;
+// over the link the pointing hand once Ctrl is held (the default option
+// follows links with Ctrl+click); the arrow over selected text; the
+// column-sizing arrows over the border between two cells; the west-east
+// sizing arrow over the ruler's left margin edge. (The program's own
+// cursors were all the arrow, and the ruler set none.)
+TEST_F(THoverFixture, TheCursorTellsWhatAClickWouldDoOverTextLinksSelectionBordersAndTheRuler) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(Start()) << "the document did not show its link and table";
+    EXPECT_EQ(CursorNameAt(main_, link_.Left - 25, link_.Y(), "text"), "text");
+    Xdo("keydown ctrl");
+    EXPECT_EQ(CursorNameAt(main_, link_.X(), link_.Y(), "pointer"), "pointer");
+    Xdo("keyup ctrl");
+
+    // The border between the cells: the green column between the table's
+    // left and right ones.
+    int middle = -1;
+    for (int x = border_.Left + 5; x < border_.Right - 5 && middle < 0; ++x)
+        if (ColorAt(screen_, geometry_, x, border_.Y()) == BorderGreen) middle = x;
+    ASSERT_GT(middle, 0) << "no border between the cells";
+    EXPECT_EQ(CursorNameAt(main_, middle, border_.Y(), "col-resize"), "col-resize");
+
+    // The ruler's left margin edge: where its grey margin band ends.
+    int rulerY = -1, edge = -1;
+    for (int y = DocumentCaptionY(screen_, geometry_) + 18; y < border_.Top && edge < 0; ++y) {
+        int run = 0;
+        for (int x = 0; x < geometry_.Width / 2 && edge < 0; ++x) {
+            if (ColorAt(screen_, geometry_, x, y) == RulerMarginGrey) ++run;
+            else if (run >= 30) edge = x, rulerY = y;
+            else run = 0;
+        }
+    }
+    ASSERT_GT(edge, 0) << "no margin band on the ruler";
+    EXPECT_EQ(CursorNameAt(main_, edge, rulerY, "size_hor"), "size_hor");
+
+    // Everything selected: the arrow over it.
+    Xdo("key --delay 100 ctrl+a");
+    EXPECT_EQ(CursorNameAt(main_, link_.Left - 25, link_.Y(), "left_ptr"), "left_ptr");
 }
 
 }  // namespace
