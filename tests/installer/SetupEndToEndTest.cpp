@@ -151,8 +151,9 @@ struct TSetupFixture : TProgramFixture {
         TProgramFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-        if (std::system("command -v xdg-mime >/dev/null && command -v desktop-file-validate >/dev/null") != 0)
-            GTEST_SKIP() << "xdg-utils or desktop-file-utils is not installed";
+        if (std::system("command -v xdg-mime >/dev/null && command -v desktop-file-validate >/dev/null && "
+                        "command -v update-mime-database >/dev/null && command -v gio >/dev/null") != 0)
+            GTEST_SKIP() << "xdg-utils, desktop-file-utils, shared-mime-info or gio is not installed";
         // The programs show their windows and wait for input as for a user.
         unsetenv("QRV_TEST_MODE");
     }
