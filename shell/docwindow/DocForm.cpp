@@ -79,6 +79,7 @@ TDocForm::TDocForm(TDoc* doc) : Doc(doc) {
 TDocForm::~TDocForm() {
     destroying_ = true;
     if (HandleAllocated() && (State & dsAutoScroll)) KillTimer(Handle(), AutoScrollTimer);
+    CancelPendingCompletion();
     // The children go before the window they live in.
     inactivePane_.reset();
     resizer_.reset();

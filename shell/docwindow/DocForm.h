@@ -271,6 +271,9 @@ public:
     // False while the program ends, the window is being destroyed, or the
     // window has no document; every handler returns at once then.
     bool IsReady() const;
+    // Whether the word completion of the last typed character still waits
+    // for its timer (DocFormKeys.cpp).
+    bool CompletionPending() const { return completionTyped_ != 0; }
     // The document's file name and marks ("*" modified, "(restored)").
     AnsiString CaptionText() const;
     // The window's small icon at the left of its caption strip: the
@@ -675,7 +678,26 @@ private:
     void UpdateCompletion(WideChar typed);
     bool CompletionKey(Integer vk);
     void AcceptCompletion();
+    // Hides the popup and drops a search not yet made.
     void HideCompletion();
+    // The search for candidates waits until the typed character has been
+    // painted: a typed key starts a short single-shot timer (the next key
+    // starts it again), and when it ends the popup follows the word unless
+    // the text or the caret changed since. Enter and the arrow keys make a
+    // waiting search at once, so that they act on the list the typing
+    // before them offers.
+    void ScheduleCompletion(WideChar typed);
+    void RunPendingCompletion();
+    void CancelPendingCompletion();
+    // Whether the popup follows the word after this character was typed.
+    bool CompletesAfter(WideChar typed);
+    static constexpr UINT_PTR CompletionTimer = 4;
+    static constexpr UINT CompletionDelayMs = 40;
+    // The character whose completion waits (0: none), and the document's
+    // last operation and caret when it was typed.
+    WideChar completionTyped_ = 0;
+    Cardinal completionOperation_ = 0;
+    TDocPosition completionCaret_{};
     // The clip-name popup (DocFormClipNames.cpp): with "Replace clip names
     // As-You-Type" on, asterisks and a name typed before the caret list
     // the clips (or folders) of the library that the name begins; with the

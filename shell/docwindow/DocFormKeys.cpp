@@ -794,7 +794,7 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         if (count == 1 && CollectsTypedWords(*Doc) && TAutocorrectEngine::TriggersCorrection(units[0]))
             GetWordCompletion().CollectTypedWord(*Doc);
     }
-    UpdateCompletion(units[0]);
+    ScheduleCompletion(units[0]);
     UpdateClipNamePopup();
 }
 
@@ -809,9 +809,42 @@ void TDocForm::CaretPopupPlace(POINT& caret, POINT& below) {
     ::ClientToScreen(Handle(), below);
 }
 
+bool TDocForm::CompletesAfter(WideChar typed) {
+    return (Options.Edit.Flags & ZarizArazEnabledFlag) != 0 && !TAutocorrectEngine::TriggersCorrection(typed) &&
+           !CommandRunner().OverwriteMode && HandleAllocated();
+}
+
+void TDocForm::ScheduleCompletion(WideChar typed) {
+    if (!CompletesAfter(typed)) {
+        HideCompletion();
+        return;
+    }
+    completionTyped_ = typed;
+    completionOperation_ = Doc->GetLastOperationId();
+    completionCaret_ = Doc->Caret;
+    SetTimer(Handle(), CompletionTimer, CompletionDelayMs, nullptr);
+}
+
+void TDocForm::CancelPendingCompletion() {
+    if (completionTyped_ == 0) return;
+    completionTyped_ = 0;
+    if (HandleAllocated()) KillTimer(Handle(), CompletionTimer);
+}
+
+void TDocForm::RunPendingCompletion() {
+    if (completionTyped_ == 0) return;
+    const WideChar typed = completionTyped_;
+    CancelPendingCompletion();
+    // A click, a command or a key since the character moved on from the
+    // word as it was typed.
+    if (!IsReady() || Doc->GetLastOperationId() != completionOperation_ ||
+        CompareDocPositions(Doc->Caret, completionCaret_) != 0)
+        return;
+    UpdateCompletion(typed);
+}
+
 void TDocForm::UpdateCompletion(WideChar typed) {
-    if ((Options.Edit.Flags & ZarizArazEnabledFlag) == 0 || TAutocorrectEngine::TriggersCorrection(typed) ||
-        CommandRunner().OverwriteMode || !HandleAllocated()) {
+    if (!CompletesAfter(typed)) {
         HideCompletion();
         return;
     }
@@ -844,6 +877,7 @@ void TDocForm::UpdateCompletion(WideChar typed) {
 }
 
 void TDocForm::HideCompletion() {
+    CancelPendingCompletion();
     if (completionPopup_ && completionPopup_->Shown()) completionPopup_->Hide();
 }
 
@@ -856,9 +890,13 @@ void TDocForm::AcceptCompletion() {
 }
 
 bool TDocForm::CompletionKey(Integer vk) {
-    if (!completionPopup_ || !completionPopup_->Shown()) return false;
     const TKeyShiftState shift = CurrentShiftState();
     const bool plain = !shift.Shift && !shift.Ctrl && !shift.Alt;
+    if (plain && (vk == VK_RETURN || vk == VK_UP || vk == VK_DOWN)) RunPendingCompletion();
+    if (!completionPopup_ || !completionPopup_->Shown()) {
+        if (!IsModifierKey(vk)) CancelPendingCompletion();
+        return false;
+    }
     if (plain && vk == VK_RETURN) {
         AcceptCompletion();
         return true;

@@ -142,6 +142,7 @@ void TDocForm::AutoScrollStep() {
 
 void TDocForm::WMTimer(UINT_PTR id) {
     if (id == AutoScrollTimer) AutoScrollStep();
+    else if (id == CompletionTimer) RunPendingCompletion();
 }
 
 void TDocForm::WMCancelMode() {
