@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/layout/Box.h"
+#include "document/model/Section.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/List.h"
 
@@ -38,6 +39,10 @@ public:
     TField* FooterObject = nullptr;
     TBox* HeaderBox = nullptr;
     TBox* FooterBox = nullptr;
+    // The section slots (hf*) the page's header and footer were chosen for:
+    // the first page's, the odd or even pages' or the plain ones.
+    int HeaderSlot = hfOddHeader;
+    int FooterSlot = hfOddFooter;
     // Note numbers the following page continues with.
     Integer NextFootnoteNumber = 0;
     Integer NextEndnoteNumber = 0;

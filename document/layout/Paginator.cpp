@@ -781,6 +781,8 @@ void TPaginator::LayoutHeaderFooter(TSection* section) {
         header = (page_->PageIndex + 1) % 2 == 1 ? hfOddHeader : hfEvenHeader;
         footer = header + 2;
     }
+    page_->HeaderSlot = header;
+    page_->FooterSlot = footer;
     LayoutHeaderFooterArea(section, header, false);
     LayoutHeaderFooterArea(section, footer, true);
 }

@@ -495,8 +495,15 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
 
     const bool commit = !operation->IsEmpty() && !Flag(sfHeadless);
     if (!commit) {
-        // A headless document keeps the change and forgets the record.
-        if (!operation->IsEmpty()) SetModified(true);
+        // A headless document keeps the change and forgets the record. Of
+        // the post actions only the pages apply: those the change moved are
+        // laid out again, or they would keep the lines it dropped (a page
+        // printed after a field update came out blank).
+        if (!operation->IsEmpty()) {
+            SetModified(true);
+            if (PostActions->FirstChangedPage != NoPostActionValue) Paginate(PostActions->FirstChangedPage, 0x7FFFFFFF);
+            PostActions->Reset();
+        }
         operation.reset();
     } else {
         operation->CaptureFieldResultsAfter();
