@@ -519,7 +519,7 @@ void TBoxPainter::PaintHeaderFooterLabels() {
     SetBkMode(dc_, TRANSPARENT);
     SetTextColor(dc_, qrv::PaletteColor(0));
     Integer left = rect_.left + 10, right = rect_.right - 10;
-    if (qrv::PaintOptions().TextBoundaries) {
+    if ((Options.View.Flags & vfPageMarginBorders) != 0) {
         Integer marginLeft = 0, marginRight = 0;
         doc_.GetPageMargins(page.Section->PageParams, page.PageIndex, marginLeft, marginRight);
         left += doc_.TwipsToPixelsX(marginLeft), right -= doc_.TwipsToPixelsX(marginRight);

@@ -99,37 +99,22 @@ QImage DrawCursor(TDrawn kind, POINT& hot) {
     switch (kind) {
         case TDrawn::SelLine:
             // The arrow turned to point up and right, at the line.
-            path.moveTo(20, 1);
-            path.lineTo(20, 17);
-            path.lineTo(16, 13);
-            path.lineTo(12, 20);
-            path.lineTo(9, 18);
-            path.lineTo(13, 11);
-            path.lineTo(8, 11);
+            path.addPolygon(QPolygonF({QPointF(20, 1), QPointF(20, 17), QPointF(16, 13), QPointF(12, 20),
+                                       QPointF(9, 18), QPointF(13, 11), QPointF(8, 11)}));
             path.closeSubpath();
             hot = POINT{20, 1};
             break;
         case TDrawn::SelectCell:
             // A small solid arrow pointing up and right, into the cell.
-            path.moveTo(14, 2);
-            path.lineTo(14, 11);
-            path.lineTo(11, 8);
-            path.lineTo(6, 13);
-            path.lineTo(3, 10);
-            path.lineTo(8, 5);
-            path.lineTo(5, 2);
+            path.addPolygon(QPolygonF({QPointF(14, 2), QPointF(14, 11), QPointF(11, 8), QPointF(6, 13),
+                                       QPointF(3, 10), QPointF(8, 5), QPointF(5, 2)}));
             path.closeSubpath();
             hot = POINT{14, 2};
             break;
         case TDrawn::SelectColumn:
             // A short thick arrow pointing down at the column.
-            path.moveTo(6, 2);
-            path.lineTo(10, 2);
-            path.lineTo(10, 9);
-            path.lineTo(14, 9);
-            path.lineTo(8, 16);
-            path.lineTo(2, 9);
-            path.lineTo(6, 9);
+            path.addPolygon(QPolygonF({QPointF(6, 2), QPointF(10, 2), QPointF(10, 9), QPointF(14, 9),
+                                       QPointF(8, 16), QPointF(2, 9), QPointF(6, 9)}));
             path.closeSubpath();
             hot = POINT{8, 16};
             break;
@@ -144,10 +129,7 @@ QImage DrawCursor(TDrawn kind, POINT& hot) {
         case TDrawn::Magnifier:
             path.addEllipse(QPointF(11, 11), 8, 8);
             path.addEllipse(QPointF(11, 11), 5, 5);
-            path.moveTo(16, 18);
-            path.lineTo(18, 16);
-            path.lineTo(26, 24);
-            path.lineTo(24, 26);
+            path.addPolygon(QPolygonF({QPointF(16, 18), QPointF(18, 16), QPointF(26, 24), QPointF(24, 26)}));
             path.closeSubpath();
             hot = POINT{11, 11};
             break;
