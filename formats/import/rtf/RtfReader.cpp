@@ -1004,6 +1004,7 @@ void TRtfReader::EndStyle() {
         } else if (SameTextIgnoringCase(name, "endnote reference")) {
             endnoteRefStyle_ = read->Number;
         } else {
+            if (SameTextIgnoringCase(name, "Hyperlink")) hyperlinkStyle_ = read->Number;
             charStyles_.emplace_back(read->Number, read->Style->CharFormat);
         }
         return;

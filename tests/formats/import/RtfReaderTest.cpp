@@ -352,6 +352,22 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
         {"bin data skipped", "a\\bin3 {}\\b\\par", "ab<23:2>", nullptr},
         {"an empty paragraph's mark keeps its format", "\\fs20\\b\\par", "<1:20><2:1><23:2>", nullptr},
         {"a mark takes a change after the text", "a\\i\\par", "a<3:1><23:2>", nullptr},
+        {"the hyperlink style underlines a link but not a table of contents' entry",
+         "{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\ul\\cf2 Hyperlink;}}"
+         "{\\field{\\*\\fldinst TOC \\\\h}{\\fldrslt {\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}"
+         "{\\fldrslt {\\cs15\\ul\\cf2 Entry}}}}}\\par"
+         "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt {\\cs15\\ul\\cf2 Link}}}\\par",
+         "",
+         [](const TDoc& doc) {
+             ASSERT_GE(doc.StoryCounts[stMain], 2);
+             ASSERT_EQ(ParText(*doc.Par(0)), "Entry");
+             ASSERT_EQ(ParText(*doc.Par(1)), "Link");
+             TCharFormat f;
+             doc.GetCharFormatAtPos(0, 1, f);
+             EXPECT_EQ(f[csUnderline], 0) << "in the table of contents";
+             doc.GetCharFormatAtPos(1, 1, f);
+             EXPECT_EQ(f[csUnderline], 1) << "outside it";
+         }},
         {"a font without a name keeps its character set",
          "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 ;}}\\f1\\'c6\\'ff\\par", "",
          [](const TDoc& doc) { EXPECT_EQ(ParText(*doc.Par(0)), "\u0416\u044F"); }},
