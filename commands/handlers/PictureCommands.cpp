@@ -74,18 +74,7 @@ void ChangeVerticalBase(Integer id, TShape& shape, TShapeProps& props) {
     const bool movesWithText = base == rfColumn || base == rfCharacter;
     if (movesWithText == (id == cmMoveWithText)) return;
     props.SetProp(spPosRelV, id == cmMoveWithText ? rfColumn : rfMargin);
-    RECT relative{};
-    shape.PageToRelativeRect(shape.Frame, shape.PageRect, relative, props);
-    RECT& position = props.PositionRect;
-    if (position.left == UndefinedAttr) position = relative;
-    if (props.GetProp(spPosH) == alAbsolute) {
-        position.left = relative.left;
-        position.right = relative.right;
-    }
-    if (props.GetProp(spPosV) == alAbsolute) {
-        position.top = relative.top;
-        position.bottom = relative.bottom;
-    }
+    props.PositionRect = shape.PositionFromPage(shape.Frame, shape.PageRect, props);
 }
 
 // Text wrapping and the position presets on a copy of a picture's

@@ -523,3 +523,19 @@ void TShape::PageToRelativeRect(const TShapeFrame& f, const RECT& page, RECT& re
     else if (FollowsTheText(relV)) dy = f.BoxOffsetY + f.ParagraphTop + f.BoxTopIndent;
     relative = RECT{page.left - dx, page.top - dy, page.right - dx, page.bottom - dy};
 }
+
+RECT TShape::PositionFromPage(const TShapeFrame& frame, const RECT& page, TShapeProps& props) const {
+    RECT relative{};
+    PageToRelativeRect(frame, page, relative, props);
+    RECT position = props.PositionRect;
+    if (position.left == UndefinedAttr) position = relative;
+    if (props.GetProp(spPosH) == alAbsolute) {
+        position.left = relative.left;
+        position.right = relative.right;
+    }
+    if (props.GetProp(spPosV) == alAbsolute) {
+        position.top = relative.top;
+        position.bottom = relative.bottom;
+    }
+    return position;
+}
