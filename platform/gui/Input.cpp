@@ -75,6 +75,13 @@ HWND KeyTarget(HWND target) {
     return GetActiveWindow();
 }
 
+// Whether the window and every window it lies in are enabled.
+bool EnabledWithParents(HWND window) {
+    for (HWND w = window; w != 0; w = (GetWindowStyle(w) & WS_CHILD) != 0 ? GetParent(w) : 0)
+        if (!IsWindowEnabled(w)) return false;
+    return true;
+}
+
 }  // namespace
 
 void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bool autoRepeat, int scanCode) {
@@ -190,10 +197,13 @@ void PostMouseInput(HWND target, UINT message, POINT pt, WPARAM extraKeys) {
         if (down) g_asyncKeys[button] |= 0x80;
         else g_asyncKeys[button] &= 0x7F;
     }
-    // The capture window takes all mouse input; others only while enabled.
+    // The capture window takes all mouse input; others only while they and
+    // the windows they lie in are enabled: a click on the document while a
+    // message box waits over the main window goes nowhere (it would take
+    // the keyboard away from the box).
     if (HWND cap = GetCapture()) {
         target = cap;
-    } else if (!IsWindowEnabled(target)) {
+    } else if (!EnabledWithParents(target)) {
         return;
     }
     POINT local = screen;

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -214,6 +215,20 @@ inline std::string VisibleWindows(const std::string& pattern) {
             walk(it.data->root);
     regfree(&re);
     return found;
+}
+
+// The titles of the windows on the screen, one per line: what a failed
+// window test saw, in its log.
+inline std::string VisibleWindowTitles() {
+    xcb_connection_t* c = DisplayLink();
+    if (c == nullptr) return std::string();
+    const xcb_atom_t netName = InternAtom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = InternAtom(c, "UTF8_STRING");
+    std::istringstream ids(VisibleWindows("."));
+    std::string titles;
+    for (std::string id; std::getline(ids, id);)
+        titles += "  " + id + " \"" + WindowTitle(c, static_cast<xcb_window_t>(std::stoul(id)), netName, utf8) + "\"\n";
+    return titles;
 }
 
 // Looks whether the state holds every 100 ms until it does or the limit
@@ -687,6 +702,17 @@ struct TProgramFixture : ::testing::Test {
         SetStoredOptionalAnswer(SpellcheckerDownloadQuestion, 0x81);
     }
     void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "The windows on the screen:\n" << VisibleWindowTitles();
+            // Where QRV_TEST_SCREENSHOTS names a folder, the screen as the
+            // failure left it goes there, named after the test.
+            const char* folder = std::getenv("QRV_TEST_SCREENSHOTS");
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            if (folder != nullptr && *folder != '\0' && test != nullptr)
+                WaitFor(Spawn({"/usr/bin/import", "-window", "root",
+                               std::string(folder) + "/" + test->name() + "-" + std::to_string(getpid()) + ".png"}),
+                        std::chrono::seconds(30));
+        }
         if (!cwd_.empty() && chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
         // The tests after this one in the same run open their windows where
         // they did before (the test platform, not this display).

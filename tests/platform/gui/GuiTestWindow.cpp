@@ -4,11 +4,12 @@
 
 namespace qrv::test {
 
-TestWindow::TestWindow(int width, int height, UINT classStyle) {
+TestWindow::TestWindow(int width, int height, UINT classStyle, HWND parent) {
     // One class per class style; registering an existing name just fails.
     std::string name = "QrvTestWindow" + std::to_string(classStyle);
     RegisterClass(name, classStyle, nullptr);
-    handle_ = CreateWindowEx(0, name, "Test", WS_OVERLAPPEDWINDOW, 10, 10, width, height, 0);
+    const DWORD style = parent != 0 ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW;
+    handle_ = CreateWindowEx(0, name, "Test", style, parent != 0 ? 0 : 10, parent != 0 ? 0 : 10, width, height, parent);
     SetWindowProc(handle_, [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         log_.push_back({m, w, l});
         if (m == WM_PAINT) {

@@ -17,7 +17,8 @@ struct LoggedMessage {
 
 class TestWindow {
 public:
-    explicit TestWindow(int width = 200, int height = 100, UINT classStyle = 0);
+    // A window of its own, or, given a parent, a control inside it.
+    explicit TestWindow(int width = 200, int height = 100, UINT classStyle = 0, HWND parent = 0);
     ~TestWindow();
     HWND Handle() const { return handle_; }
     // Messages received so far, in order (WM_PAINT is validated on receipt).

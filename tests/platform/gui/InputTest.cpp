@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/text/Locale.h"
@@ -274,6 +276,28 @@ TEST_F(InputTest, CaptureTakesTheMouseFromOtherWindows) {
     EXPECT_EQ(b.Messages(), std::vector<UINT>{WM_MOUSEMOVE});
     InjectMouseUp(a.Handle(), 0, 5, 6);
     PumpMessages();
+}
+
+// A message box over the main window disables it: a click on a control
+// of the main window (the document) goes nowhere, and so cannot take the
+// keyboard away from the box.
+TEST_F(InputTest, AClickOnAControlOfADisabledWindowGoesNowhere) {
+    TestWindow top;
+    TestWindow control(50, 50, 0, top.Handle());
+    ShowWindow(top.Handle(), SW_SHOW);
+    PumpMessages();
+    const auto clicked = [&] {
+        control.ClearLog();
+        InjectMouseDown(control.Handle(), 0, 5, 6);
+        InjectMouseUp(control.Handle(), 0, 5, 6);
+        PumpMessages();
+        const std::vector<UINT> got = control.Messages();
+        return std::find(got.begin(), got.end(), static_cast<UINT>(WM_LBUTTONDOWN)) != got.end();
+    };
+    EnableWindow(top.Handle(), false);
+    EXPECT_FALSE(clicked()) << "the control of a disabled window took the click";
+    EnableWindow(top.Handle(), true);
+    EXPECT_TRUE(clicked());
 }
 
 TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem) {
