@@ -88,8 +88,8 @@ inline int ColorAt(const QImage& screen, const TWindowGeometry& window, int x, i
 
 // Whether the screen comes to show what the test asks in time.
 template <typename Shows>
-bool WaitForScreen(Shows shows) {
-    return WaitUntil([&] { return shows(GrabScreen()); });
+bool WaitForScreen(Shows shows, std::chrono::milliseconds limit = std::chrono::seconds(90)) {
+    return WaitUntil([&] { return shows(GrabScreen()); }, limit);
 }
 
 // Grabs the window until fit accepts what it shows, as long as WaitUntil

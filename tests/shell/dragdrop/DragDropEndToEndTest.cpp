@@ -550,9 +550,14 @@ TEST_F(TDragDropFixture, TextHeldOverADocumentButtonInTheBandActivatesItAndDropp
     // beside the document bar, which takes nothing, then onto the button.
     for (int i = 1; i <= 12; ++i) move(903 + (button.x - 40 - 903) * i / 12, 303 + (button.y - 303) * i / 12);
     std::filesystem::remove(out + ".accepted");
-    move(button.x, button.y);
-    EXPECT_TRUE(WaitUntil([&] { return DndReadAll(out + ".accepted") == "accepted"; }, 10s))
-        << "the button did not take the drag";
+    // The other program tells the window where the drag is only as the
+    // mouse moves: the hand shakes a pixel until the button takes it (the
+    // band may still be laying out its bars for the new window width).
+    int nudge = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        move(button.x + (++nudge % 2), button.y);
+        return DndReadAll(out + ".accepted") == "accepted";
+    }, 30s)) << "the button did not take the drag";
     // Held still over the button: the document comes forward.
     EXPECT_TRUE(WaitUntil(textShows, 20s)) << "resting on the document's button did not bring it forward";
     move(button.x + 1, button.y);

@@ -79,8 +79,13 @@ TEST_F(TProgramFixture, WithNoDocumentOpenTheHotKeysStillWork) {
     const auto documentShown = [&](const QImage& screen) { return DocumentCaptionY(screen, g) >= 0; };
     Xdo("windowfocus --sync " + main);
     for (int round = 0; round < 2; ++round) {
-        Xdo("key --delay 120 ctrl+w");
-        ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return !documentShown(s); })) << "the document stayed open";
+        // Ctrl+W again while the document shows: a key pressed as the window
+        // first takes the keyboard may reach it before it is ready, and with
+        // no document open a second Ctrl+W does nothing.
+        ASSERT_TRUE(WaitUntil([&] {
+            Xdo("key --delay 120 ctrl+w");
+            return WaitForScreen([&](const QImage& s) { return !documentShown(s); }, 15s);
+        })) << "the document stayed open";
         Xdo("key --delay 120 ctrl+n");
         ASSERT_TRUE(WaitForScreen(documentShown)) << "Ctrl+N with no document open gave none";
     }
