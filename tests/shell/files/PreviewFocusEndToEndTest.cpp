@@ -61,13 +61,21 @@ TEST_F(TProgramFixture, ChoosingThePageLayoutPreviewGivesItsScrollBarTheKeys) {
     // The page layout preview chosen with the mouse in the panel's list.
     Xdo("mousemove --sync " + std::to_string(dialog.X + list.center().x()) + " " +
         std::to_string(dialog.Y + list.center().y()));
+    // The keys go to the list's drop-down once it shows over the gap below
+    // the list: on a closed list Down would choose at once, and the late
+    // drop-down would then take Page Down. The page layout shows once the
+    // drop-down is gone again (while open it covers the panel).
+    const QRect gap(list.left(), list.bottom() + 2, list.width(), 20);
+    const QImage closed = GrabWindow(open);
     Xdo("click 1");
+    ASSERT_FALSE(WaitForPixels(open, [&](const QImage& now) { return now.copy(gap) != closed.copy(gap); }).isNull())
+        << "the list did not drop down";
     Xdo("key --delay 200 Down Return");
     QImage pageLayout, last;
     ASSERT_FALSE((pageLayout = WaitForPixels(open, [&](const QImage& now) {
                       const bool settled = now == last;
                       last = now;
-                      return settled && now.copy(panel) != readable.copy(panel);
+                      return settled && now.copy(gap) == closed.copy(gap) && now.copy(panel) != readable.copy(panel);
                   })).isNull())
         << "the panel did not change to the page layout preview";
 
