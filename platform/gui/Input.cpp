@@ -123,7 +123,10 @@ void ReleaseModifiersNotHeld(bool shift, bool control, bool alt) {
     const bool altGr = (g_asyncKeys[VK_RMENU] & 0x80) != 0;
     const std::pair<int, bool> modifiers[] = {{VK_SHIFT, shift}, {VK_CONTROL, control || altGr}, {VK_MENU, alt || altGr}};
     for (const auto& [vk, held] : modifiers) {
-        if (held) continue;
+        // A release this layer saw is queued with the keys typed before it,
+        // and lets the key go in their order; only a release that never
+        // came is made up here.
+        if (held || (g_asyncKeys[vk] & 0x80) == 0) continue;
         for (Byte* keys : {g_keys, g_asyncKeys}) {
             SetKey(keys, vk, false, false);
             SetKey(keys, vk, false, true);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/GuiState.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/text/Locale.h"
@@ -102,6 +103,39 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
     InjectKey(VK_CAPITAL);
     TakeAll();
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before);
+}
+
+// Ctrl+Shift+G: the program has taken Ctrl and Shift from the queue, and
+// the rest is pressed and let go before it takes the G (a busy machine):
+// the toolkit's release of Ctrl says no Shift is held, as Shift went up
+// before it. The key state the G is read with still
+// holds Shift and Ctrl: the release queued for Shift, not the toolkit's
+// word, lets it go.
+TEST_F(InputTest, AModifierLetGoBeforeItsKeyIsTakenStillHoldsForTheKey) {
+    TestWindow w;
+    SetFocus(w.Handle());
+    InjectKeyDown(VK_CONTROL);
+    InjectKeyDown(VK_SHIFT);
+    TakeAll();
+    InjectKeyDown('G');
+    InjectKeyUp('G');
+    InjectKeyUp(VK_SHIFT);
+    qrv::gui::ReleaseModifiersNotHeld(false, true, false);
+    InjectKeyUp(VK_CONTROL);
+    bool seen = false;
+    MSG msg;
+    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_KEYDOWN && msg.wParam == 'G') {
+            seen = true;
+            EXPECT_LT(GetKeyState(VK_SHIFT), 0) << "Shift was let go ahead of its queued release";
+            EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+        }
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
 // Keys typed ahead go to the window that has the focus when they are taken
