@@ -146,9 +146,27 @@ void TDocWriter::WriteRange(Integer firstPar, Integer startOffset, Integer lastP
         if (style != groupStyle_) SetGroupStyle(style);
         const bool lastOfSaved = story == skMain && p == savedLast;
         WriteParagraph(p, p == firstPar ? startOffset : 0, p == lastPar ? endOffset : -1, lastOfSaved);
+        if (story == skMain) TextBoxTexts(p);
         c_.StepProgress();
     }
     CloseRun();
+}
+
+// The file gets no text-box stories yet: the text of the text boxes
+// anchored in a paragraph follows that paragraph, so that it is kept (the
+// boxes are drawn empty).
+void TDocWriter::TextBoxTexts(Integer index) {
+    const TPar* par = doc_.Par(index);
+    if (!par->AnchoredObjects || par->Format[psTableLevel] != 0) return;
+    for (const TShape* shape : *par->AnchoredObjects) {
+        Integer first = 0, last = 0;
+        if (!doc_.GetHeaderFooterSpan(shape->TextStoryObject(), first, last)) continue;
+        for (Integer q = first; q <= last; ++q) {
+            const Integer style = doc_.Par(q)->Format[psStyle];
+            if (style != groupStyle_) SetGroupStyle(style);
+            WriteParagraph(q, 0, -1, false);
+        }
+    }
 }
 
 void TDocWriter::WriteParagraph(Integer index, Integer start, Integer end, bool lastOfRange) {

@@ -73,6 +73,7 @@ private:
     // --- Stories ---
     void WriteRange(Integer firstPar, Integer startOffset, Integer lastPar, Integer endOffset, Integer story);
     void WriteParagraph(Integer index, Integer start, Integer end, bool lastOfRange);
+    void TextBoxTexts(Integer index);
     void CloseParagraph(TPar* par, Integer allowance, bool lastOfRange, Cardinal rowHandle);
     // A paragraph mark of its own with the given formats (character format
     // written in full, paragraph format against its style).
