@@ -100,3 +100,16 @@ TEST(ConvertTextBox, TextBoxesSurviveSaving) {
         }
     }
 }
+
+// A web page has no floating boxes of text: each box's text follows the
+// paragraph that anchors it, none of it lost.
+TEST(ConvertTextBox, AWebPageKeepsTheTextOfTextBoxes) {
+    const std::string page = SandboxFile("textbox.htm");
+    const TRun run = RunConverter(Quote(SourcePath("tests/formats/import/printed/textbox.docx")) + " " + Quote(page));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    const std::string html = ReadWholeFile(page);
+    for (const char* text : {"Inside the box alpha", "Second line beta", "Gamma on page two", "Another paragraph of the body"})
+        EXPECT_NE(html.find(text), std::string::npos) << text;
+    EXPECT_LT(html.find("Body text before the box"), html.find("Inside the box alpha"));
+    EXPECT_LT(html.find("Inside the box alpha"), html.find("Another paragraph of the body"));
+}
