@@ -1,14 +1,20 @@
 // From a typed key to its pixels in a new document of the main window: each
 // character of "Quarterly Report for the business meeting" goes to the
 // document window as the keyboard hands it over (TDocForm::CNChar: the
-// typing operation, autocorrect, the word completion's search with the
-// installed English spellchecker and its completion cache) and the window
-// is pumped until it has painted it. One iteration types the sentence
-// into a paragraph of its own with the spellcheckers' caches emptied
-// before it, as on the first sentence of a run: the completion then finds
-// the capitals of every candidate afresh. "max_ms" and "p95_ms" are over
-// the single keys; the goal is under 16 ms a key. Run under a display
-// (xvfb-run -a): the windows are windows.
+// typing operation and autocorrect) and the window is pumped until it has
+// painted it; then, as in the pause before a person's next key, the
+// messages are handled until the word completion the key started has run
+// (its search with the installed English spellchecker and its completion
+// cache, and the popup it shows). One iteration types the sentence into a
+// paragraph of its own with the spellcheckers' caches emptied before it,
+// as on the first sentence of a run: the completion then finds the
+// capitals of every candidate afresh. The program has been idle once after
+// its start, as before a person's first key. "max_ms" and "p95_ms" are from
+// a key to its pixels, the goal under 16 ms a key; "completion_max_ms" and
+// "completion_p95_ms" are the time the completion after a key kept the
+// program busy, and "path_max_ms" the longest whole key, the time waited
+// for the completion's timer left out. Run under a display (xvfb-run -a):
+// the windows are windows.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands/ProgramServices.h"
@@ -52,6 +59,31 @@ void PumpUntilPainted(HWND window) {
     }
 }
 
+// Messages are handled until the completion the last key started has run
+// and what it showed is painted; the milliseconds spent handling them.
+double RunCompletion(TDocForm& form) {
+    double busy = 0;
+    const auto handle = [&](MSG& msg) {
+        const auto start = std::chrono::steady_clock::now();
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+        busy += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    MSG msg;
+    while (form.CompletionPending()) {
+        if (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) handle(msg);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) handle(msg);
+    return busy;
+}
+
+// The 95th percentile of the times.
+double Percentile95(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() * 95 / 100];
+}
+
 void BM_KeyToPixelsInANewDocument(benchmark::State& state) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / ("qrv-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(root);
@@ -84,7 +116,16 @@ void BM_KeyToPixelsInANewDocument(benchmark::State& state) {
             TDoc* doc = dispatcher.Docs.Last();
             TDocForm* form = doc->Window;
             Pump();
+            // As after the program's start: the completion lists read by
+            // their threads, and the program's loop idle once.
+            TWordCompletion& completion = GetWordCompletion();
+            completion.StartLoadingAll();
+            for (const auto& checker : spelling.Spellcheckers)
+                if (checker && checker->CollectsWords) completion.ListsOf(*checker);
+            main.Idle();
             std::vector<double> keys;
+            std::vector<double> completions;
+            std::vector<double> paths;
             for (auto _ : state) {
                 state.PauseTiming();
                 english->ClearCaches();
@@ -95,6 +136,8 @@ void BM_KeyToPixelsInANewDocument(benchmark::State& state) {
                     PumpUntilPainted(form->Handle());
                     keys.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                                        .count());
+                    completions.push_back(RunCompletion(*form));
+                    paths.push_back(keys.back() + completions.back());
                 }
                 state.PauseTiming();
                 form->CNChar('\r', u'\r');
@@ -102,9 +145,11 @@ void BM_KeyToPixelsInANewDocument(benchmark::State& state) {
                 state.ResumeTiming();
             }
             if (!keys.empty()) {
-                std::sort(keys.begin(), keys.end());
-                state.counters["p95_ms"] = keys[keys.size() * 95 / 100];
-                state.counters["max_ms"] = keys.back();
+                state.counters["p95_ms"] = Percentile95(keys);
+                state.counters["max_ms"] = *std::max_element(keys.begin(), keys.end());
+                state.counters["completion_p95_ms"] = Percentile95(completions);
+                state.counters["completion_max_ms"] = *std::max_element(completions.begin(), completions.end());
+                state.counters["path_max_ms"] = *std::max_element(paths.begin(), paths.end());
             }
             doc->SetModified(false);
         }

@@ -31,9 +31,13 @@ struct TCommandMessage {
 };
 
 class TCommandManager;
+class TCheckBox;
 class TMenu;
 class TMenuItem;
+class TSpellchecker;
 class TStrings;
+class TStrLstEditForm;
+struct TZarizArazControls;
 
 // The parameter of a complex-command hot key: a font name, or a size in
 // half-points or a colour.
@@ -192,6 +196,23 @@ public:
     // character and paragraph formats keep every slot; otherwise it is
     // dropped and the views repainted.
     void ValidateFormatBrush();
+
+    // The Zariz Araz block of the word-list editor that command 863 opens
+    // (ZarizArazControls.h). AddZarizArazControls is the editor's
+    // initialiser: the block goes in above and below the editor's controls,
+    // which the dialog grows to hold. ValidateZarizArazControls is its OK
+    // test (the length box must hold a number from 1 to 20). The clicks of
+    // the boxes write the settings at once; the command puts them back when
+    // the editor is cancelled.
+    void AddZarizArazControls(TStrLstEditForm& dialog);
+    bool ValidateZarizArazControls();
+    void ZarizArazEnableClick();
+    void ZarizArazOptionClick(TCheckBox& sender);
+    void UpdateZarizArazControls();
+    // While that editor is open: the spellchecker whose words it edits and
+    // the block's controls (both observed; nullptr otherwise).
+    TSpellchecker* ZarizArazSpellchecker = nullptr;
+    TZarizArazControls* ZarizArazControls = nullptr;
 
     // Tick count of the last Execute or ExecuteWithData.
     Cardinal LastActivityTick = 0;

@@ -599,8 +599,7 @@ bool TEnabledTest::ObjectCommands(Integer id) {
         if (!Need(section != nullptr, 66)) return false;
         if (id == 15662) return Need(section->Index > 0, 67);
         if (id == 15663) return Need(section->Index + 1 < doc_->Sections.Count(), 68);
-        // Deleting a section is not built.
-        return Fail(66);
+        return true;
     }
     static constexpr Integer TableIds[] = {15910, 15911, 15920, 15921, 15930, 15940, 15950, 15951,
                                            15952, 15953, 15954, 16000, 16160, 16170};
@@ -772,7 +771,7 @@ Integer ViewGroupSetting(Integer id) {
 // command sets.
 bool HasLayoutOf(const TShapeProps& p, Integer id) {
     const bool behind = p.HasProp(spBehindDocument) && p.GetProp(spBehindDocument) != 0;
-    const Integer base = p.HasProp(spPosRelV) ? p.GetProp(spPosRelV) : 0;
+    const Integer base = p.GetProp(spPosRelV);
     switch (id) {
         case 15081: return p.WrapType == wtInline;
         case 15082: return p.WrapType == wtSquare;

@@ -1,9 +1,7 @@
 #pragma once
-// The entry points of the dialogs the edit and insert commands open. Until
-// each dialog exists its entry point gives the answer the dialog gives
-// when the user accepts it as it opens (or, for the dialogs that only show
-// something, does nothing); the commands run their effect with that
-// answer.
+// The entry points of the dialogs and windows the edit and insert commands
+// open: the commands reach the find, go-to and symbol windows through
+// them.
 
 #include <vector>
 

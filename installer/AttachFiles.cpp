@@ -19,7 +19,7 @@
 #include "platform/sys/SpecialFolders.h"
 
 const std::array<TComponent, ComponentCount> Components = {{
-    {"Quorvane Word Processor", "zqv\rqrvgui.so\rLicense.txt\rwweb32.so"},
+    {"Quorvane Word Processor", "zqv\rqrvgui.so\rquorvane.png\rLicense.txt\rwweb32.so"},
     // The spellcheckers the build makes from the system's dictionaries.
     {"English spellchecker", "Spellcheck\\"},
     {"Hyphenation module", "Hyphenation.dat"},

@@ -94,6 +94,7 @@ void TInstallPlan::BuildFileList() {
 
     files_.AddFiles(ProgramFileName, dest, 0, cmIfDateDiffers);
     files_.AddFiles(WindowLayerFileName, dest, 0, cmIfDateDiffers);
+    files_.AddFiles(ProgramIconFileName, dest, 0, cmIfDateDiffers);
     files_.AddFiles("License.txt", dest, 0, cmIfDateDiffers);
     files_.AddFiles(ThesaurusFileName, dest, 0, cmIfDateDiffers);
     if (comps[1]) {

@@ -19,6 +19,7 @@
 #include "platform/res/Resources.h"
 #include "platform/rtl/StringList.h"
 #include "language/SpellLexicon.h"
+#include "language/autocorrect/AutocorrectManager.h"
 #include "language/completion/WordCompletion.h"
 #include "language/completion/ZarizArazLists.h"
 #include "language/Spellchecker.h"
@@ -447,10 +448,26 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
             }
         }
         const Byte mark = count == 1 ? static_cast<Byte>(body[at]) : 0;
-        if (mark != 0 && mark != '"' && at > 0 && at + 1 < length) {
+        if (mark != 0 && at > 0 && at + 1 < length) {
             const AnsiString left = body.substr(0, at);
             AnsiString right = withTail(body.substr(at + 1));
-            if (SearchLexicons(left, nullptr) && SearchLexicons(right, nullptr)) {
+            if (mark == '"' && SearchLexicons(left, nullptr) && SearchLexicons(right, nullptr)) {
+                // A straight quote between two words opens the second or
+                // closes the first: the language's typographic quotes,
+                // unless it keeps straight ones or the text near the word
+                // has them.
+                const TAutocorrectLangOptions& quotes = GetAutocorrectManager().GetLangOptions(lang);
+                char open = '"';
+                char close = '"';
+                if (quotes.ReplaceQuotes && !NearQuoteStraight) {
+                    static constexpr char pairs[4][2] = {{'\x93', '\x94'}, {'\xAB', '\xBB'}, {'\x84', '\x93'}, {'\xBB', '\xAB'}};
+                    const std::size_t style = std::min<std::size_t>(quotes.QuoteStyle, 3);
+                    open = pairs[style][0];
+                    close = pairs[style][1];
+                }
+                for (const AnsiString& pair : {left + " " + open + right, left + close + " " + right})
+                    if (!has(pair)) out.push_back(pair);
+            } else if (mark != '"' && SearchLexicons(left, nullptr) && SearchLexicons(right, nullptr)) {
                 AnsiString joined;
                 if (mark == '(' || mark == 132 || mark == 147 || mark == 171) {
                     joined = left + " " + body[at] + right;

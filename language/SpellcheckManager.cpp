@@ -642,6 +642,26 @@ bool IsInAddress(const TDoc& doc, Integer par, const TSpellWord& w) {
     return false;
 }
 
+namespace {
+
+// Whether the double quote nearest to the word in its paragraph, looking
+// back from its start and on from its end, is a straight one; a
+// typographic quote met first in a direction says no for it.
+bool NearestDoubleQuoteIsStraight(const Byte* codes, Integer size, const TSpellWord& w) {
+    const auto typographic = [](Byte c) { return c == 0x93 || c == 0x94 || c == 0x84 || c == 0xAB || c == 0xBB; };
+    for (Integer k = std::min(w.Start, size) - 1; k >= 0; --k) {
+        if (codes[k] == '"') return true;
+        if (typographic(codes[k])) break;
+    }
+    for (Integer k = std::max<Integer>(w.End, 0); k < size; ++k) {
+        if (codes[k] == '"') return true;
+        if (typographic(codes[k])) break;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord& whole, bool useCache,
                                    bool suggestions, TSpellFinding& finding) {
     TSpellWord w = whole;
@@ -663,6 +683,13 @@ bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord
         return true;
     }
     ApplyOptions(*checker);
+    // The quotes near the word decide how a straight quote in it is
+    // suggested; the mark is the spellchecker's for this word only.
+    struct TNearQuoteScope {
+        TSpellchecker& Checker;
+        ~TNearQuoteScope() { Checker.NearQuoteStraight = false; }
+    } nearQuote{*checker};
+    checker->NearQuoteStraight = suggestions && NearestDoubleQuoteIsStraight(codes, doc.Par(parIndex)->Codes.Size(), w);
     const Byte verdict = checker->CheckWord(finding.Text, useCache, suggestions ? &finding.Suggestions : nullptr, lang);
     if (verdict == svChangeAll) return true;
     if (verdict == svMisspelt) {

@@ -18,6 +18,7 @@
 #include "language/SpellLexicon.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
 
 namespace {
 
@@ -209,6 +210,7 @@ bool TSpellchecker::LoadDescriptor() {
         TIniFile user(UserPartPath, TIniFile::ModeRead);
         user.OpenKey("General");
         Removed = user.ReadBool("Removed", false);
+        CollectsWords = user.ReadBool("ZarizArazCollectsWords", CollectsWords);
         ReadLexiconList(user, "Editable Lexicons", LexiconFolder(), EditableLexicons);
     }
     if (Language == 0) return false;
@@ -221,9 +223,14 @@ bool TSpellchecker::LoadDescriptor() {
 
 AnsiString TSpellchecker::SaveDescriptor() {
     if (!UserPartPath.empty()) {
+        // The user's folder is made on the first write of the user's side.
+        const std::size_t slash = UserPartPath.find_last_of('/');
+        if (slash != AnsiString::npos && !FolderExists(UserPartPath.substr(0, slash)))
+            ForceDirectories(UserPartPath.substr(0, slash));
         TIniFile user(UserPartPath, TIniFile::ModeWrite);
         user.OpenKey("General");
         if (Removed) user.WriteBool("Removed", true);
+        user.WriteBool("ZarizArazCollectsWords", CollectsWords);
         WriteLexiconList(user, "Editable Lexicons", EditableLexicons);
         const AnsiString error = user.Save();
         if (error.empty()) DescriptorChanged = false;

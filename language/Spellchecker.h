@@ -170,6 +170,10 @@ public:
     // The sorted one-character word characters of the language's code page.
     AnsiString WordChars;
     Integer ContextWindow = 3;
+    // Set while a word of a document is checked: the double quote nearest
+    // to it in its paragraph (before or after it) is a straight one, so a
+    // straight quote the word holds is suggested straight too.
+    bool NearQuoteStraight = false;
     // The spell-check options word (soXxx bits).
     Word Options = soCheckCapitalisation;
     // Why lexicons did not load (one message each), from the last load.

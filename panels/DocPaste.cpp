@@ -119,6 +119,7 @@ public:
             PasteCharacter();
             return;
         }
+        doc_.GetAvailablePictureSize(maxWidth_, maxHeight_);
         std::optional<TClipboardScope> open;
         if (data_.Source == psClipboard) open.emplace(clipboard_);
         item_ = data_.Source == psHistoryItem ? clipboard_.PastingHistoryItem : nullptr;
@@ -395,6 +396,10 @@ private:
             paste.FileFormat = fiDetect;
             scratch_->PerformOperation(otPaste, {&paste});
         }
+        // Each file went into the scratch document at its own page's room:
+        // the pictures take the room at the caret here.
+        for (Integer i = 0; i < scratch_->Shapes.Count(); ++i)
+            if (maxWidth_ > 0 && maxHeight_ > 0) FitShapeToSize(scratch_.get(), scratch_->Shapes[i], maxWidth_, maxHeight_);
         if (!Loaded(true)) return false;
         DeleteSelection();
         PasteNormal();
@@ -533,9 +538,10 @@ private:
     AnsiString html_;
     AnsiString sourceUrl_;
     TDocPosition at_{};
-    // Pictures larger than a page are scaled down to this (twips).
-    Integer maxWidth_ = 9360;
-    Integer maxHeight_ = 12960;
+    // Pictures larger than the room at the caret are scaled down to it
+    // (twips).
+    Integer maxWidth_ = 0;
+    Integer maxHeight_ = 0;
 };
 
 }  // namespace

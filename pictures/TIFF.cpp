@@ -4,6 +4,7 @@
 #include "pictures/TIFF.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -424,6 +425,25 @@ struct TTiffLayout {
     bool Little = true;
 };
 
+// A CIELab colour (L* 0 to 100, a* and b* about -128 to 127, relative to
+// the D65 white) as sRGB: through XYZ and the sRGB primaries, each channel
+// clipped to the gamut and gamma-encoded.
+void TiffLabToRgb(double lightness, double a, double b, Byte rgb[3]) {
+    constexpr double kEpsilon = 216.0 / 24389.0, kKappa = 24389.0 / 27.0;
+    const double fy = (lightness + 16) / 116, fx = fy + a / 500, fz = fy - b / 200;
+    auto inverse = [&](double f) { return f * f * f > kEpsilon ? f * f * f : (116 * f - 16) / kKappa; };
+    const double x = 0.950456 * inverse(fx), z = 1.088754 * inverse(fz);
+    const double y = lightness > kKappa * kEpsilon ? fy * fy * fy : lightness / kKappa;
+    const double linear[3] = {3.2404542 * x - 1.5371385 * y - 0.4985314 * z,
+                              -0.9692660 * x + 1.8760108 * y + 0.0415560 * z,
+                              0.0556434 * x - 0.2040259 * y + 1.0572252 * z};
+    for (int c = 0; c < 3; ++c) {
+        const double v = std::clamp(linear[c], 0.0, 1.0);
+        const double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+        rgb[c] = Byte(std::lround(encoded * 255));
+    }
+}
+
 class TTiffDecoder {
 public:
     TTiffDecoder(const std::vector<Byte>& file, const TTiffLayout& l, TBitmap& bitmap)
@@ -585,6 +605,11 @@ void TTiffDecoder::PutRow(const Byte* row, Cardinal x0, Cardinal y, Cardinal cou
         const Cardinal v = (Cardinal(row[bit / 8]) << 8 | (bit / 8 + 1 < RowBytes() ? row[bit / 8 + 1] : 0)) >> (16 - bits - bit % 8);
         return v & ((1u << bits) - 1);
     };
+    auto wide = [&](Cardinal pixel, Cardinal s) -> Cardinal {  // 8 or 16 bits scaled to 16
+        const std::size_t at = (std::size_t(pixel) * samples + s) * bits / 8;
+        if (bits == 8) return row[at] * 257u;
+        return l_.Little ? row[at] | (row[at + 1] << 8) : (row[at] << 8) | row[at + 1];
+    };
     if (bitmap_.PixelFormat() == TPixelFormat::pf1bit) {
         for (Cardinal x = 0; x < count; ++x) {
             bool white = (row[x / 8] >> (7 - x % 8)) & 1;
@@ -602,11 +627,34 @@ void TTiffDecoder::PutRow(const Byte* row, Cardinal x0, Cardinal y, Cardinal cou
         } else if (l_.Photometric == 3 && samples == 1 && bits <= 8) {
             const Cardinal index = sample(x, 0);
             if (index < l_.ColorMap.size()) r = l_.ColorMap[index].rgbRed, g = l_.ColorMap[index].rgbGreen, b = l_.ColorMap[index].rgbBlue;
+        } else if (l_.Photometric == 2 && samples == 1 && bits == 16) {
+            // 5-5-5 RGB in one 16-bit sample, each channel widened by
+            // repeating its top bits so that 31 gives 255.
+            const Cardinal v = l_.Little ? row[x * 2] | (row[x * 2 + 1] << 8) : (row[x * 2] << 8) | row[x * 2 + 1];
+            auto widened = [](Cardinal c) { return Byte(c << 3 | c >> 2); };
+            r = widened(v >> 10 & 31), g = widened(v >> 5 & 31), b = widened(v & 31);
         } else if (l_.Photometric <= 1 && (bits == 4 || bits == 8 || bits == 16 || bits == 2)) {
             Cardinal v = sample(x, 0);
             if (bits < 8) v = v * 255 / ((1u << bits) - 1);
             if (l_.Photometric == 0) v = 255 - v;
             r = g = b = Byte(v);
+        } else if (l_.Photometric == 5 && samples >= 4 && (bits == 8 || bits == 16)) {
+            // Inks: each colour is what its ink and the black leave of white
+            // (worked out in 16 bits, rounded to 8).
+            const UInt64 k = 65535 - wide(x, 3);
+            auto channel = [&](Cardinal s) { return Byte(((65535 - wide(x, s)) * k + 65535ull * 257 / 2) / (65535ull * 257)); };
+            r = channel(0), g = channel(1), b = channel(2);
+        } else if (l_.Photometric == 8 && (bits == 8 || bits == 16)) {
+            // L* from 0 to the sample's full value, a* and b* signed (in
+            // 16 bits, 256ths); a lightness alone is grey.
+            auto opponent = [&](Cardinal s) {
+                if (s >= samples) return 0.0;
+                const Cardinal v = wide(x, s);
+                return bits == 8 ? double(static_cast<signed char>(v / 257)) : double(static_cast<short>(v)) / 256;
+            };
+            Byte rgb[3];
+            TiffLabToRgb(wide(x, 0) * 100.0 / 65535, opponent(1), opponent(2), rgb);
+            r = rgb[0], g = rgb[1], b = rgb[2];
         } else {
             return;  // a colour model this reader leaves blank
         }

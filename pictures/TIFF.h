@@ -3,9 +3,10 @@
 // tiles, chunky and planar layouts, no compression, PackBits, LZW (with
 // horizontal differencing), Deflate, CCITT (modified Huffman, Group 3 one-
 // and two-dimensional, Group 4, either bit order) and JPEG (with shared
-// tables), bilevel, grey (4, 8, 16 bits), palette (1 to 8 bits) and RGB
-// (8 or 16 bits a sample, a fourth sample ignored), into a 1-bit bitmap
-// (bilevel) or a 24-bit one. Writing stores any bitmap as a little-endian
+// tables), bilevel, grey (4, 8, 16 bits), palette (1 to 8 bits), RGB
+// (8 or 16 bits a sample, a fourth sample ignored; 5-5-5 in one 16-bit
+// sample), CMYK inks and CIELab (8 or 16 bits a sample, Lab through XYZ
+// to sRGB), into a 1-bit bitmap (bilevel) or a 24-bit one. Writing stores any bitmap as a little-endian
 // TIFF of one LZW strip of 24-bit RGB with differencing.
 
 #include "platform/gui/Bitmap.h"

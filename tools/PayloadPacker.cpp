@@ -2,8 +2,10 @@
 // (installer/PayloadFormat.h), the files given as NAME=PATH, each with its
 // last-write time in local time, rounded down to two seconds.
 //
-//   qrv_pack BARE OUTPUT LEVEL NAME=PATH...
+//   qrv_pack BARE OUTPUT LEVEL NAME=PATH|@LIST...
 //
+// @LIST names a file of NAME=PATH lines, for the files a build step made
+// and listed itself (the clip library's pictures).
 // LEVEL is the zlib level (1 keeps the build quick). The output is written
 // to a temporary file and renamed, so a failed run leaves no half installer.
 
@@ -53,7 +55,7 @@ double LocalDateTime(std::time_t t) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: qrv_pack BARE OUTPUT LEVEL NAME=PATH...\n");
+        std::fprintf(stderr, "usage: qrv_pack BARE OUTPUT LEVEL NAME=PATH|@LIST...\n");
         return 2;
     }
     std::string program;
@@ -62,12 +64,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int level = std::atoi(argv[3]);
-    std::string records;
+    std::vector<std::string> entries;
     for (int i = 4; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg.empty() || arg[0] != '@') {
+            entries.push_back(arg);
+            continue;
+        }
+        std::ifstream list(arg.substr(1));
+        if (!list) {
+            std::fprintf(stderr, "qrv_pack: cannot read %s\n", arg.c_str() + 1);
+            return 1;
+        }
+        for (std::string line; std::getline(list, line);)
+            if (!line.empty()) entries.push_back(line);
+    }
+    std::string records;
+    for (const std::string& arg : entries) {
         const auto eq = arg.find('=');
         if (eq == std::string::npos || eq == 0 || eq > 255) {
-            std::fprintf(stderr, "qrv_pack: bad entry %s\n", argv[i]);
+            std::fprintf(stderr, "qrv_pack: bad entry %s\n", arg.c_str());
             return 2;
         }
         const std::string name = arg.substr(0, eq), path = arg.substr(eq + 1);

@@ -42,6 +42,12 @@ bool ExecuteSpellingCommand(Integer id);
 // the selected misspelt word's, else the one of the language at the
 // caret; nullptr when none serves it.
 TSpellchecker* IgnoredWordsSpellchecker(TDoc& doc);
+// Zariz Araz (863): the word-list editor on the typed words and phrases of
+// the selection's language, with the options block of the command manager;
+// Cancel puts the options back. Add to Zariz Araz (864): each selected text
+// (at most 63 characters) joins those words (ZarizArazCommands.cpp).
+void RunZarizArazDialog(TCommandManager& manager, TDoc& doc);
+void AddSelectionToZarizAraz(TDoc& doc);
 // The thesaurus on the word at the caret or the selected word; a chosen
 // replacement goes in as one undoable step.
 void RunThesaurus(TDoc& doc);

@@ -22,6 +22,10 @@
 #include "document/model/formatting/SectionFormatChange.h"
 #include "document/model/DocSavingOptions.h"
 #include "document/model/DocOpeningOptions.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/FieldInstructions.h"
+#include "document/model/paste/PasteData.h"
+#include "foundation/system/Memory.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
 #include "foundation/app/PathMacros.h"
@@ -39,6 +43,7 @@
 #include "panels/ClippyBank.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PathParts.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
 #include "shell/mainwindow/DocBar.h"
@@ -92,6 +97,7 @@ constexpr Integer cmDeselectAllDocuments = 1421;
 constexpr Integer cmZipSelectedDocuments = 1422;
 constexpr Integer cmMailSelectedDocuments = 1423;
 constexpr Integer cmMailSelectedDocumentsZipped = 1424;
+constexpr Integer cmCombineSelectedDocuments = 1425;
 constexpr Integer cmCountSelectedDocuments = 1426;
 constexpr Integer cmCloseSelectedDocuments = 1427;
 constexpr Integer cmProjectFromSelection = 1428;
@@ -176,6 +182,67 @@ void CountSelectedDocuments() {
     MessageDlgInfo.Caption = "Selected Documents Statistics";
     MessageDlgInfo.Sound = seStatistics;
     ShowMessageDlg(SelectedDocumentsReport(counted), mtInformation, mbOK);
+}
+
+// A link of the combined document whose target was one of the combined
+// documents jumps to its bookmark in the combined one: the target goes
+// (a leading "file://" taken away first). Relative targets are read from
+// the first combined document's folder.
+void RelinkCombinedHyperlinks(TDoc& combined, const std::vector<TDoc*>& sources) {
+    const AnsiString folder = GetCurrentDirectory();
+    if (!sources.front()->FileName.empty()) SetCurrentDirectory(PathFolderWithSlash(sources.front()->FileName));
+    combined.UpdateFieldIndex();
+    std::vector<TField*> links;
+    for (Integer i = 0; i < combined.Fields.Count(); ++i)
+        if (combined.Fields[i]->Kind == fkField && combined.Fields[i]->FieldType == ftHYPERLINK)
+            links.push_back(combined.Fields[i]);
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        AnsiString target, bookmark;
+        WideString tooltip;
+        ParseHyperlinkInstruction((*link)->Instruction, target, bookmark, tooltip);
+        if (target.empty() || bookmark.empty()) continue;
+        if (target.rfind("file://", 0) == 0) target.erase(0, 7);
+        const TDoc* named = GetDocDispatcher().FindDocByFileName(target, true);
+        if (named == nullptr || std::find(sources.begin(), sources.end(), named) == sources.end()) continue;
+        WideString instruction = BuildHyperlinkInstruction(AnsiString(), bookmark, tooltip);
+        combined.PerformOperation(otSetFieldInstruction, {*link, &instruction});
+    }
+    SetCurrentDirectory(folder);
+}
+
+// The document bar's Selected Documents' Combine Into One Document: a new
+// document holds the main text and notes of each selected document, in
+// the bar's order, pasted one after the other; its history starts empty.
+void CombineSelectedDocuments() {
+    const std::vector<TDoc*> sources = SelectedDocuments();
+    if (sources.empty() || !GetDocDispatcher().NewDocument()) return;
+    TDoc* combined = GetDocDispatcher().ActiveDoc;
+    if (combined == nullptr) return;
+    for (TDoc* source : sources) {
+        TMemory rtf;
+        TDocSavingOptions saving;
+        saving.Target = svMemory;
+        saving.Options = soCopy;
+        saving.Format = fiRtf;
+        saving.Memory = &rtf;
+        source->GetTextAndNotesRange(saving.Range);
+        if (source->WriteDocument(saving) != 0) continue;
+        // Each document starts a paragraph of its own (the text pasted
+        // before ends in the paragraph the caret stands in).
+        if (combined->Caret.Offset > 0) {
+            TMemory paragraphEnd;
+            paragraphEnd.AppendByte('\r');
+            Word flags = 0;
+            combined->PerformOperation(otInsertTypedText, {&paragraphEnd, &flags});
+        }
+        TPasteData paste;
+        paste.Source = psRtfMemory;
+        paste.CommandId = pmPaste;
+        paste.RtfData = &rtf;
+        combined->PerformOperation(otPaste, {&paste});
+    }
+    RelinkCombinedHyperlinks(*combined, sources);
+    combined->ClearUndo();
 }
 
 // Close All: Ctrl held down (not from a hot key) keeps the target open.
@@ -581,6 +648,7 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id) {
         case cmSelectAllDocuments:
         case cmDeselectAllDocuments: SelectAllDocuments(id == cmSelectAllDocuments); break;
         case cmResetAllWritingTimes: ResetWritingTime(nullptr); break;
+        case cmCombineSelectedDocuments: CombineSelectedDocuments(); break;
         case cmCountSelectedDocuments: CountSelectedDocuments(); break;
         case cmCloseSelectedDocuments:
             if (CloseDocuments(SelectedDocuments(), nullptr)) AskToCloseProject(manager);

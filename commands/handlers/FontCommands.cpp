@@ -9,6 +9,8 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "commands/toolbars/ProgramToolbars.h"
+#include "dialogs/CommandIds.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/format/ScaleFont.h"
 #include "dialogs/spelling/DefLangForm.h"
@@ -26,6 +28,7 @@ namespace {
 // History names of the operations these commands run (the operation
 // kinds of Operation.h).
 constexpr Byte HighlightKind = 11;
+
 constexpr Byte FontColorKind = 12;
 constexpr Byte ChangeLanguageKind = 39;
 // Steps of a character attribute: half-points of the size (2000 goes to the
@@ -168,6 +171,12 @@ void ExecuteFontCommand(TCommandManager& manager, Integer id) {
     if (id == cmClearRecentLanguages) {
         GetLangManager().ClearHistory();
         RequestCommandUIUpdate();
+        return;
+    }
+    if (id == cmOpenFontBox || id == cmOpenFontSizeBox) {
+        // Ctrl+Shift+F and Ctrl+Shift+P: the typed name or size goes into the
+        // band's box, not into the document.
+        FocusToolbarBox(id == cmOpenFontBox ? cmFontNameValue : cmFontSizeValue);
         return;
     }
     if (!doc) return;

@@ -1,5 +1,6 @@
 // The section and page commands of the objects range: section break
-// kinds, merging a section with its neighbour, the page numbering format,
+// kinds, merging a section with its neighbour, deleting the Sections
+// page's section, the page numbering format,
 // inserting page numbers and the columns dialog. Each change is one
 // operation of the target document.
 
@@ -10,8 +11,13 @@
 #include "dialogs/styles/ApplyDocTemplateFrm.h"
 #include "dialogs/pages/PgnFmtFrm.h"
 #include "document/model/Document.h"
+#include "document/model/formatting/ExchangeSectFormattingOperation.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
+#include "foundation/system/Memory.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/SectionPage.h"
@@ -29,10 +35,13 @@ constexpr Integer cmGoToSection = 15660;
 constexpr Integer cmSelectHighlightedSection = 15661;
 constexpr Integer cmMergeWithPreviousSection = 15662;
 constexpr Integer cmMergeWithNextSection = 15663;
+constexpr Integer cmDeleteHighlightedSection = 15664;
 constexpr Integer cmGoToSectionStart = 15675;
 constexpr Integer cmHeaderFooterEditing = 7200;
 constexpr Integer cmPageNumbering = 15700;
 constexpr Integer cmInsertPageNumbers = 15750;
+// The history's name of a deletion.
+constexpr Byte DeleteSectionKind = 20;
 
 TSection* CaretSection(TDoc& doc) {
     doc.UpdateSectionRanges();
@@ -44,7 +53,7 @@ TSection* CaretSection(TDoc& doc) {
 void MergeSections(TDoc& doc, Integer id) {
     TSection* here = CaretSection(doc);
     if (!here || here->Index + 1 >= doc.Sections.Count()) return;
-    TSection* next = doc.Sections[here->Index + 1];
+    TSection* next = doc.SectionIndex[here->Index + 1];
     TSection* target = id == cmMergeWithPrevious ? next : here;
     TSection* source = id == cmMergeWithPrevious ? here : next;
     doc.PerformOperation(otMergeSections, {target, source});
@@ -76,7 +85,7 @@ bool HighlightedSectionCommand(TDoc& doc, Integer id) {
     if (id == cmMergeWithPreviousSection || id == cmMergeWithNextSection) {
         const Integer other = section->Index + (id == cmMergeWithPreviousSection ? -1 : 1);
         if (other < 0 || other >= doc.Sections.Count()) return true;
-        doc.PerformOperation(otMergeSections, {section, doc.Sections[other]});
+        doc.PerformOperation(otMergeSections, {section, doc.SectionIndex[other]});
         return true;
     }
     if (doc.EditedHeaderFooter) GetCommandManager().Execute(cmHeaderFooterEditing);
@@ -93,10 +102,56 @@ bool HighlightedSectionCommand(TDoc& doc, Integer id) {
     return true;
 }
 
+// The Sections page's Delete section: the highlighted section's
+// paragraphs go, as one step. Without the last section the one before
+// ends the document in its own formatting, which the document's last
+// section object (the one that stays) takes over: a paragraph end typed at
+// the end of the previous section's text leaves its break in a paragraph
+// of its own, the two sections swap formatting, and that paragraph goes
+// with the deleted ones.
+void DeleteHighlightedSection(TDoc& doc) {
+    doc.UpdateSectionRanges();
+    TSection* section = HighlightedSection(doc);
+    if (section == nullptr || doc.Sections.Count() < 2) return;
+    if (doc.EditedHeaderFooter) GetCommandManager().Execute(cmHeaderFooterEditing);
+    doc.RunOperation(DeleteSectionKind, false, [&] {
+        Integer first = section->FirstPar;
+        if (section->Index + 1 == doc.Sections.Count()) {
+            TSection* previous = doc.SectionIndex[section->Index - 1];
+            TDocPosition end;
+            MakeDocPosition(previous->LastPar, doc.GetParLength(previous->LastPar) - 1, end);
+            doc.Caret = end;
+            doc.UpdateTypingFormat(end, true);
+            TMemory paragraphEnd;
+            paragraphEnd.AppendByte('\r');
+            doc.InsertPlainText(paragraphEnd, end, 0);
+            auto exchange = std::make_unique<TExchangeSectFormattingOperation>(&doc, previous, section);
+            exchange->Redo();
+            doc.AddSubOperation(std::move(exchange));
+            doc.UpdateSectionRanges();
+            first = section->FirstPar - 1;
+            doc.Caret = end;
+        } else {
+            MakeDocPosition(first, 0, doc.Caret);
+        }
+        TDocPosition start, stop;
+        MakeDocPosition(first, 0, start);
+        MakeDocPosition(section->LastPar, doc.GetParLength(section->LastPar), stop);
+        doc.DeleteRanges(nullptr, start, stop, TDoc::dfReplaceMode | TDoc::dfKeepSections);
+        doc.GetPostActions().CaretTarget = doc.Caret;
+    });
+    PlayEventSound(seDelete);
+    doc.ActivateWindow();
+}
+
 }  // namespace
 
 bool ExecutePageCommand(TDoc& doc, Integer id) {
     if (HighlightedSectionCommand(doc, id)) return true;
+    if (id == cmDeleteHighlightedSection) {
+        DeleteHighlightedSection(doc);
+        return true;
+    }
     if (id >= cmBreakContinuous && id <= cmBreakOddPage) {
         Integer par = doc.Caret.Par;
         Byte kind = static_cast<Byte>(id - cmBreakContinuous);

@@ -437,8 +437,7 @@ bool RunOwnCommand(TCommandManager& manager, TDoc& doc, Integer id, TCompoundFra
         case cmOpenStyleBox:
             // Ctrl+Shift+S: the typed style name goes into the band's style
             // box, not into the document.
-            if (TCommandBarBand* band = ToolbarBandOf(GetMainForm()); band != nullptr && band->Visible())
-                band->ClickCommand(cmStyleByName);
+            FocusToolbarBox(cmStyleByName);
             return true;
         case cmTabs: {
             const Integer noStop = UndefinedAttr;

@@ -42,6 +42,8 @@ constexpr Integer cmEditWrapPoints = 15088;
 constexpr Integer cmResetWrapPoints = 15089;
 constexpr Integer cmBringForward = 15090;
 constexpr Integer cmSendToBack = 15093;
+constexpr Integer cmMoveWithText = 15095;
+constexpr Integer cmFixOnPage = 15096;
 constexpr Integer cmPositionFirst = 15097;
 constexpr Integer cmPositionLast = 15105;
 
@@ -61,9 +63,27 @@ std::vector<std::unique_ptr<TShapeProps>> CopiesOf(const std::vector<TShape*>& s
     return copies;
 }
 
+// Moving with the text or fixing on the page: the vertical base becomes a
+// paragraph (moves with the text) or the margin (fixed), and the position
+// given by distances is taken again from the new base so that the picture
+// stays where it stands. In-line pictures and those already on the asked
+// base keep their properties.
+void ChangeVerticalBase(Integer id, TShape& shape, TShapeProps& props) {
+    if (props.WrapType == wtInline) return;
+    const Integer base = props.GetProp(spPosRelV);
+    const bool movesWithText = base == rfColumn || base == rfCharacter;
+    if (movesWithText == (id == cmMoveWithText)) return;
+    props.SetProp(spPosRelV, id == cmMoveWithText ? rfColumn : rfMargin);
+    props.PositionRect = shape.PositionFromPage(shape.Frame, shape.PageRect, props);
+}
+
 // Text wrapping and the position presets on a copy of a picture's
 // properties; the copy becomes floating or inline by its wrapping.
 void ChangeLayout(Integer id, TShape& shape, TShapeProps& props) {
+    if (id == cmMoveWithText || id == cmFixOnPage) {
+        ChangeVerticalBase(id, shape, props);
+        return;
+    }
     Integer wrap = props.WrapType;
     const bool tightOrThrough = wrap == wtTight || wrap == wtThrough;
     switch (id) {
@@ -260,8 +280,8 @@ bool ExecutePictureCommand(TDoc& doc, Integer id) {
         ChangeOrder(doc, id);
         return true;
     }
-    if ((id >= cmWrapInline && id <= cmWrapThrough) || id == cmResetWrapPoints ||
-        (id >= cmPositionFirst && id <= cmPositionLast)) {
+    if ((id >= cmWrapInline && id <= cmWrapThrough) || id == cmResetWrapPoints || id == cmMoveWithText ||
+        id == cmFixOnPage || (id >= cmPositionFirst && id <= cmPositionLast)) {
         LayoutPictures(doc, id);
         return true;
     }

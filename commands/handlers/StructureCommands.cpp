@@ -33,10 +33,12 @@
 #include "document/model/fields/InsertNoteOptions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "document/model/DocOpeningOptions.h"
 #include "foundation/styles/Style.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
 #include "shell/dispatcher/DocDisp.h"
+#include "shell/files/ExOpenDialog.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ constexpr Integer cmModifyIndex = 5330;
 constexpr Integer cmUpdateIndex = 5331;
 constexpr Integer cmNewIndexEntry = 5300;
 constexpr Integer cmNewIndexEntryAlias = 5301;
+constexpr Integer cmIndexAutoMark = 5303;
 constexpr Integer cmSortIndexEntriesByName = 5315;
 constexpr Integer cmSortIndexEntriesByLocation = 5316;
 
@@ -222,16 +225,8 @@ void BuildIndex(TDoc& doc, bool ask, bool newIndex) {
     doc.PerformOperation(otBuildIndex, {&instruction});
 }
 
-// The text an index entry is made for: the selected text when it lies in
-// one paragraph, else the word at the caret; without the blanks around it.
-WideString IndexEntryText(const TDoc& doc) {
-    WideString text;
-    if (doc.HasSelection() && doc.Selection->GetCount() == 1 &&
-        doc.Selection->GetItem(0)->Start.Par == doc.Selection->GetItem(0)->End.Par) {
-        text = doc.GetRangeTextW(*doc.Selection->GetItem(0), 0);
-    } else {
-        text = doc.GetTextW(doc.GetWordAt(doc.Caret), 0);
-    }
+// The text without the blanks (and control codes) around it.
+WideString WithoutBlanksAround(WideString text) {
     const auto blank = [](char16_t c) { return c <= u' ' || c == u'\x00A0'; };
     while (!text.empty() && blank(text.back())) text.pop_back();
     std::size_t first = 0;
@@ -239,11 +234,94 @@ WideString IndexEntryText(const TDoc& doc) {
     return text.substr(first);
 }
 
+// The text an index entry is made for: the selected text when it lies in
+// one paragraph, else the word at the caret; without the blanks around it.
+WideString IndexEntryText(const TDoc& doc) {
+    if (doc.HasSelection() && doc.Selection->GetCount() == 1 &&
+        doc.Selection->GetItem(0)->Start.Par == doc.Selection->GetItem(0)->End.Par)
+        return WithoutBlanksAround(doc.GetRangeTextW(*doc.Selection->GetItem(0), 0));
+    return WithoutBlanksAround(doc.GetTextW(doc.GetWordAt(doc.Caret), 0));
+}
+
+// The instruction of an index entry for the text.
+WideString IndexEntryInstruction(const WideString& text) { return u"XE \"" + EscapeFieldArgument(text) + u"\""; }
+
+// The rows of a concordance: the first table of the main text whose first
+// row has two cells gives, for each of its rows of two cells that both
+// hold text, the text to mark and the entry's text. False when no table
+// has two cells in its first row.
+bool ReadConcordance(const TDoc& doc, std::vector<std::pair<WideString, WideString>>& rows) {
+    const Integer last = doc.GetStoryLastPar(stMain);
+    for (Integer par = 0; par <= last; ++par) {
+        TDocRange table;
+        if (!doc.GetTableRange(par, table)) continue;
+        std::vector<std::vector<WideString>> cells(1);
+        for (Integer p = table.Start.Par; p <= std::min(table.End.Par, last);) {
+            if (doc.IsRowEndPar(p)) {
+                cells.emplace_back();
+                ++p;
+                continue;
+            }
+            TDocRange cell;
+            if (!doc.GetCellRange(p, cell)) break;
+            TDocRange text;
+            MakeDocRange(cell.Start.Par, 0, cell.End.Par, doc.GetParLength(cell.End.Par) - 1, text);
+            cells.back().push_back(WithoutBlanksAround(doc.GetRangeTextW(text, 0)));
+            p = cell.End.Par + 1;
+        }
+        par = table.End.Par;
+        if (cells.front().size() != 2) continue;
+        for (const std::vector<WideString>& row : cells)
+            if (row.size() == 2 && !row[0].empty() && !row[1].empty()) rows.emplace_back(row[0], row[1]);
+        return true;
+    }
+    return false;
+}
+
+// Index AutoMark: every occurrence of each text of a concordance file's
+// two-column table (an open document of that name, else the file read)
+// gets an index entry for the text beside it, as one step.
+void AutoMarkIndexEntries(TDoc& doc) {
+    TExOpenDialog& dialog = GetMainDialogs().OpenDocDlg;
+    const bool multiple = dialog.AllowMultiSelect;
+    dialog.AllowMultiSelect = false;
+    const bool chosen = dialog.Execute();
+    dialog.AllowMultiSelect = multiple;
+    if (!chosen) return;
+    const AnsiString file = dialog.FileName;
+    TDoc scratch(true);
+    const TDoc* concordance = GetDocDispatcher().FindDocByFileName(file, true);
+    if (concordance == nullptr) {
+        TDocOpeningOptions opening;
+        opening.FileName = file;
+        opening.Format = fiDetect;
+        if (!scratch.Load(opening)) return;
+        concordance = &scratch;
+    }
+    std::vector<std::pair<WideString, WideString>> rows;
+    if (!ReadConcordance(*concordance, rows)) {
+        ShowInfoMessage(Format("The \"%s\" document doesn't contain a two-column table.", file));
+        return;
+    }
+    std::vector<WideString> texts, instructions;
+    for (const auto& [text, entry] : rows) {
+        if (std::find(texts.begin(), texts.end(), text) != texts.end()) continue;
+        texts.push_back(text);
+        instructions.push_back(IndexEntryInstruction(entry));
+    }
+    doc.UpdateIndexEntryList();
+    const Integer before = doc.IndexEntryList.Count();
+    doc.PerformOperation(otMarkIndexEntries, {&texts, &instructions});
+    doc.UpdateIndexEntryList();
+    ShowInfoMessage(Format("New entries added: %d", doc.IndexEntryList.Count() - before));
+    RequestCommandUIUpdate();
+}
+
 // New index entry: an XE field for the text at the caret, or for every
 // occurrence of it.
 void NewIndexEntry(TDoc& doc) {
     const WideString text = IndexEntryText(doc);
-    WideString instruction = u"XE \"" + EscapeFieldArgument(text) + u"\"";
+    WideString instruction = IndexEntryInstruction(text);
     const Integer answer = ExecuteMarkIndexEntryDialog(doc, instruction, 0);
     if (answer == xeMark) {
         doc.PerformOperation(otMarkIndexEntry, {&instruction});
@@ -318,6 +396,7 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmUpdateIndex: BuildIndex(doc, false, false); return true;
         case cmNewIndexEntry:
         case cmNewIndexEntryAlias: NewIndexEntry(doc); return true;
+        case cmIndexAutoMark: AutoMarkIndexEntries(doc); return true;
         case cmSortIndexEntriesByName:
         case cmSortIndexEntriesByLocation: SortIndexEntries(id == cmSortIndexEntriesByName); return true;
         default: return false;

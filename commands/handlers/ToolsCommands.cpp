@@ -1,6 +1,6 @@
 // The tools commands of the file range: word count, the Options dialog,
 // the mouse tools of the toolbar (with what the Format Brush picks up),
-// and the spelling switches.
+// the spelling switches and Zariz Araz.
 
 #include <algorithm>
 
@@ -69,6 +69,8 @@ constexpr Integer cmSpecialSymbols = 6000;
 constexpr Integer cmHyphenation = 870;
 constexpr Integer cmToggleAutoHyphenation = 875;
 constexpr Integer cmOverusedWords = 890;
+constexpr Integer cmZarizAraz = 863;
+constexpr Integer cmAddToZarizAraz = 864;
 constexpr Integer cmMouseToolLast = 706;
 constexpr Integer cmHighlightTool = 704;
 constexpr Integer cmFontColorTool = 705;
@@ -298,6 +300,12 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             if (RunOptionsEditor(SpellcheckPage).FontListsChanged) RebuildToolbars();
             return true;
         case cmOverusedWords: ShowOverusedWordsForm(); return true;
+        case cmZarizAraz:
+            if (doc) RunZarizArazDialog(manager, *doc);
+            return true;
+        case cmAddToZarizAraz:
+            if (doc) AddSelectionToZarizAraz(*doc);
+            return true;
         case cmFactorySettings: RunFactorySettings(); return true;
         case cmSoundSettings: RunSoundSettings(); return true;
         case cmDocTemplates: RunDocTemplatesDialog(); return true;

@@ -98,9 +98,29 @@ void ToggleSyncScrolling() {
     RequestCommandUIUpdate();
 }
 
+// Lays the pair out again; after a cascade or tile ended the view, pairs
+// the two documents it showed again while both are open.
 void ArrangeSideBySideAgain() {
     TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (dispatcher.IsSideBySide()) dispatcher.ViewSideBySide(dispatcher.SideBySide[0], dispatcher.SideBySide[1]);
+    if (dispatcher.IsSideBySide()) {
+        dispatcher.ViewSideBySide(dispatcher.SideBySide[0], dispatcher.SideBySide[1]);
+        return;
+    }
+    TDoc* first = dispatcher.RememberedPair[0];
+    TDoc* second = dispatcher.RememberedPair[1];
+    dispatcher.RememberedPair[0] = dispatcher.RememberedPair[1] = nullptr;
+    if (first && second) dispatcher.ViewSideBySide(first, second);
+}
+
+// A cascade or tile arranges every window: a side-by-side view ends first
+// (its windows, zooms and states put back), its pair remembered for
+// "Restore side by side".
+void EndSideBySideForArranging() {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (!dispatcher.IsSideBySide()) return;
+    dispatcher.RememberedPair[0] = dispatcher.SideBySide[0];
+    dispatcher.RememberedPair[1] = dispatcher.SideBySide[1];
+    dispatcher.ViewSideBySide(nullptr, nullptr);
 }
 
 }  // namespace
@@ -124,12 +144,15 @@ void ExecuteWindowCommand(TCommandManager&, Integer id) {
     }
     switch (id) {
         case cmCascade:
+            EndSideBySideForArranging();
             if (main) main->Cascade();
             break;
         case cmTileHorizontal:
+            EndSideBySideForArranging();
             if (main) main->TileHorizontally();
             break;
         case cmTileVertical:
+            EndSideBySideForArranging();
             if (main) main->TileVertically();
             break;
         case cmMinimizeAll: MinimizeAll(); break;

@@ -17,6 +17,7 @@
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/User.h"
 #include "shell/mainwindow/DocBar.h"
+#include "shell/mainwindow/Main.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/dispatcher/DocProject.h"
 #include "foundation/graphics/DrawUtils.h"

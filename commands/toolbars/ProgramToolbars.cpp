@@ -71,3 +71,10 @@ TCommandBarBand* ToolbarBandOf(const TMainForm* main) {
     TProgramToolbars* toolbars = ProgramToolbarsOf(main);
     return toolbars != nullptr ? &toolbars->Band() : nullptr;
 }
+
+bool FocusToolbarBox(Integer valueCommand) {
+    TCommandBarBand* band = ToolbarBandOf(GetMainForm());
+    if (band == nullptr || !band->Visible()) return false;
+    band->ClickCommand(valueCommand);
+    return true;
+}

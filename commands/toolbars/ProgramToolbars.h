@@ -51,3 +51,6 @@ private:
 // is built.
 TProgramToolbars* ProgramToolbarsOf(const TMainForm* main);
 TCommandBarBand* ToolbarBandOf(const TMainForm* main);
+// Takes the keyboard to the band's box of a value command (the style, font
+// or size box) when the main window's band is shown; false when it is not.
+bool FocusToolbarBox(Integer valueCommand);

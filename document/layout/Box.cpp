@@ -61,6 +61,15 @@ TLine* FirstPlacedLine(const TLineList& lines) {
     return nullptr;
 }
 
+bool IsLinePlaced(const TLine* line) {
+    return line && line->Box && !(line->Box->Page && line->Box->Page->SetAside);
+}
+
+void NoteLineLeavesBox(const TLine& line) {
+    // Header and footer areas are laid out again for every page.
+    if (line.Box && line.Box->Page && line.Box->Area != HeaderFooterArea) line.Box->Page->Damaged = true;
+}
+
 TLine* LastPlacedLine(const TLineList& lines) {
     for (Integer i = lines.Count() - 1; i >= 0; --i)
         if (TLine* line = lines[i]) return line;

@@ -74,6 +74,12 @@ using TLineList = TList<TLine>;
 // The first and last entries of a box's lines that are not empty slots (a
 // line released while placed leaves its slot empty); nullptr when none.
 TLine* FirstPlacedLine(const TLineList& lines);
+// The line stands in a box of a page of the layout (not of a page set
+// aside while pagination lays the text before it out again).
+bool IsLinePlaced(const TLine* line);
+// The line leaves its box (released, or placed in another box): a page
+// that showed it in its body areas no longer shows its text as laid out.
+void NoteLineLeavesBox(const TLine& line);
 TLine* LastPlacedLine(const TLineList& lines);
 
 class TBox {

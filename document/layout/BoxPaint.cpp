@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "document/layout/Box.h"
@@ -31,8 +32,12 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/ColorScheme.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/FormatRecords.h"
+#include "platform/gui/GdiText.h"
 
 namespace {
 
@@ -67,7 +72,8 @@ const TTableCell* CellRecord(const TCellBox& cell) {
     return &cell.Row->Record.Cells[cell.CellIndex];
 }
 
-// The cell's shading, or AutoColor for none.
+// The cell's shading (lightened when the cell is dimmed), or AutoColor for
+// none.
 Integer CellShading(const TCellBox& cell) {
     const TTableCell* c = CellRecord(cell);
     if (c == nullptr) return AutoColor;
@@ -78,7 +84,10 @@ Integer CellShading(const TCellBox& cell) {
         shading = cell.Row->Record.Shading;
     }
     if (back == AutoColor && shading == 0) return AutoColor;
-    return static_cast<Integer>(ShadeColor(back, pattern, shading));
+    const COLORREF color = ShadeColor(back, pattern, shading);
+    // The cells of the story not being edited stand lightened.
+    const bool dimmed = cell.Doc != nullptr && cell.Doc->IsParDimmed(cell.CellRange.Start.Par);
+    return static_cast<Integer>(dimmed ? qrv::LightenColor(color) : color);
 }
 
 // One border piece along a vertical (x fixed) or horizontal line.
@@ -112,6 +121,7 @@ private:
     void PaintNoteSeparator();
     void PaintColumnLines();
     void PaintPageAids();
+    void PaintHeaderFooterLabels();
     // What lines show in the margin left of their box (line numbers, the
     // squares of paragraphs kept with the next one): outside the clip of
     // the boxes that hold the lines, so painted from the page.
@@ -343,6 +353,8 @@ void TBoxPainter::PaintPageShapes(const std::vector<TShape*>& shapes, bool heade
         request.Background = qrv::PaletteColor(3);
         if (doc_.Printing) request.Flags |= prPrinting;
         else if (doc_.SelectedShapes.IndexOf(shape) >= 0) request.Flags |= prSelected;
+        // A shape of the story not being edited is dimmed with its text.
+        if (shape->AnchorPar != nullptr && doc_.IsParDimmed(shape->AnchorPar->Index)) request.Flags |= prDimmed;
         shape->Graphic->Paint(request);
     }
 }
@@ -454,8 +466,10 @@ void TBoxPainter::PaintPageAids() {
     if (doc_.ViewMode != vmPrintLayout || doc_.PrintPreview || page.Children.Count() == 0 || page.Section == nullptr)
         return;
     const TPageParams& p = page.Section->PageParams;
-    const COLORREF grey = qrv::AdjustColorToBackground(Silver, qrv::PaletteColor(3));
-    if (qrv::PaintOptions().TextBoundaries && doc_.EditedHeaderFooter == nullptr) {
+    if ((Options.View.Flags & vfPageMarginBorders) != 0 && doc_.EditedHeaderFooter == nullptr) {
+        // In the colour scheme's colour for them.
+        const COLORREF grey =
+            qrv::AdjustColorToBackground(qrv::PaletteColor(TColorScheme::cePageMarginBorder), qrv::PaletteColor(3));
         Integer left = 0, right = 0;
         doc_.GetPageMargins(p, page.PageIndex, left, right);
         const Integer x1 = x_ + doc_.TwipsToPixelsX(left) - 1;
@@ -477,6 +491,56 @@ void TBoxPainter::PaintPageAids() {
             qrv::DottedHorz(dc_, rect_.left, rect_.right, top - 1, frame, 0);
             qrv::DottedHorz(dc_, rect_.left, rect_.right, bottom, frame, 0);
         }
+        PaintHeaderFooterLabels();
+    }
+}
+
+// The name of the header or footer a page shows for the slot: the first
+// page's, the odd or even pages' or the plain one, with its section's
+// number when the document has more than one.
+std::string HeaderFooterLabel(const TDoc& doc, const TPage& page, int slot, bool footer) {
+    const char* area = footer ? "Footer" : "Header";
+    std::string name = area;
+    if (slot == hfFirstHeader || slot == hfFirstFooter) name = std::string("First Page ") + area;
+    else if (page.Section->PageParams.DifferentOddEven)
+        name = std::string(slot == hfEvenHeader || slot == hfEvenFooter ? "Even Page " : "Odd Page ") + area;
+    if (doc.Sections.Count() > 1) name = "Section " + std::to_string(page.Section->Index + 1) + " " + name;
+    return name;
+}
+
+// While a header or footer is edited, each area names itself at its outer
+// side, above the header's frame and below the footer's, from 10 pixels
+// inside the page (or the margin, with the text boundaries shown); an area
+// showing an earlier section's text says so at the other end.
+void TBoxPainter::PaintHeaderFooterLabels() {
+    auto& page = static_cast<TPage&>(box_);
+    TCharFormat format = DefaultCharFormat;
+    format[csSize] = 16;
+    TSharedFont* font = doc_.SelectFormatFont(format, 0);
+    if (font == nullptr) return;
+    SelectObject(dc_, font->Font);
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, qrv::PaletteColor(0));
+    Integer left = rect_.left + 10, right = rect_.right - 10;
+    if ((Options.View.Flags & vfPageMarginBorders) != 0) {
+        Integer marginLeft = 0, marginRight = 0;
+        doc_.GetPageMargins(page.Section->PageParams, page.PageIndex, marginLeft, marginRight);
+        left += doc_.TwipsToPixelsX(marginLeft), right -= doc_.TwipsToPixelsX(marginRight);
+    }
+    const Integer textHeight = font->Metrics.tmHeight;
+    const TField* const* own = page.Section->HeaderFooters;
+    for (const bool footer : {false, true}) {
+        const TBox* area = footer ? page.FooterBox : page.HeaderBox;
+        const TField* object = footer ? page.FooterObject : page.HeaderObject;
+        if (area == nullptr) continue;
+        const Integer top = footer ? y_ + area->PixelRect.bottom + 3 : y_ + area->PixelRect.top - 3 - textHeight;
+        const std::string label = HeaderFooterLabel(doc_, page, footer ? page.FooterSlot : page.HeaderSlot, footer);
+        ExtTextOut(dc_, left, top, 0, nullptr, label.data(), static_cast<int>(label.size()), nullptr);
+        if (std::find(own, own + HeaderFooterCount, object) != own + HeaderFooterCount) continue;
+        const std::string same = "Same as Previous";
+        SIZE size{};
+        GetTextExtentPoint32(dc_, same.data(), static_cast<int>(same.size()), size);
+        ExtTextOut(dc_, right - size.cx, top, 0, nullptr, same.data(), static_cast<int>(same.size()), nullptr);
     }
 }
 

@@ -58,7 +58,11 @@ TBox* AcquireBox(Byte kind, TBox* parent) {
     if (!box) {
         switch (kind) {
             case bkCellBox: return MakeBox<TCellBox>(kind, parent);
-            case bkTableBox: return MakeBox<TTableBox>(kind, parent);
+            case bkTableBox: {
+                TTableBox* table = MakeBox<TTableBox>(kind, parent);
+                if (table->Page) table->Page->HoldsTables = true;
+                return table;
+            }
             default: return MakeBox<TBox>(kind, parent);
         }
     }
@@ -72,6 +76,7 @@ TBox* AcquireBox(Byte kind, TBox* parent) {
     box->ExtraBottom = 0;
     box->UsedHeight = 0;
     if (kind == bkTableBox) {
+        if (box->Page) box->Page->HoldsTables = true;
         auto* table = static_cast<TTableBox*>(box);
         table->HeaderRowCount = 0;
         table->HeaderBottom = 0;
@@ -96,6 +101,11 @@ TPage* AcquirePage(TDoc* doc) {
     page->NextFootnoteNumber = page->NextEndnoteNumber = 0;
     page->TrimTop = 0;
     page->ShownHeight = -1;
+    page->LastMainPar = -1;
+    page->SetAside = false;
+    page->Damaged = false;
+    page->HoldsTables = false;
+    page->PixelScaleX = page->PixelScaleY = -1;
     return page;
 }
 
@@ -113,6 +123,7 @@ void ReleaseBox(TBox* box) {
         page->PendingFootnotes->Clear();
         page->PendingEndnotes->Clear();
         page->HeaderBox = page->FooterBox = nullptr;
+        page->SetAside = false;
     }
     Pool(box->Kind).Free.push_back(box);
 }

@@ -139,6 +139,8 @@ void TDoc::ArrangePages() {
 
     RowTops.clear();
     EstimatedPageRects.clear();
+    const Integer scaleX = TwipsToPixelsX(1000000);
+    const Integer scaleY = TwipsToPixelsY(1000000);
     Integer totalHeight = 0;
     Integer rowY = 0, rowHeight = 0, x = 0;
     const Integer slotCount = PaginationComplete ? Pages.Count() + (twoPages ? 1 : 0) : 0x7FFFFFFF;
@@ -156,6 +158,7 @@ void TDoc::ArrangePages() {
         }
         if (trimmed && real) {
             h = TrimPage(*Pages[index], PaginationComplete && index == Pages.Count() - 1);
+            Pages[index]->PixelScaleX = Pages[index]->PixelScaleY = -1;
         } else if (real) {
             Pages[index]->TrimTop = 0;
             Pages[index]->ShownHeight = -1;
@@ -184,8 +187,16 @@ void TDoc::ArrangePages() {
                 left = (client.cx - 20 - pageWidth) / 2;
             const RECT rect{left, rowY, left + pageWidth, rowY + h};
             if (real) {
+                // The pixel rectangles of a page's boxes follow its layout
+                // and the zoom: those of a page kept as it was stay.
                 TPage* page = Pages[index];
-                page->UpdatePixelRects();
+                if (trimmed || page->PixelScaleX != scaleX || page->PixelScaleY != scaleY) {
+                    page->UpdatePixelRects();
+                    if (!trimmed) {
+                        page->PixelScaleX = scaleX;
+                        page->PixelScaleY = scaleY;
+                    }
+                }
                 page->PixelRect = rect;
             } else {
                 if (static_cast<Integer>(EstimatedPageRects.size()) <= index) EstimatedPageRects.resize(index + 1);
@@ -348,11 +359,11 @@ void TDoc::FindCollapsedRange(Integer index, Integer& first, Integer& last) cons
     }
 }
 
-void TDoc::Paginate(Integer first, Integer last) {
+void TDoc::Paginate(Integer first, Integer last, bool keepUnmoved) {
     const Integer from = std::clamp(first, 0, Pages.Count());
     const Integer before = Pages.Count();
     const bool wasComplete = PaginationComplete;
-    qrv::TPaginator(*this).Run(from, last);
+    qrv::TPaginator(*this).Run(from, last, keepUnmoved);
     ArrangePages();
     if (PaginationComplete) {
         CompletePageCount = Pages.Count();
@@ -391,7 +402,7 @@ void TDoc::ReformatPar(Integer index) {
     TPostActions& notes = GetPostActions();
     TPar* par = Par(index);
     if (notes.FirstChangedPage != NoPostActionValue) {
-        MarkParChanged(index);
+        MarkTextChanged(index);
         par->ResetLines();
         return;
     }
@@ -404,7 +415,7 @@ void TDoc::ReformatPar(Integer index) {
     // place in the same operation repaints everything.
     const bool otherRepaint = notes.HasRepaintRange() &&
                               (notes.RepaintRange.Start.Par != index || notes.RepaintRange.End.Par != index);
-    MarkParChanged(index);
+    MarkTextChanged(index);
     // The fast path: the lines keep their places when the paragraph breaks
     // into as many lines of the same heights.
     bool fast = !otherRepaint && !(par->Flags & pfWrapsAroundShapes);

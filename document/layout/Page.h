@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/layout/Box.h"
+#include "document/model/Section.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/List.h"
 
@@ -38,6 +39,10 @@ public:
     TField* FooterObject = nullptr;
     TBox* HeaderBox = nullptr;
     TBox* FooterBox = nullptr;
+    // The section slots (hf*) the page's header and footer were chosen for:
+    // the first page's, the odd or even pages' or the plain ones.
+    int HeaderSlot = hfOddHeader;
+    int FooterSlot = hfOddFooter;
     // Note numbers the following page continues with.
     Integer NextFootnoteNumber = 0;
     Integer NextEndnoteNumber = 0;
@@ -53,6 +58,24 @@ public:
     // the height shown then (-1: the whole page).
     Integer TrimTop = 0;
     Integer ShownHeight = -1;
+    // The index of the paragraph of the page's last main-text line when the
+    // page was laid out (-1: none): a page kept while paragraphs were
+    // inserted or removed before it shifts its paragraph indexes by the
+    // difference.
+    Integer LastMainPar = -1;
+    // Set aside by a pagination run that lays the text before it out again:
+    // its lines do not count as placed until it is kept.
+    bool SetAside = false;
+    // A line of its body areas left it (released, or placed elsewhere)
+    // since it was laid out: it no longer shows its text as laid out.
+    bool Damaged = false;
+    // A table box was made on it.
+    bool HoldsTables = false;
+    // What one million twips came to in pixels (horizontally, vertically)
+    // when its boxes' pixel rectangles were last computed; -1: not since
+    // it was laid out.
+    Integer PixelScaleX = -1;
+    Integer PixelScaleY = -1;
     // One 16-byte rectangle (twips) per entry of Shapes: where the shapes
     // stood right after the header and footer areas were laid out; nullptr
     // when the page had no shapes then.

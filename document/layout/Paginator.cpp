@@ -6,6 +6,7 @@
 
 #include "document/layout/Box.h"
 #include "document/layout/tables/CellBox.h"
+#include "document/layout/tables/TableBox.h"
 #include "document/layout/BoxPool.h"
 #include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
@@ -40,6 +41,9 @@ constexpr Integer NoteSeparatorSpace = 270;
 // of the document.
 constexpr Integer fpBottomOfPage = 1;
 constexpr Integer epEndOfDocument = 3;
+// Pages laid out beyond the last one asked for while pages set aside may
+// still be met.
+constexpr Integer SetAsideSearchPages = 10;
 // State flags: no header and footer areas; columns are being balanced.
 constexpr Byte sfNoHeaderFooter = 4;
 constexpr Byte sfBalancingColumns = 32;
@@ -110,7 +114,7 @@ bool TPaginator::IsParPlaced(Integer index) const {
     const TPar* par = doc_.Par(index);
     if (!par->Lines || par->Lines->Count() == 0) return false;
     const TLine* last = par->Lines->Last();
-    return last->Box != nullptr && LineEnd(*last) >= ParEnd(*par);
+    return IsLinePlaced(last) && LineEnd(*last) >= ParEnd(*par);
 }
 
 bool TPaginator::IsAllPlaced() const {
@@ -237,7 +241,7 @@ void TPaginator::ArrangeNoteAreas(TBox* column, const TSection* section) {
     column->StackChildren();
 }
 
-void TPaginator::Run(Integer fromPage, Integer lastPage) {
+void TPaginator::Run(Integer fromPage, Integer lastPage, bool keepUnmoved) {
     // A header or footer being edited is laid out as stored: its
     // paragraphs' editing state is set aside and put back afterwards.
     TField* edited = doc_.EditedHeaderFooter;
@@ -262,21 +266,31 @@ void TPaginator::Run(Integer fromPage, Integer lastPage) {
         edited = nullptr;
     };
     try {
-        FlowPages(fromPage, lastPage);
+        FlowPages(fromPage, lastPage, keepUnmoved && !edited);
     } catch (...) {
         page_ = nullptr;
+        ReleaseSetAside();
         restore();
         throw;
     }
     restore();
 }
 
-void TPaginator::FlowPages(Integer fromPage, Integer lastPage) {
+void TPaginator::FlowPages(Integer fromPage, Integer lastPage, bool keepUnmoved) {
     fromPage = std::clamp(fromPage, 0, doc_.Pages.Count());
+    const bool setAside = keepUnmoved && fromPage < doc_.Pages.Count() && CanKeepUnmovedPages();
+    asideComplete_ = doc_.PaginationComplete;
     while (doc_.Pages.Count() > fromPage) {
-        ReleaseBox(doc_.Pages.Last());
+        TPage* last = doc_.Pages.Last();
         doc_.Pages.Delete(doc_.Pages.Count() - 1);
+        if (setAside) {
+            last->SetAside = true;
+            aside_.push_back(last);
+        } else {
+            ReleaseBox(last);
+        }
     }
+    std::reverse(aside_.begin(), aside_.end());
     doc_.PaginationComplete = false;
     doc_.BackgroundStopped = false;
     Integer idlePages = 0;
@@ -286,7 +300,9 @@ void TPaginator::FlowPages(Integer fromPage, Integer lastPage) {
             doc_.LayoutOutdated = false;
             break;
         }
-        if (doc_.Pages.Count() > lastPage) break;
+        // While pages are set aside the layout goes on a little further:
+        // meeting one of them is much cheaper than releasing them all.
+        if (doc_.Pages.Count() > lastPage && (aside_.empty() || doc_.Pages.Count() > lastPage + SetAsideSearchPages)) break;
         TPage* page = AcquirePage(&doc_);
         page->PageIndex = doc_.Pages.Count();
         if (page->PageIndex > 0) {
@@ -324,8 +340,116 @@ void TPaginator::FlowPages(Integer fromPage, Integer lastPage) {
             doc_.LayoutOutdated = false;
             break;
         }
+        if (!aside_.empty() && KeepUnmovedPages(after)) break;
     }
     page_ = nullptr;
+    ReleaseSetAside();
+}
+
+bool TPaginator::CanKeepUnmovedPages() const {
+    if (HasFloatingShapes(stMain)) return false;
+    for (Integer i = 0; i < doc_.Sections.Count(); ++i) {
+        const TPageParams& p = doc_.Sections[i]->PageParams;
+        if (p.LineNumberCountBy > 0 && p.LineNumberRestart != lnRestartEachPage) return false;
+    }
+    return true;
+}
+
+bool TPaginator::PageNumbersFree() const {
+    for (Integer i = 0; i < doc_.Sections.Count(); ++i) {
+        const TSection* section = doc_.Sections[i];
+        if (section->PageParams.MirrorMargins != 0) return false;
+        if (section->Format.BreakKind == sbEvenPage || section->Format.BreakKind == sbOddPage) return false;
+        for (const TField* object : section->HeaderFooters)
+            if (object) return false;
+    }
+    return true;
+}
+
+bool TPaginator::IsIntact(const TPage& page) {
+    return !page.Damaged && page.PendingFootnotes->IsEmpty() && page.PendingEndnotes->IsEmpty();
+}
+
+void TPaginator::ShiftParIndexes(TBox& box, Integer delta) {
+    if (box.Kind == bkTableBox) {
+        auto& table = static_cast<TTableBox&>(box);
+        table.FirstPar += delta;
+        table.HeaderLastPar += delta;
+    } else if (box.Kind == bkCellBox) {
+        auto& cell = static_cast<TCellBox&>(box);
+        cell.CellRange.Start.Par += delta;
+        cell.CellRange.End.Par += delta;
+        cell.RowRange.Start.Par += delta;
+        cell.RowRange.End.Par += delta;
+    }
+    for (TBox* child : box.Children) ShiftParIndexes(*child, delta);
+}
+
+bool TPaginator::KeepUnmovedPages(const TResumePoint& next) {
+    // The next page starts after a line outside tables and section breaks,
+    // with no notes carried over.
+    if (!next.Line || next.BreakSection || next.Line->Par->Format[psTableLevel] != 0) return false;
+    if (!page_->PendingFootnotes->IsEmpty() || !page_->PendingEndnotes->IsEmpty()) return false;
+    // The first set-aside page that starts there, its first line still in
+    // place.
+    TPage* met = nullptr;
+    while (asideNext_ < aside_.size()) {
+        TPage* old = aside_[asideNext_];
+        const TLine* first = old->GetFirstLine(AreaSetOf(MainArea));
+        if (first && first->Par && first->Box && first->Box->Page == old) {
+            const Integer par = first->Par->Index;
+            if (par > next.Par || (par == next.Par && first->FirstChar > next.Offset)) return false;
+            if (par == next.Par && first->FirstChar == next.Offset) {
+                met = old;
+                break;
+            }
+        }
+        ++asideNext_;
+    }
+    if (!met) return false;
+    const std::size_t at = asideNext_;
+    if (at == 0 || static_cast<Integer>(at) <= asideBroken_) return false;
+    // The set-aside page before it ended with the line this page ended
+    // with (what the text before it starts from is unchanged: a paragraph
+    // removed there would have left its own line last), and in the same
+    // state.
+    const TPage* before = aside_[at - 1];
+    if (before->GetLastLine(AreaSetOf(MainArea)) != next.Line) return false;
+    if (!before->PendingFootnotes->IsEmpty() || !before->PendingEndnotes->IsEmpty()) return false;
+    if (before->NextFootnoteNumber != page_->NextFootnoteNumber || before->NextEndnoteNumber != page_->NextEndnoteNumber)
+        return false;
+    const Integer shift = page_->PageIndex + 1 - met->PageIndex;
+    if (shift != 0 && !PageNumbersFree()) return false;
+    for (std::size_t i = aside_.size(); i-- > at;) {
+        if (!IsIntact(*aside_[i])) {
+            asideBroken_ = static_cast<Integer>(i);
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < at; ++i) ReleaseBox(aside_[i]);
+    // Paragraphs inserted or removed before the kept pages move their
+    // paragraph indexes alike (a change among them would have damaged
+    // one): by the index the last line's paragraph of the first has now
+    // against the one it had when that page was laid out.
+    const TLine* last = met->GetLastLine(AreaSetOf(MainArea));
+    const Integer delta = last && met->LastMainPar >= 0 ? last->Par->Index - met->LastMainPar : 0;
+    for (std::size_t i = at; i < aside_.size(); ++i) {
+        TPage* page = aside_[i];
+        page->SetAside = false;
+        page->PageIndex += shift;
+        if (page->LastMainPar >= 0) page->LastMainPar += delta;
+        if (delta != 0 && page->HoldsTables) ShiftParIndexes(*page, delta);
+        doc_.Pages.Add(page);
+    }
+    aside_.clear();
+    doc_.PaginationComplete = asideComplete_;
+    if (asideComplete_) doc_.LayoutOutdated = false;
+    return true;
+}
+
+void TPaginator::ReleaseSetAside() {
+    for (TPage* page : aside_) ReleaseBox(page);
+    aside_.clear();
 }
 
 void TPaginator::FindResumePoint(TResumePoint& out) const {
@@ -427,6 +551,8 @@ void TPaginator::LayoutPage() {
         page_->HeaderBox = page_->FooterBox = nullptr;
         page_->HeaderObject = page_->FooterObject = nullptr;
     }
+    const TLine* last = page_->GetLastLine(AreaSetOf(MainArea));
+    page_->LastMainPar = last ? last->Par->Index : -1;
 }
 
 bool TPaginator::HasFloatingShapes(Integer story) const {
@@ -666,7 +792,7 @@ bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
 void TPaginator::LayoutHeaderFooter(TSection* section) {
     const TPageParams& p = section->PageParams;
     const TPar* firstPar = doc_.Par(section->FirstPar);
-    const bool started = firstPar->Lines && firstPar->Lines->Count() > 0 && firstPar->Lines->First()->Box;
+    const bool started = firstPar->Lines && firstPar->Lines->Count() > 0 && IsLinePlaced(firstPar->Lines->First());
     const bool first = p.DifferentFirstPage != 0 && !started;
     int header = hfOddHeader;
     int footer = hfOddFooter;
@@ -677,6 +803,8 @@ void TPaginator::LayoutHeaderFooter(TSection* section) {
         header = (page_->PageIndex + 1) % 2 == 1 ? hfOddHeader : hfEvenHeader;
         footer = header + 2;
     }
+    page_->HeaderSlot = header;
+    page_->FooterSlot = footer;
     LayoutHeaderFooterArea(section, header, false);
     LayoutHeaderFooterArea(section, footer, true);
 }
@@ -1170,7 +1298,7 @@ void TPaginator::NumberLine(TLine& line, bool markOnly) {
             if (previous->Format[psTableLevel] != 0 || first >= 0 || !previous->Lines || previous->Lines->Count() == 0)
                 continue;
             const TLine* candidate = previous->Lines->Last();
-            if (candidate->Box && candidate->LineNumber > 0) earlier = candidate;
+            if (IsLinePlaced(candidate) && candidate->LineNumber > 0) earlier = candidate;
         }
     }
     bool restart = !earlier || earlier->LineNumber <= 0;
@@ -1433,6 +1561,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
                 }
             }
         }
+        if (line->Box != textBox) NoteLineLeavesBox(*line);
         line->Box = textBox;
         line->BoxIndex = textBox->Lines.Count();
         textBox->Lines.Add(line);

@@ -16,6 +16,8 @@
 // the flow (a new text box, a keep chain, a paragraph's orphan and widow
 // lines) are checkpoints taken and given back in nested order.
 
+#include <vector>
+
 #include "document/model/DocPosition.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -52,7 +54,12 @@ public:
 
     // Lays out pages from page index fromPage (earlier pages stay) until
     // the page list holds more than lastPage entries or the text is placed.
-    void Run(Integer fromPage, Integer lastPage);
+    // With keepUnmoved (only text changed since the pages were laid out)
+    // the pages from fromPage on are set aside instead of released: once
+    // the new layout reaches the start of one of them in the same state,
+    // it and all after it are kept (renumbered when the edit changed the
+    // page count) and the run ends there.
+    void Run(Integer fromPage, Integer lastPage, bool keepUnmoved = false);
 
     // The last paragraph of the main text has its last line on a page.
     bool IsAllPlaced() const;
@@ -81,7 +88,24 @@ private:
     };
 
     // The page loop of Run.
-    void FlowPages(Integer fromPage, Integer lastPage);
+    void FlowPages(Integer fromPage, Integer lastPage, bool keepUnmoved);
+
+    // Pages may be set aside: nothing that depends on more than the text
+    // before a page (floating shapes, continuous line numbers) is used.
+    bool CanKeepUnmovedPages() const;
+    // Page numbers change nothing on a page but its number: no header or
+    // footer, mirrored margins or even/odd page section starts.
+    bool PageNumbersFree() const;
+    // After page_ was laid out and the next page would start at next: keeps
+    // the set-aside page starting there, and those after it, when they are
+    // intact and page_ ends in the state that page started from.
+    bool KeepUnmovedPages(const TResumePoint& next);
+    // The page's text still stands as laid out (no line of its body areas
+    // left it), and no notes wait for the next page.
+    static bool IsIntact(const TPage& page);
+    // Paragraph indexes kept in the page's table boxes move by delta.
+    static void ShiftParIndexes(TBox& box, Integer delta);
+    void ReleaseSetAside();
     void LayoutPage();
     void FindResumePoint(TResumePoint& out) const;
     void LayoutHeaderFooter(TSection* section);
@@ -172,6 +196,13 @@ private:
     TSection* lastSection_ = nullptr;
     // A keep chain is open in the current FlowRange.
     bool chainOpen_ = false;
+    // The pages set aside by FlowPages (in page order), the first one that
+    // may still be met, the last one found broken (-1: none), and whether
+    // they reached the end of the text.
+    std::vector<TPage*> aside_;
+    std::size_t asideNext_ = 0;
+    Integer asideBroken_ = -1;
+    bool asideComplete_ = false;
 };
 
 }  // namespace qrv

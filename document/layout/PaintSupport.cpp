@@ -55,14 +55,34 @@ void FrameSolid(HDC dc, const RECT& rect, COLORREF color) {
     DeleteObject(brush);
 }
 
+namespace {
+
+// Every other pixel from (x1, y1) up to but not including (x2, y2), drawn
+// by the alternate pen in one line: a pixel at a time cost a look at the
+// whole target per pixel, which page-long lines on every page made slow.
+void AlternatePixelLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color) {
+    HPEN pen = CreatePen(PS_ALTERNATE, 1, color);
+    HGDIOBJ old = SelectObject(dc, pen);
+    POINT position{};
+    MoveToEx(dc, x1, y1, &position);
+    LineTo(dc, x2, y2);
+    MoveToEx(dc, position.x, position.y, nullptr);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+}  // namespace
+
 void DottedHorz(HDC dc, int x1, int x2, int y, COLORREF color, int originX) {
     if (x2 < x1) std::swap(x1, x2);
-    for (int x = x1 + PositiveMod(originX - x1, 2); x <= x2; x += 2) SetPixel(dc, x, y, color);
+    const int first = x1 + PositiveMod(originX - x1, 2);
+    if (first <= x2) AlternatePixelLine(dc, first, y, x2 + 1, y, color);
 }
 
 void DottedVert(HDC dc, int x, int y1, int y2, COLORREF color, int originY) {
     if (y2 < y1) std::swap(y1, y2);
-    for (int y = y1 + PositiveMod(originY - y1, 2); y <= y2; y += 2) SetPixel(dc, x, y, color);
+    const int first = y1 + PositiveMod(originY - y1, 2);
+    if (first <= y2) AlternatePixelLine(dc, x, first, x, y2 + 1, color);
 }
 
 TSavedClip::TSavedClip(HDC dc, TServiceBitmap* buffer) : dc_(dc), saved_(SaveDC(dc)), buffer_(buffer) {

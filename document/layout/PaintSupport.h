@@ -19,7 +19,6 @@ constexpr Word SpecialSymbolsFlag = 0x0040;
 // marks show at all is the view option bit above.
 struct TPaintOptions {
     bool SpellingMarks = true;
-    bool TextBoundaries = false;
     bool CollapseButtons = true;
 };
 TPaintOptions& PaintOptions();

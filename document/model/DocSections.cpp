@@ -96,7 +96,8 @@ Integer TDoc::GetStoryLastPar(Integer story) const {
 }
 
 bool TDoc::IsParDimmed(Integer index) const {
-    if (PrintPreview || Flag(sfPreviewSample)) return false;
+    // Paper and the preview show every story as it prints.
+    if (Printing || PrintPreview || Flag(sfPreviewSample) || index < 0 || index >= ParCount()) return false;
     const bool headerFooter = GetStoryOfPar(index) == stHeadersFooters;
     return EditedHeaderFooter ? !headerFooter : headerFooter;
 }

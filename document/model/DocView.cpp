@@ -232,7 +232,7 @@ void TDoc::SetPrintPreview(bool on) {
     ArrangePages();
     if (on) {
         // The preview shows the fields as they will print.
-        if (Options.General.Flags & 0x20) {
+        if (Options.General.Flags & gfUpdateFieldsOnPrint) {
             TDocRange main;
             GetMainTextRange(main);
             UpdateAllFields(nullptr, &main);

@@ -177,6 +177,9 @@ public:
     // Notes that the layout from the page of the paragraph on is stale
     // (nothing while flag 33 is set).
     void MarkParChanged(Integer index);
+    // The same for a change of the paragraph's text alone (the pages after
+    // what it moves stay valid).
+    void MarkTextChanged(Integer index);
     // Acts on the notes of PostActions once (pagination, caret, selection,
     // scrolling, repaint) and resets them.
     void ApplyPostActions();
@@ -875,6 +878,11 @@ public:
     // after "Cannot open file" or "Error opening picture" (not shown with
     // cfSilent); nothing is added then.
     TShape* CreateShapeFromFile(const AnsiString& fileName, Integer kind, Byte flags);
+    // The room for a picture at the caret in twips: the page height inside
+    // the margins of the caret's section, and the inner width of the table
+    // cell that holds the caret (its width less both inner margins), else
+    // the widest text column of the section.
+    void GetAvailablePictureSize(Integer& width, Integer& height);
     // Reduces the selected pictures (inline and floating) with more than
     // 2^(n+1) colours to that many, one picture sub-operation each in the
     // open operation.
@@ -1290,7 +1298,10 @@ public:
     bool IsNoteOfCollapsedText(Integer index) const;
     // Paginates from page first until there are limit pages (0x7FFFFFFF:
     // no limit).
-    void Paginate(Integer first, Integer limit);
+    // keepUnmoved: the edit since the last call only changed text (see
+    // TPostActions::TextChangesOnly), so that the pages after what it moved
+    // are kept (and renumbered) instead of being laid out again.
+    void Paginate(Integer first, Integer limit, bool keepUnmoved = false);
     Integer GetLastVisiblePage() const;
     // The page of the paragraph's first line; -1 when it is not laid out.
     Integer GetParPage(Integer index) const;

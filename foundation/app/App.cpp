@@ -375,6 +375,11 @@ HCURSOR TApp::GetCursorHandle(int index) {
     return Cursors[index];
 }
 
+void TApp::SetControlCursor(int index) {
+    const HCURSOR cursor = GetCursorHandle(index);
+    SetCursor(cursor != 0 ? cursor : GetCursorHandle(1));
+}
+
 void TApp::RemoveControlRefs(TControl* control) {
     if (control == nullptr) return;
     if (MainForm == control) MainForm = nullptr;

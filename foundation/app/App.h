@@ -84,6 +84,9 @@ public:
     void UpdateVisible();
     // Cursor 0..63 of the program's cursor table, loaded on first use.
     HCURSOR GetCursorHandle(int index);
+    // Shows that cursor over the control under the mouse (the arrow for a
+    // number without a cursor).
+    void SetControlCursor(int index);
     void RemoveControlRefs(TControl* control);
 
     void HintMouseMessage(TControl* control, const TMessage& message) override;

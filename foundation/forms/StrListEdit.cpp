@@ -64,6 +64,8 @@ TStrLstEditForm::TStrLstEditForm(const TStrings& list, Integer helpTopic, const 
     SaveDlg.Title = "Save To File";
 
     EventsEnabled = false;
+    // The label's access key goes to the box the items are typed or chosen in.
+    MainLbl.FocusControl = PredefinedList != nullptr ? static_cast<TWinControl*>(&PredefCmbBx) : &StrEdt;
     if (PredefinedList != nullptr) {
         for (Integer i = 0; i < PredefinedList->Count(); ++i)
             PredefCmbBx.AddItem(qrv::FromWide(qrv::ToWide(PredefinedList->Get(i), CodePage()), CP_UI));

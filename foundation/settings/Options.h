@@ -138,10 +138,12 @@ struct TDefDocTemplates {
     AnsiString TemplateTxt;
 };
 
-// The bits of the general flags that show full paths ("Show &full paths")
-// and list only the favourite fonts.
+// The bits of the general flags that show full paths ("Show &full paths"),
+// list only the favourite fonts and update the fields before a document
+// prints or shows in print preview ("&Update fields on print").
 constexpr Byte gfShowFullPaths = 0x08;
 constexpr Byte gfFavouriteFontsOnly = 0x10;
+constexpr Byte gfUpdateFieldsOnPrint = 0x20;
 
 struct TGeneralOptions {
     Byte Flags = 0;

@@ -52,6 +52,29 @@ constexpr TExtensionType ExtensionTypes[] = {
 };
 
 constexpr const char* DefaultsSection = "[Default Applications]";
+constexpr const char* MediaPackageName = "quorvane.xml";
+
+AnsiString MimeFolder() { return GetUserDataFolder() + "/mime"; }
+AnsiString MediaPackagePath() { return MimeFolder() + "/packages/" + MediaPackageName; }
+
+bool UpdateMimeDatabase() {
+    return RunProgramAndWait({"update-mime-database", MimeFolder()}, DesktopToolEnvironment()) == 0;
+}
+
+// Text as XML character data.
+AnsiString XmlText(const AnsiString& text) {
+    AnsiString out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
 
 std::vector<AnsiString> Entries(const AnsiString& value) {
     std::vector<AnsiString> entries;
@@ -109,6 +132,34 @@ AnsiString ReadDesktopDefault(const AnsiString& mediaType) {
         }
     }
     return AnsiString();
+}
+
+bool RegisterOwnMediaTypes(const std::vector<TOwnMediaType>& types) {
+    AnsiString text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const TOwnMediaType& t : types) {
+        const AnsiString type = MediaTypeOfExtension(t.Extension);
+        if (type.empty()) continue;
+        text += "  <mime-type type=\"" + XmlText(type) + "\">\n";
+        text += "    <comment>" + XmlText(t.Description) + "</comment>\n";
+        text += "    <generic-icon name=\"x-office-document\"/>\n";
+        text += "    <glob pattern=\"*" + XmlText(t.Extension) + "\"/>\n";
+        text += "  </mime-type>\n";
+    }
+    text += "</mime-info>\n";
+    try {
+        ForceDirectories(MimeFolder() + "/packages");
+        TSafeFileStream::WriteFile(MediaPackagePath(), text.data(), text.size());
+    } catch (const Exception&) {
+        return false;
+    }
+    return UpdateMimeDatabase();
+}
+
+void UnregisterOwnMediaTypes() {
+    if (!FileExists(MediaPackagePath())) return;
+    DeleteFile(MediaPackagePath());
+    UpdateMimeDatabase();
 }
 
 AnsiString MediaTypeOfExtension(const AnsiString& extension) {
@@ -180,6 +231,9 @@ AnsiString ProgramDesktopEntry(const AnsiString& programPath, const AnsiString& 
     text.append("Comment=").append(ShortcutComment).append("\n");
     text += "Exec=" + EntryValue(ExecArgument(programPath)) + " %F\n";
     text += "Path=" + EntryValue(workingFolder) + "\n";
+    const auto slash = programPath.rfind(PathDelim);
+    const AnsiString programFolder = slash == AnsiString::npos ? AnsiString() : programPath.substr(0, slash + 1);
+    text += "Icon=" + EntryValue(programFolder + ProgramIconFileName) + "\n";
     text += "Terminal=false\nCategories=Office;WordProcessor;\n";
     text += "MimeType=";
     for (const char* ext : OpenedExtensions) text += MediaTypeOfExtension(ext) + ";";

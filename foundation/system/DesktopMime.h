@@ -6,14 +6,34 @@
 // is where xdg-mime keeps the defaults. In a sandbox both act on the
 // sandbox's folders only.
 
+#include <vector>
+
 #include "platform/rtl/SysTypes.h"
 
 // The file name of the program's desktop entry in the applications folder.
 inline constexpr const char* DesktopEntryId = "quorvane.desktop";
+// The program's icon, beside the program, which its desktop entry shows.
+inline constexpr const char* ProgramIconFileName = "quorvane.png";
 
 // The media type of an extension with its dot, lower case; empty for one
 // the desktop does not know.
 AnsiString MediaTypeOfExtension(const AnsiString& extension);
+
+// A type of the program's own that the desktop learns from it: the
+// extension (with its dot) and what the type is called.
+struct TOwnMediaType {
+    const char* Extension;
+    const char* Description;
+};
+
+// Teaches the desktop the program's own types: a shared MIME package
+// ("mime/packages/quorvane.xml" in the user's XDG data folder, each type
+// with its name and its extension's pattern), then update-mime-database
+// over that "mime" folder, so that the desktop names the type of such a
+// file. False when the package cannot be written or the tool fails.
+bool RegisterOwnMediaTypes(const std::vector<TOwnMediaType>& types);
+// Takes the package away again and updates the database.
+void UnregisterOwnMediaTypes();
 
 // The type's default openers as the user's mimeapps.list names them
 // ("a.desktop;b.desktop;"), empty when it names none.
@@ -37,8 +57,9 @@ void RemoveDesktopDefault(const AnsiString& mediaType, const AnsiString& previou
 // way.
 AnsiString ExecArgument(const AnsiString& arg);
 
-// The program's desktop entry: its name, the program started on the files
-// opened with it from the working folder, and the media types it opens.
+// The program's desktop entry: its name, its icon (the program's folder's
+// icon file), the program started on the files opened with it from the
+// working folder, and the media types it opens.
 AnsiString ProgramDesktopEntry(const AnsiString& programPath, const AnsiString& workingFolder);
 
 // Writes the entry into the folder (made when missing), runnable; its path,

@@ -19,11 +19,12 @@ struct TOwnType {
     const char* Extension;
     const char* ProgId;
     const char* Description;
+    bool DesktopLearnsIt;  // a media type the desktop knows only from the program
 };
 constexpr TOwnType OwnTypes[3] = {
-    {".rtf", "Quorvane.Document", "Quorvane Document"},
-    {".cod", "Quorvane.EncryptedDocument", "Quorvane Encrypted Document"},
-    {".qdpr", "Quorvane.DocumentProject", "Quorvane Document Project"},
+    {".rtf", "Quorvane.Document", "Quorvane Document", false},
+    {".cod", "Quorvane.EncryptedDocument", "Quorvane Encrypted Document", true},
+    {".qdpr", "Quorvane.DocumentProject", "Quorvane Document Project", true},
 };
 constexpr const char* OpenWithExtensions[] = {"qdpr", "cod", "doc", "docx", "dot", "rtf", "txt", "wri"};
 
@@ -109,6 +110,10 @@ void RegisterProgIds() {
     TRegistry r(HKEY_CLASSES_ROOT);
     for (const char* ext : OpenWithExtensions)
         if (r.OpenKey(AnsiString("\\.") + ext + "\\OpenWithProgIds", true)) r.WriteString(OwnTypes[0].ProgId, "");
+    std::vector<TOwnMediaType> mediaTypes;
+    for (const TOwnType& t : OwnTypes)
+        if (t.DesktopLearnsIt) mediaTypes.push_back({t.Extension, t.Description});
+    RegisterOwnMediaTypes(mediaTypes);
 }
 
 void AssociateExtension(const AnsiString& extension, const AnsiString& progId) {
@@ -227,6 +232,7 @@ void UninstallProgram() {
     DeleteFile(logName);
     DeleteFolderTree(GetAppFolder(0));
     UnassociateAll();
+    UnregisterOwnMediaTypes();
     TRegistry(HKEY_CURRENT_USER).DeleteKey("\\Software\\Quorvane Word Processor");
     TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(UninstallRegistryKey);
     if (programDeleted) RemoveDirectory(programFolder.substr(0, programFolder.size() - 1));

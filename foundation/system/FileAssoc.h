@@ -11,7 +11,9 @@
 
 #include "platform/rtl/SysTypes.h"
 
-// The document types' ProgIDs and the extensions' "OpenWithProgIds".
+// The document types' ProgIDs, the extensions' "OpenWithProgIds", and the
+// media types of the program's own .cod and .qdpr files taught to the
+// desktop.
 void RegisterProgIds();
 // Makes the ProgID the opener of the extension (with its dot), keeping the
 // previous opener the first time.
@@ -33,5 +35,6 @@ inline constexpr const char* UninstallRegistryKey =
     "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvane Word Processor";
 
 // Asks, then deletes what the install log lists, the shared data folder,
-// the associations and the program's registry keys.
+// the associations, the media types taught to the desktop and the
+// program's registry keys.
 void UninstallProgram();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/settings/PackedDocLists.h"
 #include "language/SpellLexicon.h"
@@ -140,6 +141,43 @@ void TZarizArazLists::CountWords(const std::vector<TZarizArazEntry>& words) {
         else merged.push_back(std::move(e));
     }
     words_ = std::move(merged);
+}
+
+void TZarizArazLists::SetWords(const std::vector<AnsiString>& texts) {
+    std::vector<TZarizArazEntry> words;
+    words.reserve(texts.size());
+    for (const AnsiString& text : texts) {
+        if (text.empty()) continue;
+        words.push_back({text, WordCount(text)});
+    }
+    words_.clear();
+    CountWords(words);
+}
+
+bool TZarizArazLists::CountListedWord(const AnsiString& text) {
+    // The entries equal without case stand together; the search lands on
+    // one of them.
+    auto at = words_.begin() + (Find(words_, text) - words_.cbegin());
+    while (at != words_.begin() && Compare(std::prev(at)->Text, text) == 0) --at;
+    if (at == words_.end() || Compare(at->Text, text) != 0) return false;
+    const auto capitals = [&](const AnsiString& s) {
+        return std::count_if(s.begin(), s.end(), [&](char c) {
+            const Byte b = static_cast<Byte>(c);
+            return LexiconLowerByte(language_, b) != b;
+        });
+    };
+    TZarizArazEntry entry{at->Text, at->Count + 1};
+    if (capitals(text) < capitals(entry.Text)) entry.Text = text;
+    words_.erase(at);
+    AddWord(entry.Text, entry.Count);
+    return true;
+}
+
+void TZarizArazLists::AddWord(const AnsiString& text, LongWord count) {
+    const auto at = words_.begin() + (Find(words_, text) - words_.cbegin());
+    if (at != words_.end() && at->Text == text) at->Count = count;
+    else words_.insert(at, {text, count});
+    Changed = true;
 }
 
 void TZarizArazLists::CountPhrase(const AnsiString& phrase) { Count(phrases_, phrase); }

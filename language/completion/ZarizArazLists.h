@@ -44,6 +44,16 @@ public:
     // Many words at once, each with its uses (faster than one by one).
     void CountWords(const std::vector<TZarizArazEntry>& words);
 
+    // The words and phrases the user keeps, as the user edited them: a
+    // text listed before keeps its count, a new one starts at 0.
+    void SetWords(const std::vector<AnsiString>& texts);
+    // A text the user adds to the words: one more use of the word listed
+    // equal to it without case, which takes the added form when that has
+    // fewer capitals; false (nothing changed) when none is listed.
+    bool CountListedWord(const AnsiString& text);
+    // Lists a new word or phrase with the count.
+    void AddWord(const AnsiString& text, LongWord count);
+
     // The indexes of the words starting with the prefix (compared without
     // case over its length).
     std::vector<Integer> WordsStartingWith(const AnsiString& prefix) const;

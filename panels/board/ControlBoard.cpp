@@ -317,7 +317,11 @@ void TControlBoard::MakeVisible(Byte page) {
     if (BoardShell().PageShowing) BoardShell().PageShowing(page);
     CreatePage(page);
     for (int p = 0; p < board::PageCount; ++p) {
-        if (pages_[p]) pages_[p]->SetVisible(p == page);
+        if (!pages_[p]) continue;
+        // The Find/Replace page's matches are highlighted in the documents
+        // only while the page shows them.
+        if (p == board::pgFind && p != page && pages_[p]->Visible()) pages_[p]->Forget();
+        pages_[p]->SetVisible(p == page);
     }
     Invalidate();
 }

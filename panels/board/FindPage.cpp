@@ -221,6 +221,8 @@ TFindPanel::~TFindPanel() = default;
 void TFindPanel::Forget() {
     stepTimer_->SetEnabled(false);
     Restart();
+    // Only the documents still open: the one that goes may be in the list.
+    for (TDoc* d : BoardOpenDocuments()) d->ClearFindHighlights();
     docs_.clear();
     doc_ = nullptr;
     linkDocs_.clear();
@@ -442,6 +444,7 @@ void TFindPanel::Fill(TDoc& doc) {
         Restart();
         docs_.clear();
         searching_ = false;
+        ShowHighlights();
         ShowResults("This tool is unavailable because the \"Find/Replace\" dialog is diplaying.");
         return;
     }
@@ -462,6 +465,8 @@ void TFindPanel::Fill(TDoc& doc) {
     if (const AnsiString problem = form.FindPatternProblem(); !problem.empty()) {
         stepTimer_->SetEnabled(false);
         searching_ = false;
+        docs_.clear();
+        ShowHighlights();
         ShowResults(problem);
         return;
     }
@@ -487,7 +492,30 @@ void TFindPanel::Fill(TDoc& doc) {
         searching_ = searching_ || !state.FindResults.Finished;
     }
     stepTimer_->SetEnabled(searching_);
+    ShowHighlights();
     ShowResults(AnsiString());
+}
+
+void TFindPanel::ShowHighlights() {
+    static const std::vector<TDocRange> none;
+    for (TDoc* d : BoardOpenDocuments()) {
+        const bool listed = std::find(docs_.begin(), docs_.end(), d) != docs_.end();
+        const std::vector<TDocRange>& matches = listed ? Results(*d).Matches : none;
+        TCompoundFragment& layer = d->FindHighlightRanges;
+        bool same = d->FindHighlightShown == !matches.empty() && layer.GetCount() == Integer(matches.size());
+        for (Integer i = 0; same && i < layer.GetCount(); ++i)
+            same = CompareDocPositions(layer.GetItem(i)->Start, matches[std::size_t(i)].Start) == 0 &&
+                   CompareDocPositions(layer.GetItem(i)->End, matches[std::size_t(i)].End) == 0;
+        if (same) continue;
+        if (matches.empty()) {
+            d->ClearFindHighlights();
+            continue;
+        }
+        layer.SetCount(0);
+        for (const TDocRange& match : matches) layer.InsertItem(layer.GetCount(), match);
+        d->FindHighlightShown = true;
+        d->ScheduleRepaint(100);
+    }
 }
 
 void TFindPanel::ShowResults(const AnsiString& message) {

@@ -117,6 +117,9 @@ private:
     // options changed).
     void Restart();
     void ShowResults(const AnsiString& message);
+    // Every open document shows the matches the page lists for it (the
+    // document's find highlight layer) and no others.
+    void ShowHighlights();
     // The result box's text: the message, or each document's matches.
     WideString ResultText(const AnsiString& message, bool several) const;
     void LinkClicked(const THyperBoxHLink& link);

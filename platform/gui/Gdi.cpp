@@ -204,6 +204,14 @@ void DrawLine(Target& t, int x1, int y1, int x2, int y2) {
         if (!span.isEmpty()) t.painter().fillRect(span, QColor(c));
         return;
     }
+    if (pen->style == PS_ALTERNATE && t.Vector() && (x1 == x2 || y1 == y2)) {
+        // On paper a dot is a logical pixel, as the screen shows it.
+        const int sx = x1 < x2 ? 1 : x1 > x2 ? -1 : 0, sy = y1 < y2 ? 1 : y1 > y2 ? -1 : 0;
+        const QColor c(ToQRgb(pen->color));
+        for (int x = x1, y = y1; x != x2 || y != y2; x += sx, y += sy)
+            if (((x - x1) + (y - y1)) % 2 == 0) t.painter().fillRect(QRect(x, y, 1, 1), c);
+        return;
+    }
     if (pen->width <= 1 && pen->style == PS_SOLID) {
         QRgb c = ToQRgb(pen->color);
         int rop = t.dc().state.rop2;
@@ -232,6 +240,13 @@ void DrawLine(Target& t, int x1, int y1, int x2, int y2) {
                                                     : Qt::SolidLine;
     QPen qp(QColor(ToQRgb(pen->color)), std::max(pen->width, 1), style, Qt::FlatCap, Qt::MiterJoin);
     if (pen->width <= 1) qp.setCosmetic(true);
+    if (pen->style == PS_ALTERNATE) {
+        // The painter's dashing, one pixel on and one off: a dotted line is
+        // one call, not a pixel at a time.
+        qp.setWidth(1);
+        qp.setCosmetic(true);
+        qp.setDashPattern({1.0, 1.0});
+    }
     if (t.dc().state.rop2 == R2_XORPEN) SetMode(t, p, QPainter::RasterOp_SourceXorDestination);
     if (t.dc().state.rop2 == R2_NOT) SetMode(t, p, QPainter::RasterOp_NotDestination);
     p.setPen(qp);

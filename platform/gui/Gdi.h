@@ -41,6 +41,8 @@ constexpr int PS_DASH = 1;
 constexpr int PS_DOT = 2;
 constexpr int PS_DASHDOT = 3;
 constexpr int PS_NULL = 5;
+// Every other pixel, from the line's first on (one pixel wide).
+constexpr int PS_ALTERNATE = 8;
 
 constexpr int BS_SOLID = 0;
 constexpr int BS_NULL = 1;

@@ -4,6 +4,8 @@
 
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ std::vector<WideString> THintWindow::Wrap(HDC dc, const WideString& text, int ma
 
 RECT THintWindow::CalcHintRect(int maxWidth, const WideString& text, const void*) {
     HDC dc = CreateCompatibleDC(0);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, Font != 0 ? Font : GetDialogFont());
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     int inner = std::max(maxWidth - 2 * kMarginX - 2, 1);
@@ -69,6 +71,11 @@ RECT THintWindow::CalcHintRect(int maxWidth, const WideString& text, const void*
 void THintWindow::ActivateHint(const RECT& rect, const WideString& text) {
     text_ = text;
     maxWidth_ = rect.right - rect.left - 2 * kMarginX - 2;
+    // The text is the window's name too, as a tooltip's is: what reads
+    // the screen's windows (a screen reader) finds the words there.
+    AnsiString name;
+    qrv::EncodeUtf8(text, name);
+    SetWindowText(Handle(), name);
     SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     HWND h = Handle();
     SetWindowPos(h, HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
@@ -111,7 +118,7 @@ void THintWindow::PaintBackground(HDC dc) {
 
 void THintWindow::Paint(HDC dc) {
     PaintBackground(dc);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, Font != 0 ? Font : GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     TEXTMETRIC tm;

@@ -29,6 +29,8 @@ public:
     virtual bool IsHintMsg(const MSG& msg) const;
 
     COLORREF Color;
+    // The text's font; 0 for the dialog font.
+    HFONT Font = 0;
     const void* HintData = nullptr;
 
     void WndProc(TMessage& message) override;

@@ -27,6 +27,7 @@
 #include "platform/gui/FileIcon.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/HintWindow.h"
 #include "platform/gui/User.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/mainwindow/Main.h"
@@ -54,6 +55,8 @@ void FillSys(HDC dc, const RECT& r, int index) {
 
 TDocForm::TDocForm(TDoc* doc) : Doc(doc) {
     visible_ = false;
+    // The hint over links, notes and the page gap comes from CM_HINTSHOW.
+    Hint = " ";
     vertScrollBar_ = std::make_unique<TScrollBarEx>();
     vertScrollBar_->Vertical = true;
     vertScrollBar_->Parts = VertBarParts;
@@ -61,6 +64,8 @@ TDocForm::TDocForm(TDoc* doc) : Doc(doc) {
     vertScrollBar_->SetVisible(false);
     vertScrollBar_->OnChange = [this](TScrollBarEx& bar) { ScrollBarChange(bar); };
     vertScrollBar_->OnButtonClick = [this](TScrollBarEx&, Byte part) { BrowseButtonClick(part); };
+    vertScrollBar_->OnThumbTrack = [this](TScrollBarEx&) { VertThumbTrack(); };
+    vertScrollBar_->OnRelease = [this](TScrollBarEx&) { VertThumbRelease(); };
     vertScrollBar_->SetParent(this);
     horzScrollBar_ = std::make_unique<TScrollBarEx>();
     horzScrollBar_->Vertical = false;
@@ -74,6 +79,7 @@ TDocForm::TDocForm(TDoc* doc) : Doc(doc) {
 TDocForm::~TDocForm() {
     destroying_ = true;
     if (HandleAllocated() && (State & dsAutoScroll)) KillTimer(Handle(), AutoScrollTimer);
+    CancelPendingCompletion();
     // The children go before the window they live in.
     inactivePane_.reset();
     resizer_.reset();
@@ -657,11 +663,18 @@ void TDocForm::WndProc(TMessage& message) {
             if (Doc != nullptr) Doc->ActivateWindow();
             if (HandleMouseMessage(message)) return;
             break;
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
         case WM_MOUSEMOVE:
+            // The hint follows the mouse as over any control.
+            if (App != nullptr) App->HintMouseMessage(this, message);
             if (HandleMouseMessage(message)) return;
             break;
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+            if (HandleMouseMessage(message)) return;
+            break;
+        case CM_HINTSHOW:
+            message.Result = CMHintShow(*reinterpret_cast<THintInfo*>(message.LParam)) ? 0 : 1;
+            return;
         default: break;
     }
     TWinControl::WndProc(message);

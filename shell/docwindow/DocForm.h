@@ -10,7 +10,9 @@
 // Members are implemented by concern: DocForm.cpp (state, arrangement,
 // caret, painting, closing, activation and the window procedure),
 // DocFormKeys.cpp (keyboard and typing), DocFormScroll.cpp (scroll bars,
-// wheel, auto-scroll, cancel mode) and DocFormSplit.cpp (split view).
+// wheel, auto-scroll, cancel mode, the thumb's hint), DocFormHints.cpp
+// (the hints over links, notes and the page gap) and DocFormSplit.cpp
+// (split view).
 
 #include <memory>
 #include <vector>
@@ -27,6 +29,7 @@
 
 class TBitmap;
 class TBox;
+class THintWindow;
 class TDoc;
 class TField;
 class TLine;
@@ -42,6 +45,7 @@ class TClipNamePopup;
 class TCompletionPopup;
 class TRuler;
 struct TDocPosition;
+struct THintInfo;
 struct TSpellFinding;
 
 // Bits of TDocForm::State. Each bit has one owner: the keyboard, the
@@ -267,6 +271,9 @@ public:
     // False while the program ends, the window is being destroyed, or the
     // window has no document; every handler returns at once then.
     bool IsReady() const;
+    // Whether the word completion of the last typed character still waits
+    // for its timer (DocFormKeys.cpp).
+    bool CompletionPending() const { return completionTyped_ != 0; }
     // The document's file name and marks ("*" modified, "(restored)").
     AnsiString CaptionText() const;
     // The window's small icon at the left of its caption strip: the
@@ -359,6 +366,15 @@ public:
     // --- Scrolling (DocFormScroll.cpp) --------------------------------------
     void ScrollBarChange(TScrollBarEx& bar);
     void BrowseButtonClick(Byte part);
+    // The vertical thumb pressed or moved: the page and the headings it
+    // would show appear in a hint at the text area's top right (documents
+    // of more than one page). Released, the hint goes.
+    void VertThumbTrack();
+    void VertThumbRelease();
+    // The hint's text for the thumb's position: "Page n" (Print Layout)
+    // and the outline of headings around it, one a line; empty for none.
+    // In Print Layout it is built once per page (the page is remembered).
+    WideString ThumbHintTextAt(Integer thumbPosition);
     // A wheel message: keys as mouse key flags, the signed delta.
     void MouseWheel(WPARAM keys, Integer delta);
     // Called by the mouse-move handlers of drags: arms the auto-scroll
@@ -406,6 +422,10 @@ public:
     // and the collapse button show). The document keeps the hovered table.
     TInsertMarker HoverMarker{};
     TPar* HoverHeading = nullptr;
+    // The class library's hint request (DocFormHints.cpp): the address of
+    // the link under the mouse, the text of the note whose mark is there,
+    // or what a double click on the page gap does; false for no hint.
+    bool CMHintShow(THintInfo& info);
 
     // --- Mouse clicks, selection and text dragging (DocFormMouse.cpp) --------
     // The button messages at a client point with the MK_* key state.
@@ -658,7 +678,26 @@ private:
     void UpdateCompletion(WideChar typed);
     bool CompletionKey(Integer vk);
     void AcceptCompletion();
+    // Hides the popup and drops a search not yet made.
     void HideCompletion();
+    // The search for candidates waits until the typed character has been
+    // painted: a typed key starts a short single-shot timer (the next key
+    // starts it again), and when it ends the popup follows the word unless
+    // the text or the caret changed since. Enter and the arrow keys make a
+    // waiting search at once, so that they act on the list the typing
+    // before them offers.
+    void ScheduleCompletion(WideChar typed);
+    void RunPendingCompletion();
+    void CancelPendingCompletion();
+    // Whether the popup follows the word after this character was typed.
+    bool CompletesAfter(WideChar typed);
+    static constexpr UINT_PTR CompletionTimer = 4;
+    static constexpr UINT CompletionDelayMs = 40;
+    // The character whose completion waits (0: none), and the document's
+    // last operation and caret when it was typed.
+    WideChar completionTyped_ = 0;
+    Cardinal completionOperation_ = 0;
+    TDocPosition completionCaret_{};
     // The clip-name popup (DocFormClipNames.cpp): with "Replace clip names
     // As-You-Type" on, asterisks and a name typed before the caret list
     // the clips (or folders) of the library that the name begins; with the
@@ -693,6 +732,14 @@ private:
     WideChar pendingHighSurrogate_ = 0;
     std::unique_ptr<TCompletionPopup> completionPopup_;
     std::unique_ptr<TClipNamePopup> clipNamePopup_;
+    // The thumb's hint while the vertical thumb is dragged: the page its
+    // text was built for (0x80000000 none yet), the text and the widest
+    // width it had during the drag (it never shrinks, so it does not
+    // flicker).
+    std::unique_ptr<THintWindow> thumbHintWindow_;
+    Integer thumbHintPage_ = 0;
+    WideString thumbHintText_;
+    Integer thumbHintWidth_ = 0;
     // Where the typed asterisks begin (the caret ends the token); Par -1
     // when the popup lists a folder chosen in it.
     TDocPosition clipTokenStart_{-1, 0, 0, 0};

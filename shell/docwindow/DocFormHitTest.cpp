@@ -683,20 +683,6 @@ Byte TDocForm::CursorForHover(const TDocHitInfo& info, UINT keys) const {
     return dcArrow;
 }
 
-const char* DocCursorName(Byte cursor) {
-    static const char* const names[] = {
-        "DragText", nullptr, "ItCar", "SelLine", "DupText", "FBrNormCar", "FBrItCar", "FBrNormArr", "FBrSelLine",
-        "Hand", "Fist", "MagnGlass", nullptr, "HltNormCar", "HltItCar", "HltNormArr", "HltSelLine", "FntClrNormCar",
-        "FntClrItCar", "FntClrNormArr", "FntClrSelLine", "FmtPick", "WhlScl00", "WhlScl01", "WhlScl02", "WhlScl10",
-        "WhlScl11", "WhlScl12", "WhlScl20", "WhlScl21", "WhlScl22", "WhlScl11Stat", "DragRmv", "ShiftHor", "SelBul",
-        "Footnote", "HideWhiteSpace", "ShowWhiteSpace", "SelectTableCell", "FBrSelCell", "HltSelCell", "FntClrSelCell",
-        "SelectTableCol", "FBrSelCol", "HltSelCol", "FntClrSelCol", "HSplit", "VSplit", "MoveTable", "SpotlightCaret",
-        "SelectPic", "MovePic", "MoveAnchor", "AddWrapPoint", "DelWrapPoint", "MoveWrapPoint"};
-    if (cursor < dcDragText || cursor > dcMoveWrapPoint) return "";
-    const char* name = names[cursor - dcDragText];
-    return name != nullptr ? name : "";
-}
-
 void TDocForm::UpdateHoverState(const TDocHitInfo& info) {
     if (Doc == nullptr || Doc->IsMouseOperationActive()) return;
     if (Doc->HoverTable == info.TableBox && HoverMarker == info.InsertMarker && HoverHeading == info.HeadingPar) return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -729,11 +730,30 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         text.AppendData(units, static_cast<Integer>(count * sizeof(WideChar)));
         flags = TDoc::iptWideText;
     }
+    // The corrections after the character at the caret: at each range
+    // typed into, or once at the caret.
+    const bool correcting = count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0;
+    const bool capsLock = correcting && (GetKeyState(VK_CAPITAL) & 1) != 0;
+    bool corrected = false;
+    bool capsLockFixed = false;
+    const auto correct = [&] {
+        TAutocorrectEngine engine(*Doc, Options.AutocorrectFlags);
+        engine.CapsLockOn = capsLock;
+        corrected |= engine.Typed(units[0]);
+        // A word typed with Caps Lock on by mistake was set right.
+        capsLockFixed |= capsLock && !engine.CapsLockOn;
+    };
+    const auto soundCorrections = [&] {
+        if (corrected) PlayEventSound(seAutoCorrect);
+        if (capsLockFixed) SwitchCapsLockOff();
+    };
     // Several selected ranges: the character replaces every one of them,
-    // and the keys after it type at each of them, until a move ends that.
-    if (TypeIntoRanges(*Doc, text, flags)) {
+    // and the keys after it type at each of them, until a move ends that;
+    // each range is corrected as it is typed into.
+    if (TypeIntoRanges(*Doc, text, flags, correcting ? std::function<void()>(correct) : std::function<void()>())) {
         Doc->WritingTime.AddKeystroke(GetTickCount());
         ++Doc->WritingTime.TypedChars;
+        soundCorrections();
         HideCompletion();
         return;
     }
@@ -767,18 +787,14 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         }
         // The correction after a word is a step of its own: one undo takes
         // it back and leaves the typed text.
-        if (count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0) {
-            TAutocorrectEngine engine(*Doc, Options.AutocorrectFlags);
-            const bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
-            engine.CapsLockOn = capsLock;
-            if (engine.Typed(units[0])) PlayEventSound(seAutoCorrect);
-            // A word typed with Caps Lock on by mistake was set right.
-            if (capsLock && !engine.CapsLockOn) SwitchCapsLockOff();
+        if (correcting) {
+            correct();
+            soundCorrections();
         }
         if (count == 1 && CollectsTypedWords(*Doc) && TAutocorrectEngine::TriggersCorrection(units[0]))
             GetWordCompletion().CollectTypedWord(*Doc);
     }
-    UpdateCompletion(units[0]);
+    ScheduleCompletion(units[0]);
     UpdateClipNamePopup();
 }
 
@@ -793,9 +809,42 @@ void TDocForm::CaretPopupPlace(POINT& caret, POINT& below) {
     ::ClientToScreen(Handle(), below);
 }
 
+bool TDocForm::CompletesAfter(WideChar typed) {
+    return (Options.Edit.Flags & ZarizArazEnabledFlag) != 0 && !TAutocorrectEngine::TriggersCorrection(typed) &&
+           !CommandRunner().OverwriteMode && HandleAllocated();
+}
+
+void TDocForm::ScheduleCompletion(WideChar typed) {
+    if (!CompletesAfter(typed)) {
+        HideCompletion();
+        return;
+    }
+    completionTyped_ = typed;
+    completionOperation_ = Doc->GetLastOperationId();
+    completionCaret_ = Doc->Caret;
+    SetTimer(Handle(), CompletionTimer, CompletionDelayMs, nullptr);
+}
+
+void TDocForm::CancelPendingCompletion() {
+    if (completionTyped_ == 0) return;
+    completionTyped_ = 0;
+    if (HandleAllocated()) KillTimer(Handle(), CompletionTimer);
+}
+
+void TDocForm::RunPendingCompletion() {
+    if (completionTyped_ == 0) return;
+    const WideChar typed = completionTyped_;
+    CancelPendingCompletion();
+    // A click, a command or a key since the character moved on from the
+    // word as it was typed.
+    if (!IsReady() || Doc->GetLastOperationId() != completionOperation_ ||
+        CompareDocPositions(Doc->Caret, completionCaret_) != 0)
+        return;
+    UpdateCompletion(typed);
+}
+
 void TDocForm::UpdateCompletion(WideChar typed) {
-    if ((Options.Edit.Flags & ZarizArazEnabledFlag) == 0 || TAutocorrectEngine::TriggersCorrection(typed) ||
-        CommandRunner().OverwriteMode || !HandleAllocated()) {
+    if (!CompletesAfter(typed)) {
         HideCompletion();
         return;
     }
@@ -828,6 +877,7 @@ void TDocForm::UpdateCompletion(WideChar typed) {
 }
 
 void TDocForm::HideCompletion() {
+    CancelPendingCompletion();
     if (completionPopup_ && completionPopup_->Shown()) completionPopup_->Hide();
 }
 
@@ -840,9 +890,13 @@ void TDocForm::AcceptCompletion() {
 }
 
 bool TDocForm::CompletionKey(Integer vk) {
-    if (!completionPopup_ || !completionPopup_->Shown()) return false;
     const TKeyShiftState shift = CurrentShiftState();
     const bool plain = !shift.Shift && !shift.Ctrl && !shift.Alt;
+    if (plain && (vk == VK_RETURN || vk == VK_UP || vk == VK_DOWN)) RunPendingCompletion();
+    if (!completionPopup_ || !completionPopup_->Shown()) {
+        if (!IsModifierKey(vk)) CancelPendingCompletion();
+        return false;
+    }
     if (plain && vk == VK_RETURN) {
         AcceptCompletion();
         return true;

@@ -25,6 +25,7 @@
 #include "document/model/fields/FieldInstructions.h"
 #include "document/model/tables/TableEditing.h"
 #include "document/model/tables/TableMap.h"
+#include "foundation/app/App.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
@@ -1037,25 +1038,8 @@ void TDocForm::ApplyCursor(Byte cursor) {
     if (!HandleAllocated()) return;
     const HWND capture = GetCapture();
     if (capture != 0 && capture != Handle()) return;
-    HCURSOR handle = 0;
-    switch (cursor) {
-        case dcArrow: handle = LoadSystemCursor(IDC_ARROW); break;
-        case dcSizeNESW: handle = LoadSystemCursor(IDC_SIZENESW); break;
-        case dcSizeNS: handle = LoadSystemCursor(IDC_SIZENS); break;
-        case dcSizeNWSE: handle = LoadSystemCursor(IDC_SIZENWSE); break;
-        case dcSizeWE: handle = LoadSystemCursor(IDC_SIZEWE); break;
-        case dcWait: handle = LoadSystemCursor(IDC_WAIT); break;
-        case dcNo: handle = LoadSystemCursor(IDC_NO); break;
-        case dcIBeam: handle = LoadSystemCursor(IDC_IBEAM); break;
-        case dcSystemHand: handle = LoadSystemCursor(IDC_HAND); break;
-        default:
-            handle = LoadCursorResource(DocCursorName(cursor));
-            // Until the program's own cursors are drawn, the nearest system
-            // shape stands in.
-            if (handle == 0) handle = LoadSystemCursor(cursor == dcItalicCaret || cursor == dcSpotlightCaret ? IDC_IBEAM : IDC_ARROW);
-            break;
-    }
-    SetCursor(handle);
+    // The application object loads each of the program's cursors once.
+    if (App != nullptr) App->SetControlCursor(cursor);
 }
 
 bool TDocForm::HandleMouseMessage(TMessage& message) {

@@ -4,11 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "dialogs/CommandRunner.h"
+#include "document/layout/Page.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/app/App.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/controls/ScrollBarEx.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/GdiText.h"
+#include "platform/gui/HintWindow.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
 #include "platform/sys/Ticks.h"
 #include "shell/docwindow/DocForm.h"
 #include "shell/ruler/Ruler.h"
@@ -131,6 +142,7 @@ void TDocForm::AutoScrollStep() {
 
 void TDocForm::WMTimer(UINT_PTR id) {
     if (id == AutoScrollTimer) AutoScrollStep();
+    else if (id == CompletionTimer) RunPendingCompletion();
 }
 
 void TDocForm::WMCancelMode() {
@@ -148,4 +160,149 @@ void TDocForm::WMCancelMode() {
     }
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (mouseOperation) RecreateCaret();
+}
+
+namespace {
+
+// The thumb's hint: headings longer than this are cut, each outline level
+// is indented by this many spaces.
+constexpr std::size_t ThumbHeadingLimit = 100;
+constexpr std::size_t ThumbIndentPerLevel = 7;
+constexpr Integer NoThumbHintPage = static_cast<Integer>(0x80000000u);
+
+// The outline level of a heading of the main text (0..8), -1 for body text.
+Integer HeadingLevel(const TDoc& doc, Integer par) {
+    const TPar* p = doc.Par(par);
+    if (p == nullptr || doc.GetStoryOfPar(par) != stMain) return -1;
+    const Integer level = p->Format[psOutlineLevel];
+    return level >= 0 && level < 9 ? level : -1;
+}
+
+// The paragraphs of the page's main-text lines, top down.
+std::vector<Integer> PageParagraphs(const TPage& page) {
+    std::vector<Integer> pars;
+    const std::unique_ptr<TLineList> lines = page.CollectLines(AreaSetOf(stMain));
+    for (Integer i = 0; lines != nullptr && i < lines->Count(); ++i) {
+        const TPar* par = (*lines)[i]->Par;
+        if (par != nullptr && (pars.empty() || pars.back() != par->Index)) pars.push_back(par->Index);
+    }
+    return pars;
+}
+
+}  // namespace
+
+WideString TDocForm::ThumbHintTextAt(Integer thumbPosition) {
+    TDoc& doc = *Doc;
+    const Integer count = doc.Pages.Count();
+    if (count <= 1) return WideString();
+    // The row of pages whose middle lies nearest the middle of the view.
+    const Integer middle = thumbPosition + (TextRect.bottom - TextRect.top) / 2;
+    const Integer perRow = std::max<Integer>(doc.PagesPerRow, 1);
+    Integer page = 0;
+    Integer best = -1;
+    for (Integer row = 0; row < count; row += perRow) {
+        const RECT& r = doc.Pages[row]->PixelRect;
+        const Integer distance = std::abs((r.top + r.bottom) / 2 - middle);
+        if (best >= 0 && distance >= best) break;
+        best = distance;
+        page = row;
+    }
+    page = std::min(page, count - 1);
+    std::vector<Integer> pars = PageParagraphs(*doc.Pages[page]);
+    while (pars.empty() && page > 0) pars = PageParagraphs(*doc.Pages[--page]);
+    const bool draft = doc.ViewMode == vmDraft || doc.ViewMode == vmDraftWrapped;
+    if (!draft && page == thumbHintPage_) return thumbHintText_;
+    thumbHintPage_ = page;
+
+    // The heading of reference: the page's first heading (its last in the
+    // draft views), else the nearest one before the page.
+    Integer reference = -1;
+    if (draft) {
+        for (auto it = pars.rbegin(); it != pars.rend() && reference < 0; ++it)
+            if (HeadingLevel(doc, *it) >= 0) reference = *it;
+    } else {
+        for (Integer par : pars)
+            if (reference < 0 && HeadingLevel(doc, par) >= 0) reference = par;
+    }
+    for (Integer par = pars.empty() ? -1 : pars.front() - 1; reference < 0 && par >= 0; --par)
+        if (HeadingLevel(doc, par) >= 0) reference = par;
+
+    // The outline around it: the headings above it level by level, then the
+    // deeper ones that follow on the page.
+    Integer slots[9];
+    std::fill(std::begin(slots), std::end(slots), -1);
+    if (reference >= 0) {
+        Integer lowest = HeadingLevel(doc, reference);
+        slots[lowest] = reference;
+        for (Integer par = reference - 1; par >= 0 && lowest > 0; --par) {
+            const Integer level = HeadingLevel(doc, par);
+            if (level >= 0 && level < lowest) slots[lowest = level] = par;
+        }
+        Integer last = HeadingLevel(doc, reference);
+        const auto after = std::find(pars.begin(), pars.end(), reference);
+        for (auto it = after == pars.end() ? pars.end() : after + 1; it != pars.end() && last < 8; ++it) {
+            const Integer level = HeadingLevel(doc, *it);
+            if (level < 0) continue;
+            if (level <= last) break;
+            slots[last = level] = *it;
+        }
+    }
+
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetBoldDialogFont());
+    const Integer limit = App != nullptr && App->ScreenWidth > 0 ? App->ScreenWidth * 2 / 5 : 400;
+    WideString text = draft ? WideString() : Utf8ToWide(Format("Page %d", page + 1));
+    std::size_t shown = 0;
+    for (Integer par : slots) {
+        if (par < 0) continue;
+        WideString heading = doc.GetParDisplayText(par);
+        if (heading.size() > ThumbHeadingLimit) heading = heading.substr(0, ThumbHeadingLimit) + u"\u2026";
+        WideString line = WideString(ThumbIndentPerLevel * shown++, u' ') + heading;
+        if (TextWidthW(dc, line) + 6 > limit) {
+            while (!line.empty() && TextWidthW(dc, line + u"\u2026") + 6 > limit) line.pop_back();
+            line += u"\u2026";
+        }
+        text += u'\r' + line;
+    }
+    DeleteDC(dc);
+    if (draft && !text.empty()) text.erase(0, 1);
+    return text;
+}
+
+void TDocForm::VertThumbTrack() {
+    if (!IsReady() || Doc->Pages.Count() <= 1) return;
+    if ((State & dsThumbDrag) == 0) {
+        State |= dsThumbDrag;
+        thumbHintPage_ = NoThumbHintPage;
+        thumbHintText_.clear();
+        thumbHintWindow_ = THintWindow::New();
+        thumbHintWindow_->Color = GetSysColor(COLOR_INFOBK);
+        thumbHintWindow_->Font = GetBoldDialogFont();
+    }
+    const WideString text = ThumbHintTextAt(VertScrollBar()->Position());
+    if (text == thumbHintText_) return;
+    thumbHintText_ = text;
+    if (text.empty()) {
+        thumbHintWindow_->HideHint();
+        return;
+    }
+    const Integer screenWidth = App != nullptr && App->ScreenWidth > 0 ? App->ScreenWidth : 1000;
+    RECT r = thumbHintWindow_->CalcHintRect(screenWidth / 2, text, nullptr);
+    thumbHintWidth_ = std::max<Integer>(thumbHintWidth_, r.right - r.left + 2);
+    const POINT topRight = ClientToScreen(POINT{TextRect.right, TextRect.top});
+    const Integer height = r.bottom - r.top + 2;
+    Integer left = topRight.x - thumbHintWidth_;
+    Integer width = thumbHintWidth_;
+    if (left < 0) {
+        width -= left;
+        left = 0;
+    }
+    thumbHintWindow_->ActivateHint(RECT{left, topRight.y, left + width, topRight.y + height}, text);
+}
+
+void TDocForm::VertThumbRelease() {
+    if ((State & dsThumbDrag) == 0) return;
+    thumbHintWindow_.reset();
+    State &= ~dsThumbDrag;
+    thumbHintWidth_ = 0;
 }

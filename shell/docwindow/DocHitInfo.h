@@ -123,8 +123,9 @@ struct TDocHitInfo {
     bool HasTextPos() const { return Pos.Par != NoHitPar; }
 };
 
-// The cursors of the document window by number; 1-7, 9 and 20 are system
-// cursors, the others the program's cursor resources (DocCursorName).
+// The cursors of the document window by number: the indexes of the
+// program's cursor table (TApp::GetCursorHandle); 1-7, 9 and 20 are system
+// cursors, the others the program's own.
 enum : Byte {
     dcArrow = 1,
     dcSizeNESW = 2,
@@ -183,6 +184,3 @@ enum : Byte {
     dcMoveWrapPoint = 63,
 };
 
-// The cursor resource's name for a program cursor; empty for the system
-// cursors and numbers outside the table.
-const char* DocCursorName(Byte cursor);

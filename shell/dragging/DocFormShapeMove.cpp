@@ -290,19 +290,7 @@ void TDocForm::CommitAnchorDrag() {
             // distances of a position given by distances are taken again
             // from the new anchor's frames (an aligned side keeps its
             // alignment).
-            RECT relative{};
-            shape->PageToRelativeRect(frame, shape->PageRect, relative, *props);
-            RECT pending = props->PositionRect;
-            if (pending.left == UndefinedAttr) pending = relative;
-            if (props->GetProp(spPosH) == 0) {
-                pending.left = relative.left;
-                pending.right = relative.right;
-            }
-            if (props->GetProp(spPosV) == 0) {
-                pending.top = relative.top;
-                pending.bottom = relative.bottom;
-            }
-            shape->PendingRect = pending;
+            shape->PendingRect = shape->PositionFromPage(frame, shape->PageRect, *props);
         }
         shapes.Add(shape);
         data.Props.push_back(props.get());

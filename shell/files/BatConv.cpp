@@ -12,7 +12,7 @@
 #include "formats/export/web/EpubWriter.h"
 #include "document/model/DocOpeningOptions.h"
 #include "document/model/LoadPrompts.h"
-#include "foundation/app/App.h"
+#include "foundation/app/EscapeWatch.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
@@ -28,6 +28,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "shell/mainwindow/Main.h"
+#include "shell/statusbar/StatusBar.h"
 #include "shell/files/EbookForm.h"
 
 const TBatchTargetFormat BatchTargetFormats[BatchTargetCount] = {
@@ -317,16 +318,21 @@ void BatchConvertDocuments() {
 
     TMainForm* main = GetMainForm();
     if (main) main->SaveStatusMessage();
-    const unsigned escapes = EscapePressCount();
-    const TBatchReport report = RunBatchConversion(request, [&](Integer n, Integer count, const AnsiString& file) {
-        if (App) App->ProcessMessages();
-        if (EscapePressCount() != escapes) return false;
-        if (main)
-            main->ShowStatusMessage(
-                Format("Converting document %d of %d (%s) ...", static_cast<int>(n), static_cast<int>(count),
-                       NameOnly(file)));
-        return true;
-    });
+    TBatchReport report;
+    {
+        // Esc stops the run between two files; meanwhile the windows take
+        // no input, so the Esc reaches none of them.
+        TEscapeWatch watch;
+        report = RunBatchConversion(request, [&](Integer n, Integer count, const AnsiString& file) {
+            if (watch.Poll()) return false;
+            if (main) {
+                main->ShowStatusMessage(Format("Converting document %d of %d (%s) ...", static_cast<int>(n),
+                                               static_cast<int>(count), NameOnly(file)));
+                if (TStatusBar* bar = main->StatusBar(); bar && bar->HandleAllocated()) UpdateWindow(bar->Handle());
+            }
+            return true;
+        });
+    }
     if (main) main->RestoreStatusMessage();
     if (report.Failed.empty()) ShowInfoMessage(BatchReportText(report));
     else ShowWarningMessage(BatchReportText(report));

@@ -7,6 +7,7 @@
 #include "dialogs/CommandRunner.h"
 #include "dialogs/CommandServices.h"
 #include "document/model/Document.h"
+#include "foundation/app/App.h"
 #include "foundation/graphics/GuiColors.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
@@ -855,8 +856,9 @@ void TDocBar::WndProc(TMessage& message) {
                 const TDropFeedback feedback = DropFeedbackAt(pressed_, p);
                 ShowDragFeedback(feedback);
                 const Byte cursor = feedback.Cursor;
-                HCURSOR handle = cursor == dcNo ? LoadSystemCursor(IDC_NO) : LoadCursorResource(DocCursorName(cursor));
-                // Until the program's own cursors are drawn, the arrow stands in.
+                // The document window's cursors by number: the program's
+                // cursor table.
+                const HCURSOR handle = App != nullptr ? App->GetCursorHandle(cursor) : 0;
                 SetCursor(handle != 0 ? handle : LoadSystemCursor(IDC_ARROW));
                 message.Result = 0;
                 return;

@@ -23,6 +23,8 @@
 #include "language/SpellcheckManager.h"
 #include "language/Spellchecker.h"
 #include "language/WrongLanguageDetector.h"
+#include "language/autocorrect/AutocorrectManager.h"
+#include "language/overused/OverusedWordLists.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/ClipLibPage.h"
@@ -36,6 +38,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Ticks.h"
+#include "platform/text/Locale.h"
 #include "shell/mainwindow/ClippyBankWindow.h"
 #include "shell/mainwindow/DocBar.h"
 #include "shell/dragdrop/DocDropTarget.h"
@@ -429,8 +432,16 @@ void TMainForm::Idle() {
     if (TClipLibPanel* clips = BoardPageObject<TClipLibPanel>(board::pgClips); clips && clips->PreviewRequested())
         clips->RefreshPreview();
     if (instanceServer_) instanceServer_->ServeRequests(0);
+    if (!typingPrepared_) PrepareTyping();
     // A modal dialog disables the main window: the Rizuda Zida collects nothing then.
     GetClipboardManager().CaptureClipboardChange(IsWindowEnabled(Handle()));
+}
+
+void TMainForm::PrepareTyping() {
+    typingPrepared_ = true;
+    const Integer language = GetUserDefaultLangID();
+    GetAutocorrectManager().GetLangOptions(language);
+    GetOverusedWordLists().Get(language);
 }
 
 void TMainForm::CountOccurrences() {

@@ -88,7 +88,8 @@ public:
     void UpdateUI();
     void UpdatePendingUI() override;
     // One pass of the idle work: the pending refresh, one queued message
-    // box, the single-instance requests waiting.
+    // box, the single-instance requests waiting; the first also reads the
+    // typing language's data (PrepareTyping).
     void Idle();
 
     // Progress mode of the status bar: 0 .. maximum, with a message.
@@ -216,6 +217,12 @@ private:
     // slice from the idle work, the rest from a timer; a running count
     // counts a step every 300 ms for the status bar.
     void CountOccurrences();
+    // Once, from the first idle work after the start: the data the first
+    // words typed in the user's language would otherwise wait for (its
+    // autocorrect lists and exceptions, and the overused-words lists of
+    // inflected forms that order the word completion's candidates).
+    void PrepareTyping();
+    bool typingPrepared_ = false;
     std::unique_ptr<TTimer> occurrenceTimer_;
     Cardinal occurrenceStepTick_ = 0;
     std::vector<TListPreviewSource> previewSources_;

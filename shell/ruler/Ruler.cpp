@@ -18,6 +18,7 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/model/formatting/SectionFormatChange.h"
+#include "foundation/app/App.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ColorScheme.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -40,6 +41,12 @@
 Byte TRuler::CurrentTabKind = tkLeft;
 
 namespace {
+
+// The program's cursors the ruler shows: the arrow, and the north-south
+// and west-east sizing arrows.
+constexpr Byte RulerCursorArrow = 1;
+constexpr Byte RulerCursorSizeNS = 3;
+constexpr Byte RulerCursorSizeWE = 5;
 
 // Commands the ruler runs on double clicks.
 constexpr Integer cmParagraphFormat = 9000;
@@ -552,6 +559,7 @@ void TRuler::MouseMove(POINT pt) {
     if (drag_.Kind == TDragKind::None) {
         if (GetCapture() == 0 || !HandleAllocated() || GetCapture() != Handle()) Hint = HintAt(pt);
         UpdatePreview(pt);
+        if (App != nullptr) App->SetControlCursor(CursorAt(pt));
         return;
     }
     // A drag moves nothing before the pointer has gone 2 pixels.
@@ -583,6 +591,19 @@ void TRuler::MouseMove(POINT pt) {
     }
     Relayout();
     Invalidate();
+}
+
+Byte TRuler::CursorAt(POINT pt) const {
+    switch (layout_.HitTest(pt).Zone) {
+        case TRulerZone::LeftMarginEdge:
+        case TRulerZone::RightMarginEdge:
+        case TRulerZone::GapLeftEdge:
+        case TRulerZone::GapRightEdge:
+        case TRulerZone::GapHandle: return RulerCursorSizeWE;
+        case TRulerZone::TopMarginEdge:
+        case TRulerZone::BottomMarginEdge: return RulerCursorSizeNS;
+        default: return RulerCursorArrow;
+    }
 }
 
 void TRuler::MoveMargin(POINT pt) {

@@ -99,6 +99,9 @@ private:
     void MouseUp();
     void DoubleClick(POINT pt);
     void UpdatePreview(POINT pt);
+    // The cursor (the program's cursor number) over the point while nothing
+    // is dragged: the sizing arrows over the edges that drag.
+    Byte CursorAt(POINT pt) const;
     void AddTabStop(POINT pt);
     void StartDrag(const TRulerHit& hit, POINT pt);
     void MoveMargin(POINT pt);

@@ -39,15 +39,17 @@ namespace {
 constexpr int AbortTheInstall = 3;
 constexpr const char* PortableFolderName = "Quorvane";
 // The program's own files, taken from its folder: the program, its window
-// layer module, its hyphenation data, its licence and the thesaurus library
-// built beside it.
-constexpr const char* ProgramFiles[] = {"zqv", "qrvgui.so", "Hyphenation.dat", "License.txt", "wweb32.so"};
+// layer module, its icon, its hyphenation data, its licence and the
+// thesaurus library built beside it.
+constexpr const char* ProgramFiles[] = {"zqv", "qrvgui.so", ProgramIconFileName, "Hyphenation.dat", "License.txt",
+                                        "wweb32.so"};
 // The spellcheckers installed beside the program.
 constexpr const char* SpellcheckFolderName = "Spellcheck";
 
 // The files of a portable copy that stay on the drive when it installs to
 // the PC (besides temporary files).
-constexpr const char* StayingFiles[] = {"License.txt", "Hyphenation.dat", "Quorvane.ini", "zqv", "qrvgui.so"};
+constexpr const char* StayingFiles[] = {"License.txt", "Hyphenation.dat", "Quorvane.ini", "zqv", "qrvgui.so",
+                                        ProgramIconFileName};
 
 AnsiString ProgramsFolder() {
     AnsiString folder = GetSpecialFolderPath(CSIDL_PROGRAM_FILES);
@@ -117,7 +119,8 @@ TInstallCopyList BuildPcCopyList(const AnsiString& destination, const AnsiString
                                          [&entry](const char* name) { return SameText(entry, name); });
         if (!staying && !SameText(std::filesystem::path(entry).extension().string(), ".tmp")) add(path, dataFolder + entry);
     }
-    for (const char* name : {"zqv", "qrvgui.so", "Hyphenation.dat"}) add(portableFolder + name, destination + name);
+    for (const char* name : {"zqv", "qrvgui.so", ProgramIconFileName, "Hyphenation.dat"})
+        add(portableFolder + name, destination + name);
     return list;
 }
 
@@ -164,6 +167,7 @@ void RecordPcInstall(const AnsiString& destination) {
     for (Integer folder : {CSIDL_PROGRAMS, CSIDL_DESKTOPDIRECTORY})
         listCopy(WriteProgramDesktopEntry(GetSpecialFolderPath(folder), program, PathWithoutFolderEnd(destination)));
     listCopy(program);
+    listCopy(destination + ProgramIconFileName);
     listCopy(destination + "Hyphenation.dat");
     try {
         log.SaveToFile(logName);

@@ -39,8 +39,9 @@ TInstallCopyList BuildPortableCopyList(const AnsiString& folder, const AnsiStrin
 
 // The copy of a portable copy in portableFolder onto the PC: each
 // subfolder into the same-named subfolder of the user's data folder, the
-// other files (but the program, its hyphenation data, licence and settings
-// file, and temporary files) into the data folder, the program and its
+// other files (but the program, its window layer module, its icon, its
+// hyphenation data, licence and settings file, and temporary files) into
+// the data folder, the program, its window layer module, its icon and its
 // hyphenation data into the destination. Folders with a trailing
 // delimiter.
 TInstallCopyList BuildPcCopyList(const AnsiString& destination, const AnsiString& portableFolder,
@@ -59,7 +60,7 @@ std::vector<AnsiString> ListInstallDrives(int mode);
 
 // After a copy onto the PC into destination (with a trailing delimiter):
 // desktop entries in the applications and desktop folders; they, the
-// program and its hyphenation data listed as copied in the destination's
+// program, its icon and its hyphenation data listed as copied in the destination's
 // "Install.log" (a line already there is not added again); the uninstall
 // entry.
 void RecordPcInstall(const AnsiString& destination);

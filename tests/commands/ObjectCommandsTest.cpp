@@ -409,8 +409,8 @@ TEST(PictureCommands, TheLayoutItemsAreCheckedByTheSelectedPictures) {
     d.SelectFloating(0);
     EXPECT_EQ(m.GetCheckState(15082), on);
     EXPECT_EQ(m.GetCheckState(15081), off);
-    EXPECT_EQ(m.GetCheckState(15096), on) << "fixed on the page";
-    EXPECT_EQ(m.GetCheckState(15095), off);
+    EXPECT_EQ(m.GetCheckState(15095), on) << "a picture without a vertical base moves with its paragraph";
+    EXPECT_EQ(m.GetCheckState(15096), off);
     m.Execute(15098);
     EXPECT_EQ(m.GetCheckState(15098), on);
     EXPECT_EQ(m.GetCheckState(15097), off);
@@ -427,6 +427,51 @@ TEST(PictureCommands, TheLayoutItemsAreCheckedByTheSelectedPictures) {
     EXPECT_EQ(m.GetCheckState(15081), on);
     EXPECT_EQ(m.GetCheckState(15095), off);
     EXPECT_EQ(m.GetCheckState(15096), off);
+}
+
+// Move with Text and Fix Position on Page change the vertical base and
+// keep the picture where the layout put it: the distances are taken again
+// from the paragraph or from the margins.
+TEST(PictureCommands, MovingWithTheTextOrFixingOnThePageKeepsThePictureWhereItStands) {
+    TCommandManager& m = GetCommandManager();
+    TShapeDoc d;
+    TShape& picture = *d.floating[0];
+    picture.Frame.MarginLeft = 1800;
+    picture.Frame.BoxOffsetX = 1800;
+    picture.Frame.MarginTop = 1440;
+    picture.Frame.BoxOffsetY = 1440;
+    picture.Frame.ParagraphTop = 2000;
+    picture.PageRect = RECT{2800, 4000, 3520, 4720};
+    picture.Props->SetProp(spPosRelV, 0);
+    d.SelectFloating(0);
+
+    ASSERT_TRUE(m.IsEnabled(15095)) << m.GetDisabledReasonText();
+    m.Execute(15095);
+    ASSERT_EQ(d.doc->UndoHistory.Count(), 1);
+    EXPECT_EQ(picture.Props->GetProp(spPosRelV), 2) << "paragraph";
+    EXPECT_EQ(picture.Props->PositionRect.top, 4000 - 1440 - 2000);
+    EXPECT_EQ(picture.Props->PositionRect.bottom, 4720 - 1440 - 2000);
+    EXPECT_EQ(picture.Props->PositionRect.left, 2800 - 1800);
+    EXPECT_EQ(m.GetCheckState(15095), TCommandManager::csChecked);
+    m.Execute(15095);
+    EXPECT_EQ(d.doc->UndoHistory.Count(), 1) << "already moving with the text";
+
+    m.Execute(15096);
+    EXPECT_EQ(picture.Props->GetProp(spPosRelV), 0) << "margin";
+    EXPECT_EQ(picture.Props->PositionRect.top, 4000 - 1440);
+    EXPECT_EQ(m.GetCheckState(15096), TCommandManager::csChecked);
+    d.doc->Undo(true);
+    EXPECT_EQ(picture.Props->GetProp(spPosRelV), 2);
+    EXPECT_EQ(picture.Props->PositionRect.top, 4000 - 1440 - 2000);
+
+    // An aligned position keeps its alignment; only the base changes.
+    d.SelectFloating(1);
+    m.Execute(15101);
+    const RECT aligned = d.floating[1]->Props->PositionRect;
+    m.Execute(15095);
+    EXPECT_EQ(d.floating[1]->Props->GetProp(spPosRelV), 2);
+    EXPECT_EQ(d.floating[1]->Props->GetProp(spPosV), 2);
+    EXPECT_EQ(d.floating[1]->Props->PositionRect.top, aligned.top);
 }
 
 // A selected picture's Format is the bold item of its context menu, not of

@@ -46,8 +46,8 @@ std::string PlanRecord(const std::string& name, const std::string& bytes) {
 
 std::vector<Byte> PlanPayload() {
     std::string s =
-        PlanRecord("zqv", "program") + PlanRecord("qrvgui.so", "window layer") + PlanRecord("License.txt", "licence") +
-        PlanRecord("wweb32.so", "thes");
+        PlanRecord("zqv", "program") + PlanRecord("qrvgui.so", "window layer") + PlanRecord("quorvane.png", "icon") +
+        PlanRecord("License.txt", "licence") + PlanRecord("wweb32.so", "thes");
     for (const char* name : {"Spellcheck\\English (United States).qsc", "Spellcheck\\en_US.dic",
                              "Spellcheck\\american.zlx", "Spellcheck\\English (United States).cache",
                              "Templates\\Letters\\Letter.rtf", "Basic.qsn", "Hyphenation.dat"})
@@ -75,12 +75,13 @@ TEST(InstallPlanTest, ThePlanLogsProgramFilesAndMarksCopiesOnlyWhenAbsent) {
     TAttachedFiles files(PlanPayload());
     TInstallPlan plan(files, PlanChoices(true));
     plan.BuildFileList();
-    // The program, its window layer module, its licence and the thesaurus
-    // library beside it.
-    ASSERT_EQ(files.Queue(0).size(), 4u);
+    // The program, its window layer module, its icon, its licence and the
+    // thesaurus library beside it.
+    ASSERT_EQ(files.Queue(0).size(), 5u);
     for (const TFileToInstall& f : files.Queue(0)) EXPECT_TRUE(f.Logged) << f.DestPath;
     EXPECT_EQ(files.Queue(0)[1].DestPath, plan.GetDestPath("qrvgui.so"));
-    EXPECT_EQ(files.Queue(0)[3].DestPath, plan.GetDestPath("wweb32.so"));
+    EXPECT_EQ(files.Queue(0)[2].DestPath, plan.GetDestPath("quorvane.png"));
+    EXPECT_EQ(files.Queue(0)[4].DestPath, plan.GetDestPath("wweb32.so"));
     // The spellcheckers go to the shared spellcheck folder, where the word
     // processor looks for them, under their own names.
     ASSERT_EQ(files.Queue(1).size(), 4u);
@@ -104,8 +105,9 @@ TEST(InstallPlanTest, OnlyTheProgramWritesNoUpdateLog) {
     TAttachedFiles files(PlanPayload());
     TInstallPlan plan(files, PlanChoices(false));
     plan.BuildFileList();
-    // The program, its window layer module, its licence and the thesaurus.
-    EXPECT_EQ(files.GetTotalSize(), 30);
+    // The program, its window layer module, its icon, its licence and the
+    // thesaurus.
+    EXPECT_EQ(files.GetTotalSize(), 34);
     plan.WriteUpdateLog();
     EXPECT_FALSE(FileExists(plan.GetFolder(0) + "Update.log"));
 }
@@ -167,6 +169,7 @@ TEST(InstallPlanTest, TheDesktopEntryQuotesAFolderNameOnlyWhenItNeedsIt) {
         choices.DestDir = c.Folder;
         const AnsiString text = TInstallPlan(files, choices).DesktopEntryText();
         EXPECT_NE(text.find(AnsiString(c.Exec) + "\n"), AnsiString::npos) << text;
+        EXPECT_NE(text.find("\nIcon=" + AnsiString(c.Folder) + "/quorvane.png\n"), AnsiString::npos) << text;
         if (!validator) continue;
         const std::string path = SandboxFile("entry.desktop");
         qrv::test::WriteWholeFile(path, text);

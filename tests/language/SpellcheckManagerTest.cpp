@@ -592,6 +592,33 @@ TEST(SpellcheckManager, TheMisspeltWordAtAPositionWithItsSuggestions) {
     EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{1, 7}, none)) << "the word there is correct";
 }
 
+TEST(SpellcheckManager, AnInstalledSpellcheckerKeepsWhetherItCollectsWordsInTheUsersPart) {
+    const AnsiString installed = SandboxPath() + "/installed-collect/";
+    const AnsiString user = SandboxPath() + "/user-collect";
+    ForceDirectories(installed);
+    WriteText(installed + "en.zlx", BuildPackedLexicon({"this", "is", "a", "test"}, 1033, false));
+    const AnsiString descriptor = "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n";
+    WriteText(installed + "English.qsc", descriptor);
+    auto open = [&](TSpellcheckManager& manager) {
+        manager.UserFolder = user;
+        manager.Folders = {installed};
+        manager.LoadSpellcheckers();
+        return manager.GetSpellchecker(1033, true, false);
+    };
+    TSpellcheckManager manager;
+    TSpellchecker* checker = open(manager);
+    ASSERT_NE(checker, nullptr);
+    ASSERT_FALSE(checker->UserPartPath.empty());
+    EXPECT_TRUE(checker->CollectsWords);
+    checker->CollectsWords = false;
+    EXPECT_EQ(checker->SaveDescriptor(), "");
+    EXPECT_EQ(ReadText(installed + "English.qsc"), descriptor) << "the installed descriptor was written";
+    TSpellcheckManager next;
+    checker = open(next);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_FALSE(checker->CollectsWords) << "the next run collects words again";
+}
+
 TEST(SpellcheckManager, IgnoreAllAndAddToDictionaryTakeTheMarksAway) {
     // Spellcheckers installed with the program in one folder; the user's
     // dictionaries in another.

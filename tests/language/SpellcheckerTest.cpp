@@ -193,7 +193,7 @@ TEST(Spellchecker, SuggestionSteps) {
 TEST(Spellchecker, SuggestionStepsOfPrefixesEndingsSoundsAndPunctuation) {
     auto checker = OwnSpellchecker({"inconsistent", "basically", "statistics", "candies", "email", "physics",
                                     "pretty", "anti", "inflammatory", "war", "self", "esteem", "hello", "world",
-                                    "why", "not", "see", "below"},
+                                    "why", "not", "see", "below", "said"},
                                    "");
     struct TCase {
         const char* Name;
@@ -215,12 +215,22 @@ TEST(Spellchecker, SuggestionStepsOfPrefixesEndingsSoundsAndPunctuation) {
         {"no space after a comma", "hello,world", {"hello, world"}},
         {"no space after a question mark", "why?not", {"why? Not"}},
         {"no space before a bracket", "see(below", {"see (below"}},
+        {"a straight quote opens the next word or closes the one before", "said\"hello",
+         {"said \x93hello", "said\x94 hello"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<AnsiString> suggestions;
         EXPECT_EQ(checker->CheckWord(c.Typed, false, &suggestions, 1033), svMisspelt);
         EXPECT_EQ(suggestions, c.Expected);
+    }
+    // Near straight quotes in the text, the quote stays straight.
+    {
+        checker->NearQuoteStraight = true;
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(checker->CheckWord("said\"hello", false, &suggestions, 1033), svMisspelt);
+        EXPECT_EQ(suggestions, (std::vector<AnsiString>{"said \"hello", "said\" hello"}));
+        checker->NearQuoteStraight = false;
     }
 
     // French: the vowels take their accents.

@@ -203,6 +203,87 @@ TEST(TIFF, JpegCodedFilesReadWithImageMagicksPixels) {
     }
 }
 
+// Inks (CMYK), CIELab and 16-bit samples: the colours ImageMagick gives
+// the same files, within the rounding of 16 bits to 8 (and, for CIELab,
+// of two conversions through XYZ, which part most in the darkest channel
+// of colours outside the screen's gamut).
+TEST(TIFF, InkLabAndSixteenBitFilesReadWithImageMagicksColours) {
+    if (!ImageMagickAvailable()) GTEST_SKIP() << "ImageMagick is not installed";
+    // Saturated corners and a grey middle, blended.
+    const std::string sourceFile = SandboxFile("colours.png");
+    ASSERT_FALSE(RunCommand("convert -size 48x40 xc: -sparse-color bilinear '0,0 red 47,0 lime 0,39 blue 47,39 white' "
+                            "-fill '#208040' -draw 'rectangle 20,14 30,24' '" + sourceFile + "' && echo ok")
+                     .empty());
+    const struct {
+        const char* Options;
+        int Worst;
+    } kinds[] = {
+        {"-colorspace CMYK -depth 8 -compress None", 1},
+        {"-colorspace CMYK -depth 8 -compress LZW", 1},
+        {"-colorspace CMYK -depth 8 -compress Zip -interlace plane", 1},
+        {"-colorspace CMYK -depth 16 -compress None", 1},
+        {"-colorspace CMYK -depth 8 -define tiff:endian=msb", 1},
+        {"-colorspace Lab -depth 8 -compress None", 24},
+        {"-colorspace Lab -depth 16 -compress LZW", 24},
+        {"-colorspace Lab -depth 8 -define tiff:tile-geometry=16x16", 24},
+        {"-depth 16 -compress None", 1},
+        {"-depth 16 -compress Zip", 1},
+        {"-depth 16 -define tiff:endian=msb", 1},
+        {"-depth 16 -type Grayscale", 1},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Options);
+        TTiffImage read;
+        std::vector<Byte> expected;
+        ReadMagickFile(sourceFile, kind.Options, read, expected);
+        const std::vector<Byte> ours = OurPixels(read);
+        ASSERT_EQ(ours.size(), expected.size());
+        int worst = 0;
+        double total = 0;
+        for (std::size_t k = 0; k < ours.size(); ++k) {
+            const int d = std::abs(int(ours[k]) - int(expected[k]));
+            worst = std::max(worst, d), total += d;
+        }
+        EXPECT_LE(worst, kind.Worst);
+        EXPECT_LE(total / double(ours.size()), 1.5);
+    }
+}
+
+// RGB in 5-5-5 bits of one 16-bit sample, in either byte order: each
+// channel spans black to full colour.
+TEST(TIFF, FiveBitRgbSamplesReadInTheirColours) {
+    const std::vector<Cardinal> samples = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000, 0x4210};
+    const std::vector<unsigned> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x848484};
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        std::vector<Byte> file;
+        auto put16 = [&](Cardinal v) {
+            file.push_back(Byte(little ? v : v >> 8)), file.push_back(Byte(little ? v >> 8 : v));
+        };
+        auto put32 = [&](Cardinal v) { little ? (put16(v & 0xFFFF), put16(v >> 16)) : (put16(v >> 16), put16(v & 0xFFFF)); };
+        const Cardinal width = Cardinal(samples.size()), strip = 8, directory = strip + 2 * width;
+        file = little ? std::vector<Byte>{'I', 'I'} : std::vector<Byte>{'M', 'M'};
+        put16(42), put32(directory);
+        for (Cardinal v : samples) put16(v);
+        const Cardinal entries[][3] = {{256, 3, width}, {257, 3, 1}, {258, 3, 16}, {259, 3, 1}, {262, 3, 2},
+                                       {273, 4, strip}, {277, 3, 1}, {278, 3, 1}, {279, 4, 2 * width}};
+        put16(Cardinal(std::size(entries)));
+        for (const auto& e : entries) {
+            put16(e[0]), put16(e[1]), put32(1);
+            if (e[1] == 3) put16(e[2]), put16(0);
+            else put32(e[2]);
+        }
+        put32(0);
+        TMemoryStream stream;
+        stream.WriteBuffer(file.data(), Integer(file.size()));
+        stream.SetPosition(0);
+        TTiffImage read;
+        read.LoadFromStream(stream);
+        ASSERT_EQ(read.Width(), int(width));
+        for (int x = 0; x < int(width); ++x) EXPECT_EQ(PixelAt(read, x, 0), colours[std::size_t(x)]) << "pixel " << x;
+    }
+}
+
 TEST(TIFF, WhatTheProgramWritesReadsBackInImageMagick) {
     if (!ImageMagickAvailable()) GTEST_SKIP() << "ImageMagick is not installed";
     for (const auto& size : {std::pair{37, 23}, std::pair{1, 1}, std::pair{300, 200}}) {

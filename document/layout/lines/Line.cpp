@@ -117,6 +117,7 @@ TLine* AcquireLine(TPar* par) {
 void ReleaseLine(TLine* line) {
     if (line->Box != nullptr && line->BoxIndex >= 0 && line->BoxIndex < line->Box->Lines.Count() &&
         line->Box->Lines[line->BoxIndex] == line) {
+        NoteLineLeavesBox(*line);
         line->Box->Lines.Put(line->BoxIndex, nullptr);
     }
     line->Box = nullptr;

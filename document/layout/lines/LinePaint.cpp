@@ -3,8 +3,9 @@
 // into the document's selection region), the text in runs at the line's
 // zoomed advances with its effects, strike-through and underlines, tab
 // leaders and bar tabs, inline pictures, formatting marks (break labels,
-// bookmark and index-entry brackets) and spelling marks; and what a line
-// shows in the margin (line numbers, the squares of kept paragraphs).
+// bookmark and index-entry brackets) and spelling marks, all grey or
+// lightened when the line's story is not the one being edited; and what a
+// line shows in the margin (line numbers, the squares of kept paragraphs).
 
 #include <algorithm>
 #include <cstring>
@@ -100,11 +101,20 @@ public:
 
 private:
     Integer CharX(Integer n) { return x_ + doc_.ApplyZoom(line_.GetCharX(n)); }
+    // Formatting marks in the palette's mark colour; grey on a dimmed line.
+    COLORREF MarkColor() const { return dimmed_ ? Grey : qrv::PaletteColor(2); }
     Integer ZoomedUnits(Integer units) const { return doc_.ApplyZoom(FromLayoutUnitsY(units, &doc_)); }
     bool Marks() const { return (Options.View.Flags & qrv::SpecialSymbolsFlag) != 0 && !doc_.Printing; }
     // The formatting marks show and so do these kinds of them (ss* bits).
     bool Shown(Byte symbols) const { return Marks() && (Options.View.SpecSymbTypes & symbols) != 0; }
     bool Visible() const;
+    // Where the line's lead begins: its list label, else its first character.
+    Integer LeadStart();
+    bool InCell() const {
+        for (const TBox* b = line_.Box; b != nullptr; b = b->Parent)
+            if (b->Kind == bkCellBox) return true;
+        return false;
+    }
     // The rows of the line's text: below the space before, as tall as the
     // text (at most the line).
     Integer TextBandTop() const { return y_ + spaceBefore_; }
@@ -147,6 +157,9 @@ private:
     Integer height_ = 0;
     Integer spaceBefore_ = 0;
     COLORREF shading_ = AutoColor;
+    // The line's paragraph lies outside the story being edited: its text,
+    // marks and shading are drawn grey or lightened.
+    bool dimmed_ = false;
     TCharFormat format_{};
     COLORREF color_ = 0;
     // The pending run: bytes of the code array, or UTF-16 units.
@@ -166,6 +179,8 @@ private:
 // Readable on what the text stands on: its highlight, else the cell's
 // shading, else the page.
 COLORREF TLinePainter::TextColor() const {
+    // Dimmed text is grey, a darker one on a highlight of that grey.
+    if (dimmed_) return static_cast<COLORREF>(format_[csHighlight]) == Grey ? DarkGrey : Grey;
     const COLORREF color =
         format_[csColor] == AutoColor ? qrv::PaletteColor(0) : static_cast<COLORREF>(format_[csColor]);
     COLORREF background = shading_;
@@ -214,6 +229,7 @@ bool TLinePainter::Visible() const {
 
 void TLinePainter::Run() {
     height_ = line_.GetPixelHeight();
+    dimmed_ = doc_.IsParDimmed(line_.Par->Index);
     spaceBefore_ = doc_.TwipsToPixelsY(line_.GetSpaceBefore());
     if (!Visible()) return;
     line_.UpdateZoomWidths();
@@ -249,6 +265,9 @@ void TLinePainter::Run() {
     LoadStartFormat();
     SetBkMode(dc_, TRANSPARENT);
     PaintItems();
+    // The page paints the margin's marks; a cell's lines keep theirs inside
+    // the cell.
+    if (InCell()) PaintParagraphSquare();
     PaintBarTabs();
     PaintUnderlines();
     // The preview shows the page as it prints: without the proofing marks.
@@ -257,6 +276,7 @@ void TLinePainter::Run() {
 
 void TLinePainter::PaintMarginMarks() {
     height_ = line_.GetPixelHeight();
+    dimmed_ = doc_.IsParDimmed(line_.Par->Index);
     spaceBefore_ = doc_.TwipsToPixelsY(line_.GetSpaceBefore());
     // The margin left of the line reaches into the update region too.
     const Integer x = x_;
@@ -283,7 +303,7 @@ void TLinePainter::PaintFieldShading() {
     MakeDocRange(par, line_.FirstChar, par, line_.FirstChar + line_.CharCount, range);
     TList<TField> fields;
     doc_.GetFieldsInRange(range, fields);
-    COLORREF color = doc_.IsParDimmed(par) ? qrv::LightenColor(Grey) : Grey;
+    COLORREF color = dimmed_ ? qrv::LightenColor(Grey) : Grey;
     if (shading_ != static_cast<COLORREF>(AutoColor)) color = qrv::AdjustColorToBackground(color, shading_);
     for (const TField* field : fields) {
         if (field->Kind != fkField || UnshadedFields.Contains(field->FieldType)) continue;
@@ -324,16 +344,25 @@ void TLinePainter::PaintParagraphSquare() {
         par.Format[psNoLineNumbers] == 0)
         return;
     const Integer side = std::max<Integer>(1, doc_.TwipsToPixelsY(60));
+    const Integer start = LeadStart();
+    // Into the margin, or in a cell no nearer its edge than a third of the
+    // side (2 pixels at least).
+    const Integer reach = InCell() ? x_ - (line_.Box != nullptr ? line_.Box->PixelInsets.left : 0) +
+                                         std::max<Integer>(2, side / 3)
+                                   : x_ - doc_.TwipsToPixelsX(MarginReach);
+    const Integer left = std::max(start - 2 * side, reach);
+    const Integer top = (TextBandTop() + TextBandBottom() - side) / 2;
+    qrv::FillSolid(dc_, RECT{left, top, left + side, top + side}, MarkColor());
+}
+
+Integer TLinePainter::LeadStart() {
     Integer start = CharX(0);
     if (line_.ShowsListLabel()) {
-        TLine& label = *par.LabelPar->Lines->Last();
+        TLine& label = *line_.Par->LabelPar->Lines->Last();
         label.UpdateZoomWidths();
         start -= doc_.ApplyZoom(label.GetCharX(label.CharCount)) - doc_.ApplyZoom(label.GetCharX(0));
     }
-    const Integer left = std::max(start - 2 * side, x_ - doc_.TwipsToPixelsX(MarginReach));
-    const Integer top = (TextBandTop() + TextBandBottom() - side) / 2;
-    const COLORREF color = doc_.IsParDimmed(par.Index) ? Grey : qrv::PaletteColor(2);
-    qrv::FillSolid(dc_, RECT{left, top, left + side, top + side}, color);
+    return start;
 }
 
 // The label paragraph's last line shares this line's place and metrics and
@@ -379,7 +408,7 @@ void TLinePainter::PaintHighlights() {
     auto flush = [&](Integer end) {
         if (runStart < 0 || end <= runStart || color == static_cast<COLORREF>(AutoColor) || color == 0) return;
         const RECT r{CharX(runStart), y_ + spaceBefore_, CharX(end), y_ + height_};
-        qrv::FillSolid(dc_, r, color);
+        qrv::FillSolid(dc_, r, dimmed_ ? qrv::LightenColor(color) : color);
     };
     runStart = 0;
     for (Integer offset = 0; stream.ItemAt(offset, item); offset += item.Length) {
@@ -579,7 +608,7 @@ void TLinePainter::PaintBreakLabel(Integer index, Byte code) {
     const Integer left = CharX(index);
     const Integer right = std::max(CharX(index + 1), left + size.cx + 30);
     const Integer textLeft = (left + right - size.cx) / 2;
-    const COLORREF color = qrv::PaletteColor(2);
+    const COLORREF color = MarkColor();
     const Integer textTop = (TextBandTop() + TextBandBottom() - metrics_.tmHeight) / 2;
     SetTextColor(dc_, color);
     ExtTextOut(dc_, textLeft, textTop, 0, nullptr, text, length, nullptr);
@@ -632,7 +661,7 @@ void TLinePainter::PaintObjectMarker(Integer index, Byte code, Cardinal handle) 
 // "[" of 5 pixels at a start, its mirror at an end, in 2-pixel strokes over
 // the text's height; an index entry's start carries a small cross.
 void TLinePainter::PaintBracket(Integer x, bool start, bool cross) {
-    const COLORREF color = qrv::PaletteColor(2);
+    const COLORREF color = MarkColor();
     const Integer top = TextBandTop(), bottom = std::max(TextBandBottom(), top + 6);
     const Integer stem = start ? x : x - 2;
     const Integer armLeft = start ? x : x - 5;
@@ -692,7 +721,7 @@ void TLinePainter::PaintTab(Integer index) {
     }
     if (Shown(ssTabs)) {
         const Integer mid = y_ + spaceBefore_ + ZoomedUnits(line_.Ascent) - metrics_.tmAscent / 3;
-        const COLORREF c = qrv::PaletteColor(2);
+        const COLORREF c = MarkColor();
         const Integer shaftRight = std::min<Integer>(right - 1, left + 13);
         qrv::FillSolid(dc_, RECT{shaftRight - 12, mid, shaftRight, mid + 1}, c);
         qrv::FillSolid(dc_, RECT{shaftRight - 4, mid - 2, shaftRight - 2, mid + 3}, c);
@@ -731,7 +760,7 @@ void TLinePainter::PaintInlineShape(Integer index, Cardinal handle) {
     } else if (line_.HoldsSelectedShape() && doc_.Selection->GetItem(0)->Start.Offset == line_.FirstChar + index) {
         request.Flags |= prSelected;
     }
-    if (doc_.IsParDimmed(line_.Par->Index)) request.Flags |= prDimmed;
+    if (dimmed_) request.Flags |= prDimmed;
     shape->Graphic->Paint(request);
 }
 
@@ -740,7 +769,7 @@ void TLinePainter::PaintItems() {
     const TContentStream stream(data, line_.StreamLength);
     TContentItem item;
     Integer index = 0;
-    const COLORREF markColor = qrv::PaletteColor(2);
+    const COLORREF markColor = MarkColor();
     for (Integer offset = 0; stream.ItemAt(offset, item); offset += item.Length) {
         if (!item.IsTag) {
             if (runFirst_ >= 0 && wideRun_) FlushRun(index);

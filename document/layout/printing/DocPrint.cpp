@@ -16,6 +16,7 @@
 #include "document/layout/printing/PrintDlg.h"
 #include "document/layout/printing/TwoSidePrint.h"
 #include "document/model/Document.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/selection/SelectionCopy.h"
@@ -931,6 +932,15 @@ HDC CreateJobDC(const TPrintChoices& choices) {
     return dc;
 }
 
+// With "Update fields on print" on, the fields of the main text get their
+// results as of now (a date field today's date) before the pages go out.
+void UpdateFieldsForPrint(TDoc& doc) {
+    if ((Options.General.Flags & gfUpdateFieldsOnPrint) == 0) return;
+    TDocRange main;
+    doc.GetMainTextRange(main);
+    doc.UpdateAllFields(nullptr, &main);
+}
+
 // Tells the user when the output file of a finished job was not written;
 // false then.
 bool CheckOutputWritten(HDC dc, const TPrintChoices& choices, TPrintResult result) {
@@ -953,6 +963,12 @@ TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices) {
         if (copy != nullptr) printed = copy.get();
     } else {
         doc.Props.PrintTime = Now();
+    }
+    UpdateFieldsForPrint(*printed);
+    // A print date in a header or footer shows the time just set.
+    if (printed == &doc && doc.HeaderFootersHaveFields(TFieldTypeSet{ftPRINTDATE})) {
+        doc.SetFlag(sfPageFieldsStale, true);
+        doc.RefreshPageDependentFields(0xFFFFFFFF);
     }
     const TPrintResult result = RunPrintJob(*printed, choices, dc);
     // A file that could not be written is not reported as printed.
@@ -990,6 +1006,8 @@ void PrintDocument(TDoc& doc) {
     if (PrintingNow) return;
     const Byte viewMode = doc.ViewMode;
     if (viewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
+    // The dialog counts the pages the updated fields give.
+    UpdateFieldsForPrint(doc);
     doc.PaginateAll();
     TStringList answers;
     LoadDuplexAnswerList(Options.Print.PrnDuplexInfo, answers);

@@ -211,7 +211,7 @@ Integer TTableLayout::CountMergedBelow(Integer row, Integer right) const {
 const TTableBox* TTableLayout::FirstPartOf(const TDoc& doc, const TTableBox& part) {
     if (part.FirstPar < 0 || part.FirstPar >= doc.ParCount()) return nullptr;
     const TPar* firstPar = doc.Par(part.FirstPar);
-    if (!firstPar->Lines || firstPar->Lines->Count() == 0 || !firstPar->Lines->First()->Box) return nullptr;
+    if (!firstPar->Lines || firstPar->Lines->Count() == 0 || !IsLinePlaced(firstPar->Lines->First())) return nullptr;
     const TBox* box = firstPar->Lines->First()->Box->GetTableBox();
     if (box == nullptr || box == &part || box->Kind != bkTableBox) return nullptr;
     return static_cast<const TTableBox*>(box);
@@ -246,7 +246,7 @@ TDocPosition TTableLayout::ContinuationOf(const TDocRange& cellRange) const {
         if (par->Lines) {
             for (Integer i = par->Lines->Count() - 1; i >= 0; --i) {
                 const TLine* line = par->Lines->Get(i);
-                if (line->Box) return TDocPosition{p, line->FirstChar + line->CharCount};
+                if (IsLinePlaced(line)) return TDocPosition{p, line->FirstChar + line->CharCount};
             }
         }
         return TDocPosition{p, 0};

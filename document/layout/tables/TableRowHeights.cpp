@@ -24,7 +24,7 @@ TRowHeights MeasureLaidOutRow(const TDoc& doc, const TTableRow* row, Integer fir
         if (!par->Lines) continue;
         for (Integer i = 0; i < par->Lines->Count(); ++i) {
             const TLine* line = par->Lines->Get(i);
-            if (!line || !line->Box) continue;
+            if (!IsLinePlaced(line)) continue;
             TBox* box = line->Box->GetCellBox();
             if (!box || box->Kind != bkCellBox || (box->Flags & bfRowEnd)) continue;
             const auto* cell = static_cast<const TCellBox*>(box);

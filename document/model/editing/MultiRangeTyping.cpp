@@ -30,7 +30,7 @@ bool IsTypingPlaceholder(const TField& field) {
     return field.Kind == fkBookmark && (field.Flags & ffTypingPlaceholder) != 0;
 }
 
-bool TypeIntoRanges(TDoc& doc, const TMemory& text, Word flags) {
+bool TypeIntoRanges(TDoc& doc, const TMemory& text, Word flags, const std::function<void()>& afterEach) {
     if (doc.HasSelection() && (doc.Selection->GetCount() > 1 || doc.IsCellSelection(*doc.Selection))) {
         doc.NextOperationKind = TypingKind;
         doc.PerformOperation(otBeginOvertypeMulSelection);
@@ -55,6 +55,11 @@ bool TypeIntoRanges(TDoc& doc, const TMemory& text, Word flags) {
         const Cardinal before = doc.GetLastOperationId();
         doc.PerformOperation(otInsertTypedText, {&typed, &flags});
         ChainIfRecorded(doc, before);
+        if (afterEach) {
+            const Cardinal typedAt = doc.GetLastOperationId();
+            afterEach();
+            ChainIfRecorded(doc, typedAt);
+        }
         // The placeholder goes on behind the typed text.
         TField* placeholder = *it;
         const TDocRange old = doc.GetFieldRange(placeholder);

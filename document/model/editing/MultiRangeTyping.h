@@ -7,6 +7,8 @@
 // it. The whole run, from the first key to the key or click that ends it
 // (TDoc::EndOvertypeMulSelection), is one undo step.
 
+#include <functional>
+
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
@@ -24,5 +26,7 @@ bool IsTypingPlaceholder(const TField& field);
 // every range when the selection has several ranges or is a cell selection
 // (that starts a run), or at every placeholder while a run is on. False
 // when there is no run: then nothing happened, and the caller types the
-// text once, at the caret.
-bool TypeIntoRanges(TDoc& doc, const TMemory& text, Word flags);
+// text once, at the caret. afterEach, when given, runs after the typing at
+// each placeholder with the caret behind what was typed there (the
+// corrections as you type); what it records belongs to the run's undo step.
+bool TypeIntoRanges(TDoc& doc, const TMemory& text, Word flags, const std::function<void()>& afterEach = {});

@@ -110,6 +110,17 @@ private:
     Integer charCount_ = 0;
 };
 
+// The paragraph opens or closes a marked object: only then can the format
+// at an offset come from outside it (most paragraphs hold none, and the
+// caret's format is asked for after every keystroke).
+bool HoldsMarkedObject(const TPar* par) {
+    TContentStream stream(par->Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length)
+        if (item.IsTag && (item.Code == tcOpenObject || item.Code == tcCloseObject)) return true;
+    return false;
+}
+
 // The format of the text just outside the object: before it when the
 // offset is above 0 and it starts in the paragraph, else after it.
 bool OutsideFormat(const TPar* par, const TParObjects& objects, const TEnclosing& object, Integer offset,
@@ -167,7 +178,7 @@ std::vector<TDocRange> RangesOf(const TCompoundFragment* fragment, const TDocRan
 
 void TDoc::GetCharFormat(const TPar* par, Integer offset, TCharFormat& out) const {
     FormatBefore(par, offset, out);
-    if (Flag(sfRawCharFormat)) return;
+    if (Flag(sfRawCharFormat) || !HoldsMarkedObject(par)) return;
     const TParObjects objects(par);
     const TEnclosing* object = objects.At(std::max<Integer>(0, offset - 1));
     if (!object) return;

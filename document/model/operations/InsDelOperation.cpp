@@ -273,8 +273,10 @@ void TInsDelOperation::RemoveInParagraph() {
     TextCachesChanged(p);
     if (pageBreakGone || noteMark) {
         // The pages after the paragraph change: the paragraph is placed
-        // again from its old page on.
-        Doc->MarkParChanged(StartPar);
+        // again from its old page on (the note numbers change with a note
+        // mark).
+        if (noteMark) Doc->MarkParChanged(StartPar);
+        else Doc->MarkTextChanged(StartPar);
         p->ResetLines();
     } else {
         Doc->ReformatPar(StartPar);
@@ -337,7 +339,8 @@ void TInsDelOperation::RemoveParagraphs() {
         const TSection* section = Doc->GetSectionOfPar(StartPar);
         if (EndPar > section->LastPar && StartPar != Doc->StoryCounts[stMain] - 1) changed = section->FirstPar;
     }
-    Doc->MarkParChanged(changed);
+    if (changed == StartPar) Doc->MarkTextChanged(changed);
+    else Doc->MarkParChanged(changed);
     bool anyList = false;
     for (Integer i = StartPar; i <= lastListed; ++i) anyList = anyList || Doc->Par(i)->Format[psList] != 0;
     const Integer sectionsBefore = Doc->Sections.Count();
@@ -392,7 +395,10 @@ void TInsDelOperation::RemoveParagraphs() {
     if (anyList) Doc->SetFlag(sfListsStale, true);
     RenumberFrom(StartPar);
     SyncObjectLists(false);
-    if (Doc->Sections.Count() != sectionsBefore) ReapplyZoom(Doc);
+    if (Doc->Sections.Count() != sectionsBefore) {
+        Doc->MarkParChanged(std::min(StartPar, Doc->ParCount() - 1));
+        ReapplyZoom(Doc);
+    }
     Doc->SetFlag(sfOutlineChanged, true);
     Doc->SetFlag(TDoc::sfParListChanged, true);
 }
@@ -403,7 +409,7 @@ void TInsDelOperation::InsertParagraphs() {
     const Integer count = Doc->ParCount();
     Integer pos = 0;
     if (StartPar >= count) {
-        Doc->MarkParChanged(count - 1);
+        Doc->MarkTextChanged(count - 1);
         TParFormat prior = count > 0 ? Doc->Par(count - 1)->Format : DefaultParFormat;
         for (Integer k = 0; k < ParCount; ++k) {
             TPar* par = AcquirePar(Doc);
@@ -415,7 +421,7 @@ void TInsDelOperation::InsertParagraphs() {
         EndOffset = 0;
     } else {
         TPar* f = Doc->Par(StartPar);
-        Doc->MarkParChanged(StartPar);
+        Doc->MarkTextChanged(StartPar);
         f->NormalizeContent();
         TextChanged(f);
         for (Integer k = 0; k < ParCount; ++k) {

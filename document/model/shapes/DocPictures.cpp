@@ -11,6 +11,9 @@
 #include "document/model/Document.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
+#include "document/model/TableRow.h"
+#include "document/model/Section.h"
+#include "document/model/PageParams.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/app/PathMacros.h"
@@ -200,6 +203,37 @@ void FitShapeToSize(TDoc*, TShape* shape, Integer width, Integer height) {
         scale = std::min<Integer>(scale, static_cast<Integer>(Int64(height) * 100 / shape->Props->Height));
     shape->Props->ScaleX = scale;
     shape->Props->ScaleY = scale;
+}
+
+void TDoc::GetAvailablePictureSize(Integer& width, Integer& height) {
+    UpdateSectionRanges();
+    TPageParams page;
+    InitPageParams(page);
+    TSectionFormat columns{};
+    if (const TSection* section = GetSectionOfPar(Caret.Par)) {
+        page = section->PageParams;
+        columns = section->Format;
+    }
+    height = page.PageHeight - page.TopMargin - page.BottomMargin;
+    width = 0;
+    for (Integer i = 0; i < std::max<Integer>(1, columns.ColumnCount); ++i) {
+        TColumnRecord column;
+        GetColumnExtent(columns, page, i, column);
+        width = std::max(width, column.Width);
+    }
+    if (!IsTablePar(Caret.Par)) return;
+    const TTableRow* row = GetTableRow(Caret.Par);
+    const Integer cell = GetCellIndex(Caret.Par);
+    if (row == nullptr || cell < 0 || cell >= row->Record.CellCount) return;
+    // The cell's edges, where the layout puts them when not laid out yet.
+    Integer left = 0;
+    Integer right = 0;
+    GetCellBounds(Caret.Par, left, right);
+    if (right == RowEndCellEdge) return;
+    const TRowRecord& record = row->Record;
+    const TTableCell& c = record.Cells[cell];
+    const Integer inner = right - left - record.CellPadding(c, tbLeft) - record.CellPadding(c, tbRight);
+    if (inner > 0) width = inner;
 }
 
 TShape* TDoc::CreateShapeFromFile(const AnsiString& fileName, Integer kind, Byte flags) {

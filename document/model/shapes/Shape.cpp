@@ -154,24 +154,6 @@ void FillGaps(std::vector<RECT>& r) {
     }
 }
 
-// Reference frames (posrelh, posrelv) and alignments (posh, posv).
-enum : Integer {
-    rfMargin = 0,
-    rfPage = 1,
-    rfColumn = 2,  // paragraph, vertically
-    rfCharacter = 3,  // line, vertically
-    rfFirstMargin = 4,  // left or top margin
-    rfSecondMargin = 5,  // right or bottom margin
-    rfInsideMargin = 6,
-    rfOutsideMargin = 7,
-};
-enum : Integer {
-    alAbsolute = 0,
-    alStart = 1,  // left or top
-    alCentre = 2,
-    alEnd = 3,  // right or bottom
-};
-
 bool FollowsTheText(Integer frame) { return frame == rfColumn || frame == rfCharacter; }
 
 // Inside and outside margins by the page number: on odd pages the inside
@@ -547,4 +529,20 @@ void TShape::PageToRelativeRect(const TShapeFrame& f, const RECT& page, RECT& re
     else if (relV == rfSecondMargin) dy = f.PageHeight - f.SectionMarginBottom;
     else if (FollowsTheText(relV)) dy = f.BoxOffsetY + f.ParagraphTop + f.BoxTopIndent;
     relative = RECT{page.left - dx, page.top - dy, page.right - dx, page.bottom - dy};
+}
+
+RECT TShape::PositionFromPage(const TShapeFrame& frame, const RECT& page, TShapeProps& props) const {
+    RECT relative{};
+    PageToRelativeRect(frame, page, relative, props);
+    RECT position = props.PositionRect;
+    if (position.left == UndefinedAttr) position = relative;
+    if (props.GetProp(spPosH) == alAbsolute) {
+        position.left = relative.left;
+        position.right = relative.right;
+    }
+    if (props.GetProp(spPosV) == alAbsolute) {
+        position.top = relative.top;
+        position.bottom = relative.bottom;
+    }
+    return position;
 }

@@ -164,6 +164,10 @@ public:
     // relative to the reference frames; a character or line reference is
     // stored as column or paragraph, and in tables both are.
     void PageToRelativeRect(const TShapeFrame& frame, const RECT& page, RECT& relative, TShapeProps& props) const;
+    // The position rectangle props keep for the shape standing at page when
+    // its place is measured from frame again: sides given by distances take
+    // the new distances, aligned sides keep their alignment.
+    RECT PositionFromPage(const TShapeFrame& frame, const RECT& page, TShapeProps& props) const;
     // A new outline of the wrap polygon (or the default one) over rect, the
     // shape's window-pixel rectangle, closed by a copy of its first vertex;
     // a dragged vertex (drag may be nullptr) stands in its place. Empty

@@ -53,6 +53,24 @@ enum : Integer {
     spBehindDocument = 954,
 };
 
+// Reference frames (posrelh, posrelv) and alignments (posh, posv).
+enum : Integer {
+    rfMargin = 0,
+    rfPage = 1,
+    rfColumn = 2,  // paragraph, vertically
+    rfCharacter = 3,  // line, vertically
+    rfFirstMargin = 4,  // left or top margin
+    rfSecondMargin = 5,  // right or bottom margin
+    rfInsideMargin = 6,
+    rfOutsideMargin = 7,
+};
+enum : Integer {
+    alAbsolute = 0,
+    alStart = 1,  // left or top
+    alCentre = 2,
+    alEnd = 3,  // right or bottom
+};
+
 constexpr Integer PictureFrameShapeType = 75;
 // The drawing shapes painted without a picture (any other type, the text
 // box among them, is painted as its rectangle); a text box's text is laid

@@ -106,11 +106,45 @@ bool NoScrollType(Byte type) {
 // What a body leaves for the framing's follow-ups and reactions.
 struct TBodyResult {
     bool Shrunk = false;
+    bool Sorted = false;
     TField* InsertedField = nullptr;
     // A new table of contents, and the bookmarks of a removed one.
     TField* TableOfContents = nullptr;
     std::vector<TField*> TocBookmarks;
 };
+
+// The question after a sort that left equal paragraphs next to each other.
+constexpr Byte SelectDuplicatesOptionalMessage = 43;
+
+// After a sort of the paragraphs first..last: the paragraphs whose text
+// repeats the one before them are offered for selection, one range each.
+void OfferToSelectDuplicates(TDoc& doc, Integer first, Integer last) {
+    const auto text = [&](Integer par) {
+        TDocRange range;
+        MakeDocRange(par, 0, par, doc.GetParLength(par), range);
+        return doc.GetRangeTextW(range, 0);
+    };
+    std::vector<Integer> duplicates;
+    for (Integer par = std::max<Integer>(first, 0) + 1; par <= last && par < doc.ParCount(); ++par)
+        if (doc.Par(par)->Codes.Size() == doc.Par(par - 1)->Codes.Size() && text(par) == text(par - 1))
+            duplicates.push_back(par);
+    if (duplicates.empty()) return;
+    if (ShowOptionalMessageDlg("The current selection includes several paragraphs with identical text. Would you "
+                               "like Quorvane to select all the duplicate items?",
+                               mtConfirmation, SelectDuplicatesOptionalMessage) != mrYes)
+        return;
+    doc.SetCaretAt(duplicates.front(), 0, 0, 0);
+    doc.Selection->SetCount(0);
+    for (const Integer par : duplicates) {
+        TDocRange range;
+        MakeDocRange(par, 0, par, doc.GetParLength(par), range);
+        doc.Selection->InsertItem(doc.Selection->GetCount(), range);
+    }
+    doc.NormalizeFragment(*doc.Selection);
+    doc.SelectionChanged();
+    doc.RequestUIUpdate();
+    doc.RepaintNow();
+}
 
 }  // namespace
 
@@ -308,7 +342,7 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 break;
             case otJoinParagraphs: JoinParagraphs(p.Int(0), p.Int(1)); break;
             case otSplitParagraphs: SplitParagraphs(*this, p.Int(0), p.Int(1)); break;
-            case otSortParagraphs: SortParagraphs(p.Int(0), p.Int(1), p.ByteAt(2)); break;
+            case otSortParagraphs: result.Sorted = SortParagraphs(p.Int(0), p.Int(1), p.ByteAt(2)); break;
             case otMoveParagraphs: MoveParagraphs(p.Int(0)); break;
             case otConvertText: {
                 const TConvertTextParams* given = p.Ptr<TConvertTextParams>(3);
@@ -461,8 +495,15 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
 
     const bool commit = !operation->IsEmpty() && !Flag(sfHeadless);
     if (!commit) {
-        // A headless document keeps the change and forgets the record.
-        if (!operation->IsEmpty()) SetModified(true);
+        // A headless document keeps the change and forgets the record. Of
+        // the post actions only the pages apply: those the change moved are
+        // laid out again, or they would keep the lines it dropped (a page
+        // printed after a field update came out blank).
+        if (!operation->IsEmpty()) {
+            SetModified(true);
+            if (PostActions->FirstChangedPage != NoPostActionValue) Paginate(PostActions->FirstChangedPage, 0x7FFFFFFF);
+            PostActions->Reset();
+        }
         operation.reset();
     } else {
         operation->CaptureFieldResultsAfter();
@@ -554,6 +595,9 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                         ChainFollowUp();
                     }
                 }
+                break;
+            case otSortParagraphs:
+                if (result.Sorted) OfferToSelectDuplicates(*this, p.Int(0), p.Int(1));
                 break;
             case otDeactivateTableOfContents: RemoveTOCBookmarksIfWanted(result.TocBookmarks); break;
             default: break;

@@ -29,8 +29,15 @@ void TDoc::KeepCaretAndSelection() {
 
 void TDoc::MarkParChanged(Integer index) {
     if (Flag(sfNoChangeMarks) || index < 0 || index >= ParCount()) return;
+    GetPostActions().TextChangesOnly = false;
+    MarkTextChanged(index);
+}
+
+void TDoc::MarkTextChanged(Integer index) {
+    if (Flag(sfNoChangeMarks) || index < 0 || index >= ParCount()) return;
     TPostActions& notes = GetPostActions();
     const Integer story = GetStoryOfPar(index);
+    if (story != stMain) notes.TextChangesOnly = false;
     Integer page = -1;
     if (story == stHeadersFooters) {
         // The first page that shows the header/footer object holding the
@@ -77,8 +84,15 @@ void TDoc::ApplyPostActions() {
     SetFlag(sfPostActionsRunning, true);
     SetFlag(sfPostActionsStarted, false);
     ResetOccurrenceHighlight();
-    // Numbers and labels follow the edit before the pages are laid out again.
-    if (Flag(sfListsStale)) RenumberLists();
+    // The Find panel's matches were found in the text before the change; the
+    // panel searches the document again and shows the new ones.
+    ClearFindHighlights();
+    // Numbers and labels follow the edit before the pages are laid out
+    // again; renumbered labels may change any later page.
+    if (Flag(sfListsStale)) {
+        RenumberLists();
+        notes.TextChangesOnly = false;
+    }
 
     SetFlag(sfAfterOperation, true);
     SetFlag(sfViewTextExtentValid, false);
@@ -97,7 +111,7 @@ void TDoc::ApplyPostActions() {
         const TDocPosition caret = Caret;
         MakeDocPosition(target.Par, target.Offset, Caret);
         PushStateFlagOn(sfPaginatingForCaret);
-        Paginate(notes.FirstChangedPage, last + PagesBeyondVisible);
+        Paginate(notes.FirstChangedPage, last + PagesBeyondVisible, notes.TextChangesOnly);
         PopStateFlag();
         Caret = caret;
     }

@@ -13,6 +13,7 @@ TPostActions::~TPostActions() {
 
 void TPostActions::Reset() {
     FirstChangedPage = NoPostActionValue;
+    TextChangesOnly = true;
     RepaintRange = TDocRange{};
     Selection->Clear();
     ScrollPointX = NoPostActionValue;

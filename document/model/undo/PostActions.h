@@ -30,6 +30,10 @@ public:
 
     // Lowest page index whose layout is stale; NoPostActionValue for none.
     Integer FirstChangedPage = NoPostActionValue;
+    // Every change was to the text of main-story paragraphs (typing,
+    // deleting, pasting), no section, list, note or header changed: the
+    // pages after the text the edit moved may stay as they are.
+    bool TextChangesOnly = true;
     // The one range to repaint; all zero repaints everything that changed.
     TDocRange RepaintRange{};
     // Where the caret goes; paragraph NoPostActionValue leaves it alone.

@@ -132,9 +132,11 @@ void TDoc::InsertNote(const TInsertNote_Options& options) {
     const Integer style = std::max<Integer>(Styles->IndexOfBuiltIn(styleId), 0);
     TCharFormat styleFormat = DefaultCharFormat;
     if (style < Styles->Count()) Styles->Get(style)->GetEffectiveFormats(&styleFormat, nullptr, 0);
-    const Integer language = TypingFormat[csLanguage];
+    // A style's effective format names no language: the note's mark and
+    // blank, and so the text typed after them, are in the typing language
+    // (they were in none, which no spellchecker serves).
+    styleFormat[csLanguage] = TypingFormat[csLanguage];
     TypingFormat = styleFormat;
-    TypingFormat[csLanguage] = language;
     TParFormat parFormat = DefaultParFormat;
     parFormat[psStyle] = style;
 

@@ -1004,6 +1004,7 @@ void TRtfReader::EndStyle() {
         } else if (SameTextIgnoringCase(name, "endnote reference")) {
             endnoteRefStyle_ = read->Number;
         } else {
+            if (SameTextIgnoringCase(name, "Hyperlink")) hyperlinkStyle_ = read->Number;
             charStyles_.emplace_back(read->Number, read->Style->CharFormat);
         }
         return;
@@ -1371,7 +1372,16 @@ void TRtfReader::EndDestination(const TGroup& group) {
             list_ = nullptr;
             break;
         case dListLevel:
-            if (level_ != nullptr) CommitTabs(level_->ParFormat);
+            if (level_ != nullptr) {
+                CommitTabs(level_->ParFormat);
+                // A bullet level has no number: a text that asks for one
+                // (some writers put a level's number mark into a bullet's
+                // text) is shown as the plain bullet.
+                const WideString& text = level_->LevelText;
+                if (level_->NumberFormat == lnfFirstBullet &&
+                    std::any_of(text.begin(), text.end(), [](WideChar c) { return c < ListLevelCount; }))
+                    level_->LevelText = u"\u2022";
+            }
             level_ = nullptr;
             break;
         case dLevelText:

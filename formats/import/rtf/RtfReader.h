@@ -102,6 +102,7 @@ private:
         Byte Ends = dBody;        // what its closing brace completes (with OwnsDest)
         Integer Which = 0;        // destination detail (information slot, story slot)
         Integer Frame = -1;       // index of its story, field or shape frame
+        Integer CharStyle = -1;   // the \cs the running format took, -1 none
     };
     // A note or header/footer story, a field, a picture or a shape being
     // read.
@@ -207,6 +208,8 @@ private:
     bool PictureWord(Integer code, Integer param, bool hasParam);
     bool OldNumberingWord(Integer code, Integer param);
     void ApplyCharStyle(Integer number);
+    // The text read is inside the result of a TOC field.
+    bool InTocResult() const;
     void SetChar(int slot, Integer value);
     void ApplyPlain();
     Integer Color(Integer number) const;
@@ -298,6 +301,9 @@ private:
     std::vector<std::pair<Integer, Integer>> styleNumbers_;  // RTF number, index
     Integer footnoteRefStyle_ = -1;
     Integer endnoteRefStyle_ = -1;
+    // The character style named "Hyperlink": inside a table of contents'
+    // result it underlines nothing (the entries are links, not underlined).
+    Integer hyperlinkStyle_ = -1;
     TField* reference_ = nullptr;     // the note reference mark open in CurPar
     TField* lastReference_ = nullptr; // the last one made, for the note that follows
     Integer referenceDepth_ = 0;      // the group depth that closes it

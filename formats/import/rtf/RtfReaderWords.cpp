@@ -374,6 +374,7 @@ void TRtfReader::SetChar(int slot, Integer value) {
 }
 
 void TRtfReader::ApplyPlain() {
+    top().CharStyle = -1;
     TCharFormat& target = CharTarget();
     const bool running = &target == &top().Char;
     const auto set = [&](int slot, Integer value) {
@@ -515,7 +516,10 @@ void TRtfReader::DoWord(Integer code, Integer n, bool has) {
             }
             if (body && (n == footnoteRefStyle_ || n == endnoteRefStyle_)) SetReference(true);
             else if (body) SetReference(false);
-            if (body) ApplyCharStyle(n);
+            if (body) {
+                top().CharStyle = n;
+                ApplyCharStyle(n);
+            }
             return;
         case rw_s:
             if (g.Dest == dStyle && style_) {
@@ -641,7 +645,12 @@ void TRtfReader::CharWord(Integer code, Integer n, bool has) {
         case rw_embo: SetChar(csEmboss, b); return;
         case rw_impr: SetChar(csEngrave, b); return;
         case rw_striked: SetChar(csDoubleStrike, has && n != 0 ? 1 : 0); return;
-        case rw_ul: SetChar(csUnderline, b ? 1 : 0); return;
+        case rw_ul:
+            // Writers spell the "Hyperlink" style out after its \cs; in a
+            // table of contents that underline is not stored either.
+            if (b && hyperlinkStyle_ >= 0 && top().CharStyle == hyperlinkStyle_ && InTocResult()) return;
+            SetChar(csUnderline, b ? 1 : 0);
+            return;
         case rw_ulc: SetChar(csUnderlineColor, Color(n)); return;
         case rw_cf: SetChar(csColor, Color(n)); return;
         case rw_highlight: SetChar(csHighlight, Color(n)); return;
@@ -1107,14 +1116,22 @@ bool TRtfReader::OldNumberingWord(Integer code, Integer n) {
 }
 
 // A character style sets the attributes it defines on the running
-// format.
+// format; the "Hyperlink" style underlines nothing in a table of contents.
 void TRtfReader::ApplyCharStyle(Integer number) {
+    const bool tocLink = number == hyperlinkStyle_ && InTocResult();
     for (auto it = charStyles_.rbegin(); it != charStyles_.rend(); ++it) {
         if (it->first != number) continue;
         for (int slot = 0; slot < CharFormatSlotCount; ++slot)
-            if (slot != csCharStyle && it->second[slot] != UndefinedAttr) SetChar(slot, it->second[slot]);
+            if (slot != csCharStyle && !(tocLink && slot == csUnderline) && it->second[slot] != UndefinedAttr)
+                SetChar(slot, it->second[slot]);
         return;
     }
+}
+
+bool TRtfReader::InTocResult() const {
+    return std::any_of(frames_.begin(), frames_.end(), [](const TFrame& frame) {
+        return frame.Object != nullptr && frame.Object->Kind == fkField && frame.Object->FieldType == ftTOC;
+    });
 }
 
 bool TRtfReader::PictureWord(Integer code, Integer n, bool has) {

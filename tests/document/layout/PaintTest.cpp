@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -898,7 +899,7 @@ TEST_F(FloatingShapePaintTest, TheHeaderLayerLiesUnderTheBodyText) {
     auto picture = Render();
     const RECT page = doc_->GetPageRect(0);
     // Dark (text) and filled pixels inside the middle of a shape's rectangle.
-    auto count = [&](const TShape& shape, COLORREF fill, Integer& dark, Integer& filled) {
+    auto count = [&](const TShape& shape, const std::function<bool(COLORREF)>& fill, Integer& dark, Integer& filled) {
         const RECT& r = shape.PageRect;
         dark = filled = 0;
         const int left = page.left - doc_->ScrollOrigin.x + doc_->TwipsToPixelsX(r.left) + 2;
@@ -908,15 +909,18 @@ TEST_F(FloatingShapePaintTest, TheHeaderLayerLiesUnderTheBodyText) {
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
                 const COLORREF p = PixelAt(*picture, x, y);
-                if (p == fill) ++filled;
+                if (fill(p)) ++filled;
                 else if (GetRValue(p) < 100 && GetGValue(p) < 100 && GetBValue(p) < 100) ++dark;
             }
     };
     Integer dark = 0, filled = 0;
-    count(*headerShape, 0x00A000, dark, filled);
+    // The header's picture is dimmed with the header while the body is
+    // edited.
+    count(*headerShape, [](COLORREF p) { return GetGValue(p) > GetRValue(p) + 40 && GetGValue(p) > GetBValue(p) + 40 && GetRValue(p) > 100; },
+          dark, filled);
     EXPECT_GT(filled, 0) << "the header's picture is drawn";
     EXPECT_GT(dark, 20) << "the body's text is drawn over it";
-    count(*bodyShape, 0xC00000, dark, filled);
+    count(*bodyShape, [](COLORREF p) { return p == 0xC00000u; }, dark, filled);
     EXPECT_GT(filled, 0);
     EXPECT_EQ(dark, 0) << "a body picture in front of the text covers it";
 }
@@ -1488,6 +1492,27 @@ TEST_F(MarksPaintTest, AKeptParagraphShowsItsSquare) {
     }
 }
 
+// In a table cell the square stands inside the cell, left of the text in
+// the cell's gap. (Cells showed none.)
+TEST_F(MarksPaintTest, AKeptParagraphInACellShowsItsSquareInsideTheCell) {
+    Open("\\trowd\\trgaph108\\cellx2880\\cellx5040\\pard\\intbl\\keepn Kept cell\\cell\\pard\\intbl Plain cell\\cell\\row"
+         "\\pard After\\par");
+    const COLORREF mark = qrv::PaletteColor(2);
+    auto marked = [mark](COLORREF c) { return c == mark; };
+    const Integer side = doc_->TwipsToPixelsY(60);
+    for (const bool marks : {true, false}) {
+        ShowMarks(marks);
+        auto picture = Render();
+        for (Integer par = 0; par < 2; ++par) {
+            SCOPED_TRACE(testing::Message() << "cell " << par << ", marks " << marks);
+            const RECT line = LineRect(par);
+            // The gap left of the cell's text (108 twips).
+            const Integer squares = Count(*picture, RECT{line.left - 7, line.top, line.left, line.bottom}, marked);
+            EXPECT_EQ(squares, marks && par == 0 ? side * side : 0);
+        }
+    }
+}
+
 // Bookmarks show their brackets at their ends while the marks show.
 TEST_F(MarksPaintTest, ABookmarkShowsItsBrackets) {
     Open("Some {\\*\\bkmkstart here}marked{\\*\\bkmkend here} words\\par");
@@ -1578,6 +1603,157 @@ TEST_F(MarksPaintTest, AMarkTheFontLacksIsDrawnInTheNormalFont) {
         }
     EXPECT_GT(dark, 5);
     EXPECT_LT(differ, dark / 4);
+}
+
+class StoryPaintTest : public MarksPaintTest {
+protected:
+    // The paragraph whose text starts with the words.
+    Integer ParStarting(const std::string& words) {
+        for (Integer p = 0; p < doc_->ParCount(); ++p) {
+            const TPar& par = *doc_->Par(p);
+            if (par.Codes.Size() >= static_cast<Integer>(words.size()) &&
+                std::memcmp(par.Codes.Data(), words.data(), words.size()) == 0)
+                return p;
+        }
+        return -1;
+    }
+    static bool Greyed(COLORREF c) {
+        const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        return r == g && g == b && r >= 150 && r < 240;
+    }
+    // The window rectangle of a box of the page.
+    RECT BoxRect(const TBox& box) {
+        POINT origin{0, 0};
+        box.OffsetToRoot(origin);
+        const Integer left = origin.x - doc_->ScrollOrigin.x, top = origin.y - doc_->ScrollOrigin.y;
+        return RECT{left, top, left + box.PixelRect.right - box.PixelRect.left,
+                    top + box.PixelRect.bottom - box.PixelRect.top};
+    }
+    // The columns from the first to the last dark pixel of the band, or
+    // an empty one.
+    static std::pair<Integer, Integer> DarkSpan(TBitmap& picture, const RECT& band) {
+        Integer first = band.right, last = band.left - 1;
+        for (Integer y = std::max<Integer>(band.top, 0); y < std::min<Integer>(band.bottom, picture.Height()); ++y)
+            for (Integer x = std::max<Integer>(band.left, 0); x < std::min<Integer>(band.right, picture.Width()); ++x)
+                if (Dark(PixelAt(picture, x, y))) first = std::min(first, x), last = std::max(last, x);
+        return {first, last};
+    }
+    // The width of a label as the header and footer labels draw it.
+    Integer LabelWidth(const std::string& text) {
+        TCharFormat format = DefaultCharFormat;
+        format[csSize] = 16;
+        TSharedFont* font = doc_->SelectFormatFont(format, 0);
+        TBitmap scratch;
+        scratch.SetPixelFormat(TPixelFormat::pf32bit);
+        scratch.SetSize(4, 4);
+        SelectObject(scratch.Canvas().Handle(), font->Font);
+        SIZE size{};
+        GetTextExtentPoint32(scratch.Canvas().Handle(), text.data(), static_cast<int>(text.size()), size);
+        return size.cx;
+    }
+};
+
+// The story not being edited is drawn grey: the header while the body is
+// edited, the body (and the shading of its cells, lightened) while the
+// header is; on paper both are black. (The header stayed black.)
+TEST_F(StoryPaintTest, TheStoryNotBeingEditedIsDrawnGrey) {
+    Open("{\\colortbl;\\red0\\green128\\blue255;}{\\header Running head\\par}Body text here\\par"
+         "\\trowd\\clcbpat1\\cellx2880\\pard\\intbl Cell\\cell\\row\\pard After\\par");
+    const COLORREF shade = RGB(0, 128, 255);
+    auto check = [&](bool headerEdited, bool printing) {
+        SCOPED_TRACE(testing::Message() << (headerEdited ? "header edited" : "body edited") << ", printing " << printing);
+        auto picture = RenderAs(printing);
+        const Integer header = ParStarting("Running"), body = ParStarting("Body"), cell = ParStarting("Cell");
+        ASSERT_GE(header, 0);
+        ASSERT_GE(body, 0);
+        const bool headerGrey = !printing && !headerEdited, bodyGrey = !printing && headerEdited;
+        for (const auto& [par, grey] : {std::pair{header, headerGrey}, std::pair{body, bodyGrey}}) {
+            SCOPED_TRACE(par == header ? "header" : "body");
+            const RECT line = LineRect(par);
+            if (grey) {
+                EXPECT_EQ(Count(*picture, line, Dark), 0);
+                EXPECT_GT(Count(*picture, line, Greyed), 20);
+            } else {
+                EXPECT_GT(Count(*picture, line, Dark), 20);
+            }
+        }
+        // The cell's shading beside its text.
+        const COLORREF expected = bodyGrey ? qrv::LightenColor(shade) : shade;
+        EXPECT_GT(Count(*picture, LineRect(cell), [expected](COLORREF c) { return c == expected; }), 100);
+    };
+    check(false, false);
+    check(false, true);
+    doc_->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    ASSERT_NE(doc_->EditedHeaderFooter, nullptr);
+    check(true, false);
+    check(true, true);
+}
+
+// While a header or footer is edited, each area names itself above the
+// header's frame and below the footer's, 10 pixels inside the page: by the
+// page's kind and, with several sections, its section; an area showing an
+// earlier section's text says "Same as Previous" at the right.
+TEST_F(StoryPaintTest, HeaderAndFooterAreasShowTheirLabelsWhileOneIsEdited) {
+    struct TCase {
+        const char* Name;
+        const char* Body;
+        std::vector<std::string> Headers;  // by page
+        std::vector<std::string> Footers;
+        std::vector<bool> SameAsPrevious;
+    };
+    const TCase cases[] = {
+        {"plain", "{\\header Running head\\par}{\\footer Foot\\par}One\\page Two\\par", {"Header", "Header"},
+         {"Footer", "Footer"}, {false, false}},
+        {"title page", "\\titlepg{\\headerf First head\\par}{\\header Running head\\par}One\\page Two\\par",
+         {"First Page Header", "Header"}, {"First Page Footer", "Footer"}, {false, false}},
+        {"odd and even", "{\\*\\facingp}\\facingp{\\headerl Left head\\par}{\\headerr Right head\\par}One\\page Two\\par",
+         {"Odd Page Header", "Even Page Header"}, {"Odd Page Footer", "Even Page Footer"}, {false, false}},
+        {"two sections", "{\\header Running head\\par}One\\sect Two\\par", {"Section 1 Header", "Section 2 Header"},
+         {"Section 1 Footer", "Section 2 Footer"}, {false, true}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(c.Body);
+        Layout(100, SIZE{404, 1000});
+        ASSERT_EQ(doc_->Pages.Count(), 2);
+        auto band = [&](const TPage& page, bool footer, bool right) {
+            const RECT p = BoxRect(page);
+            const RECT area = BoxRect(*(footer ? page.FooterBox : page.HeaderBox));
+            const Integer top = footer ? area.bottom + 1 : p.top, bottom = footer ? p.bottom : area.top - 1;
+            const Integer middle = (p.left + p.right) / 2;
+            return right ? RECT{middle, top, p.right, bottom} : RECT{p.left, top, middle, bottom};
+        };
+        {
+            auto plain = RenderAs(false);
+            const TPage& page = *doc_->Pages[0];
+            ASSERT_NE(page.HeaderBox, nullptr);
+            const auto span = DarkSpan(*plain, band(page, false, false));
+            EXPECT_GT(span.first, span.second) << "no label while the body is edited";
+        }
+        doc_->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+        Layout(100, SIZE{404, 1000});
+        auto picture = RenderAs(false);
+        for (Integer k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << "page " << k + 1);
+            const TPage& page = *doc_->Pages[k];
+            ASSERT_NE(page.HeaderBox, nullptr);
+            ASSERT_NE(page.FooterBox, nullptr);
+            for (const bool footer : {false, true}) {
+                const std::string& label = footer ? c.Footers[k] : c.Headers[k];
+                SCOPED_TRACE(label);
+                const auto span = DarkSpan(*picture, band(page, footer, false));
+                EXPECT_NEAR(span.first, BoxRect(page).left + 10, 2);
+                EXPECT_NEAR(span.second - span.first + 1, LabelWidth(label), 3);
+                const auto same = DarkSpan(*picture, band(page, footer, true));
+                if (c.SameAsPrevious[k]) {
+                    EXPECT_NEAR(same.second, BoxRect(page).right - 10, 2);
+                    EXPECT_NEAR(same.second - same.first + 1, LabelWidth("Same as Previous"), 3);
+                } else {
+                    EXPECT_GT(same.first, same.second) << "no \"Same as Previous\"";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ReadDocumentPaintTest, TheTablesOfAWordPadFileStandAsTables) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,34 @@ TEST_F(PrintJobTest, PrintToNamesThePrinterOnTheCommandLine) {
     PrintDocument(doc);
     EXPECT_FALSE(HasModalAnswer()) << "the error was shown";
     EXPECT_EQ(SpooledFiles("Office").size(), 1u);
+    SetCommandLineParams("/usr/bin/zqv", {});
+}
+
+// "Update fields on print": a date field prints today's date, with the
+// option off the result it was saved with.
+TEST_F(PrintJobTest, UpdateFieldsOnPrintPrintsADateFieldWithTodaysDate) {
+    const Byte flags = Options.General.Flags;
+    auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        char text[16];
+        std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
+        return std::string(text);
+    };
+    SetCommandLineParams("/usr/bin/zqv", {"-PrintTo", "doc.rtf", "Office"});
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "updated" : "as saved");
+        Options.General.Flags = static_cast<Byte>(update ? flags | gfUpdateFieldsOnPrint : flags & ~gfUpdateFieldsOnPrint);
+        TDoc& doc = LoadRtf("{\\rtf1\\ansi Printed on {\\field{\\*\\fldinst DATE \\\\@ \"yyyy-MM-dd\"}"
+                            "{\\fldrslt 2001-02-03}} here.\\par}");
+        const std::string before = today();
+        PrintDocument(doc);
+        const auto files = SpooledFiles("Office");
+        ASSERT_FALSE(files.empty());
+        const std::string text = RunAndRead("pdftotext " + Quote(files.back()) + " - 2>/dev/null");
+        if (update) EXPECT_TRUE(text.find(before) != std::string::npos || text.find(today()) != std::string::npos) << text;
+        else EXPECT_NE(text.find("2001-02-03"), std::string::npos) << text;
+    }
+    Options.General.Flags = flags;
     SetCommandLineParams("/usr/bin/zqv", {});
 }
 

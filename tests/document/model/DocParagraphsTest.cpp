@@ -7,8 +7,10 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/undo/OperationTypes.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/fields/Field.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/document/model/TextTestSupport.h"
@@ -103,6 +105,37 @@ TEST_F(Paragraphs, SortingKeepsCellsApart) {
     RunAndReplay([&] { sorted = doc->SortParagraphs(0, 5, 0); });
     EXPECT_TRUE(sorted);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c", "z", "x", "y"}));
+}
+
+// A sort that brings equal paragraphs together offers to select the
+// repeats, one range each; No leaves the selection, and a sort without
+// repeats asks nothing. (The question was never asked.)
+TEST_F(Paragraphs, SortingOffersToSelectTheRepeatedParagraphs) {
+    for (const int answer : {int(mrYes), int(mrNo)}) {
+        SCOPED_TRACE(answer);
+        SetStoryText(*doc, {"pear", "apple", "pear", "fig", "apple", "end"});
+        SelectPars(0, 4);
+        Integer first = 0, last = 4;
+        Byte options = 0;
+        QueueModalAnswer(answer);
+        doc->PerformOperation(otSortParagraphs, {&first, &last, &options});
+        EXPECT_FALSE(HasModalAnswer()) << "the question was asked";
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"apple", "apple", "fig", "pear", "pear", "end"}));
+        if (answer == mrYes) {
+            ASSERT_EQ(doc->Selection->GetCount(), 2);
+            EXPECT_EQ(doc->Selection->GetItem(0)->Start.Par, 1);
+            EXPECT_EQ(doc->Selection->GetItem(1)->Start.Par, 4);
+            EXPECT_EQ(doc->Caret.Par, 1);
+        } else {
+            EXPECT_EQ(doc->Selection->GetCount(), 1);
+        }
+    }
+    SetStoryText(*doc, {"c", "b", "a"});
+    SelectPars(0, 2);
+    Integer first = 0, last = 2;
+    Byte options = 0;
+    doc->PerformOperation(otSortParagraphs, {&first, &last, &options});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(Paragraphs, MovingParagraphsUpAndDown) {

@@ -7,6 +7,7 @@
 // text and formats.
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "document/model/Document.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
 #include "document/model/paste/PasteData.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
@@ -470,6 +472,59 @@ TEST_F(Paste, ACopiedPictureAloneGoesAsThePictureAndNotAsText) {
     ASSERT_TRUE(clipboard.CopySelection(*doc));
     EXPECT_TRUE(clipboard.HasFormat(cfUnicodeText));
     EXPECT_FALSE(clipboard.HasFormat(cfBitmap));
+}
+
+// A picture larger than the room at the caret is scaled down to it: the
+// text width of the page, the inner width of a table cell, a column of
+// two, a landscape page. (Every picture was fitted to a portrait page.)
+TEST_F(Paste, APictureIsFittedToTheRoomAtTheCaret) {
+    // 1500 x 100 pixels: 22500 x 1500 twips.
+    const AnsiString png = Bytes(PngBytes(1500, 100, [](int, int) { return 0x3366CCu; }));
+    const std::string file = WriteSandboxFile("wide.png", std::vector<Byte>(png.begin(), png.end()));
+    struct TCase {
+        const char* Name;
+        std::function<void(TDoc&)> Arrange;
+        bool InCell;
+        Integer Scale;
+    };
+    const std::vector<TCase> cases = {
+        {"the page's text width", [](TDoc&) {}, false, 9360 * 100 / 22500},
+        {"a cell of four across the text: 2340 less two margins of 108", [](TDoc&) {}, true, 2124 * 100 / 22500},
+        {"a column of two with 720 between",
+         [](TDoc& d) {
+             TSectionFormat& f = d.Sections[0]->Format;
+             f.ColumnCount = 2;
+             f.EqualColumns = 1;
+             f.ColumnSpacing = 720;
+         },
+         false, 4320 * 100 / 22500},
+        {"a landscape page",
+         [](TDoc& d) {
+             TPageParams& page = d.Sections[0]->PageParams;
+             std::swap(page.PageWidth, page.PageHeight);
+             page.TextWidth = page.PageWidth - page.LeftMargin - page.RightMargin;
+         },
+         false, 12960 * 100 / 22500},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"after"});
+        CaretAt(0, 0);
+        Integer rows = 1, columns = 4;
+        doc->PerformOperation(otInsertTable, {&rows, &columns, nullptr});
+        c.Arrange(*doc);
+        const Integer last = doc->StoryCounts[stMain] - 1;
+        if (c.InCell) CaretAt(GetTableRowSpans(*doc, 0).front().Cells[1].First, 0);
+        else CaretAt(last, 0);
+        TPasteData fromFile;
+        fromFile.Source = psFile;
+        fromFile.FileName = file;
+        doc->PerformOperation(otPaste, {&fromFile});
+        ASSERT_EQ(doc->Shapes.Count(), 1);
+        EXPECT_EQ(doc->Shapes[0]->Props->ScaleX, c.Scale);
+        EXPECT_EQ(doc->Shapes[0]->Props->ScaleY, c.Scale);
+    }
 }
 
 // A copied picture goes as a metafile and as a bitmap, whichever it is

@@ -13,6 +13,7 @@
 #include "document/model/editing/MultiRangeTyping.h"
 #include "document/model/fields/Field.h"
 #include "document/model/Par.h"
+#include "document/model/undo/OperationTypes.h"
 #include "foundation/settings/Options.h"
 #include "tests/document/model/TextTestSupport.h"
 
@@ -100,4 +101,31 @@ TEST_F(MultiRangeTyping, OneRangeOrAnEndedRunTypesAtTheCaretAlone) {
     doc->EndOvertypeMulSelection();
     EXPECT_FALSE(Type("Y"));
     EXPECT_EQ(Text(0), "Z beta Z");
+}
+
+// What runs after the typing at each range (the corrections as you type)
+// runs there with the caret behind the typed text, and one undo takes it
+// back with the typing.
+TEST_F(MultiRangeTyping, WhatRunsAfterEachRangeIsTypedIsPartOfTheRunsUndoStep) {
+    SetStoryText(*doc, {"alpha beta gamma delta"});
+    doc->ClearUndo();
+    SelectRanges({{0, 6, 10}, {0, 11, 16}});
+    TMemory key;
+    key.AppendString("Z");
+    std::vector<Integer> caretOffsets;
+    ASSERT_TRUE(TypeIntoRanges(*doc, key, 0, [&] {
+        caretOffsets.push_back(doc->Caret.Offset);
+        TMemory mark;
+        mark.AppendString("!");
+        Word flags = 0;
+        doc->PerformOperation(otInsertTypedText, {&mark, &flags});
+    }));
+    EXPECT_EQ(Text(0), "alpha Z! Z! delta");
+    EXPECT_EQ(caretOffsets, (std::vector<Integer>{8, 7}));
+    ASSERT_TRUE(Type("Y"));
+    EXPECT_EQ(Text(0), "alpha Z!Y Z!Y delta");
+
+    doc->Undo(true);
+    EXPECT_EQ(Text(0), "alpha beta gamma delta");
+    EXPECT_FALSE(doc->CanUndo());
 }

@@ -97,6 +97,24 @@ TEST_F(Notes, InsertedNotesFollowTheirMarksAndAreNumbered) {
     EXPECT_TRUE(References().empty());
 }
 
+// A note's mark, its blank and the text typed after them are in the
+// language typed at its reference, as the rest of the text. (They were in
+// no language, which no spellchecker serves: a new document's note showed
+// the "no spellchecker" marks and raised the wrong-language question.)
+TEST_F(Notes, ANoteIsInTheLanguageTypedAtItsReference) {
+    Add("first sentence");
+    Layout();
+    const Word language = doc->GetLanguageAt(0, 3);
+    ASSERT_NE(language, 0);
+    for (const Byte story : {stFootnotes, stEndnotes}) {
+        Insert(0, 5, story);
+        TypeText("word");
+        const Integer note = doc->GetStoryFirstPar(story);
+        for (Integer offset = 0; offset + 1 < doc->GetParLength(note); ++offset)
+            EXPECT_EQ(doc->GetLanguageAt(note, offset + 1), language) << "story " << int(story) << ", offset " << offset;
+    }
+}
+
 TEST_F(Notes, APasteOverANotesLastMarkIsRefused) {
     Add("first sentence");
     Layout();

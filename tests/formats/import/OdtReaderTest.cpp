@@ -208,6 +208,38 @@ TEST_F(OdtReader, ListsNestAndContinue) {
     EXPECT_EQ(doc.Par(0)->Format[psFirstIndent], -360);
 }
 
+// A bulleted list with two items a level down, as the office suite writes
+// it from a web page (its list levels placed by the label's space before
+// and width, not by label alignment): each item keeps its level, the inner
+// ones their own bullet's indent, further in.
+TEST_F(OdtReader, NestedBulletsTheOfficeSuiteWroteKeepTheirLevelAndIndent) {
+    ASSERT_TRUE(Open(qrv::test::SourcePath("tests/formats/import/documents/soffice-nested-bullets.odt")));
+    ASSERT_GE(doc.ParCount(), 7);
+    // Every item is of the first item's list.
+    const Integer handle = doc.Par(1)->Format[psList];
+    ASSERT_NE(handle, 0);
+    // The file's levels: 0.2961in and 0.7882in before a label 0.1965in wide
+    // (each length read to a hundredth of an inch: 7 twips either way).
+    const struct {
+        const char* Text;
+        Integer Level, Left;
+    } items[] = {{"First item", 0, 709}, {"Second item", 0, 709}, {"Nested one", 1, 1418},
+                 {"Nested two", 1, 1418}, {"Third item", 0, 709}};
+    const std::vector<std::string> texts = ParTexts(doc);
+    ASSERT_GE(texts.size(), 7u);
+    EXPECT_EQ(texts[0], "Before the list.");
+    for (Integer i = 0; i < Integer(std::size(items)); ++i) {
+        SCOPED_TRACE(items[i].Text);
+        const TPar& par = *doc.Par(i + 1);
+        EXPECT_EQ(texts[std::size_t(i + 1)], items[i].Text);
+        EXPECT_EQ(par.Format[psList], handle);
+        EXPECT_EQ(par.Format[psListLevel], items[i].Level);
+        EXPECT_NEAR(par.Format[psLeftIndent], items[i].Left, 14);
+        EXPECT_NEAR(par.Format[psFirstIndent], -283, 7);
+    }
+    EXPECT_NE(doc.Par(6)->Format[psList], handle);
+}
+
 TEST_F(OdtReader, NotesFieldsAndMasterPages) {
     const TCharFormat savedLink = Options.Edit.HyperlinkFormat;
     Options.Edit.HyperlinkFormat[csUnderline] = 1;

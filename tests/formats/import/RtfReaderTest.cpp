@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <dirent.h>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -351,6 +352,22 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
         {"bin data skipped", "a\\bin3 {}\\b\\par", "ab<23:2>", nullptr},
         {"an empty paragraph's mark keeps its format", "\\fs20\\b\\par", "<1:20><2:1><23:2>", nullptr},
         {"a mark takes a change after the text", "a\\i\\par", "a<3:1><23:2>", nullptr},
+        {"the hyperlink style underlines a link but not a table of contents' entry",
+         "{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\ul\\cf2 Hyperlink;}}"
+         "{\\field{\\*\\fldinst TOC \\\\h}{\\fldrslt {\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}"
+         "{\\fldrslt {\\cs15\\ul\\cf2 Entry}}}}}\\par"
+         "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt {\\cs15\\ul\\cf2 Link}}}\\par",
+         "",
+         [](const TDoc& doc) {
+             ASSERT_GE(doc.StoryCounts[stMain], 2);
+             ASSERT_EQ(ParText(*doc.Par(0)), "Entry");
+             ASSERT_EQ(ParText(*doc.Par(1)), "Link");
+             TCharFormat f;
+             doc.GetCharFormatAtPos(0, 1, f);
+             EXPECT_EQ(f[csUnderline], 0) << "in the table of contents";
+             doc.GetCharFormatAtPos(1, 1, f);
+             EXPECT_EQ(f[csUnderline], 1) << "outside it";
+         }},
         {"a font without a name keeps its character set",
          "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 ;}}\\f1\\'c6\\'ff\\par", "",
          [](const TDoc& doc) { EXPECT_EQ(ParText(*doc.Par(0)), "\u0416\u044F"); }},
@@ -366,6 +383,60 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
         }
         if (c.check) c.check(doc);
     }
+}
+
+// A paragraph's shading (\cbpat) lies behind its characters: the model
+// holds it as their highlight, so that the white text of a coloured title
+// stays readable; a character's own highlight is kept, and \pard ends it.
+TEST(RtfReader, ParagraphShadingIsTheHighlightOfItsCharacters) {
+    const std::string colors = "{\\colortbl;\\red184\\green0\\blue71;\\red255\\green255\\blue255;\\red0\\green255\\blue0;}";
+    struct TCase {
+        const char* Name;
+        std::string Body;
+        std::vector<Integer> Highlights;  // of the first character of each paragraph
+    };
+    const Integer red = 0x4700B8;
+    const std::vector<TCase> cases = {
+        {"a shaded title, then body text", "\\pard\\cbpat1\\cf2 Title\\par\\pard\\cf0 Body\\par", {red, AutoColor}},
+        {"the office suite's form: text in a group", "\\pard\\plain\\cbpat1\\cf2{\\loch Title}\\par Next\\par", {red, red}},
+        {"a character's own highlight", "\\pard\\cbpat1{\\highlight3 Own} rest\\par", {0x00FF00}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + colors + c.Body + "}", prompts));
+        for (std::size_t p = 0; p < c.Highlights.size(); ++p) {
+            TCharFormat format{};
+            doc.GetCharFormatAtPos(Integer(p), 0, format);
+            EXPECT_EQ(format[csHighlight], c.Highlights[p]) << "paragraph " << p;
+        }
+    }
+}
+
+// A document AbiWord wrote from an ODT of one underlined word (each run in a
+// group of its own, the underline ending with its group) reads back with
+// that one word underlined.
+TEST(RtfReader, AbiWordRunsInGroupsUnderlineOneWord) {
+    std::ifstream file(qrv::test::SourcePath("tests/formats/import/documents/abiword-underlined-word.rtf"), std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(rtf.empty());
+    TSaveDoc d;
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadRtf(doc, rtf, prompts));
+    ASSERT_GE(doc.StoryCounts[stMain], 2);
+    std::string underlined;
+    for (Integer p = 0; p < doc.StoryCounts[stMain]; ++p) {
+        const WideString text = doc.GetTextW(TTextPart{p, 0, doc.Par(p)->Codes.Size()}, 0);
+        for (Integer i = 0; i < Integer(text.size()); ++i) {
+            TCharFormat format{};
+            doc.GetCharFormatAtPos(p, i, format);
+            if (format[csUnderline] != 0) underlined += char(text[std::size_t(i)]);
+        }
+    }
+    EXPECT_EQ(underlined, "underlined");
 }
 
 // Text before any \f runs in the default font, with its character set:
@@ -550,6 +621,16 @@ TEST(RtfReader, ShapesListsAndStylesOfOtherWriters) {
              EXPECT_EQ(list->Levels[0].NumberFormat, lnfFirstBullet);
              EXPECT_EQ(list->Levels[0].LevelText, WideString(1, WideChar(0xB7)));
              EXPECT_EQ(ListOf(doc, 1), nullptr);
+         }},
+        {"a bullet level whose text asks for a number shows the plain bullet",
+         "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid{\\listlevel\\levelnfc23\\levelnfcn23"
+         "{\\*\\levelmarker \\{disc\\}}{\\leveltext\\leveltemplateid0\\'02\\'05.;}{\\levelnumbers\\'01;}}"
+         "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1\\ilvl0 item\\par",
+         [](const TDoc& doc) {
+             const TAutoList* list = ListOf(doc, 0);
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->Levels[0].LevelText, u"\u2022");
          }},
         {"old numbering in a style names its list",
          "{\\stylesheet{\\s0 Normal;}{\\s1\\li720{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}} Bulleted;}}\\s1 a\\par",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -251,6 +252,49 @@ TEST_F(FileAssocTest, AssociationsBecomeAndStopBeingTheDesktopsDefaults) {
               std::string::npos)
         << text();
     EXPECT_NE(text().find("[Added Associations]\napplication/msword=other.desktop;"), std::string::npos) << text();
+}
+
+// The desktop learns the program's own types with the associations: its
+// own tool names the type of a .cod and a .qdpr file by their patterns
+// (xdg-mime asks the desktop's tool, gio on GNOME; its generic fallback
+// reads no MIME database), and forgets them when the program is
+// uninstalled.
+TEST_F(UninstallTest, TheOwnMediaTypesAreKnownAfterAssociatingAndGoWithTheUninstall) {
+    if (std::system("command -v xdg-mime >/dev/null && command -v update-mime-database >/dev/null && "
+                    "command -v gio >/dev/null") != 0)
+        GTEST_SKIP() << "xdg-utils, shared-mime-info or gio is not installed";
+    const std::string home = SandboxFile("home");
+    const auto typeOf = [&](const std::string& file) {
+        const std::string command = "env HOME='" + home + "' XDG_DATA_HOME='" + home + "/.local/share' XDG_DATA_DIRS='" +
+                                    home + "/.local/share:/usr/share' XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype '" +
+                                    file + "' 2>/dev/null";
+        std::string out;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+            pclose(p);
+        }
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    };
+    const std::string encrypted = SandboxFile("letter.cod"), project = SandboxFile("work.qdpr");
+    std::ofstream(encrypted) << "987D Ttcad and then what only a password opens";
+    std::ofstream(project) << "letter.rtf\n";
+    const std::string plainProject = typeOf(project);
+    EXPECT_NE(plainProject, "application/x-quorvane-project");
+
+    AssociateFileTypes("");
+    const std::string package = home + "/.local/share/mime/packages/quorvane.xml";
+    ASSERT_TRUE(fs::exists(package));
+    EXPECT_EQ(typeOf(encrypted), "application/x-quorvane-encrypted");
+    EXPECT_EQ(typeOf(project), "application/x-quorvane-project");
+
+    WriteLog({"File Copy: " + program});
+    QueueModalAnswer(6);  // sure
+    QueueModalAnswer(1);  // complete
+    UninstallProgram();
+    EXPECT_FALSE(fs::exists(package));
+    EXPECT_EQ(typeOf(project), plainProject);
 }
 
 }  // namespace

@@ -96,6 +96,43 @@ TEST(GdiTest, XorLinesUndoThemselvesAndStopBeforeTheirEnd) {
     DeleteObject(pen);
 }
 
+// An alternate pen sets every other pixel from the line's first on and,
+// like every line, stops before its end point; across, down and with the
+// origin moved.
+TEST(GdiTest, AlternatePenDotsEveryOtherPixel) {
+    MemoryCanvas c(12, 12);
+    c.Fill(RGB(255, 255, 255));
+    HPEN pen = CreatePen(PS_ALTERNATE, 1, RGB(0, 0, 255));
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    MoveToEx(c.dc, 1, 1, nullptr);
+    LineTo(c.dc, 10, 1);
+    MoveToEx(c.dc, 2, 3, nullptr);
+    LineTo(c.dc, 2, 10);
+    SetViewportOrgEx(c.dc, 3, 0, nullptr);
+    MoveToEx(c.dc, 2, 10, nullptr);
+    LineTo(c.dc, 7, 10);
+    SetViewportOrgEx(c.dc, 0, 0, nullptr);
+    const char* expected[] = {
+        "............",
+        ".B.B.B.B.B..",
+        "............",
+        "..B.........",
+        "............",
+        "..B.........",
+        "............",
+        "..B.........",
+        "............",
+        "..B.........",
+        ".....B.B.B..",
+        "............",
+    };
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(c.At(x, y), expected[y][x] == 'B' ? 0x0000FFu : 0xFFFFFFu) << x << "," << y;
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+}
+
 TEST(GdiTest, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
     MemoryCanvas c(10, 10);
     c.Fill(RGB(255, 255, 255));

@@ -205,10 +205,11 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
-// Ctrl+Shift+S takes the keyboard to the style box: the style name typed
-// then and Enter style the caret's paragraph, and nothing typed reaches the
-// text. (The keys went into the document.)
-TEST_F(TProgramFixture, CtrlShiftSTakesTheTypedStyleNameToTheStyleBox) {
+// Ctrl+Shift+S, Ctrl+Shift+P and Ctrl+Shift+F take the keyboard to the
+// style, size and font boxes: the name typed then and Enter style the
+// caret's paragraph or format the selection, and nothing typed reaches the
+// text. (The keys went into the document; P and F did nothing.)
+TEST_F(TProgramFixture, CtrlShiftSPAndFTakeTheTypedNamesToTheirBoxes) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile(
         "styled.rtf",
@@ -229,6 +230,15 @@ TEST_F(TProgramFixture, CtrlShiftSTakesTheTypedStyleNameToTheStyleBox) {
     Xdo("key --delay 80 ctrl+a");
     Xdo("type --delay 80 \"Quote\"");
     Xdo("key --delay 120 Return");
+    Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
+    Xdo("key --delay 120 ctrl+shift+p");
+    Xdo("key --delay 80 ctrl+a");
+    Xdo("type --delay 80 \"18\"");
+    Xdo("key --delay 120 Return");
+    Xdo("key --delay 120 ctrl+shift+f");
+    Xdo("key --delay 80 ctrl+a");
+    Xdo("type --delay 80 \"Liberation Mono\"");
+    Xdo("key --delay 120 Return");
     Xdo("key --delay 120 ctrl+s");
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
     const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
@@ -239,6 +249,12 @@ TEST_F(TProgramFixture, CtrlShiftSTakesTheTypedStyleNameToTheStyleBox) {
     const Integer style = doc.Par(0)->Format[psStyle];
     ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
     EXPECT_EQ(doc.Styles->Get(style)->DisplayName, "Quote");
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csSize], 36) << "18 in the size box sets 18 points";
+    doc.GetCharFormatAtPos(0, 8, f);
+    EXPECT_NE(f[csSize], 36) << "the rest stays";
+    EXPECT_NE(ReadSavedBytes(file).find("Liberation Mono"), std::string::npos) << "the font box sets the font";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }

@@ -30,16 +30,11 @@
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/document/model/PictureTestSupport.h"
+#include "tests/shell/clips/ClipLibraryPageSupport.h"
 
 using namespace qrv::test;
 
 namespace {
-
-constexpr int ClipBoardFaceColor = 0xD4D0C8;
-// The interface's selection colour on the light toolbars.
-constexpr int ClipRowHighlight = 0x2A90FF;
-constexpr int ClipBoardProbeX = 120;
-constexpr int ClipCaptionRowY = 27;
 
 const char* const ClipRtf =
     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
@@ -53,58 +48,6 @@ std::string ClipTestFileText(const std::string& path) {
 
 void WriteClipTestFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// The highlighted rows of the board's lists, top to bottom.
-struct TLitRow {
-    int Top = -1, Bottom = -1;
-};
-std::vector<TLitRow> HighlightedRows(const QImage& screen, const TWindowGeometry& g) {
-    std::vector<TLitRow> rows;
-    TLitRow row;
-    for (int y = 80; y < g.Height - 20; ++y) {
-        bool lit = false;
-        for (int x = 8; x < 160 && !lit; ++x) lit = ColorAt(screen, g, x, y) == ClipRowHighlight;
-        if (lit && row.Top < 0) row.Top = y;
-        if (!lit && row.Top >= 0) {
-            row.Bottom = y;
-            rows.push_back(row);
-            row = TLitRow();
-        }
-    }
-    return rows;
-}
-
-QImage SettledClipScreen() {
-    QImage before = GrabScreen();
-    WaitUntil([&] {
-        const QImage now = GrabScreen();
-        const bool same = now == before;
-        before = now;
-        return same;
-    });
-    return before;
-}
-
-// Starts the program on the document with the board on its Clip Library
-// page and no toolbars; the page shows its chosen folder and clip as
-// highlighted rows (thumbnails frame the clip instead: one row).
-pid_t StartOnTheClipLibraryPage(const std::string& file, std::string& main, std::size_t highlighted = 2) {
-    SetControlBoardShown(true);
-    SetToolbarsShown(false);
-    TRegistry registry;
-    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
-        registry.WriteInteger("ControlBoardTab", 6);  // the stored id of the Clip Library page
-    registry.CloseKey();
-    const pid_t running = Spawn({ZqvPath(), file});
-    main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty()) return running;
-    const TWindowGeometry g = WindowGeometry(main);
-    EXPECT_TRUE(WaitUntil([&] {
-        const QImage s = GrabScreen();
-        return ColorAt(s, g, ClipBoardProbeX, ClipCaptionRowY) == ClipBoardFaceColor && HighlightedRows(s, g).size() >= highlighted;
-    }, 20s)) << "no Clip Library page with a chosen folder and clip";
-    return running;
 }
 
 TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsFormats) {

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "document/model/DocOpeningOptions.h"
@@ -127,6 +129,36 @@ TEST_F(TSideBySideFixture, SwappingExchangesTheHalvesAndWhatComesBack) {
     EXPECT_TRUE(Same(Bounds(a), beforeA));
     EXPECT_TRUE(Same(Bounds(b), beforeB));
     EXPECT_EQ(b->ZoomPercent, 150);
+}
+
+// Cascading or tiling the windows ends the view (the windows and zooms
+// come back first) and "Restore side by side" pairs the two again. (The
+// arrangement moved the pair out of its halves with the view still on.)
+TEST_F(TSideBySideFixture, CascadeOrTileEndsTheViewAndRestoreSideBySidePairsTheTwoAgain) {
+    const struct {
+        const char* Name;
+        Integer Command;
+    } cases[] = {{"cascade", 90000}, {"tile horizontally", 90020}, {"tile vertically", 90040}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        b->SetZoom(150);
+        d.ViewSideBySide(a, b);
+        const RECT left = Bounds(a), right = Bounds(b);
+        ExecuteWindowCommand(GetCommandManager(), c.Command);
+        EXPECT_FALSE(d.IsSideBySide());
+        EXPECT_EQ(b->ZoomPercent, 150);
+        EXPECT_EQ(a->GetSideBySidePartner(), nullptr);
+        ExecuteWindowCommand(GetCommandManager(), 90405);
+        ASSERT_TRUE(d.IsSideBySide());
+        EXPECT_EQ(d.SideBySide[0], a);
+        EXPECT_EQ(d.SideBySide[1], b);
+        EXPECT_TRUE(Same(Bounds(a), left));
+        EXPECT_TRUE(Same(Bounds(b), right));
+        d.ViewSideBySide(nullptr, nullptr);
+        // Nothing remembered is left: restoring again pairs nothing.
+        ExecuteWindowCommand(GetCommandManager(), 90405);
+        EXPECT_FALSE(d.IsSideBySide());
+    }
 }
 
 TEST_F(TSideBySideFixture, ClosingOneOfThePairEndsTheViewAndRestoresTheOther) {

@@ -11,14 +11,16 @@
 // menu's hot keys acting on the document again, the Find history and
 // options kept from one run to the next, and a search of the bench book
 // that would take minutes stopped by Esc in well under a second, the
-// program taking keys again at once; the "not found" message shown over
+// program taking keys again at once, and a Replace All over the book
+// stopped the same way, keeping what it replaced as one step that one undo
+// takes back; the "not found" message shown over
 // the stay-on-top Find window, which stays and takes the keys after it;
 // three quick Ctrl releases opening Fast Navigation, whose digit marks a
 // place that Ctrl and the digit go back to; the text after an updated field
 // keeping its look, and undo bringing the old result back; Enter at the
 // start of a heading leaving it a heading; two words selected with a
-// double click and a Ctrl+double click both typed over, and one undo
-// giving both back.
+// double click and a Ctrl+double click both typed over, a typo typed over
+// them corrected in both, and one undo giving both back.
 
 #include <gtest/gtest.h>
 
@@ -704,6 +706,71 @@ void SaveAndRead(const std::string& file, TDoc& doc) {
 
 }  // namespace
 
+// Replace All of every "e" of the book, stopped with Esc as it runs: what
+// was replaced stays, as one step that one Ctrl+Z takes back, the caret is
+// back where the search began, and no count is reported.
+TEST_F(TProgramFixture, EscStopsAReplaceAllOverTheBookAndOneUndoTakesItBack) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string book = SourcePath("../shared/bench-docs/book.docx");
+    if (!std::filesystem::exists(book)) GTEST_SKIP() << "no bench book";
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kFindReplaceKey, true));
+        registry.WriteInteger("FindTextFlags", 0);
+    }
+    const std::string file = SandboxFile("book.docx");
+    std::filesystem::copy_file(book, file);
+    pid_t running = -1;
+    const std::string main = StartOnDocument(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not take the keys";
+    const TWindowGeometry g = WindowGeometry(main);
+    const auto statusBar = [&] { return GrabScreen().copy(g.X, g.Y + g.Height - 16, g.Width, 16); };
+    Xdo("key --delay 60 ctrl+Home ctrl+h");
+    const std::string dialog = WaitForWindow("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the Find/Replace window";
+    Xdo("windowfocus --sync " + dialog);
+    // The Find box holds the word at the caret: emptied, "e" typed; the
+    // Replace box clicked into and "E" typed; Replace All clicked (the
+    // window is laid out in design pixels scaled by its width).
+    const int width = WindowGeometry(dialog).Width;
+    ASSERT_GT(width, 0);
+    const auto place = [&](int x, int y) {
+        return std::to_string(x * width / 470) + " " + std::to_string(y * width / 470);
+    };
+    Xdo("key --delay 60 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+    Xdo("type --delay 100 e");
+    Xdo("mousemove --window " + dialog + " " + place(210, 62) + " click --repeat 2 --delay 300 1");
+    Xdo("type --delay 100 E");
+    Xdo("mousemove --window " + dialog + " " + place(395, 97) + " click 1");
+    ASSERT_TRUE(WaitUntil([&] { return ProgressBarShown(statusBar()); }, 30s)) << "no Replace All under way";
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !ProgressBarShown(statusBar()); }, 30s)) << "Esc did not stop Replace All";
+    EXPECT_TRUE(WaitForWindow("^Information$", 3s).empty()) << "a stopped Replace All reported a count";
+    Xdo("key --delay 60 Escape");
+    ASSERT_TRUE(WaitForNoWindow("Find/Replace"));
+    Xdo("windowfocus --sync " + main);
+    TDoc stopped(true);
+    SaveAndRead(file, stopped);
+    std::vector<std::u16string> pars = MainParagraphs(stopped);
+    ASSERT_GT(pars.size(), 100u);
+    EXPECT_EQ(pars[0].rfind(u"ChaptEr 1", 0), 0u) << "the start of the book was not replaced";
+    EXPECT_NE(pars.back().find(u'e'), std::u16string::npos) << "the run was not stopped before the end";
+    // One Ctrl+Z takes back every replacement; the caret is at the start.
+    Xdo("key --delay 100 ctrl+z");
+    Xdo("type --delay 60 X");
+    TDoc undone(true);
+    SaveAndClose(file, running, undone);
+    pars = MainParagraphs(undone);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0].rfind(u"XChapter 1", 0), 0u) << "the X went elsewhere or the replacements stayed";
+    TDoc original(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(original, book, prompts));
+    EXPECT_EQ(MainParagraphs(original).back(), pars.back());
+}
+
 // A field whose result grows, updated from the Insert menu (Alt+I, U) with
 // the caret in bold text: the saved text after the field keeps its size,
 // scale, language and plain look; after Ctrl+Z the old result is back and
@@ -780,16 +847,19 @@ TEST_F(TProgramFixture, EnterAtTheStartOfAHeadingLeavesItAHeading) {
     EXPECT_EQ(styleName(2), "Normal");
 }
 
-// Typing over two words selected with a double click and a Ctrl+double
-// click: the typed letters replace both, and one Ctrl+Z gives both back.
-TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
-    TurnOffTypingAids();
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("ranges.rtf", "{\\rtf1\\ansi }");
-    const std::string created = FileStamp(file);
-    const pid_t running = Spawn({ZqvPath(), file});
+namespace {
+
+// Starts the program on the file, types "alpha beta gamma delta" and
+// selects "beta" with a double click and "gamma" with a Ctrl+double click;
+// the main window, or empty (with the failure added) when a step did not
+// show on the screen.
+std::string TypeFourWordsAndSelectTheMiddleTwo(const std::string& file, pid_t& running) {
+    running = Spawn({ZqvPath(), file});
     const std::string window = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    if (window.empty()) {
+        ADD_FAILURE() << "the main window did not show";
+        return std::string();
+    }
     Xdo("windowfocus --sync " + window);
     Xdo("mousemove --window " + window + " 400 300 click 1");
     QImage blank;
@@ -798,7 +868,10 @@ TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
         blank = now;
         return same;
     });
-    ASSERT_FALSE(settled.isNull()) << "the window does not settle";
+    if (settled.isNull()) {
+        ADD_FAILURE() << "the window does not settle";
+        return std::string();
+    }
     Xdo("type --delay 60 \"alpha beta gamma delta\"");
     TTextLine line;
     int right = -1;
@@ -808,7 +881,10 @@ TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
         right = line.Right();
         return same;
     });
-    ASSERT_FALSE(typed.isNull()) << "the typed line does not show";
+    if (typed.isNull()) {
+        ADD_FAILURE() << "the typed line does not show";
+        return std::string();
+    }
     const auto at = [&](int word) {
         const int x = (line.Words[word].first + line.Words[word].second) / 2;
         return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(line.Y()) + " ";
@@ -818,32 +894,74 @@ TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
     const QImage first = WaitForPixels(window, [&](const QImage& now) {
         return ChangedShare(typed, now, line.Words[1].first, line.Top, line.Words[1].second, line.Bottom) > 0.25;
     });
-    ASSERT_FALSE(first.isNull()) << "the double click selected nothing";
+    if (first.isNull()) {
+        ADD_FAILURE() << "the double click selected nothing";
+        return std::string();
+    }
     Xdo(at(2) + "keydown ctrl click --repeat 2 --delay 80 1 keyup ctrl");
     const QImage both = WaitForPixels(window, [&](const QImage& now) {
         return ChangedShare(first, now, line.Words[2].first, line.Top, line.Words[2].second, line.Bottom) > 0.25;
     });
-    ASSERT_FALSE(both.isNull()) << "the Ctrl+double click added nothing";
-    Xdo("type --delay 120 ZY");
+    if (both.isNull()) {
+        ADD_FAILURE() << "the Ctrl+double click added nothing";
+        return std::string();
+    }
+    return window;
+}
 
-    std::string stamp = created;
-    const auto saved = [&](const std::u16string& want) {
-        Xdo("key --delay 120 ctrl+s");
-        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-        stamp = FileStamp(file);
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        EXPECT_EQ(bytes.str().find("bkmkstart"), std::string::npos) << "a placeholder was written";
-        const std::string copy = TextFile("ranges-saved.rtf", bytes.str());
-        TDoc doc(true);
-        TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, copy, prompts));
-        EXPECT_EQ(MainParagraphs(doc), std::vector<std::u16string>{want});
-    };
-    saved(u"alpha ZY ZY delta");
+// Saves with Ctrl+S and checks that the file holds the one paragraph and
+// no placeholder; stamp is the file's stamp before, and after.
+void ExpectSavedRanges(const std::string& file, std::string& stamp, const std::u16string& want) {
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    stamp = FileStamp(file);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str().find("bkmkstart"), std::string::npos) << "a placeholder was written";
+    const std::string copy = TProgramFixture::TextFile("ranges-saved.rtf", bytes.str());
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_EQ(MainParagraphs(doc), std::vector<std::u16string>{want});
+}
+
+}  // namespace
+
+// Typing over two words selected with a double click and a Ctrl+double
+// click: the typed letters replace both, and one Ctrl+Z gives both back.
+TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
+    TurnOffTypingAids();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("ranges.rtf", "{\\rtf1\\ansi }");
+    std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string window = TypeFourWordsAndSelectTheMiddleTwo(file, running);
+    ASSERT_FALSE(window.empty());
+    Xdo("type --delay 120 ZY");
+    ExpectSavedRanges(file, stamp, u"alpha ZY ZY delta");
     Xdo("key --delay 120 ctrl+z");
-    saved(u"alpha beta gamma delta");
+    ExpectSavedRanges(file, stamp, u"alpha beta gamma delta");
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// With the typing aids on, a listed typo typed over the two words is
+// corrected in both when the space ends it, and one Ctrl+Z takes back the
+// corrections with the typing.
+TEST_F(TProgramFixture, ATypoTypedOverTwoSelectedWordsIsCorrectedInBoth) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("ranges-corrected.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                             "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
+    std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string window = TypeFourWordsAndSelectTheMiddleTwo(file, running);
+    ASSERT_FALSE(window.empty());
+    Xdo("type --delay 120 \"teh \"");
+    // The sentence's first word got its capital as it was typed.
+    ExpectSavedRanges(file, stamp, u"Alpha the  the  delta");
+    Xdo("key --delay 120 ctrl+z");
+    ExpectSavedRanges(file, stamp, u"Alpha beta gamma delta");
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }

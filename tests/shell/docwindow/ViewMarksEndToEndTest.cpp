@@ -1,6 +1,6 @@
 // What the document window shows of the page beyond its text, tried as a
-// person would on a virtual display (xdotool): Table > Gridlines switches
-// the dotted lines of cells without borders off and on again; Print
+// person would on a virtual display (xdotool): View > Page Margin Borders
+// and Table > Gridlines switch their dotted lines off and on again; Print
 // Preview shows the page without the spelling marks, which no printed page
 // has.
 
@@ -30,6 +30,29 @@ int TextAreaPixels(const std::string& main, const QImage& screen, int colour) {
 
 // The red of the spelling marks.
 constexpr int MarkRed = 0xFF0000;
+
+// The page margin borders: the colour scheme's grey for them.
+constexpr int MarginBorderGrey = 0xB0B0B0;
+
+// View > Page Margin Borders (Alt+V, M) takes the dotted lines round the
+// text area away and brings them back. (The command flipped the view
+// option, the painting did not read it.)
+TEST_F(TProgramFixture, PageMarginBordersGoAndComeBackWithTheViewCommand) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("margins.rtf", "{\\rtf1\\ansi \\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const auto borders = [&] { return TextAreaPixels(main, GrabScreen(), MarginBorderGrey); };
+    // A new user's view shows them.
+    ASSERT_TRUE(WaitUntil([&] { return borders() > 200; })) << "no margin borders: " << borders();
+    Xdo("key --delay 100 alt+v m");
+    EXPECT_TRUE(WaitUntil([&] { return borders() < 20; })) << "View > Page Margin Borders left them: " << borders();
+    Xdo("key --delay 100 alt+v m");
+    EXPECT_TRUE(WaitUntil([&] { return borders() > 200; })) << "they did not come back: " << borders();
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
 
 // The gridlines of cells without borders: dotted grey.
 constexpr int GridlineGrey = 0x808080;

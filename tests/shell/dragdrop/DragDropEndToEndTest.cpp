@@ -4,8 +4,9 @@
 // drag of a file or of text when pressed; as a target it takes a drop and
 // writes the text it got to a file. Checked: a file dropped on zqv's main
 // window opens as a document; text dropped into a document goes in where
-// it was dropped, not at the caret; text dragged out of a document
-// reaches the other program and, moved, leaves the document.
+// it was dropped, not at the caret, and dropped on the other pane of a
+// split window goes in there; text dragged out of a document reaches the
+// other program and, moved, leaves the document.
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,43 @@ TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
         if (texts[i] != "Line " + std::to_string(i)) changed.push_back(i);
     ASSERT_EQ(changed.size(), 1u) << texts[0];
     EXPECT_GT(changed[0], 2) << texts[changed[0]];
+    EXPECT_NE(texts[changed[0]].find("Dropped"), std::string::npos) << texts[changed[0]];
+}
+
+// In split view, text dragged onto the other pane (the picture of the
+// document as it was last seen there) goes in where it was let go in that
+// pane, which becomes the live one. (The drop went to the live pane's
+// text at the same window point: lines that pane showed far below.)
+TEST_F(TDragDropFixture, TextDroppedOnTheOtherPaneOfASplitWindowGoesInThere) {
+    const std::string target = TextFile("target.rtf", DndLines("Line", 40));
+    const pid_t zqv = StartDndZqv(target);
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer("Dropped", false, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+
+    // Split (stacked): both panes show the start; the upper, live one is
+    // then taken to the end, the lower one keeps showing the first lines.
+    DndKeys(window, "ctrl+Home alt+v p");
+    DndKeys(window, "ctrl+End");
+    DragOnScreen({900, 300}, {300, 480}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
+                 [&] { return DndReadAll(out + ".accepted") == "accepted"; });
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DndKeysAndSave(window, "", target));
+    EndZqv(window, zqv);
+
+    TDoc dropped(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(dropped, target, prompts));
+    const std::vector<std::string> texts = DndParagraphs(dropped);
+    ASSERT_EQ(texts.size(), 40u);
+    std::vector<int> changed;
+    for (int i = 0; i < 40; ++i)
+        if (texts[i] != "Line " + std::to_string(i)) changed.push_back(i);
+    ASSERT_EQ(changed.size(), 1u) << texts[0];
+    // Among the first lines, which the lower pane showed.
+    EXPECT_LT(changed[0], 20) << texts[changed[0]];
     EXPECT_NE(texts[changed[0]].find("Dropped"), std::string::npos) << texts[changed[0]];
 }
 

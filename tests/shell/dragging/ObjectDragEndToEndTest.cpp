@@ -108,6 +108,24 @@ std::string At(const std::string& window, int x, int y) {
     return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " ";
 }
 
+bool IsDark(QRgb pixel) { return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100; }
+bool IsRed(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100; }
+
+// The mouse rested at a point until the window draws a pixel that is of
+// the kind in the area: a handle drawn while the mouse is over its object.
+// The rest is waited for, not timed: on a loaded display the window may
+// see the mouse's moves late or as one.
+template <class Kind>
+bool HoverUntilShown(const std::string& window, QPoint at, QRect area, Kind kind) {
+    Xdo(At(window, at.x(), at.y()));
+    return !WaitForPixels(window, [&](const QImage& now) {
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x)
+                        if (now.valid(x, y) && kind(now.pixel(x, y))) return true;
+                return false;
+            }).isNull();
+}
+
 // Pressed at from, moved in steps as a hand moves, let go at to.
 void DragWithMouse(const std::string& window, QPoint from, QPoint to) {
     Xdo(At(window, from.x(), from.y()) + "mousedown 1");
@@ -284,9 +302,10 @@ TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDo
     ASSERT_TRUE(FindColor(shown, 0x0000FF, table));
     const double twipsPerPixel = static_cast<double>(CellWidth(before[0], 0)) / (lines[1] - lines[0]);
 
-    // Over the table, then on the size handle just outside its bottom
-    // right corner, dragged 60 pixels right and 10 down.
-    Xdo(At(main, table.center().x(), table.center().y()));
+    // Over the table until its size handle shows just outside its bottom
+    // right corner, then on the handle, dragged 60 pixels right and 10 down.
+    ASSERT_TRUE(HoverUntilShown(main, table.center(), QRect(table.right() + 1, table.bottom() + 1, 8, 8), IsDark))
+        << "the size handle did not show over the table";
     const QPoint size(table.right() + 3, table.bottom() + 3);
     Xdo(At(main, size.x(), size.y()));
     DragWithMouse(main, size, size + QPoint(60, 10));
@@ -297,9 +316,10 @@ TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDo
         << "the table did not grow on the screen";
     EXPECT_EQ(resized.left(), table.left());
 
-    // On the move handle just outside its top left corner, dragged 40
-    // pixels right.
-    Xdo(At(main, resized.center().x(), resized.center().y()));
+    // Over the table until its move handle shows just outside its top
+    // left corner, then on the handle, dragged 40 pixels right.
+    ASSERT_TRUE(HoverUntilShown(main, resized.center(), QRect(resized.left() - 15, resized.top() - 15, 14, 14), IsRed))
+        << "the move handle did not show over the table";
     const QPoint move(resized.left() - 6, resized.top() - 6);
     Xdo(At(main, move.x(), move.y()));
     DragWithMouse(main, move, move + QPoint(40, 0));

@@ -16,6 +16,7 @@
 #include "foundation/text/CodePages.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
 #include "shell/files/BatConv.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/RtfTestSupport.h"

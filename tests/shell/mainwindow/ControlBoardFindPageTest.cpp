@@ -140,6 +140,41 @@ TEST_F(TFindPageFixture, AnEditThatKeepsTheCountShowsTheMatchesNewContext) {
     EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 8);
 }
 
+// The matches the page lists are highlighted in the document, follow an
+// edit and a new pattern, and go when the page is left. (Nothing was
+// highlighted.)
+TEST_F(TFindPageFixture, TheListedMatchesAreHighlightedInTheDocumentWhileThePageShows) {
+    const auto highlighted = [&] {
+        std::vector<std::pair<Integer, Integer>> out;
+        if (!doc->FindHighlightShown) return out;
+        for (Integer i = 0; i < doc->FindHighlightRanges.GetCount(); ++i)
+            out.emplace_back(doc->FindHighlightRanges.GetItem(i)->Start.Par,
+                             doc->FindHighlightRanges.GetItem(i)->Start.Offset);
+        return out;
+    };
+    using TStarts = std::vector<std::pair<Integer, Integer>>;
+    EXPECT_EQ(highlighted(), TStarts{});
+    Type(Page().FindBox(), "cat");
+    EXPECT_EQ(highlighted(), (TStarts{{0, 4}, {2, 2}, {2, 12}}));
+    doc->SetCaretAt(0, 0, -1, 0);
+    TMemory typed;
+    for (const char c : std::string("Big ")) typed.AppendByte(static_cast<Byte>(c));
+    Word flags = 0;
+    doc->PerformOperation(otInsertTypedText, {&typed, &flags});
+    EXPECT_EQ(highlighted(), TStarts{}) << "the old places go with the edit";
+    Settle();
+    EXPECT_EQ(highlighted(), (TStarts{{0, 8}, {2, 2}, {2, 12}})) << "the matches where they are now";
+    Page().FindBox().SetFocus();
+    Page().FindBox().SetText("catalogue");
+    Settle();
+    EXPECT_EQ(highlighted(), (TStarts{{2, 12}})) << "a new pattern";
+    ShowPage(board::pgHeadings);
+    EXPECT_EQ(highlighted(), TStarts{}) << "another page";
+    ShowPage(board::pgFind);
+    Settle();
+    EXPECT_EQ(highlighted(), (TStarts{{2, 12}}));
+}
+
 // Typing into the Find box searches again only a second after the last
 // keystroke: the page keeps what it showed until then.
 TEST_F(TFindPageFixture, TheSearchWaitsASecondAfterTheLastKeystroke) {

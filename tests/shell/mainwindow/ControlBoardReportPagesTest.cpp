@@ -3,6 +3,7 @@
 // Formatting's report of the format at the caret, of a selection's
 // fragments and of the direct formatting.
 
+#include "platform/gui/FileDialog.h"
 #include "tests/shell/mainwindow/ControlBoardWindowFixture.h"
 
 namespace {
@@ -72,6 +73,72 @@ TEST_F(TSectionedFixture, TheSectionsPageCommandsActOnTheHighlightedSection) {
     doc->Undo(true);
     Refresh();
     EXPECT_EQ(doc->Sections.Count(), 2);
+}
+
+// Three sections of their own left margins.
+const char* ThreeSectionsRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\sectd\\marglsxn1000 \\pard One.\\par\\pard One more.\\sect"
+    "\\sectd\\marglsxn2000 \\pard Two.\\sect"
+    "\\sectd\\marglsxn3000 \\pard Three.\\par\\pard Three more.\\par}";
+
+struct TThreeSectionsFixture : TControlBoardFixture {
+    const char* Text() const override { return ThreeSectionsRtf; }
+    // The row of the Sections page clicked, then its bottom bar's Delete
+    // section button.
+    void DeleteSectionOfRow(int row) {
+        auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+        const LPARAM item = At(5, row * page.List().ItemHeight + page.List().ItemHeight / 2);
+        page.List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, item);
+        page.List().Perform(WM_LBUTTONUP, 0, item);
+        Refresh();
+        ASSERT_EQ(page.List().ItemIndex(), row);
+        ASSERT_TRUE(GetCommandManager().IsEnabled(15664)) << "Delete section is grey";
+        ASSERT_TRUE(ClickPageCommand(15664)) << "no Delete section button";
+    }
+    // In text order.
+    std::vector<Integer> LeftMargins() const {
+        doc->UpdateSectionRanges();
+        std::vector<Integer> margins;
+        for (Integer i = 0; i < doc->SectionIndex.Count(); ++i)
+            margins.push_back(doc->SectionIndex[i]->PageParams.LeftMargin);
+        return margins;
+    }
+};
+
+// The Sections page's Delete section takes the highlighted section's
+// paragraphs away as one undoable step; the last section deleted, the one
+// before ends the document in its own formatting. (The button stayed
+// grey: nothing deleted sections.)
+TEST_F(TThreeSectionsFixture, DeleteSectionRemovesTheHighlightedSection) {
+    ShowPage(board::pgSections);
+    DeleteSectionOfRow(1);
+    EXPECT_EQ(LeftMargins(), (std::vector<Integer>{1000, 3000}));
+    EXPECT_EQ(ParTexts(), (std::vector<std::string>{"One.", "One more.", "Three.", "Three more."}));
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(LeftMargins(), (std::vector<Integer>{1000, 2000, 3000}));
+    EXPECT_EQ(ParTexts(), (std::vector<std::string>{"One.", "One more.", "Two.", "Three.", "Three more."}));
+
+    DeleteSectionOfRow(2);
+    EXPECT_EQ(LeftMargins(), (std::vector<Integer>{1000, 2000}));
+    EXPECT_EQ(ParTexts(), (std::vector<std::string>{"One.", "One more.", "Two."}));
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(LeftMargins(), (std::vector<Integer>{1000, 2000, 3000}));
+    EXPECT_EQ(ParTexts(), (std::vector<std::string>{"One.", "One more.", "Two.", "Three.", "Three more."}));
+
+    // Undo put the sections back in another order of the section list:
+    // Merge next still joins the highlighted section with the one after it.
+    auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    const LPARAM second = At(5, page.List().ItemHeight + page.List().ItemHeight / 2);
+    page.List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, second);
+    page.List().Perform(WM_LBUTTONUP, 0, second);
+    Refresh();
+    ASSERT_TRUE(ClickPageCommand(15663)) << "no Merge next button";
+    EXPECT_EQ(LeftMargins().size(), 2u);
+    EXPECT_EQ(LeftMargins().front(), 1000) << "the first section is left as it was";
+    EXPECT_EQ(ParTexts(), (std::vector<std::string>{"One.", "One more.", "Two.", "Three.", "Three more."}));
 }
 
 // "Section properties" on a section break shows the hidden board on the
@@ -609,6 +676,48 @@ TEST_F(TSectionedFixture, BothIndexEntriesSelectedGoWithOneDelete) {
     doc->Undo(true);
     Refresh();
     EXPECT_EQ(Texts(list), (std::vector<std::string>{"Apple (bold)", "Pear (cross-reference: \"see Apple\")"}));
+}
+
+// The Index page's AutoMark reads the concordance file chosen in the Open
+// Document dialog: each text of the first column, once, gets an entry for
+// the text beside it at every occurrence (with case), as one undoable
+// step; a row with an empty cell is left out. A file without a two-column
+// table marks nothing. (The button did nothing.)
+TEST_F(TSectionedFixture, IndexAutoMarkMarksTheTextsOfAConcordanceFile) {
+    const std::string concordance = SandboxFile("concordance.rtf");
+    std::ofstream(concordance, std::ios::binary)
+        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+           "\\trowd\\cellx2000\\cellx4000\\intbl part\\cell Parts\\cell\\row"
+           "\\trowd\\cellx2000\\cellx4000\\intbl Last\\cell Ending\\cell\\row"
+           "\\trowd\\cellx2000\\cellx4000\\intbl line\\cell \\cell\\row"
+           "\\trowd\\cellx2000\\cellx4000\\intbl part\\cell Twice\\cell\\row"
+           "\\pard\\par}";
+    const std::string plain = SandboxFile("plain.rtf");
+    std::ofstream(plain, std::ios::binary) << "{\\rtf1\\ansi part\\par}";
+    ShowPage(board::pgIndex);
+    auto& page = dynamic_cast<TIndexPanel&>(*main.ControlBoard()->Page(board::pgIndex));
+    doc->UpdateIndexEntryList();
+    ASSERT_EQ(doc->IndexEntryList.Count(), 2);
+
+    QueueFileDialogAnswer(plain);
+    QueueModalAnswer(1);
+    ASSERT_TRUE(ClickPageCommand(5303)) << "no AutoMark button";
+    EXPECT_FALSE(HasModalAnswer()) << "no message about the missing table";
+    doc->UpdateIndexEntryList();
+    EXPECT_EQ(doc->IndexEntryList.Count(), 2);
+
+    QueueFileDialogAnswer(concordance);
+    QueueModalAnswer(1);
+    ASSERT_TRUE(ClickPageCommand(5303));
+    EXPECT_FALSE(HasModalAnswer()) << "no report of the new entries";
+    doc->UpdateIndexEntryList();
+    EXPECT_EQ(doc->IndexEntryList.Count(), 5) << "\"part\" twice and \"Last\" once";
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Parts", "Apple (bold)", "Parts",
+                                                            "Pear (cross-reference: \"see Apple\")", "Ending"}));
+    doc->Undo(true);
+    Refresh();
+    doc->UpdateIndexEntryList();
+    EXPECT_EQ(doc->IndexEntryList.Count(), 2);
 }
 
 // With hover previews on, pointing at an index entry previews it with a

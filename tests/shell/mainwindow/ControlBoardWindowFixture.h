@@ -207,6 +207,18 @@ struct TControlBoardFixture : ::testing::Test {
         bar->Control().Perform(WM_LBUTTONUP, 0, at);
         Refresh();
     }
+    // The button of the shown page's bottom bar clicked; false when the
+    // bar has none for the command.
+    bool ClickPageCommand(Integer id) {
+        TBoardCommandBar& bar = *main.ControlBoard()->PageCommandBar();
+        const RECT r = bar.ButtonRect(id);
+        if (r.left >= r.right) return false;
+        const LPARAM at = At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        bar.Control().Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        bar.Control().Perform(WM_LBUTTONUP, 0, at);
+        Refresh();
+        return true;
+    }
     // A row of a page's list, double-clicked.
     static void DoubleClickRow(TBoardListBox& list, int row) {
         const LPARAM at = At(5, row * list.ItemHeight + list.ItemHeight / 2 - list.TopIndex() * list.ItemHeight);

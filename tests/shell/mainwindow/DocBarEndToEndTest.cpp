@@ -1,6 +1,8 @@
 // The document bar on a virtual display, clicked as a person does it: with
 // a document open and a new one made, a click on the button of the one behind brings its
-// window to the front, and a click on the other's button takes it back.
+// window to the front, and a click on the other's button takes it back;
+// its menu's Selected Documents combine the selected documents into a new
+// one.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +10,11 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
+#include "document/model/Document.h"
 #include "platform/registry/Registry.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -71,6 +76,59 @@ TEST_F(TProgramFixture, ClickingADocumentsButtonOnTheDocumentBarBringsItsWindowT
 
     kill(running, SIGTERM);
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// The bar's menu (a right click on a button): Select All Documents, then
+// Selected Documents > Combine Into One Document makes a new document of
+// both texts, in the bar's order, which Save As writes. (The command did
+// nothing.)
+TEST_F(TProgramFixture, CombineIntoOneDocumentJoinsTheSelectedDocumentsInANewOne) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string alpha = TextFile("alpha.rtf", "{\\rtf1\\ansi Alpha text.\\par}");
+    const std::string beta = TextFile("beta.rtf", "{\\rtf1\\ansi Beta text.\\par}");
+    const std::string combined = SandboxFile("combined.rtf");
+    {
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("DocBarAlign", 1);
+    }
+    // The person's Save As dialog, not the test mode's queued answers.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), alpha, beta});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << StartFailure(running);
+    const TWindowGeometry g = WindowGeometry(main);
+    int row = -1;
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return (row = ButtonRow(s, g)) >= 0; }));
+    FocusWindow(main);
+    // The menu shows before its access keys are pressed.
+    const auto menuKeys = [&](const std::string& keys) {
+        const std::string before = VisibleWindows("");
+        Xdo("mousemove --window " + main + " 60 " + std::to_string(row) + " click 3");
+        if (!WaitUntil([&] { return VisibleWindows("") != before; })) return false;
+        Xdo("key --delay 150 " + keys);
+        return WaitUntil([&] { return VisibleWindows("") == before; });
+    };
+    ASSERT_TRUE(menuKeys("c")) << "no menu for the document bar";
+    ASSERT_TRUE(menuKeys("l m")) << "the menu's Selected Documents did not run";
+    // The new document takes the keys: Ctrl+S asks for its name.
+    const std::string dialog = KeysUntilWindow("ctrl+s", "Save Document As");
+    ASSERT_FALSE(dialog.empty()) << "no new document to save";
+    Xdo("key --delay 60 ctrl+a");
+    Xdo("type --delay 60 \"" + combined + "\"");
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForFileWritten(combined, std::string())) << "Save As wrote nothing";
+    kill(running, SIGKILL);
+    WaitFor(running, 30s);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, combined, prompts));
+    std::vector<std::u16string> pars = MainParagraphs(doc);
+    while (!pars.empty() && pars.back().empty()) pars.pop_back();
+    EXPECT_EQ(pars, (std::vector<std::u16string>{u"Alpha text.", u"Beta text."}));
 }
 
 // Stored docked inside the toolbars, the document bar stands at the far

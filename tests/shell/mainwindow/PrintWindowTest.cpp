@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -106,6 +107,49 @@ TEST_F(TProgramFixture, WidePagesPrintFromTheWindowOnLandscapeSheetsOfTheirSize)
     double right = 0;
     for (const TPdfWord& word : pages[0].Words) right = std::max(right, word.Right);
     EXPECT_GT(right, 800);
+}
+
+// Ctrl+P and Enter print a date field with today's date: "Update fields
+// on print" is on by default. (The saved result was printed.)
+TEST_F(TProgramFixture, ADateFieldPrintsTodaysDateFromTheWindow) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        char text[16];
+        std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
+        return std::string(text);
+    };
+    const std::string file = SandboxFile("dated.rtf");
+    std::ofstream(file) << "{\\rtf1\\ansi Printed on {\\field{\\*\\fldinst DATE \\\\@ \"yyyy-MM-dd\"}{\\fldrslt 2001-02-03}}.\\par}";
+    setenv("QRV_PRINTERS", "Office", 1);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    unsetenv("QRV_PRINTERS");
+    const std::string main = WaitForWindow("Quorvane Word Processor", 120s);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    std::string dialog;
+    ASSERT_TRUE(PressUntil(main, "Quorvane Word Processor", "ctrl+p",
+                           [&] { return !(dialog = VisibleWindow("^Print$")).empty(); }))
+        << "the Print dialog did not show";
+    const std::string before = today();
+    const std::string pdf = SandboxFile("printers/Office/1.pdf");
+    ASSERT_TRUE(PressUntil(dialog, "^Print$", "Return", [&] { return FileExists(pdf); })) << "nothing was printed";
+    std::string text;
+    EXPECT_TRUE(WaitUntil([&] {
+        text = RunAndRead("pdftotext " + Quote(pdf) + " - 2>/dev/null");
+        return text.find(before) != std::string::npos || text.find(today()) != std::string::npos;
+    })) << text;
+    EXPECT_EQ(text.find("2001-02-03"), std::string::npos) << text;
+    // The updated field changed the document: closing asks whether to save
+    // it; No closes the program.
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    const std::string question = WaitForWindow("^Confirm$", 60s);
+    ASSERT_FALSE(question.empty()) << "closing did not ask about the changed document";
+    EXPECT_TRUE(PressUntil(question, "^Confirm$", "n", [&] { return VisibleWindow("^Confirm$").empty(); }));
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
 // "zqv -p" while the program runs hands the document to the running copy,

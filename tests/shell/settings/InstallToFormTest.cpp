@@ -177,14 +177,15 @@ TEST(InstallToFormTest, TheFolderListOpensTheFolderChosenAndTheEditTakesIt) {
 
 // A portable copy onto the PC: its folders into the user's data folder, its
 // loose files there too but what stays on the stick, the program, its window
-// layer module and its hyphenation data into the destination; the finished copy is listed in
-// its install log once and gets its desktop entries and uninstall entry.
+// layer module, its icon and its hyphenation data into the destination; the
+// finished copy is listed in its install log once and gets its desktop
+// entries (with the icon) and uninstall entry.
 TEST(InstallToFormTest, APortableCopyGoesOntoThePcAndIsRecordedThere) {
     const std::string root = qrv::test::SandboxFile("topc") + "/";
     const std::string portable = root + "stick/Quorvane/", data = root + "Documents/Quorvane/",
                       dest = root + "opt/Quorvane/";
-    for (const char* name : {"zqv", "qrvgui.so", "Hyphenation.dat", "License.txt", "Quorvane.ini", "quorvane.TMP",
-                             "Notes.txt", "Templates/Letter.rtf", "Spellcheck/English.tlx"})
+    for (const char* name : {"zqv", "qrvgui.so", "quorvane.png", "Hyphenation.dat", "License.txt", "Quorvane.ini",
+                             "quorvane.TMP", "Notes.txt", "Templates/Letter.rtf", "Spellcheck/English.tlx"})
         Touch(portable + name, name);
     const TInstallCopyList list = BuildPcCopyList(dest, portable, data);
     ASSERT_EQ(list.Sources.size(), list.Targets.size());
@@ -196,6 +197,7 @@ TEST(InstallToFormTest, APortableCopyGoesOntoThePcAndIsRecordedThere) {
         {portable + "Spellcheck/English.tlx", data + "Spellcheck/English.tlx"},
         {portable + "zqv", dest + "zqv"},
         {portable + "qrvgui.so", dest + "qrvgui.so"},
+        {portable + "quorvane.png", dest + "quorvane.png"},
         {portable + "Hyphenation.dat", dest + "Hyphenation.dat"},
     };
     EXPECT_EQ(pairs, expected);
@@ -212,10 +214,12 @@ TEST(InstallToFormTest, APortableCopyGoesOntoThePcAndIsRecordedThere) {
     const std::string entry = GetSpecialFolderPath(CSIDL_PROGRAMS) + "/quorvane.desktop";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "File Copy: " + dest + "zqv"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "File Copy: " + dest + "Hyphenation.dat"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "File Copy: " + dest + "quorvane.png"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "File Copy: " + entry), 1);
     std::ifstream launcher(entry);
     const std::string text((std::istreambuf_iterator<char>(launcher)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Exec=" + dest + "zqv %F"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=" + dest + "quorvane.png\n"), std::string::npos) << text;
     TRegistry machine(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(machine.OpenKey(UninstallRegistryKey, false));
     EXPECT_EQ(machine.ReadString("UninstallString").value_or(""), "\"" + dest + "zqv\" -ui");
@@ -226,6 +230,7 @@ TEST(InstallToFormTest, TheCopyListCarriesTheProgramItsDataAndItsSettingsAndTheW
     const std::string program = root + "program/", data = root + "data/", target = root + "stick/Quorvane/";
     Touch(program + "zqv", "program");
     Touch(program + "qrvgui.so", "window layer");
+    Touch(program + "quorvane.png", "icon");
     Touch(program + "License.txt", "licence");
     Touch(program + "Spellcheck/English.tlx", "words");
     Touch(data + "Templates/Letter.rtf", "letter");
@@ -236,8 +241,8 @@ TEST(InstallToFormTest, TheCopyListCarriesTheProgramItsDataAndItsSettingsAndTheW
     const TInstallCopyList list = BuildPortableCopyList(target, program, data, root + "settings.ini");
     ASSERT_EQ(list.Sources.size(), list.Targets.size());
     const std::set<std::string> targets(list.Targets.begin(), list.Targets.end());
-    for (const char* name : {"zqv", "qrvgui.so", "License.txt", "Hyphenation.dat", "Spellcheck/English.tlx",
-                             "Templates/Letter.rtf", "Notes.txt", "Empty/", "Quorvane.ini"})
+    for (const char* name : {"zqv", "qrvgui.so", "quorvane.png", "License.txt", "Hyphenation.dat",
+                             "Spellcheck/English.tlx", "Templates/Letter.rtf", "Notes.txt", "Empty/", "Quorvane.ini"})
         EXPECT_TRUE(targets.count(target + name)) << name;
 
     ResetInstallStatus();

@@ -4,7 +4,8 @@
 // word; a right click on a misspelt word corrects it with the first
 // suggestion or adds it to the user's dictionary, which the next run
 // still knows (the saved file shows the correction); a word typed twice
-// is marked as a pair, and its menu deletes the repetition. The program checks
+// is marked as a pair, and its menu deletes the repetition; a footnote is
+// checked in the language typed at its reference. The program checks
 // with the spellcheckers the build installs beside it.
 
 #include <gtest/gtest.h>
@@ -111,6 +112,43 @@ TEST_F(TProgramFixture, MisspeltWordsTypedIntoANewDocumentGetTheWavyUnderline) {
     EXPECT_GT(spans[2].From - spans[1].To, width / 10);
     if (HasFailure()) screen.save(QString::fromStdString(SandboxFile("spelling.png")));
 
+    kill(running, SIGKILL);
+    WaitFor(running, 30s);
+}
+
+// A footnote of a new document is checked in the language typed at its
+// reference: its misspelt words get the red underline, and none of its
+// text the blue one of text no spellchecker serves. (The note's text was in
+// no language: all of it was underlined blue, and the pause after typing
+// it asked whether the document was in the wrong language.)
+TEST_F(TProgramFixture, AFootnoteTypedInANewDocumentIsCheckedInItsLanguage) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const pid_t running = Spawn({ZqvPath()});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 60 \"The body\"");
+    // Insert > Footnote (Ctrl+Alt+F), then its text and a paragraph end.
+    Xdo("key --delay 100 ctrl+alt+f");
+    Xdo("type --delay 60 \"Thsi is a tset of speling\"");
+    Xdo("key --delay 60 Return");
+    const TWindowGeometry window = WindowGeometry(main);
+    std::vector<TSpan> spans;
+    int top = 0;
+    int bottom = 0;
+    const bool marked = WaitForScreen([&](const QImage& screen) {
+        spans = RedSpans(screen, window, top, bottom);
+        return spans.size() == 3;
+    });
+    const QImage screen = GrabScreen();
+    int blue = 0;
+    for (int y = 0; y < window.Height - 40; ++y)
+        for (int x = 0; x < window.Width; ++x)
+            if (ColorAt(screen, window, x, y) == 0x000080) ++blue;
+    EXPECT_TRUE(marked) << "red stretches seen in the footnote: " << spans.size();
+    EXPECT_LT(blue, 10) << "the footnote is underlined as text no spellchecker serves";
+    if (HasFailure()) screen.save(QString::fromStdString(SandboxFile("footnote.png")));
     kill(running, SIGKILL);
     WaitFor(running, 30s);
 }

@@ -7,7 +7,7 @@
 // the dingbat arrow and a typed border line a table whose columns end
 // where its tabs reached; and a
 // word being typed is offered its completion, the more used one first,
-// which Enter takes. A pair added in the AutoCorrect Options corrects in
+// which Enter takes, a phrase added in Power Type's editor too. A pair added in the AutoCorrect Options corrects in
 // the next run too. The saved file shows the text.
 
 #include <gtest/gtest.h>
@@ -233,6 +233,45 @@ TEST_F(TProgramFixture, InANewDocumentTheMoreUsedWordIsOfferedFirst) {
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
     EXPECT_EQ(pars[0], u"An extraordinary day");
+}
+
+// A phrase added in Power Type's editor (Tools, Power Type...) is offered
+// once its start is typed, and Enter takes it.
+TEST_F(TProgramFixture, APhraseAddedInPowerTypeIsOfferedAndEnterTakesIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("power-type.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                        "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
+    // Not in test mode: the editor runs as it does for a person.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    const std::string editor = KeysUntilWindow("alt+t y", "^Zariz Araz - ", main, "Escape Escape");
+    ASSERT_FALSE(editor.empty()) << "Tools, Power Type did not open the editor";
+    Xdo("windowfocus --sync " + editor);
+    // Zariz Araz's own box comes first; the label's access key leads to the
+    // entry box: the phrase typed, added and the editor closed with OK.
+    Xdo("key --delay 150 alt+w");
+    Xdo("type --delay 80 \"quorvane phrase editor\"");
+    Xdo("key --delay 150 alt+a");
+    Xdo("key --delay 150 Return");
+    ASSERT_TRUE(WaitForWindowGone(editor)) << "OK did not close the editor";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 100 \"A quorv\"");
+    Xdo("key --delay 300 Return");
+    Xdo("type --delay 100 \" works.\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
+    EXPECT_EQ(pars[0], u"A quorvane phrase editor works.");
 }
 
 TEST_F(TProgramFixture, GermanTextIsCompletedFromTheGermanWords) {

@@ -1,0 +1,187 @@
+// The program on a virtual display, the mouse driven through the X server
+// (xdotool), for what the document window shows as the mouse passes over
+// it: a link's address in a tip that goes when the mouse leaves the link;
+// the page and heading the vertical thumb is dragged to, in a hint that
+// goes when the thumb is let go; and the cursors, read back from the X
+// server: the hand over a link, the arrow over selected text, the sizing
+// cursor over a table's border and over the ruler's margin edge.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+
+#include "platform/registry/Registry.h"
+#include "tests/shell/CursorTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// Three pages, a heading on each; on the first a blue link and a table
+// with green borders.
+const char* const HoverRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;\\red0\\green160\\blue0;}"
+    "\\pard\\li1440\\outlinelevel0\\fs32 Heading One\\par"
+    "\\pard\\li1440\\fs32 Plain words to select here.\\par"
+    "\\pard\\li1440\\fs32 Go {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt\\cf1 linked words}} here.\\par"
+    "\\trowd\\trgaph108"
+    "\\clbrdrt\\brdrs\\brdrw30\\brdrcf2\\clbrdrl\\brdrs\\brdrw30\\brdrcf2\\clbrdrb\\brdrs\\brdrw30\\brdrcf2"
+    "\\clbrdrr\\brdrs\\brdrw30\\brdrcf2\\cellx3000"
+    "\\clbrdrt\\brdrs\\brdrw30\\brdrcf2\\clbrdrl\\brdrs\\brdrw30\\brdrcf2\\clbrdrb\\brdrs\\brdrw30\\brdrcf2"
+    "\\clbrdrr\\brdrs\\brdrw30\\brdrcf2\\cellx6000"
+    "\\pard\\intbl\\fs32 One\\cell Two\\cell\\row"
+    "\\pard\\li1440\\fs32 After the table.\\par"
+    "\\pard\\li1440\\outlinelevel0\\page Heading Two\\par"
+    "\\pard\\li1440 Second page text.\\par"
+    "\\pard\\li1440\\outlinelevel0\\page Heading Three\\par"
+    "\\pard Third page text.\\par"
+    "}";
+
+struct TBounds {
+    int Left = 1 << 20, Top = 1 << 20, Right = -1, Bottom = -1;
+    bool Empty() const { return Right < 0; }
+    int X() const { return (Left + Right) / 2; }
+    int Y() const { return (Top + Bottom) / 2; }
+    void Add(int x, int y) {
+        Left = std::min(Left, x);
+        Right = std::max(Right, x);
+        Top = std::min(Top, y);
+        Bottom = std::max(Bottom, y);
+    }
+};
+
+// Where the window shows pixels of that colour.
+TBounds ColourBounds(const QImage& screen, const TWindowGeometry& g, int colour) {
+    TBounds b;
+    for (int y = 0; y < g.Height; ++y)
+        for (int x = 0; x < g.Width; ++x)
+            if (ColorAt(screen, g, x, y) == colour) b.Add(x, y);
+    return b;
+}
+
+constexpr int LinkBlue = 0x0000FF;
+constexpr int BorderGreen = 0x00A000;
+// The ruler's band over the page's margins.
+constexpr int RulerMarginGrey = 0xC0C0C0;
+
+class THoverFixture : public TProgramFixture {
+protected:
+    // The program on the document, its window placed, the link and the
+    // table shown; false when they do not show.
+    bool Start() {
+        SetSpellingAsYouType(false);
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true)) registry.WriteInteger("Ruler", 1);
+        const std::string file = TextFile("hover.rtf", HoverRtf);
+        main_ = StartProgramOnKeys(file, running_);
+        if (main_.empty()) return false;
+        geometry_ = WindowGeometry(main_);
+        screen_ = WaitForPixels(main_, [&](const QImage&) {
+            const QImage whole = GrabScreen();
+            return !ColourBounds(whole, geometry_, LinkBlue).Empty() &&
+                   !ColourBounds(whole, geometry_, BorderGreen).Empty();
+        });
+        screen_ = GrabScreen();
+        link_ = ColourBounds(screen_, geometry_, LinkBlue);
+        border_ = ColourBounds(screen_, geometry_, BorderGreen);
+        return !link_.Empty() && !border_.Empty();
+    }
+    void TearDown() override {
+        if (running_ > 0) {
+            kill(running_, SIGKILL);
+            WaitFor(running_, 30s);
+        }
+        TProgramFixture::TearDown();
+    }
+    pid_t running_ = -1;
+    std::string main_;
+    TWindowGeometry geometry_;
+    QImage screen_;
+    TBounds link_, border_;
+};
+
+// Over the link a tip shows its address (and, with the default option,
+// how to follow it); it goes when the mouse moves on to plain text. (No
+// tip showed.)
+TEST_F(THoverFixture, ALinksTipShowsItsAddressAndGoesWhenTheMouseLeavesTheLink) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(Start()) << "the document did not show its link and table";
+    Xdo("mousemove --window " + main_ + " " + std::to_string(link_.X()) + " " + std::to_string(link_.Y()));
+    const std::string tip = WaitForWindow("^http://example\\.com/", 30s);
+    ASSERT_FALSE(tip.empty()) << "no tip over the link";
+    EXPECT_NE(WindowTitle(DisplayLink(), std::stoul(tip), InternAtom(DisplayLink(), "_NET_WM_NAME"),
+                          InternAtom(DisplayLink(), "UTF8_STRING"))
+                  .find("Use Ctrl+Click to follow hyperlink"),
+              std::string::npos);
+    // On the words before the link.
+    Xdo("mousemove --window " + main_ + " " + std::to_string(link_.Left - 25) + " " + std::to_string(link_.Y()));
+    EXPECT_TRUE(WaitForWindowGone(tip)) << "the tip stayed after the mouse left the link";
+}
+
+// The vertical thumb dragged down the bar shows, at the text area's top
+// right, the page it reaches and that page's heading; let go, the hint
+// goes. (Nothing showed.)
+TEST_F(THoverFixture, TheThumbDraggedShowsThePageAndHeadingItReachesUntilItIsLetGo) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(Start()) << "the document did not show its link and table";
+    // The thumb's light top edge, below the bar's up arrow.
+    const int x = geometry_.Width - 10;
+    int thumbTop = -1;
+    for (int y = DocumentCaptionY(screen_, geometry_) + 24; y < geometry_.Height && thumbTop < 0; ++y)
+        if (ColorAt(screen_, geometry_, x, y) == 0xE6E6E6) thumbTop = y;
+    ASSERT_GT(thumbTop, 0) << "no thumb on the vertical bar";
+    const auto at = [&](int y) { return "mousemove --window " + main_ + " " + std::to_string(x) + " " + std::to_string(y) + " "; };
+    Xdo(at(thumbTop + 12) + "mousedown 1");
+    const int bottom = geometry_.Height - 150;
+    for (int step = 1; step <= 10; ++step) Xdo(at(thumbTop + 12 + (bottom - thumbTop - 12) * step / 10));
+    const std::string hint = WaitForWindow("^Page 3.*Heading Three", 30s);
+    EXPECT_FALSE(hint.empty()) << "no hint of the last page while the thumb is dragged";
+    Xdo(at(bottom) + "mouseup 1");
+    if (!hint.empty()) EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed after the thumb was let go";
+}
+
+// The cursors, as the X server shows them: the text beam over plain text;
+// over the link the pointing hand once Ctrl is held (the default option
+// follows links with Ctrl+click); the arrow over selected text; the
+// column-sizing arrows over the border between two cells; the west-east
+// sizing arrow over the ruler's left margin edge. (The program's own
+// cursors were all the arrow, and the ruler set none.)
+TEST_F(THoverFixture, TheCursorTellsWhatAClickWouldDoOverTextLinksSelectionBordersAndTheRuler) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(Start()) << "the document did not show its link and table";
+    EXPECT_EQ(CursorNameAt(main_, link_.Left - 25, link_.Y(), "text"), "text");
+    Xdo("keydown ctrl");
+    EXPECT_EQ(CursorNameAt(main_, link_.X(), link_.Y(), "pointer"), "pointer");
+    Xdo("keyup ctrl");
+
+    // The border between the cells: the green column between the table's
+    // left and right ones.
+    int middle = -1;
+    for (int x = border_.Left + 5; x < border_.Right - 5 && middle < 0; ++x)
+        if (ColorAt(screen_, geometry_, x, border_.Y()) == BorderGreen) middle = x;
+    ASSERT_GT(middle, 0) << "no border between the cells";
+    EXPECT_EQ(CursorNameAt(main_, middle, border_.Y(), "col-resize"), "col-resize");
+
+    // The ruler's left margin edge: where its grey margin band ends.
+    int rulerY = -1, edge = -1;
+    for (int y = DocumentCaptionY(screen_, geometry_) + 18; y < border_.Top && edge < 0; ++y) {
+        int run = 0;
+        for (int x = 0; x < geometry_.Width / 2 && edge < 0; ++x) {
+            if (ColorAt(screen_, geometry_, x, y) == RulerMarginGrey) ++run;
+            else if (run >= 30) edge = x, rulerY = y;
+            else run = 0;
+        }
+    }
+    ASSERT_GT(edge, 0) << "no margin band on the ruler";
+    EXPECT_EQ(CursorNameAt(main_, edge, rulerY, "size_hor"), "size_hor");
+
+    // Everything selected: the arrow over it.
+    Xdo("key --delay 100 ctrl+a");
+    EXPECT_EQ(CursorNameAt(main_, link_.Left - 25, link_.Y(), "left_ptr"), "left_ptr");
+}
+
+}  // namespace
