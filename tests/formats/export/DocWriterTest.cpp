@@ -739,8 +739,9 @@ TEST_F(DocWriter, CorpusDocumentsKeepTheirWordsThroughADocFile) {
             ASSERT_TRUE(ReadBack(bytes, read));
             // The main text, each run decoded with its font's code page;
             // the text of text boxes follows the paragraph that anchors
-            // them, as the file keeps it.
-            const auto mainWords = [](const TDoc& doc) {
+            // them (the paragraphs list their shapes once normalised).
+            const auto mainWords = [](TDoc& doc) {
+                for (Integer p = 0; p <= doc.GetStoryLastPar(stMain); ++p) doc.Par(p)->NormalizeContent();
                 std::vector<Integer> order;
                 for (Integer p = 0; p <= doc.GetStoryLastPar(stMain); ++p) {
                     order.push_back(p);

@@ -1245,17 +1245,17 @@ TEST_F(DocxWriter, TextBoxesKeepTheirBoxAndTextThroughTheWordFormats) {
              "</wp:anchor></w:drawing></w:r></w:p>"),
          {"type 202 fill ffffff line 0 9525 wrap 2/0 z 0 rect 1000,200,2000,1200 from 1/2 story 0"},
          {{"inside", "two"}},
-         {fiDocx, fiRtf}},
+         {fiDocx, fiRtf, fiDoc}},
         {"RTF text box and rectangle with text", rtf("box.rtf",
              "\\pard {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100{\\sp{\\sn shapeType}{\\sv 202}}"
-             "{\\shptxt box text\\par}}}{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
+             "{\\shptxt box text\\par}}}{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100\\shpz1"
              "{\\sp{\\sn shapeType}{\\sv 1}}{\\shptxt in a rectangle\\par}}}"
              "{\\*\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
              "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}}}end\\par"),
-         {"type 1 fill ffffff line 0 9525 wrap 2/0 z 0 rect 0,0,100,100 from 2/2 story 0",
+         {"type 1 fill ffffff line 0 9525 wrap 2/0 z 1 rect 0,0,100,100 from 2/2 story 0",
           "type 202 fill ffffff line 0 9525 wrap 2/0 z 0 rect 0,0,100,100 from 2/2 story 0"},
          {{"box text"}, {"in a rectangle"}},
-         {fiDocx, fiRtf}},
+         {fiDocx, fiRtf, fiDoc}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1286,9 +1286,9 @@ TEST_F(DocxWriter, TextBoxesKeepTheirBoxAndTextThroughTheWordFormats) {
     }
 }
 
-// A DOC file gets no text-box story: the text of a text box follows the
-// paragraph that anchors it, so that saving as DOC loses none of it.
-TEST_F(DocxWriter, ATextBoxSavedAsDocKeepsItsText) {
+// A text box with no stored place keeps its box and its text through a DOC
+// file: the text stays out of the main text.
+TEST_F(DocxWriter, AnUnplacedTextBoxSavedAsDocKeepsItsBoxAndText) {
     TSaveDoc managers;
     const std::string path = DrawingDocx("docbox.docx",
         "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:extent cx=\"635000\" cy=\"635000\"/>" +
@@ -1307,7 +1307,8 @@ TEST_F(DocxWriter, ATextBoxSavedAsDocKeepsItsText) {
     ASSERT_TRUE(qrv::test::LoadFile(again, doc, againPrompts));
     std::vector<std::string> texts = qrv::test::ParTexts(again, false);
     texts.resize(std::size_t(again.GetStoryLastPar(stMain) + 1));
-    EXPECT_EQ(texts, (std::vector<std::string>{"x", "inside", "after"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"x", "after"}));
+    EXPECT_EQ(BoxTexts(again), (std::vector<std::vector<std::string>>{{"inside"}}));
 }
 
 // Horizontal rules are written by the DOCX, RTF and DOC writers and read
