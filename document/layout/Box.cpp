@@ -530,7 +530,9 @@ bool TBox::GrowChild(TBox* child, Integer delta, bool force, Integer& granted) {
     else if (!(Flags & (bfColumn | bfArea)) && Parent)
         used = child->Height();
     else
-        for (const TBox* c : Children) used += c->Height();
+        // Text-box areas lie over the page's text and take no room of it.
+        for (const TBox* c : Children)
+            if (c->Area != TextBoxArea) used += c->Height();
     const Integer need = grant + used - (Height() - Insets.top - Insets.bottom);
     if (need > 0) {
         Integer parentGrant = 0;

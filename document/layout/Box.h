@@ -57,6 +57,9 @@ enum : Word {
 constexpr Byte NoArea = 255;
 constexpr Byte MainArea = 0;
 constexpr Byte HeaderFooterArea = 3;
+// The text of a text box (header/footer-story paragraphs that no header
+// shows), laid out over its shape's rectangle.
+constexpr Byte TextBoxArea = 4;
 // A set of story areas (bit n for area n); the empty set accepts every area.
 using TAreaSet = Byte;
 constexpr TAreaSet AreaSetOf(Byte area) {

@@ -289,8 +289,11 @@ void TBoxPainter::PaintChildren() {
     PaintPageShapes(shapes, true, false);
     PaintPageShapes(shapes, false, true);
     for (TBox* child : box_.Children)
-        if (child->Area != HeaderFooterArea) paint(child, false);
+        if (child->Area != HeaderFooterArea && child->Area != TextBoxArea) paint(child, false);
     PaintPageShapes(shapes, false, false);
+    // The text of text boxes over their shapes.
+    for (TBox* child : box_.Children)
+        if (child->Area == TextBoxArea) paint(child, false);
     PaintAnchorMark();
 }
 

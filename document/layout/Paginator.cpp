@@ -539,6 +539,7 @@ void TPaginator::LayoutPage() {
     }
     SettleCellShapes();
     page_->ResolveShapeRects();
+    LayoutTextBoxes();
     // A page holding only its header and footer starts an even-page or
     // odd-page section on the right side: it stays blank.
     const Integer children = page_->Children.Count();
@@ -580,6 +581,27 @@ void TPaginator::SettleCellShapes() {
             shape->Box = nullptr;
             page_->Shapes.Delete(i);
         }
+    }
+}
+
+void TPaginator::LayoutTextBoxes() {
+    for (TShape* shape : page_->Shapes) {
+        const TField* story = shape->TextStoryObject();
+        if (story == nullptr || (shape->Flags & shDeleted)) continue;
+        Integer first = 0, last = 0;
+        if (!doc_.GetHeaderFooterSpan(story, first, last)) continue;
+        TDocRange range{TDocPosition{first, 0}, TDocPosition{last, ParEnd(*doc_.Par(last))}};
+        const RECT& r = shape->PageRect;
+        TBox* area = AcquireBox(bkBox, page_);
+        area->Flags = bfArea;
+        area->Area = TextBoxArea;
+        area->Rect = r;
+        const TShapeProps& props = *shape->Props;
+        const auto inset = [&props](Integer id) { return std::max<Integer>(0, props.GetProp(id) / EmuPerTwip); };
+        area->Insets = RECT{inset(spTextLeft), inset(spTextTop), inset(spTextRight), inset(spTextBottom)};
+        area->MaxHeight = std::max<Integer>(0, r.bottom - r.top);
+        page_->Children.Add(area);
+        FlowRange(area, range);
     }
 }
 

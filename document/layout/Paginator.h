@@ -159,6 +159,10 @@ private:
     // box of their anchor's line; those whose anchor left the page leave
     // it too.
     void SettleCellShapes();
+    // Flows the text of every text box on the page into an area box over
+    // its shape's rectangle, inside the box's inner margins; what does not
+    // fit is not shown.
+    void LayoutTextBoxes();
     // The shape's anchor is placed on this page.
     bool IsAnchorOnPage(const TShape* shape) const;
     // Flows the page's sections, again around each shape placed, and short

@@ -15,6 +15,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
+#include "document/model/shapes/Shape.h"
 #include "document/model/TableRow.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/styles/FormatUtils.h"
@@ -126,6 +127,22 @@ void ContinueWithTextBoxPar(TPar& holder, TPar* first) {
     holder.Codes.AppendMemory(first->Codes);
     holder.Format = first->Format;
     ReleasePar(first);
+}
+
+void KeepTextBoxStory(TLoadContext& context, TShape& shape, std::vector<TPar*> pars) {
+    TDoc& doc = context.Doc;
+    if (pars.empty()) {
+        TPar* empty = AcquirePar(&doc);
+        empty->Format = DefaultParFormat;
+        AppendContentTag(empty->Content, tcSpecialChar, ccParEnd);
+        empty->Codes.AppendByte(ccParEnd);
+        pars.push_back(empty);
+    }
+    for (TPar* par : pars) par->Format[psTableLevel] = 0;
+    TField* object = doc.AddField(std::make_unique<TField>(fkTextBox, 0));
+    EncloseStory(pars, *object);
+    shape.TextStory = object->Handle();
+    context.HeaderFooterPars.insert(context.HeaderFooterPars.end(), pars.begin(), pars.end());
 }
 
 void EncloseStory(const std::vector<TPar*>& pars, const TField& object) {

@@ -14,6 +14,7 @@
 class TDoc;
 class TField;
 class TPar;
+class TShape;
 struct TLoadContext;
 struct TTableCell;
 
@@ -90,3 +91,9 @@ void EncloseStory(const std::vector<TPar*>& pars, const TField& object);
 // released. The reader then adds the box's other paragraphs and begins a
 // paragraph for the rest of the anchoring one.
 void ContinueWithTextBoxPar(TPar& holder, TPar* first);
+
+// A floating text box's paragraphs, read aside, become its text story:
+// they join the header/footer story (shown by no header or footer), at
+// table level 0, enclosed by a kind-8 object that the shape names. No
+// paragraphs give the shape an empty paragraph.
+void KeepTextBoxStory(TLoadContext& context, TShape& shape, std::vector<TPar*> pars);

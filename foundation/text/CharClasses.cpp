@@ -152,9 +152,10 @@ int GetDateFormatLanguage(Word langId) {
     return langId == 1033 ? 1 : 0;
 }
 
-const std::array<TShapeProp, 26> ShapeProps = {{
-    {"alignHR", 916},         {"dxHeightHR", 917},       {"dxWidthHR", 918},       {"dxWrapDistLeft", 900},
-    {"dxWrapDistRight", 902}, {"dyWrapDistBottom", 903}, {"dyWrapDistTop", 901},   {"fBehindDocument", 954},
+const std::array<TShapeProp, 30> ShapeProps = {{
+    {"alignHR", 916},         {"dxHeightHR", 917},       {"dxTextLeft", 129},      {"dxTextRight", 131},
+    {"dxWidthHR", 918},       {"dxWrapDistLeft", 900},   {"dxWrapDistRight", 902}, {"dyTextBottom", 132},
+    {"dyTextTop", 130},       {"dyWrapDistBottom", 903}, {"dyWrapDistTop", 901},   {"fBehindDocument", 954},
     {"fFilled", 443},         {"fHorizRule", 948},       {"fillColor", 385},       {"fLayoutInCell", 944},
     {"fLine", 508},           {"fLockAspectRatio", 120}, {"fNoshadeHR", 947},      {"fStandardHR", 946},
     {"lineColor", 448},       {"lineWidth", 459},
@@ -186,6 +187,8 @@ Integer GetShapePropDefault(int id) {
     switch (id) {
         case 120: case 901: case 903: case 911: case 913: case 916: case 954: return 0;
         case 385: return 0xFFFFFF;
+        case 129: case 131: return 91440;
+        case 130: case 132: return 45720;
         case 900: case 902: return 114305;
         case 912: case 914: return 2;
         case 944: return 1;

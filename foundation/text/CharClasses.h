@@ -69,7 +69,7 @@ struct TShapeProp {
     int id;
 };
 // Sorted without regard to case.
-extern const std::array<TShapeProp, 26> ShapeProps;
+extern const std::array<TShapeProp, 30> ShapeProps;
 
 constexpr int FieldKindCount = 96;
 // Field instruction words by field kind; "?" for unused kinds.

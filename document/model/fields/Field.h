@@ -1,7 +1,7 @@
 #pragma once
 // TField: a marked object of the text (field, bookmark, note text, note
 // reference mark, the note's own mark, header/footer story, locked-fragment
-// marker, shape anchor). The content stream opens it with tag 29 and closes
+// marker, shape anchor, text-box story). The content stream opens it with tag 29 and closes
 // it with tag 30, both carrying the object's handle; the text between the
 // two is its content (for a field, the field result).
 
@@ -21,6 +21,10 @@ enum : Byte {
     fkHeaderFooter = 5,
     fkLockedFragment = 6,
     fkShapeAnchor = 7,
+    // The text of a floating text box: paragraphs of the header/footer
+    // story that no header or footer shows; the shape names the object
+    // (TShape::TextStory) and the layout flows them inside its rectangle.
+    fkTextBox = 8,
 };
 
 // "Any kind" and "any field type" in the queries.

@@ -52,6 +52,8 @@ public:
         if (!owned) return Remember(handle, 0);
         source_.SelectedShapes.Remove(shape);
         source_.Objects.Remove(shape);
+        // A text box's text goes along with the other stories only.
+        owned->TextStory = owned->TextStory != 0 && Stories ? Field(owned->TextStory) : 0;
         return Remember(handle, target_.AddShape(std::move(owned))->Handle());
     }
 
@@ -133,7 +135,8 @@ private:
             case fkNoteReference:
             case fkNoteText:
             case fkNoteOwnMark:
-            case fkHeaderFooter: return Stories;
+            case fkHeaderFooter:
+            case fkTextBox: return Stories;
             default: return false;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
+#include "document/model/fields/Field.h"
 #include "foundation/styles/FormatRecords.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -218,8 +219,14 @@ bool TShape::IsHorizontalRule() const {
 
 bool TShape::IsDrawingShape() const {
     const Integer type = Props->GetProp(spShapeType);
-    return type != UndefinedAttr && type != PictureFrameShapeType && type != TextBoxShapeType &&
-           (!Graphic || Graphic->Kind == dgNone) && !IsHorizontalRule();
+    return type != UndefinedAttr && type != PictureFrameShapeType && (!Graphic || Graphic->Kind == dgNone) &&
+           !IsHorizontalRule();
+}
+
+TField* TShape::TextStoryObject() const {
+    if (TextStory == 0 || Doc == nullptr) return nullptr;
+    TField* field = Doc->Objects.FindAs<TField>(TextStory);
+    return field != nullptr && field->Kind == fkTextBox ? field : nullptr;
 }
 
 void TShape::GetScalePercent(Integer& x, Integer& y) const {

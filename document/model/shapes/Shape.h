@@ -125,9 +125,13 @@ public:
     // True when pctHR, dxHeightHR or dxWidthHR is stored, or fHorizRule is
     // stored above 0.
     bool IsHorizontalRule() const;
-    // A drawing shape: a stored shape type other than a picture frame or
-    // text box and no picture; painted from its fill and line properties.
+    // A drawing shape: a stored shape type other than a picture frame and
+    // no picture (text boxes included); painted from its fill and line
+    // properties.
     bool IsDrawingShape() const;
+    // The object enclosing the shape's text-box story, nullptr when it has
+    // none (or the handle names no such object).
+    TField* TextStoryObject() const;
     // (FitPercent, FitPercent) while ZoomToFit is set, else the scales.
     void GetScalePercent(Integer& x, Integer& y) const;
     // The stored wrap type; in the draft views every type but top and
@@ -198,6 +202,9 @@ public:
     TBox* Box = nullptr;
     // Floating shapes: the kind-7 marked object that anchors the shape.
     TField* AnchorField = nullptr;
+    // A text box: the handle of the kind-8 object enclosing its text in
+    // the header/footer story, 0 for none (see TextStoryObject).
+    Cardinal TextStory = 0;
     std::unique_ptr<TShapeProps> Props;
     // The paragraph index noted when the shape joins a list of selected
     // shapes.

@@ -5,7 +5,7 @@
 //
 // The drawing properties are (id, value) pairs kept flat and in ascending
 // id order, each id at most once; ids are the Office drawing property
-// numbers, 26 of which have names (FindShapePropId in
+// numbers, 30 of which have names (FindShapePropId in
 // foundation/CharClasses.h). UndefinedAttr as a value means "not set": such
 // a pair is never stored. Readers fill a set, writers write it back, the
 // layout reads it, dialogs edit copies and the shape sub-operations swap
@@ -23,6 +23,10 @@ class TShape;
 enum : Integer {
     spShapeType = 1,  // 75: picture frame
     spLockAspectRatio = 120,
+    spTextLeft = 129,  // a text box's inner margins in EMU (91440 and 45720 unless stored)
+    spTextTop = 130,
+    spTextRight = 131,
+    spTextBottom = 132,
     spPib = 260,
     spFillColor = 385,
     spFilled = 443,
@@ -68,9 +72,9 @@ enum : Integer {
 };
 
 constexpr Integer PictureFrameShapeType = 75;
-// The drawing shapes painted without a picture (any other type is painted
-// as its rectangle), and the text box, whose text the readers keep as
-// paragraphs.
+// The drawing shapes painted without a picture (any other type, the text
+// box among them, is painted as its rectangle); a text box's text is laid
+// out inside it.
 constexpr Integer RectangleShapeType = 1;
 constexpr Integer RoundRectangleShapeType = 2;
 constexpr Integer EllipseShapeType = 3;

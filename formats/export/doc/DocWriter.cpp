@@ -608,6 +608,31 @@ void TDocWriter::WriteHeaderStory() {
     storyCpBase_ = base + ccpHdd_;
 }
 
+// Each text is its paragraphs as they stand; the story ends with a mark of
+// its own, which the table of texts lists as one more (empty) text, as
+// Word's files have it.
+void TDocWriter::WriteTextBoxStory(int list) {
+    const Integer base = Cp();
+    storyCpBase_ = base;
+    std::vector<Integer>& cps = textBoxCps_[list];
+    const TPar* lastPar = nullptr;
+    for (TFloating& f : floating_[list]) {
+        Integer first = 0, last = 0;
+        if (!doc_.GetHeaderFooterSpan(f.Shape->TextStoryObject(), first, last)) continue;
+        cps.push_back(Cp() - base);
+        f.TextBox = Integer(cps.size());
+        WriteRange(first, 0, last, -1, list == 0 ? skTextBoxes : skHeaderTextBoxes);
+        while (!openObjects_.empty()) ObjectEnd(openObjects_.back(), runFormat_);
+        lastPar = doc_.Par(last);
+    }
+    if (lastPar == nullptr) return;
+    cps.push_back(Cp() - base);
+    ExtraParMark(lastPar);
+    cps.push_back(Cp() - base);
+    (list == 0 ? ccpTxbx_ : ccpHdrTxbx_) = Cp() - base;
+    storyCpBase_ = Cp();
+}
+
 // A range that ends with a cell end gets the rest of its row (through the
 // row end) and one more mark, so that the file holds a whole row; not when
 // the save asks for no paragraph after a row.
@@ -658,8 +683,10 @@ std::vector<Byte> TDocWriter::Run() {
         WriteNotes(skFootnotes);
         WriteHeaderStory();
         WriteNotes(skEndnotes);
+        WriteTextBoxStory(0);
+        WriteTextBoxStory(1);
     }
-    if (ccpFtn_ + ccpHdd_ + ccpEdn_ > 0) ExtraParMark(doc_.Par(range.End.Par));
+    if (ccpFtn_ + ccpHdd_ + ccpEdn_ + ccpTxbx_ + ccpHdrTxbx_ > 0) ExtraParMark(doc_.Par(range.End.Par));
     CloseRun();
     chpx_.Finish();
     papx_.Finish();
@@ -671,6 +698,7 @@ std::vector<Byte> TDocWriter::Run() {
     WriteSections();
     WriteShapeAnchors();
     WriteNotePlcs();
+    WriteTextBoxPlcs();
     WriteBookmarks();
     WriteFieldPlcs();
     WriteLists();

@@ -41,7 +41,7 @@ public:
     std::vector<Byte> Run();
 
     // Story kinds while writing.
-    enum : Integer { skMain = 0, skFootnotes = 1, skEndnotes = 2, skHeaders = 3 };
+    enum : Integer { skMain = 0, skFootnotes = 1, skEndnotes = 2, skHeaders = 3, skTextBoxes = 4, skHeaderTextBoxes = 5 };
 
 private:
     // --- Numbering (DocWriterTables.cpp) ---
@@ -84,6 +84,9 @@ private:
     void WriteNotes(Integer story);
     void WriteHeaderStory();
     bool HeaderStoryWanted(const TSection& section, const TField* story) const;
+    // The texts of the text boxes anchored in the main text (list 0) or
+    // in headers and footers (list 1), one story for each list.
+    void WriteTextBoxStory(int list);
 
     // --- Pictures (DocWriterPictures.cpp) ---
     void InlineShape(TShape& shape, bool hidden = false);
@@ -106,6 +109,7 @@ private:
     void WriteAssociatedStrings();
     std::vector<Byte> SummaryInformation() const;
     void WriteNotePlcs();
+    void WriteTextBoxPlcs();
     void WriteBookmarks();
     void WriteFieldPlcs();
     // The used lists in the order of their numbers.
@@ -155,7 +159,7 @@ private:
         std::vector<Integer> Cps;
         std::vector<Word> Flds;
     };
-    TFieldPlc fieldPlcs_[4];
+    TFieldPlc fieldPlcs_[6];
     // Bookmarks in the order of their starts (the collapsed-heading marks
     // have no object).
     std::vector<WideString> bookmarks_;
@@ -173,15 +177,21 @@ private:
     std::vector<std::pair<Integer, const TSection*>> sections_;
     std::vector<Integer> hdd_;
     // Floating shapes of the main text, notes (0) and headers (1): the
-    // shape, its anchor's CP in its story, its shape record.
+    // shape, its anchor's CP in its story, its shape record, and the
+    // number of its text in the list's text-box story (from 1; 0 when it
+    // has none).
     struct TFloating {
         TShape* Shape = nullptr;
         Integer Cp = 0;
         std::vector<Byte> Fspa;
+        Integer TextBox = 0;
     };
     std::vector<TFloating> floating_[2];
+    // The start of each text in the text-box stories, then the end of the
+    // last text and the end of the story's closing mark (CPs in the story).
+    std::vector<Integer> textBoxCps_[2];
     // The pictures of the picture bullets of the used lists, in list and
     // level order; written hidden in the "_PictureBullets" bookmark.
     std::vector<TShape*> pictureBullets_;
-    Integer ccpText_ = 0, ccpFtn_ = 0, ccpHdd_ = 0, ccpEdn_ = 0;
+    Integer ccpText_ = 0, ccpFtn_ = 0, ccpHdd_ = 0, ccpEdn_ = 0, ccpTxbx_ = 0, ccpHdrTxbx_ = 0;
 };

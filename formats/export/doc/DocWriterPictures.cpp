@@ -35,6 +35,11 @@ using qrv::docbytes::AddSprm32;
 
 constexpr Integer MaxGoal = 31680;
 
+// FIB offsets of the tables of text-box texts and of their break tables,
+// for the main text and for headers and footers.
+constexpr Integer TextBoxTextTables[2] = {602, 618};
+constexpr Integer TextBoxBreakTables[2] = {754, 762};
+
 // An Office drawing record header.
 void RecordHeader(std::vector<Byte>& out, Word verInstance, Word type, LongWord length) {
     Put16(out, verInstance);
@@ -193,6 +198,9 @@ void TDocWriter::InlineShape(TShape& shape, bool hidden) {
 // --- Floating shapes -------------------------------------------------------------------
 
 void TDocWriter::ShapeAnchor(const TField& anchor) {
+    // The anchor tables list the shapes of the main text and the headers;
+    // a shape anchored in a text box's text is not kept.
+    if (story_ == skTextBoxes || story_ == skHeaderTextBoxes) return;
     auto* shape = doc_.Objects.FindAs<TShape>(anchor.AnchoredShape);
     if (shape == nullptr || !shape->Props) return;
     const Integer list = story_ == skHeaders ? 1 : 0;
@@ -283,6 +291,7 @@ void TDocWriter::WriteDrawing() {
                          [&](std::size_t a, std::size_t b) { return CompareShapeZOrder(shapes[a].Shape, shapes[b].Shape); });
         for (const std::size_t i : order) {
             const TShape& shape = *shapes[i].Shape;
+            const Integer textBox = shapes[i].TextBox;
             const TShapeProps& props = *shape.Props;
             // A drawing shape has its own type and its fill and line flags
             // in their packed form.
@@ -295,6 +304,13 @@ void TDocWriter::WriteDrawing() {
             TEscherRecord& opt = sp.AddChild(0x0003, 0xF00B);
             const Integer locked = props.GetProp(spLockAspectRatio);
             opt.AddProperty(0x007F, 0x00E10000 | (locked != UndefinedAttr && locked != 0 ? 0x80 : 0));
+            // A text box: its text's number in the text-box story, its inner
+            // margins where stored.
+            if (textBox > 0) {
+                opt.AddProperty(0x0080, LongWord(textBox) << 16);
+                for (const Integer id : {spTextLeft, spTextTop, spTextRight, spTextBottom})
+                    if (const Integer margin = props.GetProp(id); margin != UndefinedAttr) opt.AddProperty(Word(id), LongWord(margin));
+            }
             if (blipOf[list][i] > 0) opt.AddProperty(0x4104, LongWord(blipOf[list][i]));
             if (!drawn) opt.AddProperty(0x0106, 2);
             // The stored properties after those, in id order; the wrap
@@ -358,5 +374,35 @@ void TDocWriter::WriteShapeAnchors() {
         Put32(plc, LongWord((fcMac_ - FcMin) >> (unicode_ ? 1 : 0)));
         for (const TFloating& f : shapes) Append(plc, f.Fspa);
         TableBlock(list == 1 ? fcPlcSpaHdr : fcPlcSpaMom, plc);
+    }
+}
+
+// Each list's table of texts gives the shape of each text (one box, not
+// reused) and closes with an empty entry for the story's closing mark; the
+// break table has an entry per text in the same places.
+void TDocWriter::WriteTextBoxPlcs() {
+    for (int list = 0; list < 2; ++list) {
+        const std::vector<Integer>& cps = textBoxCps_[list];
+        if (cps.empty()) continue;
+        std::vector<Byte> texts, breaks;
+        for (const Integer cp : cps) Put32(texts, LongWord(cp));
+        breaks = texts;
+        Word index = 0;
+        for (const TFloating& f : floating_[list]) {
+            if (f.TextBox == 0) continue;
+            Put32(texts, 1);
+            Put32(texts, 0);
+            Put16(texts, 0);
+            Put32(texts, 0xFFFFFFFF);
+            Put32(texts, f.Shape->Props->ShapeId);
+            Put32(texts, 0);
+            Put16(breaks, index++);
+            Put16(breaks, 0);
+            Put16(breaks, 0x0800);
+        }
+        texts.resize(texts.size() + 22, 0);
+        breaks.resize(breaks.size() + 6, 0);
+        TableBlock(TextBoxTextTables[list], texts);
+        TableBlock(TextBoxBreakTables[list], breaks);
     }
 }

@@ -44,6 +44,8 @@ enum : Integer {
     fibCcpFtn = 80,
     fibCcpHdd = 84,
     fibCcpEdn = 96,
+    fibCcpTxbx = 100,
+    fibCcpHdrTxbx = 104,
     fibCpnBteChp = 116,
     fibCpnBtePap = 128,
     fibCpnBteLvc = 140,
@@ -67,6 +69,8 @@ enum : Integer {
     fcPlcfendRef = 522,
     fcPlcfendTxt = 530,
     fcPlcfFldEdn = 538,
+    fcPlcffldTxbx = 610,
+    fcPlcffldHdrTxbx = 626,
     fcPlfLst = 738,
     fcPlfLfo = 746,
     fcPlcfBteLvc = 842,
@@ -487,7 +491,7 @@ void TDocWriter::WriteNotePlcs() {
 
 void TDocWriter::WriteBookmarks() {
     if (bookmarks_.empty()) return;
-    const Integer final = ccpText_ + ccpFtn_ + ccpHdd_ + ccpEdn_;
+    const Integer final = ccpText_ + ccpFtn_ + ccpHdd_ + ccpEdn_ + ccpTxbx_ + ccpHdrTxbx_;
     // A bookmark still open at the end ends there.
     for (Integer& index : bookmarkEndIndex_) {
         if (index >= 0) continue;
@@ -513,7 +517,8 @@ void TDocWriter::WriteFieldPlcs() {
     const struct {
         Integer Story, Fc, Count;
     } order[] = {{skMain, fcPlcfFldMom, ccpText_}, {skHeaders, fcPlcfFldHdr, ccpHdd_},
-                 {skFootnotes, fcPlcfFldFtn, ccpFtn_}, {skEndnotes, fcPlcfFldEdn, ccpEdn_}};
+                 {skFootnotes, fcPlcfFldFtn, ccpFtn_}, {skEndnotes, fcPlcfFldEdn, ccpEdn_},
+                 {skTextBoxes, fcPlcffldTxbx, ccpTxbx_}, {skHeaderTextBoxes, fcPlcffldHdrTxbx, ccpHdrTxbx_}};
     for (const auto& o : order) {
         const TFieldPlc& plc = fieldPlcs_[o.Story];
         if (plc.Cps.empty()) continue;
@@ -682,6 +687,8 @@ void TDocWriter::FinishFib() {
     Set32(fib_, fibCcpFtn, LongWord(ccpFtn_));
     Set32(fib_, fibCcpHdd, LongWord(ccpHdd_));
     Set32(fib_, fibCcpEdn, LongWord(ccpEdn_));
+    Set32(fib_, fibCcpTxbx, LongWord(ccpTxbx_));
+    Set32(fib_, fibCcpHdrTxbx, LongWord(ccpHdrTxbx_));
     Set16(fib_, 152, 164);
     fib_[1018] = 2;
     fib_[1020] = 0xD9;

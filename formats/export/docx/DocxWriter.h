@@ -160,7 +160,7 @@ private:
     void WriteShape(const TShape& shape);
     void HorizontalRule(const TShape& shape, TXML* run);
     void Drawing(const TShape& shape, TXML* run);
-    void DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, Int64 cy);
+    void DrawingShape(const TShape& drawn, TXML* data, Int64 cx, Int64 cy);
     void PictureBullet(const TShape& shape, TXML* parent);
 
     TWritingContext& context_;

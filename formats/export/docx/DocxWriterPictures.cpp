@@ -225,7 +225,7 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
     graphic->AddAttribute("xmlns:a", docx::DrawingMainNs);
     TXML* data = graphic->AddChild("a:graphicData");
     if (drawn) {
-        DrawingShape(props, data, cx, cy);
+        DrawingShape(shape, data, cx, cy);
         return;
     }
     data->AddAttribute("uri", docx::DrawingPictureNs);
@@ -253,12 +253,15 @@ void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
     }
 }
 
-// A drawing shape as a DrawingML shape: its preset geometry, fill and line.
-void TDocxWriter::DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, Int64 cy) {
+// A drawing shape as a DrawingML shape: its preset geometry, fill and line,
+// and a text box's text with its inner margins.
+void TDocxWriter::DrawingShape(const TShape& drawn, TXML* data, Int64 cx, Int64 cy) {
+    const TShapeProps& props = *drawn.Props;
     data->AddAttribute("uri", docx::DrawingShapeNs);
     TXML* shape = data->AddChild("wps:wsp");
     shape->AddAttribute("xmlns:wps", docx::DrawingShapeNs);
-    shape->AddChild("wps:cNvSpPr");
+    TXML* nonVisual = shape->AddChild("wps:cNvSpPr");
+    if (props.GetProp(spShapeType) == TextBoxShapeType) nonVisual->AddAttribute("txBox", "1");
     TXML* spPr = shape->AddChild("wps:spPr");
     AddTransform(spPr, cx, cy, props);
     const Integer type = props.GetProp(spShapeType);
@@ -283,5 +286,18 @@ void TDocxWriter::DrawingShape(const TShapeProps& props, TXML* data, Int64 cx, I
         line->AddAttribute("w", IntToStr(PropOr(props, spLineWidth, 9525)));
         solid(line, PropOr(props, spLineColor, 0));
     }
-    shape->AddChild("wps:bodyPr");
+    Integer first = 0, last = 0;
+    if (!doc_.GetHeaderFooterSpan(drawn.TextStoryObject(), first, last)) {
+        shape->AddChild("wps:bodyPr");
+        return;
+    }
+    TDocRange range;
+    MakeDocPosition(first, 0, range.Start);
+    MakeDocPosition(last, doc_.GetParLength(last), range.End);
+    TXML* content = shape->AddChild("wps:txbx")->AddWordChild("txbxContent");
+    WriteRange(range, relOwner_, content);
+    if (content->Count() == 0) content->AddWordChild("p");
+    TXML* body = shape->AddChild("wps:bodyPr");
+    static const char* const insets[] = {"lIns", "tIns", "rIns", "bIns"};
+    for (Integer k = 0; k < 4; ++k) body->AddAttribute(insets[k], IntToStr(props.GetProp(spTextLeft + k)));
 }

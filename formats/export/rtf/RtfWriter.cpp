@@ -183,6 +183,7 @@ private:
     void SectionProperties(const TSection& section, bool first);
     void HeaderFooters(const TSection& section, bool first);
     void Story(const char* word, const TField* object, bool firstSection);
+    void StoryGroup(const char* word, Integer first, Integer last);
     bool StoryEmpty(const TField* object) const;
     bool RangeReachesSectionEnd(const TSection& section) const;
 
@@ -968,6 +969,12 @@ void TRtfWriter::Story(const char* word, const TField* object, bool firstSection
     if (firstSection && StoryEmpty(object)) return;
     Integer first = 0, last = 0;
     if (!doc_.GetHeaderFooterSpan(object, first, last)) return;
+    StoryGroup(word, first, last);
+}
+
+// A story's paragraphs in a group of their own, opened by the word; the
+// formats in effect around it come back afterwards.
+void TRtfWriter::StoryGroup(const char* word, Integer first, Integer last) {
     stack_.push_back({curChar_, curPar_});
     Raw("{");
     Ctl(word);
@@ -1552,6 +1559,8 @@ void TRtfWriter::FloatingShape(const TShape& shape) {
         }
         Raw(vertices + "}}");
     }
+    if (Integer first = 0, last = 0; doc_.GetHeaderFooterSpan(shape.TextStoryObject(), first, last))
+        StoryGroup("shptxt", first, last);
     Raw("}}");
 }
 

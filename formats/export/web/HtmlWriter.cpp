@@ -236,6 +236,7 @@ private:
     void WriteBody();
     void WriteStory(Integer first, Integer last);
     void WriteParagraphs(Integer last);
+    void TextBoxTexts(Integer index);
     void WriteParagraph(Integer index);
     std::optional<TEbookListItem> EbookListItem(const TPar& par, Integer index) const;
     void OpenListItem(const TEbookListItem& item, Integer index);
@@ -538,9 +539,22 @@ void THtmlWriter::WriteStory(Integer first, Integer last) {
 void THtmlWriter::WriteParagraphs(Integer last) {
     while (paragraphIndex_ <= last) {
         WriteParagraph(paragraphIndex_);
+        TextBoxTexts(paragraphIndex_);
         ++paragraphIndex_;
     }
     CloseLists(0);
+}
+
+// A page has no floating boxes of text: the text of the text boxes
+// anchored in a paragraph follows it.
+void THtmlWriter::TextBoxTexts(Integer index) {
+    const TPar* par = doc_.Par(index);
+    if (!par->AnchoredObjects || par->Format[psTableLevel] != 0) return;
+    for (const TShape* shape : *par->AnchoredObjects) {
+        Integer first = 0, last = 0;
+        if (!doc_.GetHeaderFooterSpan(shape->TextStoryObject(), first, last)) continue;
+        for (Integer q = first; q <= last; ++q) WriteParagraph(q);
+    }
 }
 
 // A body paragraph of a list whose marker a reader draws alike, and whose

@@ -124,6 +124,7 @@ private:
     // text; each flows into the text at the drawn object that names it.
     void ReadTextBoxes();
     void PlaceTextBox(bool header, Integer index);
+    bool TakeTextBox(Integer index, std::vector<TPar*>& pars);
     std::vector<Integer> WidenWord6Headers(const std::vector<Integer>& cps) const;
     void NewPar();
     TPar* PreviousPar() const;

@@ -17,6 +17,7 @@
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
 #include "formats/import/doc/DocReader.h"
+#include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/repairs/LoadRepairs.h"
 #include "foundation/styles/FormatUtils.h"
@@ -114,6 +115,10 @@ constexpr Integer LineBooleans = 0x01FF;  // line: 0x08
 bool IsTakenProperty(Integer id, bool floating) {
     switch (id) {
         case spLockAspectRatio:
+        case spTextLeft:
+        case spTextTop:
+        case spTextRight:
+        case spTextBottom:
         case spFillColor:
         case spFilled:
         case spLineColor:
@@ -433,7 +438,17 @@ void TDocReader::DrawnObject(Integer cp) {
     if (shapeType == PictureFrameShapeType && blip > 0 && blip <= Integer(store.size())) {
         shape = ShapeFromStoreEntry(dgg, store[std::size_t(blip - 1)], true);
     } else if (textBox >= 0) {
-        if (story_ == dsMain || header) PlaceTextBox(header, textBox);
+        // A floating text box of the main text keeps its box; elsewhere its
+        // text flows into the text.
+        const Integer wrap = (flags >> 5) & 0x0F;
+        std::vector<TPar*> pars;
+        if (story_ == dsMain && mayFloat && !header && wrap != 0 && TakeTextBox(textBox, pars)) {
+            shape = context_.Doc.AddShape(std::make_unique<TShape>(&context_.Doc));
+            shape->Props->SetProp(spShapeType, shapeType > 0 ? shapeType : TextBoxShapeType);
+            KeepTextBoxStory(context_, *shape, std::move(pars));
+        } else if (story_ == dsMain || header) {
+            PlaceTextBox(header, textBox);
+        }
     } else if (shapeType == 0 && spgr.right != spgr.left && spgr.bottom != spgr.top) {
         if (mayFloat) GroupDrawingShapes(dgg, group.first, group.second, spgr, rect, flags, stackPlace);
     } else if (shapeType > 0 && shapeType != PictureFrameShapeType && shapeType != TextBoxShapeType && mayFloat) {

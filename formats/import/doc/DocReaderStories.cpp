@@ -437,6 +437,16 @@ void TDocReader::ReadTextBoxes() {
     }
 }
 
+// Takes the paragraphs of the main text's text box out of the list (each
+// box is taken or placed once); false when there are none.
+bool TDocReader::TakeTextBox(Integer index, std::vector<TPar*>& pars) {
+    auto& boxes = textBoxes_.Boxes[0];
+    if (index < 0 || index >= Integer(boxes.size()) || boxes[std::size_t(index)].empty()) return false;
+    pars = std::move(boxes[std::size_t(index)]);
+    boxes[std::size_t(index)].clear();
+    return true;
+}
+
 // A text box's paragraphs flow into the text at its drawn object: the
 // first continues the anchoring paragraph, the rest follow it (in the
 // anchor's table when it stands in one), and the anchoring paragraph's own

@@ -213,13 +213,16 @@ private:
     TShape* ReadDrawingShape(TXML* shape);
     Integer DrawingColor(TXML* holder) const;
     void ReadVml(TXML* pict);
-    void ReadVmlDrawingShape(TXML* pict);
+    bool ReadVmlDrawingShape(TXML* pict);
     // A VML group's coordinates: the origin and the size of its place.
     struct TVmlGroup {
         long long OriginX = 0, OriginY = 0, SizeX = 1000, SizeY = 1000;
     };
     void ReadVmlGroup(TXML* group);
-    void ReadVmlElement(TXML* element, Integer type, TXML* placed, const TVmlGroup* group, Integer stackPlace);
+    bool ReadVmlElement(TXML* element, Integer type, TXML* placed, const TVmlGroup* group, Integer stackPlace);
+    bool KeepsTextBoxes(TXML* frame) const;
+    void ReadDrawingTextBox(TXML* drawn, TShape& shape);
+    void ReadTextBoxStory(TXML* content, TShape& shape);
     void PlaceFloating(TShape* shape);
     void ReadAlternateContent(TXML* node);
     // The text boxes of the shapes below a node, each read where it stands.

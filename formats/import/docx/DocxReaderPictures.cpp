@@ -78,10 +78,11 @@ void CollectTextBoxes(TXML* node, std::vector<TXML*>& boxes, Integer depth = 0) 
 }
 
 // The DrawingML shape ("wps:wsp") of a drawing's frame when it is a drawing
-// shape: one without a text box (whose text flows into the text instead).
-TXML* DrawingShapeOf(TXML* frame) {
+// shape: one without a text box, or with one when boxes are kept (else its
+// text flows into the text).
+TXML* DrawingShapeOf(TXML* frame, bool keepBoxes) {
     TXML* shape = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("wps:wsp");
-    return shape->FindChild("wps:txbx") == XmlNilNode ? shape : XmlNilNode;
+    return keepBoxes || shape->FindChild("wps:txbx") == XmlNilNode ? shape : XmlNilNode;
 }
 
 // The DrawingML group of a drawing frame, or the nil node.
@@ -231,10 +232,12 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     if (shape == nullptr) shape = PictureSource(blip, "r:link");
     if (shape != nullptr) ReadFlips(picture->FindChild("pic:spPr")->FindChild("a:xfrm"), *shape->Props);
     if (shape == nullptr) {
-        if (TXML* drawn = DrawingShapeOf(frame); drawn != XmlNilNode) shape = ReadDrawingShape(drawn);
+        TXML* drawn = DrawingShapeOf(frame, KeepsTextBoxes(frame));
+        if (drawn != XmlNilNode) shape = ReadDrawingShape(drawn);
         if (shape != nullptr) {
             shape->Props->Width = static_cast<Integer>(std::min<long long>(cx / EmuPerTwip, 31680 * 4));
             shape->Props->Height = static_cast<Integer>(std::min<long long>(cy / EmuPerTwip, 31680 * 4));
+            if (TXML* box = drawn->FindChild("wps:txbx"); box != XmlNilNode) ReadDrawingTextBox(drawn, *shape);
         }
     }
     if (shape == nullptr) {
@@ -482,23 +485,26 @@ Integer TDocxReader::DrawingColor(TXML* holder) const {
 // into the text like a character; else a drawing shape. The text of its
 // text boxes flows into the text.
 void TDocxReader::ReadVml(TXML* pict) {
+    bool boxed = false;
     if (TShape* shape = ReadVmlShape(pict)) PlaceInline(shape);
-    else ReadVmlDrawingShape(pict);
-    ReadTextBoxes(pict);
+    else boxed = ReadVmlDrawingShape(pict);
+    if (!boxed) ReadTextBoxes(pict);
 }
 
-// A VML rectangle, rounded rectangle, ellipse or line without picture,
-// rule or text box, or the shapes of a VML group.
-void TDocxReader::ReadVmlDrawingShape(TXML* pict) {
+// A VML rectangle, rounded rectangle, ellipse or line without picture or
+// rule, a floating text box ("v:shape" or one of those with "v:textbox"),
+// or the shapes of a VML group; true when a text box kept its text.
+bool TDocxReader::ReadVmlDrawingShape(TXML* pict) {
     if (TXML* group = pict->FindChild("v:group"); group != XmlNilNode) {
         ReadVmlGroup(group);
-        return;
+        return false;
     }
     for (const TVmlKind& kind : VmlKinds)
-        if (TXML* element = pict->FindChild(kind.Tag); element != XmlNilNode) {
-            ReadVmlElement(element, kind.Type, element, nullptr, 0);
-            return;
-        }
+        if (TXML* element = pict->FindChild(kind.Tag); element != XmlNilNode)
+            return ReadVmlElement(element, kind.Type, element, nullptr, 0);
+    if (TXML* element = pict->FindChild("v:shape"); element->FindChild("v:textbox") != XmlNilNode)
+        return ReadVmlElement(element, TextBoxShapeType, element, nullptr, 0);
+    return false;
 }
 
 // The shapes of a VML group ("v:group"), each where the group's
@@ -539,11 +545,14 @@ void TDocxReader::ReadVmlGroup(TXML* group) {
 // (margins, alignment and reference frames, stacking, wrapping from
 // "w10:wrap"), else inline. In a group its own "left", "top", "width" and
 // "height" (a line's "from" and "to") are in the group's coordinates.
-void TDocxReader::ReadVmlElement(TXML* element, Integer type, TXML* placed, const TVmlGroup* group, Integer stackPlace) {
+bool TDocxReader::ReadVmlElement(TXML* element, Integer type, TXML* placed, const TVmlGroup* group, Integer stackPlace) {
     WideString rule;
-    if (element->FindChild("v:textbox") != XmlNilNode || element->FindChild("v:imagedata") != XmlNilNode ||
+    TXML* textBox = element->FindChild("v:textbox");
+    const bool boxed = textBox != XmlNilNode && group == nullptr && KeepsTextBoxes(XmlNilNode) &&
+                       VmlStyle(element)["position"] == "absolute";
+    if ((textBox != XmlNilNode && !boxed) || element->FindChild("v:imagedata") != XmlNilNode ||
         (element->GetAttribute("o:hr", rule) && rule == u"t"))
-        return;
+        return false;
     TDoc& doc = context_.Doc;
     TShape* shape = doc.AddShape(std::make_unique<TShape>(&doc));
     TShapeProps& props = *shape->Props;
@@ -616,7 +625,7 @@ void TDocxReader::ReadVmlElement(TXML* element, Integer type, TXML* placed, cons
     props.Height = rect.bottom - rect.top;
     if (declared("position") != "absolute" || inNote_) {
         PlaceInline(shape);
-        return;
+        return false;
     }
     static const char* const alignsH[] = {"left", "center", "right", "inside", "outside"};
     static const char* const framesH[] = {"margin", "page", "text", "char", "left-margin-area", "right-margin-area",
@@ -651,6 +660,24 @@ void TDocxReader::ReadVmlElement(TXML* element, Integer type, TXML* placed, cons
     if (wrap->GetAttribute("side", value)) props.WrapSide = value == u"left" ? wsLeft : value == u"right" ? wsRight : value == u"largest" ? wsLargest : wsBoth;
     props.PositionRect = rect;
     PlaceFloating(shape);
+    if (!boxed) return false;
+    // "inset": the inner margins left, top, right, bottom as VML lengths
+    // (blank ones keep their defaults).
+    WideString inset;
+    if (textBox->GetAttribute("inset", inset)) {
+        const AnsiString text = qrv::FromWide(inset, CP_UTF8);
+        std::size_t at = 0;
+        for (Integer k = 0; k < 4 && at <= text.size(); ++k) {
+            std::size_t end = text.find(',', at);
+            if (end == AnsiString::npos) end = text.size();
+            AnsiString part = text.substr(at, end - at);
+            while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+            if (!part.empty()) props.SetProp(spTextLeft + k, static_cast<Integer>(std::clamp(VmlLength(part), 0LL, 1LL << 30)));
+            at = end + 1;
+        }
+    }
+    ReadTextBoxStory(textBox->FindChild("w:txbxContent"), *shape);
+    return true;
 }
 
 // The alternative content of a run: a drawing shape or group of the first
@@ -662,7 +689,7 @@ void TDocxReader::ReadAlternateContent(TXML* node) {
     TXML* choice = node->FindChild("mc:Choice")->FindChild("w:drawing");
     TXML* frame = choice->FindChild("wp:inline");
     if (frame == XmlNilNode) frame = choice->FindChild("wp:anchor");
-    if (DrawingShapeOf(frame) != XmlNilNode || GroupOf(frame) != XmlNilNode) {
+    if (DrawingShapeOf(frame, KeepsTextBoxes(frame)) != XmlNilNode || GroupOf(frame) != XmlNilNode) {
         ReadDrawing(choice);
         return;
     }
@@ -735,6 +762,45 @@ TShape* TDocxReader::ReadVmlShape(TXML* pict) {
     SetHorizontalLineDefaults(props);
     made->MakeFillColorPicture();
     return made;
+}
+
+// Floating text boxes keep their box in the main text; in headers,
+// footers, notes and other text boxes (and inline) their text flows into
+// the text. frame is the drawing's frame, or the nil node for VML.
+bool TDocxReader::KeepsTextBoxes(TXML* frame) const {
+    return walk_.Story == &main_ && !inHeaderFooter_ && !inNote_ && !flatTables_ &&
+           (frame == XmlNilNode || frame->Tag == "wp:anchor");
+}
+
+// A DrawingML shape's text box: a text box proper ("txBox") or a drawing
+// shape with text, its inner margins ("wps:bodyPr") and its text.
+void TDocxReader::ReadDrawingTextBox(TXML* drawn, TShape& shape) {
+    TShapeProps& props = *shape.Props;
+    WideString flag;
+    if (drawn->FindChild("wps:cNvSpPr")->GetAttribute("txBox", flag) && (flag == u"1" || flag == u"true"))
+        props.SetProp(spShapeType, TextBoxShapeType);
+    TXML* body = drawn->FindChild("wps:bodyPr");
+    static const char* const insets[] = {"lIns", "tIns", "rIns", "bIns"};
+    for (Integer k = 0; k < 4; ++k)
+        if (WideString value; body->GetAttribute(insets[k], value))
+            props.SetProp(spTextLeft + k, static_cast<Integer>(std::clamp<long long>(EmuOr(body, insets[k], 0), 0, 1LL << 30)));
+    ReadTextBoxStory(drawn->FindChild("wps:txbx")->FindChild("w:txbxContent"), shape);
+}
+
+// The paragraphs of a kept text box ("w:txbxContent"; its tables read as
+// paragraphs) become the shape's text story.
+void TDocxReader::ReadTextBoxStory(TXML* content, TShape& shape) {
+    std::vector<TPar*> pars;
+    const bool savedFlat = flatTables_;
+    flatTables_ = true;
+    try {
+        ReadStory(content, *walk_.Story, pars);
+    } catch (...) {
+        flatTables_ = savedFlat;
+        throw;
+    }
+    flatTables_ = savedFlat;
+    KeepTextBoxStory(context_, shape, std::move(pars));
 }
 
 // A text box's paragraphs flow into the text where it is anchored: the

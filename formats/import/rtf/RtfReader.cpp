@@ -1197,6 +1197,18 @@ bool TRtfReader::InShapeField() const {
            open.back()->FieldType == ShapeFieldType;
 }
 
+// A shape's text is kept as a text box's story when the shape will float
+// with it: a placed text box or drawing shape of the main text, outside
+// groups, notes, headers and footers and other text boxes.
+bool TRtfReader::KeepsTextBox() const {
+    if (frames_.empty() || storyFrame_ >= 0 || InNote()) return false;
+    const TFrame& frame = frames_.back();
+    if (frame.IsGroup || frame.InHeader || (frames_.size() >= 2 && frames_[frames_.size() - 2].IsGroup)) return false;
+    const RECT& r = frame.Rect;
+    const bool placed = r.left != UndefinedAttr && r.top != UndefinedAttr && r.right != UndefinedAttr && r.bottom != UndefinedAttr;
+    return placed && frame.ShapeType > 0 && frame.ShapeType != PictureFrameShapeType;
+}
+
 bool TRtfReader::InNote() const {
     return storyFrame_ >= 0 && frames_[static_cast<std::size_t>(storyFrame_)].Object != nullptr &&
            frames_[static_cast<std::size_t>(storyFrame_)].Object->Kind == fkNoteText;
@@ -1220,11 +1232,15 @@ void TRtfReader::EndShape(const TGroup& group) {
     if (!frames_.empty() && frames_.back().IsGroup && !PlaceInGroup(frame, frames_.back())) return;
     const RECT& r = frame.Rect;
     const bool placed = r.left != UndefinedAttr && r.top != UndefinedAttr && r.right != UndefinedAttr && r.bottom != UndefinedAttr;
-    if (shape == nullptr && type > 0 && type != PictureFrameShapeType && type != TextBoxShapeType && placed &&
-        !frame.HasText && !InShapeField() && !InNote()) {
+    // A text box whose text was kept as its story always floats (even in
+    // the SHAPE field some writers wrap it in), so that its text stays.
+    const bool boxed = frame.TextObject != nullptr;
+    if ((shape == nullptr || boxed) && type > 0 && type != PictureFrameShapeType && placed &&
+        (boxed || (type != TextBoxShapeType && !frame.HasText && !InShapeField() && !InNote()))) {
         shape = std::make_unique<TShape>(&doc_);
         shape->Props->Width = static_cast<Integer>(std::clamp<Int64>(Int64(r.right) - r.left, 0, 31680 * 4));
         shape->Props->Height = static_cast<Integer>(std::clamp<Int64>(Int64(r.bottom) - r.top, 0, 31680 * 4));
+        if (boxed) shape->TextStory = frame.TextObject->Handle();
         PlaceFloatingShape(std::move(shape), frame);
         return;
     }
@@ -1433,6 +1449,14 @@ void TRtfReader::EndDestination(const TGroup& group) {
             if (group.Frame >= 0) {
                 CloseStory(group);
                 frames_.pop_back();
+            }
+            break;
+        case dTextBox:
+            if (group.Frame >= 0) {
+                TField* object = frames_[static_cast<std::size_t>(group.Frame)].Object;
+                CloseStory(group);
+                frames_.pop_back();
+                if (!frames_.empty()) frames_.back().TextObject = object;
             }
             break;
         case dPicture: EndPicture(group); break;

@@ -83,6 +83,7 @@ public:
         dOldNumberingText,
         dOverrideLevel,
         dListPicture,
+        dTextBox,
     };
 
 private:
@@ -123,8 +124,10 @@ private:
         Integer WrapSide = 0;
         Integer ZOrder = 0;
         bool InHeader = false;
-        // A shape's text (\shptxt) flows into the text.
+        // A shape's text (\shptxt) flows into the text, or with TextObject
+        // set it is the story of a floating text box.
         bool HasText = false;
+        TField* TextObject = nullptr;
         AnsiString Props;
         // Where a field's result starts, to tell a field stored without one.
         TPar* ResultPar = nullptr;
@@ -234,6 +237,7 @@ private:
     bool ShapeWord(Integer code, Integer param);
     bool InShapeField() const;
     bool InNote() const;
+    bool KeepsTextBox() const;
     void EndRow();
     void EndCell();
     TListLevel* CurrentLevel();

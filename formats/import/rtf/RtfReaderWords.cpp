@@ -288,6 +288,12 @@ Integer TRtfReader::StartDestination(Integer code) {
         case rw_shptxt:
             if (parent != dShape) return 2;
             if (!frames_.empty()) frames_.back().HasText = true;
+            if (KeepsTextBox()) {
+                begin(dTextBox);
+                g.Dest = dBody;
+                StartStory(g, fkTextBox);
+                return 1;
+            }
             g.Dest = dBody;
             return 1;
         case rw_sn: return begin(dShapePropName);

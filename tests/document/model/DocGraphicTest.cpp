@@ -323,12 +323,12 @@ TEST_F(DocGraphicTest, DrawingShapesPaintTheirOutlineAndFill) {
         EXPECT_EQ(PixelAt(target, c.Inside.x, c.Inside.y), c.InsideColour);
         EXPECT_EQ(PixelAt(target, 22, 22), 0u);
     }
-    // A picture frame, a text box and a shape with a picture are no
-    // drawing shapes.
+    // A picture frame and a shape with a picture are no drawing shapes; a
+    // text box is one (its rectangle painted under its text).
     TShape* frame = NewShape();
     EXPECT_FALSE(frame->IsDrawingShape());
     frame->Props->SetProp(spShapeType, TextBoxShapeType);
-    EXPECT_FALSE(frame->IsDrawingShape());
+    EXPECT_TRUE(frame->IsDrawingShape());
     TDocGraphic& picture = Picture(dgPng, PngBytes(2, 2, White));
     picture.Shape->Props->SetProp(spShapeType, RectangleShapeType);
     EXPECT_FALSE(picture.Shape->IsDrawingShape());

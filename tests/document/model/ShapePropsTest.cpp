@@ -278,7 +278,6 @@ TEST(ShapePropsTest, SetFloatingFromInlineTakesTheParagraphAlignment) {
         f.props.ScaleY = 200;
         f.props.ZoomToFit = true;
         f.props.FitPercent = 50;
-        f.props.SetProp(spShapeType, 202);
         f.props.SetProp(spPosV, 3);
         f.props.SetFloating(f.shape, wtSquare);
         EXPECT_EQ(f.props.PairId(0), spShapeType);

@@ -737,10 +737,24 @@ TEST_F(DocWriter, CorpusDocumentsKeepTheirWordsThroughADocFile) {
             const TWrittenDoc written(bytes);
             TDoc read{true};
             ASSERT_TRUE(ReadBack(bytes, read));
-            // The main text, each run decoded with its font's code page.
-            const auto mainWords = [](const TDoc& doc) {
-                WideString text;
+            // The main text, each run decoded with its font's code page;
+            // the text of text boxes follows the paragraph that anchors
+            // them (the paragraphs list their shapes once normalised).
+            const auto mainWords = [](TDoc& doc) {
+                for (Integer p = 0; p <= doc.GetStoryLastPar(stMain); ++p) doc.Par(p)->NormalizeContent();
+                std::vector<Integer> order;
                 for (Integer p = 0; p <= doc.GetStoryLastPar(stMain); ++p) {
+                    order.push_back(p);
+                    const TPar* par = doc.Par(p);
+                    if (!par->AnchoredObjects || par->Format[psTableLevel] != 0) continue;
+                    for (const TShape* shape : *par->AnchoredObjects) {
+                        Integer first = 0, last = 0;
+                        if (!doc.GetHeaderFooterSpan(shape->TextStoryObject(), first, last)) continue;
+                        for (Integer q = first; q <= last; ++q) order.push_back(q);
+                    }
+                }
+                WideString text;
+                for (const Integer p : order) {
                     const TContentStream stream(doc.Par(p)->Content);
                     TContentItem item;
                     Integer font = DefaultCharFormat[csFont];

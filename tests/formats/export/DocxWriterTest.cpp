@@ -1061,7 +1061,7 @@ std::string WpsShape(const std::string& preset, const std::string& properties, c
 // Drawing shapes read from RTF and DOCX, alone and in groups, are written
 // by the DOCX, RTF and DOC writers and read back with the same type, fill,
 // line, wrapping, place and flips (inline ones by the DOCX writer only);
-// text boxes and shapes with text keep their text in the text, and a shape
+// the text of text boxes in groups stays in the text, and a shape
 // of a group without its place in the group is left out.
 TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
     TSaveDoc managers;
@@ -1094,13 +1094,6 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
          {"type 20 fill ffffff line 0 19050 wrap 3/0 z 0 rect 0,300,9000,300 from 2/2 story 3",
           "type 3 unfilled line 0 9525 wrap 2/1 z 0 rect 0,0,720,720 from 2/2 story 0"},
          "text", true},
-        {"text box and group", rtf("box.rtf",
-             "\\pard {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100{\\sp{\\sn shapeType}{\\sv 202}}"
-             "{\\shptxt box text\\par}}}{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
-             "{\\sp{\\sn shapeType}{\\sv 1}}{\\shptxt in a rectangle\\par}}}"
-             "{\\*\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
-             "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}}}end\\par"),
-         {}, "box text", true},
         {"group of shapes", rtf("group.rtf",
              "\\pard g{\\shpgrp{\\*\\shpinst\\shpleft1000\\shptop0\\shpright3880\\shpbottom1440\\shpwr3\\shpz5"
              "{\\sp{\\sn groupLeft}{\\sv 0}}{\\sp{\\sn groupTop}{\\sv 0}}{\\sp{\\sn groupRight}{\\sv 2000}}"
@@ -1188,12 +1181,6 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
          {"type 1 fill ff00 line 0 9525 wrap 3/0 z 0 rect 1000,0,2440,720 from 1/2 story 0",
           "type 3 unfilled line 0 9525 wrap 3/0 z 1 rect 2440,720,3880,1440 from 1/2 story 0"},
          "gboxed", true},
-        {"DrawingML text box", DrawingDocx("textbox.docx",
-             "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:extent cx=\"635000\" cy=\"635000\"/>" +
-                 WpsShape("rect", "", "<wps:txbx><w:txbxContent><w:p><w:r><w:t>inside</w:t></w:r></w:p></w:txbxContent>"
-                                      "</wps:txbx>") +
-                 "</wp:anchor></w:drawing></w:r></w:p>"),
-         {}, "xinside", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1220,6 +1207,108 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
             EXPECT_EQ(DrawingShapeSummaries(again), c.Shapes);
         }
     }
+}
+
+// The paragraphs of each shape's text-box story, the shapes in order.
+std::vector<std::vector<std::string>> BoxTexts(const TDoc& doc) {
+    const std::vector<std::string> texts = qrv::test::ParTexts(doc, false);
+    std::vector<std::vector<std::string>> boxes;
+    for (const auto& [first, last] : qrv::test::TextBoxSpans(doc))
+        boxes.emplace_back(texts.begin() + first, texts.begin() + last + 1);
+    return boxes;
+}
+
+// Floating text boxes and drawing shapes with text keep their box, type,
+// place and inner margins and the text inside through the writers.
+TEST_F(DocxWriter, TextBoxesKeepTheirBoxAndTextThroughTheWordFormats) {
+    TSaveDoc managers;
+    struct TCase {
+        const char* Name;
+        std::string Path;
+        std::vector<std::string> Shapes;
+        std::vector<std::vector<std::string>> Boxes;
+        std::vector<Integer> Formats;
+    };
+    const auto rtf = [](const std::string& name, const std::string& body) {
+        const std::string path = qrv::test::SandboxFile(name);
+        std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + body + "}";
+        return path;
+    };
+    const std::vector<TCase> cases = {
+        {"DrawingML text box", DrawingDocx("textbox.docx",
+             "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"page\">"
+             "<wp:posOffset>635000</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+             "<wp:posOffset>127000</wp:posOffset></wp:positionV><wp:extent cx=\"635000\" cy=\"635000\"/>"
+             "<a:graphic><a:graphicData><wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:prstGeom prst=\"rect\"/>"
+             "</wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:t>inside</w:t></w:r></w:p><w:p><w:r><w:t>two</w:t></w:r>"
+             "</w:p></w:txbxContent></wps:txbx><wps:bodyPr lIns=\"0\"/></wps:wsp></a:graphicData></a:graphic>"
+             "</wp:anchor></w:drawing></w:r></w:p>"),
+         {"type 202 fill ffffff line 0 9525 wrap 2/0 z 0 rect 1000,200,2000,1200 from 1/2 story 0"},
+         {{"inside", "two"}},
+         {fiDocx, fiRtf, fiDoc}},
+        {"RTF text box and rectangle with text", rtf("box.rtf",
+             "\\pard {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100{\\sp{\\sn shapeType}{\\sv 202}}"
+             "{\\shptxt box text\\par}}}{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100\\shpz1"
+             "{\\sp{\\sn shapeType}{\\sv 1}}{\\shptxt in a rectangle\\par}}}"
+             "{\\*\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100"
+             "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}}}}end\\par"),
+         {"type 1 fill ffffff line 0 9525 wrap 2/0 z 1 rect 0,0,100,100 from 2/2 story 0",
+          "type 202 fill ffffff line 0 9525 wrap 2/0 z 0 rect 0,0,100,100 from 2/2 story 0"},
+         {{"box text"}, {"in a rectangle"}},
+         {fiDocx, fiRtf, fiDoc}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc read{true};
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(read, c.Path, prompts));
+        EXPECT_EQ(DrawingShapeSummaries(read), c.Shapes);
+        EXPECT_EQ(BoxTexts(read), c.Boxes);
+        for (const Integer format : c.Formats) {
+            SCOPED_TRACE(format == fiDocx ? "through DOCX" : format == fiRtf ? "through RTF" : "through DOC");
+            std::string path;
+            if (format == fiDocx) {
+                path = WriteDocxFile(read, std::string(c.Name) + " again.docx");
+            } else {
+                path = qrv::test::SandboxFile(std::string(c.Name) + (format == fiRtf ? " again.rtf" : " again.doc"));
+                const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(read, format);
+                TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
+            }
+            TDoc again{true};
+            qrv::test::TRecordedPrompts againPrompts;
+            ASSERT_TRUE(qrv::test::LoadFile(again, path, againPrompts));
+            EXPECT_EQ(DrawingShapeSummaries(again), c.Shapes);
+            EXPECT_EQ(BoxTexts(again), c.Boxes);
+            ASSERT_EQ(again.Shapes.Count(), read.Shapes.Count());
+            for (Integer k = spTextLeft; k <= spTextBottom; ++k)
+                EXPECT_EQ(again.Shapes[0]->Props->GetProp(k), read.Shapes[0]->Props->GetProp(k)) << k;
+        }
+    }
+}
+
+// A text box with no stored place keeps its box and its text through a DOC
+// file: the text stays out of the main text.
+TEST_F(DocxWriter, AnUnplacedTextBoxSavedAsDocKeepsItsBoxAndText) {
+    TSaveDoc managers;
+    const std::string path = DrawingDocx("docbox.docx",
+        "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:extent cx=\"635000\" cy=\"635000\"/>" +
+            WpsShape("rect", "", "<wps:txbx><w:txbxContent><w:p><w:r><w:t>inside</w:t></w:r></w:p></w:txbxContent>"
+                                 "</wps:txbx>") +
+            "</wp:anchor></w:drawing></w:r></w:p><w:p><w:r><w:t>after</w:t></w:r></w:p>");
+    TDoc read{true};
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(read, path, prompts));
+    ASSERT_EQ(BoxTexts(read).size(), 1u);
+    const std::string doc = qrv::test::SandboxFile("docbox.doc");
+    const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(read, fiDoc);
+    TSafeFileStream::WriteFile(doc, bytes.data(), bytes.size());
+    TDoc again{true};
+    qrv::test::TRecordedPrompts againPrompts;
+    ASSERT_TRUE(qrv::test::LoadFile(again, doc, againPrompts));
+    std::vector<std::string> texts = qrv::test::ParTexts(again, false);
+    texts.resize(std::size_t(again.GetStoryLastPar(stMain) + 1));
+    EXPECT_EQ(texts, (std::vector<std::string>{"x", "after"}));
+    EXPECT_EQ(BoxTexts(again), (std::vector<std::vector<std::string>>{{"inside"}}));
 }
 
 // Horizontal rules are written by the DOCX, RTF and DOC writers and read

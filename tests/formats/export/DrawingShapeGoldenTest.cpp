@@ -199,9 +199,17 @@ TEST(DrawingShapeGolden, ShapesStandWhereTheOfficeSuitePutsThem) {
 }
 
 // A document with a title page and different odd and even pages: its text
-// runs over as many pages as in the suite and every page has the header
-// the suite gives it, when the program prints it and when the suite lays
-// out the program's files of it.
+// runs over as many pages as where it was made, and every page has the first,
+// even or odd page header of its place, when the program prints it and when
+// the office suite lays out the program's files of it. The file was made with
+// seven pages: its properties count seven, and the page numbers cached in
+// its tables of contents (numbered from 0) put the contents on the second
+// page and the table's caption on the third. The suite prints the file
+// itself with an empty second page: as the file asks for compatibility mode
+// 15, the suite gives the cover's empty anchor paragraph the heights of all
+// six shapes anchored there (four of them not wrapped) as 23 inches of space
+// before, which pushes all after it to a new page (and with any text in that
+// paragraph the suite's layout never ends); nothing in the file asks for it.
 TEST(DrawingShapeGolden, EvenAndOddPagesHaveTheOfficeSuitesHeaders) {
     if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "the office suite is not installed";
@@ -222,8 +230,8 @@ TEST(DrawingShapeGolden, EvenAndOddPagesHaveTheOfficeSuitesHeaders) {
     const std::string source = qrv::test::CorpusPath("docx/tika__testWORD_2006ml.docx");
     // The main text ends with the reference to the endnote.
     const std::string last = "This should point to an endnote";
-    const std::vector<std::string> expected = PageHeaders(suitePdf(source), last);
-    ASSERT_GE(expected.size(), 4u);
+    const std::vector<std::string> expected = {"First page header", "Even page header", "Odd page header", "Even page header",
+                                               "Odd page header",   "Even page header", "Odd page header"};
     TDoc doc{true};
     qrv::test::TRecordedPrompts prompts;
     ASSERT_TRUE(qrv::test::LoadFile(doc, source, prompts));

@@ -94,7 +94,8 @@ TEST(ConvertTool, OdtTablesStayTablesInRtf) {
 }
 
 // The text of a DOCX file's text boxes (a VML rectangle's, a DrawingML
-// shape's) stays in the RTF written from it.
+// shape's) stays in the RTF written from it, in the boxes' shape text
+// (which pandoc, as with the office suite's own RTF, does not read).
 TEST(ConvertTool, DocxTextBoxesStayInTheRtf) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     const std::string out = SandboxFile("boxes.rtf");
@@ -107,7 +108,7 @@ TEST(ConvertTool, DocxTextBoxesStayInTheRtf) {
         EXPECT_NE(bytes.str().find(text), std::string::npos) << text;
     const std::string text = TextByPandoc(out);
     if (!text.empty()) {
-        EXPECT_NE(text.find("This is an engaging title page"), std::string::npos) << text.substr(0, 400);
+        EXPECT_NE(text.find("Second paragraph here"), std::string::npos) << text.substr(0, 400);
     }
     DeleteFile(out);
 }

@@ -406,9 +406,9 @@ TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
         {various, " \t This is a footnote.", 0, -1, 0, stFootnotes, nullptr},
         {various, "This is the header text", 0, -1, 0, stHeadersFooters, nullptr},
         {various, "This is the footer text", 0, -1, 0, stHeadersFooters, nullptr},
-        // Text boxes flow into the main text at their anchors.
-        {various, "Here is a text box", 0, -1, 0, stMain, nullptr},
-        {"doc/poi__test-fields.doc", "Field in text box: 2", 0, -1, 0, stMain, nullptr},
+        // Floating text boxes keep their text as their shapes' stories.
+        {various, "Here is a text box", 0, -1, 0, stHeadersFooters, nullptr},
+        {"doc/poi__test-fields.doc", "Field in text box: 2", 0, -1, 0, stHeadersFooters, nullptr},
     };
     std::map<std::string, std::unique_ptr<TDoc>> docs;
     for (const auto& c : cases) {
@@ -422,6 +422,8 @@ TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
         const Integer par = FindPar(*doc, c.Par);
         ASSERT_GE(par, 0);
         EXPECT_EQ(doc->GetStoryOfPar(par), c.Story);
+        if (c.Story == stHeadersFooters && std::string(c.Par).find("text box") != std::string::npos)
+            EXPECT_TRUE(InTextBoxStory(*doc, par));
         if (c.Slot >= 0) {
             TCharFormat f{};
             doc->GetCharFormatAtPos(par, c.Offset, f);

@@ -636,26 +636,43 @@ std::string DrawingTextBox(const std::string& pars) {
 
 std::string BoxPar(const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
 
+// The paragraphs of each text-box story of the document's shapes, in the
+// order of the shapes.
+std::vector<std::vector<std::string>> TextBoxTexts(const TDoc& doc) {
+    const std::vector<std::string> texts = ParTexts(doc);
+    std::vector<std::vector<std::string>> boxes;
+    for (const auto& [first, last] : TextBoxSpans(doc)) boxes.emplace_back(texts.begin() + first, texts.begin() + last + 1);
+    return boxes;
+}
+
 // Text boxes of DrawingML and VML shapes of every kind, alone, as the
-// choice or fallback of alternate content, grouped and nested: their
-// paragraphs flow into the text at the anchor, read once each.
-TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
+// choice or fallback of alternate content, grouped and nested. A floating
+// one of the main text keeps its box: a shape holding its paragraphs as
+// its text story (a text box within it, and its tables, flow into that
+// text); the others' paragraphs flow into the text at the anchor. Each is
+// read once.
+TEST_F(DocxReader, TextBoxesKeepTheirBoxOrFlowIntoTheText) {
+    const std::string absolute = "<w:pict><v:rect style=\"position:absolute;margin-left:36pt;margin-top:18pt;width:144pt;"
+                                 "height:36pt\"><v:textbox inset=\"9pt,,0\"><w:txbxContent>";
     const struct {
         const char* Name;
         std::string Run;
         std::vector<std::string> Texts;
-        Integer Shapes = 0;  // drawing shapes: those without text
+        Integer Shapes = 0;
+        std::vector<std::vector<std::string>> Boxes;
     } cases[] = {
-        {"a drawing shape without alternate content", DrawingTextBox(BoxPar("in box")), {"ain box", "b"}},
+        {"a drawing shape without alternate content", DrawingTextBox(BoxPar("in box")), {"ab"}, 1, {{"in box"}}},
         {"a choice without fallback",
          "<mc:AlternateContent><mc:Choice Requires=\"wps\">" + DrawingTextBox(BoxPar("p1") + BoxPar("p2")) +
              "</mc:Choice></mc:AlternateContent>",
-         {"ap1", "p2", "b"}},
-        {"a VML rectangle as the fallback, the choice left",
+         {"ab"}, 1, {{"p1", "p2"}}},
+        {"the choice, the VML fallback left",
          "<mc:AlternateContent><mc:Choice Requires=\"wps\">" + DrawingTextBox(BoxPar("choice")) +
              "</mc:Choice><mc:Fallback><w:pict><v:rect><v:textbox><w:txbxContent>" + BoxPar("fallback") +
              "</w:txbxContent></v:textbox></v:rect></w:pict></mc:Fallback></mc:AlternateContent>",
-         {"afallback", "b"}},
+         {"ab"}, 1, {{"choice"}}},
+        {"a VML rectangle placed absolutely", absolute + BoxPar("vml") + "</w:txbxContent></v:textbox></v:rect></w:pict>",
+         {"ab"}, 1, {{"vml"}}},
         {"a VML rounded rectangle in a run",
          "<w:pict><v:roundrect><v:textbox><w:txbxContent>" + BoxPar("round") +
              "</w:txbxContent></v:textbox></v:roundrect></w:pict>",
@@ -672,9 +689,9 @@ TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
          {"ag1", "g2", "b"}},
         {"a text box inside a text box",
          DrawingTextBox("<w:p><w:r><w:t>out</w:t>" + DrawingTextBox(BoxPar("in")) + "<w:t>er</w:t></w:r></w:p>"),
-         {"aoutin", "er", "b"}},
+         {"ab"}, 1, {{"outin", "er"}}},
         {"a table in a text box", DrawingTextBox("<w:tbl><w:tr><w:tc>" + BoxPar("cell") + "</w:tc></w:tr></w:tbl>"),
-         {"acell", "b"}},
+         {"ab"}, 1, {{"cell"}}},
         {"a shape without text", "<w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:spPr/></wps:wsp>"
                                  "</a:graphicData></a:graphic></wp:anchor></w:drawing>",
          {"ab"}, 1},
@@ -689,8 +706,58 @@ TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
         if (!texts.empty() && texts.back().empty()) texts.pop_back();
         EXPECT_EQ(texts, c.Texts);
         EXPECT_EQ(read.Shapes.Count(), c.Shapes);
+        EXPECT_EQ(TextBoxTexts(read), c.Boxes);
         EXPECT_EQ(read.TableRows.Count(), 0);
     }
+}
+
+// A text box proper ("txBox") is shape type 202 and keeps its inner
+// margins: DrawingML's in EMU, VML's "inset" as lengths (a blank one keeps
+// its default); the box floats where its anchor places it.
+TEST_F(DocxReader, ATextBoxKeepsItsTypeMarginsAndPlace) {
+    TDoc read{true};
+    TRecordedPrompts shown;
+    const std::string drawing =
+        "<w:drawing><wp:anchor><wp:positionH relativeFrom=\"page\"><wp:posOffset>1270000</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"page\"><wp:posOffset>635000</wp:posOffset></wp:positionV>"
+        "<wp:extent cx=\"914400\" cy=\"457200\"/><a:graphic><a:graphicData><wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr/>"
+        "<wps:txbx><w:txbxContent>" + BoxPar("boxed") + "</w:txbxContent></wps:txbx>"
+        "<wps:bodyPr lIns=\"0\" tIns=\"12700\"/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>";
+    const std::string vml = "<w:pict><v:rect style=\"position:absolute;margin-left:36pt;margin-top:18pt;width:144pt;"
+                            "height:36pt\"><v:textbox inset=\"9pt,,0\"><w:txbxContent>" + BoxPar("vml") +
+                            "</w:txbxContent></v:textbox></v:rect></w:pict>";
+    ASSERT_TRUE(LoadFile(read, MakeDocx("<w:p><w:r><w:t>a</w:t>" + drawing + vml + "</w:r></w:p>"), shown));
+    ASSERT_EQ(read.Shapes.Count(), 2);
+    const TShapeProps& box = *read.Shapes[0]->Props;
+    EXPECT_EQ(box.GetProp(spShapeType), TextBoxShapeType);
+    EXPECT_EQ(box.GetProp(spTextLeft), 0);
+    EXPECT_EQ(box.GetProp(spTextTop), 12700);
+    EXPECT_EQ(box.GetProp(spTextRight), 91440);
+    EXPECT_EQ(box.GetProp(spTextBottom), 45720);
+    EXPECT_EQ(box.PositionRect.left, 2000);
+    EXPECT_EQ(box.PositionRect.top, 1000);
+    EXPECT_EQ(box.PositionRect.right, 3440);
+    EXPECT_EQ(box.PositionRect.bottom, 1720);
+    EXPECT_NE(box.WrapType, wtInline);
+    const TShapeProps& rect = *read.Shapes[1]->Props;
+    EXPECT_EQ(rect.GetProp(spShapeType), RectangleShapeType);
+    EXPECT_EQ(rect.GetProp(spTextLeft), 9 * 12700);
+    EXPECT_EQ(rect.GetProp(spTextTop), 45720);
+    EXPECT_EQ(rect.GetProp(spTextRight), 0);
+    EXPECT_EQ(rect.PositionRect.left, 720);
+    EXPECT_EQ(TextBoxTexts(read), (std::vector<std::vector<std::string>>{{"boxed"}, {"vml"}}));
+}
+
+// A text box in a header, a footnote or inline lets its text flow into the
+// text it stands in.
+TEST_F(DocxReader, TextBoxesOfNotesFlowIntoTheirText) {
+    ASSERT_TRUE(Open(MakeStoriesDocx("<w:p><w:r><w:t>a</w:t><w:footnoteReference w:id=\"1\"/></w:r></w:p>", "",
+                                     "<w:footnote w:id=\"1\"><w:p><w:r><w:t>n</w:t>" + DrawingTextBox(BoxPar("noted")) +
+                                         "</w:r></w:p></w:footnote>")));
+    EXPECT_TRUE(TextBoxTexts(doc).empty());
+    bool flowed = false;
+    for (const std::string& text : ParTexts(doc)) flowed |= text.find("nnoted") != std::string::npos;
+    EXPECT_TRUE(flowed);
 }
 
 // A note whose reference stands in a text box keeps its table as a table;
@@ -705,8 +772,7 @@ TEST_F(DocxReader, ANoteReferencedInATextBoxKeepsItsTable) {
     ASSERT_EQ(doc.TableRows.Count(), 1);
     EXPECT_EQ(doc.StoryCounts[stFootnotes] > 0, true);
     const std::vector<std::string> texts = ParTexts(doc);
-    EXPECT_EQ(texts[0], "abox^16");
-    EXPECT_EQ(texts[1], "flat");
+    EXPECT_EQ(TextBoxTexts(doc), (std::vector<std::vector<std::string>>{{"box^16", "flat"}}));
     bool noteCell = false;
     for (Integer i = doc.GetStoryLastPar(stMain) + 1; i < doc.ParCount(); ++i)
         noteCell |= texts[std::size_t(i)].find("in note") != std::string::npos && doc.Par(i)->Format[psTableLevel] == 1;
@@ -1394,7 +1460,7 @@ TEST_F(DocxReader, CorpusFilesKeepTheirStructure) {
          [&](const TDoc& d) {
              const Integer p = parWith(d, "Datum plane");
              ASSERT_GE(p, 0);
-             EXPECT_LE(p, d.GetStoryLastPar(stMain));
+             EXPECT_TRUE(p <= d.GetStoryLastPar(stMain) || InTextBoxStory(d, p));
          }},
         {"tika__testWORD_2006ml.docx",
          [&](const TDoc& d) {
@@ -1403,7 +1469,7 @@ TEST_F(DocxReader, CorpusFilesKeepTheirStructure) {
              for (const char* text : {"This is an engaging title page", "This is a text box", "This is text within a shape"}) {
                  const Integer p = parWith(d, text);
                  ASSERT_GE(p, 0) << text;
-                 EXPECT_LE(p, d.GetStoryLastPar(stMain)) << text;
+                 EXPECT_TRUE(p <= d.GetStoryLastPar(stMain) || InTextBoxStory(d, p)) << text;
                  EXPECT_EQ(parWith(d, text), p);
              }
              Integer boxes = 0;

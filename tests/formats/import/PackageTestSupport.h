@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/model/shapes/Shape.h"
 #include "foundation/styles/FormatRecords.h"
 #include "formats/export/Zip.h"
 #include "foundation/fonts/FontManager.h"
@@ -23,6 +24,24 @@
 #include "tests/formats/import/LoadTestSupport.h"
 
 namespace qrv::test {
+
+// The first and last paragraph of each text-box story of the document's
+// shapes, in the order of the shapes.
+inline std::vector<std::pair<Integer, Integer>> TextBoxSpans(const TDoc& doc) {
+    std::vector<std::pair<Integer, Integer>> spans;
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+        Integer first = 0, last = 0;
+        if (doc.GetHeaderFooterSpan(doc.Shapes[i]->TextStoryObject(), first, last)) spans.emplace_back(first, last);
+    }
+    return spans;
+}
+
+// The paragraph belongs to a shape's text-box story.
+inline bool InTextBoxStory(const TDoc& doc, Integer par) {
+    for (const auto& [first, last] : TextBoxSpans(doc))
+        if (par >= first && par <= last) return true;
+    return false;
+}
 
 // A package of the given parts (archive name, bytes).
 inline std::string MakePackage(const std::string& name, const std::map<std::string, std::string>& parts) {
