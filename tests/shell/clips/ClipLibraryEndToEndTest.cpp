@@ -142,10 +142,13 @@ TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithI
         const std::vector<AnsiString> log = ReadShellLog();
         return std::find(log.begin(), log.end(), line) != log.end();
     };
+    // The drag begins on a move of a few pixels from the press; the hand
+    // carries on once it has (the list sees only the last of several
+    // quick moves, and a long one starts no drag).
     Xdo("mousemove --window " + main + " 60 " + std::to_string(y) + " mousedown 1");
     Xdo("mousemove --window " + main + " 63 " + std::to_string(y + 2));
-    Xdo("mousemove --window " + main + " 200 300");
     ASSERT_TRUE(WaitUntil([&] { return heard("sound event 10000"); }, 60s)) << "the drag did not begin";
+    Xdo("mousemove --window " + main + " 200 300");
     for (int x : {320, 440, 560}) Xdo("mousemove --window " + main + " " + std::to_string(x) + " 300");
     Xdo("mousemove --window " + main + " 565 302");
     Xdo("mouseup 1");
