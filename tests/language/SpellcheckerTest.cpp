@@ -274,6 +274,26 @@ TEST(Spellchecker, TheWordsTheUserWritesMostAreSuggestedFirst) {
     EXPECT_EQ(suggestions, (std::vector<AnsiString>{"hat", "cat", "mat", "bat", "fat", "pat"}));
 }
 
+// A known misspelling shows the corrections its lexicon entry lists first,
+// in the order of how often the user writes them, then the candidates the
+// edits find; two corrections written equally often keep the listed order.
+TEST(Spellchecker, AKnownMisspellingsCorrectionsComeFirstTheOneWrittenMostLeading) {
+    WriteText(SandboxFile("known.zlx"),
+              BuildPackedLexicon({"bery\tbury\tberry", "bury", "berry", "beery", "bevy"}, 1033, true));
+    WriteText(SandboxFile("known.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                        "Lexicon1=known.zlx\r\n");
+    TSpellchecker checker(SandboxFile("known.qsc"));
+    ASSERT_TRUE(checker.LoadLexicons());
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(checker.CheckWord("bery", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(suggestions, (std::vector<AnsiString>{"bury", "berry", "beery", "bevy"}));
+    TZarizArazLists& usage = GetWordCompletion().ListsOf(checker);
+    for (int i = 0; i < 3; ++i) usage.CountWord("berry");
+    usage.CountWord("bevy");
+    EXPECT_EQ(checker.CheckWord("Bery", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(suggestions, (std::vector<AnsiString>{"Berry", "Bury", "Bevy", "Beery"}));
+}
+
 // A word a user dictionary marks wrong ("-good") is offered the words it
 // may have been meant as, never itself.
 TEST(Spellchecker, AWordMarkedWrongIsNotSuggestedForItself) {
