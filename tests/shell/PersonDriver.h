@@ -14,10 +14,9 @@
 //     person.Type("https://example.org/");
 //     person.Keys("Return");
 //     ASSERT_TRUE(person.Closes(dialog));
-//     ASSERT_TRUE(person.Save());
-//     EXPECT_EQ(person.Quit(), 0);
+//     ASSERT_TRUE(person.Uses("Escape alt+i x", "^Index$", "Return"));
 //     TDoc doc(true);
-//     ASSERT_TRUE(person.ReadBack(doc));
+//     ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
 
 #include <gtest/gtest.h>
 
@@ -78,6 +77,16 @@ public:
     std::string Open(const std::string& keys, const std::string& name, const std::string& focus = std::string(),
                      const std::string& afterMiss = std::string()) const {
         return KeysUntilWindow(keys, name, focus, afterMiss);
+    }
+    // Opens a window with its keys (Open), presses the keys in it and waits
+    // until it closes; a failure tells which step did not show.
+    ::testing::AssertionResult Uses(const std::string& openKeys, const std::string& name,
+                                    const std::string& keys) const {
+        const std::string window = Open(openKeys, name);
+        if (window.empty()) return ::testing::AssertionFailure() << openKeys << " showed no window " << name;
+        Keys(keys);
+        if (!Closes(window)) return ::testing::AssertionFailure() << keys << " did not close the window " << name;
+        return ::testing::AssertionSuccess();
     }
     // The first window of that name once it shows; empty when none does.
     std::string Sees(const std::string& name) const { return WaitForWindow(name); }
@@ -158,6 +167,15 @@ public:
         const int status = WaitFor(running_, limit);
         running_ = -1;
         return status;
+    }
+
+    // Ctrl+S, Alt+F4 and the saved document read into doc; the program's
+    // exit status is checked on the way without stopping the test.
+    ::testing::AssertionResult SavesQuitsAndReadsBack(TDoc& doc) {
+        if (!Save()) return ::testing::AssertionFailure() << "the document was not saved";
+        EXPECT_EQ(Quit(), 0) << "the program did not end cleanly on Alt+F4";
+        if (!ReadBack(doc)) return ::testing::AssertionFailure() << "the saved document did not read back";
+        return ::testing::AssertionSuccess();
     }
 
     // The saved document's bytes as they are now.

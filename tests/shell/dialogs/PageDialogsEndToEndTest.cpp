@@ -146,17 +146,12 @@ TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+End");
-    const std::string dialog = person.Open("Escape alt+i o", "Footnote & Endnote");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Footnote & Endnote showed no dialog";
-    person.Keys("alt+e Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Uses("Escape alt+i o", "Footnote & Endnote", "alt+e Return")) << "Insert > Footnote & Endnote";
     person.Focus();
     person.Type("closing remark");
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     EXPECT_EQ(doc.StoryCounts[stFootnotes], 0);
     ASSERT_GT(doc.StoryCounts[stEndnotes], 0);
     std::u16string notes;
@@ -281,10 +276,7 @@ TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+Home");
-    const std::string dialog = person.Open("Escape alt+i c", "Table Of Contents");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Table Of Contents showed no dialog";
-    person.Keys("Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Uses("Escape alt+i c", "Table Of Contents", "Return")) << "Insert > Table Of Contents";
     ASSERT_TRUE(person.Save()) << "the document was not saved";
     EXPECT_EQ(person.Quit(), 0);
 
@@ -347,11 +339,9 @@ TEST_F(TProgramFixture, TheFieldDialogInsertsAPageCountInRomanNumerals) {
     keys += " alt+n Home Down Down Down Down Return";
     person.Keys(keys);
     ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     TDocRange all;
     doc.GetMainTextRange(all);
     TList<TField> fields;
@@ -372,10 +362,8 @@ TEST_F(TProgramFixture, TheDateAndTimeDialogInsertsTodayInTheChosenFormatAndCase
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+Home End");
-    const std::string dialog = person.Open("Escape alt+i a", "^Date & Time$");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Date & Time showed no dialog";
-    person.Keys("alt+f Home Down Down Down alt+o Home Down Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Uses("Escape alt+i a", "^Date & Time$", "alt+f Home Down Down Down alt+o Home Down Return"))
+        << "Insert > Date & Time";
     ASSERT_TRUE(person.Save()) << "the document was not saved";
     EXPECT_EQ(person.Quit(), 0);
 
@@ -408,11 +396,9 @@ TEST_F(TProgramFixture, TheDocumentPropertiesTypedAreSavedWithTheDocument) {
     person.Type("Ada Lovelace", 60);
     person.Keys("Return");
     ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     EXPECT_EQ(WideToUtf8(doc.Props.Title), "Yearly report");
     EXPECT_EQ(WideToUtf8(doc.Props.Author), "Ada Lovelace");
 }
@@ -437,11 +423,9 @@ TEST_F(TProgramFixture, AMarkedEntryIsListedInTheIndexInserted) {
     ASSERT_FALSE(index.empty()) << "Insert > Index showed no dialog";
     person.Keys("Return");
     ASSERT_TRUE(person.Closes(index)) << "Enter did not close the dialog";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     TDocRange all;
     doc.GetMainTextRange(all);
     TList<TField> fields;
@@ -472,15 +456,10 @@ TEST_F(TProgramFixture, TheFieldDialogRefersToAFootnoteThroughANewBookmark) {
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+Home End");
-    const std::string dialog = person.Open("Escape alt+i l", "^Field$");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Field showed no dialog";
-    person.Keys("alt+f End alt+n Home Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
+    ASSERT_TRUE(person.Uses("Escape alt+i l", "^Field$", "alt+f End alt+n Home Return")) << "Insert > Field";
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     TDocRange all;
     doc.GetMainTextRange(all);
     TList<TField> fields;
@@ -561,11 +540,9 @@ TEST_F(TProgramFixture, ModifyPropertiesRebuildsTheTableOfContentsFromItsOwnOpti
     ASSERT_FALSE(dialog.empty()) << "Modify Properties showed no dialog";
     person.Keys("alt+l End BackSpace 1 Return");
     ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     doc.UpdateFieldIndex();
     std::vector<TField*> tocs;
     for (TField* f : doc.ObjectList)
@@ -599,11 +576,9 @@ TEST_F(TProgramFixture, PasteSpecialPastesUnformattedText) {
     // The list's first entry is plain text.
     person.Keys("alt+a Up Up Up Up Up Return");
     ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     const std::u16string& text = pars.front();
@@ -674,11 +649,9 @@ TEST_F(TProgramFixture, TheHyperlinkDialogGivesALinkANewTextInItsLook) {
     person.Type("our pages", 60);
     person.Keys("Return");
     ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     EXPECT_EQ(MainParagraphs(doc).front(), u"see our pages now");
     doc.Caret.Par = 0;
     doc.Caret.Offset = 6;
@@ -764,10 +737,9 @@ TEST_F(TProgramFixture, TheHorizontalLineDialogSetsTheNewLinesWidth) {
     person.Type("50");
     person.Keys("Return");
     ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
+
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     ASSERT_EQ(doc.Shapes.Count(), 1);
     const TShape& line = *doc.Shapes[0];
     EXPECT_TRUE(line.IsHorizontalRule());

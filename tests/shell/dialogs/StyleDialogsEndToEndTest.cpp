@@ -128,10 +128,8 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
     person.Type("20");
     // The colour palette dropped from the colour box: down from "Auto"
     // to a colour of its own.
-    const std::string palette = person.Open("alt+n alt+Down", "Color palette");
-    ASSERT_FALSE(palette.empty()) << "Alt+Down dropped no colour palette";
-    person.Keys("Down Down Down Return");
-    ASSERT_TRUE(person.Closes(palette)) << "Enter in the palette did not pick and close it";
+    ASSERT_TRUE(person.Uses("alt+n alt+Down", "Color palette", "Down Down Down Return"))
+        << "Alt+Down dropped no colour palette";
     person.Focus(font);
     person.Keys("Return");
     ASSERT_TRUE(person.Closes(font)) << "Enter did not close the Font Format dialog";

@@ -90,15 +90,6 @@ bool StartOnDocument(TPerson& person, const std::string& file) {
     return person.SeesNo("Find/Replace");
 }
 
-// Ctrl+S, the file waited for until it changes, Alt+F4; the saved
-// document's paragraphs read back into the document.
-void SaveAndClose(TPerson& person, TDoc& doc) {
-    const std::string before = FileStamp(person.File());
-    person.Keys("ctrl+s", 12);
-    WaitForFileWritten(person.File(), before);
-    EXPECT_EQ(person.Quit(60s), 0);
-    ASSERT_TRUE(person.ReadBack(doc));
-}
 
 
 // A line of words that appeared in the window: the first band of rows,
@@ -338,7 +329,7 @@ TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord)
     EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
     person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(person, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha X gamma");
@@ -374,7 +365,7 @@ TEST_F(TProgramFixture, TheNotFoundMessageShowsOverTheFindWindowWhichStaysAndTak
     EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
     person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(person, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha X gamma");
@@ -399,7 +390,7 @@ TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
     // it back takes a font manager.
     const TFontManagerInUse fonts;
     TDoc doc(true);
-    SaveAndClose(person, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"\u0436\u0443\u043A \u0438 X");
@@ -431,7 +422,7 @@ TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsT
     EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
     person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(person, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha beta X");
@@ -450,7 +441,7 @@ TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
     person.Type("alpha", 60);
     person.Keys("ctrl+a ctrl+c End ctrl+v ctrl+a ctrl+b", 60);
     TDoc doc(true);
-    SaveAndClose(person, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha alpha");
@@ -494,7 +485,7 @@ TEST_F(TProgramFixture, ThreeQuickCtrlReleasesMarkAPlaceThatCtrlAndItsDigitGoBac
     person.Keys("ctrl+2", 60);
     person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(person, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"Xalpha beta gamma");
@@ -532,7 +523,7 @@ TEST_F(TProgramFixture, TheKeyOfAnUnavailableCommandSaysWhyUntilTheMessageIsSile
     EXPECT_TRUE(WaitForWindow("^Information$", 3s).empty()) << "the silenced message showed again";
     person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(person, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alphaX");
@@ -643,7 +634,7 @@ TEST_F(TProgramFixture, EscStopsALongSearchOfTheBook) {
     person.Focus();
     person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(person, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0].rfind(u"XChapter 1", 0), 0u) << "the X went to the start of the book";
@@ -712,7 +703,7 @@ TEST_F(TProgramFixture, EscStopsAReplaceAllOverTheBookAndOneUndoTakesItBack) {
     person.Keys("ctrl+z", 100);
     person.Type("X", 60);
     TDoc undone(true);
-    SaveAndClose(person, undone);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(undone));
     pars = MainParagraphs(undone);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0].rfind(u"XChapter 1", 0), 0u) << "the X went elsewhere or the replacements stayed";
@@ -785,7 +776,7 @@ TEST_F(TProgramFixture, EnterAtTheStartOfAHeadingLeavesItAHeading) {
     ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
     person.Keys("ctrl+Home Return", 120);
     TDoc doc(true);
-    SaveAndClose(person, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     EXPECT_EQ(MainParagraphs(doc), (std::vector<std::u16string>{u"", u"Curriculum Vitae", u"Born in a small town."}));
     ASSERT_GE(doc.ParCount(), 3);
     const auto styleName = [&](Integer par) {

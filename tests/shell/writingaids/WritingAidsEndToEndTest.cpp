@@ -48,11 +48,9 @@ TEST_F(TProgramFixture, TypingCorrectsTyposSymbolsAndCapitalsAndCtrlZTakesBackOn
     person.Type("teh cat saw (c) marks. the ", 100);
     // The last correction (the capital of "the") is taken back alone.
     person.Keys("ctrl+z", 150);
-    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"The cat saw \u00A9 marks. the ");
@@ -80,11 +78,9 @@ TEST_F(TProgramFixture, AWordTypedWithCapsLockOnIsSetRightAndCapsLockGoesOff) {
     // among them: the keys after it are typed without Caps Lock.
     EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
     person.Type("cat sat", 100);
-    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"The cat sat");
@@ -106,11 +102,9 @@ TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) 
     person.Type("1. First item.", 100);
     person.Keys("Return", 150);
     person.Type("Second item.", 100);
-    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 5u);
     EXPECT_EQ(pars[0], u"He said \u201Cyes\u201D at www.example.com today, I don\u2019t know.");
@@ -153,11 +147,9 @@ TEST_F(TProgramFixture, AnArrowBulletAndABorderLineTypedBecomeAListItemAndATable
     person.Keys("plus Tab plus Tab Tab plus", 100);
     person.Keys("Return", 150);
     person.Type("Cell.", 100);
-    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_GE(pars.size(), 4u);
     EXPECT_EQ(pars[0], u"Milk.");
@@ -192,11 +184,9 @@ TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
     person.Type("An extraordinary day. An extraord", 100);
     person.Keys("Return", 300);
     person.Type(" event", 100);
-    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
     EXPECT_EQ(pars[0], u"An extraordinary day. An extraordinary event");
@@ -210,11 +200,9 @@ TEST_F(TProgramFixture, InANewDocumentTheMoreUsedWordIsOfferedFirst) {
     person.Type("An extraord", 100);
     person.Keys("Return", 300);
     person.Type(" day", 100);
-    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
     EXPECT_EQ(pars[0], u"An extraordinary day");
@@ -243,11 +231,9 @@ TEST_F(TProgramFixture, APhraseAddedInPowerTypeIsOfferedAndEnterTakesIt) {
     person.Type("A quorv", 100);
     person.Keys("Return", 300);
     person.Type(" works.", 100);
-    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
     EXPECT_EQ(pars[0], u"A quorvane phrase editor works.");
@@ -263,11 +249,9 @@ TEST_F(TProgramFixture, GermanTextIsCompletedFromTheGermanWords) {
     person.Type(" Schmetterl", 100);
     person.Keys("Return", 300);
     person.Type(" fliegt", 100);
-    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
-    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"Ein Schmetterling fliegt. Noch ein Schmetterling fliegt");
@@ -460,10 +444,9 @@ TEST_F(TProgramFixture, CancelPressedWhileTheAutoCorrectCommandGoesOnStopsItWher
     // Stopped: no further question and no completion message.
     EXPECT_TRUE(WaitForWindow("AutoCorrect: ", 8s).empty()) << "the run went on to the last paragraph";
     EXPECT_TRUE(WaitForWindow("Information", 1s).empty());
-    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
-    EXPECT_EQ(person.Quit(), 0);
+
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_GE(pars.size(), 2u);
     EXPECT_EQ(pars.front(), u"A the");
