@@ -340,7 +340,8 @@ TEST_F(TProgramFixture, TheZoomBoxZoomsAndTheUnderlineGalleryUnderlinesTheSelect
     person.Keys("ctrl+Home ctrl+shift+Right");
     // The Underline button's drop-down part shows the gallery; the fourth
     // sample is the double line.
-    const std::string before = person.ClickUntilSomethingShows(person.Main(), UnderlineArrowSpot.X, top + UnderlineArrowSpot.Y);
+    const std::string before =
+        person.ClickUntilSomethingShows(person.Main(), UnderlineArrowSpot.X, top + UnderlineArrowSpot.Y);
     ASSERT_FALSE(before.empty()) << "the Underline button dropped no gallery";
     person.Keys("Down Down Down Down Return");
     ASSERT_TRUE(person.ShowsOnly(before)) << "the gallery did not close on Enter";
@@ -503,7 +504,8 @@ TEST_F(TProgramFixture, TheFormatPaletteGalleryLaysAFormatOnTheSelectedWord) {
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
     person.Keys("ctrl+Home ctrl+shift+Right");
-    const std::string before = person.ClickUntilSomethingShows(person.Main(), PaletteArrowSpot.X, top + PaletteArrowSpot.Y);
+    const std::string before =
+        person.ClickUntilSomethingShows(person.Main(), PaletteArrowSpot.X, top + PaletteArrowSpot.Y);
     ASSERT_FALSE(before.empty()) << "the Format palette button dropped no gallery";
     // The built-in palette: No formatting, Bold, Italic, Bold Italic, ...
     person.Keys("Down Down Down Down Return");
@@ -1015,7 +1017,8 @@ TEST_F(TProgramFixture, TheFormatBrushFramesTheButtonsAndBoxesOfTheFormatsItCarr
     // With nothing selected, Bold picked from the Format palette's gallery
     // goes into the Format Brush.
     person.Keys("ctrl+Home");
-    const std::string before = person.ClickUntilSomethingShows(person.Main(), PaletteArrowSpot.X, top + PaletteArrowSpot.Y);
+    const std::string before =
+        person.ClickUntilSomethingShows(person.Main(), PaletteArrowSpot.X, top + PaletteArrowSpot.Y);
     ASSERT_FALSE(before.empty()) << "the Format palette button dropped no gallery";
     person.Keys("Down Down Return");
     ASSERT_TRUE(person.ShowsOnly(before)) << "the gallery did not close on Enter";
