@@ -20,6 +20,7 @@
 #include "document/model/DocObjectTable.h"
 #include "document/model/DocPosition.h"
 #include "document/model/DocProps.h"
+#include "document/model/DocumentUnit.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/TemplateDoc.h"
 #include "document/model/WritingTarget.h"
@@ -1956,37 +1957,6 @@ private:
     std::vector<Cardinal> flagStack_;
     Integer flagStackDepth_ = 0;
 };
-
-// Documents created so far in this run; the sensitive operation in
-// progress and its nesting.
-extern Integer DocumentCounter;
-extern TDoc* SensitiveDocument;
-extern Integer SensitiveNesting;
-
-// Replaces control characters (and unless allowed the characters that file
-// names cannot hold) by blanks and trims the text.
-void SanitizeTitleText(AnsiString& text, bool allowFileNameChars);
-
-// Orders index entry texts: entries and their colon-separated subentries
-// segment by segment, each first without and then with case in the user's
-// locale; an entry that is an equal prefix of the other comes first.
-int CompareIndexEntryTexts(const WideString& a, const WideString& b);
-
-// Orders list items ascending by their second 32-bit word.
-bool CompareListItemKeys(const Cardinal* a, const Cardinal* b);
-
-// True for a drive or UNC prefix, or a file name whose extension is one of
-// the autocorrect options' file extensions.
-bool IsFilePathText(const AnsiString& text);
-
-// Starts the document unit once (format records, shared buffers).
-void InitDocumentUnit();
-void FinalizeDocumentUnit();
-// Shared buffers of the readers, writers and line painting.
-extern Byte* DocLoadBuffer;
-constexpr Integer DocLoadBufferSize = 65571;
-extern TMemory* DocWriteBuffer;
-extern TMemory* DocPaintBuffer;
 
 // Keeps a state flag of the document on for its lifetime (pushed on
 // construction, popped on destruction, so a throw cannot leave it set).

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gui/WinTypes.h"
 #include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -142,15 +143,25 @@ inline std::optional<Integer> StoredInteger(const char* section, const char* nam
     return reg.ReadInteger(name);
 }
 
-// Starts the program on the file as a person runs it, in the given language
-// (the user's locale): its dialogs take the person's keys, not the test
-// mode's queued answers. Waits until the document shows, then focuses the
-// main window and clicks into the text, so that the document takes the
-// keys; the main window's id, empty when the document does not show.
-inline std::string StartProgramOnKeys(const std::string& file, pid_t& running, const char* language = "1033") {
-    unsetenv("QRV_TEST_MODE");
-    setenv("QRV_USER_LANGID", language, 1);
-    running = Spawn({ZqvPath(), file});
+// How a test starts the program: the user's locale (a language id, which
+// sets the units and formats the dialogs show), whether its dialogs take
+// the test mode's queued answers instead of the person's keys, and where
+// the text is clicked into once the document shows (none: the main window
+// is only focused).
+struct TStartAs {
+    const char* Language = "1033";
+    bool TestMode = false;
+    std::optional<POINT> ClickInto = POINT{400, 300};
+};
+
+// Starts the program on the file (an empty name: on a new document) as
+// `as` says and waits until the document shows, then focuses the main window and clicks into the text where asked,
+// so that the document takes the keys; the main window's id, empty (and a
+// failure saying why) when the document does not show.
+inline std::string StartProgram(const std::string& file, pid_t& running, const TStartAs& as = {}) {
+    if (!as.TestMode) unsetenv("QRV_TEST_MODE");
+    setenv("QRV_USER_LANGID", as.Language, 1);
+    running = file.empty() ? Spawn({ZqvPath()}) : Spawn({ZqvPath(), file});
     setenv("QRV_USER_LANGID", "1033", 1);
     setenv("QRV_TEST_MODE", "1", 1);
     const std::string main = WaitForWindow("Quorvane Word Processor");
@@ -159,8 +170,17 @@ inline std::string StartProgramOnKeys(const std::string& file, pid_t& running, c
         return std::string();
     }
     Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
+    if (as.ClickInto)
+        Xdo("mousemove --window " + main + " " + std::to_string(as.ClickInto->x) + " " +
+            std::to_string(as.ClickInto->y) + " click 1");
     return main;
+}
+
+// Starts the program on the file as a person runs it, in the given language
+// (the user's locale): its dialogs take the person's keys, not the test
+// mode's queued answers; the document clicked into.
+inline std::string StartProgramOnKeys(const std::string& file, pid_t& running, const char* language = "1033") {
+    return StartProgram(file, running, TStartAs{language});
 }
 
 }  // namespace qrv::test

@@ -46,8 +46,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "commands/toolbars/ToolbarSettings.h"
@@ -60,7 +58,7 @@
 #include "panels/ClipboardManager.h"
 #include "platform/registry/Registry.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -117,13 +115,6 @@ int ToolbarBandTop(const QImage& screen, const TWindowGeometry& g) {
     return -1;
 }
 
-std::string ReadSavedBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile(
@@ -131,30 +122,23 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}"
         "\\pard\\plain\\s0\\f0\\fs24 alpha {\\b beta} gamma\\par}");
     const std::string stamp = FileStamp(file);
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file, {.ClickInto = POINT{500, 400}})) << "no document window";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto at = [&](TBarSpot spot) { return PointerAt(main, spot.X, top + spot.Y); };
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 500 400 click 1");
 
     // The caret at the start, then inside "beta": the band differs only in
     // the Bold button, which shows down.
     const int bandHeight = 3 * 28 + 4;
     const auto band = [&] { return GrabScreen().copy(g.X, g.Y + top, g.Width, bandHeight); };
-    Xdo("key --delay 80 ctrl+Home");
+    person.Keys("ctrl+Home");
     QImage before;
     ASSERT_TRUE(WaitUntil([&] {
         before = band();
         return ColorAt(before, {0, 0, before.width(), before.height()}, BoldButtonSpot.X, BoldButtonSpot.Y) != -1;
     }));
-    Xdo("key --delay 80 Right Right Right Right Right Right Right Right");
+    person.Keys("Right Right Right Right Right Right Right Right");
     QImage after;
     ASSERT_TRUE(WaitUntil([&] {
         after = band();
@@ -175,22 +159,20 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     // "alpha" selected and bolded by the button, sized 18 in the size box,
     // styled "Quote" in the style box.
     // The style goes first: a style brings its own character formats.
-    Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
-    Xdo(at(StyleBoxSpot) + "click 1");
-    Xdo("key --delay 80 ctrl+a");
-    Xdo("type --delay 80 \"Quote\"");
-    Xdo("key --delay 80 Return");
-    Xdo(at(BoldButtonSpot) + "click 1");
-    Xdo(at(SizeBoxSpot) + "click 1");
-    Xdo("key --delay 80 ctrl+a");
-    Xdo("type --delay 80 \"18\"");
-    Xdo("key --delay 80 Return");
-    Xdo("key --delay 120 ctrl+s");
+    person.Keys("ctrl+Home shift+ctrl+Right");
+    person.Click(person.Main(), StyleBoxSpot.X, top + StyleBoxSpot.Y);
+    person.Keys("ctrl+a");
+    person.Type("Quote");
+    person.Keys("Return");
+    person.Click(person.Main(), BoldButtonSpot.X, top + BoldButtonSpot.Y);
+    person.Click(person.Main(), SizeBoxSpot.X, top + SizeBoxSpot.Y);
+    person.Keys("ctrl+a");
+    person.Type("18");
+    person.Keys("Return");
+    person.Keys("ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
@@ -201,8 +183,7 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     const Integer style = doc.Par(0)->Format[psStyle];
     ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
     EXPECT_EQ(doc.Styles->Get(style)->DisplayName, "Quote") << "the style box applies the typed style";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 // Ctrl+Shift+S, Ctrl+Shift+P and Ctrl+Shift+F take the keyboard to the
@@ -216,35 +197,27 @@ TEST_F(TProgramFixture, CtrlShiftSPAndFTakeTheTypedNamesToTheirBoxes) {
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}"
         "\\pard\\plain\\s0\\f0\\fs24 alpha beta\\par}");
     const std::string stamp = FileStamp(file);
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 500 400 click 1");
-    Xdo("key --delay 80 ctrl+Home");
-    Xdo("key --delay 120 ctrl+shift+s");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file, {.ClickInto = POINT{500, 400}})) << "no document window";
+    person.Keys("ctrl+Home");
+    person.Keys("ctrl+shift+s", 120);
     // The box's list drops down and takes the name.
-    Xdo("key --delay 80 ctrl+a");
-    Xdo("type --delay 80 \"Quote\"");
-    Xdo("key --delay 120 Return");
-    Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
-    Xdo("key --delay 120 ctrl+shift+p");
-    Xdo("key --delay 80 ctrl+a");
-    Xdo("type --delay 80 \"18\"");
-    Xdo("key --delay 120 Return");
-    Xdo("key --delay 120 ctrl+shift+f");
-    Xdo("key --delay 80 ctrl+a");
-    Xdo("type --delay 80 \"Liberation Mono\"");
-    Xdo("key --delay 120 Return");
-    Xdo("key --delay 120 ctrl+s");
+    person.Keys("ctrl+a");
+    person.Type("Quote");
+    person.Keys("Return", 120);
+    person.Keys("ctrl+Home shift+ctrl+Right");
+    person.Keys("ctrl+shift+p", 120);
+    person.Keys("ctrl+a");
+    person.Type("18");
+    person.Keys("Return", 120);
+    person.Keys("ctrl+shift+f", 120);
+    person.Keys("ctrl+a");
+    person.Type("Liberation Mono");
+    person.Keys("Return", 120);
+    person.Keys("ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     EXPECT_EQ(MainParagraphs(doc).front(), u"alpha beta") << "the name went into the text";
     const Integer style = doc.Par(0)->Format[psStyle];
     ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
@@ -254,9 +227,8 @@ TEST_F(TProgramFixture, CtrlShiftSPAndFTakeTheTypedNamesToTheirBoxes) {
     EXPECT_EQ(f[csSize], 36) << "18 in the size box sets 18 points";
     doc.GetCharFormatAtPos(0, 8, f);
     EXPECT_NE(f[csSize], 36) << "the rest stays";
-    EXPECT_NE(ReadSavedBytes(file).find("Liberation Mono"), std::string::npos) << "the font box sets the font";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_NE(person.SavedBytes().find("Liberation Mono"), std::string::npos) << "the font box sets the font";
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, TheFontColorButtonsPalettePicksTheSelectedWordsColour) {
@@ -264,40 +236,35 @@ TEST_F(TProgramFixture, TheFontColorButtonsPalettePicksTheSelectedWordsColour) {
     const std::string file =
         TextFile("palette.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
     const std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
+    person.Keys("ctrl+Home ctrl+shift+Right");
     // A click on the drop-down part shows the palette; clicked again only
     // while none shows (a second click would take it away).
     std::string palette;
     ASSERT_TRUE(WaitUntil([&] {
-        Xdo("mousemove --window " + main + " " + std::to_string(FontColorArrowSpot.X) + " " +
-            std::to_string(top + FontColorArrowSpot.Y) + " click 1");
+        person.Click(person.Main(), FontColorArrowSpot.X, top + FontColorArrowSpot.Y);
         palette = WaitForWindow("Color palette", 10s);
         return !palette.empty();
     })) << "the Font color button dropped no palette";
-    Xdo("windowfocus --sync " + palette);
+    person.Focus(palette);
     // Home is "Auto"; Down under its middle is the fifth swatch, Gray.
-    Xdo("key --delay 80 Home Down Return");
-    ASSERT_TRUE(WaitForWindowGone(palette)) << "Enter in the palette did not pick and close it";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+s");
+    person.Keys("Home Down Return");
+    ASSERT_TRUE(person.Closes(palette)) << "Enter in the palette did not pick and close it";
+    person.Focus();
+    person.Keys("ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
     EXPECT_EQ(f[csColor], 0x808080) << "the picked colour is on the word";
     doc.GetCharFormatAtPos(0, 13, f);
     EXPECT_EQ(f[csColor], static_cast<Integer>(0xFF000000u)) << "the rest keeps the automatic colour";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 // The entries of the clipboard history the program keeps in its folder.
@@ -319,40 +286,32 @@ TEST_F(TProgramFixture, ThePasteDropDownPastesTheThirdLastCopyFromTheClipboardHi
     }
     const std::string file =
         TextFile("history.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
     // Each word copied on its own, once the one before is in the history.
     const char* const selections[] = {"ctrl+Home ctrl+shift+Right", "Right ctrl+shift+Right", "Right shift+End"};
     for (int n = 0; n < 3; ++n) {
-        Xdo(std::string("key --delay 80 ") + selections[n] + " ctrl+c");
+        person.Keys(std::string(selections[n]) + " ctrl+c");
         ASSERT_TRUE(WaitUntil([&] { return HistoryEntries() == n + 1; })) << "copy " << n + 1 << " is not in the history";
     }
-    Xdo("key --delay 80 ctrl+End Return");
+    person.Keys("ctrl+End Return");
     // The drop-down is a window of its own below the Paste button. Its
     // last entry above "Clear Clipboard History" is the oldest.
-    const auto shown = [] { return VisibleWindows(""); };
-    const std::string before = shown();
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("mousemove --window " + main + " " + std::to_string(PasteArrowSpot.X) + " " +
-            std::to_string(top + PasteArrowSpot.Y) + " click 1");
-        return WaitUntil([&] { return shown() != before; }, 3s);
-    })) << "the Paste button dropped no menu";
-    Xdo("key --delay 80 End Up Return");
-    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the menu did not close on Enter";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string before = person.ClickUntilSomethingShows(person.Main(), PasteArrowSpot.X, top + PasteArrowSpot.Y);
+    ASSERT_FALSE(before.empty()) << "the Paste button dropped no menu";
+    person.Keys("End Up Return");
+    ASSERT_TRUE(person.ShowsOnly(before)) << "the menu did not close on Enter";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadSavedBytes(file)), prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 2u);
     EXPECT_EQ(pars[0], u"alpha beta gamma");
     EXPECT_EQ(pars[1], u"alpha") << "the third-last copy is pasted";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, TheZoomBoxZoomsAndTheUnderlineGalleryUnderlinesTheSelection) {
@@ -373,44 +332,37 @@ TEST_F(TProgramFixture, TheZoomBoxZoomsAndTheUnderlineGalleryUnderlinesTheSelect
     const std::string file =
         TextFile("zoom.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
     const std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto at = [&](TBarSpot spot) { return PointerAt(main, spot.X, top + spot.Y); };
-    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
+    person.Keys("ctrl+Home ctrl+shift+Right");
     // The Underline button's drop-down part shows the gallery; the fourth
     // sample is the double line.
-    const auto shown = [] { return VisibleWindows(""); };
-    const std::string before = shown();
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo(at(UnderlineArrowSpot) + "click 1");
-        return WaitUntil([&] { return shown() != before; }, 3s);
-    })) << "the Underline button dropped no gallery";
-    Xdo("key --delay 80 Down Down Down Down Return");
-    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the gallery did not close on Enter";
+    const std::string before =
+        person.ClickUntilSomethingShows(person.Main(), UnderlineArrowSpot.X, top + UnderlineArrowSpot.Y);
+    ASSERT_FALSE(before.empty()) << "the Underline button dropped no gallery";
+    person.Keys("Down Down Down Down Return");
+    ASSERT_TRUE(person.ShowsOnly(before)) << "the gallery did not close on Enter";
     // A click opens the box's list; 150 names none of its items, so Enter
     // closes the list and zooms to what was typed.
-    Xdo(at(ZoomBoxSpot) + "click 1");
-    Xdo("key --delay 80 ctrl+a");
-    Xdo("type --delay 80 \"150\"");
-    Xdo("key --delay 80 Return");
-    Xdo("key --delay 120 ctrl+s");
+    person.Click(person.Main(), ZoomBoxSpot.X, top + ZoomBoxSpot.Y);
+    person.Keys("ctrl+a");
+    person.Type("150");
+    person.Keys("Return");
+    person.Keys("ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    const std::string saved = ReadSavedBytes(file);
+    const std::string saved = person.SavedBytes();
     EXPECT_NE(saved.find("\\viewscale150"), std::string::npos) << "the zoom box zoomed to 150 %";
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", saved), prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
     EXPECT_EQ(f[csUnderline], 3) << "the gallery's double line is on the word";
     doc.GetCharFormatAtPos(0, 8, f);
     EXPECT_EQ(f[csUnderline], 0) << "the rest has none";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, ToolbarsShownOnDemandComeAtTheTopEdgeAndGoWhenThePointerLeaves) {
@@ -422,51 +374,42 @@ TEST_F(TProgramFixture, ToolbarsShownOnDemandComeAtTheTopEdgeAndGoWhenThePointer
     }
     const std::string file =
         TextFile("demand.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     constexpr int menuHeight = 17;
-    const auto moveTo = [&](int x, int y) {
-        Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y));
-    };
-    moveTo(500, 400);
+    person.MoveTo(person.Main(), 500, 400);
     EXPECT_LT(ToolbarBandTop(GrabScreen(), g), 0) << "no toolbars while the pointer is in the document";
-    moveTo(500, menuHeight + 1);
+    person.MoveTo(person.Main(), 500, menuHeight + 1);
     ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) > 0; }))
         << "the toolbars did not come at the top edge";
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0);
     // On the band they stay: "alpha" bolded from the Bold button.
-    Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
-    moveTo(BoldButtonSpot.X, top + BoldButtonSpot.Y);
-    Xdo("click 1");
-    moveTo(500, 400);
+    person.Keys("ctrl+Home shift+ctrl+Right");
+    person.Click(person.Main(), BoldButtonSpot.X, top + BoldButtonSpot.Y);
+    person.MoveTo(person.Main(), 500, 400);
     ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) < 0; }))
         << "the toolbars did not go when the pointer left";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadSavedBytes(file)), prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
     EXPECT_EQ(f[csBold], 1) << "Bold was clicked on the band shown on demand";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, ThePointerRestingOnAButtonOpensItsExtendedHintAfterThreeSeconds) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("hint.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    Xdo("mousemove --window " + main + " " + std::to_string(BoldButtonSpot.X) + " " +
-        std::to_string(top + BoldButtonSpot.Y));
+    person.MoveTo(person.Main(), BoldButtonSpot.X, top + BoldButtonSpot.Y);
     const auto rested = std::chrono::steady_clock::now();
     const std::string hint = WaitForWindow("Command hint", 20s);
     ASSERT_FALSE(hint.empty()) << "no extended hint opened";
@@ -475,28 +418,25 @@ TEST_F(TProgramFixture, ThePointerRestingOnAButtonOpensItsExtendedHintAfterThree
     EXPECT_GT(shown.Width, 0);
     EXPECT_GE(shown.X, g.X + FontBarLeft + 100) << "beside the Font bar, which drops out more commands";
     EXPECT_GE(shown.Y, g.Y + top) << "below the bar's top";
-    Xdo("mousemove --window " + main + " 500 400");
-    EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed when the pointer left";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    person.MoveTo(person.Main(), 500, 400);
+    EXPECT_TRUE(person.Closes(hint)) << "the hint stayed when the pointer left";
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, ThePointerRestingOnTheFontBoxOpensItsExtendedHint) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("boxhint.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    Xdo("mousemove --window " + main + " " + std::to_string(FontBarLeft + 30) + " " + std::to_string(top + 3 + 13));
+    person.MoveTo(person.Main(), FontBarLeft + 30, top + 3 + 13);
     const std::string hint = WaitForWindow("Command hint", 20s);
     ASSERT_FALSE(hint.empty()) << "no extended hint opened over the font box";
-    Xdo("mousemove --window " + main + " 500 400");
-    EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed when the pointer left";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    person.MoveTo(person.Main(), 500, 400);
+    EXPECT_TRUE(person.Closes(hint)) << "the hint stayed when the pointer left";
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 // The middle of the browse button of the vertical scroll bar in the main
@@ -528,33 +468,29 @@ TEST_F(TProgramFixture, TheBrowseButtonsBarChoosesHeadingsForCtrlPageDown) {
         "\\pard\\plain\\s0\\f0\\fs24 Intro text\\par\\pard\\plain\\s0\\f0\\fs24 More text\\par"
         "\\pard\\plain\\s1\\outlinelevel0\\f0\\fs24 Chapter\\par\\pard\\plain\\s0\\f0\\fs24 Body\\par}");
     const std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const QImage screen = GrabScreen();
     const TBarSpot browse = BrowseButtonSpot(screen, g);
     if (browse.X < 0) screen.save(QString::fromStdString(SandboxFile("browse.png")));
     ASSERT_GE(browse.X, 0) << "no browse button on the vertical scroll bar";
-    Xdo("mousemove --window " + main + " " + std::to_string(browse.X) + " " + std::to_string(browse.Y) + " click 1");
+    person.Click(person.Main(), browse.X, browse.Y);
     const std::string bar = WaitForWindow("Select object");
     ASSERT_FALSE(bar.empty()) << "the browse button opened no bar";
     // Heading is the second button of the first row.
-    Xdo("mousemove --window " + bar + " " + std::to_string(3 + 28 + 13) + " " + std::to_string(3 + 13) + " click 1");
-    ASSERT_TRUE(WaitForWindowGone(bar)) << "the bar stayed after Heading was chosen";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 80 ctrl+Home ctrl+Next");
-    Xdo("type --delay 80 \"New \"");
-    Xdo("key --delay 120 ctrl+s");
+    person.Click(bar, 3 + 28 + 13, 3 + 13);
+    ASSERT_TRUE(person.Closes(bar)) << "the bar stayed after Heading was chosen";
+    person.Focus();
+    person.Keys("ctrl+Home ctrl+Next");
+    person.Type("New ");
+    person.Keys("ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     ASSERT_EQ(MainParagraphs(doc).size(), 4u);
     EXPECT_EQ(MainParagraphs(doc)[2], u"New Chapter") << "Ctrl+PgDn did not go to the heading";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, TheFormatPaletteGalleryLaysAFormatOnTheSelectedWord) {
@@ -562,57 +498,44 @@ TEST_F(TProgramFixture, TheFormatPaletteGalleryLaysAFormatOnTheSelectedWord) {
     const std::string file =
         TextFile("palette.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
     const std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
-    const auto shown = [] { return VisibleWindows(""); };
-    const std::string before = shown();
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("mousemove --window " + main + " " + std::to_string(PaletteArrowSpot.X) + " " +
-            std::to_string(top + PaletteArrowSpot.Y) + " click 1");
-        return WaitUntil([&] { return shown() != before; }, 3s);
-    })) << "the Format palette button dropped no gallery";
+    person.Keys("ctrl+Home ctrl+shift+Right");
+    const std::string before =
+        person.ClickUntilSomethingShows(person.Main(), PaletteArrowSpot.X, top + PaletteArrowSpot.Y);
+    ASSERT_FALSE(before.empty()) << "the Format palette button dropped no gallery";
     // The built-in palette: No formatting, Bold, Italic, Bold Italic, ...
-    Xdo("key --delay 80 Down Down Down Down Return");
-    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the gallery did not close on Enter";
-    Xdo("key --delay 120 ctrl+s");
+    person.Keys("Down Down Down Down Return");
+    ASSERT_TRUE(person.ShowsOnly(before)) << "the gallery did not close on Enter";
+    person.Keys("ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadSavedBytes(file)), prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
     EXPECT_EQ(f[csBold], 1) << "the word is bold";
     EXPECT_EQ(f[csItalic], 1) << "and italic";
     doc.GetCharFormatAtPos(0, 8, f);
     EXPECT_NE(f[csBold], 1) << "the rest is not";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointerAndSetsTheOneChosen) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("sizes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto shown = [] { return VisibleWindows(""); };
     // "alpha" selected, then the list dropped.
-    Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
-    const std::string before = shown();
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("mousemove --window " + main + " " + std::to_string(SizeArrowSpot.X) + " " +
-            std::to_string(top + SizeArrowSpot.Y) + " click 1");
-        return WaitUntil([&] { return shown() != before; }, 3s);
-    })) << "the size box dropped no list";
+    person.Keys("ctrl+Home shift+ctrl+Right");
+    const std::string before = person.ClickUntilSomethingShows(person.Main(), SizeArrowSpot.X, top + SizeArrowSpot.Y);
+    ASSERT_FALSE(before.empty()) << "the size box dropped no list";
     // Right of the open list (and as high) the preview shows the
     // highlighted size; the next size highlighted, it shows that one.
     const auto preview = [&] {
@@ -630,23 +553,20 @@ TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointerAndSets
         first = preview();
         return inked(first) > 10;
     })) << "no preview beside the list";
-    Xdo("key --delay 80 Down");
+    person.Keys("Down");
     EXPECT_TRUE(WaitUntil([&] { return preview() != first; })) << "the preview did not follow the highlight";
     // Enter takes the highlighted size, the one after 12, for the selection.
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the list stayed open";
+    person.Keys("Return");
+    ASSERT_TRUE(person.ShowsOnly(before)) << "the list stayed open";
     ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
-    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
     EXPECT_EQ(f[csSize], 28) << "the size chosen in the list sets 14 points";
     doc.GetCharFormatAtPos(0, 8, f);
     EXPECT_EQ(f[csSize], 24) << "the rest stays";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
@@ -655,10 +575,9 @@ TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
                                       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\f0\\fs24 Normal;}"
                                       "{\\s1\\sbasedon0\\b\\f0\\fs28 Big;}{\\s2\\sbasedon0\\i\\f0\\fs20 Small;}}"
                                       "\\f0\\fs24 alpha beta gamma\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
     // A strip from just right of the open list (as wide as the box), where
@@ -671,25 +590,19 @@ TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
         return pixels;
     };
     const std::vector<std::uint32_t> closed = strip();
-    const auto shown = [] { return VisibleWindows(""); };
-    const std::string before = shown();
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("mousemove --window " + main + " " + std::to_string(StyleArrowSpot.X) + " " +
-            std::to_string(top + StyleArrowSpot.Y) + " click 1");
-        return WaitUntil([&] { return shown() != before; }, 3s);
-    })) << "the style box dropped no list";
+    const std::string before = person.ClickUntilSomethingShows(person.Main(), StyleArrowSpot.X, top + StyleArrowSpot.Y);
+    ASSERT_FALSE(before.empty()) << "the style box dropped no list";
     std::vector<std::uint32_t> first;
     ASSERT_TRUE(WaitUntil([&] {
         first = strip();
         return first != closed;
     })) << "no preview beside the list";
-    Xdo("key --delay 80 Down");
+    person.Keys("Down");
     EXPECT_TRUE(WaitUntil([&] { return strip() != first; })) << "the preview did not follow the highlight";
     // Esc leaves the list and changes nothing: Alt+F4 typed in the box
     // closes the program without asking about changes.
-    Xdo("key --delay 80 Escape");
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0) << "Esc in the list changed the document";
+    person.Keys("Escape");
+    EXPECT_EQ(person.Quit(60s), 0) << "Esc in the list changed the document";
 }
 
 // The tool bands' record as the stored settings hold it.
@@ -712,17 +625,16 @@ auto StoredFontBar() {
 TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAreKeptAfterARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("drag.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    pid_t running = -1;
-    std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
+    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
     // Under the Font bar, where its overflow and banner drop out.
     const auto belowFontBar = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 3 * 28 + 8, 140, 60); };
     const QImage document = belowFontBar();
-    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // The dialog stays open while the bars take the mouse: Italic (right
     // of Bold) pressed selects the Font bar and is dragged onto Bold's left
@@ -779,13 +691,12 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "mousedown 1 sleep 0.3");
     Xdo(to(SizeBoxSpot.X - 10, SizeBoxSpot.Y) + "sleep 0.3 " + to(FontBarLeft + 8, SizeBoxSpot.Y) + "sleep 0.3 mouseup 1");
     // OK (Enter from the list of bars) keeps the changes.
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+e Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    person.Focus(dialog);
+    person.Keys("alt+e Return", 120);
+    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return belowFontBar() == document; })) << "the Font bar stayed dropped out";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    person.Focus();
+    ASSERT_EQ(person.Quit(60s), 0);
     std::vector<Integer> wanted = DefaultBarCommands(2, 0);
     ASSERT_EQ(std::vector<Integer>(wanted.begin(), wanted.begin() + 4), (std::vector<Integer>{212100, 212200, 12120, 12140}));
     // The size box before the font box, Italic first, Bold after it.
@@ -794,29 +705,26 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
     EXPECT_EQ(StoredFontBar(), wanted);
 
     // Started again, the changed bar is loaded and stored back as it is.
-    main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty());
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    ASSERT_TRUE(person.Start(file));
+    ASSERT_EQ(person.Quit(60s), 0);
     EXPECT_EQ(StoredFontBar(), wanted);
 }
 
 TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingMovesThere) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("overflow.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
-    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
+    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // One command row: the Font bar keeps its two boxes, the rest goes to
     // its overflow bar, which hangs pinned under it once the bar is
     // clicked (selected): Bold, Italic, Underline... in its first row.
-    Xdo("key --delay 120 alt+r Down Down Down");
+    person.Keys("alt+r Down Down Down", 120);
     const auto overflowRow = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 31, 100, 26); };
     const QImage before = overflowRow();
     Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
@@ -826,12 +734,11 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
     const int row = 31 + 13;
     Xdo(to(FontBarLeft + 3 + 28 + 13, row) + "mousedown 1");
     Xdo(to(FontBarLeft + 3 + 28, row) + to(FontBarLeft + 3 + 5, row) + "mouseup 1");
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+e Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    person.Focus(dialog);
+    person.Keys("alt+e Return", 120);
+    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
+    person.Focus();
+    ASSERT_EQ(person.Quit(60s), 0);
     std::vector<Integer> wanted = DefaultBarCommands(2, 0);
     std::swap(wanted[2], wanted[3]);
     EXPECT_EQ(StoredFontBar(), wanted);
@@ -840,18 +747,17 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
 TEST_F(TProgramFixture, TheRedRightEdgeOfTheOverflowBarUnderTheFontBarWidensTheBar) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("overflowedge.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
-    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
+    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // One command row: the Font bar, selected by a click on its size box,
     // hangs its overflow bar under it, whose right edge is red too.
-    Xdo("key --delay 120 alt+r Home");
+    person.Keys("alt+r Home", 120);
     Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
     const int edge = ParagraphBarLeft - 2;
     const int row = 31 + 13;
@@ -863,26 +769,24 @@ TEST_F(TProgramFixture, TheRedRightEdgeOfTheOverflowBarUnderTheFontBarWidensTheB
     Xdo(to(edge + 15, row) + to(edge + 30, row) + "mouseup 1");
     ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge + 30, top + row) == 0xFF0000; }))
         << "the bar did not widen to the dropped edge";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    person.Focus(dialog);
+    person.Keys("alt+o Return", 120);
+    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
+    person.Focus();
+    ASSERT_EQ(person.Quit(60s), 0);
     EXPECT_EQ(SavedToolBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
 }
 
 TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarAndTheWidthIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("wide.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
-    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
+    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // The Font bar's right edge, just left of the Paragraph bar, pressed
     // (which selects the bar) and dragged 60 pixels to the right.
@@ -903,12 +807,11 @@ TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarA
     ASSERT_TRUE(WaitUntil([&] { return shown() != wide; })) << "the double click left the bar as wide";
     Xdo(to(edge, 40) + "mousedown 1");
     Xdo(to(edge + 15, 40) + to(edge + 30, 40) + "mouseup 1");
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+e Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    person.Focus(dialog);
+    person.Keys("alt+e Return", 120);
+    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
+    person.Focus();
+    ASSERT_EQ(person.Quit(60s), 0);
     EXPECT_EQ(SavedToolBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
 }
 
@@ -925,16 +828,15 @@ TEST_F(TProgramFixture, TheDocumentBarsLeftEdgeInTheBandDraggedWhileCustomizingW
         }
     }
     const std::string file = TextFile("farside.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowmove --sync " + main + " 0 0 windowsize --sync " + main + " 1280 1000");
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    Xdo("windowmove --sync " + person.Main() + " 0 0 windowsize --sync " + person.Main() + " 1280 1000");
+    const TWindowGeometry g = WindowGeometry(person.Main());
     ASSERT_EQ(g.Width, 1280);
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
-    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
+    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // The press on the left edge selects the bar and grabs the edge.
     const int edge = g.Width - 270 + 1;
@@ -946,12 +848,11 @@ TEST_F(TProgramFixture, TheDocumentBarsLeftEdgeInTheBandDraggedWhileCustomizingW
     Xdo(to(edge - 15, row) + to(edge - 30, row) + "mouseup 1");
     ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge - 30, top + row) == 0xFF0000; }))
         << "the bar did not widen to the dropped edge";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    person.Focus(dialog);
+    person.Keys("alt+o Return", 120);
+    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
+    person.Focus();
+    ASSERT_EQ(person.Quit(60s), 0);
     EXPECT_EQ(SavedToolBands().BarWidths[DocumentBarIndex], TToolbarSettings(0).DefaultBarWidth(DocumentBarIndex) + 30);
 }
 
@@ -969,20 +870,19 @@ constexpr int ColumnFontBarHeight = 88;
 TEST_F(TProgramFixture, AtTheLeftTheCustomizedBarsRedEdgesSizeTheColumnWidthAndTheBarsRows) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("column.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
     // View, Toolbars, Position, Left: the bars stand in a column at the
     // left edge; the document starts right of it.
     const auto column = [&] { return GrabScreen().copy(g.X + ColumnWidth + 20, g.Y + top + 40, 200, 60); };
     const QImage strip = column();
-    Xdo("key --delay 120 alt+v b p l");
+    person.Keys("alt+v b p l", 120);
     ASSERT_TRUE(WaitUntil([&] { return column() != strip; })) << "the toolbars did not move to the left";
-    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
-    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
+    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // A click on the Font bar's Bold selects the bar: its outer (right)
     // edge and its bottom turn red.
@@ -1020,12 +920,11 @@ TEST_F(TProgramFixture, AtTheLeftTheCustomizedBarsRedEdgesSizeTheColumnWidthAndT
     Xdo("mouseup 1");
     ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, 40, top + bottom + 28) == 0xFF0000; }))
         << "the bar did not grow by a row";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    person.Focus(dialog);
+    person.Keys("alt+o Return", 120);
+    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
+    person.Focus();
+    ASSERT_EQ(person.Quit(60s), 0);
     const TToolbarSettings stored = SavedToolBands();
     EXPECT_EQ(stored.ToolBandWidth, ColumnWidth + 40);
     EXPECT_EQ(stored.BarRows[2], 4);
@@ -1034,20 +933,19 @@ TEST_F(TProgramFixture, AtTheLeftTheCustomizedBarsRedEdgesSizeTheColumnWidthAndT
 TEST_F(TProgramFixture, AtTheRightTheCustomizedBarsLeftEdgeSizesTheColumnAndItsOverflowOpensToTheLeft) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("right.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
     // View, Toolbars, Position, Right: the column stands at the right edge.
     const int column = g.Width - ColumnWidth;
     const auto left = [&] { return GrabScreen().copy(g.X + column - 200, g.Y + top + 40, 190, 60); };
     const QImage strip = left();
-    Xdo("key --delay 120 alt+v b p r");
+    person.Keys("alt+v b p r", 120);
     ASSERT_TRUE(WaitUntil([&] { return left() != strip; })) << "the toolbars did not move to the right";
-    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
-    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
+    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // Bold clicked selects the Font bar: its left edge (the outer one) is
     // red, its right edge blue, and its overflow bar opens left of it.
@@ -1065,26 +963,24 @@ TEST_F(TProgramFixture, AtTheRightTheCustomizedBarsLeftEdgeSizesTheColumnAndItsO
     Xdo(to(column - 19, bold) + to(column - 39, bold) + "mouseup 1");
     ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, column - 40 + 1, top + bold) == 0xFF0000; }))
         << "the column did not widen to the dropped edge";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    person.Focus(dialog);
+    person.Keys("alt+o Return", 120);
+    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
+    person.Focus();
+    ASSERT_EQ(person.Quit(60s), 0);
     EXPECT_EQ(SavedToolBands().ToolBandWidth, ColumnWidth + 40);
 }
 
 TEST_F(TProgramFixture, TheSizeBoxsRightEdgeDraggedWhileCustomizingWidensItAndTheWidthIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("box.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(main, x, top + y); };
-    const std::string dialog = KeysUntilWindow("alt+t u t", "Customize Toolbars", main);
+    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
+    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // The size box (42 pixels wide, from 80 pixels into the Font bar)
     // clicked selects the bar; its right edge is then dragged 30 pixels.
@@ -1097,12 +993,11 @@ TEST_F(TProgramFixture, TheSizeBoxsRightEdgeDraggedWhileCustomizingWidensItAndTh
     Xdo(to(edge + 15, SizeBoxSpot.Y) + to(edge + 30, SizeBoxSpot.Y));
     EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("") != before; })) << "no size hint while the edge drags";
     Xdo("mouseup 1");
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 120 alt+o Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    person.Focus(dialog);
+    person.Keys("alt+o Return", 120);
+    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
+    person.Focus();
+    ASSERT_EQ(person.Quit(60s), 0);
     EXPECT_EQ(SavedToolBands().GetComboWidth(2, 212200), 42 + 30);
 }
 
@@ -1110,10 +1005,9 @@ TEST_F(TProgramFixture, TheFormatBrushFramesTheButtonsAndBoxesOfTheFormatsItCarr
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("brush.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
     // Bold's left edge and the font box's frame, a pixel left of the box.
@@ -1122,18 +1016,13 @@ TEST_F(TProgramFixture, TheFormatBrushFramesTheButtonsAndBoxesOfTheFormatsItCarr
     EXPECT_NE(boldEdge(), 0xFF0000);
     // With nothing selected, Bold picked from the Format palette's gallery
     // goes into the Format Brush.
-    Xdo("key --delay 80 ctrl+Home");
-    const auto shown = [] { return VisibleWindows(""); };
-    const std::string before = shown();
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("mousemove --window " + main + " " + std::to_string(PaletteArrowSpot.X) + " " +
-            std::to_string(top + PaletteArrowSpot.Y) + " click 1");
-        return WaitUntil([&] { return shown() != before; }, 3s);
-    })) << "the Format palette button dropped no gallery";
-    Xdo("key --delay 80 Down Down Return");
-    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the gallery did not close on Enter";
+    person.Keys("ctrl+Home");
+    const std::string before =
+        person.ClickUntilSomethingShows(person.Main(), PaletteArrowSpot.X, top + PaletteArrowSpot.Y);
+    ASSERT_FALSE(before.empty()) << "the Format palette button dropped no gallery";
+    person.Keys("Down Down Return");
+    ASSERT_TRUE(person.ShowsOnly(before)) << "the gallery did not close on Enter";
     EXPECT_TRUE(WaitUntil([&] { return boldEdge() == 0xFF0000; })) << "Bold is not framed red";
     EXPECT_EQ(boxFrame(), 0xFF0000) << "the font box is not framed red";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }

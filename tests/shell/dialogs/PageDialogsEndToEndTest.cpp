@@ -54,8 +54,7 @@
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/DocxFileSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -63,13 +62,27 @@ namespace {
 
 bool HaveOfficeSuite() { return std::system("command -v soffice >/dev/null 2>&1") == 0 && HavePoppler(); }
 
+// The document as the office suite converts it to the format (its file
+// ending: "pdf", "fodt"), in a folder of its own; the converted file's path.
+std::string OfficeSuiteCopy(const std::string& file, const std::string& format, const std::string& folder) {
+    const std::string out = SandboxFile(folder);
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") + " --headless --convert-to " +
+               format + " --outdir " + Quote(out) + " " + Quote(file) + " 2>&1");
+    const std::string name = file.substr(file.find_last_of('/') + 1);
+    return out + "/" + name.substr(0, name.find_last_of('.')) + "." + format;
+}
+
 // The DOCX as the office suite prints it, in a folder of its own.
 std::string OfficeSuitePdf(const std::string& docx, const std::string& folder) {
-    const std::string out = SandboxFile(folder);
-    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
-               " --headless --convert-to pdf --outdir " + Quote(out) + " " + Quote(docx) + " 2>&1");
-    const std::string name = docx.substr(docx.find_last_of('/') + 1);
-    return out + "/" + name.substr(0, name.find_last_of('.')) + ".pdf";
+    return OfficeSuiteCopy(docx, "pdf", folder);
+}
+
+// The document as the office suite reads it: its flat OpenDocument XML.
+std::string OfficeSuiteXml(const std::string& file, const std::string& folder) {
+    std::ifstream in(OfficeSuiteCopy(file, "fodt", folder), std::ios::binary);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    return xml.str();
 }
 
 // A letter-sized DOCX of 120 one-line paragraphs (three portrait pages).
@@ -87,26 +100,23 @@ TEST_F(TProgramFixture, PageSettingsTurnThePagesAndSetTheMarginsTheSavedDocxKeep
     if (HaveOfficeSuite()) pagesBefore = ReadPdfInfo(OfficeSuitePdf(file, "before")).Pages;
 
     // A user whose locale measures in centimetres, on the person's keys.
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running, "2057");
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    const std::string dialog = KeysUntilWindow("Escape alt+f g", "Page Settings");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file, {.Language = "2057"})) << "the document did not show";
+    const std::string dialog = person.Open("Escape alt+f g", "Page Settings");
     ASSERT_FALSE(dialog.empty()) << "File > Page Settings showed no dialog";
     for (const char* key : {"alt+t", "alt+b", "alt+l", "alt+r"}) {
-        Xdo(std::string("key --delay 80 ") + key + " End shift+Home");
-        Xdo("type --delay 80 \"2\"");
+        person.Keys(std::string(key) + " End shift+Home");
+        person.Type("2");
     }
-    Xdo("key --delay 80 ctrl+Tab alt+l Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("ctrl+Tab alt+l Return");
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
 
     {
         TSaveDoc managers;
         TDoc doc(true);
-        TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_TRUE(person.ReadBack(doc));
         ASSERT_GT(doc.Sections.Count(), 0);
         const TPageParams& page = doc.Sections[0]->PageParams;
         EXPECT_EQ(page.PageWidth, 15840);
@@ -133,23 +143,15 @@ TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("notes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+End");
-    const std::string dialog = KeysUntilWindow("Escape alt+i o", "Footnote & Endnote");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Footnote & Endnote showed no dialog";
-    Xdo("key --delay 80 alt+e Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 80 \"closing remark\"");
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+End");
+    ASSERT_TRUE(person.Uses("Escape alt+i o", "Footnote & Endnote", "alt+e Return")) << "Insert > Footnote & Endnote";
+    person.Focus();
+    person.Type("closing remark");
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     EXPECT_EQ(doc.StoryCounts[stFootnotes], 0);
     ASSERT_GT(doc.StoryCounts[stEndnotes], 0);
     std::u16string notes;
@@ -161,13 +163,7 @@ TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
     }
     EXPECT_NE(notes.find(u"closing remark"), std::u16string::npos);
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
-    const std::string folder = SandboxFile("office-notes");
-    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
-               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
-    std::ifstream in(folder + "/notes.fodt", std::ios::binary);
-    std::stringstream xml;
-    xml << in.rdbuf();
-    const std::string text = xml.str();
+    const std::string text = OfficeSuiteXml(file, "office-notes");
     const std::size_t note = text.find("text:note-class=\"endnote\"");
     ASSERT_NE(note, std::string::npos) << "the office suite reads an endnote";
     EXPECT_NE(text.find("closing remark", note), std::string::npos);
@@ -182,33 +178,27 @@ TEST_F(TProgramFixture, ConvertNotesTurnsEveryFootnoteIntoAnEndnote) {
                                       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha"
                                       "{\\footnote\\pard {\\chftn} first remark\\par} beta"
                                       "{\\footnote\\pard {\\chftn} second remark\\par} gamma\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    const std::string dialog = KeysUntilWindow("Escape alt+i o", "Footnote & Endnote");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    const std::string dialog = person.Open("Escape alt+i o", "Footnote & Endnote");
     ASSERT_FALSE(dialog.empty()) << "Insert > Footnote & Endnote showed no dialog";
-    const std::string convert = KeysUntilWindow("alt+v", "Convert Notes", dialog);
+    const std::string convert = person.Open("alt+v", "Convert Notes", dialog);
     ASSERT_FALSE(convert.empty()) << "Convert... showed no dialog";
-    Xdo("key --delay 80 alt+f Return");
-    ASSERT_TRUE(WaitForWindowGone(convert)) << "Enter did not close the Convert Notes dialog";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 80 Escape");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the Footnote & Endnote dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+f Return");
+    ASSERT_TRUE(person.Closes(convert)) << "Enter did not close the Convert Notes dialog";
+    person.Focus(dialog);
+    person.Keys("Escape");
+    ASSERT_TRUE(person.Closes(dialog)) << "Esc did not close the Footnote & Endnote dialog";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
 
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream saved;
-    saved << in.rdbuf();
-    const std::string rtf = saved.str();
+    const std::string rtf = person.SavedBytes();
     std::size_t endnotes = 0;
     for (std::size_t at = rtf.find("\\ftnalt"); at != std::string::npos; at = rtf.find("\\ftnalt", at + 1))
         ++endnotes;
     EXPECT_EQ(endnotes, 2u) << "both notes are saved as endnotes";
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     EXPECT_EQ(doc.StoryCounts[stFootnotes], 0);
     std::u16string notes;
     const Integer first = doc.StoryCounts[stMain];
@@ -228,24 +218,21 @@ TEST_F(TProgramFixture, ConvertNotesTurnsEveryFootnoteIntoAnEndnote) {
 TEST_F(TProgramFixture, PageNumbersChosenInTheirDialogArePrintedCentredInTheFooters) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = WriteLinesDocx("numbered.docx");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    const std::string dialog = KeysUntilWindow("Escape alt+i n", "Insert Page Numbers");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    const std::string dialog = person.Open("Escape alt+i n", "Insert Page Numbers");
     ASSERT_FALSE(dialog.empty()) << "Insert > Page Numbers showed no dialog";
     // Bottom, centred; the number shows on the first page by default.
-    Xdo("key --delay 80 alt+p End alt+a Home Down");
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+p End alt+a Home Down");
+    person.Keys("Return");
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
 
     {
         TSaveDoc managers;
         TDoc doc(true);
-        TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_TRUE(person.ReadBack(doc));
         ASSERT_GT(doc.StoryCounts[stHeadersFooters], 0) << "the footer was saved";
         std::u16string stories;
         const Integer first = doc.GetStoryFirstPar(stHeadersFooters);
@@ -286,25 +273,19 @@ TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted
     }
     rtf += "}";
     const std::string file = TextFile("contents.rtf", rtf);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home");
-    const std::string dialog = KeysUntilWindow("Escape alt+i c", "Table Of Contents");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Table Of Contents showed no dialog";
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home");
+    ASSERT_TRUE(person.Uses("Escape alt+i c", "Table Of Contents", "Return")) << "Insert > Table Of Contents";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
 
     setenv("QRV_PRINTERS", "Office", 1);
     TSaveDoc managers;
     TTabManager tabs;
     TabManager = &tabs;
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     TPrintChoices choices;
     choices.PrinterName = "Office";
     HDC dc = CreatePrinterDC("Office", nullptr);
@@ -346,26 +327,21 @@ TEST_F(TProgramFixture, TheFieldDialogInsertsAPageCountInRomanNumerals) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("count.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Pages: \\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home End");
-    const std::string dialog = KeysUntilWindow("Escape alt+i l", "^Field$");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home End");
+    const std::string dialog = person.Open("Escape alt+i l", "^Field$");
     ASSERT_FALSE(dialog.empty()) << "Insert > Field showed no dialog";
     // "Page Count" is the sixteenth kind, "I, II, III, IV, V, ..." the
     // fifth number format.
     std::string keys = "alt+f Home";
     for (int i = 0; i < 15; ++i) keys += " Down";
     keys += " alt+n Home Down Down Down Down Return";
-    Xdo("key --delay 80 " + keys);
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys(keys);
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     TDocRange all;
     doc.GetMainTextRange(all);
     TList<TField> fields;
@@ -383,17 +359,13 @@ TEST_F(TProgramFixture, TheDateAndTimeDialogInsertsTodayInTheChosenFormatAndCase
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("today.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Written \\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home End");
-    const std::string dialog = KeysUntilWindow("Escape alt+i a", "^Date & Time$");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Date & Time showed no dialog";
-    Xdo("key --delay 80 alt+f Home Down Down Down alt+o Home Down Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home End");
+    ASSERT_TRUE(person.Uses("Escape alt+i a", "^Date & Time$", "alt+f Home Down Down Down alt+o Home Down Return"))
+        << "Insert > Date & Time";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
 
     const std::time_t now = std::time(nullptr);
     std::tm today{};
@@ -404,8 +376,7 @@ TEST_F(TProgramFixture, TheDateAndTimeDialogInsertsTodayInTheChosenFormatAndCase
     std::snprintf(expected, sizeof expected, "Written %02d %s %d", today.tm_mday, months[today.tm_mon],
                   today.tm_year + 1900);
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     EXPECT_EQ(WideToUtf8(MainParagraphs(doc).front()), expected);
 }
 
@@ -415,24 +386,19 @@ TEST_F(TProgramFixture, TheDocumentPropertiesTypedAreSavedWithTheDocument) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 The report\\par}", "props.docx");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    const std::string dialog = KeysUntilWindow("Escape alt+f r", "^Document Properties$");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    const std::string dialog = person.Open("Escape alt+f r", "^Document Properties$");
     ASSERT_FALSE(dialog.empty()) << "File > Properties showed no dialog";
-    Xdo("key --delay 80 alt+t ctrl+a");
-    Xdo("type --delay 60 \"Yearly report\"");
-    Xdo("key --delay 80 alt+a ctrl+a");
-    Xdo("type --delay 60 \"Ada Lovelace\"");
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+t ctrl+a");
+    person.Type("Yearly report", 60);
+    person.Keys("alt+a ctrl+a");
+    person.Type("Ada Lovelace", 60);
+    person.Keys("Return");
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     EXPECT_EQ(WideToUtf8(doc.Props.Title), "Yearly report");
     EXPECT_EQ(WideToUtf8(doc.Props.Author), "Ada Lovelace");
 }
@@ -444,27 +410,22 @@ TEST_F(TProgramFixture, AMarkedEntryIsListedInTheIndexInserted) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile(
         "entries.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Zebras live here.\\par\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
-    const std::string mark = KeysUntilWindow("alt+shift+x", "^Mark Index Entry$");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home ctrl+shift+Right");
+    const std::string mark = person.Open("alt+shift+x", "^Mark Index Entry$");
     ASSERT_FALSE(mark.empty()) << "Alt+Shift+X showed no Mark Index Entry dialog";
-    Xdo("key --delay 80 alt+b Return");
-    ASSERT_TRUE(WaitForWindowGone(mark)) << "Enter did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 80 ctrl+End");
-    const std::string index = KeysUntilWindow("Escape alt+i x", "^Index$");
+    person.Keys("alt+b Return");
+    ASSERT_TRUE(person.Closes(mark)) << "Enter did not close the dialog";
+    person.Focus();
+    person.Keys("ctrl+End");
+    const std::string index = person.Open("Escape alt+i x", "^Index$");
     ASSERT_FALSE(index.empty()) << "Insert > Index showed no dialog";
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(index)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("Return");
+    ASSERT_TRUE(person.Closes(index)) << "Enter did not close the dialog";
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     TDocRange all;
     doc.GetMainTextRange(all);
     TList<TField> fields;
@@ -492,21 +453,13 @@ TEST_F(TProgramFixture, TheFieldDialogRefersToAFootnoteThroughANewBookmark) {
     const std::string file = TextFile("noteref.rtf",
                                       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha"
                                       "{\\footnote\\pard {\\chftn} a remark\\par} beta, see note \\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home End");
-    const std::string dialog = KeysUntilWindow("Escape alt+i l", "^Field$");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Field showed no dialog";
-    Xdo("key --delay 80 alt+f End alt+n Home Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home End");
+    ASSERT_TRUE(person.Uses("Escape alt+i l", "^Field$", "alt+f End alt+n Home Return")) << "Insert > Field";
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     TDocRange all;
     doc.GetMainTextRange(all);
     TList<TField> fields;
@@ -530,10 +483,9 @@ TEST_F(TProgramFixture, TheIndexPreviewScrollsWithTheWheelUnderThePointer) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("wheel.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    const std::string dialog = KeysUntilWindow("Escape alt+i x", "Index");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    const std::string dialog = person.Open("Escape alt+i x", "Index");
     ASSERT_FALSE(dialog.empty()) << "Insert > Index showed no dialog";
     // The preview box's place in the dialog (520 design pixels wide,
     // scaled to the screen as a whole), less its scroll bar.
@@ -551,17 +503,16 @@ TEST_F(TProgramFixture, TheIndexPreviewScrollsWithTheWheelUnderThePointer) {
     const QImage first = WaitForPixels(dialog, [&](const QImage& shown) { return darkPixels(previewOf(shown)) > 50; });
     ASSERT_FALSE(first.isNull()) << "the preview showed no index";
     const QImage top = previewOf(first);
-    Xdo("mousemove --window " + dialog + " " + std::to_string(scaled(400)) + " " + std::to_string(scaled(100)));
-    Xdo("click --repeat 3 --delay 80 5");
+    person.MoveTo(dialog, scaled(400), scaled(100));
+    person.Wheel(3);
     EXPECT_FALSE(WaitForPixels(dialog, [&](const QImage& shown) { return previewOf(shown) != top; }).isNull())
         << "the wheel did not scroll the preview";
-    Xdo("click --repeat 6 --delay 80 4");
+    person.Wheel(-6);
     EXPECT_FALSE(WaitForPixels(dialog, [&](const QImage& shown) { return previewOf(shown) == top; }).isNull())
         << "the wheel turned back did not bring the first lines back";
-    Xdo("key --delay 80 Escape");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the dialog";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("Escape");
+    ASSERT_TRUE(person.Closes(dialog)) << "Esc did not close the dialog";
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // An RTF holding a table of contents of two levels titled "Old" (its
@@ -582,21 +533,16 @@ TEST_F(TProgramFixture, ModifyPropertiesRebuildsTheTableOfContentsFromItsOwnOpti
     }
     rtf += "}";
     const std::string file = TextFile("modify-contents.rtf", rtf);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home");
-    const std::string dialog = KeysUntilWindow("shift+F10 End Right m", "Table Of Contents", main, "Escape Escape");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home");
+    const std::string dialog = person.Open("shift+F10 End Right m", "Table Of Contents", person.Main(), "Escape Escape");
     ASSERT_FALSE(dialog.empty()) << "Modify Properties showed no dialog";
-    Xdo("key --delay 80 alt+l End BackSpace 1 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+l End BackSpace 1 Return");
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     doc.UpdateFieldIndex();
     std::vector<TField*> tocs;
     for (TField* f : doc.ObjectList)
@@ -622,22 +568,17 @@ TEST_F(TProgramFixture, PasteSpecialPastesUnformattedText) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile(
         "paste.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha {\\b\\fs36 beta} gamma\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+shift+Right ctrl+c ctrl+End");
-    const std::string dialog = KeysUntilWindow("Escape alt+e s s", "Paste Special");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home ctrl+Right ctrl+shift+Right ctrl+c ctrl+End");
+    const std::string dialog = person.Open("Escape alt+e s s", "Paste Special");
     ASSERT_FALSE(dialog.empty()) << "Edit > Paste Options > Paste Special showed no dialog";
     // The list's first entry is plain text.
-    Xdo("key --delay 80 alt+a Up Up Up Up Up Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+a Up Up Up Up Up Return");
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     const std::u16string& text = pars.front();
@@ -656,24 +597,21 @@ TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 see the site now\\par}", "link.docx");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
     // The word "site" selected.
-    Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+Right ctrl+shift+Right");
-    const std::string dialog = KeysUntilWindow("Escape alt+i h", "Insert Hyperlink");
+    person.Keys("ctrl+Home ctrl+Right ctrl+Right ctrl+shift+Right");
+    const std::string dialog = person.Open("Escape alt+i h", "Insert Hyperlink");
     ASSERT_FALSE(dialog.empty()) << "Insert > Hyperlink showed no dialog";
-    Xdo("type --delay 80 \"https://example.org/quorvane\"");
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Type("https://example.org/quorvane");
+    person.Keys("Return");
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
 
     {
         TDoc doc(true);
-        TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_TRUE(person.ReadBack(doc));
         EXPECT_EQ(MainParagraphs(doc).front(), u"see the site now");
         doc.Caret.Par = 0;
         doc.Caret.Offset = 9;
@@ -684,13 +622,7 @@ TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
         EXPECT_EQ(doc.GetRangeTextW(range, 0).find(u"site"), 0u);
     }
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
-    const std::string folder = SandboxFile("office-link");
-    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
-               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
-    std::ifstream in(folder + "/link.fodt", std::ios::binary);
-    std::stringstream xml;
-    xml << in.rdbuf();
-    const std::string text = xml.str();
+    const std::string text = OfficeSuiteXml(file, "office-link");
     const std::size_t anchor = text.find("xlink:href=\"https://example.org/quorvane\"");
     ASSERT_NE(anchor, std::string::npos) << "the office suite reads the link";
     const std::size_t end = text.find("</text:a>", anchor);
@@ -708,23 +640,18 @@ TEST_F(TProgramFixture, TheHyperlinkDialogGivesALinkANewTextInItsLook) {
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\f0\\fs24 see "
         "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/\"}{\\fldrslt {\\cf1\\ul the site}}} now\\par}",
         "relink.docx");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+Right");
-    const std::string dialog = KeysUntilWindow("Escape alt+i h", "^Edit Hyperlink$");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home ctrl+Right ctrl+Right");
+    const std::string dialog = person.Open("Escape alt+i h", "^Edit Hyperlink$");
     ASSERT_FALSE(dialog.empty()) << "Insert > Hyperlink in a link showed no Edit Hyperlink dialog";
-    Xdo("key --delay 80 alt+t ctrl+a");
-    Xdo("type --delay 60 \"our pages\"");
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+t ctrl+a");
+    person.Type("our pages", 60);
+    person.Keys("Return");
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     EXPECT_EQ(MainParagraphs(doc).front(), u"see our pages now");
     doc.Caret.Par = 0;
     doc.Caret.Offset = 6;
@@ -763,23 +690,20 @@ TEST_F(TProgramFixture, ThePictureDialogSizesASelectedPicture) {
         ASSERT_EQ(doc.Shapes.Count(), 1);
         ASSERT_EQ(doc.Shapes[0]->Props->GetProp(spLockAspectRatio), 1);
     }
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home shift+Right");
-    const std::string dialog = KeysUntilWindow("Escape shift+F10 t o", "Picture");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home shift+Right");
+    const std::string dialog = person.Open("Escape shift+F10 t o", "Picture");
     ASSERT_FALSE(dialog.empty()) << "the context menu's Picture > Format showed no dialog";
-    Xdo("key --delay 80 ctrl+Tab ctrl+Tab alt+w End shift+Home");
-    Xdo("type --delay 80 \"2\"");
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("ctrl+Tab ctrl+Tab alt+w End shift+Home");
+    person.Type("2");
+    person.Keys("Return");
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
     {
         TDoc doc(true);
-        TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_TRUE(person.ReadBack(doc));
         ASSERT_EQ(doc.Shapes.Count(), 1);
         const TShapeProps& p = *doc.Shapes[0]->Props;
         EXPECT_EQ(p.WrapType, wtInline);
@@ -787,13 +711,7 @@ TEST_F(TProgramFixture, ThePictureDialogSizesASelectedPicture) {
         EXPECT_NEAR(p.Height * p.ScaleY / 100, 1440, 15) << "an inch high";
     }
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
-    const std::string folder = SandboxFile("office-picture");
-    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
-               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
-    std::ifstream in(folder + "/picture.fodt", std::ios::binary);
-    std::stringstream xml;
-    xml << in.rdbuf();
-    const std::string text = xml.str();
+    const std::string text = OfficeSuiteXml(file, "office-picture");
     const std::size_t frame = text.find("<draw:frame");
     ASSERT_NE(frame, std::string::npos) << "the office suite reads the picture";
     const auto length = [&](const char* attribute) {
@@ -810,34 +728,24 @@ TEST_F(TProgramFixture, ThePictureDialogSizesASelectedPicture) {
 TEST_F(TProgramFixture, TheHorizontalLineDialogSetsTheNewLinesWidth) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = WriteLinesDocx("line.docx");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home");
-    const std::string dialog = KeysUntilWindow("Escape alt+i z", "Horizontal Line");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    person.Keys("ctrl+Home");
+    const std::string dialog = person.Open("Escape alt+i z", "Horizontal Line");
     ASSERT_FALSE(dialog.empty()) << "Insert > Horizontal Line showed no dialog";
-    Xdo("key --delay 80 alt+w End shift+Home");
-    Xdo("type --delay 80 \"50\"");
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+w End shift+Home");
+    person.Type("50");
+    person.Keys("Return");
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     ASSERT_EQ(doc.Shapes.Count(), 1);
     const TShape& line = *doc.Shapes[0];
     EXPECT_TRUE(line.IsHorizontalRule());
     EXPECT_EQ(line.Props->GetProp(spPctHR), 500);
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
-    const std::string folder = SandboxFile("office-line");
-    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
-               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
-    std::ifstream in(folder + "/line.fodt", std::ios::binary);
-    std::stringstream xml;
-    xml << in.rdbuf();
-    const std::string text = xml.str();
+    const std::string text = OfficeSuiteXml(file, "office-line");
     const std::size_t rect = text.find("<draw:rect");
     ASSERT_NE(rect, std::string::npos) << "the office suite reads the line";
     const std::string tag = text.substr(rect, text.find('>', rect) - rect);

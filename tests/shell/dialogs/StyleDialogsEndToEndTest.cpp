@@ -30,8 +30,7 @@
 #include "foundation/system/Memory.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -111,51 +110,45 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("headings.rtf", kHeadings);
     std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
     // The caret goes into the first heading; Format > Style opens on its
     // style.
-    const std::string styles = KeysUntilWindow("ctrl+Home alt+o s", "^Style$", std::string(), "Escape Escape");
+    const std::string styles = person.Open("ctrl+Home alt+o s", "^Style$", std::string(), "Escape Escape");
     ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
-    Xdo("key --delay 80 alt+m");
+    person.Keys("alt+m");
     const std::string editor = WaitForWindow("^Edit Style$");
     ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
-    Xdo("windowfocus --sync " + editor);
-    Xdo("key --delay 80 alt+f");
+    person.Focus(editor);
+    person.Keys("alt+f");
     const std::string font = WaitForWindow("^Font Format$");
     ASSERT_FALSE(font.empty()) << "Font... showed no Font Format dialog";
-    Xdo("windowfocus --sync " + font);
-    Xdo("key --delay 80 alt+z End shift+Home");
-    Xdo("type --delay 80 \"20\"");
+    person.Focus(font);
+    person.Keys("alt+z End shift+Home");
+    person.Type("20");
     // The colour palette dropped from the colour box: down from "Auto"
     // to a colour of its own.
-    const std::string palette = KeysUntilWindow("alt+n alt+Down", "Color palette");
-    ASSERT_FALSE(palette.empty()) << "Alt+Down dropped no colour palette";
-    Xdo("key --delay 80 Down Down Down Return");
-    ASSERT_TRUE(WaitForWindowGone(palette)) << "Enter in the palette did not pick and close it";
-    Xdo("windowfocus --sync " + font);
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(font)) << "Enter did not close the Font Format dialog";
+    ASSERT_TRUE(person.Uses("alt+n alt+Down", "Color palette", "Down Down Down Return"))
+        << "Alt+Down dropped no colour palette";
+    person.Focus(font);
+    person.Keys("Return");
+    ASSERT_TRUE(person.Closes(font)) << "Enter did not close the Font Format dialog";
     // Enter on the focused button would press it again: the keys go back
     // to a box first, and Enter there reaches OK.
-    Xdo("windowfocus --sync " + editor);
-    Xdo("key --delay 80 alt+b Return");
-    ASSERT_TRUE(WaitForWindowGone(editor)) << "Enter did not close the style editor";
-    Xdo("windowfocus --sync " + styles);
-    Xdo("key --delay 80 alt+s Return");
-    ASSERT_TRUE(WaitForWindowGone(styles)) << "Enter did not close the Style dialog";
+    person.Focus(editor);
+    person.Keys("alt+b Return");
+    ASSERT_TRUE(person.Closes(editor)) << "Enter did not close the style editor";
+    person.Focus(styles);
+    person.Keys("alt+s Return");
+    ASSERT_TRUE(person.Closes(styles)) << "Enter did not close the Style dialog";
 
     std::string copy;
     const auto saved = [&](TLook& look) {
-        Xdo("windowfocus --sync " + main);
-        Xdo("key --delay 120 ctrl+s");
+        person.Focus();
+        person.Keys("ctrl+s", 120);
         ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
         stamp = FileStamp(file);
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        copy = TextFile("saved.rtf", bytes.str());
+        copy = TextFile("saved.rtf", person.SavedBytes());
         TDoc doc(true);
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadFile(doc, copy, prompts));
@@ -198,60 +191,54 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
         }
     }
 
-    Xdo("key --delay 120 ctrl+z");
+    person.Keys("ctrl+z", 120);
     TLook undone;
     saved(undone);
     EXPECT_EQ(undone.Sizes[0], 32) << "one undo takes the headings back";
     EXPECT_EQ(undone.Sizes[2], 32);
     EXPECT_NE(undone.HeadingColors[0], changed.HeadingColors[0]);
     EXPECT_EQ(undone.StyleSize, 32) << "and the style";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, TheStyleEditorsTabsButtonGivesHeadingOneATabStop) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("tabbed.rtf", kHeadings);
     const std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const std::string styles = KeysUntilWindow("ctrl+Home alt+o s", "^Style$", std::string(), "Escape Escape");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const std::string styles = person.Open("ctrl+Home alt+o s", "^Style$", std::string(), "Escape Escape");
     ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
-    Xdo("key --delay 80 alt+m");
+    person.Keys("alt+m");
     const std::string editor = WaitForWindow("^Edit Style$");
     ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
-    Xdo("windowfocus --sync " + editor);
-    Xdo("key --delay 80 alt+t");
+    person.Focus(editor);
+    person.Keys("alt+t");
     const std::string tabs = WaitForWindow("^Tabs$");
     ASSERT_FALSE(tabs.empty()) << "Tabs... showed no Tabs dialog";
     // A stop at 2 (in the user's unit), right-aligned.
-    Xdo("windowfocus --sync " + tabs);
-    Xdo("key --delay 80 alt+a");
+    person.Focus(tabs);
+    person.Keys("alt+a");
     const std::string position = WaitForWindow("Tab position", 30s);
     ASSERT_FALSE(position.empty()) << "Add showed no Tab position dialog";
-    Xdo("windowfocus --sync " + position);
-    Xdo("type --delay 80 \"2\"");
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(position));
-    Xdo("windowfocus --sync " + tabs);
-    Xdo("key --delay 80 alt+r Return");
-    ASSERT_TRUE(WaitForWindowGone(tabs)) << "Enter did not close the Tabs dialog";
-    Xdo("windowfocus --sync " + editor);
-    Xdo("key --delay 80 alt+b Return");
-    ASSERT_TRUE(WaitForWindowGone(editor)) << "Enter did not close the style editor";
-    Xdo("windowfocus --sync " + styles);
-    Xdo("key --delay 80 alt+s Return");
-    ASSERT_TRUE(WaitForWindowGone(styles)) << "Enter did not close the Style dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+s");
+    person.Focus(position);
+    person.Type("2");
+    person.Keys("Return");
+    ASSERT_TRUE(person.Closes(position));
+    person.Focus(tabs);
+    person.Keys("alt+r Return");
+    ASSERT_TRUE(person.Closes(tabs)) << "Enter did not close the Tabs dialog";
+    person.Focus(editor);
+    person.Keys("alt+b Return");
+    ASSERT_TRUE(person.Closes(editor)) << "Enter did not close the style editor";
+    person.Focus(styles);
+    person.Keys("alt+s Return");
+    ASSERT_TRUE(person.Closes(styles)) << "Enter did not close the Style dialog";
+    person.Focus();
+    person.Keys("ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string copy = TextFile("saved-tabbed.rtf", bytes.str());
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    const std::string copy = TextFile("saved-tabbed.rtf", person.SavedBytes());
+    EXPECT_EQ(person.Quit(60s), 0);
 
     TTabManager manager;
     TTabManager* const previous = TabManager;
@@ -298,44 +285,40 @@ TEST_F(TProgramFixture, AListTwoStylesShareChangesForBothAndOneUndoTakesItBack) 
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("shared.rtf", SharedListHeadings());
     std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
     // The caret in the Heading 2 paragraph: Style, Modify, List...
-    const std::string styles = KeysUntilWindow("ctrl+End alt+o s", "^Style$", std::string(), "Escape Escape");
+    const std::string styles = person.Open("ctrl+End alt+o s", "^Style$", std::string(), "Escape Escape");
     ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
-    Xdo("key --delay 80 alt+m");
+    person.Keys("alt+m");
     const std::string editor = WaitForWindow("^Edit Style$");
     ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
-    Xdo("windowfocus --sync " + editor);
-    Xdo("key --delay 80 alt+l");
+    person.Focus(editor);
+    person.Keys("alt+l");
     const std::string lists = WaitForWindow("^List$");
     ASSERT_FALSE(lists.empty()) << "List... showed no list dialog";
     // The second level starts at "e"; OK from the level list.
-    Xdo("windowfocus --sync " + lists);
-    Xdo("key --delay 80 alt+s End shift+Home");
-    Xdo("type --delay 80 \"e\"");
-    Xdo("key --delay 80 alt+l Return");
-    ASSERT_TRUE(WaitForWindowGone(lists)) << "Enter did not close the list dialog";
-    Xdo("windowfocus --sync " + editor);
-    Xdo("key --delay 80 alt+b Return");
-    ASSERT_TRUE(WaitForWindowGone(editor)) << "Enter did not close the style editor";
-    Xdo("windowfocus --sync " + styles);
-    Xdo("key --delay 80 alt+s Return");
-    ASSERT_TRUE(WaitForWindowGone(styles)) << "Enter did not close the Style dialog";
+    person.Focus(lists);
+    person.Keys("alt+s End shift+Home");
+    person.Type("e");
+    person.Keys("alt+l Return");
+    ASSERT_TRUE(person.Closes(lists)) << "Enter did not close the list dialog";
+    person.Focus(editor);
+    person.Keys("alt+b Return");
+    ASSERT_TRUE(person.Closes(editor)) << "Enter did not close the style editor";
+    person.Focus(styles);
+    person.Keys("alt+s Return");
+    ASSERT_TRUE(person.Closes(styles)) << "Enter did not close the Style dialog";
 
     // The labels of the saved paragraphs.
     const auto saved = [&](std::vector<std::u16string>& labels) {
-        Xdo("windowfocus --sync " + main);
-        Xdo("key --delay 120 ctrl+s");
+        person.Focus();
+        person.Keys("ctrl+s", 120);
         ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
         stamp = FileStamp(file);
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
         TDoc doc(true);
         TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, TextFile("saved-shared.rtf", bytes.str()), prompts));
+        ASSERT_TRUE(LoadFile(doc, TextFile("saved-shared.rtf", person.SavedBytes()), prompts));
         doc.RenumberLists();
         labels.clear();
         for (Integer p = 0; p < 2 && p < doc.ParCount(); ++p) {
@@ -353,11 +336,10 @@ TEST_F(TProgramFixture, AListTwoStylesShareChangesForBothAndOneUndoTakesItBack) 
     std::vector<std::u16string> labels;
     saved(labels);
     EXPECT_EQ(labels, (std::vector<std::u16string>{u"1.", u"e."})) << "the shared list changed";
-    Xdo("key --delay 120 ctrl+z");
+    person.Keys("ctrl+z", 120);
     saved(labels);
     EXPECT_EQ(labels, (std::vector<std::u16string>{u"1.", u"a."})) << "one undo takes it back";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 }  // namespace

@@ -32,8 +32,7 @@
 #include "platform/text/CharSets.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -51,28 +50,26 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
     const std::string file =
         TextFile("symbols.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
     const std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const std::string symbols = KeysUntilWindow("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const std::string symbols = person.Open("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
     ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
     // Arial by its first letter; alpha and the Cyrillic Zhe by their
     // decimal codes, each inserted with Enter.
-    Xdo("key --delay 100 alt+f A");
+    person.Keys("alt+f A", 100);
     for (const char* code : {"945", "1046"}) {
-        Xdo("key --delay 100 alt+c End shift+Home");
-        Xdo(std::string("type --delay 100 \"") + code + "\"");
-        Xdo("key --delay 100 Return");
+        person.Keys("alt+c End shift+Home", 100);
+        person.Type(code, 100);
+        person.Keys("Return", 100);
     }
     // In the grid: the first character (the space) and two to the right.
-    Xdo("key --delay 100 alt+f Tab Home Right Right Return");
-    Xdo("key --delay 120 Escape");
-    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
-    Xdo("key --delay 120 ctrl+s");
+    person.Keys("alt+f Tab Home Right Right Return", 100);
+    person.Keys("Escape", 120);
+    ASSERT_TRUE(person.Closes(symbols)) << "Esc did not close the window";
+    person.Keys("ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
     const std::string copy = TextFile("saved-symbols.rtf", ReadSymbolsFile(file));
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 
     TFontManager fonts(ANSI_CHARSET);
     TFontManager* const previous = FontManager;
@@ -103,20 +100,18 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsSpecialCharactersFromTheirPage) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("special.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const std::string symbols = KeysUntilWindow("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const std::string symbols = person.Open("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
     ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
     // The nonbreaking space is the fifth row, the long dash the first.
-    Xdo("key --delay 100 ctrl+Tab Down Down Down Down Return Home Return");
-    Xdo("key --delay 120 Escape");
-    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    person.Keys("ctrl+Tab Down Down Down Down Return Home Return", 100);
+    person.Keys("Escape", 120);
+    ASSERT_TRUE(person.Closes(symbols)) << "Esc did not close the window";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
     const std::string saved = ReadSymbolsFile(file);
     const std::string copy = TextFile("saved-special.rtf", saved);
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 
     TFontManager fonts(ANSI_CHARSET);
     TFontManager* const previous = FontManager;
@@ -147,15 +142,14 @@ TEST_F(TProgramFixture, ADoubleClickOnASymbolOpensTheWindowOnItsCharacterAndFont
         "field.rtf",
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}\\f0\\fs144 "
         "{\\field{\\*\\fldinst SYMBOL 169 \\\\f \"Arial\" \\\\s 72}{\\fldrslt\\f1\\fs144 \\u169?}}x\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
     // With the caret at the end the symbol is the leftmost dark ink below
     // the document's caption.
-    Xdo("key --delay 100 ctrl+End");
-    const TWindowGeometry geometry = WindowGeometry(main);
+    person.Keys("ctrl+End", 100);
+    const TWindowGeometry geometry = WindowGeometry(person.Main());
     int symbolX = -1, symbolY = -1;
-    WaitForPixels(main, [&](const QImage& shown) {
+    WaitForPixels(person.Main(), [&](const QImage& shown) {
         const int top = DocumentCaptionY(GrabScreen(), geometry);
         symbolX = -1;
         for (int x = 10; top >= 0 && x < shown.width() - 30 && symbolX < 0; ++x)
@@ -166,19 +160,17 @@ TEST_F(TProgramFixture, ADoubleClickOnASymbolOpensTheWindowOnItsCharacterAndFont
         return symbolX >= 0;
     });
     ASSERT_GE(symbolX, 0) << "the symbol does not show";
-    Xdo("mousemove --window " + main + " " + std::to_string(symbolX + 6) + " " + std::to_string(symbolY) +
-        " click --repeat 2 --delay 80 1");
+    person.DoubleClick(person.Main(), symbolX + 6, symbolY);
     const std::string symbols = WaitForWindow("^Symbols & Characters$");
     ASSERT_FALSE(symbols.empty()) << "the double click showed no Symbols & Characters window";
-    Xdo("windowfocus --sync " + symbols);
-    Xdo("key --delay 120 alt+e Escape");
-    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+End ctrl+v");
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    person.Focus(symbols);
+    person.Keys("alt+e Escape", 120);
+    ASSERT_TRUE(person.Closes(symbols)) << "Esc did not close the window";
+    person.Focus();
+    person.Keys("ctrl+End ctrl+v", 120);
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
     const std::string copy = TextFile("saved-field.rtf", ReadSymbolsFile(file));
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 
     TFontManager fonts(ANSI_CHARSET);
     TFontManager* const previous = FontManager;
@@ -213,22 +205,20 @@ TEST_F(TProgramFixture, AddToClipLibraryMakesASymbolClipThatThePageChooses) {
     }
     const std::string file =
         TextFile("clipsymbol.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const std::string symbols = KeysUntilWindow("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const std::string symbols = person.Open("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
     ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
-    Xdo("key --delay 100 alt+f A");
-    Xdo("key --delay 100 alt+c End shift+Home");
-    Xdo("type --delay 100 \"937\"");
-    Xdo("key --delay 100 alt+b");
+    person.Keys("alt+f A", 100);
+    person.Keys("alt+c End shift+Home", 100);
+    person.Type("937", 100);
+    person.Keys("alt+b", 100);
     const std::string clip = library + "Symbols/Arial (#00937).rtf";
     ASSERT_TRUE(WaitUntil([&] { return FileExists(clip); }, 30s)) << "no clip in the library's Symbols folder";
-    Xdo("key --delay 120 Escape");
-    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    person.Keys("Escape", 120);
+    ASSERT_TRUE(person.Closes(symbols)) << "Esc did not close the window";
+    person.Focus();
+    EXPECT_EQ(person.Quit(60s), 0);
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\ClipLib", false));
     // Kept relative to the library's folder.
@@ -256,34 +246,31 @@ TEST_F(TProgramFixture, ASymbolGivenAHotKeyWithChangeIsInsertedByIt) {
     const std::string file =
         TextFile("symbolkey.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
     const std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const std::string symbols = KeysUntilWindow("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const std::string symbols = person.Open("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
     ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
     // Omega of Arial by its decimal code, then Change... and Ctrl+Alt+O.
-    Xdo("key --delay 100 alt+f A");
-    Xdo("key --delay 100 alt+c End shift+Home");
-    Xdo("type --delay 100 \"937\"");
-    const std::string dialog = KeysUntilWindow("alt+n", "^Hot Key$", symbols);
+    person.Keys("alt+f A", 100);
+    person.Keys("alt+c End shift+Home", 100);
+    person.Type("937", 100);
+    const std::string dialog = person.Open("alt+n", "^Hot Key$", symbols);
     ASSERT_FALSE(dialog.empty()) << "Change... showed no Hot Key dialog";
-    Xdo("key --delay 120 ctrl+alt+o");
+    person.Keys("ctrl+alt+o", 120);
     // The key box takes Enter as a key: OK is clicked, at the right of the
     // bottom row of buttons.
     const TWindowGeometry g = WindowGeometry(dialog);
-    Xdo("mousemove --window " + dialog + " " + std::to_string(g.Width - 125) + " " + std::to_string(g.Height - 19) +
-        " click 1");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the Hot Key dialog";
-    Xdo("windowfocus --sync " + symbols);
-    Xdo("key --delay 120 Escape");
-    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+End ctrl+alt+o");
-    Xdo("key --delay 120 ctrl+s");
+    person.Click(dialog, g.Width - 125, g.Height - 19);
+    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the Hot Key dialog";
+    person.Focus(symbols);
+    person.Keys("Escape", 120);
+    ASSERT_TRUE(person.Closes(symbols)) << "Esc did not close the window";
+    person.Focus();
+    person.Keys("ctrl+End ctrl+alt+o", 120);
+    person.Keys("ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
     const std::string copy = TextFile("saved-symbolkey.rtf", ReadSymbolsFile(file));
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 
     TFontManager fonts(ANSI_CHARSET);
     TFontManager* const previous = FontManager;

@@ -53,22 +53,11 @@
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
 namespace {
-
-// Whether every window of that name is hidden within 30 s.
-bool WaitForNoWindow(const std::string& name) {
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!VisibleWindows(name).empty()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
 
 // A font manager for the documents this process reads, while it lives.
 struct TFontManagerInUse {
@@ -82,43 +71,25 @@ std::string FileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The program started on the file, its document clicked into and ready for
-// keys: Ctrl+F, a hot key of the document, is pressed until the
-// Find/Replace window shows, which Esc closes again. The main window, or
-// empty when the document never took the keys.
-std::string StartOnDocument(const std::string& file, pid_t& running) {
-    // Not in test mode: a message box shows as it does for a person.
-    unsetenv("QRV_TEST_MODE");
-    running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty()) return main;
-    Xdo("windowfocus --sync " + main);
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < end) {
-        Xdo("mousemove --window " + main + " 400 300 click 1");
-        Xdo("key ctrl+f");
-        if (!WaitForWindow("Find/Replace", 1s).empty()) {
-            Xdo("key Escape");
-            return WaitForNoWindow("Find/Replace") ? main : std::string();
-        }
-    }
-    return std::string();
+// The program started on the file (not in test mode: a message box shows
+// as it does for a person), its document clicked into and ready for keys:
+// Ctrl+F, a hot key of the document, is pressed until the Find/Replace
+// window shows, which Esc closes again. False when the document never took
+// the keys.
+bool StartOnDocument(TPerson& person, const std::string& file) {
+    if (!person.Start(file, {.ClickInto = std::nullopt})) return false;
+    const bool found = WaitUntil(
+        [&] {
+            person.Click(person.Main(), 400, 300);
+            person.Keys("ctrl+f", 12);
+            return !WaitForWindow("Find/Replace", 1s).empty();
+        },
+        60s);
+    if (!found) return false;
+    person.Keys("Escape", 12);
+    return person.SeesNo("Find/Replace");
 }
 
-// Ctrl+S, the file waited for until it changes (up to 60 s), Alt+F4; the
-// saved document's paragraphs read back into the document.
-void SaveAndClose(const std::string& file, pid_t running, TDoc& doc) {
-    const std::string before = FileBytes(file);
-    Xdo("key ctrl+s");
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (FileBytes(file) == before && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(100ms);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
-}
 
 
 // A line of words that appeared in the window: the first band of rows,
@@ -189,11 +160,9 @@ TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagrap
         SCOPED_TRACE(c.File);
         const std::string file = TextFile(c.File, c.Content);
         const std::string created = FileStamp(file);
-        const pid_t running = Spawn({ZqvPath(), file});
-        const std::string window = WaitForWindow("Quorvane Word Processor");
-        ASSERT_FALSE(window.empty()) << "the main window did not show";
-        Xdo("windowfocus --sync " + window);
-        Xdo("mousemove --window " + window + " 400 300 click 1");
+        TPerson person;
+        ASSERT_TRUE(person.Start(file, {.TestMode = true})) << "the main window did not show";
+        const std::string window = person.Main();
         // The empty window once two grabs in a row agree.
         QImage blank;
         const QImage settled = WaitForPixels(window, [&](const QImage& now) {
@@ -205,7 +174,7 @@ TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagrap
 
         // The line typed; its three words found on the screen once the last
         // one stays as wide as it was.
-        Xdo("type --delay 60 \"alpha beta gamma\"");
+        person.Type("alpha beta gamma", 60);
         TTextLine line;
         int right = -1;
         const QImage typed = WaitForPixels(window, [&](const QImage& now) {
@@ -220,10 +189,7 @@ TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagrap
         const auto [alphaLeft, alphaRight] = line.Words[0];
         const int alpha = (alphaLeft + alphaRight) / 2;
         const int y = line.Y();
-        const auto at = [&](int x) {
-            return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " ";
-        };
-        Xdo(at(alpha) + "click --repeat 2 --delay 80 1");
+        person.DoubleClick(window, alpha, y);
         const QImage selected = WaitForPixels(window, [&](const QImage& now) {
             return ChangedShare(typed, now, alphaLeft, line.Top, alphaRight, line.Bottom) > 0.25;
         });
@@ -232,40 +198,34 @@ TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagrap
         // Pressed on the selection after the hand moved off and back (no
         // third click), dragged in steps to just past the end of the line,
         // let go.
-        Xdo(at(alpha + 12));
-        Xdo(at(alpha) + "mousedown 1");
+        person.MoveTo(window, alpha + 12, y);
+        person.Press(window, alpha, y);
         const int past = line.Right() + 40;
-        for (int step = 1; step <= 8; ++step) Xdo(at(alpha + (past - alpha) * step / 8));
-        Xdo(at(past) + "mouseup 1");
+        for (int step = 1; step <= 8; ++step) person.MoveTo(window, alpha + (past - alpha) * step / 8, y);
+        person.Release(window, past, y);
 
         // Saved with Ctrl+S (the window answers its keys after the drop);
         // the drop undone with Ctrl+Z and saved again; closed.
         std::string stamp = created;
         const auto saves = [&](const std::string& want) {
             SCOPED_TRACE(want);
-            Xdo("key --delay 120 ctrl+s");
+            person.Keys("ctrl+s", 120);
             ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
             stamp = FileStamp(file);
-            std::ifstream in(file, std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
             if (std::string(c.File).ends_with(".txt")) {
                 // The text, with no line break: one paragraph.
-                EXPECT_EQ(bytes.str(), want);
+                EXPECT_EQ(person.SavedBytes(), want);
             } else {
                 // Read from a copy: the program keeps its file open.
-                const std::string copy = TextFile("saved.rtf", bytes.str());
                 TDoc doc(true);
-                TRecordedPrompts prompts;
-                ASSERT_TRUE(LoadFile(doc, copy, prompts));
+                ASSERT_TRUE(person.ReadBack(doc));
                 EXPECT_EQ(MainParagraphs(doc), std::vector<std::u16string>{std::u16string(want.begin(), want.end())});
             }
         };
         saves("beta gamma alpha");
-        Xdo("key --delay 120 ctrl+z");
+        person.Keys("ctrl+z", 120);
         saves("alpha beta gamma");
-        Xdo("key --delay 120 alt+F4");
-        EXPECT_EQ(WaitFor(running, 60s), 0);
+        EXPECT_EQ(person.Quit(60s), 0);
     }
 }
 
@@ -303,36 +263,29 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
     const std::string file = SandboxFile("typed.rtf");
     // The Save As dialog is the toolkit's own, answered by the keyboard:
     // not the test mode's queued answers.
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath()});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
+    TPerson person;
+    ASSERT_TRUE(person.Start("", {.ClickInto = std::nullopt})) << "the main window did not show";
     // Enter ends the paragraph once the completion list the last word may
     // have opened is closed.
-    Xdo("type --delay 60 \"First paragraph here\"");
-    Xdo("key --delay 60 Escape Return");
-    Xdo("type --delay 60 \"Second one follows\"");
-    Xdo("key --delay 60 Escape Return");
-    TypeText("Third and caf\xC3\xA9", 60);
-    Xdo("key --delay 60 F12");
+    person.Type("First paragraph here", 60);
+    person.Keys("Escape Return", 60);
+    person.Type("Second one follows", 60);
+    person.Keys("Escape Return", 60);
+    person.Type("Third and caf\xC3\xA9", 60);
+    person.Keys("F12", 60);
     const std::string dialog = WaitForWindow("Save Document As");
     ASSERT_FALSE(dialog.empty()) << "F12 did not open the Save As dialog";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 60 ctrl+a");
-    Xdo("type --delay 30 " + Quote(file));
-    Xdo("key --delay 60 Return");
+    person.Focus(dialog);
+    person.Keys("ctrl+a", 60);
+    person.Type(file, 30);
+    person.Keys("Return", 60);
     // Save As creates the file empty first; the document replaces it
     // complete (written to a temporary file and renamed).
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
     std::string rtf;
-    while ((rtf = FileBytes(file)).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(100ms);
+    WaitUntil([&] { return !(rtf = FileBytes(file)).empty(); }, 60s);
     ASSERT_FALSE(rtf.empty()) << "the document was not saved";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 60 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(60s), 0);
 
     // No 8-bit byte and no backslash-CR (or LF) paragraph end, which other
     // programs misread.
@@ -356,27 +309,27 @@ TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord)
     KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("found.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    Xdo("type --delay 60 \"alpha beta gamma\"");
-    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    person.Type("alpha beta gamma", 60);
+    person.Keys("ctrl+Home ctrl+f", 60);
     const std::string dialog = WaitForWindow("Find/Replace");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
     // The window gets the desktop's keyboard, as a window manager gives it
     // to a new window, and the mouse rests on no window of the program:
     // the keys after Esc reach the document only if the program hands the
     // keyboard back.
-    Xdo("windowfocus --sync " + dialog);
+    person.Focus(dialog);
     Xdo("mousemove 1270 1010");
     // The Find box holds the word at the caret, selected: "beta" replaces
     // it, Enter finds it in the document, Esc closes the window and "X"
     // replaces the found word there.
-    Xdo("type --delay 60 beta");
-    Xdo("key --delay 60 Return Escape");
-    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
-    Xdo("type --delay 60 X");
+    person.Type("beta", 60);
+    person.Keys("Return Escape", 60);
+    EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
+    person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha X gamma");
@@ -387,32 +340,32 @@ TEST_F(TProgramFixture, TheNotFoundMessageShowsOverTheFindWindowWhichStaysAndTak
     KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("missing.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    Xdo("type --delay 60 \"alpha beta gamma\"");
-    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    person.Type("alpha beta gamma", 60);
+    person.Keys("ctrl+Home ctrl+f", 60);
     const std::string dialog = WaitForWindow("Find/Replace");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
-    Xdo("windowfocus --sync " + dialog);
+    person.Focus(dialog);
     // The stay-on-top window asks its message over itself: the message
     // shows while the window stays, and Enter answers it.
-    Xdo("type --delay 60 zeta");
-    Xdo("key --delay 60 Return");
+    person.Type("zeta", 60);
+    person.Keys("Return", 60);
     const std::string message = WaitForWindow("Information", 30s);
     ASSERT_FALSE(message.empty()) << "a word not in the document showed no message";
     EXPECT_FALSE(VisibleWindows("Find/Replace").empty()) << "the Find/Replace window vanished under its message";
-    Xdo("key --delay 60 Return");
-    ASSERT_TRUE(WaitForWindowGone(message)) << "Enter did not answer the message";
+    person.Keys("Return", 60);
+    ASSERT_TRUE(person.Closes(message)) << "Enter did not answer the message";
     EXPECT_FALSE(VisibleWindows("Find/Replace").empty()) << "the Find/Replace window went with its message";
     // The window takes the keys again: a word typed over the Find box is
     // found, Esc gives the found word to the document and "X" replaces it.
-    Xdo("key --delay 60 ctrl+a");
-    Xdo("type --delay 60 beta");
-    Xdo("key --delay 60 Return Escape");
-    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
-    Xdo("type --delay 60 X");
+    person.Keys("ctrl+a", 60);
+    person.Type("beta", 60);
+    person.Keys("Return Escape", 60);
+    EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
+    person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha X gamma");
@@ -423,21 +376,21 @@ TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
     KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("script.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
     // Cyrillic, which the program's 8-bit code page lacks.
-    TypeText("\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82", 60);
-    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    person.Type("\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82", 60);
+    person.Keys("ctrl+Home ctrl+f", 60);
     ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
-    TypeText("\xD0\xBA\xD0\xBE\xD1\x82", 60);
-    Xdo("key --delay 60 Return Escape");
-    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
-    Xdo("type --delay 60 X");
+    person.Type("\xD0\xBA\xD0\xBE\xD1\x82", 60);
+    person.Keys("Return Escape", 60);
+    EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
+    person.Type("X", 60);
     // The file keeps the Cyrillic in a font of its character set: reading
     // it back takes a font manager.
     const TFontManagerInUse fonts;
     TDoc doc(true);
-    SaveAndClose(file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"\u0436\u0443\u043A \u0438 X");
@@ -448,27 +401,28 @@ TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsT
     KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("edited.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
     // Typed, so that the document has a change that Ctrl+Z could take back.
-    Xdo("type --delay 60 \"alpha beta gamma\"");
-    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    person.Type("alpha beta gamma", 60);
+    person.Keys("ctrl+Home ctrl+f", 60);
     ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
     // In the box holding "alpha": End, then Ctrl+A selects it again and
     // "gamma" replaces it. The editing keys then change the box alone:
     // cut and pasted twice, the second copy selected with Shift+Left and
     // deleted, the deletion taken back and brought back, the first letter
     // deleted and taken back, the last one rubbed out and typed again.
-    Xdo("key --delay 60 End ctrl+a");
-    Xdo("type --delay 60 gamma");
-    Xdo("key --delay 60 ctrl+a ctrl+x ctrl+v ctrl+v shift+Left shift+Left shift+Left shift+Left shift+Left "
-        "Delete ctrl+z ctrl+z Home Delete ctrl+z End BackSpace");
-    Xdo("type --delay 60 a");
-    Xdo("key --delay 60 ctrl+c Return Escape");
-    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
-    Xdo("type --delay 60 X");
+    person.Keys("End ctrl+a", 60);
+    person.Type("gamma", 60);
+    person.Keys("ctrl+a ctrl+x ctrl+v ctrl+v shift+Left shift+Left shift+Left shift+Left shift+Left "
+                "Delete ctrl+z ctrl+z Home Delete ctrl+z End BackSpace",
+                60);
+    person.Type("a", 60);
+    person.Keys("ctrl+c Return Escape", 60);
+    EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
+    person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha beta X");
@@ -479,15 +433,15 @@ TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
     KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("hotkeys.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
+    TPerson person;
     // The Find window has been shown and closed on the way.
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
     // Select All and Copy, Paste at the end (a pasted word keeps a space
     // from the one before it), Select All and Bold.
-    Xdo("type --delay 60 alpha");
-    Xdo("key --delay 60 ctrl+a ctrl+c End ctrl+v ctrl+a ctrl+b");
+    person.Type("alpha", 60);
+    person.Keys("ctrl+a ctrl+c End ctrl+v ctrl+a ctrl+b", 60);
     TDoc doc(true);
-    SaveAndClose(file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha alpha");
@@ -503,35 +457,35 @@ TEST_F(TProgramFixture, ThreeQuickCtrlReleasesMarkAPlaceThatCtrlAndItsDigitGoBac
     KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("fastnav.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    Xdo("type --delay 60 \"alpha beta\"");
-    Xdo("key --delay 60 Home");
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    person.Type("alpha beta", 60);
+    person.Keys("Home", 60);
     // With Shift held the releases count for nothing.
-    Xdo("key --delay 80 shift+ctrl shift+ctrl shift+ctrl");
+    person.Keys("shift+ctrl shift+ctrl shift+ctrl");
     EXPECT_TRUE(WaitForWindow("Fast Navigation", 2s).empty()) << "Ctrl released with Shift opened Fast Navigation";
     // Three quick releases of Ctrl alone open it; a digit marks the caret's
     // place and closes it.
-    Xdo("key --delay 80 ctrl ctrl ctrl");
+    person.Keys("ctrl ctrl ctrl");
     ASSERT_FALSE(WaitForWindow("Fast Navigation").empty()) << "three Ctrl releases did not open Fast Navigation";
-    Xdo("key --delay 60 2");
-    EXPECT_TRUE(WaitForNoWindow("Fast Navigation")) << "the digit did not close Fast Navigation";
+    person.Keys("2", 60);
+    EXPECT_TRUE(person.SeesNo("Fast Navigation")) << "the digit did not close Fast Navigation";
     // A marked digit pressed again frees its slot and the dialog stays;
     // the next press marks it again.
-    Xdo("key --delay 80 ctrl ctrl ctrl");
+    person.Keys("ctrl ctrl ctrl");
     ASSERT_FALSE(WaitForWindow("Fast Navigation").empty());
-    Xdo("key --delay 60 2");
+    person.Keys("2", 60);
     std::this_thread::sleep_for(1s);
     EXPECT_FALSE(VisibleWindows("Fast Navigation").empty()) << "a marked slot's digit closed the dialog";
-    Xdo("key --delay 60 2");
-    EXPECT_TRUE(WaitForNoWindow("Fast Navigation"));
+    person.Keys("2", 60);
+    EXPECT_TRUE(person.SeesNo("Fast Navigation"));
     // Ctrl+2 goes back to the marked place from the end of the text.
-    Xdo("key --delay 60 End");
-    Xdo("type --delay 60 \" gamma\"");
-    Xdo("key --delay 60 ctrl+2");
-    Xdo("type --delay 60 X");
+    person.Keys("End", 60);
+    person.Type(" gamma", 60);
+    person.Keys("ctrl+2", 60);
+    person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"Xalpha beta gamma");
@@ -546,31 +500,30 @@ TEST_F(TProgramFixture, TheKeyOfAnUnavailableCommandSaysWhyUntilTheMessageIsSile
     KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("unavailable.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    Xdo("type --delay 60 alpha");
-    Xdo("key --delay 60 ctrl+c");
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    person.Type("alpha", 60);
+    person.Keys("ctrl+c", 60);
     const std::string message = WaitForWindow("^Information$", 30s);
     ASSERT_FALSE(message.empty()) << "Ctrl+C with nothing selected said nothing";
     // Tick the box by its access key, then OK: a note over the message
     // tells how to bring it back, and Enter closes both.
-    Xdo("key --delay 120 alt+s Return");
+    person.Keys("alt+s Return", 120);
     const auto boxes = [] {
         std::istringstream ids(VisibleWindows("^Information$"));
         int count = 0;
         for (std::string id; ids >> id;) ++count;
         return count;
     };
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (boxes() == 1 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
+    WaitUntil([&] { return boxes() != 1; }, 30s);
     ASSERT_EQ(boxes(), 2) << "silencing the message was not explained over it";
-    Xdo("key --delay 120 Return");
-    ASSERT_TRUE(WaitForNoWindow("^Information$")) << "Enter did not close the note and the message";
-    Xdo("key --delay 60 ctrl+c");
+    person.Keys("Return", 120);
+    ASSERT_TRUE(person.SeesNo("^Information$")) << "Enter did not close the note and the message";
+    person.Keys("ctrl+c", 60);
     EXPECT_TRUE(WaitForWindow("^Information$", 3s).empty()) << "the silenced message showed again";
-    Xdo("type --delay 60 X");
+    person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alphaX");
@@ -592,17 +545,16 @@ TEST_F(TProgramFixture, TheFindHistoryAndOptionsAreKeptFromOneRunToTheNext) {
         registry.WriteInteger("FindTextFlags", 1);
     }
     const std::string file = TextFile("kept.rtf", "{\\rtf1\\ansi alpha beta gamma\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    person.Keys("ctrl+Home ctrl+f", 60);
     const std::string dialog = WaitForWindow("Find/Replace");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("type --delay 60 gamma");
-    Xdo("key --delay 60 Return Escape");
-    ASSERT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
-    Xdo("key alt+F4");
-    ASSERT_EQ(WaitFor(running, 60s), 0);
+    person.Focus(dialog);
+    person.Type("gamma", 60);
+    person.Keys("Return Escape", 60);
+    ASSERT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
+    ASSERT_EQ(person.Quit(60s), 0);
 
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(kFindReplaceKey, false));
@@ -652,22 +604,21 @@ TEST_F(TProgramFixture, EscStopsALongSearchOfTheBook) {
     }
     const std::string file = SandboxFile("book.docx");
     std::filesystem::copy_file(book, file);
-    pid_t running = -1;
-    const std::string main = StartOnDocument(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not take the keys";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     // The status bar: the window's lowest 16 rows.
     const auto statusBar = [&] { return GrabScreen().copy(g.X, g.Y + g.Height - 16, g.Width, 16); };
-    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    person.Keys("ctrl+Home ctrl+f", 60);
     const std::string dialog = WaitForWindow("Find/Replace");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("type --delay 60 \"(?)@QZXJ\"");
+    person.Focus(dialog);
+    person.Type("(?)@QZXJ", 60);
     // Find & Select All shows its progress while it runs.
-    Xdo("key alt+s");
+    person.Keys("alt+s", 12);
     ASSERT_TRUE(WaitUntil([&] { return ProgressBarShown(statusBar()); }, 30s)) << "no search under way";
     const auto pressed = std::chrono::steady_clock::now();
-    Xdo("key Escape");
+    person.Keys("Escape", 12);
     ASSERT_TRUE(WaitUntil([&] { return !ProgressBarShown(statusBar()); }, 30s)) << "Esc did not stop the search";
     const auto stopped = std::chrono::steady_clock::now() - pressed;
     // The search alone would run for minutes: ending well within that shows
@@ -678,12 +629,12 @@ TEST_F(TProgramFixture, EscStopsALongSearchOfTheBook) {
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(stopped).count()));
     // The Esc stopped the search and reached no window: the program goes
     // on taking keys, and the caret is back where the search began.
-    Xdo("key --delay 60 Escape");
-    ASSERT_TRUE(WaitForNoWindow("Find/Replace"));
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 60 X");
+    person.Keys("Escape", 60);
+    ASSERT_TRUE(person.SeesNo("Find/Replace"));
+    person.Focus();
+    person.Type("X", 60);
     TDoc doc(true);
-    SaveAndClose(file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0].rfind(u"XChapter 1", 0), 0u) << "the X went to the start of the book";
@@ -693,15 +644,9 @@ namespace {
 
 // Ctrl+S, and the saved document read back from a copy (the program still
 // has it open).
-void SaveAndRead(const std::string& file, TDoc& doc) {
-    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string copy = SandboxFile("read-" + std::filesystem::path(file).filename().string());
-    std::ofstream(copy, std::ios::binary) << bytes.str();
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+void SaveAndRead(const TPerson& person, TDoc& doc) {
+    ASSERT_TRUE(SaveWithCtrlS(person.File())) << "the document was not saved";
+    ASSERT_TRUE(person.ReadBack(doc));
 }
 
 }  // namespace
@@ -722,46 +667,43 @@ TEST_F(TProgramFixture, EscStopsAReplaceAllOverTheBookAndOneUndoTakesItBack) {
     }
     const std::string file = SandboxFile("book.docx");
     std::filesystem::copy_file(book, file);
-    pid_t running = -1;
-    const std::string main = StartOnDocument(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not take the keys";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const auto statusBar = [&] { return GrabScreen().copy(g.X, g.Y + g.Height - 16, g.Width, 16); };
-    Xdo("key --delay 60 ctrl+Home ctrl+h");
+    person.Keys("ctrl+Home ctrl+h", 60);
     const std::string dialog = WaitForWindow("Find/Replace");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the Find/Replace window";
-    Xdo("windowfocus --sync " + dialog);
+    person.Focus(dialog);
     // The Find box holds the word at the caret: emptied, "e" typed; the
     // Replace box clicked into and "E" typed; Replace All clicked (the
     // window is laid out in design pixels scaled by its width).
     const int width = WindowGeometry(dialog).Width;
     ASSERT_GT(width, 0);
-    const auto place = [&](int x, int y) {
-        return std::to_string(x * width / 470) + " " + std::to_string(y * width / 470);
-    };
-    Xdo("key --delay 60 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
-    Xdo("type --delay 100 e");
-    Xdo("mousemove --window " + dialog + " " + place(210, 62) + " click --repeat 2 --delay 300 1");
-    Xdo("type --delay 100 E");
-    Xdo("mousemove --window " + dialog + " " + place(395, 97) + " click 1");
+    const auto scaled = [&](int designed) { return designed * width / 470; };
+    person.Keys("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace", 60);
+    person.Type("e", 100);
+    person.DoubleClick(dialog, scaled(210), scaled(62), "", 300);
+    person.Type("E", 100);
+    person.Click(dialog, scaled(395), scaled(97));
     ASSERT_TRUE(WaitUntil([&] { return ProgressBarShown(statusBar()); }, 30s)) << "no Replace All under way";
-    Xdo("key Escape");
+    person.Keys("Escape", 12);
     ASSERT_TRUE(WaitUntil([&] { return !ProgressBarShown(statusBar()); }, 30s)) << "Esc did not stop Replace All";
     EXPECT_TRUE(WaitForWindow("^Information$", 3s).empty()) << "a stopped Replace All reported a count";
-    Xdo("key --delay 60 Escape");
-    ASSERT_TRUE(WaitForNoWindow("Find/Replace"));
-    Xdo("windowfocus --sync " + main);
+    person.Keys("Escape", 60);
+    ASSERT_TRUE(person.SeesNo("Find/Replace"));
+    person.Focus();
     TDoc stopped(true);
-    SaveAndRead(file, stopped);
+    SaveAndRead(person, stopped);
     std::vector<std::u16string> pars = MainParagraphs(stopped);
     ASSERT_GT(pars.size(), 100u);
     EXPECT_EQ(pars[0].rfind(u"ChaptEr 1", 0), 0u) << "the start of the book was not replaced";
     EXPECT_NE(pars.back().find(u'e'), std::u16string::npos) << "the run was not stopped before the end";
     // One Ctrl+Z takes back every replacement; the caret is at the start.
-    Xdo("key --delay 100 ctrl+z");
-    Xdo("type --delay 60 X");
+    person.Keys("ctrl+z", 100);
+    person.Type("X", 60);
     TDoc undone(true);
-    SaveAndClose(file, running, undone);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(undone));
     pars = MainParagraphs(undone);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0].rfind(u"XChapter 1", 0), 0u) << "the X went elsewhere or the replacements stayed";
@@ -784,10 +726,10 @@ TEST_F(TProgramFixture, TextAfterAnUpdatedFieldKeepsItsLookAndUndoGivesTheOldRes
         TextFile("field.rtf",
                  "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\info{\\title TheTitle}}\\f0\\fs24\\lang1033 {\\b A} "
                  "{\\field{\\*\\fldinst TITLE}{\\fldrslt X}} after the field\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    Xdo("key --delay 120 ctrl+Home Right");
-    Xdo("key --delay 200 alt+i u");
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    person.Keys("ctrl+Home Right", 120);
+    person.Keys("alt+i u", 200);
     const auto expectTextAfter = [](TDoc& doc, const std::u16string& paragraph) {
         const std::vector<std::u16string> pars = MainParagraphs(doc);
         ASSERT_FALSE(pars.empty());
@@ -805,17 +747,16 @@ TEST_F(TProgramFixture, TextAfterAnUpdatedFieldKeepsItsLookAndUndoGivesTheOldRes
     };
     {
         TDoc doc(true);
-        SaveAndRead(file, doc);
+        SaveAndRead(person, doc);
         expectTextAfter(doc, u"A TheTitle after the field");
     }
-    Xdo("key --delay 120 ctrl+z");
+    person.Keys("ctrl+z", 120);
     {
         TDoc doc(true);
-        SaveAndRead(file, doc);
+        SaveAndRead(person, doc);
         expectTextAfter(doc, u"A X after the field");
     }
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 // Enter at the start of a heading that is the document's first paragraph
@@ -831,11 +772,11 @@ TEST_F(TProgramFixture, EnterAtTheStartOfAHeadingLeavesItAHeading) {
                  "{\\stylesheet{\\s0\\snext0\\fs24 Normal;}{\\s1\\snext0\\b\\fs32 heading 1;}}"
                  "\\pard\\plain\\s1\\b\\fs32 Curriculum Vitae\\par"
                  "\\pard\\plain\\s0\\fs24 Born in a small town.\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    Xdo("key --delay 120 ctrl+Home Return");
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    person.Keys("ctrl+Home Return", 120);
     TDoc doc(true);
-    SaveAndClose(file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     EXPECT_EQ(MainParagraphs(doc), (std::vector<std::u16string>{u"", u"Curriculum Vitae", u"Born in a small town."}));
     ASSERT_GE(doc.ParCount(), 3);
     const auto styleName = [&](Integer par) {
@@ -853,15 +794,9 @@ namespace {
 // selects "beta" with a double click and "gamma" with a Ctrl+double click;
 // the main window, or empty (with the failure added) when a step did not
 // show on the screen.
-std::string TypeFourWordsAndSelectTheMiddleTwo(const std::string& file, pid_t& running) {
-    running = Spawn({ZqvPath(), file});
-    const std::string window = WaitForWindow("Quorvane Word Processor");
-    if (window.empty()) {
-        ADD_FAILURE() << "the main window did not show";
-        return std::string();
-    }
-    Xdo("windowfocus --sync " + window);
-    Xdo("mousemove --window " + window + " 400 300 click 1");
+std::string TypeFourWordsAndSelectTheMiddleTwo(TPerson& person, const std::string& file) {
+    if (!person.Start(file, {.TestMode = true})) return std::string();
+    const std::string window = person.Main();
     QImage blank;
     const QImage settled = WaitForPixels(window, [&](const QImage& now) {
         const bool same = now == blank;
@@ -872,7 +807,7 @@ std::string TypeFourWordsAndSelectTheMiddleTwo(const std::string& file, pid_t& r
         ADD_FAILURE() << "the window does not settle";
         return std::string();
     }
-    Xdo("type --delay 60 \"alpha beta gamma delta\"");
+    person.Type("alpha beta gamma delta", 60);
     TTextLine line;
     int right = -1;
     const QImage typed = WaitForPixels(window, [&](const QImage& now) {
@@ -885,12 +820,9 @@ std::string TypeFourWordsAndSelectTheMiddleTwo(const std::string& file, pid_t& r
         ADD_FAILURE() << "the typed line does not show";
         return std::string();
     }
-    const auto at = [&](int word) {
-        const int x = (line.Words[word].first + line.Words[word].second) / 2;
-        return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(line.Y()) + " ";
-    };
+    const auto middle = [&](int word) { return (line.Words[word].first + line.Words[word].second) / 2; };
     // "beta" double-clicked; "gamma" added with Ctrl held.
-    Xdo(at(1) + "click --repeat 2 --delay 80 1");
+    person.DoubleClick(window, middle(1), line.Y());
     const QImage first = WaitForPixels(window, [&](const QImage& now) {
         return ChangedShare(typed, now, line.Words[1].first, line.Top, line.Words[1].second, line.Bottom) > 0.25;
     });
@@ -898,7 +830,7 @@ std::string TypeFourWordsAndSelectTheMiddleTwo(const std::string& file, pid_t& r
         ADD_FAILURE() << "the double click selected nothing";
         return std::string();
     }
-    Xdo(at(2) + "keydown ctrl click --repeat 2 --delay 80 1 keyup ctrl");
+    person.DoubleClick(window, middle(2), line.Y(), "ctrl");
     const QImage both = WaitForPixels(window, [&](const QImage& now) {
         return ChangedShare(first, now, line.Words[2].first, line.Top, line.Words[2].second, line.Bottom) > 0.25;
     });
@@ -911,18 +843,13 @@ std::string TypeFourWordsAndSelectTheMiddleTwo(const std::string& file, pid_t& r
 
 // Saves with Ctrl+S and checks that the file holds the one paragraph and
 // no placeholder; stamp is the file's stamp before, and after.
-void ExpectSavedRanges(const std::string& file, std::string& stamp, const std::u16string& want) {
-    Xdo("key --delay 120 ctrl+s");
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    stamp = FileStamp(file);
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str().find("bkmkstart"), std::string::npos) << "a placeholder was written";
-    const std::string copy = TProgramFixture::TextFile("ranges-saved.rtf", bytes.str());
+void ExpectSavedRanges(const TPerson& person, std::string& stamp, const std::u16string& want) {
+    person.Keys("ctrl+s", 120);
+    ASSERT_TRUE(WaitForFileWritten(person.File(), stamp)) << "the document was not saved";
+    stamp = FileStamp(person.File());
+    EXPECT_EQ(person.SavedBytes().find("bkmkstart"), std::string::npos) << "a placeholder was written";
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     EXPECT_EQ(MainParagraphs(doc), std::vector<std::u16string>{want});
 }
 
@@ -935,15 +862,14 @@ TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("ranges.rtf", "{\\rtf1\\ansi }");
     std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string window = TypeFourWordsAndSelectTheMiddleTwo(file, running);
+    TPerson person;
+    const std::string window = TypeFourWordsAndSelectTheMiddleTwo(person, file);
     ASSERT_FALSE(window.empty());
-    Xdo("type --delay 120 ZY");
-    ExpectSavedRanges(file, stamp, u"alpha ZY ZY delta");
-    Xdo("key --delay 120 ctrl+z");
-    ExpectSavedRanges(file, stamp, u"alpha beta gamma delta");
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    person.Type("ZY", 120);
+    ExpectSavedRanges(person, stamp, u"alpha ZY ZY delta");
+    person.Keys("ctrl+z", 120);
+    ExpectSavedRanges(person, stamp, u"alpha beta gamma delta");
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 // With the typing aids on, a listed typo typed over the two words is
@@ -954,14 +880,13 @@ TEST_F(TProgramFixture, ATypoTypedOverTwoSelectedWordsIsCorrectedInBoth) {
     const std::string file = TextFile("ranges-corrected.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                              "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
     std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string window = TypeFourWordsAndSelectTheMiddleTwo(file, running);
+    TPerson person;
+    const std::string window = TypeFourWordsAndSelectTheMiddleTwo(person, file);
     ASSERT_FALSE(window.empty());
-    Xdo("type --delay 120 \"teh \"");
+    person.Type("teh ", 120);
     // The sentence's first word got its capital as it was typed.
-    ExpectSavedRanges(file, stamp, u"Alpha the  the  delta");
-    Xdo("key --delay 120 ctrl+z");
-    ExpectSavedRanges(file, stamp, u"Alpha beta gamma delta");
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    ExpectSavedRanges(person, stamp, u"Alpha the  the  delta");
+    person.Keys("ctrl+z", 120);
+    ExpectSavedRanges(person, stamp, u"Alpha beta gamma delta");
+    EXPECT_EQ(person.Quit(60s), 0);
 }

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,70 +28,59 @@
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
 namespace {
 
+// The program started in test mode (its dialogs take queued answers), the
+// main window focused and the text not clicked into.
+constexpr TStartAs InTestMode{.TestMode = true, .ClickInto = std::nullopt};
+
 TEST_F(TProgramFixture, TypingCorrectsTyposSymbolsAndCapitalsAndCtrlZTakesBackOneCorrection) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("typed.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                    "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 100 ctrl+Home");
-    Xdo("type --delay 100 \"teh cat saw (c) marks. the \"");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file, InTestMode)) << "the document did not show";
+    person.Keys("ctrl+Home", 100);
+    person.Type("teh cat saw (c) marks. the ", 100);
     // The last correction (the capital of "the") is taken back alone.
-    Xdo("key --delay 150 ctrl+z");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("ctrl+z", 150);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"The cat saw \u00A9 marks. the ");
 }
 
-// Starts the program on a new RTF file with one empty English paragraph;
-// empty when its document does not show.
-std::string StartOnEmptyFile(const std::string& file, pid_t& running) {
+// Starts the program on a new RTF file with one empty English paragraph
+// (in test mode unless asked otherwise); false when its document does not
+// show.
+bool StartOnEmptyFile(TPerson& person, const std::string& file, const TStartAs& as = InTestMode) {
     std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                              "\\pard\\plain\\f0\\fs24\\lang1033 \\par}";
-    running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
-    Xdo("windowfocus --sync " + main);
-    return main;
+    return person.Start(file, as);
 }
 
 TEST_F(TProgramFixture, AWordTypedWithCapsLockOnIsSetRightAndCapsLockGoesOff) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("caps-lock.rtf");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(StartOnEmptyFile(person, file)) << "the document did not show";
     // With Caps Lock on "The" comes out as "tHE"; after the correction the
     // rest is typed as it is meant.
-    Xdo("key --delay 150 Caps_Lock");
-    Xdo("type --delay 100 \"The \"");
+    person.Keys("Caps_Lock", 150);
+    person.Type("The ", 100);
     // Saved once the program has taken every key so far, the correction
     // among them: the keys after it are typed without Caps Lock.
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("type --delay 100 \"cat sat\"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
+    person.Type("cat sat", 100);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"The cat sat");
@@ -100,26 +89,22 @@ TEST_F(TProgramFixture, AWordTypedWithCapsLockOnIsSetRightAndCapsLockGoesOff) {
 TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("quotes-links.rtf");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
-    Xdo("type --delay 100 \"He said \\\"yes\\\" at www.example.com today, I don't know.\"");
-    Xdo("key --delay 150 Return");
-    Xdo("key --delay 100 minus minus minus");
-    Xdo("key --delay 150 Return");
+    TPerson person;
+    ASSERT_TRUE(StartOnEmptyFile(person, file)) << "the document did not show";
+    person.Type("He said \"yes\" at www.example.com today, I don't know.", 100);
+    person.Keys("Return", 150);
+    person.Keys("minus minus minus", 100);
+    person.Keys("Return", 150);
     // Each paragraph ends with a full stop: Enter after a word would take
     // a completion offered.
-    Xdo("type --delay 100 \"Add 5/8 cup.\"");
-    Xdo("key --delay 150 Return");
-    Xdo("type --delay 100 \"1. First item.\"");
-    Xdo("key --delay 150 Return");
-    Xdo("type --delay 100 \"Second item.\"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Type("Add 5/8 cup.", 100);
+    person.Keys("Return", 150);
+    person.Type("1. First item.", 100);
+    person.Keys("Return", 150);
+    person.Type("Second item.", 100);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 5u);
     EXPECT_EQ(pars[0], u"He said \u201Cyes\u201D at www.example.com today, I don\u2019t know.");
@@ -151,24 +136,20 @@ TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) 
 TEST_F(TProgramFixture, AnArrowBulletAndABorderLineTypedBecomeAListItemAndATableWhereTheTabsReached) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("arrow-table.rtf");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(StartOnEmptyFile(person, file)) << "the document did not show";
     // Each paragraph ends with a full stop: Enter after a word would take
     // a completion offered.
-    Xdo("type --delay 100 \"> Milk.\"");
-    Xdo("key --delay 150 Return");
+    person.Type("> Milk.", 100);
+    person.Keys("Return", 150);
     // The item goes on; Enter on it empty ends the list.
-    Xdo("key --delay 150 Return");
-    Xdo("key --delay 100 plus Tab plus Tab Tab plus");
-    Xdo("key --delay 150 Return");
-    Xdo("type --delay 100 \"Cell.\"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("Return", 150);
+    person.Keys("plus Tab plus Tab Tab plus", 100);
+    person.Keys("Return", 150);
+    person.Type("Cell.", 100);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_GE(pars.size(), 4u);
     EXPECT_EQ(pars[0], u"Milk.");
@@ -197,19 +178,15 @@ TEST_F(TProgramFixture, AnArrowBulletAndABorderLineTypedBecomeAListItemAndATable
 TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("completed.rtf");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(StartOnEmptyFile(person, file)) << "the document did not show";
     // The word the document already holds is the first offered.
-    Xdo("type --delay 100 \"An extraordinary day. An extraord\"");
-    Xdo("key --delay 300 Return");
-    Xdo("type --delay 100 \" event\"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Type("An extraordinary day. An extraord", 100);
+    person.Keys("Return", 300);
+    person.Type(" event", 100);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
     EXPECT_EQ(pars[0], u"An extraordinary day. An extraordinary event");
@@ -218,18 +195,14 @@ TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
 TEST_F(TProgramFixture, InANewDocumentTheMoreUsedWordIsOfferedFirst) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("completed-new.rtf");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
-    Xdo("type --delay 100 \"An extraord\"");
-    Xdo("key --delay 300 Return");
-    Xdo("type --delay 100 \" day\"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    TPerson person;
+    ASSERT_TRUE(StartOnEmptyFile(person, file)) << "the document did not show";
+    person.Type("An extraord", 100);
+    person.Keys("Return", 300);
+    person.Type(" day", 100);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
     EXPECT_EQ(pars[0], u"An extraordinary day");
@@ -242,33 +215,25 @@ TEST_F(TProgramFixture, APhraseAddedInPowerTypeIsOfferedAndEnterTakesIt) {
     const std::string file = TextFile("power-type.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                         "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
     // Not in test mode: the editor runs as it does for a person.
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    const std::string editor = KeysUntilWindow("alt+t y", "^Zariz Araz - ", main, "Escape Escape");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file, {.ClickInto = std::nullopt})) << "the document did not show";
+    const std::string editor = person.Open("alt+t y", "^Zariz Araz - ", person.Main(), "Escape Escape");
     ASSERT_FALSE(editor.empty()) << "Tools, Power Type did not open the editor";
-    Xdo("windowfocus --sync " + editor);
+    person.Focus(editor);
     // Zariz Araz's own box comes first; the label's access key leads to the
     // entry box: the phrase typed, added and the editor closed with OK.
-    Xdo("key --delay 150 alt+w");
-    Xdo("type --delay 80 \"quorvane phrase editor\"");
-    Xdo("key --delay 150 alt+a");
-    Xdo("key --delay 150 Return");
-    ASSERT_TRUE(WaitForWindowGone(editor)) << "OK did not close the editor";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 100 \"A quorv\"");
-    Xdo("key --delay 300 Return");
-    Xdo("type --delay 100 \" works.\"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+w", 150);
+    person.Type("quorvane phrase editor");
+    person.Keys("alt+a", 150);
+    person.Keys("Return", 150);
+    ASSERT_TRUE(person.Closes(editor)) << "OK did not close the editor";
+    person.Focus();
+    person.Type("A quorv", 100);
+    person.Keys("Return", 300);
+    person.Type(" works.", 100);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
     EXPECT_EQ(pars[0], u"A quorvane phrase editor works.");
@@ -278,23 +243,15 @@ TEST_F(TProgramFixture, GermanTextIsCompletedFromTheGermanWords) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("german.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                    "\\pard\\plain\\f0\\fs24\\lang1031 Ein Schmetterling fliegt. Noch ein\\par}");
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    Xdo("key --delay 100 ctrl+End");
-    Xdo("type --delay 100 \" Schmetterl\"");
-    Xdo("key --delay 300 Return");
-    Xdo("type --delay 100 \" fliegt\"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file, {.TestMode = true})) << "the document did not show";
+    person.Keys("ctrl+End", 100);
+    person.Type(" Schmetterl", 100);
+    person.Keys("Return", 300);
+    person.Type(" fliegt", 100);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"Ein Schmetterling fliegt. Noch ein Schmetterling fliegt");
@@ -303,43 +260,31 @@ TEST_F(TProgramFixture, GermanTextIsCompletedFromTheGermanWords) {
 TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNextAndAfterARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("own-pair.rtf");
-    pid_t running = -1;
     // The dialog runs on the person's keys: not the test mode's queued
     // answers.
-    unsetenv("QRV_TEST_MODE");
-    const std::string main = StartOnEmptyFile(file, running);
-    setenv("QRV_TEST_MODE", "1", 1);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
+    TPerson person;
+    ASSERT_TRUE(StartOnEmptyFile(person, file, {})) << "the document did not show";
     // Tools, AutoCorrect Options, until the dialog shows.
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 200 alt+t r");
-        dialog = WaitForWindow("AutoCorrect Options", 2s);
-        if (dialog.empty()) Xdo("key --delay 100 Escape Escape");
-        return !dialog.empty();
-    })) << "the AutoCorrect Options dialog did not show";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 150 alt+r");
-    Xdo("type --delay 100 qwz");
-    Xdo("key --delay 150 alt+w");
-    Xdo("type --delay 100 quiz");
-    Xdo("key --delay 150 alt+a");
-    Xdo("key --delay 150 Return");
-    EXPECT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 100 \"A qwz \"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    const std::string dialog = person.Open("alt+t r", "AutoCorrect Options", "", "Escape Escape");
+    ASSERT_FALSE(dialog.empty()) << "the AutoCorrect Options dialog did not show";
+    person.Keys("alt+r", 150);
+    person.Type("qwz", 100);
+    person.Keys("alt+w", 150);
+    person.Type("quiz", 100);
+    person.Keys("alt+a", 150);
+    person.Keys("Return", 150);
+    EXPECT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
+    person.Focus();
+    person.Type("A qwz ", 100);
+    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(person.Quit(), 0);
 
     // The next run in the same settings knows the pair.
     const std::string next = SandboxFile("own-pair-next.rtf");
-    ASSERT_FALSE(StartOnEmptyFile(next, running).empty()) << "the document did not show after the restart";
-    Xdo("type --delay 100 \"A qwz \"");
-    EXPECT_TRUE(SaveWithCtrlS(next)) << "Ctrl+S wrote nothing after the restart";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    ASSERT_TRUE(StartOnEmptyFile(person, next)) << "the document did not show after the restart";
+    person.Type("A qwz ", 100);
+    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing after the restart";
+    EXPECT_EQ(person.Quit(), 0);
 
     for (const std::string& saved : {file, next}) {
         SCOPED_TRACE(saved);
@@ -353,68 +298,43 @@ TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext
 }
 
 // zqv on a file, the caret at its start, and Tools > AutoCorrect run until
-// its first question shows.
-struct TAutoCorrectRun {
-    pid_t Program = -1;
-    std::string Main;  // the main window; "" when it did not show
-    std::string Form;  // the first question; "" when none showed
-};
-
-TAutoCorrectRun StartAutoCorrectOn(const std::string& file) {
-    TAutoCorrectRun run;
-    unsetenv("QRV_TEST_MODE");
-    run.Program = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    run.Main = WaitForWindow("Quorvane Word Processor");
-    if (run.Main.empty() || !WaitForDocumentWindow(run.Main)) {
-        ADD_FAILURE() << "the document window did not show";
-        return run;
-    }
-    Xdo("windowfocus --sync " + run.Main);
-    Xdo("mousemove --window " + run.Main + " 400 300 click 1");
-    Xdo("key --delay 100 ctrl+Home");
-    WaitUntil([&] {
-        Xdo("key --delay 200 alt+t c");
-        run.Form = WaitForWindow("AutoCorrect: ", 2s);
-        if (run.Form.empty()) Xdo("key --delay 100 Escape Escape");
-        return !run.Form.empty();
-    });
-    if (run.Form.empty()) ADD_FAILURE() << "the AutoCorrect confirmation did not show";
-    else Xdo("windowfocus --sync " + run.Form);
-    return run;
+// its first question shows: the question's form, "" when none showed.
+std::string StartAutoCorrectOn(TPerson& person, const std::string& file) {
+    if (!person.Start(file)) return std::string();
+    person.Keys("ctrl+Home", 100);
+    const std::string form = person.Open("alt+t c", "AutoCorrect: ", "", "Escape Escape");
+    if (form.empty()) ADD_FAILURE() << "the AutoCorrect confirmation did not show";
+    return form;
 }
 
 // Answers the run's last question on the focused form with an access key.
-void AnswerWith(const std::string& form, const std::string& key) {
-    Xdo("key --delay 150 " + key);
-    EXPECT_TRUE(WaitForWindowGone(form));
+void AnswerWith(const TPerson& person, const std::string& form, const std::string& key) {
+    person.Keys(key, 150);
+    EXPECT_TRUE(person.Closes(form));
 }
 
 // Answers a question the run's next one follows, in the same form: it
 // hides once answered, then asks again.
-void AnswerAndWaitForTheNext(const std::string& form, const std::string& key) {
+void AnswerAndWaitForTheNext(const TPerson& person, const std::string& form, const std::string& key) {
     TWindowHidingWatch watch(form);
-    Xdo("key --delay 150 " + key);
+    person.Keys(key, 150);
     EXPECT_TRUE(watch.WaitForHidden()) << "the answer was not taken";
 }
 
 // The message that tells the count answered, the document saved with
 // Ctrl+S and the program closed; the saved file's first paragraph.
-std::u16string FinishAutoCorrect(const TAutoCorrectRun& run, const std::string& file) {
+std::u16string FinishAutoCorrect(TPerson& person) {
     const std::string done = WaitForWindow("Information", 10s);
     EXPECT_FALSE(done.empty()) << "no completion message";
     if (!done.empty()) {
-        Xdo("windowfocus --sync " + done);
-        Xdo("key --delay 200 Return");
-        EXPECT_TRUE(WaitForWindowGone(done));
+        person.Focus(done);
+        person.Keys("Return", 200);
+        EXPECT_TRUE(person.Closes(done));
     }
-    Xdo("windowfocus --sync " + run.Main);
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(run.Program, 90s), 0);
+    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(person.Quit(), 0);
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    if (!LoadFile(doc, file, prompts)) return u"(not readable)";
+    if (!person.ReadBack(doc)) return u"(not readable)";
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     return pars.empty() ? u"" : pars[0];
 }
@@ -423,72 +343,76 @@ TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("to-correct.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                         "\\pard\\plain\\f0\\fs24\\lang1033 A teh and teh\\par}");
-    const TAutoCorrectRun run = StartAutoCorrectOn(file);
-    ASSERT_FALSE(run.Form.empty());
+    TPerson person;
+    const std::string form = StartAutoCorrectOn(person, file);
+    ASSERT_FALSE(form.empty());
     // Moved aside, the form asks the next question where it was put.
-    const TWindowGeometry place = WindowGeometry(run.Form);
-    Xdo("windowmove " + run.Form + " " + std::to_string(place.X + 40) + " " + std::to_string(place.Y - 30));
-    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(run.Form).X == place.X + 40; })) << "the form did not move";
+    const TWindowGeometry place = WindowGeometry(form);
+    Xdo("windowmove " + form + " " + std::to_string(place.X + 40) + " " + std::to_string(place.Y - 30));
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(form).X == place.X + 40; })) << "the form did not move";
     // The first "teh" is kept corrected, the second taken back.
-    AnswerAndWaitForTheNext(run.Form, "alt+a");
+    AnswerAndWaitForTheNext(person, form, "alt+a");
     const std::string second = WaitForWindow("AutoCorrect: ");
     ASSERT_FALSE(second.empty()) << "the second change was not asked";
-    EXPECT_EQ(second, run.Form) << "the next question came in another form";
+    EXPECT_EQ(second, form) << "the next question came in another form";
     const TWindowGeometry moved = WindowGeometry(second);
     EXPECT_EQ(moved.X, place.X + 40);
     EXPECT_EQ(moved.Y, place.Y - 30);
-    Xdo("windowfocus --sync " + second);
-    AnswerWith(second, "alt+r");
-    EXPECT_EQ(FinishAutoCorrect(run, file), u"A the and teh");
+    person.Focus(second);
+    AnswerWith(person, second, "alt+r");
+    EXPECT_EQ(FinishAutoCorrect(person), u"A the and teh");
 }
 
 TEST_F(TProgramFixture, TheAutoCorrectCommandMakesATypedBulletIntoAListItem) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("bullet.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                     "\\pard\\plain\\f0\\fs24\\lang1033 * Milk and eggs\\par}");
-    const TAutoCorrectRun run = StartAutoCorrectOn(file);
-    ASSERT_FALSE(run.Form.empty());
+    TPerson person;
+    const std::string form = StartAutoCorrectOn(person, file);
+    ASSERT_FALSE(form.empty());
     // The one change asked: the typed "* " becomes the list's bullet (the
     // text saved without it).
-    AnswerWith(run.Form, "alt+a");
-    EXPECT_EQ(FinishAutoCorrect(run, file), u"Milk and eggs");
+    AnswerWith(person, form, "alt+a");
+    EXPECT_EQ(FinishAutoCorrect(person), u"Milk and eggs");
 }
 
 TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingSpaceIsAdded) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("exception.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                       "\\pard\\plain\\f0\\fs24\\lang1033 A teh,teh and teh\\par}");
-    const TAutoCorrectRun run = StartAutoCorrectOn(file);
-    ASSERT_FALSE(run.Form.empty());
+    TPerson person;
+    const std::string form = StartAutoCorrectOn(person, file);
+    ASSERT_FALSE(form.empty());
     // The first of the two small toolbar buttons at the right end of the
     // correction, "+": "teh" becomes an exception, so no other "teh" is
     // asked. The form is laid out for 474 pixels wide and scaled to the
     // screen; the buttons' bar (two 22-pixel buttons 2 apart) ends at 464,
     // 22 from the top.
-    const TWindowGeometry place = WindowGeometry(run.Form);
+    const TWindowGeometry place = WindowGeometry(form);
     ASSERT_GT(place.Width, 0);
     const int plusX = 429 * place.Width / 474;
     const int plusY = 33 * place.Width / 474;
-    TWindowHidingWatch answered(run.Form);
-    Xdo("mousemove --window " + run.Form + " " + std::to_string(plusX) + " " + std::to_string(plusY) + " click 1");
+    TWindowHidingWatch answered(form);
+    person.Click(form, plusX, plusY);
     ASSERT_TRUE(answered.WaitForHidden()) << "the exception button did not answer";
     // Next the space missing after the comma.
     const std::string space = WaitForWindow("AutoCorrect: ");
     ASSERT_FALSE(space.empty()) << "the missing space was not asked";
-    Xdo("windowfocus --sync " + space);
-    AnswerWith(space, "alt+a");
-    EXPECT_EQ(FinishAutoCorrect(run, file), u"A teh, teh and teh");
+    person.Focus(space);
+    AnswerWith(person, space, "alt+a");
+    EXPECT_EQ(FinishAutoCorrect(person), u"A teh, teh and teh");
 }
 
 TEST_F(TProgramFixture, TheAutoCorrectCommandLeavesAFormulaAsItIsAndSpacesAfterAClosingBracket) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("formula.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                     "\\pard\\plain\\f0\\fs24\\lang1033 See f(x) and (x)y here\\par}");
-    const TAutoCorrectRun run = StartAutoCorrectOn(file);
-    ASSERT_FALSE(run.Form.empty());
+    TPerson person;
+    const std::string form = StartAutoCorrectOn(person, file);
+    ASSERT_FALSE(form.empty());
     // The one change asked: the space after the closing bracket.
-    AnswerWith(run.Form, "alt+a");
-    EXPECT_EQ(FinishAutoCorrect(run, file), u"See f(x) and (x) y here");
+    AnswerWith(person, form, "alt+a");
+    EXPECT_EQ(FinishAutoCorrect(person), u"See f(x) and (x) y here");
 }
 
 TEST_F(TProgramFixture, CancelPressedWhileTheAutoCorrectCommandGoesOnStopsItWhereItIs) {
@@ -499,33 +423,30 @@ TEST_F(TProgramFixture, CancelPressedWhileTheAutoCorrectCommandGoesOnStopsItWher
     for (int n = 0; n < 3000; ++n) rtf += "Nothing to change here.\\par ";
     rtf += "Last teh\\par}";
     const std::string file = TextFile("long.rtf", rtf);
-    const TAutoCorrectRun run = StartAutoCorrectOn(file);
-    ASSERT_FALSE(run.Form.empty());
-    Xdo("key --delay 150 alt+a");
+    TPerson person;
+    const std::string form = StartAutoCorrectOn(person, file);
+    ASSERT_FALSE(form.empty());
+    person.Keys("alt+a", 150);
     // The form stands again with Cancel alone while the run goes on; Esc
     // presses it.
     auto shown = [&] {
         std::istringstream windows(VisibleWindows("."));
         for (std::string line; std::getline(windows, line);)
-            if (line == run.Form) return true;
+            if (line == form) return true;
         return false;
     };
     EXPECT_TRUE(WaitUntil([&] {
         if (!shown()) return true;
-        Xdo("windowfocus --sync " + run.Form);
-        Xdo("key --delay 100 Escape");
+        person.Focus(form);
+        person.Keys("Escape", 100);
         return !shown();
     }));
     // Stopped: no further question and no completion message.
     EXPECT_TRUE(WaitForWindow("AutoCorrect: ", 8s).empty()) << "the run went on to the last paragraph";
     EXPECT_TRUE(WaitForWindow("Information", 1s).empty());
-    Xdo("windowfocus --sync " + run.Main);
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(run.Program, 90s), 0);
+
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_GE(pars.size(), 2u);
     EXPECT_EQ(pars.front(), u"A the");
@@ -560,46 +481,35 @@ TEST_F(TProgramFixture, TheSpareSpaceTheAutoCorrectCommandRemovesShowsSelectedWh
     SetSpellingAsYouType(false);
     const std::string file = TextFile("spaces.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                    "\\pard\\plain\\f0\\fs24\\lang1033 A cat  sat down.\\par}");
-    const TAutoCorrectRun run = StartAutoCorrectOn(file);
-    ASSERT_FALSE(run.Form.empty());
+    TPerson person;
+    const std::string form = StartAutoCorrectOn(person, file);
+    ASSERT_FALSE(form.empty());
     std::pair<int, int> tinted{0, 0};
     EXPECT_TRUE(WaitUntil([&] {
-        tinted = TintedColumns(GrabScreen(), run.Main);
+        tinted = TintedColumns(person.Screenshot(), person.Main());
         return tinted.second > tinted.first;
     }, 20s)) << "nothing showed selected";
     EXPECT_LE(tinted.second - tinted.first, 12) << "more than the space showed selected";
-    Xdo("windowfocus --sync " + run.Form);
-    AnswerWith(run.Form, "alt+a");
-    EXPECT_EQ(FinishAutoCorrect(run, file), u"A cat sat down.");
+    person.Focus(form);
+    AnswerWith(person, form, "alt+a");
+    EXPECT_EQ(FinishAutoCorrect(person), u"A cat sat down.");
 }
 
 TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSaved) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("hyphenated.rtf");
-    pid_t running = -1;
-    unsetenv("QRV_TEST_MODE");
-    const std::string main = StartOnEmptyFile(file, running);
-    setenv("QRV_TEST_MODE", "1", 1);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
+    TPerson person;
+    ASSERT_TRUE(StartOnEmptyFile(person, file, {})) << "the document did not show";
     // Tools, Hyphenation, until the dialog shows.
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 200 alt+t h");
-        dialog = WaitForWindow("Hyphenation:", 2s);
-        if (dialog.empty()) Xdo("key --delay 100 Escape Escape");
-        return !dialog.empty();
-    })) << "the Hyphenation dialog did not show";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 150 alt+a Return");
-    EXPECT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 100 \"Word\"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-    std::ifstream in(file, std::ios::binary);
-    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string dialog = person.Open("alt+t h", "Hyphenation:", "", "Escape Escape");
+    ASSERT_FALSE(dialog.empty()) << "the Hyphenation dialog did not show";
+    person.Keys("alt+a Return", 150);
+    EXPECT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
+    person.Focus();
+    person.Type("Word", 100);
+    EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(person.Quit(), 0);
+    const std::string rtf = person.SavedBytes();
     EXPECT_NE(rtf.find("\\hyphauto1"), std::string::npos);
 }
 

@@ -1,0 +1,205 @@
+#pragma once
+// A person at the program, for the window tests: the program started on a
+// document in the test's sandbox (TProgramFixture gives the display and
+// QRV_PLATFORM_ROOT), keys pressed and text typed, windows opened by their
+// keys and waited for until they close, clicks at points of a window, the
+// document saved with Ctrl+S and read back, the program closed with Alt+F4;
+// so that a test reads as the steps a person takes and what they see. Each
+// step that shows something waits for it (a window, a file), never for a
+// time.
+//
+//     TPerson person;
+//     ASSERT_TRUE(person.Start(file));
+//     const std::string dialog = person.Open("Escape alt+i h", "Insert Hyperlink");
+//     person.Type("https://example.org/");
+//     person.Keys("Return");
+//     ASSERT_TRUE(person.Closes(dialog));
+//     ASSERT_TRUE(person.Uses("Escape alt+i x", "^Index$", "Return"));
+//     TDoc doc(true);
+//     ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "document/model/Document.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+namespace qrv::test {
+
+class TPerson {
+public:
+    TPerson() = default;
+    // A program the test left running (a failed step) is ended, so that
+    // it does not outlive its display.
+    ~TPerson() {
+        if (running_ <= 0 || waitpid(running_, nullptr, WNOHANG) != 0) return;
+        kill(running_, SIGKILL);
+        waitpid(running_, nullptr, 0);
+    }
+    TPerson(const TPerson&) = delete;
+    TPerson& operator=(const TPerson&) = delete;
+
+    // Starts the program on the file (StartProgram) and waits until its
+    // document shows and takes the keys; false, with the reason as a
+    // failure, when it does not show.
+    bool Start(const std::string& file, const TStartAs& as = {}) {
+        file_ = file;
+        main_ = StartProgram(file, running_, as);
+        return !main_.empty();
+    }
+
+    // The main window's id; the program's process; the document's file.
+    const std::string& Main() const { return main_; }
+    pid_t Running() const { return running_; }
+    const std::string& File() const { return file_; }
+
+    // Presses the keys (an xdotool key list: "ctrl+Home shift+End").
+    void Keys(const std::string& keys, int delay = 80) const {
+        Xdo("key --delay " + std::to_string(delay) + " " + keys);
+    }
+    // Types the UTF-8 text as a keyboard that has its letters would.
+    void Type(const std::string& text, int delay = 80) const { TypeText(text, delay); }
+
+    // Presses the keys until a window of that name shows (KeysUntilWindow)
+    // and gives it the keyboard; its id, empty when none shows in time.
+    std::string Open(const std::string& keys, const std::string& name, const std::string& focus = std::string(),
+                     const std::string& afterMiss = std::string()) const {
+        return KeysUntilWindow(keys, name, focus, afterMiss);
+    }
+    // Opens a window with its keys (Open), presses the keys in it and waits
+    // until it closes; a failure tells which step did not show.
+    ::testing::AssertionResult Uses(const std::string& openKeys, const std::string& name,
+                                    const std::string& keys) const {
+        const std::string window = Open(openKeys, name);
+        if (window.empty()) return ::testing::AssertionFailure() << openKeys << " showed no window " << name;
+        Keys(keys);
+        if (!Closes(window)) return ::testing::AssertionFailure() << keys << " did not close the window " << name;
+        return ::testing::AssertionSuccess();
+    }
+    // The first window of that name once it shows; empty when none does.
+    std::string Sees(const std::string& name) const { return WaitForWindow(name); }
+    // Whether every window of that name is hidden within the limit.
+    bool SeesNo(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
+        return WaitUntil([&] { return VisibleWindows(name).empty(); }, limit);
+    }
+    // Whether the window closes (or hides) in time.
+    bool Closes(const std::string& window) const { return WaitForWindowGone(window); }
+    // Gives the window (the main window when none is named) the keyboard.
+    void Focus(const std::string& window = std::string()) const {
+        Xdo("windowfocus --sync " + (window.empty() ? main_ : window));
+    }
+
+    // The mouse moved to the point of the window and left resting there.
+    void MoveTo(const std::string& window, int x, int y) const {
+        Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    // A click of the button at the point of the window.
+    void Click(const std::string& window, int x, int y, int button = 1) const {
+        Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click " +
+            std::to_string(button));
+    }
+
+    // A double click at the point of the window, the clicks `delay` ms
+    // apart, with the modifier keys `held` ("ctrl", "shift") held down.
+    void DoubleClick(const std::string& window, int x, int y, const std::string& held = std::string(),
+                     int delay = 80) const {
+        const std::string clicks = "click --repeat 2 --delay " + std::to_string(delay) + " 1";
+        Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+            (held.empty() ? clicks : "keydown " + held + " " + clicks + " keyup " + held));
+    }
+    // The left button pressed at the point of the window and held; let go
+    // at another (the moves between are the caller's steps).
+    void Press(const std::string& window, int x, int y) const {
+        Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+    }
+    void Release(const std::string& window, int x, int y) const {
+        Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " mouseup 1");
+    }
+    // Clicks at the point of the window until a window shows that did not
+    // before (a drop-down list, a gallery, a menu); a click that opened one
+    // is not repeated, as a second would close it. The windows shown before
+    // the click, for ShowsOnly once the new one is closed; empty when
+    // nothing showed in time.
+    std::string ClickUntilSomethingShows(const std::string& window, int x, int y) const {
+        const std::string before = VisibleWindows("");
+        const bool opened = WaitUntil([&] {
+            Click(window, x, y);
+            return WaitUntil([&] { return VisibleWindows("") != before; }, std::chrono::seconds(3));
+        });
+        return opened ? before : std::string();
+    }
+    // Whether the windows shown come back to those listed (what opened
+    // meanwhile is closed) in time.
+    bool ShowsOnly(const std::string& windows) const {
+        return WaitUntil([&] { return VisibleWindows("") == windows; });
+    }
+
+    // The mouse wheel turned where the mouse rests: notches down (towards
+    // the person), or up for a negative count.
+    void Wheel(int notches) const {
+        Xdo("click --repeat " + std::to_string(notches < 0 ? -notches : notches) + " --delay 80 " +
+            (notches < 0 ? "4" : "5"));
+    }
+
+    // The window (the whole screen when none is named) as it shows now.
+    QImage Screenshot(const std::string& window = "0") const { return GrabWindow(window); }
+
+    // Ctrl+S in the main window; whether the document's file was written
+    // again in time.
+    bool Save() const { return SaveWithCtrlS(file_, main_); }
+    // Alt+F4 in the focused window, and the program's exit status (-1 when
+    // it did not end in time).
+    int Quit(std::chrono::milliseconds limit = std::chrono::seconds(90)) {
+        if (running_ <= 0) return -1;
+        Keys("alt+F4", 120);
+        const int status = WaitFor(running_, limit);
+        running_ = -1;
+        return status;
+    }
+
+    // Ctrl+S, Alt+F4 and the saved document read into doc; the program's
+    // exit status is checked on the way without stopping the test.
+    ::testing::AssertionResult SavesQuitsAndReadsBack(TDoc& doc) {
+        if (!Save()) return ::testing::AssertionFailure() << "the document was not saved";
+        EXPECT_EQ(Quit(), 0) << "the program did not end cleanly on Alt+F4";
+        if (!ReadBack(doc)) return ::testing::AssertionFailure() << "the saved document did not read back";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The saved document's bytes as they are now.
+    std::string SavedBytes() const {
+        std::ifstream in(file_, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    // The saved document read into doc; from a copy of it while the
+    // program still has the file open.
+    bool ReadBack(TDoc& doc) const {
+        TRecordedPrompts prompts;
+        if (running_ <= 0) return LoadFile(doc, file_, prompts);
+        const std::string name = file_.substr(file_.find_last_of('/') + 1);
+        const std::string copy = SandboxFile("read-back-" + name);
+        std::ofstream(copy, std::ios::binary) << SavedBytes();
+        return LoadFile(doc, copy, prompts);
+    }
+
+private:
+    std::string file_;
+    std::string main_;
+    pid_t running_ = -1;
+};
+
+}  // namespace qrv::test
