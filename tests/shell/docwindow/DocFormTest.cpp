@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -266,7 +267,13 @@ TEST_F(DocWindowTest, ALetterTypedAsksForItsLineToBePaintedAgainNotTheWholeView)
         const Integer top = o.y + doc->TwipsToPixelsY(line->Top) - doc->ScrollOrigin.y + doc->Window->TextRect.top;
         return RECT{0, top, 0, top + line->GetPixelHeight()};
     };
-    doc->Window->CNChar('x', u'x');
+    // A key as the window gets it: pressed, then its character (not yet
+    // painted).
+    const auto type = [&](char c) {
+        doc->Window->CNKeyDown(c == ' ' ? VK_SPACE : std::toupper(static_cast<unsigned char>(c)), 0);
+        doc->Window->CNChar(static_cast<Byte>(c), static_cast<WideChar>(c));
+    };
+    type('x');
     ASSERT_TRUE(GetUpdateRect(Wnd(doc), &pending, false)) << "the letter asked for no paint";
     const RECT line = band(1);
     EXPECT_LE(pending.top, line.top);
@@ -281,7 +288,7 @@ TEST_F(DocWindowTest, ALetterTypedAsksForItsLineToBePaintedAgainNotTheWholeView)
     const std::string word = " quarterly";
     for (int k = 0; k < 200 && doc->Par(1)->Lines->Count() == 1; ++k) {
         Pump();
-        for (const char c : word) doc->Window->CNChar(static_cast<Byte>(c), static_cast<WideChar>(c));
+        for (const char c : word) type(c);
     }
     ASSERT_EQ(doc->Par(1)->Lines->Count(), 2);
     ASSERT_TRUE(GetUpdateRect(Wnd(doc), &pending, false));
