@@ -9,7 +9,8 @@
 // paragraph of its own with the spellcheckers' caches emptied before it,
 // as on the first sentence of a run: the completion then finds the
 // capitals of every candidate afresh. The program has been idle once after
-// its start, as before a person's first key. "max_ms" and "p95_ms" are from
+// its start and has painted what that asked for, as before a person's first
+// key. "max_ms" and "p95_ms" are from
 // a key to its pixels, the goal under 16 ms a key; "completion_max_ms" and
 // "completion_p95_ms" are the time the completion after a key kept the
 // program busy, and "path_max_ms" the longest whole key, the time waited
@@ -123,6 +124,9 @@ void BM_KeyToPixelsInANewDocument(benchmark::State& state) {
             for (const auto& checker : spelling.Spellcheckers)
                 if (checker && checker->CollectsWords) completion.ListsOf(*checker);
             main.Idle();
+            // What the idle time asked to be drawn is on the screen before
+            // the first key, as it is before a person can type.
+            PumpUntilPainted(form->Handle());
             std::vector<double> keys;
             std::vector<double> completions;
             std::vector<double> paths;

@@ -171,10 +171,11 @@ public:
     bool IsCellSelected() const;
 
     // --- Painting (BoxPaint.cpp) -------------------------------------------------
-    // Paints the subtree with the box's top-left at x, y of the DC; with a
-    // fragment only the lines meeting its ranges. The DC's clip region and
-    // the back buffer's clip rectangle are as before when it returns.
-    void Paint(HDC dc, Integer x, Integer y, const TCompoundFragment* fragment);
+    // Paints the subtree with the box's top-left at x, y of the DC; on the
+    // screen only the boxes and lines that meet the document's update
+    // rectangle. The DC's clip region and the back buffer's clip rectangle
+    // are as before when it returns.
+    void Paint(HDC dc, Integer x, Integer y);
 
     // --- Geometry ------------------------------------------------------------
     // Adds the pixel left and top of the box and its ancestors below stop.

@@ -41,6 +41,10 @@
 
 namespace {
 
+// Pixels a line's marks (a selection frame, a spelling squiggle, an
+// overhanging letter) may reach above or below its band.
+constexpr Integer LineReach = 4;
+
 constexpr COLORREF Silver = 0xC0C0C0;
 constexpr COLORREF GridGrey = 0x808080;
 constexpr COLORREF HandleRed = 0x0000FF;
@@ -102,8 +106,8 @@ struct TBorderSegment {
 
 class TBoxPainter {
 public:
-    TBoxPainter(TBox& box, HDC dc, Integer x, Integer y, const TCompoundFragment* fragment, bool reflowed = false)
-        : box_(box), doc_(*box.Doc), dc_(dc), x_(x), y_(y), fragment_(fragment), reflowed_(reflowed) {}
+    TBoxPainter(TBox& box, HDC dc, Integer x, Integer y, bool reflowed = false)
+        : box_(box), doc_(*box.Doc), dc_(dc), x_(x), y_(y), reflowed_(reflowed) {}
     void Run();
     void ReflowHeaderFooter();
 
@@ -138,7 +142,6 @@ private:
     HDC dc_;
     Integer x_;
     Integer y_;
-    const TCompoundFragment* fragment_;
     // The page laid this header or footer area out for itself already.
     bool reflowed_;
     RECT rect_{};
@@ -171,10 +174,7 @@ void TBoxPainter::Run() {
     }
     if (box_.Area == 1 || box_.Area == 2) PaintNoteSeparator();
     if ((box_.Flags & bfSection) && box_.ColumnLineBottom > 0) PaintColumnLines();
-    // A repaint of some lines leaves the margin as the last full paint
-    // drew it: its band is not cleared, and the marks drawn again would
-    // darken their own edges.
-    if (box_.Kind == bkPage && fragment_ == nullptr && TLine::MarginMarksShown(doc_)) PaintMarginMarks(box_, x_, y_);
+    if (box_.Kind == bkPage && TLine::MarginMarksShown(doc_)) PaintMarginMarks(box_, x_, y_);
     if (box_.Kind == bkPage && OnScreen()) {
         PaintPageAids();
         PaintTableHandles();
@@ -182,7 +182,7 @@ void TBoxPainter::Run() {
 }
 
 bool TBoxPainter::IsShownHeaderFooter() const {
-    return box_.Area == HeaderFooterArea && box_.Page != nullptr && fragment_ == nullptr &&
+    return box_.Area == HeaderFooterArea && box_.Page != nullptr &&
            (&box_ == box_.Page->HeaderBox || &box_ == box_.Page->FooterBox);
 }
 
@@ -215,24 +215,15 @@ void TBoxPainter::PaintLines() {
     Integer background = AutoColor;
     for (TBox* b = &box_; b != nullptr && background == AutoColor; b = b->Parent)
         if (b->Kind == bkCellBox) background = CellShading(static_cast<TCellBox&>(*b));
-    const COLORREF band =
-        background == AutoColor ? qrv::PaletteColor(3) : static_cast<COLORREF>(background);
     for (TLine* line : box_.Lines) {
         if (line == nullptr) continue;
-        if (fragment_ != nullptr) {
-            TDocRange mine;
-            MakeDocRange(line->Par->Index, line->FirstChar, line->Par->Index, line->FirstChar + line->CharCount, mine);
-            bool meets = false;
-            for (Integer i = 0; i < fragment_->GetCount() && !meets; ++i) {
-                TDocRange common;
-                meets = IntersectDocRanges(&common, *fragment_->GetItem(i), mine);
-            }
-            if (!meets) continue;
-            // The line's band is painted afresh.
-            const Integer lineTop = top + doc_.TwipsToPixelsY(line->Top);
-            qrv::FillSolid(dc_, RECT{x_, lineTop, rect_.right, lineTop + line->GetPixelHeight()}, band);
-        }
-        line->Paint(dc_, left, top + doc_.TwipsToPixelsY(line->Top), static_cast<COLORREF>(background));
+        const Integer lineTop = top + doc_.TwipsToPixelsY(line->Top);
+        // A line wholly above or below the area being painted draws nothing
+        // there (its marks reach a few pixels past it).
+        if (OnScreen() && doc_.PaintActive &&
+            (lineTop - LineReach >= doc_.UpdateRect.bottom || lineTop + line->GetPixelHeight() + LineReach <= doc_.UpdateRect.top))
+            continue;
+        line->Paint(dc_, left, lineTop, static_cast<COLORREF>(background));
     }
 }
 
@@ -260,13 +251,12 @@ void TBoxPainter::PaintCellBackground() {
 void TBoxPainter::PaintChildren() {
     auto paint = [&](TBox* child, bool reflowed) {
         const Integer x = x_ + child->PixelRect.left, y = y_ + child->PixelRect.top;
-        if (child->Doc != nullptr) TBoxPainter(*child, dc_, x, y, fragment_, reflowed).Run();
+        if (child->Doc != nullptr) TBoxPainter(*child, dc_, x, y, reflowed).Run();
     };
     if (box_.Kind != bkPage) {
         for (TBox* child : lent_)
             if (child->Doc != nullptr)
-                TBoxPainter(*child, dc_, x_ + lentShift_ + child->PixelRect.left, y_ + child->PixelRect.top, fragment_)
-                    .Run();
+                TBoxPainter(*child, dc_, x_ + lentShift_ + child->PixelRect.left, y_ + child->PixelRect.top).Run();
         for (TBox* child : box_.Children) paint(child, false);
         return;
     }
@@ -280,7 +270,7 @@ void TBoxPainter::PaintChildren() {
     std::stable_sort(shapes.begin(), shapes.end(), CompareShapeZOrder);
     for (TBox* child : box_.Children)
         if (child->Area == HeaderFooterArea && child->Doc != nullptr) {
-            TBoxPainter area(*child, dc_, 0, 0, fragment_);
+            TBoxPainter area(*child, dc_, 0, 0);
             if (area.IsShownHeaderFooter()) area.ReflowHeaderFooter();
         }
     PaintPageShapes(shapes, true, true);
@@ -302,7 +292,7 @@ void TBoxPainter::PaintChildren() {
 // shank with its stock and the arms.
 void TBoxPainter::PaintAnchorMark() {
     auto& page = static_cast<TPage&>(box_);
-    if (!OnScreen() || fragment_ != nullptr || doc_.PrintPreview || !page.GetAnchorMarkRect()) return;
+    if (!OnScreen() || doc_.PrintPreview || !page.GetAnchorMarkRect()) return;
     const RECT& mark = doc_.AnchorMarkRect;
     const int left = static_cast<int>(x_ + mark.left - page.PixelRect.left);
     const int top = static_cast<int>(y_ + mark.top - page.PixelRect.top);
@@ -338,9 +328,8 @@ void TBoxPainter::LendHeadingCells() {
 
 // One pass over the page's shapes: those of the header and footer layer or
 // of the body, behind the text or in front of it, each picture drawn into
-// its rectangle. A partial paint leaves the shapes alone.
+// its rectangle.
 void TBoxPainter::PaintPageShapes(const std::vector<TShape*>& shapes, bool headerFooter, bool behind) {
-    if (fragment_ != nullptr) return;
     for (TShape* shape : shapes) {
         if (!shape->Graphic || (shape->Layer == HeaderFooterLayer) != headerFooter || shape->IsBehindText() != behind)
             continue;
@@ -582,7 +571,7 @@ void TBoxPainter::PaintTableHandles() {
 
 }  // namespace
 
-void TBox::Paint(HDC dc, Integer x, Integer y, const TCompoundFragment* fragment) {
+void TBox::Paint(HDC dc, Integer x, Integer y) {
     if (Doc == nullptr) return;
-    TBoxPainter(*this, dc, x, y, fragment).Run();
+    TBoxPainter(*this, dc, x, y).Run();
 }

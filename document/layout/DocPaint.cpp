@@ -14,8 +14,12 @@
 #include "document/layout/Box.h"
 #include "document/layout/Page.h"
 #include "document/layout/PaintSupport.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/shapes/Shape.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/settings/Options.h"
@@ -25,6 +29,9 @@ namespace {
 
 // Set while any document paints.
 bool PaintingNow = false;
+
+// Pixels a repaint area reaches beyond the lines it is for.
+constexpr Integer AreaSlack = 3;
 
 // Clears the paint state of a document and the program-wide flag on every
 // way out of a paint.
@@ -192,7 +199,7 @@ void TDoc::AddSelectionRect(const RECT& rect) {
     SelectionRects.push_back(r);
 }
 
-void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
+void TDoc::Paint(HDC dc, const RECT* area) {
     if (PaintingNow) {
         ++RefusedPaints;
         return;
@@ -218,14 +225,20 @@ void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
         TypewriterScrollPending = false;
         SetFlag(sfSpotlightRecentre, false);
         CentreFocusBand();
+        // The view moved: all of it is painted.
+        area = nullptr;
     }
     UpdateRect = RECT{0, 0, client.cx, client.cy};
+    if (area != nullptr && !IntersectRect(UpdateRect, *area, UpdateRect)) return;
+    // Nothing is drawn outside the area: what lies across its edges is
+    // drawn as a whole paint draws it, cut at the edges.
+    qrv::TSavedClip clip(target, buffer);
+    if (area != nullptr) clip.Intersect(UpdateRect);
     PaintOrigin = ScrollOrigin;
     if (Window != nullptr && !Printing) GetFocusBlock(FocusBlock);
 
     const bool print = ViewMode == vmPrintLayout;
-    // A partial paint repaints only the bands of the fragment's lines.
-    if (partial == nullptr) qrv::FillSolid(target, UpdateRect, qrv::PaletteColor(print ? 5 : 3));
+    qrv::FillSolid(target, UpdateRect, qrv::PaletteColor(print ? 5 : 3));
     if (Pages.Count() == 0 && !PaginationComplete) Paginate(0, 0);
     const Integer first = GetFirstVisiblePage();
     for (Integer index = first; index <= GetLastVisiblePage(); ++index) {
@@ -242,10 +255,12 @@ void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
         const Integer x = ToDevice(r.left, ScrollOrigin.x);
         const Integer y = ToDevice(r.top, ScrollOrigin.y);
         const Integer w = r.right - r.left, h = r.bottom - r.top;
-        if (y >= client.cy || y + h <= 0) continue;
-        if (print && partial == nullptr) qrv::FillSolid(target, RECT{x, y, x + w, y + h}, qrv::PaletteColor(3));
-        page->Paint(target, x, y, partial);
-        if (print && partial == nullptr) qrv::FrameSolid(target, RECT{x - 1, y - 1, x + w + 1, y + h + 1}, qrv::PaletteColor(6));
+        // The frame lies one pixel outside the page.
+        RECT common{};
+        if (!IntersectRect(common, RECT{x - 1, y - 1, x + w + 1, y + h + 1}, UpdateRect)) continue;
+        if (print) qrv::FillSolid(target, RECT{x, y, x + w, y + h}, qrv::PaletteColor(3));
+        page->Paint(target, x, y);
+        if (print) qrv::FrameSolid(target, RECT{x - 1, y - 1, x + w + 1, y + h + 1}, qrv::PaletteColor(6));
     }
 
     if (spotlight && WindowHasFocus()) DimOutsideFocus(target, UpdateRect, -ScrollOrigin.y);
@@ -265,6 +280,83 @@ void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
         InvalidateWindow();
         UpdateScrollBars();
     }
+}
+
+bool TDoc::GetFragmentArea(const TCompoundFragment& fragment, RECT& area) {
+    area = RECT{};
+    const SIZE client = GetWindowClientSize();
+    const RECT view{0, 0, client.cx, client.cy};
+    for (Integer k = 0; k < fragment.GetCount(); ++k) {
+        const TDocRange& range = *fragment.GetItem(k);
+        for (Integer p = range.Start.Par; p <= range.End.Par && p < ParCount(); ++p) {
+            // A header's lines are laid out for one page after another.
+            if (GetStoryOfPar(p) == stHeadersFooters) return false;
+            const TPar* par = Par(p);
+            if (!par->Lines || !(par->Flags & pfLinesValid)) return false;
+            for (const TLine* line : *par->Lines) {
+                if (line->Box == nullptr || line->Box->Page == nullptr) return false;
+                const Integer a = p == range.Start.Par ? std::max(range.Start.Offset, line->FirstChar) : line->FirstChar;
+                const Integer b = p == range.End.Par ? std::min(range.End.Offset, line->FirstChar + line->CharCount)
+                                                     : line->FirstChar + line->CharCount;
+                if (b < a || (b == a && !IsDocRangeEmpty(range))) continue;
+                const Integer top = LineOrigin(*line).y + TwipsToPixelsY(line->Top) - ScrollOrigin.y;
+                // Frames of the selection and the marks under the text reach
+                // a little past the line.
+                RECT band{0, top - AreaSlack, client.cx, top + line->GetPixelHeight() + AreaSlack};
+                if (IntersectRect(band, band, view)) UnionRect(area, area, band);
+            }
+        }
+    }
+    return true;
+}
+
+bool TDoc::GetParPixelSpan(Integer index, Integer& top, Integer& bottom) {
+    if (index < 0 || index >= ParCount()) return false;
+    const TPar* par = Par(index);
+    if (!par->Lines || par->Lines->Count() == 0) return false;
+    const TLine* first = par->Lines->First();
+    const TLine* last = par->Lines->Get(par->Lines->Count() - 1);
+    for (const TLine* line : {first, last}) {
+        if (line->Box == nullptr || line->Box->Page == nullptr) return false;
+        line->Box->Page->UpdatePixelRects();
+    }
+    top = LineOrigin(*first).y + TwipsToPixelsY(first->Top);
+    bottom = LineOrigin(*last).y + TwipsToPixelsY(last->Top) + last->GetPixelHeight();
+    return true;
+}
+
+void TDoc::RepaintFromChange(const TPostActions& notes, Integer pagesBefore) {
+    const Integer p = notes.FirstChangedPar;
+    bool below = p != NoPostActionValue && p < ParCount() && notes.FirstChangedTop != NoPostActionValue &&
+                 notes.TextChangesOnly && Pages.Count() == pagesBefore && EditedHeaderFooter == nullptr &&
+                 !IsSpotlightActive() && GetStoryOfPar(p) == stMain && Par(p)->Format[psTableLevel] == 0;
+    if (below) {
+        // Text flowing on into the next column comes up at its top.
+        const TSection* section = GetSectionOfPar(p);
+        below = section == nullptr || section->Format.ColumnCount <= 1;
+    }
+    Integer now = 0, ignored = 0;
+    below = below && GetParPixelSpan(p, now, ignored);
+    // Floating shapes anchored to moved text may stand above it; a page
+    // beside the changed one shows its top beside the changed line.
+    const Integer first = std::max<Integer>(0, GetFirstVisiblePage());
+    const Integer last = std::min<Integer>(GetLastVisiblePage(), Pages.Count() - 1);
+    for (Integer index = first; below && index <= last; ++index)
+        below = Pages[index]->Shapes.Empty() && Pages[index]->PixelRect.left == Pages[first]->PixelRect.left;
+    if (!below) {
+        InvalidateWindow();
+        return;
+    }
+    const SIZE client = GetWindowClientSize();
+    const Integer top = std::min(now, notes.FirstChangedTop) - ScrollOrigin.y - AreaSlack;
+    // The lines after the changed ones start where they started: they stay.
+    Integer bottom = client.cy, ignoredTop = 0, lastBottom = 0;
+    // (Paragraphs added or taken away shift the numbers the notes hold.)
+    if (!Flag(sfParListChanged) && notes.LastChangedPar != NoPostActionValue &&
+        notes.LastChangedBottom != NoPostActionValue &&
+        GetParPixelSpan(notes.LastChangedPar, ignoredTop, lastBottom) && lastBottom == notes.LastChangedBottom)
+        bottom = std::min<Integer>(bottom, lastBottom - ScrollOrigin.y + AreaSlack);
+    if (bottom > top) InvalidateWindowArea(RECT{0, std::max<Integer>(top, 0), client.cx, bottom});
 }
 
 void TDoc::DimOutsideFocus(HDC dc, const RECT& area, Integer dy) {
@@ -293,7 +385,7 @@ void TDoc::PaintPage(HDC dc, Integer index, Integer x, Integer y) {
     TPage* page = Pages[index];
     page->UpdatePixelRects();
     UpdateRect = RECT{x, y, x + page->PixelRect.right - page->PixelRect.left, y + page->PixelRect.bottom - page->PixelRect.top};
-    page->Paint(dc, x, y, nullptr);
+    page->Paint(dc, x, y);
 }
 
 // The window paints through TDoc::Paint when it is told its area is out of

@@ -912,7 +912,7 @@ public:
     static constexpr Word iptKeepBreaksInTables = 0x4000;
     // State flags: the typing format stays for the next character; field
     // markers at the insertion point stay where they are; the paragraph
-    // list changed.
+    // list changed (since the last operation's repaint, which clears it).
     static constexpr Byte sfTypingFormatKept = 35;
     static constexpr Byte sfKeepFieldMarkers = 84;
     static constexpr Byte sfParListChanged = 173;
@@ -1186,6 +1186,9 @@ public:
     void ScrollWindowContents(Integer dx, Integer dy);
     void RecreateCaret();
     void InvalidateWindow();
+    // Asks the window to repaint the area of the view only (view pixels,
+    // as TDoc::Paint takes them).
+    void InvalidateWindowArea(const RECT& area);
     void RequestUIUpdate();
     // The style list was exchanged: when this is the active document the
     // main window notes it, for its style box to follow.
@@ -1326,9 +1329,26 @@ public:
     // (document/layout/DocPaint.cpp, LinePaint.cpp, BoxPaint.cpp)
     // Paints the visible pages: onto dc when one is given (a printer or a
     // preview), else into the shared back buffer, from where the window
-    // takes it. With partial only the lines of its ranges are painted. A
-    // paint asked for while any document paints is ignored.
-    void Paint(HDC dc, const TCompoundFragment* partial);
+    // takes it. With an area (view pixels) only what lies in it is painted
+    // afresh, everything there as a whole paint draws it, nothing outside
+    // it. A paint asked for while any document paints is ignored.
+    void Paint(HDC dc, const RECT* area = nullptr);
+    // The part of the view (pixels) that the lines of the fragment's
+    // ranges take, across the whole width of the view; false when it is
+    // not known (a line not laid out) and the whole view is to be
+    // repainted. Empty when none of the lines shows.
+    bool GetFragmentArea(const TCompoundFragment& fragment, RECT& area);
+    // The document-pixel top of the paragraph's first line and bottom of
+    // its last; false when they are not laid out on a page.
+    bool GetParPixelSpan(Integer index, Integer& top, Integer& bottom);
+    // After an edit that laid pages out again: repaints the view from the
+    // first changed line (from where it stood before, or stands now, the
+    // higher) down to the last changed paragraph's bottom when that stayed
+    // in its place, else to the view's bottom; or all of it where the edit
+    // may have moved what lies above or beside that line (a table,
+    // columns, floating shapes, pages side by side, the page count, a
+    // header being edited, Spotlight, a change to more than text).
+    void RepaintFromChange(const TPostActions& notes, Integer pagesBefore);
     // Paints one laid-out page with its floating shapes, its top-left
     // corner at x, y of the DC, at the current zoom (printing and previews).
     void PaintPage(HDC dc, Integer index, Integer x, Integer y);

@@ -18,13 +18,25 @@ struct Caret {
     int hideCount = 1;  // a new caret is hidden
     bool blinkOn = true;
     UINT_PTR timer = 0;
+    // Where the window was last asked to show it (client pixels).
+    RECT refreshed{};
 };
 
 Caret g_caret;
 UINT g_blinkTime = 530;
 
+RECT CaretRect() {
+    return RECT{g_caret.pos.x, g_caret.pos.y, g_caret.pos.x + g_caret.width, g_caret.pos.y + g_caret.height};
+}
+
+// The window shows the caret's old and new places afresh.
 void Refresh() {
-    if (WindowObj* w = FindWindowObj(g_caret.window)) RefreshNative(*w);
+    WindowObj* w = FindWindowObj(g_caret.window);
+    if (w == nullptr) return;
+    const RECT now = CaretRect();
+    RefreshNative(*w, &g_caret.refreshed);
+    RefreshNative(*w, &now);
+    g_caret.refreshed = now;
 }
 
 void Blink(HWND, UINT, UINT_PTR, DWORD) {
@@ -44,7 +56,7 @@ void RestartBlink() {
 
 bool CaretRectIn(HWND wnd, RECT& rect, HBITMAP& bitmap) {
     if (wnd == 0 || g_caret.window != wnd) return false;
-    rect = RECT{g_caret.pos.x, g_caret.pos.y, g_caret.pos.x + g_caret.width, g_caret.pos.y + g_caret.height};
+    rect = CaretRect();
     bitmap = g_caret.bitmap;
     return g_caret.hideCount == 0 && g_caret.blinkOn;
 }
@@ -73,8 +85,9 @@ bool DestroyCaret() {
     if (g_caret.window == 0) return false;
     if (g_caret.timer != 0) KillTimer(0, g_caret.timer);
     HWND w = g_caret.window;
+    const RECT shown = g_caret.refreshed;
     g_caret = Caret{};
-    if (WindowObj* o = FindWindowObj(w)) RefreshNative(*o);
+    if (WindowObj* o = FindWindowObj(w)) RefreshNative(*o, &shown);
     return true;
 }
 

@@ -67,8 +67,14 @@ public:
         delete painter_;
         if (dirty_) {
             StoreImage(*s_, image_);
-            if (dc_->window != 0)
-                if (WindowObj* w = FindWindowObj(dc_->window)) RefreshNative(*w);
+            // Only pixels inside the clip can have changed: the window
+            // shows that part afresh, not all of itself.
+            QRect changed = clip_.boundingRect();
+            if (!touched_.isNull()) changed &= touched_;
+            const RECT area{changed.left(), changed.top(), changed.left() + changed.width(),
+                            changed.top() + changed.height()};
+            if (dc_->window != 0 && !changed.isEmpty())
+                if (WindowObj* w = FindWindowObj(dc_->window)) RefreshNative(*w, &area);
         }
     }
     Target(const Target&) = delete;
@@ -106,6 +112,10 @@ public:
         return *painter_;
     }
 
+    // The drawing changes no pixel outside the rectangle (logical
+    // coordinates).
+    void Touch(const QRect& logical) { touched_ = logical.translated(org().x, org().y); }
+
     // Direct pixel access in logical coordinates, clipped.
     bool Visible(int x, int y) const {
         x += dc_->state.viewportOrg.x;
@@ -141,6 +151,8 @@ private:
     bool vectorBegun_ = false;
     bool ok_ = false;
     bool dirty_ = false;
+    // Device pixels the drawing is known to stay inside; null: anywhere.
+    QRect touched_;
 };
 
 // Raster operations need pixels to combine with; on a printer page they
@@ -317,6 +329,7 @@ bool Transfer(HDC dstDC, int x, int y, int w, int h, HDC srcDC, int sx, int sy, 
         default: SetMode(t, p, QPainter::CompositionMode_Source); break;
     }
     QRect target = dstRect.normalized();
+    t.Touch(target);
     if (t.Vector()) {
         // The picture goes to the page whole; the page scales it.
         p.drawImage(QRectF(target), img);

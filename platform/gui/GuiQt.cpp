@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -70,11 +71,14 @@ protected:
     // (and the dialog navigation above them) decide where the focus goes.
     bool focusNextPrevChild(bool) override { return false; }
 
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         WindowObj* w = FindWindowObj(hwnd_);
         if (w == nullptr) return;
         QPainter p(this);
-        p.drawImage(QPoint(0, 0), SurfaceImage(w->surface));
+        // Only the part asked for is shown afresh (a typed letter's line,
+        // not the whole window).
+        const QRect part = e->rect();
+        p.drawImage(part.topLeft(), SurfaceImage(w->surface), part);
         RECT r;
         HBITMAP bitmap = 0;
         if (CaretRectIn(hwnd_, r, bitmap)) {
@@ -397,8 +401,12 @@ POINT NativeCursorPos() {
     return POINT{p.x(), p.y()};
 }
 
-void RefreshNative(WindowObj& w) {
-    if (SurfaceWidget* widget = WidgetOf(w)) widget->update();
+void RefreshNative(WindowObj& w, const RECT* area) {
+    SurfaceWidget* widget = WidgetOf(w);
+    if (widget == nullptr) return;
+    if (area == nullptr) widget->update();
+    else if (area->right > area->left && area->bottom > area->top)
+        widget->update(QRect(area->left, area->top, area->right - area->left, area->bottom - area->top));
 }
 
 bool ToolkitScreenSize(int& width, int& height) {

@@ -234,7 +234,9 @@ void SyncNativeTransient(WindowObj& w, HWND below);
 xcb_connection_t* DisplayConnection();
 // Asks the desktop to give the keyboard to a shown top-level window.
 void ActivateNative(WindowObj& w);
-void RefreshNative(WindowObj& w);
+// Shows the window's surface afresh: the area of it only (client pixels), or
+// all of it.
+void RefreshNative(WindowObj& w, const RECT* area = nullptr);
 void ResizeSurface(WindowObj& w);
 // Where the desktop's pointer is, in screen pixels.
 POINT NativeCursorPos();

@@ -114,6 +114,10 @@ void TDoc::InvalidateWindow() {
     if (Window) Window->InvalidateView();
 }
 
+void TDoc::InvalidateWindowArea(const RECT& area) {
+    if (Window) Window->InvalidateViewArea(area);
+}
+
 void TDoc::RequestUIUpdate() {
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
 }

@@ -114,6 +114,16 @@ void TDocForm::InvalidateView() {
     InvalidateRect(Handle(), nullptr, false);
 }
 
+void TDocForm::InvalidateViewArea(const RECT& area) {
+    ++AreaInvalidations;
+    PaneStale = true;
+    if (painting_ || !HandleAllocated()) return;
+    RECT r = area;
+    OffsetRect(r, TextRect.left, TextRect.top);
+    RECT shown{};
+    if (IntersectRect(shown, r, TextRect)) InvalidateRect(Handle(), &shown, false);
+}
+
 void TDocForm::Embed(TWinControl* client, const RECT& bounds) {
     NormalBounds = bounds;
     SetParent(client);
@@ -488,11 +498,20 @@ void TDocForm::PaintWindow() {
         // before the document paints over them.
         for (TRuler* ruler : {ruler_.get(), verRuler_.get()})
             if (ruler) ruler->HideDragFeedback();
-        painting_ = true;
-        Doc->Paint(0, nullptr);
-        painting_ = false;
-        BitBlt(dc, TextRect.left, TextRect.top, ClientSize.cx, ClientSize.cy, qrv::BackBuffer().DC, 0, 0, SRCCOPY);
-        MarkFirstDocumentPaint();
+        // Only what is out of date is painted and copied: a typed letter's
+        // line, not the whole view.
+        RECT view{};
+        if (IntersectRect(view, ps.rcPaint, RECT{TextRect.left, TextRect.top, TextRect.left + ClientSize.cx,
+                                                 TextRect.top + ClientSize.cy})) {
+            OffsetRect(view, -TextRect.left, -TextRect.top);
+            const bool whole = view.left == 0 && view.top == 0 && view.right == ClientSize.cx && view.bottom == ClientSize.cy;
+            painting_ = true;
+            Doc->Paint(0, whole ? nullptr : &view);
+            painting_ = false;
+            BitBlt(dc, TextRect.left + view.left, TextRect.top + view.top, view.right - view.left, view.bottom - view.top,
+                   qrv::BackBuffer().DC, view.left, view.top, SRCCOPY);
+            MarkFirstDocumentPaint();
+        }
     } else {
         FillSys(dc, TextRect, COLOR_APPWORKSPACE);
     }

@@ -199,8 +199,10 @@ public:
     // The scroll positions and page sizes the view gave the bars last.
     POINT ScrollPos;
     SIZE ScrollPageSize;
-    // Counts of the repaints and caret re-creations asked for.
+    // Counts of the repaints (of the whole view, of a part of it) and caret
+    // re-creations asked for.
     Integer Invalidations = 0;
+    Integer AreaInvalidations = 0;
     Integer CaretRecreations = 0;
     // The window's mode bits (ds*) and whether either ruler is dragged.
     Cardinal State = 0;
@@ -286,6 +288,9 @@ public:
     const TBitmap* WindowIcon() const { return windowIcon_.get(); }
     // Asks for a repaint of the window (counted; nothing without a handle).
     void InvalidateView();
+    // Asks for a repaint of a part of the view only (view pixels: the
+    // document's client area, TextRect's top-left at 0, 0).
+    void InvalidateViewArea(const RECT& area);
     // Puts the window into the client area of the main window at the
     // bounds given.
     void Embed(TWinControl* client, const RECT& bounds);

@@ -133,6 +133,13 @@ private:
     // the word is not to be divided there.
     bool EndAtHyphenationPoint();
     Integer HyphenatedLinesBefore() const;
+    // The right edge (twips) a line ending inside a word may reach: the
+    // line's width, or beside floating shapes the band's right edge.
+    Integer HyphenationRight() const;
+    // Whether the line may end at endTwips (the hyphen included): within
+    // the right edge and, beside shapes, clear of every shape past the part
+    // of the band the fill has taken.
+    bool HyphenatedEndFits(Integer endTwips) const;
 
     // Fonts and state.
     void SelectIfDirty();
@@ -516,13 +523,33 @@ Integer TFill::HyphenatedLinesBefore() const {
     return count;
 }
 
+Integer TFill::HyphenationRight() const { return wrap_ != nullptr ? wrap_->Right : line_.Width; }
+
+bool TFill::HyphenatedEndFits(Integer endTwips) const {
+    if (endTwips > HyphenationRight()) return false;
+    if (wrap_ == nullptr || wrap_->Segments.empty()) return true;
+    const RECT& current = wrap_->Segments.back();
+    if (endTwips <= current.right) return true;
+    const RECT strip{current.right, current.top, endTwips, current.top + std::max<Integer>(wrap_->RowHeight, 1)};
+    for (const RECT& r : wrap_->Exclusions)
+        if (RectsOverlap(strip, r)) return false;
+    return true;
+}
+
 bool TFill::EndAtHyphenationPoint() {
-    if (doc_ == nullptr || HyphenateWordService == nullptr || wrap_ != nullptr || tagInWord_ || tabPending_)
-        return false;
+    // Beside shapes the word ran past the band's right edge: one that ran
+    // into a shape has moved past it whole (AddItem).
+    if (doc_ == nullptr || HyphenateWordService == nullptr || tagInWord_ || tabPending_) return false;
     if ((doc_->HyphenationOptions & HyphenateAutomatically) == 0 || par_.Format[psNoHyphenation] != 0) return false;
     const Integer added = line_.CharCount - lastBreak_;
     if (added < 2 || static_cast<Integer>(wordEnds_.size()) != added) return false;
     if (doc_->HyphenationLimit > 0 && par_.Lines != nullptr && HyphenatedLinesBefore() >= doc_->HyphenationLimit)
+        return false;
+    // Ended before the word, the line would leave no more than the
+    // hyphenation zone empty at its end: the word goes whole to the next.
+    if (doc_->HyphenationZone > 0 &&
+        HyphenationRight() - qrv::LayoutToTwips(line_.Positions[static_cast<std::size_t>(lastBreak_)], doc_) <=
+            doc_->HyphenationZone)
         return false;
     const Integer par = par_.Index;
     const Integer lineEnd = line_.FirstChar + line_.CharCount;
@@ -564,7 +591,11 @@ bool TFill::EndAtHyphenationPoint() {
     for (auto it = breaks.rbegin(); it != breaks.rend(); ++it) {
         const Integer cut = word.Start - line_.FirstChar + *it;
         if (cut <= lastBreak_ || cut > line_.CharCount) continue;
-        if (qrv::LayoutToTwips(line_.Positions[static_cast<std::size_t>(cut)] + hyphen, doc_) > line_.Width) continue;
+        const Integer end = qrv::LayoutToTwips(line_.Positions[static_cast<std::size_t>(cut)] + hyphen, doc_);
+        if (!HyphenatedEndFits(end)) continue;
+        // The band's segment reaches to the hyphen.
+        if (wrap_ != nullptr && !wrap_->Segments.empty())
+            wrap_->Segments.back().right = std::max<Integer>(wrap_->Segments.back().right, end);
         line_.CharCount = cut;
         line_.StreamLength = wordEnds_[static_cast<std::size_t>(cut - lastBreak_ - 1)];
         line_.Flags |= lfHyphenated;

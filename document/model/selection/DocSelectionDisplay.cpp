@@ -41,7 +41,12 @@ void TDoc::RepaintFragment(const TCompoundFragment& fragment) {
         return;
     }
     LastRepaintArea.Assign(fragment);
-    if (!PaintingSuspended) InvalidateWindow();
+    if (PaintingSuspended) return;
+    // Only the lines of the ranges are painted again, unless their place
+    // on the screen is not known.
+    RECT area{};
+    if (!GetFragmentArea(fragment, area)) InvalidateWindow();
+    else if (area.bottom > area.top) InvalidateWindowArea(area);
 }
 
 void TDoc::RepaintSelectionChange(const TDocRange& oldExtent) {

@@ -64,6 +64,16 @@ void TDoc::MarkTextChanged(Integer index) {
             if (GetParPage(p) < 0) p = rowFirst;
         }
         page = GetParPage(p);
+        // Where the changed lines stood before they change.
+        Integer top = 0, bottom = 0;
+        if (notes.FirstChangedPar == NoPostActionValue || p < notes.FirstChangedPar) {
+            notes.FirstChangedPar = p;
+            notes.FirstChangedTop = GetParPixelSpan(p, top, bottom) ? top : NoPostActionValue;
+        }
+        if (notes.LastChangedPar == NoPostActionValue || index > notes.LastChangedPar) {
+            notes.LastChangedPar = index;
+            notes.LastChangedBottom = GetParPixelSpan(index, top, bottom) ? bottom : NoPostActionValue;
+        }
     }
     if (page < 0) return;
     if (page > 0) --page;
@@ -105,6 +115,7 @@ void TDoc::ApplyPostActions() {
     if (notes.HasCaretTarget()) notes.CaretTarget.Par = std::clamp(notes.CaretTarget.Par, 0, ParCount() - 1);
     const TDocPosition target = notes.HasCaretTarget() ? notes.CaretTarget : Caret;
 
+    const Integer pagesBefore = Pages.Count();
     if (notes.FirstChangedPage != NoPostActionValue) {
         Integer last = std::max(notes.FirstChangedPage, GetLastVisiblePage());
         if (EditedHeaderFooter) last = std::max(last, EditedHeaderFooterPage);
@@ -204,8 +215,10 @@ void TDoc::ApplyPostActions() {
 
     if (!Flag(sfNoPostRepaint)) {
         const bool moved = origin.x != ScrollOrigin.x || origin.y != ScrollOrigin.y;
-        if (!notes.HasRepaintRange() || moved) {
+        if (moved) {
             InvalidateWindow();
+        } else if (!notes.HasRepaintRange()) {
+            RepaintFromChange(notes, pagesBefore);
         } else {
             TCompoundFragment* fragment = AcquireCompoundFragment();
             const TDocRange& r = notes.RepaintRange;
@@ -215,6 +228,7 @@ void TDoc::ApplyPostActions() {
         }
         if (IsSpotlightActive()) RequestSpotlightRecentre();
     }
+    SetFlag(sfParListChanged, false);
 
     notes.Reset();
     PopStateFlags(4);

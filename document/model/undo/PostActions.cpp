@@ -15,6 +15,10 @@ void TPostActions::Reset() {
     FirstChangedPage = NoPostActionValue;
     TextChangesOnly = true;
     RepaintRange = TDocRange{};
+    FirstChangedPar = NoPostActionValue;
+    FirstChangedTop = NoPostActionValue;
+    LastChangedPar = NoPostActionValue;
+    LastChangedBottom = NoPostActionValue;
     Selection->Clear();
     ScrollPointX = NoPostActionValue;
     CaretTarget = TDocPosition{NoPostActionValue, 0, 0, 0};

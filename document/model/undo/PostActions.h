@@ -36,6 +36,16 @@ public:
     bool TextChangesOnly = true;
     // The one range to repaint; all zero repaints everything that changed.
     TDocRange RepaintRange{};
+    // The first paragraph whose lines the edit changes (a paragraph kept
+    // with it or a table row's first taken in), and the document-pixel top
+    // of its first line before the change; the last changed paragraph and
+    // the bottom of its last line before the change; NoPostActionValue for
+    // none or not known. The view is repainted from the first down to the
+    // last, or to its bottom when the last one's bottom moved.
+    Integer FirstChangedPar = NoPostActionValue;
+    Integer FirstChangedTop = NoPostActionValue;
+    Integer LastChangedPar = NoPostActionValue;
+    Integer LastChangedBottom = NoPostActionValue;
     // Where the caret goes; paragraph NoPostActionValue leaves it alone.
     TDocPosition CaretTarget{NoPostActionValue, 0, 0, 0};
     // The selection after the operation (owned); empty: only the caret.

@@ -399,8 +399,8 @@ void ProcessNativeEvents() {
     return GuiModuleEntries().ProcessNativeEvents();
 }
 
-void RefreshNative(WindowObj& w) {
-    return GuiModuleEntries().RefreshNative(w);
+void RefreshNative(WindowObj& w, const RECT* area) {
+    return GuiModuleEntries().RefreshNative(w, area);
 }
 
 RECT RegionBox(const std::vector<RECT>& r) {

@@ -49,7 +49,7 @@ protected:
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetSize(400, 300);
         qrv::FillSolid(bitmap->Canvas().Handle(), RECT{0, 0, 400, 300}, 0xFFFFFF);
-        page->Paint(bitmap->Canvas().Handle(), 0, 0, nullptr);
+        page->Paint(bitmap->Canvas().Handle(), 0, 0);
         return bitmap;
     }
     static COLORREF At(TBitmap& b, int x, int y) {

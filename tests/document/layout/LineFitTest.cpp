@@ -567,10 +567,36 @@ TEST_F(LineWrapTest, AShapeAcrossTheWholeWidthPushesTheTextBelowIt) {
     EXPECT_EQ(Line(0)->CharCount, 10);
 }
 
+// Beside a floating shape the word that runs past the band's right edge is
+// divided as on a free line: the line ends at its last hyphenation point
+// that fits, within the right edge; the rest goes on below.
+TEST_F(LineWrapTest, AWordRunningPastTheRightEdgeBesideAShapeIsHyphenated) {
+    const THyphenateWordService saved = HyphenateWordService;
+    HyphenateWordService = [](Integer, const WideString& word, std::vector<Integer>& breaks) {
+        breaks.clear();
+        for (Integer k : {2, 4, 6})
+            if (k < static_cast<Integer>(word.size())) breaks.push_back(k);
+        return true;
+    };
+    doc_.HyphenationOptions = 3;
+    Wrap("aa aaaaaaaa", {RECT{0, 0, 2000, 600}});
+    ASSERT_GE(par_->GetLineCount(), 2);
+    EXPECT_TRUE(Line(0)->Flags & lfSegment);
+    EXPECT_TRUE(Line(0)->Flags & lfHyphenated);
+    // Past "aa ", the hyphen within the right edge (3000 twips are 3200
+    // units).
+    EXPECT_GT(Line(0)->CharCount, 3);
+    EXPECT_LE(Pos(0, Line(0)->CharCount), 3200);
+    doc_.HyphenationOptions = 1;
+    HyphenateWordService = saved;
+}
+
 // Automatic hyphenation: the word that overflows ends the line at its last
 // hyphenation point that fits with the hyphen. Words break after 2, 4 and
 // 6 letters here. "aa " is 292 units, each further "a" 114, the hyphen
-// about 85; 900 twips are 960 units.
+// about 85; 900 twips are 960 units. Ended after "aa ", the line leaves
+// about 626 twips: a hyphenation zone wider than that keeps the word
+// whole.
 TEST_F(LineFitTest, AnOverflowingWordEndsTheLineAtItsLastFittingHyphenationPoint) {
     const THyphenateWordService saved = HyphenateWordService;
     HyphenateWordService = [](Integer, const WideString& word, std::vector<Integer>& breaks) {
@@ -584,22 +610,28 @@ TEST_F(LineFitTest, AnOverflowingWordEndsTheLineAtItsLastFittingHyphenationPoint
         const char* Text;
         Integer Options;  // 1 capitals, 2 automatic
         Integer Limit;
+        Integer Zone;  // twips
         std::vector<Integer> Counts;
         bool Hyphenated;
     } cases[] = {
-        {"off", "aa aaaaaaaa", 1, 0, {3, 9}, false},
-        {"on", "aa aaaaaaaa", 3, 0, {7, 5}, true},
+        {"off", "aa aaaaaaaa", 1, 0, 360, {3, 9}, false},
+        {"on", "aa aaaaaaaa", 3, 0, 360, {7, 5}, true},
         // The rest of the word (1110 units) is divided again on the next line.
-        {"capitals left whole", "AA AAAAAAAA", 2, 0, {3, 5, 4}, false},
-        {"capitals divided", "AA AAAAAAAA", 3, 0, {5, 4, 3}, true},
-        {"a limit of one hyphenated line", "AA AAAAAAAA", 3, 1, {5, 5, 2}, true},
+        {"capitals left whole", "AA AAAAAAAA", 2, 0, 360, {3, 5, 4}, false},
+        {"capitals divided", "AA AAAAAAAA", 3, 0, 360, {5, 4, 3}, true},
+        {"a limit of one hyphenated line", "AA AAAAAAAA", 3, 1, 360, {5, 5, 2}, true},
         // Its own optional hyphen ends the line, with no second hyphen.
-        {"a word the user divided stays as it is", "aa aaaa\x0F" "aaaa", 3, 0, {8, 5}, false},
+        {"a word the user divided stays as it is", "aa aaaa\x0F" "aaaa", 3, 0, 360, {8, 5}, false},
+        {"a zone wider than the room left keeps the word whole", "aa aaaaaaaa", 3, 0, 700, {3, 9}, false},
+        {"no zone", "aa aaaaaaaa", 3, 0, 0, {7, 5}, true},
+        // A word at the line's start leaves the whole line empty.
+        {"a word alone on its line is divided whatever the zone", "aaaaaaaaaaaa", 3, 0, 700, {6, 7}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         doc_.HyphenationOptions = c.Options;
         doc_.HyphenationLimit = c.Limit;
+        doc_.HyphenationZone = c.Zone;
         Break(c.Text, 900);
         EXPECT_EQ(CharCounts(), c.Counts);
         EXPECT_EQ((Line(0)->Flags & lfHyphenated) != 0, c.Hyphenated);
@@ -610,6 +642,7 @@ TEST_F(LineFitTest, AnOverflowingWordEndsTheLineAtItsLastFittingHyphenationPoint
     }
     doc_.HyphenationOptions = 1;
     doc_.HyphenationLimit = 0;
+    doc_.HyphenationZone = 360;
     HyphenateWordService = saved;
 }
 

@@ -510,7 +510,7 @@ TEST_F(PaintTest, ClipIsRestoredAfterPaintingABox) {
     HDC dc = picture.Canvas().Handle();
     RECT before{};
     GetClipBox(dc, before);
-    doc_->Pages[0]->Paint(dc, 5, 5, nullptr);
+    doc_->Pages[0]->Paint(dc, 5, 5);
     RECT after{};
     GetClipBox(dc, after);
     EXPECT_EQ(before, after);

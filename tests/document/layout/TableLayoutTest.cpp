@@ -277,7 +277,7 @@ TEST_F(TableLayoutTest, ContinuedPartsPaintTheHeadingRowsAtTheirTop) {
         picture.SetSize(page->PixelRect.right - page->PixelRect.left, page->PixelRect.bottom - page->PixelRect.top);
         const HDC dc = picture.Canvas().Handle();
         qrv::FillSolid(dc, RECT{0, 0, picture.Width(), picture.Height()}, 0xFFFFFF);
-        page->Paint(dc, 0, 0, nullptr);
+        page->Paint(dc, 0, 0);
         // The part's pixel place on the page.
         Integer left = 0, top = 0;
         for (const TBox* b = part; b != page; b = b->Parent) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -247,6 +248,56 @@ TEST_F(DocWindowTest, TabGoesFromCellToCellAndAddsARowAfterTheLast) {
 
 // Enter with a word's other instances highlighted selects them all when
 // the option says so; without it Enter breaks the paragraph as ever.
+// A letter typed into a line asks the window to paint that line again, not
+// the whole view (painting all of it after every key kept typing behind the
+// keys); a word that wraps the paragraph onto a new line asks for the view
+// from that paragraph down. Everything asked for is painted before the
+// next key is read.
+TEST_F(DocWindowTest, ALetterTypedAsksForItsLineToBePaintedAgainNotTheWholeView) {
+    TDoc* doc = Open(RtfOf({"First paragraph", "Second paragraph", "Third paragraph"}));
+    PutCaret(doc, 1, 6);
+    Pump();
+    RECT pending{};
+    ASSERT_FALSE(GetUpdateRect(Wnd(doc), &pending, false));
+    // The band of the paragraph's first line in the window's client pixels.
+    const auto band = [&](Integer par) {
+        const TLine* line = doc->Par(par)->Lines->Get(0);
+        POINT o{line->Box->PixelInsets.left, line->Box->PixelInsets.top};
+        line->Box->OffsetToRoot(o);
+        const Integer top = o.y + doc->TwipsToPixelsY(line->Top) - doc->ScrollOrigin.y + doc->Window->TextRect.top;
+        return RECT{0, top, 0, top + line->GetPixelHeight()};
+    };
+    // A key as the window gets it: pressed, then its character (not yet
+    // painted).
+    const auto type = [&](char c) {
+        doc->Window->CNKeyDown(c == ' ' ? VK_SPACE : std::toupper(static_cast<unsigned char>(c)), 0);
+        doc->Window->CNChar(static_cast<Byte>(c), static_cast<WideChar>(c));
+    };
+    type('x');
+    ASSERT_TRUE(GetUpdateRect(Wnd(doc), &pending, false)) << "the letter asked for no paint";
+    const RECT line = band(1);
+    EXPECT_LE(pending.top, line.top);
+    EXPECT_GE(pending.bottom, line.bottom);
+    EXPECT_LT(pending.bottom - pending.top, 2 * (line.bottom - line.top)) << "more than the line is painted again";
+    Pump();
+    EXPECT_FALSE(GetUpdateRect(Wnd(doc), &pending, false));
+    EXPECT_EQ(doc->Par(1)->Lines->Count(), 1);
+    // Words until the paragraph takes a second line: the view is painted
+    // again from the paragraph down, the third paragraph's new place with
+    // it.
+    const std::string word = " quarterly";
+    for (int k = 0; k < 200 && doc->Par(1)->Lines->Count() == 1; ++k) {
+        Pump();
+        for (const char c : word) type(c);
+    }
+    ASSERT_EQ(doc->Par(1)->Lines->Count(), 2);
+    ASSERT_TRUE(GetUpdateRect(Wnd(doc), &pending, false));
+    EXPECT_LE(pending.top, band(1).top);
+    EXPECT_GE(pending.bottom, band(2).bottom) << "the third paragraph's new place is not painted";
+    Pump();
+    EXPECT_FALSE(GetUpdateRect(Wnd(doc), &pending, false));
+}
+
 TEST_F(DocWindowTest, EnterSelectsTheHighlightedInstancesWhenTheOptionSaysSo) {
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);

@@ -135,6 +135,109 @@ TEST_F(TProgramFixture, EachLetterTypedIntoANewDocumentShowsBeforeTheNextKey) {
     EXPECT_EQ(pars[0], u"Quarterly Report for the business meeting");
 }
 
+// Whether a pixel is of the selection's tint: bluer than it is red, where
+// text, paper and caret are grey.
+bool SelectionTinted(QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 40; }
+
+// Pixels of the selection's tint in the band of a line, from its left edge
+// to the window's right.
+int TintedPixelsOnLine(const QImage& shown, const TWindowGeometry& line) {
+    int tinted = 0;
+    for (int y = line.Y + 2; y < line.Y + line.Height - 2; ++y)
+        for (int x = line.X - 2; x < shown.width() - 40; ++x) tinted += SelectionTinted(shown.pixel(x, y)) ? 1 : 0;
+    return tinted;
+}
+
+// Dark pixels in the band of about a line's height below the line: the
+// next line's text (or the caret standing there).
+int DarkPixelsOnNextLine(const QImage& shown, const TWindowGeometry& line) {
+    int dark = 0;
+    for (int y = line.Y + line.Height + 1; y < line.Y + line.Height * 5 / 2 && y < shown.height(); ++y)
+        for (int x = line.X - 2; x < shown.width() - 40; ++x) dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+// Only the lines a key changes are drawn again. Words typed into a new
+// document until one wraps to the second line: the letters of the wrapping
+// word that stood at the first line's end are gone from there. Backspace
+// over that word brings the text back to one line: the second line is
+// blank again, the caret gone from it too. The first line selected
+// (Shift+Home) shows the selection's tint, and the letter typed over it
+// leaves none of it behind.
+TEST_F(TProgramFixture, TypingThatWrapsAndUnwrapsALineLeavesNoPixelsBehind) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    // As a person runs it: Save As shows its dialog.
+    unsetenv("QRV_TEST_MODE");
+    pid_t running = Spawn({ZqvPath()});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty() || !WaitForDocumentWindow(main)) << StartFailure(running);
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 600 500 click 1");
+    const int caption = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
+    ASSERT_GE(caption, 0);
+    TWindowGeometry first;
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+                     first = CaretLine(shown, caption);
+                     return first.Height > 0;
+                 }).isNull())
+        << "no caret shows";
+    // Words go on the first line until one comes to the next.
+    const std::string word = "quarterly";
+    int endBeforeWord = 0;
+    bool wrapped = false;
+    for (int words = 0; words < 40 && !wrapped; ++words) {
+        endBeforeWord = TextEndOnLine(GrabWindow(main), first);
+        for (const char c : word + " ") Xdo(std::string("type --delay 0 '") + c + "'");
+        const QImage typed = WaitForPixels(main, [&](const QImage& now) {
+            wrapped = DarkPixelsOnNextLine(now, first) > 30;
+            return wrapped || TextEndOnLine(now, first) > endBeforeWord + 40;
+        });
+        ASSERT_FALSE(typed.isNull()) << "the word typed did not show";
+    }
+    ASSERT_TRUE(wrapped) << "the line never wrapped";
+    // The first line ends where it ended before the wrapped word (and its
+    // space) was typed.
+    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& now) {
+                     return TextEndOnLine(now, first) <= endBeforeWord + 12 && DarkPixelsOnNextLine(now, first) > 30;
+                 }).isNull())
+        << "letters of the wrapped word stay at the first line's end";
+    // Back over the space after the word, the word and the space before it.
+    for (std::size_t k = 0; k < word.size() + 2; ++k) Xdo("key --delay 0 BackSpace");
+    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& now) {
+                     return DarkPixelsOnNextLine(now, first) == 0 && TextEndOnLine(now, first) <= endBeforeWord + 12;
+                 }).isNull())
+        << "the second line still shows what was taken back";
+    Xdo("key --delay 120 shift+Home");
+    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& now) { return TintedPixelsOnLine(now, first) > 100; }).isNull())
+        << "the selection does not show";
+    Xdo("type --delay 0 'Z'");
+    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& now) {
+                     return TintedPixelsOnLine(now, first) == 0 && TextEndOnLine(now, first) > first.X &&
+                            TextEndOnLine(now, first) < first.X + 40;
+                 }).isNull())
+        << "the selection's tint stays after typing over it";
+    const std::string saved = SandboxFile("wrapped.rtf");
+    Xdo("key --delay 120 ctrl+s");
+    const std::string dialog = WaitForWindow("Save Document As");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+S asked for no name";
+    Xdo("key --delay 60 ctrl+a");
+    Xdo("type --delay 60 \"" + saved + "\"");
+    Xdo("key --delay 120 Return");
+    EXPECT_TRUE(WaitForFileWritten(saved, std::string())) << "Save As wrote nothing";
+    EXPECT_TRUE(WaitForWindowGone(dialog));
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, saved, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"Z");
+}
+
 // The header of a document with a page number in it, a page break and a
 // continuous second section, edited from the first page (Ctrl+Home, then
 // View > Header & Footer): the header's text and its page number show
