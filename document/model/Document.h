@@ -2000,3 +2000,17 @@ public:
 private:
     TDoc& doc_;
 };
+
+// Keeps a non-recording scope open for its lifetime (OpenOperation(nullptr)
+// on construction, CloseOperation on destruction): the changes made
+// meanwhile leave no undo step.
+class TNonRecordingScope {
+public:
+    explicit TNonRecordingScope(TDoc& doc) : doc_(doc) { doc_.OpenOperation(nullptr); }
+    ~TNonRecordingScope() { doc_.CloseOperation(); }
+    TNonRecordingScope(const TNonRecordingScope&) = delete;
+    TNonRecordingScope& operator=(const TNonRecordingScope&) = delete;
+
+private:
+    TDoc& doc_;
+};
