@@ -369,8 +369,10 @@ TEST_F(TableEditing, TheInsertMarkersRowAfterATableDropsMergesAndAFullRowTakesNo
 
 // Whole rows, columns or a table dragged elsewhere go in there as what
 // they are, with their widths; moved, they leave their old place as a
-// table edit would. A drop among them changes nothing.
-TEST_F(TableEditing, DraggedRowsColumnsAndTablesGoInAsTableStructure) {
+// table edit would. A block of cells fills the cells from the one it is
+// dropped on and, moved, leaves its cells empty. A drop among them changes
+// nothing.
+TEST_F(TableEditing, DraggedCellsRowsColumnsAndTablesGoInAsTableStructure) {
     // before | a | b | # | c | d | # | e | f | # | after
     const std::vector<std::string> three = {"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000",
                                             "e|", "f|", "#0:1000,2000", "after"};
@@ -401,6 +403,16 @@ TEST_F(TableEditing, DraggedRowsColumnsAndTablesGoInAsTableStructure) {
          {"before", "after", "a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", ""}, rows},
         {"the table moved to the start", {Range(1, 0, 9)}, TDoc::tskTable, 0, 0, true,
          {"a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", "before", "after"}, rows},
+        {"two cells of a column moved to the column beside them", {Range(1, 0, 1), Range(4, 0, 4)}, TDoc::tskCells,
+         2, 0, true, {"before", "|", "a|", "#", "|", "c|", "#", "e|", "f|", "#", "after"}, rows},
+        {"two cells of a column copied one row down", {Range(1, 0, 1), Range(4, 0, 4)}, TDoc::tskCells, 5, 0,
+         false, {"before", "a|", "b|", "#", "c|", "a|", "#", "e|", "c|", "#", "after"}, rows},
+        {"a block of cells dropped into itself", {Range(1, 0, 1), Range(4, 0, 4)}, TDoc::tskCells, 4, 0, true,
+         {"before", "a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", "after"}, rows},
+        {"two cells of a column copied after the table: a table of their own", {Range(1, 0, 1), Range(4, 0, 4)},
+         TDoc::tskCells, 10, 0, false,
+         {"before", "a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", "a|", "#", "c|", "#", "after"},
+         {"0:1000,2000", "0:1000,2000", "0:1000,2000", "0:1000", "0:1000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
