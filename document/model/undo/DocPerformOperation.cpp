@@ -600,6 +600,13 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (result.Sorted) OfferToSelectDuplicates(*this, p.Int(0), p.Int(1));
                 break;
             case otDeactivateTableOfContents: RemoveTOCBookmarksIfWanted(result.TocBookmarks); break;
+            case otSplitCells:
+                // The rows the split made share the height evenly, in the
+                // same undo step.
+                NextOperationKind = TypeKinds[otSplitCells];
+                PerformOperation(otDistributeRowsEvenly);
+                ChainFollowUp();
+                break;
             default: break;
         }
         SetFlag(sfOperationCommitted, true);

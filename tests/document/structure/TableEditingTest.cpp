@@ -1034,6 +1034,27 @@ TEST_F(TableEditing, DistributingRows) {
     }
 }
 
+// Cells split into rows: the rows then share the height evenly, and one
+// undo takes back the split with the sharing.
+TEST_F(TableEditing, RowsMadeBySplittingCellsShareTheHeightInTheSameStep) {
+    Build({"before", "~1", "~2", "3|", "x|", "#0:3000,4000", "y|", "z|", "#0:3000,4000", "after"});
+    rows[0]->Record.Height = 300;
+    rows[1]->Record.Height = 900;
+    Caret(1);
+    Integer one = 1, two = 2;
+    Perform(otSplitCells, {&one, &two});
+    std::vector<TTableRow*> now;
+    TDocRange table{};
+    ASSERT_TRUE(doc->GetTableRowList(1, table, now));
+    std::vector<Integer> heights;
+    for (const TTableRow* row : now) heights.push_back(row->Record.Height);
+    EXPECT_EQ(heights, (std::vector<Integer>{500, 500, 500})) << "300, 300 and 900 shared";
+    ASSERT_GE(doc->UndoHistory.Count(), 2);
+    const TOperation& sharing = *doc->UndoHistory[doc->UndoIndex];
+    EXPECT_EQ(sharing.Chained, 1);
+    EXPECT_EQ(sharing.Kind, 62);
+}
+
 TEST_F(TableEditing, AligningRowsWithTheRowAbove) {
     struct Case {
         const char* Name;
