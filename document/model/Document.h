@@ -1205,6 +1205,9 @@ public:
     // drags one.
     bool GetWrapVertexDrag(TVertexDrag& out) const;
     void RequestStatusRefresh();
+    // Gives the main window's status bar back to its sections (a drag's
+    // or a download's message ends with the paste or the drop it led to).
+    void ClearStatusMessage();
     // The width of the style area of the draft view, in pixels.
     Integer GetStyleAreaWidth() const;
     // The document the user scrolls in side-by-side view, and the other

@@ -625,6 +625,7 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
             "encountered.\rYou might need to re-position the cursor to a proper location,\ror create \"Heading\" "
             "style associations for this document.");
     }
+    if (type == otPaste || type == otMoveOrCopyFragment) ClearStatusMessage();
     if (type == otShrinkOnePage && !result.Shrunk) {
         InvalidateWindow();
         ShowInfoMessage("Cannot shrink page count.");
