@@ -94,6 +94,7 @@ enum : Byte {
     sfFormatLossConfirmed = 80,  // the user agreed to lose formatting in a poorer format
     sfSaving = 81,           // the save driver runs
     sfFieldIndexStale = 95,
+    sfStoredResults = 98,  // field updates write each field's SavedResult instead of computing it
     sfNoPostRepaint = 115,
     sfOperationCommitted = 114,  // the last dispatched operation reached the history
     sfOperationRunning = 116,    // a dispatched operation's body runs

@@ -17,6 +17,8 @@
 #include "document/model/operations/SortParsOperation.h"
 #include "document/model/fields/Field.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/Memory.h"
 
 namespace {
 
@@ -37,6 +39,39 @@ bool IsBlankPar(const TDoc& doc, Integer par) {
     return true;
 }
 
+// The line break nearest the selected part of the paragraph on one side:
+// after it (from the part's last character on) or before it (from its
+// first character back); -1 when there is none.
+Integer LineBreakBeside(const TDoc& doc, Integer par, Integer from, Integer to, bool after) {
+    const Byte* codes = doc.Par(par)->Codes.Data();
+    const Integer end = doc.GetParLength(par) - 1;
+    if (after) {
+        for (Integer i = std::max<Integer>(to - 1, from); i < end; ++i)
+            if (codes[i] == ccLineBreak) return i;
+        return -1;
+    }
+    for (Integer i = std::min(from, end - 1); i >= 0; --i)
+        if (codes[i] == ccLineBreak) return i;
+    return -1;
+}
+
+// Puts a paragraph end in place of the line break at the offset, with the
+// spaces before it when smart spacing is on.
+void LineBreakToParagraphEnd(TDoc& doc, Integer par, Integer at) {
+    Integer start = at;
+    if ((Options.Edit.Flags & efSmartSpaces) != 0)
+        while (start > 0 && doc.Par(par)->Codes.Data()[start - 1] == ' ') --start;
+    TDocPosition s;
+    TDocPosition e;
+    MakeDocPosition(par, start, s);
+    MakeDocPosition(par, at + 1, e);
+    doc.DeleteRanges(nullptr, s, e, 0);
+    TMemory cr;
+    cr.AppendByte(13);
+    doc.UpdateTypingFormat(s, true);
+    doc.InsertPlainText(cr, s, 0);
+}
+
 }  // namespace
 
 void TDoc::JoinParagraphs(Integer first, Integer last) {
@@ -54,7 +89,29 @@ void TDoc::JoinParagraphs(Integer first, Integer last) {
         Deselect(slNoUIUpdate);
         PopStateFlag();
     };
-    if (HasSelection()) {
+    if (HasSelection() && first == last && Selection->GetCount() == 1 && Selection->GetItem(0)->Start.Par == first &&
+        Selection->GetItem(0)->End.Par == first) {
+        // The selected lines of one paragraph become a paragraph of their
+        // own first (the break after them, then the one before), whose
+        // lines are then joined.
+        const Integer from = Selection->GetItem(0)->Start.Offset;
+        const Integer to = Selection->GetItem(0)->End.Offset;
+        const Integer after = LineBreakBeside(*this, first, from, to, true);
+        Integer before = LineBreakBeside(*this, first, from, to, false);
+        if (before == after) before = LineBreakBeside(*this, first, from - 1, from - 1, false);
+        if (after >= 0) {
+            deselectOnce();
+            LineBreakToParagraphEnd(*this, first, after);
+            ++processed;
+        }
+        if (before >= 0) {
+            deselectOnce();
+            LineBreakToParagraphEnd(*this, first, before);
+            ++processed;
+            last = ++first;
+        }
+    }
+    if (HasSelection() || processed > 0) {
         // Single line breaks inside the selected paragraphs become spaces
         // (a break next to another one separates on purpose and stays).
         for (Integer p = first; p <= last; ++p) {

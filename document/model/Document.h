@@ -1209,6 +1209,9 @@ public:
     // drags one.
     bool GetWrapVertexDrag(TVertexDrag& out) const;
     void RequestStatusRefresh();
+    // Gives the main window's status bar back to its sections (a drag's
+    // or a download's message ends with the paste or the drop it led to).
+    void ClearStatusMessage();
     // The width of the style area of the draft view, in pixels.
     Integer GetStyleAreaWidth() const;
     // The document the user scrolls in side-by-side view, and the other
@@ -1986,6 +1989,20 @@ public:
     ~TStateFlagScope() { doc_.PopStateFlag(); }
     TStateFlagScope(const TStateFlagScope&) = delete;
     TStateFlagScope& operator=(const TStateFlagScope&) = delete;
+
+private:
+    TDoc& doc_;
+};
+
+// Keeps a non-recording scope open for its lifetime (OpenOperation(nullptr)
+// on construction, CloseOperation on destruction): the changes made
+// meanwhile leave no undo step.
+class TNonRecordingScope {
+public:
+    explicit TNonRecordingScope(TDoc& doc) : doc_(doc) { doc_.OpenOperation(nullptr); }
+    ~TNonRecordingScope() { doc_.CloseOperation(); }
+    TNonRecordingScope(const TNonRecordingScope&) = delete;
+    TNonRecordingScope& operator=(const TNonRecordingScope&) = delete;
 
 private:
     TDoc& doc_;

@@ -35,7 +35,6 @@ constexpr Byte sfPaginatingForCaretFlag = 31;
 constexpr Byte sfCountsCached = 27;
 constexpr Byte sfPerPageFields = 96;
 constexpr Byte sfNoSelectionAdjust = 97;
-constexpr Byte sfStoredResults = 98;
 constexpr Byte sfUserNameAsAuthor = 99;
 constexpr Byte sfClipHistoryDoc = 52;
 constexpr Byte sfHeaderFooterPass = 104;

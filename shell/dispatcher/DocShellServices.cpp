@@ -175,6 +175,10 @@ void TDoc::SetDocToActivate(TDoc* doc) {
     if (TMainForm* main = GetMainForm()) main->DocToActivate = doc;
 }
 
+void TDoc::ClearStatusMessage() {
+    if (TMainForm* main = GetMainForm()) main->SetStatusMessage(0, AnsiString());
+}
+
 void TDoc::RequestStatusRefresh() {
     if (TMainForm* main = GetMainForm()) main->StatusRefreshPending = true;
 }

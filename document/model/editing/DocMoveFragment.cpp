@@ -114,25 +114,37 @@ void DropRangesTogether(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
         post.Selection->SetSingleRange(target.Par, target.Offset, post.CaretTarget.Par, post.CaretTarget.Offset);
 }
 
-// Whole columns, rows or a whole table selected: they go in at the drop
+// Selected cells: whole columns, rows or a whole table go in at the drop
 // point as the table structure they are (new columns or rows there, or a
-// table), and a move deletes them as a table edit would. A drop among
-// them changes nothing.
+// table), and a move deletes them as a table edit would; a block of cells
+// fills the cells from the one dropped on (a table of its own outside a
+// table), and a move empties the cells it came from. A drop among them
+// changes nothing.
 void DropTableStructure(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, bool move, Byte kind) {
     TDocRange extent;
     ranges.GetExtent(extent);
-    if (kind != TDoc::tskColumns && CompareDocPositions(drop, extent.Start) >= 0 &&
-        CompareDocPositions(drop, extent.End) <= 0)
+    const bool gathered = kind == TDoc::tskColumns || kind == TDoc::tskCells;
+    if (!gathered && CompareDocPositions(drop, extent.Start) >= 0 && CompareDocPositions(drop, extent.End) <= 0)
         return;
     for (Integer i = 0; i < ranges.GetCount(); ++i) {
         const TDocRange& range = *ranges.GetItem(i);
         if (CompareDocPositions(drop, range.Start) >= 0 && CompareDocPositions(drop, range.End) <= 0) return;
     }
-    // Columns are gathered from their rows; rows and tables are one range.
+    // Columns and cells are gathered from their rows; rows and tables are
+    // one range.
     TMemory rtf;
-    if (kind == TDoc::tskColumns ? !GatherRangesRtf(doc, ranges, rtf) : !WriteRangeRtf(doc, extent, rtf)) return;
+    if (gathered ? !GatherRangesRtf(doc, ranges, rtf) : !WriteRangeRtf(doc, extent, rtf)) return;
     TDocPosition target = drop;
-    if (move) {
+    if (move && kind == TDoc::tskCells) {
+        // The cells stay where they are, emptied.
+        DeleteKeepingDropPoint(doc, target, [&] {
+            TPooledFragment deleted;
+            deleted->Assign(ranges);
+            const TDocPosition none{};
+            TStateFlagScope cells(doc, TDoc::sfCellDeletion);
+            doc.DeleteRanges(deleted.get(), none, none, TDoc::dfKeepFollowingMark);
+        });
+    } else if (move) {
         const Byte mode = kind == TDoc::tskColumns ? dtcShiftLeft : kind == TDoc::tskRows ? dtcRows : dtcTable;
         if (!DeleteKeepingDropPoint(doc, target, [&] { DeleteTableCells(doc, mode); })) return;
     }
@@ -154,11 +166,8 @@ void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
     if (drop.Par < 0 || drop.Par >= doc.ParCount()) return;
     TDocPosition target = doc.InsertionPoint(drop);
     if (doc.Selection->SameAs(ranges) && doc.IsCellSelection(ranges)) {
-        const Byte kind = doc.GetTableSelectionKind();
-        if (kind == TDoc::tskColumns || kind == TDoc::tskRows || kind == TDoc::tskTable) {
-            DropTableStructure(doc, ranges, target, move, kind);
-            return;
-        }
+        DropTableStructure(doc, ranges, target, move, doc.GetTableSelectionKind());
+        return;
     }
     if (ranges.GetCount() > 1 && CanDropTogether(doc, ranges, target, move)) {
         DropRangesTogether(doc, ranges, target, move, smart);

@@ -600,6 +600,13 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (result.Sorted) OfferToSelectDuplicates(*this, p.Int(0), p.Int(1));
                 break;
             case otDeactivateTableOfContents: RemoveTOCBookmarksIfWanted(result.TocBookmarks); break;
+            case otSplitCells:
+                // The rows the split made share the height evenly, in the
+                // same undo step.
+                NextOperationKind = TypeKinds[otSplitCells];
+                PerformOperation(otDistributeRowsEvenly);
+                ChainFollowUp();
+                break;
             default: break;
         }
         SetFlag(sfOperationCommitted, true);
@@ -618,6 +625,7 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
             "encountered.\rYou might need to re-position the cursor to a proper location,\ror create \"Heading\" "
             "style associations for this document.");
     }
+    if (type == otPaste || type == otMoveOrCopyFragment) ClearStatusMessage();
     if (type == otShrinkOnePage && !result.Shrunk) {
         InvalidateWindow();
         ShowInfoMessage("Cannot shrink page count.");

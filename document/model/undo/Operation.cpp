@@ -1,7 +1,10 @@
 #include "document/model/undo/Operation.h"
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/fields/Field.h"
 #include "document/model/undo/PostActions.h"
 
 Cardinal OperationSerialCounter = 0;
@@ -83,6 +86,10 @@ TOperation::TOperation(TDoc* doc, Byte kind) : Serial(++OperationSerialCounter),
     SelectionAfter = AcquireCompoundFragment();
     CaretBefore = doc->Caret;
     EditedObjectBefore = doc->EditedHeaderFooter;
+    if (EditedObjectBefore) {
+        FieldResultsBefore = std::make_unique<TFieldResultList>();
+        CaptureFieldResults(*FieldResultsBefore);
+    }
 }
 
 TOperation::~TOperation() {
@@ -99,6 +106,41 @@ const char* TOperation::Name() const {
 
 void TOperation::CaptureFieldResultsAfter() {
     EditedObjectAfter = Doc->EditedHeaderFooter;
+    if (!EditedObjectAfter) return;
+    FieldResultsAfter = std::make_unique<TFieldResultList>();
+    CaptureFieldResults(*FieldResultsAfter);
+}
+
+void TOperation::CaptureFieldResults(TFieldResultList& list) const {
+    TDocRange story;
+    if (!Doc->GetEditedObjectRange(story)) return;
+    const TFieldTypeSet& types = TDoc::UpdatableFieldTypes();
+    for (Integer p = story.Start.Par; p <= story.End.Par; ++p) {
+        TPar* par = Doc->Par(p);
+        par->NormalizeContent();
+        const TContentStream stream(par->Content);
+        TContentItem item;
+        for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+            if (!item.IsTag || item.Code != tcOpenObject) continue;
+            TField* field = Doc->Objects.FindAs<TField>(item.Value);
+            if (!field || field->Kind != fkField || !types.Contains(field->FieldType)) continue;
+            list.push_back({Doc->GetRangeTextW(Doc->GetFieldRange(field), 0), field});
+        }
+    }
+}
+
+void TOperation::RestoreFieldResults(const TFieldResultList* list, TField* object) {
+    if (!list) return;
+    Integer first = 0;
+    Integer last = 0;
+    if (!object || !Doc->GetHeaderFooterSpan(object, first, last)) return;
+    for (auto entry = list->rbegin(); entry != list->rend(); ++entry)
+        if (Doc->Fields.IndexOf(entry->Field) >= 0) entry->Field->SavedResult = entry->Result;
+    TDocRange range;
+    MakeDocRange(first, 0, last, Doc->GetParLength(last), range);
+    const TStateFlagScope stored(*Doc, sfStoredResults);
+    const TNonRecordingScope unrecorded(*Doc);
+    Doc->UpdateFields(nullptr, &range, TDoc::UpdatableFieldTypes());
 }
 
 void TOperation::NoteSelection(const TCompoundFragment& selection, const TDocPosition& caret) {
@@ -108,6 +150,9 @@ void TOperation::NoteSelection(const TCompoundFragment& selection, const TDocPos
 }
 
 void TOperation::Undo() {
+    const TDocPosition caret = Doc->Caret;
+    RestoreFieldResults(FieldResultsAfter.get(), EditedObjectAfter);
+    Doc->Caret = caret;
     const Integer count = SubOperations.Count();
     const bool progress = IsLong() && !Doc->IsProgressActive();
     if (progress) Doc->BeginProgress(count, AnsiString("Undoing ") + Name() + " ...");
@@ -130,6 +175,9 @@ void TOperation::Undo() {
 }
 
 void TOperation::Redo() {
+    const TDocPosition caret = Doc->Caret;
+    RestoreFieldResults(FieldResultsBefore.get(), EditedObjectBefore);
+    Doc->Caret = caret;
     const Integer count = SubOperations.Count();
     const bool progress = IsLong() && !Doc->IsProgressActive();
     if (progress) Doc->BeginProgress(count, AnsiString("Redoing ") + Name() + " ...");

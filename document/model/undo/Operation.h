@@ -5,6 +5,7 @@
 // document's undo history (TDoc::UndoHistory).
 
 #include <memory>
+#include <vector>
 
 #include "document/model/DocPosition.h"
 #include "document/model/operations/SubOperation.h"
@@ -32,6 +33,15 @@ enum : Byte {
 // they are undone or redone.
 constexpr Integer LongOperationSize = 50;
 
+// The result text one automatic field of an edited header or footer
+// showed, with the field (observed: the document owns it while it is in
+// the state the list was taken in).
+struct TCapturedFieldResult {
+    WideString Result;
+    TField* Field = nullptr;
+};
+using TFieldResultList = std::vector<TCapturedFieldResult>;
+
 // The serial of the newest operation created in this run (0 before the
 // first one).
 extern Cardinal OperationSerialCounter;
@@ -52,8 +62,18 @@ public:
     // The display name of the kind ("operation" for unknown kinds).
     const char* Name() const;
 
-    // At commit: the header/footer being edited then.
+    // At commit: the header/footer being edited then and the results its
+    // automatic fields show.
     void CaptureFieldResultsAfter();
+    // Appends (result text, field) for every field with a type of
+    // TDoc::UpdatableFieldTypes whose start marker lies in the edited
+    // header/footer's story.
+    void CaptureFieldResults(TFieldResultList& list) const;
+    // The story shared by all pages shows one page's results at a time:
+    // writes the recorded texts back into the fields of the object (in
+    // the stored-results mode, recording nothing), so that the replayed
+    // changes meet the text they were made in. Nothing for no list.
+    void RestoreFieldResults(const TFieldResultList* list, TField* object);
 
     // Replays the sub-operations last to first and leaves the selection and
     // caret before for the post actions; undoes the linked partner in its own
@@ -65,6 +85,10 @@ public:
     // next redo entry of its document.
     void Redo();
 
+    // Taken while a header/footer was edited, at creation and at commit;
+    // nullptr when none was.
+    std::unique_ptr<TFieldResultList> FieldResultsBefore;
+    std::unique_ptr<TFieldResultList> FieldResultsAfter;
     TField* EditedObjectBefore = nullptr;
     TField* EditedObjectAfter = nullptr;
     Cardinal Serial = 0;

@@ -97,6 +97,40 @@ TEST_F(Paragraphs, JoiningOneParagraphJoinsItsLinesOrNothing) {
     EXPECT_EQ(AllCodesOf(*doc), before);
 }
 
+// Part of one paragraph's lines selected: those lines become a paragraph
+// of their own, joined; the lines before and after stay paragraphs of
+// their own with their breaks.
+TEST_F(Paragraphs, JoiningSelectedLinesCutsThemOutOfTheirParagraph) {
+    struct TCase {
+        const char* Name;
+        Integer From, To;  // the selection in "one|two|three|four"
+        std::vector<std::string> After;
+    };
+    const TCase cases[] = {
+        {"the middle lines", 5, 10, {"one", "two three", "four"}},
+        {"the first two lines", 0, 5, {"one two", "three\x07" "four"}},
+        {"the last line", 15, 17, {"one\x07two\x07three", "four"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"one\x07two\x07three\x07" "four", "y"});
+        TMemory& content = doc->Par(0)->Content;
+        content.Clear();
+        const char* lines[] = {"one", "two", "three", "four"};
+        for (const char* line : lines) {
+            if (line != lines[0]) AppendContentTag(content, tcSpecialChar, ccLineBreak);
+            content.AppendString(line);
+        }
+        AppendContentTag(content, tcSpecialChar, ccParEnd);
+        doc->Select(0, c.From, 0, c.To, slNoUIUpdate);
+        RunAndReplay([&] { doc->JoinParagraphs(0, 0); });
+        std::vector<std::string> want = c.After;
+        want.push_back("y");
+        EXPECT_EQ(Texts(), want);
+    }
+}
+
 TEST_F(Paragraphs, SortingKeepsCellsApart) {
     SetStoryText(*doc, {"c", "a", "b", "z#", "y", "x"});
     doc->Par(3)->Format[psTableLevel] = 1;

@@ -4,6 +4,7 @@
 #include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
@@ -298,6 +299,50 @@ TEST(FieldResults, UpdateIsUndoneAndRedone) {
     doc.Undo(true);
     EXPECT_EQ(t.Text(0), "a{1old}1b {2xyz}2");
     EXPECT_NE(last, 0u);
+}
+
+// The header story is shared by the pages and shows one page's numbers at
+// a time: typing after the page number of page 12 is undone and redone
+// where it was made, whichever page the story showed last (another page's
+// "1" is one character shorter than "12").
+TEST(FieldResults, UndoInAnEditedHeaderMeetsTheNumbersOfItsPage) {
+    TFieldDoc t(false);
+    TDoc& doc = *t.doc;
+    t.Make(1, fkField, ftPAGE, u"PAGE");
+    t.Make(2, fkHeaderFooter);
+    t.SetText({"body"});
+    t.AddPar("{2p{1x}1 end}2", stHeadersFooters);
+    const Integer par = doc.ParCount() - 1;
+    auto showPage = [&](Integer page) {
+        doc.UpdateHeaderFooterFieldsForPage(page, TFieldDoc::Range(par, 0, par, doc.GetParLength(par)));
+    };
+    doc.EditedHeaderFooter = t.fields[2];
+    doc.EditedHeaderFooterPage = 11;
+    showPage(11);
+    ASSERT_EQ(t.Text(par), "{2p{112}1 end}2");
+    doc.Caret = doc.Anchor = TFieldDoc::Pos(par, 3);
+    doc.Selection->SetSingleRange(par, 3, par, 3);
+    TMemory typed;
+    typed.AppendString("ab");
+    Word flags = 0;
+    doc.PerformOperation(otInsertTypedText, {&typed, &flags});
+    ASSERT_EQ(t.Text(par), "{2p{112}1ab end}2");
+
+    showPage(0);
+    ASSERT_EQ(t.Text(par), "{2p{11}1ab end}2");
+    doc.Undo(true);
+    EXPECT_EQ(t.Text(par), "{2p{112}1 end}2");
+    showPage(0);
+    doc.Redo();
+    EXPECT_EQ(t.Text(par), "{2p{112}1ab end}2");
+    EXPECT_FALSE(doc.Flag(sfStoredResults));
+    ASSERT_EQ(doc.UndoHistory.Count(), 1);
+    const TOperation& op = *doc.UndoHistory[0];
+    ASSERT_TRUE(op.FieldResultsBefore && op.FieldResultsAfter);
+    ASSERT_EQ(op.FieldResultsAfter->size(), 1u);
+    EXPECT_EQ(op.FieldResultsAfter->front().Field, t.fields[1]);
+    EXPECT_EQ(WideToUtf8(op.FieldResultsAfter->front().Result), "12");
+    doc.EditedHeaderFooter = nullptr;
 }
 
 // A field whose result the file locked keeps it; the same field unlocked

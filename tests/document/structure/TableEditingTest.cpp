@@ -369,8 +369,10 @@ TEST_F(TableEditing, TheInsertMarkersRowAfterATableDropsMergesAndAFullRowTakesNo
 
 // Whole rows, columns or a table dragged elsewhere go in there as what
 // they are, with their widths; moved, they leave their old place as a
-// table edit would. A drop among them changes nothing.
-TEST_F(TableEditing, DraggedRowsColumnsAndTablesGoInAsTableStructure) {
+// table edit would. A block of cells fills the cells from the one it is
+// dropped on and, moved, leaves its cells empty. A drop among them changes
+// nothing.
+TEST_F(TableEditing, DraggedCellsRowsColumnsAndTablesGoInAsTableStructure) {
     // before | a | b | # | c | d | # | e | f | # | after
     const std::vector<std::string> three = {"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000",
                                             "e|", "f|", "#0:1000,2000", "after"};
@@ -401,6 +403,16 @@ TEST_F(TableEditing, DraggedRowsColumnsAndTablesGoInAsTableStructure) {
          {"before", "after", "a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", ""}, rows},
         {"the table moved to the start", {Range(1, 0, 9)}, TDoc::tskTable, 0, 0, true,
          {"a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", "before", "after"}, rows},
+        {"two cells of a column moved to the column beside them", {Range(1, 0, 1), Range(4, 0, 4)}, TDoc::tskCells,
+         2, 0, true, {"before", "|", "a|", "#", "|", "c|", "#", "e|", "f|", "#", "after"}, rows},
+        {"two cells of a column copied one row down", {Range(1, 0, 1), Range(4, 0, 4)}, TDoc::tskCells, 5, 0,
+         false, {"before", "a|", "b|", "#", "c|", "a|", "#", "e|", "c|", "#", "after"}, rows},
+        {"a block of cells dropped into itself", {Range(1, 0, 1), Range(4, 0, 4)}, TDoc::tskCells, 4, 0, true,
+         {"before", "a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", "after"}, rows},
+        {"two cells of a column copied after the table: a table of their own", {Range(1, 0, 1), Range(4, 0, 4)},
+         TDoc::tskCells, 10, 0, false,
+         {"before", "a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", "a|", "#", "c|", "#", "after"},
+         {"0:1000,2000", "0:1000,2000", "0:1000,2000", "0:1000", "0:1000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1020,6 +1032,27 @@ TEST_F(TableEditing, DistributingRows) {
         for (const TTableRow* row : rows) heights.push_back(row->Record.Height);
         EXPECT_EQ(heights, c.Expected);
     }
+}
+
+// Cells split into rows: the rows then share the height evenly, and one
+// undo takes back the split with the sharing.
+TEST_F(TableEditing, RowsMadeBySplittingCellsShareTheHeightInTheSameStep) {
+    Build({"before", "~1", "~2", "3|", "x|", "#0:3000,4000", "y|", "z|", "#0:3000,4000", "after"});
+    rows[0]->Record.Height = 300;
+    rows[1]->Record.Height = 900;
+    Caret(1);
+    Integer one = 1, two = 2;
+    Perform(otSplitCells, {&one, &two});
+    std::vector<TTableRow*> now;
+    TDocRange table{};
+    ASSERT_TRUE(doc->GetTableRowList(1, table, now));
+    std::vector<Integer> heights;
+    for (const TTableRow* row : now) heights.push_back(row->Record.Height);
+    EXPECT_EQ(heights, (std::vector<Integer>{500, 500, 500})) << "300, 300 and 900 shared";
+    ASSERT_GE(doc->UndoHistory.Count(), 2);
+    const TOperation& sharing = *doc->UndoHistory[doc->UndoIndex];
+    EXPECT_EQ(sharing.Chained, 1);
+    EXPECT_EQ(sharing.Kind, 62);
 }
 
 TEST_F(TableEditing, AligningRowsWithTheRowAbove) {

@@ -4,7 +4,11 @@
 #include <string>
 
 #include "dialogs/fields/LinkedDocumentHook.h"
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/paste/PasteData.h"
+#include "document/model/undo/OperationTypes.h"
+#include "foundation/system/Memory.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -262,6 +266,43 @@ TEST_F(TDispatcherFixture, StatusMessagesSavedInsideOneAnotherComeBackInTurn) {
     // A restore without a save leaves the bar alone.
     main.RestoreStatusMessage();
     EXPECT_EQ(bar->Message(), "Opening");
+}
+
+// A paste or a drop ends the message that led to it (the drag's "Move to
+// where?", a picture's download): the status bar shows its sections again.
+TEST_F(TDispatcherFixture, APasteOrADropGivesTheStatusBarBackToItsSections) {
+    TMainForm main;
+    main.SetBounds(0, 0, 800, 600);
+    main.Show();
+    main.ArrangeControls();
+    SetMainForm(&main);
+    struct TUnset {
+        ~TUnset() { SetMainForm(nullptr); }
+    } unset;
+    TStatusBar* bar = main.StatusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(d.OpenDocument(TextFile("pasted.txt", "Text"), fiDetect, 0));
+    TDoc& doc = *d.Docs[0];
+    TMemory rtf;
+    rtf.AppendString("{\\rtf1\\ansi pasted}");
+    TPasteData data;
+    data.Source = psRtfMemory;
+    data.RtfData = &rtf;
+    data.Flags = pfAtCaret;
+    main.ShowStatusMessage("Retrieving \"a.png\" ...");
+    doc.PerformOperation(otPaste, {&data});
+    EXPECT_EQ(bar->Mode(), 0);
+    EXPECT_EQ(bar->Message(), "");
+
+    main.ShowStatusMessage("Copy to where?");
+    TCompoundFragment* ranges = AcquireCompoundFragment();
+    ranges->SetSingleRange(0, 0, 0, 2);
+    TDocPosition start = ranges->GetItem(0)->Start, end = ranges->GetItem(0)->End, drop{0, 4};
+    Word flags = 0;
+    doc.PerformOperation(otMoveOrCopyFragment, {ranges, &start, &end, &drop, &flags});
+    ReleaseCompoundFragment(ranges);
+    EXPECT_EQ(bar->Mode(), 0);
+    EXPECT_EQ(bar->Message(), "");
 }
 
 // After a message box the main window refreshes its menus and bars at the

@@ -21,6 +21,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/text/CodePages.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -300,6 +301,88 @@ TEST_F(TProgramFixture, TextTypedIntoTheHeaderShowsWhileTheHeaderIsEdited) {
     }
     EXPECT_TRUE(typed) << "the header does not hold the letters typed";
     EXPECT_EQ(MainParagraphs(doc).front(), u"First page");
+}
+
+// The pages share one header story, whose page number in Roman figures is
+// "i" on the first page and "ii" on the second: drawing the second page's
+// header writes "ii" into it. A letter typed after the number in the first
+// page's header, the view scrolled down over the second page's header,
+// and the letter undone: the undo takes back the letter where it was
+// typed, and the header keeps its own text, on the screen and in the saved
+// file.
+TEST_F(TProgramFixture, UndoInAnEditedHeaderTakesBackTheLetterTypedAfterItsPageNumber) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("roman.rtf",
+                                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24"
+                                      "{\\header\\pard Head {\\field{\\*\\fldinst PAGE \\\\* roman}{\\fldrslt i}} end\\par}"
+                                      "\\pard First page\\par\\pard\\page Second page\\par}");
+    pid_t running = -1;
+    const std::string main = StartOn(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    Xdo("key --delay 120 ctrl+Home");
+    const int caption = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
+    ASSERT_GE(caption, 0);
+    TWindowGeometry body;
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+                     body = CaretLine(shown, caption);
+                     return body.Height > 0;
+                 }).isNull())
+        << "no caret shows";
+    Xdo("key --delay 120 alt+v h");
+    // The header's line: the nearest band above the body's first line
+    // that holds text ("Head i end").
+    TWindowGeometry line;
+    int end = 0;
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+                     for (int y = body.Y - body.Height - 4; y > caption + 20; --y) {
+                         line = TWindowGeometry{body.X, y, 1, body.Height};
+                         end = TextEndOnLine(shown, line);
+                         if (end > line.X + 20) return true;
+                     }
+                     return false;
+                 }).isNull())
+        << "the header's text does not show";
+    Xdo("key --delay 120 End");
+    Xdo("type --delay 0 'X'");
+    const QImage typed = WaitForPixels(main, [&](const QImage& now) { return TextEndOnLine(now, line) > end; });
+    ASSERT_FALSE(typed.isNull()) << "the letter did not show in the header";
+    const int typedEnd = TextEndOnLine(typed, line);
+    // The wheel turned until the view has gone down a page and a half and
+    // stands still there.
+    Xdo("mousemove --window " + main + " 400 300 click --repeat 40 --delay 20 5");
+    QImage last;
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& now) {
+                     const bool still = now == last;
+                     last = now;
+                     return still && TextEndOnLine(now, line) < line.X + 20;
+                 }).isNull())
+        << "the view did not scroll down";
+    Xdo("key --delay 120 ctrl+z");
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& now) { return TextEndOnLine(now, line) < typedEnd; }).isNull())
+        << "the undo did not show in the header";
+    // Back in the body, a letter at its end: the document is changed
+    // (the undo took it back to its state when it was opened).
+    Xdo("key --delay 120 alt+v h ctrl+End");
+    Xdo("type --delay 0 'Q'");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    std::vector<std::u16string> header;
+    for (Integer i = doc.GetStoryFirstPar(stHeadersFooters);
+         i < doc.GetStoryFirstPar(stHeadersFooters) + doc.StoryCounts[stHeadersFooters]; ++i) {
+        TDocRange range;
+        MakeDocRange(i, 0, i, doc.GetParLength(i) - 1, range);
+        const std::u16string text = doc.GetRangeTextW(range, 0);
+        if (text.starts_with(u"Head ")) header.push_back(text);
+    }
+    ASSERT_EQ(header.size(), 1u) << "the header's text is lost";
+    EXPECT_TRUE(header[0] == u"Head i end" || header[0] == u"Head ii end") << WideToUtf8(header[0]);
+    EXPECT_TRUE(MainParagraphs(doc).back().ends_with(u"Second pageQ"));
 }
 
 TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocument) {

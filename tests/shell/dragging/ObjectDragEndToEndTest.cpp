@@ -32,6 +32,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/TableRow.h"
+#include "foundation/text/CodePages.h"
 #include "tests/shell/DocxFileSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -343,6 +344,108 @@ TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDo
         EXPECT_NEAR(CellWidth(after[i], 0), CellWidth(before[i], 0) * grown / oldWidth, 120)
             << "the cells keep their proportion";
     }
+}
+
+// Dark pixels (text) in the part of the screen.
+int DarkPixelsIn(const QImage& image, const QRect& part) {
+    int dark = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (image.valid(x, y) && IsDark(image.pixel(x, y))) ++dark;
+    return dark;
+}
+
+// The texts of the cells of the document's first table, row by row.
+std::vector<std::vector<std::string>> CellTexts(TDoc& doc) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    for (Integer par = 0; par < doc.StoryCounts[stMain]; ++par) {
+        if (doc.Par(par)->Format[psTableLevel] == 0) continue;
+        if (doc.IsRowEndPar(par)) {
+            rows.push_back(row);
+            row.clear();
+            continue;
+        }
+        TDocRange range;
+        MakeDocRange(par, 0, par, doc.GetParLength(par) - 1, range);
+        row.push_back(WideToUtf8(doc.GetRangeTextW(range, 0)));
+    }
+    return rows;
+}
+
+// Two cells of the first column selected by a press in the upper one and
+// a drag into the lower one, then dragged by the selection onto the
+// second column's first cell and let go there: the two texts fill the
+// second column's first two cells and their own cells are left empty, in
+// the saved file.
+TEST_F(TProgramFixture, ABlockOfCellsDraggedOntoAnotherCellMovesTheirTextsThere) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\fs24"
+                      "\\pard before\\par";
+    const std::string border = "\\brdrs\\brdrw30\\brdrcf1";
+    const std::string cell = "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border + "\\clbrdrr" + border;
+    for (const char* texts : {"alpha\\cell bravo", "charlie\\cell delta", "echo\\cell foxtrot"})
+        rtf += "\\trowd\\trgaph108\\trleft0" + cell + "\\cellx3000" + cell + "\\cellx6000\\pard\\intbl " + texts +
+               "\\cell\\row";
+    const std::string file = TextFile("cells.rtf", rtf + "\\pard after\\par}");
+    const pid_t running = SpawnOutsideTestMode(file);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    std::vector<int> lines;
+    const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
+        lines = VerticalLines(now, 0x0000FF, 30);
+        return lines.size() == 3;
+    });
+    ASSERT_FALSE(shown.isNull()) << "the table's three borders do not show";
+    QRect table;
+    ASSERT_TRUE(FindColor(shown, 0x0000FF, table));
+    const int rowHeight = table.height() / 3;
+    auto cellRect = [&](int row, int column) {
+        return QRect(lines[column] + 4, table.top() + row * rowHeight + 4, lines[column + 1] - lines[column] - 8,
+                     rowHeight - 8);
+    };
+    // On the first cell's text, a little in from its left.
+    auto onText = [&](int row, int column) {
+        const QRect r = cellRect(row, column);
+        return QPoint(r.left() + 12, r.center().y());
+    };
+
+    DragWithMouse(main, onText(0, 0), onText(1, 0));
+    const QRect selected = cellRect(0, 0).united(cellRect(1, 0));
+    ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
+                     return now.copy(selected) != shown.copy(selected);
+                 }).isNull())
+        << "the cells did not show selected";
+
+    // Pressed on the selection, moved over to the other column's first
+    // cell in steps (the desktop's drag follows moves), held there until
+    // the drop mark shows in it, let go.
+    const QImage before = GrabWindow(main);
+    const QPoint from = onText(0, 0);
+    const QPoint to = onText(0, 1) + QPoint(60, 0);
+    Xdo(At(main, from.x(), from.y()) + "mousedown 1");
+    Xdo(At(main, from.x() + 3, from.y() + 3));
+    for (int step = 1; step <= 12; ++step)
+        Xdo(At(main, from.x() + (to.x() - from.x()) * step / 12, from.y() + (to.y() - from.y()) * step / 12));
+    const QRect target = cellRect(0, 1);
+    int nudge = 0;
+    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& now) {
+                     Xdo(At(main, to.x() + (++nudge % 2), to.y()));
+                     return now.copy(target) != before.copy(target);
+                 }).isNull())
+        << "the drag did not reach the other cell";
+    Xdo(At(main, to.x(), to.y()) + "mouseup 1");
+    ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
+                     return DarkPixelsIn(now, cellRect(0, 0)) == 0 && DarkPixelsIn(now, cellRect(1, 0)) == 0;
+                 }).isNull())
+        << "the first column's two cells did not empty";
+
+    TDoc doc(true);
+    SaveCloseAndRead(main, file, running, doc);
+    const std::vector<std::vector<std::string>> expected = {
+        {"", "alpha"}, {"", "charlie"}, {"echo", "foxtrot"}};
+    EXPECT_EQ(CellTexts(doc), expected);
 }
 
 TEST_F(TProgramFixture, AFloatingShapeDraggedStaysWhereItWasLetGoInTheSavedDocx) {
