@@ -551,8 +551,7 @@ void TDocForm::WMSetFocus() {
 }
 
 void TDocForm::WMKillFocus() {
-    HideCompletion();
-    HideClipNamePopup();
+    HideTypingPopups();
     HideCaretIfShown();
     DestroyCaret();
     if (!(State & dsDragSource)) State &= ~dsDroppedByFocusLoss;

@@ -49,6 +49,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "commands/toolbars/ToolbarSettings.h"
 #include "document/model/Document.h"
@@ -203,6 +204,46 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     EXPECT_EQ(doc.Styles->Get(style)->DisplayName, "Quote") << "the style box applies the typed style";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// A click on Bold while a word's completion is offered ends the offer, as
+// any command does: the Enter after it starts a new paragraph instead of
+// taking the completion (the list stayed up over the text, and Enter took
+// it).
+TEST_F(TProgramFixture, AToolbarClickEndsTheOfferedCompletion) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("offer.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+                                                   "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    const int top = ToolbarBandTop(GrabScreen(), WindowGeometry(main));
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 500 400 click 1");
+    const std::string before = VisibleWindows("");
+    Xdo("type --delay 100 \"An extraordinary day. An extraord\"");
+    // The completion's list is the window that came.
+    std::string offer;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::istringstream shown(VisibleWindows(""));
+        for (std::string line; std::getline(shown, line);)
+            if (before.find(line + "\n") == std::string::npos) offer = line;
+        return !offer.empty();
+    })) << "no completion was offered";
+    Xdo(PointerAt(main, BoldButtonSpot.X, top + BoldButtonSpot.Y) + "click 1");
+    EXPECT_TRUE(WaitForWindowGone(offer)) << "the completion is still offered after the click";
+    Xdo("key --delay 150 Return");
+    Xdo("type --delay 100 \"Next.\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(MainParagraphs(doc), (std::vector<std::u16string>{u"An extraordinary day. An extraord", u"Next."}));
 }
 
 // Ctrl+Shift+S, Ctrl+Shift+P and Ctrl+Shift+F take the keyboard to the
