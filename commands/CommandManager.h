@@ -247,9 +247,6 @@ private:
     // The outline level (0 to 8 the headings, 9 body text) of the selected
     // paragraphs or the caret's, as one operation.
     void SetOutlineLevelCommand(TDoc& doc, Integer level);
-    // A left tab stop at the position (twips) added to the selection's tab
-    // table, as one tab operation; nothing when a stop is there already.
-    void AddTabStopCommand(TDoc& doc, Integer position);
 
     // Guards the side-by-side zoom from bouncing back.
     bool syncingZoom_ = false;
