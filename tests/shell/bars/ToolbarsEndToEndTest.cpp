@@ -300,6 +300,52 @@ TEST_F(TProgramFixture, CtrlShiftSPAndFTakeTheTypedNamesToTheirBoxes) {
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
+// With the toolbars shown on demand, Ctrl+Shift+S brings them and takes
+// the keyboard to the style box: the name typed and Enter style the
+// caret's paragraph. (Hidden, the band took no key: the name went into the
+// text.)
+TEST_F(TProgramFixture, CtrlShiftSBringsToolbarsShownOnDemandAndTheirStyleBox) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+        registry.WriteInteger("Toolbars", 2);
+    }
+    const std::string file = TextFile(
+        "demand-style.rtf",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}"
+        "\\pard\\plain\\s0\\f0\\fs24 alpha beta\\par}");
+    const std::string stamp = FileStamp(file);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    const TWindowGeometry g = WindowGeometry(main);
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 500 400 click 1");
+    EXPECT_LT(ToolbarBandTop(GrabScreen(), g), 0) << "toolbars while the pointer is in the document";
+    Xdo("key --delay 80 ctrl+Home");
+    Xdo("key --delay 120 ctrl+shift+s");
+    ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) > 0; })) << "Ctrl+Shift+S brought no toolbars";
+    Xdo("key --delay 80 ctrl+a");
+    Xdo("type --delay 80 \"Quote\"");
+    Xdo("key --delay 120 Return");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"alpha beta") << "the name went into the text";
+    const Integer style = doc.Par(0)->Format[psStyle];
+    ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
+    EXPECT_EQ(doc.Styles->Get(style)->DisplayName, "Quote");
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
 TEST_F(TProgramFixture, TheFontColorButtonsPalettePicksTheSelectedWordsColour) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
