@@ -41,8 +41,14 @@ add_custom_command(OUTPUT ${res_gen}/EVENTNAMES/EVENTNAMES.bin
   COMMAND qrv_rescomp idtable ${res_src}/EventNames.txt ${res_gen}/EVENTNAMES/EVENTNAMES.bin
   DEPENDS qrv_rescomp ${res_src}/EventNames.txt
   COMMENT "Building the sound event names")
+add_custom_command(OUTPUT ${res_gen}/HOTKEYTABLE/HOTKEYTABLE.bin
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${res_gen}/HOTKEYTABLE
+  COMMAND qrv_rescomp hotkeys ${res_src}/HotKeyTable.txt ${res_gen}/HOTKEYTABLE/HOTKEYTABLE.bin
+  DEPENDS qrv_rescomp ${res_src}/HotKeyTable.txt
+  COMMENT "Building the default hot keys")
 set(QRV_GENERATED_RESOURCE_FILES ${menu_outputs} ${res_gen}/COMMANDHINTS/COMMANDHINTS.bin
-    ${res_gen}/COMMANDHINTS/COMMANDEXTHINTS.bin ${res_gen}/EVENTNAMES/EVENTNAMES.bin)
+    ${res_gen}/COMMANDHINTS/COMMANDEXTHINTS.bin ${res_gen}/EVENTNAMES/EVENTNAMES.bin
+    ${res_gen}/HOTKEYTABLE/HOTKEYTABLE.bin)
 
 set(gen ${CMAKE_BINARY_DIR}/generated/ResourceTable.cpp)
 set(body "// Generated from the files under resources/. Do not edit.\n#include <cstddef>\n\n")

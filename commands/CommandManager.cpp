@@ -146,8 +146,13 @@ TDoc* GetCommandTargetDoc() {
     return pushed ? pushed : GetActiveDoc();
 }
 
-void TCommandManager::BeginCommand(TDoc*) {
-    // The typing popups and the selection preview end here once they exist.
+void TCommandManager::BeginCommand(TDoc* doc) {
+    // A command from a menu, a bar or a hot key ends the typing popups (an
+    // Enter after it would take the completion still offered) and the
+    // selection preview, whose shown range would otherwise be what the
+    // command acts on.
+    GetDocDispatcher().HideTypingPopups();
+    if (doc != nullptr && doc->PreviewActive) doc->CancelSelectionPreview();
 }
 
 void TCommandManager::MarkActivity() {

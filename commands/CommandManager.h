@@ -102,6 +102,11 @@ public:
     // test records its reason code at its nesting level (level 0: the
     // outermost test).
     bool IsEnabled(Integer id) override;
+    // The paste that Paste (3360) stands for now: with copied table cells
+    // on the clipboard and the caret in a table, the table mode the cells
+    // go in by (3381 new rows, 3382 new columns, 3383 over the cells),
+    // else 3360. The Paste menu item is named after it and Paste runs it.
+    Integer GetEffectivePasteCommand();
     // The state of a toggle command: csChecked, csMixed or csUnchecked.
     Byte GetCheckState(Integer id);
     // The text of the outermost test's reason (meaningful right after it
@@ -242,9 +247,6 @@ private:
     // The outline level (0 to 8 the headings, 9 body text) of the selected
     // paragraphs or the caret's, as one operation.
     void SetOutlineLevelCommand(TDoc& doc, Integer level);
-    // A left tab stop at the position (twips) added to the selection's tab
-    // table, as one tab operation; nothing when a stop is there already.
-    void AddTabStopCommand(TDoc& doc, Integer position);
 
     // Guards the side-by-side zoom from bouncing back.
     bool syncingZoom_ = false;

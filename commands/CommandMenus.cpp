@@ -324,7 +324,7 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
             item.Caption = WithHotKey(*this, caption, id);
             break;
         }
-        case cmPaste: item.Caption = WithHotKey(*this, GetClipboardCommandCaption(cmPaste), id); break;
+        case cmPaste: item.Caption = WithHotKey(*this, GetClipboardCommandCaption(GetEffectivePasteCommand()), id); break;
         // The Rizuda Zida's window, checked while it shows.
         case 6400: item.Caption = WithHotKey(*this, "Rizuda Zida", id); break;
         case 660:
@@ -511,6 +511,8 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
         default:
             if (IdInRange(id, 3381, 3384) || IdInRange(id, 15050, 15057) || id == 15089 || id == 6133)
                 item.Visible = item.Enabled;
+            // The table paste that Paste stands for now shows as the default.
+            if (IdInRange(id, 3381, 3384)) item.Default = item.Enabled && id == GetEffectivePasteCommand();
             if (id == 6133) item.Checked = GetCheckState(id) == csChecked;
             if (IdInRange(id, 1000, 1099)) item.Default = !mainMenu && id - 1000 == DefaultNewDocFormat();
             if (IdInRange(id, 15097, 15105)) item.Caption = PlaceCaption(id);

@@ -18,6 +18,8 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
+#include "document/model/paste/DocPaste.h"
+#include "document/model/paste/PasteData.h"
 #include "document/model/tables/TableConversion.h"
 #include "dialogs/writing/HyphenationOptionsForm.h"
 #include "find/FindFormat.h"
@@ -370,7 +372,9 @@ bool TEnabledTest::Paste(Integer id) {
     if (!Need(m_.ClipboardHasData, 9)) return false;
     if (id == 3360 || id == 3380 || id == 3400) return true;
     if (m_.ClipboardTableShape == 255 || Sel() || !doc_->IsSelectionInOneTable()) return false;
-    return id != 3382 || m_.ClipboardTableShape == 1 || m_.ClipboardTableShape == 3;
+    if (id != pmPasteAsNewColumns) return true;
+    return (m_.ClipboardTableShape == TDoc::tskColumns || m_.ClipboardTableShape == TDoc::tskTable) &&
+           RowTakesPastedColumns(*doc_, doc_->Caret.Par);
 }
 
 bool TEnabledTest::Edit(Integer id) {
@@ -661,6 +665,23 @@ bool TCommandManager::IsEnabled(Integer id) {
     if (id >= 200000) return test.Value(id);
     if (IsEnabledNesting < DisabledReasonLevels) DisabledReasons[IsEnabledNesting] = 0;
     return test.Plain(id);
+}
+
+Integer TCommandManager::GetEffectivePasteCommand() {
+    // An entry of the clipboard history goes in by its own content, not by
+    // the table cells the clipboard holds now.
+    if (GetClipboardManager().PastingHistoryItem != nullptr) return pmPaste;
+    // Asked beside another command's test (the Paste item's caption), it
+    // leaves the reason that test recorded.
+    const Byte reason = DisabledReasons[0];
+    const bool cells = IsEnabled(pmPasteCells);
+    DisabledReasons[0] = reason;
+    // Cells can be pasted: there is a document, no selection and the caret
+    // in a table.
+    if (!cells) return pmPaste;
+    const TDoc& doc = *GetCommandTargetDoc();
+    const Integer par = doc.Caret.Par;
+    return TablePasteModeOf(ClipboardTableShape, RowTakesPastedColumns(doc, par), doc.IsRowEndPar(par));
 }
 
 AnsiString TCommandManager::GetDisabledReasonText() const {

@@ -10,6 +10,8 @@
 #include "foundation/forms/MessageDlg.h"
 #include "platform/gui/GlobalHotKeys.h"
 #include "platform/gui/User.h"
+#include "platform/res/Resources.h"
+#include "platform/rtl/ByteReader.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
@@ -28,14 +30,10 @@ constexpr Byte S = hkShift;
 constexpr Byte A = hkAlt;
 constexpr Byte C = hkCtrl;
 
-// Virtual keys of the table.
+// Virtual keys the manager looks at.
 enum : Byte {
-    vkBack = 0x08, vkTab = 0x09, vkClear = 0x0C, vkEnter = 0x0D, vkShiftKey = 0x10, vkAltKey = 0x12, vkEscape = 0x1B,
-    vkSpace = 0x20, vkPgUp = 0x21, vkPgDn = 0x22, vkLeft = 0x25, vkUp = 0x26, vkRight = 0x27, vkDown = 0x28,
-    vkIns = 0x2D, vkDel = 0x2E, vkNum0 = 0x60, vkNum5 = 0x65, vkNum9 = 0x69, vkMultiply = 0x6A, vkAdd = 0x6B,
-    vkSubtract = 0x6D, vkDivide = 0x6F, vkF1 = 0x70, vkF2, vkF3, vkF4, vkF5, vkF6, vkF7, vkF8, vkF9, vkF10,
-    vkF11, vkF12, vkEquals = 0xBB, vkComma = 0xBC, vkMinus = 0xBD, vkPeriod = 0xBE, vkOpenBracket = 0xDB,
-    vkCloseBracket = 0xDD,
+    vkClear = 0x0C, vkShiftKey = 0x10, vkAltKey = 0x12, vkEscape = 0x1B, vkPgUp = 0x21, vkDown = 0x28,
+    vkIns = 0x2D, vkNum0 = 0x60, vkNum5 = 0x65, vkNum9 = 0x69, vkF1 = 0x70, vkF12 = 0x7B,
 };
 
 // The optional message that tells why a command reached by its key is
@@ -70,62 +68,6 @@ void TellCommandUnavailable(TCommandManager& manager, Integer command) {
 constexpr Integer CtrlK = MakeKeyCode(C, 'K');
 constexpr Integer CtrlShiftK = MakeKeyCode(C | S, 'K');
 constexpr Integer AltShiftK = MakeKeyCode(A | S, 'K');
-
-struct TDefaultKey {
-    Integer Code;
-    Integer Command;
-};
-
-constexpr TDefaultKey K(Byte modifiers, Byte key, Integer command) {
-    return {MakeKeyCode(modifiers, key), command};
-}
-constexpr TDefaultKey Chord(Integer prefix, Byte second, Integer command) {
-    return {prefix | (second << 16), command};
-}
-
-// The program's default keys, sorted by command; a key belongs to the
-// first row that holds it.
-constexpr TDefaultKey DefaultKeys[] = {
-    {CtrlK, 0}, {CtrlShiftK, 0}, {AltShiftK, 0},
-    K(C, 'N', 100), K(C, 'O', 120), K(C, 'W', 140), K(C, 'S', 180), K(0, vkF2, 180), K(0, vkF12, 200),
-    K(C, 'P', 280), K(C, vkF2, 290), K(0, vkF7, 800), K(S, vkF7, 880), K(0, vkEnter, 3000),
-    K(S, vkEnter, 3001), K(C, vkEnter, 3002), K(0, vkTab, 3003), K(C | S, vkTab, 3003),
-    K(C | S, vkSpace, 3007), K(C | S, vkMinus, 3008), K(A | S, vkMinus, 3009), K(C | A, vkMinus, 3011),
-    K(C, vkMinus, 3012), K(C | S, vkEnter, 3022), K(0, vkDel, 3200), K(0, vkBack, 3220), K(S, vkBack, 3220),
-    K(C, vkBack, 3240), K(C, vkDel, 3260), Chord(CtrlK, 'Y', 3280), Chord(CtrlK, vkBack, 3300),
-    Chord(CtrlK, vkDel, 3320), K(C, 'C', 3340), K(C, vkIns, 3340), K(C, 'V', 3360), K(S, vkIns, 3360),
-    K(C | A, vkIns, 3380), K(C, 'X', 3420), K(S, vkDel, 3420), K(C, vkF8, 3440), K(A | S, vkF8, 3445),
-    K(C | A, vkF8, 3460), K(S, vkF8, 3480), Chord(CtrlK, 'C', 3500), Chord(AltShiftK, 'C', 3510),
-    Chord(AltShiftK, 'V', 3511), K(A | S, 'D', 3540), K(A | S, 'T', 3560), K(A | S, 'P', 3570),
-    K(C, 'F', 3640), K(C, 'H', 3641), K(0, vkF3, 3645), K(S, vkF5, 3645), K(C | S, vkF5, 3646),
-    K(C | A | S, vkF5, 3647), K(A | S, vkF5, 3648), K(C | A, 'Y', 3648), K(C | S, vkF12, 3680),
-    K(C | A | S, vkF12, 3700), K(0, vkIns, 3720), K(C, 'A', 3740), K(C, vkNum5, 3740),
-    Chord(CtrlK, 'A', 3745), Chord(CtrlK, 'T', 3760), Chord(CtrlK, 'L', 3780), Chord(CtrlK, 'E', 3785),
-    Chord(CtrlK, 'P', 3800), Chord(CtrlK, 'G', 3805), Chord(CtrlK, 'I', 3810), K(0, vkF5, 3820),
-    K(C, 'Z', 3840), K(A, vkBack, 3840), K(C, 'Y', 3860), K(C | S, 'Z', 3860), K(A | S, vkBack, 3860),
-    K(C | S, 'U', 3920), Chord(CtrlShiftK, 'U', 3925), Chord(CtrlShiftK, 'A', 3930),
-    Chord(CtrlShiftK, 'Z', 3931), K(A | S, vkUp, 3935), K(A | S, vkDown, 3936), K(S, vkF3, 3980),
-    K(C, vkF3, 4000), K(C | S, vkF3, 4020), K(A, 0x3D, 4120), K(A, vkEquals, 4120), K(A, vkClear, 4220),
-    K(C, vkPgUp, 4225), K(C, vkPgDn, 4226), K(C, 'G', 4500), K(C, vkDivide, 4510), K(C, vkMultiply, 4511),
-    K(A | S, 'B', 4531), K(A, vkLeft, 4546), K(A, vkRight, 4547), K(S, vkF9, 5000), K(C | A, 'F', 5051),
-    K(C | A, 'D', 5052), K(A | S, 'X', 5300), K(C | S, '8', 6000), Chord(CtrlK, 'Z', 6160),
-    Chord(CtrlShiftK, 'P', 6170), Chord(CtrlShiftK, 'T', 6171), Chord(CtrlShiftK, '1', 6172),
-    Chord(CtrlShiftK, '2', 6173), Chord(CtrlShiftK, '0', 6174), K(C | A | S, vkDown, 6195),
-    K(C, vkSubtract, 6195), K(C | A | S, vkUp, 6196), K(C, vkAdd, 6196), K(0, vkF8, 6400), K(0, vkF6, 6500),
-    K(0, vkF9, 7000), K(C | S, 'G', 9000), K(A | S, 'C', 9020), K(A | S, 'V', 9040), K(C | S, 'S', 9060),
-    K(C, 'L', 9080), K(C, 'E', 9081), K(C, 'R', 9082), K(C, 'J', 9083), K(C, 'M', 9100),
-    K(C | S, 'M', 9120), K(C, 'T', 9140), K(C | S, 'T', 9160), K(A | S, 'M', 9170), K(C, '1', 9180),
-    K(C, '5', 9200), K(C, '2', 9220), K(C, '0', 9240), K(C | S, '0', 9243), K(A | S, '0', 9246),
-    K(C, 'Q', 9260), K(C | S, 'B', 9320), K(C, 'D', 12000), K(C | S, 'C', 12020), K(C | S, 'V', 12040),
-    K(C | S, 'F', 12060), K(C | S, 'P', 12080), K(C, 'B', 12120), K(C, 'I', 12140), K(C, 'U', 12160),
-    K(C | S, 'W', 12161), Chord(CtrlK, 'S', 12170), K(C | S, vkEquals, 12180), K(C, vkEquals, 12200),
-    K(C, vkOpenBracket, 12220), K(C, vkCloseBracket, 12240), K(C | S, vkComma, 12260),
-    K(C | S, vkPeriod, 12280), K(A | S, 'S', 12300), K(C, vkSpace, 12320), K(C | A, vkLeft, 12340),
-    K(C | A, vkRight, 12360), K(C | A, vkUp, 12380), K(C | A, vkDown, 12400), K(A, '0', 90100),
-    K(A, '1', 90105), K(A, '2', 90106), K(A, '3', 90107), K(A, '4', 90108), K(A, '5', 90109),
-    K(A, '6', 90110), K(A, '7', 90111), K(A, '8', 90112), K(A, '9', 90113), K(0, vkF1, 100000),
-    K(S, vkF1, 100070),
-};
 
 Integer ReadInt(const std::vector<Byte>& buffer, size_t offset) {
     Cardinal value = 0;
@@ -221,9 +163,15 @@ void THotKeyManager::UnregisterGlobalHotKeys() {
 }
 
 THotKeyManager::THotKeyManager() {
-    for (const TDefaultKey& row : DefaultKeys) {
-        defaultCodes_.push_back(row.Code);
-        defaultCommands_.push_back(row.Command);
+    // The default table (resources/source/HotKeyTable.txt): N key codes,
+    // then their N commands, sorted by command.
+    TResourceData table;
+    if (!FindProgramResource("HOTKEYTABLE", "HOTKEYTABLE", table)) return;
+    TByteReader reader(table.Data, table.Size);
+    const std::size_t rows = table.Size / 8;
+    for (std::size_t i = 0; i < rows; ++i) {
+        defaultCodes_.push_back(reader.S32At(4 * i));
+        defaultCommands_.push_back(reader.S32At(4 * (rows + i)));
     }
 }
 

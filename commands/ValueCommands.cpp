@@ -22,7 +22,6 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
-#include "foundation/styles/TabTable.h"
 #include "platform/rtl/Format.h"
 #include "shell/dispatcher/DocDisp.h"
 
@@ -50,7 +49,6 @@ void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* dat
         case cmStyleByName: ApplyStyleByName(doc, *static_cast<const AnsiString*>(data)); break;
         case cmTabsDialog: TabsCommand(doc, *static_cast<const Integer*>(data)); break;
         case cmOutlineLevelValue: SetOutlineLevelCommand(doc, *static_cast<const Integer*>(data)); break;
-        case cmAddTabStopValue: AddTabStopCommand(doc, *static_cast<const Integer*>(data)); break;
         case cmFontNameValue:
         case cmFontSizeValue:
         case cmFontColorValue:
@@ -246,23 +244,4 @@ void TCommandManager::SetOutlineLevelCommand(TDoc& doc, Integer level) {
             doc.SetOutlineLevel(range->Start.Par, range->End.Par, level);
         }
     });
-}
-
-void TCommandManager::AddTabStopCommand(TDoc& doc, Integer position) {
-    if (TabManager == nullptr || position <= 0) return;
-    TParFormat common{};
-    TCompoundFragment* fragment = doc.GetSelectionOrCaretPar();
-    TDocRange range{};
-    if (fragment->GetCount() > 0) range = *fragment->GetItem(0);
-    doc.GetFragmentParFormat(fragment, range, common);
-    ReleaseCompoundFragment(fragment);
-    TTabTable table;
-    if (common[psTabTable] != UndefinedAttr)
-        if (const TTabTable* current = TabManager->Table(common[psTabTable]))
-            for (Cardinal stop : current->Stops()) table.AddTab(stop);
-    if (table.HasTabAt(position) || static_cast<Integer>(table.Stops().size()) >= MaxTabStopsPerTable) return;
-    table.AddTab(MakeTabStop(position, 0, 0));
-    table.Sort();
-    TTabSettings settings{doc.DefaultTabInterval, TabManager->GetTableIndex(table)};
-    doc.PerformOperation(otFormatTabs, {&settings});
 }

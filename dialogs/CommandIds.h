@@ -125,11 +125,8 @@ constexpr Integer cmConvertLayoutValue = 204000;
 constexpr Integer cmInsertPicturesValue = 204500;
 constexpr Integer cmStyleByName = 209050;
 // The Tabs dialog; its data is the list row of the stop chosen first
-// (UndefinedAttr for none). The ruler and Format > Tabs run it; 209100 is
-// the toolbars' add-a-tab-stop value command, which stored toolbars and
-// hot keys name.
-constexpr Integer cmTabsDialog = 209101;
-constexpr Integer cmAddTabStopValue = 209100;
+// (UndefinedAttr for none). The ruler and Format > Tabs run it.
+constexpr Integer cmTabsDialog = 209100;
 constexpr Integer cmOutlineLevelValue = 209150;
 constexpr Integer cmFontNameValue = 212100;
 constexpr Integer cmFontSizeValue = 212200;

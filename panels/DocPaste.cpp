@@ -196,17 +196,8 @@ public:
         const bool inTable = doc_.Par(at_.Par)->Format[psTableLevel] != 0;
         if (command != pmPaste || !inTable) return command;
         const Byte kind = data_.Source == psClipboard ? clipboard_.GetTableSelectionType() : data_.TableSelectionKind;
-        switch (kind) {
-            case 0: return pmPasteCells;
-            case 1: {
-                const std::vector<TTableRowSpan> rows = GetTableRowSpans(doc_, at_.Par);
-                const bool firstRow = !rows.empty() && at_.Par <= rows.front().EndPar;
-                return firstRow ? pmPasteAsNewColumns : pmPasteCells;
-            }
-            case 2:
-            case 3: return doc_.IsRowEndPar(at_.Par) ? pmPasteCells : pmPasteAsNewRows;
-            default: return IsContentOneTable(*scratch_) ? pmPasteAsNewRows : pmPasteAsCellContents;
-        }
+        if (kind > TDoc::tskTable) return IsContentOneTable(*scratch_) ? pmPasteAsNewRows : pmPasteAsCellContents;
+        return TablePasteModeOf(kind, RowTakesPastedColumns(doc_, at_.Par), doc_.IsRowEndPar(at_.Par));
     }
 
 private:

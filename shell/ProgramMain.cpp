@@ -10,6 +10,7 @@
 #include "dialogs/HotKeyRunner.h"
 #include "dialogs/ListGallery.h"
 #include "document/layout/printing/DocPrint.h"
+#include "document/model/LayoutMetrics.h"
 #include "foundation/app/App.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/system/FileAssoc.h"
@@ -82,6 +83,9 @@ int ProgramMain(int argc, char** argv) {
 
     TApp app;
     app.SetTitle(kProgramTitle);
+    // The handles, margins and lines drawn at 96 dots per inch take the
+    // screen's size.
+    ScaleLayoutMetrics();
     // The association and uninstall switches do their work and end the run.
     if (HasSwitch(swAssociate)) {
         AssociateFileTypes(GetSwitchValue(swAssociate, ""));

@@ -6,7 +6,12 @@
 //     foundation/tables/MenuResources.h;
 //   ResourceCompiler idtable <source> <file>
 //     an id-indexed text table (foundation/tables/IdTables.h) from lines of
-//     a decimal id, a tab and the text.
+//     a decimal id, a tab and the text;
+//   ResourceCompiler hotkeys <source> <file>
+//     the default hot-key table from lines of a key as the user reads it
+//     ("Ctrl+Shift+F5", "Ctrl+K, Y"), a tab and the command id, sorted by
+//     the id: the N key codes (modifiers | key << 8 | chord key << 16),
+//     then the N command ids, 32-bit little-endian each.
 // Lines starting with "#" and empty lines are skipped. Texts are UTF-8 in
 // the source and code page 1252 in the resource. Any error names the line
 // and fails the build.
@@ -18,6 +23,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -204,6 +210,78 @@ void CompileIdTable(const std::string& source, const std::string& target) {
     WriteFile(target, out);
 }
 
+// The virtual key of a key's name: a letter or digit, F1 to F24, the named
+// keys, "Num 0" to "Num 9" and the keypad's operators, the keys of the
+// punctuation characters on a US layout, or "#" and two hex digits for a
+// key message that carries that character code.
+unsigned KeyOfName(const std::string& name, const std::string& where) {
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+        return static_cast<unsigned char>(name[0]);
+    static const std::map<std::string, unsigned> named = {
+        {"Backspace", 0x08}, {"Tab", 0x09}, {"Clear", 0x0C}, {"Enter", 0x0D}, {"Esc", 0x1B}, {"Space", 0x20},
+        {"PgUp", 0x21}, {"PgDn", 0x22}, {"End", 0x23}, {"Home", 0x24}, {"Left", 0x25}, {"Up", 0x26},
+        {"Right", 0x27}, {"Down", 0x28}, {"Ins", 0x2D}, {"Del", 0x2E}, {"Num *", 0x6A}, {"Num +", 0x6B},
+        {"Num -", 0x6D}, {"Num .", 0x6E}, {"Num /", 0x6F}, {"=", 0xBB}, {",", 0xBC}, {"-", 0xBD}, {".", 0xBE},
+        {"[", 0xDB}, {"]", 0xDD}};
+    if (const auto it = named.find(name); it != named.end()) return it->second;
+    if (name.size() == 5 && name.rfind("Num ", 0) == 0 && name[4] >= '0' && name[4] <= '9')
+        return 0x60u + static_cast<unsigned>(name[4] - '0');
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' && name.find_first_not_of("0123456789", 1) == std::string::npos) {
+        const int n = std::stoi(name.substr(1));
+        if (n >= 1 && n <= 24) return 0x70u + static_cast<unsigned>(n - 1);
+    }
+    if (name.size() == 3 && name[0] == '#' && name.find_first_not_of("0123456789ABCDEF", 1) == std::string::npos)
+        return static_cast<unsigned>(std::stoul(name.substr(1), nullptr, 16));
+    Fail(where, "unknown key \"" + name + "\"");
+}
+
+// "Ctrl+Alt+Shift+F5": the modifiers (Shift 1, Alt 2, Ctrl 4) and the key
+// (a "+" after the modifiers is the key itself).
+std::uint32_t KeyOfText(const std::string& text, const std::string& where) {
+    std::uint32_t modifiers = 0;
+    std::size_t at = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [prefix, bit] : {std::pair<const char*, std::uint32_t>{"Ctrl+", 4}, {"Alt+", 2}, {"Shift+", 1}}) {
+            const std::string p = prefix;
+            if (text.compare(at, p.size(), p) == 0 && text.size() > at + p.size()) {
+                if (modifiers & bit) Fail(where, "a modifier given twice");
+                modifiers |= bit;
+                at += p.size();
+                more = true;
+            }
+        }
+    }
+    return modifiers | KeyOfName(text.substr(at), where) << 8;
+}
+
+void CompileHotKeys(const std::string& source, const std::string& target) {
+    const std::vector<std::string> lines = ReadLines(source);
+    std::vector<std::uint32_t> codes, commands;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (Skipped(lines[n])) continue;
+        const std::string where = source + ":" + std::to_string(n + 1);
+        const std::size_t tab = lines[n].find('\t');
+        if (tab == std::string::npos || tab == 0) Fail(where, "a key and a tab expected");
+        const std::string key = lines[n].substr(0, tab);
+        const std::string digits = lines[n].substr(tab + 1);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            Fail(where, "the command id is not a decimal number");
+        const std::uint32_t command = static_cast<std::uint32_t>(std::stoul(digits));
+        if (!commands.empty() && command < commands.back()) Fail(where, "the rows are not sorted by command id");
+        // A chord: the prefix, ", " and the second key without modifiers.
+        const std::size_t comma = key.find(", ");
+        std::uint32_t code = KeyOfText(key.substr(0, comma), where);
+        if (comma != std::string::npos) code |= KeyOfName(key.substr(comma + 2), where) << 16;
+        codes.push_back(code);
+        commands.push_back(command);
+    }
+    Bytes out;
+    for (std::uint32_t code : codes) PutInt32(out, code);
+    for (std::uint32_t command : commands) PutInt32(out, command);
+    WriteFile(target, out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,7 +289,8 @@ int main(int argc, char** argv) {
         const std::string mode = argc == 4 ? argv[1] : "";
         if (mode == "menus") CompileMenus(argv[2], argv[3]);
         else if (mode == "idtable") CompileIdTable(argv[2], argv[3]);
-        else throw std::runtime_error("usage: ResourceCompiler menus|idtable <source> <target>");
+        else if (mode == "hotkeys") CompileHotKeys(argv[2], argv[3]);
+        else throw std::runtime_error("usage: ResourceCompiler menus|idtable|hotkeys <source> <target>");
     } catch (const std::exception& e) {
         std::cerr << "ResourceCompiler: " << e.what() << "\n";
         return 1;

@@ -517,6 +517,11 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
             PlayEventSound(seCut);
             break;
         case cmPaste:
+            // Copied table cells go into a table by the table mode Paste
+            // stands for there (the menu item is named after it).
+            Paste(*doc, manager.GetEffectivePasteCommand());
+            PlayEventSound(sePaste, KeyRepeats(*doc));
+            break;
         case pmPasteAsEnvironment:
         case pmPasteAsNewRows:
         case pmPasteAsNewColumns:

@@ -211,10 +211,7 @@ void THotKeysFrm::CategoryChosen() {
             values_.push_back(fonts[i]);
         }
     } else if (kind == 1) {
-        const TOptionsHolder& holder = GetOptionsHolder();
-        const std::vector<Integer>& sizes =
-            holder.FontSizes.empty() ? TOptionsHolder::DefaultFontSizes() : holder.FontSizes;
-        for (Integer size : sizes) {
+        for (Integer size : GetOptionsHolder().StandardFontSizes()) {
             CmdLstBx.AddItem(SizeItemText(size));
             values_.push_back(IntToStr(size));
         }

@@ -74,7 +74,15 @@ TCommandBarBand* ToolbarBandOf(const TMainForm* main) {
 
 bool FocusToolbarBox(Integer valueCommand) {
     TCommandBarBand* band = ToolbarBandOf(GetMainForm());
-    if (band == nullptr || !band->Visible()) return false;
+    if (band == nullptr) return false;
+    // Toolbars shown on demand come for the box, over the documents as the
+    // pointer brings them; they stay while the box has the keyboard.
+    if (!band->Visible() && ToolbarBandWanted() && ToolbarBandOnDemand()) {
+        band->SetVisible(true);
+        SetWindowPos(band->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        band->Refresh(GetActiveDoc());
+    }
+    if (!band->Visible()) return false;
     band->ClickCommand(valueCommand);
     return true;
 }

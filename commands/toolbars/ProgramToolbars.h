@@ -52,5 +52,6 @@ private:
 TProgramToolbars* ProgramToolbarsOf(const TMainForm* main);
 TCommandBarBand* ToolbarBandOf(const TMainForm* main);
 // Takes the keyboard to the band's box of a value command (the style, font
-// or size box) when the main window's band is shown; false when it is not.
+// or size box) when the main window's band is shown, showing it first when
+// the toolbars come on demand; false when there are none.
 bool FocusToolbarBox(Integer valueCommand);

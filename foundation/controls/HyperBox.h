@@ -39,10 +39,15 @@ struct THyperBoxHLink {
 class THyperBox : public TWinControl {
 public:
     static constexpr int TreeBoxSize = 9;
-    static constexpr int LeftMargin = 8;
-    static constexpr int Indent1Width = 12;
+    // The text's left margin, the first indent and the check box: their
+    // sizes at 96 dots per inch, and the screen's (ScaleLayoutMetrics).
+    static constexpr int DesignLeftMargin = 8;
+    static constexpr int DesignIndent1Width = 12;
+    static constexpr int DesignCheckBoxSize = 13;
+    static inline int LeftMargin = DesignLeftMargin;
+    static inline int Indent1Width = DesignIndent1Width;
     static constexpr int Indent2Width = 22;
-    static constexpr int CheckBoxSize = 13;
+    static inline int CheckBoxSize = DesignCheckBoxSize;
     // The cursors OnLinkCursor answers with (indexes of the program's
     // cursor table): the arrow over a link that folds or opens something
     // in the box, the hand over one that acts elsewhere.

@@ -6,7 +6,7 @@
 #include "platform/gui/User.h"
 
 TServiceBitmap* ServiceBitmap = nullptr;
-int PatternLineWidth = 1;
+int PatternLineWidth = DesignPatternLineWidth;
 
 namespace {
 

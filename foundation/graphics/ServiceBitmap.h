@@ -50,6 +50,7 @@ private:
 
 // The shared instance, made and freed with the shared managers.
 extern TServiceBitmap* ServiceBitmap;
-// Thickness of the pattern lines in pixels (scaled for the screen by the
-// toolbar code).
+// Thickness of the pattern lines in pixels: 1 at 96 dots per inch, scaled
+// to the screen at start-up (ScaleLayoutMetrics).
+constexpr int DesignPatternLineWidth = 1;
 extern int PatternLineWidth;

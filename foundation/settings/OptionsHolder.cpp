@@ -230,6 +230,10 @@ const std::vector<Integer>& TOptionsHolder::DefaultFontSizes() {
     return sizes;
 }
 
+const std::vector<Integer>& TOptionsHolder::StandardFontSizes() const {
+    return FontSizes.empty() ? DefaultFontSizes() : FontSizes;
+}
+
 const std::vector<LongWord>& TOptionsHolder::DefaultPalette() {
     static const std::vector<LongWord> palette = {
         0x000000, 0x4F4F2F, 0x908070, 0x696969, 0x808080, 0xA9A9A9, 0xC0C0C0, 0xD3D3D3, 0x006400, 0x008000,

@@ -76,6 +76,10 @@ TDocDispatcher::~TDocDispatcher() {
     CloseAll();
 }
 
+void TDocDispatcher::HideTypingPopups() {
+    for (Integer i = 0; i < Windows.Count(); ++i) Windows[i]->HideTypingPopups();
+}
+
 bool TDocDispatcher::IsFileOpen(const AnsiString& path) const {
     return !path.empty() && FindDocByFileName(path, true) != nullptr;
 }

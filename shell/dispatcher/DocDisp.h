@@ -123,6 +123,10 @@ public:
     // and activates the document that was active.
     void ReopenLastSession();
 
+    // Hides the typing popups (word completion, clip names) of every
+    // document window: a command run from a menu or a bar ends them as a
+    // click into the text does.
+    void HideTypingPopups();
     // True when an open document has the path.
     bool IsFileOpen(const AnsiString& path) const;
     // Templates (DocTemplates.cpp). The folder, with a trailing delimiter.

@@ -570,8 +570,7 @@ void TDocForm::WMSetFocus() {
 }
 
 void TDocForm::WMKillFocus() {
-    HideCompletion();
-    HideClipNamePopup();
+    HideTypingPopups();
     HideCaretIfShown();
     DestroyCaret();
     if (!(State & dsDragSource)) State &= ~dsDroppedByFocusLoss;

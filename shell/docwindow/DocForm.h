@@ -276,6 +276,9 @@ public:
     // Whether the word completion of the last typed character still waits
     // for its timer (DocFormKeys.cpp).
     bool CompletionPending() const { return completionTyped_ != 0; }
+    // Hides the typing popups: the word completion's list (its pending
+    // look too) and the clip names' (DocFormKeys.cpp).
+    void HideTypingPopups();
     // The document's file name and marks ("*" modified, "(restored)").
     AnsiString CaptionText() const;
     // The window's small icon at the left of its caption strip: the

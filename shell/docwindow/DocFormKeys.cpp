@@ -881,6 +881,11 @@ void TDocForm::HideCompletion() {
     if (completionPopup_ && completionPopup_->Shown()) completionPopup_->Hide();
 }
 
+void TDocForm::HideTypingPopups() {
+    HideCompletion();
+    HideClipNamePopup();
+}
+
 void TDocForm::AcceptCompletion() {
     if (!completionPopup_ || !completionPopup_->Shown()) return;
     const WideString chosen = completionPopup_->Selected();

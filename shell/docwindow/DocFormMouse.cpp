@@ -443,9 +443,7 @@ bool TDocForm::FollowLink(TField* link) {
 
 void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     if (!IsReady() || CommandRunner().CustomizingToolbars) return;
-    HideCompletion();
-    HideClipNamePopup();
-    HideClipNamePopup();
+    HideTypingPopups();
     TDoc& doc = *Doc;
     doc.EndOvertypeMulSelection();
     if (HandleAllocated()) ::SetFocus(Handle());

@@ -20,10 +20,13 @@
 #include "commands/ProgramMenu.h"
 #include "document/model/Document.h"
 #include "document/model/fields/Field.h"
+#include "document/model/paste/DocPaste.h"
 #include "document/model/undo/OperationTypes.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MenuResources.h"
+#include "panels/ClipboardManager.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/PngDecode.h"
 #include "platform/gui/TestHooks.h"
@@ -266,6 +269,85 @@ TEST(CommandMenus, DefaultItemsAreShownBold) {
     };
     EXPECT_EQ(defaults("SELINSTANCES"), std::vector<Integer>{5800});
     EXPECT_EQ(defaults("NEW"), std::vector<Integer>{1000 + DefaultNewDocFormat()});
+}
+
+// A 2x2 table before a paragraph "after", made as the table command makes
+// it, as the target document.
+std::unique_ptr<TDoc> EffectivePasteTableDoc() {
+    auto doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {"after"});
+    doc->Select(0, 0, 0, 0, slNoUIUpdate);
+    Integer rows = 2, columns = 2;
+    doc->PerformOperation(otInsertTable, {&rows, &columns, nullptr});
+    doc->ClearUndo();
+    return doc;
+}
+
+// Paste stands for the table mode the copied cells take at the caret: the
+// Edit menu's Paste is named after it, the Paste Options item of that mode
+// is the bold one, and Paste pastes as that item does.
+TEST(CommandMenus, ThePasteItemIsNamedAfterAndRunsTheTablePasteItStandsFor) {
+    enum TPlace { FirstRowCell, SecondRowCell, FirstRowEnd, AfterTable };
+    struct TCase {
+        const char* Name;
+        int Kind;  // the copied table selection's kind, -1 none
+        TPlace Place;
+        Integer Effective;
+        const char* Caption;
+    } cases[] = {
+        {"cells over the cells", TDoc::tskCells, SecondRowCell, 3383, "Paste Cells"},
+        {"columns at the first row", TDoc::tskColumns, FirstRowCell, 3382, "Paste As New Columns"},
+        {"columns below the first row", TDoc::tskColumns, SecondRowCell, 3383, "Paste Cells"},
+        {"rows before the caret's row", TDoc::tskRows, SecondRowCell, 3381, "Paste As New Rows"},
+        {"a table at a row end", TDoc::tskTable, FirstRowEnd, 3383, "Paste Cells"},
+        {"a table from another program", -1, FirstRowCell, cmPaste, "&Paste"},
+        {"cells outside a table", TDoc::tskCells, AfterTable, cmPaste, "&Paste"},
+    };
+    TCommandManager& m = GetCommandManager();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClipboardEntries entries{{MimeRtf, "{\\rtf1\\ansi \\trowd\\cellx1000\\cellx2000\\pard\\intbl X\\cell Y\\cell "
+                                            "\\row \\trowd\\cellx1000\\cellx2000\\pard\\intbl Z\\cell W\\cell \\row \\pard\\par}"}};
+        if (c.Kind >= 0) entries.push_back({"application/x-qrv-table-selection-type", AnsiString(1, char(c.Kind))});
+        WriteSystemClipboard(entries);
+        const auto placeCaret = [&](TDoc& doc) {
+            const std::vector<TTableRowSpan> rows = GetTableRowSpans(doc, 0);
+            ASSERT_EQ(rows.size(), 2u);
+            const Integer par = c.Place == FirstRowCell    ? rows[0].Cells[0].First
+                                : c.Place == SecondRowCell ? rows[1].Cells[0].First
+                                : c.Place == FirstRowEnd   ? rows[0].EndPar
+                                                           : rows[1].EndPar + 1;
+            doc.Select(par, 0, par, 0, slNoUIUpdate);
+            doc.SetCaretAt(par, 0, -1, 0);
+        };
+        std::unique_ptr<TDoc> doc = EffectivePasteTableDoc();
+        ASSERT_NO_FATAL_FAILURE(placeCaret(*doc));
+        TCommandTargetScope target(doc.get());
+        EXPECT_EQ(m.GetEffectivePasteCommand(), c.Effective);
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, "CLIPBRD");
+        m.BindMenu(menu);
+        m.UpdateMenu(menu, false);
+        const TMenuItem* paste = FindMenuItemByTag(menu, cmPaste);
+        ASSERT_NE(paste, nullptr);
+        EXPECT_EQ(paste->Caption.substr(0, paste->Caption.find('\t')), c.Caption);
+        for (Integer id = 3381; id <= 3384; ++id) {
+            const TMenuItem* option = FindMenuItemByTag(menu, id);
+            ASSERT_NE(option, nullptr) << id;
+            EXPECT_EQ(option->Default, id == c.Effective) << id;
+        }
+        m.Execute(cmPaste);
+        // The same paste through the mode's own command.
+        std::unique_ptr<TDoc> byMode = EffectivePasteTableDoc();
+        ASSERT_NO_FATAL_FAILURE(placeCaret(*byMode));
+        {
+            TCommandTargetScope modeTarget(byMode.get());
+            m.Execute(c.Effective);
+        }
+        EXPECT_NE(AllCodesOf(*doc), AllCodesOf(*EffectivePasteTableDoc())) << "Paste pasted nothing";
+        EXPECT_EQ(AllCodesOf(*doc), AllCodesOf(*byMode));
+    }
+    WriteSystemClipboard({});
 }
 
 TEST(CommandMenus, ClashingAccessKeysGetTheNextFreeLetter) {

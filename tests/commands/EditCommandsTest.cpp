@@ -103,6 +103,24 @@ struct TEditDoc {
     }
 };
 
+// A command run while a range is previewed as the selection (the pointer
+// resting on a section of the Control Board) ends the preview first: the
+// selection it saved is put back before the command changes the text, not
+// after, when it would point past the shortened paragraph.
+TEST(EditCommands, ACommandEndsTheSelectionPreviewBeforeItRuns) {
+    TEditDoc d({"alpha beta gamma"});
+    d.Select(0, 6, 0, 16);
+    TDocRange previewed;
+    MakeDocRange(0, 0, 0, 5, previewed);
+    d.doc->BeginSelectionPreview(nullptr, previewed, false);
+    ASSERT_TRUE(d.doc->PreviewActive);
+    GetCommandManager().Execute(cmClear);
+    EXPECT_FALSE(d.doc->PreviewActive) << "the preview outlived the command";
+    d.doc->CancelSelectionPreview();
+    EXPECT_EQ(Text(*d.doc), "alpha ");
+    EXPECT_EQ(Where(*d.doc), "0:6");
+}
+
 // A copied or dragged web link pastes as a HYPERLINK field showing its
 // address, also from the clipboard history; the paste undoes in one step.
 TEST(EditCommands, APastedWebLinkBecomesAHyperlinkField) {

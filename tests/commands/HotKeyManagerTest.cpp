@@ -13,6 +13,8 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/res/Resources.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/NumberText.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "tests/commands/CommandTestSupport.h"
@@ -61,6 +63,37 @@ TEST_F(TKeyFixture, DefaultKeysFindTheirCommands) {
                  {MakeKeyCode(hkCtrl | hkAlt, 'B'), -1}, {0, -1}};
     for (const TCase& c : cases) EXPECT_EQ(keys.FindCommandByKey(c.Code), c.Command) << c.Code;
     EXPECT_EQ(keys.GetKeysOfCommand(180), (std::vector<Integer>{MakeKeyCode(hkCtrl, 'S'), MakeKeyCode(0, 0x71)}));
+}
+
+// The default keys are the program's "HOTKEYTABLE" resource: 168 key codes,
+// then their commands, sorted by command, the chord prefixes first; the
+// key names of its source become the codes a key press makes.
+TEST_F(TKeyFixture, TheDefaultKeysAreTheHotKeyTableResource) {
+    TResourceData table;
+    ASSERT_TRUE(FindProgramResource("HOTKEYTABLE", "HOTKEYTABLE", table));
+    ASSERT_EQ(table.Size, 168u * 8);
+    TByteReader reader(table.Data, table.Size);
+    std::vector<Integer> commands;
+    for (std::size_t i = 0; i < 168; ++i) commands.push_back(reader.S32At(4 * (168 + i)));
+    EXPECT_TRUE(std::is_sorted(commands.begin(), commands.end()));
+    EXPECT_EQ(reader.S32At(0), CtrlK);
+    EXPECT_EQ(commands[0], 0);
+    struct TCase {
+        Integer Command;
+        std::vector<Integer> Keys;
+    } cases[] = {
+        {3008, {MakeKeyCode(hkCtrl | hkShift, 0xBD)}},
+        {3740, {MakeKeyCode(hkCtrl, 'A'), MakeKeyCode(hkCtrl, 0x65)}},
+        {4120, {MakeKeyCode(hkAlt, 0x3D), MakeKeyCode(hkAlt, 0xBB)}},
+        {4220, {MakeKeyCode(hkAlt, 0x0C)}},
+        {4511, {MakeKeyCode(hkCtrl, 0x6A)}},
+        {3647, {MakeKeyCode(hkCtrl | hkAlt | hkShift, 0x74)}},
+        {6172, {MakeKeyCode(hkCtrl | hkShift, 'K', '1')}},
+        {3320, {MakeKeyCode(hkCtrl, 'K', 0x2E)}},
+        {12280, {MakeKeyCode(hkCtrl | hkShift, 0xBE)}},
+        {100070, {MakeKeyCode(hkShift, 0x70)}},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(keys.GetDefaultKeys(c.Command), c.Keys) << c.Command;
 }
 
 TEST_F(TKeyFixture, ATwoKeyChordRunsItsCommandWhateverTheSecondKeysModifiers) {

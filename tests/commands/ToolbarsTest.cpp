@@ -29,6 +29,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/format/EditTabFrm.h"
 #include "panels/board/BoardPageTable.h"
 #include "document/model/AutoList.h"
 #include "document/model/undo/OperationTypes.h"
@@ -935,25 +936,41 @@ TEST(ToolbarManagerTest, ThePasteDropDownListsTheClipboardHistoryAndPastesAChose
     Options = saved;
 }
 
-TEST(ValueCommandsTest, ATabStopIsAddedOnceToTheCaretParagraph) {
+// The Tabs value command takes the index of the stop to choose first (the
+// ruler gives the double-clicked stop's): the dialog opens on that stop,
+// and what is done there reaches the caret's paragraph as one tab change.
+TEST(ValueCommandsTest, TheTabsCommandOpensTheDialogOnTheStopGiven) {
     TTabManager tabs;
     struct TTabsOn {
         TTabsOn(TTabManager& t) { TabManager = &t; }
         ~TTabsOn() { TabManager = nullptr; }
     } on(tabs);
     TCommandDocFixture f({"alpha", "beta"});
+    TTabTable table;
+    table.AddTab(MakeTabStop(720, 0, 0));
+    table.AddTab(MakeTabStop(2160, 0, 0));
+    table.Sort();
+    f.SetPar(1, psTabTable, tabs.GetTableIndex(table));
     f.Caret(1, 2);
-    const Integer position = 1440;
     auto stops = [&](Integer par) {
-        const TTabTable* table = TabManager->Table(f.doc->Par(par)->Format[psTabTable]);
-        return table ? table->Stops() : std::vector<Cardinal>{};
+        std::vector<Integer> positions;
+        if (const TTabTable* t = TabManager->Table(f.doc->Par(par)->Format[psTabTable]))
+            for (Cardinal stop : t->Stops()) positions.push_back(TabStopPosition(stop));
+        return positions;
     };
-    GetCommandManager().ExecuteWithData(cmAddTabStopValue, &position);
-    ASSERT_EQ(stops(1).size(), 1u);
-    EXPECT_EQ(TabStopPosition(stops(1)[0]), position);
+    int chosen = -2;
+    OnNextModalForm([&](HWND wnd) {
+        auto* form = dynamic_cast<TEditTabsForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr) << "no Tabs dialog";
+        chosen = form->Selected();
+        form->DeleteTabStop();
+    });
+    QueueModalAnswer(1);
+    const Integer second = 1;
+    GetCommandManager().ExecuteWithData(cmTabsDialog, &second);
+    EXPECT_EQ(chosen, 1) << "the dialog did not open on the stop given";
+    EXPECT_EQ(stops(1), std::vector<Integer>{720}) << "Delete took another stop";
     EXPECT_TRUE(stops(0).empty()) << "the other paragraph keeps its tabs";
-    GetCommandManager().ExecuteWithData(cmAddTabStopValue, &position);
-    EXPECT_EQ(stops(1).size(), 1u) << "a second stop at the same place is not added";
 }
 
 struct TBarFixture : TCommandDocFixture {

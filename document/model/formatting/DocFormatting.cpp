@@ -39,13 +39,6 @@ constexpr Integer SteppedAutoSpace = 340;
 // Size steps that go to the next standard size.
 constexpr Integer NextStandardSize = 2000;
 
-// The sizes of the font-size box in half-points, ascending: the user's
-// list (Font Sizes in the options).
-const std::vector<Integer>& StandardSizes() {
-    const std::vector<Integer>& sizes = GetOptionsHolder().FontSizes;
-    return sizes.empty() ? TOptionsHolder::DefaultFontSizes() : sizes;
-}
-
 bool Given(Integer value) { return value != UndefinedAttr; }
 
 // A copy of the first nine-level list of the built-in gallery whose levels
@@ -106,10 +99,10 @@ Integer StepValue(Integer slot, Integer v, Integer step) {
     Integer result = v;
     if (slot == csSize) {
         if (step == -NextStandardSize) {
-            for (Integer size : StandardSizes())
+            for (Integer size : GetOptionsHolder().StandardFontSizes())
                 if (size < v) result = size;
         } else if (step == NextStandardSize) {
-            for (Integer size : StandardSizes())
+            for (Integer size : GetOptionsHolder().StandardFontSizes())
                 if (size > v) {
                     result = size;
                     break;

@@ -117,6 +117,15 @@ std::vector<TTableRowSpan> GetContentRowSpans(const TDoc& scratch);
 // The scratch document's main text is one table (and an empty paragraph
 // after it).
 bool IsContentOneTable(const TDoc& scratch);
+// Whether the paragraph's table row takes pasted columns: the first row
+// of its table (the columns go into every row from the first on).
+bool RowTakesPastedColumns(const TDoc& doc, Integer par);
+// The table mode a plain paste takes at a caret in a table for copied
+// table cells of the kind (TDoc::tskCells to tskTable): cells over the
+// cells from the caret's; copied columns as new columns where the caret's
+// row takes them; copied rows or a whole table as new rows before the
+// caret's row, or over the cells at a row end. pmPaste for any other kind.
+Integer TablePasteModeOf(Byte kind, bool rowTakesColumns, bool atRowEnd);
 // Appends count empty copies of the caret's row after its table.
 void AddRowsForTable(TDoc& doc, Integer caretPar, Integer count);
 // The modes, at the caret's cell (outside: content from another program,

@@ -15,6 +15,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
+#include "document/model/paste/PasteData.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/formatting/FormatRowsOperation.h"
@@ -222,6 +223,21 @@ std::vector<TTableRowSpan> GetTableRowSpans(const TDoc& doc, Integer par) {
 }
 
 std::vector<TTableRowSpan> GetContentRowSpans(const TDoc& scratch) { return RowsFrom(scratch, 0); }
+
+bool RowTakesPastedColumns(const TDoc& doc, Integer par) {
+    const std::vector<TTableRowSpan> rows = GetTableRowSpans(doc, par);
+    return !rows.empty() && par <= rows.front().EndPar;
+}
+
+Integer TablePasteModeOf(Byte kind, bool rowTakesColumns, bool atRowEnd) {
+    switch (kind) {
+        case TDoc::tskCells: return pmPasteCells;
+        case TDoc::tskColumns: return rowTakesColumns ? pmPasteAsNewColumns : pmPasteCells;
+        case TDoc::tskRows:
+        case TDoc::tskTable: return atRowEnd ? pmPasteCells : pmPasteAsNewRows;
+        default: return pmPaste;
+    }
+}
 
 bool IsContentOneTable(const TDoc& scratch) {
     const Integer count = scratch.StoryCounts[stMain];

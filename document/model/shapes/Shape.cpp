@@ -17,7 +17,7 @@
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
 
-Integer SizingHandleSize = 8;
+Integer SizingHandleSize = DesignSizingHandleSize;
 TMemory* ShapeWrapScratch = nullptr;
 
 namespace {

@@ -38,7 +38,8 @@ enum : Byte {
 constexpr Byte HeaderFooterLayer = 3;
 
 // The sizing-handle size in pixels (8 at 96 dots per inch), scaled to the
-// screen once at start-up.
+// screen once at start-up (ScaleLayoutMetrics).
+constexpr Integer DesignSizingHandleSize = 8;
 extern Integer SizingHandleSize;
 
 // The sizing handles of a selected shape: bit n-1 of Set for handle n

@@ -8,10 +8,14 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/LayoutMetrics.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/fields/Field.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/controls/HyperBox.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/graphics/ServiceBitmap.h"
 #include "shell/docwindow/DocForm.h"
 #include "tests/document/model/ShapeTestSupport.h"
 
@@ -251,6 +255,37 @@ TEST(ShapeTest, SizingHandles) {
     EXPECT_EQ(handles.Set, 0xA5u);
     EXPECT_EQ(handles.Rects[0], (RECT{-9, -11, -1, -3}));
     EXPECT_EQ(handles.Rects[7], (RECT{15, 13, 23, 21}));
+}
+
+// The metrics drawn at 96 dots per inch take the screen's size: the
+// handles of a selected shape, the hyper boxes' margin, indent and check
+// box, the pattern lines (whole pixels, rounded down); scaled again they
+// start from their design sizes.
+TEST(ShapeTest, LayoutMetricsScaleWithTheScreen) {
+    struct TCase {
+        Integer Ppi;
+        int Handle, Margin, Indent, CheckBox, PatternLine;
+    } cases[] = {{96, 8, 8, 12, 13, 1}, {120, 10, 10, 15, 16, 1}, {144, 12, 12, 18, 19, 1}, {192, 16, 16, 24, 26, 2}};
+    const Integer screen = ScreenPixelsPerInch();
+    TShapeDoc d;
+    TShape* shape = d.AddShape();
+    shape->PageRect = RECT{1440, 1440, 2880, 2880};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Ppi);
+        SetScreenPixelsPerInch(c.Ppi);
+        ScaleLayoutMetrics();
+        EXPECT_EQ(SizingHandleSize, c.Handle);
+        EXPECT_EQ(THyperBox::LeftMargin, c.Margin);
+        EXPECT_EQ(THyperBox::Indent1Width, c.Indent);
+        EXPECT_EQ(THyperBox::CheckBoxSize, c.CheckBox);
+        EXPECT_EQ(PatternLineWidth, c.PatternLine);
+        TSizingHandles handles;
+        shape->GetSizingHandles(handles);
+        EXPECT_EQ(handles.Rects[0].right - handles.Rects[0].left, c.Handle);
+    }
+    SetScreenPixelsPerInch(screen);
+    ScaleLayoutMetrics();
+    EXPECT_EQ(SizingHandleSize, DesignSizingHandleSize * screen / 96);
 }
 
 TEST(ShapeTest, NoSizingHandlesDuringAMouseOperation) {

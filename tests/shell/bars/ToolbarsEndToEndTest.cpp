@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "commands/toolbars/ToolbarSettings.h"
 #include "document/model/Document.h"
@@ -186,6 +187,46 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     EXPECT_EQ(person.Quit(60s), 0);
 }
 
+// A click on Bold while a word's completion is offered ends the offer, as
+// any command does: the Enter after it starts a new paragraph instead of
+// taking the completion (the list stayed up over the text, and Enter took
+// it).
+TEST_F(TProgramFixture, AToolbarClickEndsTheOfferedCompletion) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("offer.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+                                                   "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    const int top = ToolbarBandTop(GrabScreen(), WindowGeometry(main));
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 500 400 click 1");
+    const std::string before = VisibleWindows("");
+    Xdo("type --delay 100 \"An extraordinary day. An extraord\"");
+    // The completion's list is the window that came.
+    std::string offer;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::istringstream shown(VisibleWindows(""));
+        for (std::string line; std::getline(shown, line);)
+            if (before.find(line + "\n") == std::string::npos) offer = line;
+        return !offer.empty();
+    })) << "no completion was offered";
+    Xdo(PointerAt(main, BoldButtonSpot.X, top + BoldButtonSpot.Y) + "click 1");
+    EXPECT_TRUE(WaitForWindowGone(offer)) << "the completion is still offered after the click";
+    Xdo("key --delay 150 Return");
+    Xdo("type --delay 100 \"Next.\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(MainParagraphs(doc), (std::vector<std::u16string>{u"An extraordinary day. An extraord", u"Next."}));
+}
+
 // Ctrl+Shift+S, Ctrl+Shift+P and Ctrl+Shift+F take the keyboard to the
 // style, size and font boxes: the name typed then and Enter style the
 // caret's paragraph or format the selection, and nothing typed reaches the
@@ -229,6 +270,52 @@ TEST_F(TProgramFixture, CtrlShiftSPAndFTakeTheTypedNamesToTheirBoxes) {
     EXPECT_NE(f[csSize], 36) << "the rest stays";
     EXPECT_NE(person.SavedBytes().find("Liberation Mono"), std::string::npos) << "the font box sets the font";
     EXPECT_EQ(person.Quit(60s), 0);
+}
+
+// With the toolbars shown on demand, Ctrl+Shift+S brings them and takes
+// the keyboard to the style box: the name typed and Enter style the
+// caret's paragraph. (Hidden, the band took no key: the name went into the
+// text.)
+TEST_F(TProgramFixture, CtrlShiftSBringsToolbarsShownOnDemandAndTheirStyleBox) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+        registry.WriteInteger("Toolbars", 2);
+    }
+    const std::string file = TextFile(
+        "demand-style.rtf",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}"
+        "\\pard\\plain\\s0\\f0\\fs24 alpha beta\\par}");
+    const std::string stamp = FileStamp(file);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    const TWindowGeometry g = WindowGeometry(main);
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 500 400 click 1");
+    EXPECT_LT(ToolbarBandTop(GrabScreen(), g), 0) << "toolbars while the pointer is in the document";
+    Xdo("key --delay 80 ctrl+Home");
+    Xdo("key --delay 120 ctrl+shift+s");
+    ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) > 0; })) << "Ctrl+Shift+S brought no toolbars";
+    Xdo("key --delay 80 ctrl+a");
+    Xdo("type --delay 80 \"Quote\"");
+    Xdo("key --delay 120 Return");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"alpha beta") << "the name went into the text";
+    const Integer style = doc.Par(0)->Format[psStyle];
+    ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
+    EXPECT_EQ(doc.Styles->Get(style)->DisplayName, "Quote");
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
 TEST_F(TProgramFixture, TheFontColorButtonsPalettePicksTheSelectedWordsColour) {
