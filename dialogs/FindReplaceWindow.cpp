@@ -27,6 +27,8 @@
 #include "panels/board/FindPage.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Format.h"
@@ -39,6 +41,9 @@ namespace {
 constexpr Integer MaxTakenSelection = 64;
 // "Edit" "Flags": Find/Replace goes to the Control Board's page (3675).
 constexpr Integer FindOnBoardFlag = 0x200000;
+// "Edit" "Flags": "&Find word at cursor": opening fills the Find box from
+// the document.
+constexpr Integer FindWordAtCursorFlag = 0x08;
 constexpr Integer cmShowControlBoard = 6500;
 // The extra height of the more state, in design pixels.
 constexpr int MoreHeight = 80;
@@ -60,6 +65,49 @@ void ShowHistory(TComboBox& box, const std::vector<WideString>& history) {
 }
 
 }  // namespace
+
+void TMoreLessButton::SetMore(bool more) {
+    more_ = more;
+    SetCaption(more ? "Less" : "More");
+    Invalidate();
+}
+
+RECT TMoreLessButton::GlyphRect(HDC dc, const RECT& client) const {
+    const int side = (ScaleByDpi(10) + 1) / 2 * 2;
+    SelectObject(dc, CaptionFontOrDefault());
+    SIZE text{};
+    const AnsiString shown = StripAccessKeyMarks(Caption());
+    GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), text);
+    // Left of the centred caption, a quarter of the square apart.
+    const int left = (client.right - text.cx) / 2 - side - side / 4;
+    const int top = (client.bottom - side) / 2;
+    return RECT{left, top, left + side, top + side};
+}
+
+void TMoreLessButton::PaintWithGlyph(HDC dc) {
+    Paint(dc);
+    const RECT glyph = GlyphRect(dc, ClientRect());
+    FillRect(dc, glyph, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const int side = glyph.right - glyph.left, half = side / 2;
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    // Each chevron a tip and two arms of half the square's height; the
+    // second under the first, both mirrored to point down.
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < half - 1; ++i) {
+            const int row = side / 10 + k * (half - 1) + i;
+            const int y = glyph.top + (more_ ? side - 1 - row : row);
+            SetPixel(dc, glyph.left + half - 1 - i, y, ink);
+            SetPixel(dc, glyph.left + half + i, y, ink);
+        }
+}
+
+void TMoreLessButton::WndProc(TMessage& message) {
+    if (message.Msg == WM_PAINT) {
+        PaintMessage(message, [this](HDC dc) { PaintWithGlyph(dc); });
+        return;
+    }
+    TButton::WndProc(message);
+}
 
 namespace {
 
@@ -252,7 +300,7 @@ void TFindReplaceWindow::SetVisible(bool visible) {
 void TFindReplaceWindow::Open(Byte page) {
     Page = page > 1 ? 1 : page;
     TDoc* doc = CommandTargetDoc();
-    if (doc != nullptr && doc->SelectedShapes.Count() == 0) {
+    if (doc != nullptr && doc->SelectedShapes.Count() == 0 && (Options.Edit.Flags & FindWordAtCursorFlag) != 0) {
         TTextPart part;
         bool take = false;
         if (doc->HasSelection()) {
@@ -360,7 +408,7 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     RplcBtn.SetVisible(replacing);
     RplcAllBtn.SetVisible(replacing);
     const int bottom = 145 + (more ? MoreHeight : 0);
-    MoreLessBtn.SetCaption(more ? "Less" : "More");
+    MoreLessBtn.SetMore(more);
     // Under the boxes on the left, clear of the button column.
     MoreLessBtn.SetBounds(ScaleDesign(10), ScaleDesign(bottom - 32), ScaleDesign(80), ScaleDesign(23));
     // The tabs hold everything left of the button column above More/Less.

@@ -22,6 +22,23 @@
 
 class TFindReplaceForm;
 
+// "More" / "Less": its caption with two stacked chevrons before it, in a
+// white square of 10 pixels (scaled, made even), pointing up in the less
+// state and down in the more state.
+class TMoreLessButton : public TButton {
+public:
+    void SetMore(bool more);
+    bool More() const { return more_; }
+    // The square's place on the face of that size.
+    RECT GlyphRect(HDC dc, const RECT& client) const;
+    // The face and the caption, then the chevrons.
+    void PaintWithGlyph(HDC dc);
+    void WndProc(TMessage& message) override;
+
+private:
+    bool more_ = false;
+};
+
 class TFindReplaceWindow : public TFloatingNonModalForm {
 public:
     TFindReplaceWindow();
@@ -98,7 +115,7 @@ public:
     TButton RplcBtn;
     TButton RplcAllBtn;
     TButton CloseBtn;
-    TButton MoreLessBtn;
+    TMoreLessButton MoreLessBtn;
     TButton FindSymbolBtn;
     TButton RplcSymbolBtn;
 

@@ -21,6 +21,8 @@
 #include "document/model/DocSavingOptions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
@@ -743,11 +745,16 @@ void TClipboardManager::CollectIntoClippyBank(bool plainText) {
         if (answer == IDCANCEL) return;
         if (answer == IDYES) bank.MoveCaretToEnd();
     }
-    TCaptureSteps steps(doc);
-    if (!wasEmpty && !doc.HasSelection()) bank.InsertParagraphEnd();
-    const bool collectPlain = (Options.Edit.Flags & efCollectPlainText) != 0;
-    if (!collectPlain) bank.ApplyNewDocumentStyle(plainText);
-    RunPasteCommand(&doc, collectPlain ? pmPasteAsEnvironment : pmPaste);
+    {
+        // The capture sounds once, as an append, not as the paste it runs.
+        const TSoundsMuted muted;
+        TCaptureSteps steps(doc);
+        if (!wasEmpty && !doc.HasSelection()) bank.InsertParagraphEnd();
+        const bool collectPlain = (Options.Edit.Flags & efCollectPlainText) != 0;
+        if (!collectPlain) bank.ApplyNewDocumentStyle(plainText);
+        RunPasteCommand(&doc, collectPlain ? pmPasteAsEnvironment : pmPaste);
+    }
+    PlayEventSound(seClippyBankAppend);
 }
 
 AnsiString TClipboardManager::LoadHistoryData(const TClipHistoryItem& item) const {

@@ -6,6 +6,8 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
 
@@ -28,11 +30,17 @@ void AppendToClippyBank(TDoc& doc) {
     bank.AppendSelection(doc);
 }
 
+// The cut sounds once, when the selection went: neither the append's
+// sound nor the deletion's.
 void CutToClippyBank(TCommandManager& manager, TDoc& doc) {
-    AppendToClippyBank(doc);
-    const bool cells = doc.HasSelection() && doc.IsCellSelection(*doc.Selection);
-    const Byte kind = cells ? doc.GetTableSelectionKind() : 0;
-    manager.Execute(kind >= 1 && kind <= 3 ? cmDeleteTableSelection : cmDeleteSelection);
+    {
+        const TSoundsMuted muted;
+        AppendToClippyBank(doc);
+        const bool cells = doc.HasSelection() && doc.IsCellSelection(*doc.Selection);
+        const Byte kind = cells ? doc.GetTableSelectionKind() : 0;
+        manager.Execute(kind >= 1 && kind <= 3 ? cmDeleteTableSelection : cmDeleteSelection);
+    }
+    if (!doc.HasSelection()) PlayEventSound(seClippyBankCut);
 }
 
 }  // namespace
@@ -41,16 +49,22 @@ bool ExecuteClipBankCommand(TCommandManager& manager, TDoc* doc, Integer id) {
     TClipboardManager& clipboard = GetClipboardManager();
     switch (id) {
         case cmAppendToClippyBank:
-            if (doc) AppendToClippyBank(*doc);
+            if (!doc) break;
+            AppendToClippyBank(*doc);
+            PlayEventSound(seClippyBankAppend);
             break;
         case cmCutToClippyBank:
             if (doc) CutToClippyBank(manager, *doc);
             break;
         case cmEmptyClippyBank:
-            if (clipboard.HasClippyBank()) clipboard.GetClippyBank().Empty();
+            if (!clipboard.HasClippyBank() || !clipboard.GetClippyBank().HasContent()) break;
+            clipboard.GetClippyBank().Empty();
+            PlayEventSound(seClippyBankClear);
             break;
         case cmPasteClippyBank:
-            if (doc && !clipboard.IsClippyBankDoc(doc)) clipboard.GetClippyBank().PasteInto(*doc);
+            if (!doc || clipboard.IsClippyBankDoc(doc)) break;
+            clipboard.GetClippyBank().PasteInto(*doc);
+            PlayEventSound(seClippyBankPaste);
             break;
         case cmClippyBankCollects:
             clipboard.ClippyBankCollects = !clipboard.ClippyBankCollects;

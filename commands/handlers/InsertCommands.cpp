@@ -18,7 +18,7 @@
 #include "dialogs/pictures/HorizontalLineForm.h"
 #include "dialogs/fields/DtTmForm.h"
 #include "dialogs/fields/FieldFrm.h"
-#include "dialogs/windows/BrowseStrListForm.h"
+#include "panels/board/BookmarkPage.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/undo/Operation.h"
@@ -76,9 +76,6 @@ constexpr Integer cmShowBookmarks = 4538;
 constexpr Integer cmCloseLinkHistory = 4548;
 constexpr Integer cmModifyField = 4930;
 constexpr Integer cmInsertAddresses = 5100;
-
-// "Internal" flags: bookmarks sorted by name.
-constexpr Integer ifBookmarksByName = 0x20000;
 
 constexpr Integer BookmarkNameLimit = 40;
 
@@ -333,8 +330,8 @@ void InsertAddresses(TDoc& doc) {
 }
 
 void SortBookmarks(bool byName) {
-    if (byName) Options.Internal.Flags |= ifBookmarksByName;
-    else Options.Internal.Flags &= ~ifBookmarksByName;
+    if (byName) Options.Internal.Flags |= BookmarksByNameFlag;
+    else Options.Internal.Flags &= ~BookmarksByNameFlag;
     RequestCommandUIUpdate();
 }
 
@@ -357,28 +354,6 @@ Integer AvailableTextWidth(TDoc& doc) {
     if (width > 0) return width;
     const TSection* section = doc.GetSectionOfPar(doc.Caret.Par);
     return section ? section->PageParams.TextWidth : 0;
-}
-
-// The document's bookmarks (by name or in text order, as the lists of
-// bookmarks are sorted) in the string-list popup at the mouse pointer; the
-// one chosen is gone to, when its document is still open.
-void ShowBookmarkList(TDoc& doc) {
-    doc.UpdateFieldIndex();
-    const bool byName = (Options.Internal.Flags & ifBookmarksByName) != 0;
-    const TWideStringList& names = byName ? doc.SortedBookmarkNames : doc.BookmarkNames;
-    std::vector<AnsiString> strings;
-    for (Integer i = 0; i < names.Count(); ++i) strings.push_back(WideToUtf8(names.Get(i)));
-    POINT at{0, 0};
-    GetCursorPos(at);
-    TDoc* target = &doc;
-    const auto goTo = [strings, target](Integer index) {
-        if (GetDocDispatcher().Docs.IndexOf(target) < 0) return;
-        target->GoToBookmark(strings[static_cast<std::size_t>(index)], false, nullptr);
-        target->InvalidateWindow();
-        target->ActivateWindow();
-        RequestCommandUIUpdate();
-    };
-    ShowBrowseStrListPopup(strings, RECT{at.x, at.y, at.x, at.y}, goTo, "Bookmarks");
 }
 
 bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
@@ -410,7 +385,12 @@ bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
         case cmNextBookmark: doc.GoToNextBookmark(); return true;
         case cmNewBookmark:
         case cmNewBookmarkAlias: NewBookmark(doc); return true;
-        case cmShowBookmarks: ShowBookmarkList(doc); return true;
+        case cmShowBookmarks: {
+            POINT at{0, 0};
+            GetCursorPos(at);
+            ShowBookmarkList(doc, at);
+            return true;
+        }
         case cmSortBookmarksByName:
         case cmSortBookmarksByLocation: SortBookmarks(id == cmSortBookmarksByName); return true;
         case cmInsertAddresses: InsertAddresses(doc); return true;

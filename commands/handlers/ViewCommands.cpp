@@ -220,11 +220,29 @@ void SetZoom(TCommandManager& manager, Integer percent, Byte mode) {
     manager.ExecuteWithData(cmSetZoom, &data);
 }
 
+// The Spotlight Settings dialog on the program's settings. While it is open
+// the windows show no spotlight: those in Spotlight mode are laid out and
+// repainted as it opens (their paint comes while it shows) and again as it
+// closes, with the settings then in force.
+bool EditSpotlightSettings(TDoc* target) {
+    const auto relayout = [](TDoc& doc) {
+        if (!doc.SpotlightMode) return;
+        doc.ArrangePages();
+        doc.RequestSpotlightRecentre();
+        doc.InvalidateWindow();
+    };
+    ForEachDocument(target, relayout);
+    TViewOptions& view = Options.View;
+    const bool ok = ShowSpotlightSettings(view.Spotlight, view.SpotlightHeight);
+    ForEachDocument(target, relayout);
+    return ok;
+}
+
 void ToggleSpotlight(TDoc& doc) {
     TViewOptions& view = Options.View;
     // The settings come first, once: cancelled, the spotlight stays off.
     if (view.Spotlight & sbFirstUse) {
-        if (!ShowSpotlightSettings(view.Spotlight, view.SpotlightHeight)) return;
+        if (!EditSpotlightSettings(&doc)) return;
         // The keyboard goes back to the document, where the spotlight shows.
         if (doc.Window != nullptr) doc.Window->SetFocus();
     }
@@ -235,17 +253,6 @@ void ToggleSpotlight(TDoc& doc) {
         else doc.SetScrollY(doc.ScrollOrigin.y - doc.SpotlightMargin() / 2);
     }
     doc.InvalidateWindow();
-}
-
-void SpotlightSettings(TDoc* target) {
-    TViewOptions& view = Options.View;
-    if (!ShowSpotlightSettings(view.Spotlight, view.SpotlightHeight)) return;
-    ForEachDocument(target, [](TDoc& doc) {
-        if (!doc.SpotlightMode) return;
-        doc.ArrangePages();
-        doc.RequestSpotlightRecentre();
-        doc.InvalidateWindow();
-    });
 }
 
 // The two panes change places: the live pane keeps its view and size and
@@ -498,7 +505,7 @@ void ExecuteViewCommand(TCommandManager& manager, Integer id) {
         case cmToggleWhiteSpace: ToggleWhiteSpace(doc); break;
         case 8120:
         case 8122: ToggleSpotlight(*doc); break;
-        case 8121: SpotlightSettings(doc); break;
+        case 8121: EditSpotlightSettings(doc); break;
         case 8125:
         case 8128: doc->ToggleSplitView(); break;
         case 8126: SwapSplitPanes(*doc); break;

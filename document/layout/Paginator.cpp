@@ -1212,8 +1212,10 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
     }
 
     // The section ended here with a continuous break: the next one may
-    // follow on the same page.
-    if (endedBySectionBreak && sec->Format.BreakKind == sbContinuous && !section->IsEmpty() && !NotesPending()) {
+    // follow on the same page, unless footnotes of this section stand at
+    // the page's foot (the next section's would mix with them).
+    if (endedBySectionBreak && sec->Format.BreakKind == sbContinuous && !section->IsEmpty() && !NotesPending() &&
+        !HoldsBottomFootnotes(*section)) {
         const TLine* last = section->GetLastLine(AreaSetOf(MainArea));
         if (last && !last->EndsWithPageBreak() && sec->LastPar < limit_.Par) return 0;
     }
@@ -1637,3 +1639,24 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
 }
 
 }  // namespace qrv
+
+bool HoldsBottomFootnotes(const TBox& sectionBox) {
+    const TSection* section = sectionBox.GetSection();
+    if (section == nullptr || section->Footnotes.Position != npBottomOfPage) return false;
+    for (const TBox* column : sectionBox.Children)
+        for (const TBox* child : column->Children)
+            if (child->Area == stFootnotes && !child->IsEmpty()) return true;
+    return false;
+}
+
+bool EndsWithBottomFootnotes(const TSection& section) {
+    const TDoc* doc = section.Doc;
+    if (doc == nullptr || section.LastPar < 0 || section.LastPar >= doc->ParCount()) return false;
+    const TPar* last = doc->Par(section.LastPar);
+    if (!last->Lines || last->Lines->Count() == 0 || last->Lines->Last()->Box == nullptr) return false;
+    const TPage* page = last->Lines->Last()->Box->Page;
+    if (page == nullptr) return false;
+    for (const TBox* child : page->Children)
+        if ((child->Flags & bfSection) && child->GetSection() == &section && HoldsBottomFootnotes(*child)) return true;
+    return false;
+}

@@ -206,3 +206,11 @@ private:
 };
 
 }  // namespace qrv
+
+// A section box (one section's share of a page): its section puts its
+// footnotes at the foot of the page and some of them stand in its columns.
+// Such a page takes no text of the next section, even after a continuous
+// break.
+bool HoldsBottomFootnotes(const TBox& sectionBox);
+// The last page of the section holds some of its footnotes at its foot.
+bool EndsWithBottomFootnotes(const TSection& section);

@@ -72,12 +72,30 @@ private:
     Integer mute_ = 0;
 };
 
+// The manager, null outside its span.
+TSoundManager* GetSoundManager();
+
+// While it lives the manager plays nothing: the inner steps of a command
+// or capture that sounds once for the whole.
+class TSoundsMuted {
+public:
+    TSoundsMuted() : manager_(GetSoundManager()) {
+        if (manager_ != nullptr) manager_->Mute();
+    }
+    ~TSoundsMuted() {
+        if (manager_ != nullptr) manager_->Unmute();
+    }
+    TSoundsMuted(const TSoundsMuted&) = delete;
+    TSoundsMuted& operator=(const TSoundsMuted&) = delete;
+
+private:
+    TSoundManager* manager_;
+};
+
 void CreateSoundManager();
 void FreeSoundManager();
 // Writes the manager's settings (one of the options holder's Savers).
 void SaveSoundSettings(TSettingsStorage& store);
-// The manager, null outside its span.
-TSoundManager* GetSoundManager();
 
 // Plays the event's sound through the manager when one exists. The
 // deletion, copy, paste and line-break events guard against stacking

@@ -8,6 +8,7 @@
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/tables/PaperSizes.h"
 #include "foundation/text/CodePages.h"
+#include "document/layout/Paginator.h"
 #include "panels/board/RevealReport.h"
 #include "platform/rtl/Format.h"
 
@@ -83,12 +84,37 @@ Integer RunStart(TDoc& doc, Integer s) {
     return s;
 }
 
+// Footnotes at the foot of the section's last page keep the next section
+// off that page, though a continuous break ends the section.
+bool NextStartsANewPage(const TSection& section) {
+    return section.Format.BreakKind == sbContinuous && EndsWithBottomFootnotes(section);
+}
+
 void Breaks(TDoc& doc, Integer s, WideString& text) {
     const Integer count = doc.SectionIndex.Count();
-    if (s > 0) text += Fill("%s before.", {Link(BreakBefore, BreakFace(doc.SectionIndex[s - 1]->Format.BreakKind))});
+    const WideString number = W(Format("%d", s + 1));
+    if (s > 0) {
+        const TSection& previous = *doc.SectionIndex[s - 1];
+        text += Fill("%s before.", {Link(BreakBefore, BreakFace(previous.Format.BreakKind))});
+        if (NextStartsANewPage(previous)) {
+            text += u"\r\r";
+            text += Fill("\fNote:\f %s includes bottom-aligned footnotes on its last page. To avoid mixing footnotes "
+                         "from different sections on the same page, Section %s will start on a new page despite the "
+                         "fact that a continuous section break precedes it.",
+                         {SectionLink(s - 1), number});
+        }
+    }
     if (s + 1 < count) {
         if (s > 0) text += u"\r\r";
-        text += Fill("%s after.", {Link(BreakAfter, BreakFace(doc.SectionIndex[s]->Format.BreakKind))});
+        const TSection& section = *doc.SectionIndex[s];
+        text += Fill("%s after.", {Link(BreakAfter, BreakFace(section.Format.BreakKind))});
+        if (NextStartsANewPage(section)) {
+            text += u"\r\r";
+            text += Fill("\fNote:\f Section %s includes bottom-aligned footnotes on its last page. To avoid mixing "
+                         "footnotes from different sections on the same page, %s will start on a new page despite "
+                         "the fact that a continuous section break precedes it.",
+                         {number, SectionLink(s + 1)});
+        }
     }
 }
 

@@ -262,5 +262,10 @@ private:
 
 TDocDispatcher& GetDocDispatcher();
 TDoc* GetActiveDoc();
+// The document's bookmarks (by name or in text order, as the lists of
+// bookmarks are sorted) in the string-list popup at the screen point; the
+// one chosen is gone to, when its document is still open. Show Bookmarks
+// and a right click on the status bar's caret sections open it.
+void ShowBookmarkList(TDoc& doc, POINT at);
 // The file name made absolute (relative to the current folder).
 AnsiString ExpandFileName(const AnsiString& path);

@@ -7,6 +7,7 @@
 
 #include "dialogs/CommandRunner.h"
 #include "dialogs/styles/ListFormatFrm.h"
+#include "dialogs/windows/BrowseStrListForm.h"
 #include "dialogs/pages/PageNumFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/undo/Operation.h"
@@ -19,6 +20,8 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/system/ShellUtils.h"
+#include "foundation/text/CodePages.h"
+#include "panels/board/BookmarkPage.h"
 #include "document/model/DocOpeningOptions.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/docwindow/DocForm.h"
@@ -323,4 +326,21 @@ void TDoc::LoadDefaultTableTemplates(TTableTemplates& out) {
     opening.Format = fiDetect;
     opening.FileName = path;
     if (scratch->Load(opening)) ReadTableTemplates(*scratch, out);
+}
+
+void ShowBookmarkList(TDoc& doc, POINT at) {
+    doc.UpdateFieldIndex();
+    const bool byName = (Options.Internal.Flags & BookmarksByNameFlag) != 0;
+    const TWideStringList& names = byName ? doc.SortedBookmarkNames : doc.BookmarkNames;
+    std::vector<AnsiString> strings;
+    for (Integer i = 0; i < names.Count(); ++i) strings.push_back(WideToUtf8(names.Get(i)));
+    TDoc* target = &doc;
+    const auto goTo = [strings, target](Integer index) {
+        if (GetDocDispatcher().Docs.IndexOf(target) < 0) return;
+        target->GoToBookmark(strings[static_cast<std::size_t>(index)], false, nullptr);
+        target->InvalidateWindow();
+        target->ActivateWindow();
+        if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
+    };
+    ShowBrowseStrListPopup(strings, RECT{at.x, at.y, at.x, at.y}, goTo, "Bookmarks");
 }

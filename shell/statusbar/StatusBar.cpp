@@ -741,16 +741,7 @@ void TStatusBar::ShowSectionMenu(Byte section, POINT screen) {
         RunResourceMenu(SectionMenuName(section), screen);
         return;
     }
-    TPopupMenu menu;
-    for (Integer i = 0; i < doc->BookmarkNames.Count(); ++i) {
-        auto item = std::make_unique<TMenuItem>();
-        item->Caption = qrv::FromWide(doc->BookmarkNames.Get(i), CP_UI);
-        item->Tag = i + 1;
-        menu.Items().Add(std::move(item));
-    }
-    const Integer chosen = TrackContextMenu(menu, screen);
-    if (chosen > 0 && chosen <= doc->BookmarkNames.Count())
-        doc->GoToBookmark(qrv::FromWide(doc->BookmarkNames.Get(chosen - 1), CP_UI), false, nullptr);
+    ShowBookmarkList(*doc, screen);
 }
 
 void TStatusBar::UpdateInstancesPanel(const TDoc* doc) {

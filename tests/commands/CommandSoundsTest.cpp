@@ -16,6 +16,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundManager.h"
 #include "platform/sys/ShellOpen.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/common/Sandbox.h"
 #include "tests/common/SoundSamples.h"
@@ -43,7 +44,8 @@ protected:
         CreateSoundManager();
         std::vector<std::pair<std::string, std::string>> sounds;
         for (const char* name : {"BOLD", "ITALIC", "UNDERLINE", "LEFT", "CENTER", "RIGHT", "JUSTIFY", "BULLET", "INS",
-                                 "DELETE", "TYPE_BREAK", "DATETIME"})
+                                 "DELETE", "TYPE_BREAK", "DATETIME", "CLIPPYBANK_APPEND", "CLIPPYBANK_CUT",
+                                 "CLIPPYBANK_CLEAR", "CLIPPYBANK_PASTE"})
             sounds.emplace_back(name, SilentWave(5));
         const std::string scheme = SandboxFile("commands.qsn");
         std::ofstream(scheme, std::ios::binary) << SchemeFileBytes(sounds);
@@ -91,6 +93,38 @@ TEST_F(CommandSounds, EachCommandSoundsItsEvent) {
         EXPECT_EQ(TimesSounded(c.Event), before + 1);
     }
     GetCommandManager().OverwriteMode = false;
+}
+
+// The Rizuda Zida's commands each sound their own event once: a cut sounds
+// neither the append it makes nor the deletion, and emptying an empty bank
+// sounds nothing. (None of them sounded.)
+TEST_F(CommandSounds, TheRizudaZidasCommandsSoundTheirEvents) {
+    // The program's start writes the bank's template.
+    GetDocDispatcher().InstallTemplates();
+    TCommandDocFixture d({"Some words here", "and more"});
+    struct {
+        const char* Name;
+        Integer Command;
+        Integer Event;
+        std::vector<Integer> Silent;
+    } cases[] = {
+        {"append", 3440, 2380, {}},
+        {"cut", 3445, 2385, {2380, 2300}},
+        {"paste", 3480, 2420, {2340}},
+        {"empty", 3460, 2400, {}},
+        {"empty again", 3460, -1, {2400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        d.Select(0, 5, 0, 10);
+        WaitForSilence();
+        std::vector<long> before;
+        for (const Integer silent : c.Silent) before.push_back(TimesSounded(silent));
+        const long sounded = TimesSounded(c.Event);
+        GetCommandManager().Execute(c.Command);
+        if (c.Event > 0) EXPECT_EQ(TimesSounded(c.Event), sounded + 1);
+        for (std::size_t i = 0; i < c.Silent.size(); ++i) EXPECT_EQ(TimesSounded(c.Silent[i]), before[i]) << c.Silent[i];
+    }
 }
 
 // With the keystroke's sound switched off a typed break makes none.

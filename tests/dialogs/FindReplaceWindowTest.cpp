@@ -23,6 +23,8 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "language/ChooseLangForm.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
@@ -37,6 +39,8 @@ using namespace qrv::test;
 namespace {
 
 constexpr Integer cmReplace = 3641;
+// "Edit" "Flags": "&Find word at cursor".
+constexpr Integer FindWordAtCursor = 0x08;
 
 struct TFindWindowFixture : TCommandDocFixture {
     TFindReplaceWindow& window = GetFindReplaceWindow();
@@ -49,6 +53,8 @@ struct TFindWindowFixture : TCommandDocFixture {
         // Find and Replace open this window, not the Control Board's page.
         constexpr Integer findOnBoard = 0x200000;
         Options.Edit.Flags &= ~findOnBoard;
+        // Opening fills the Find box from the document, as by default.
+        Options.Edit.Flags |= FindWordAtCursor;
         window.Hide();
         GetFindReplaceForm() = TFindReplaceForm{};
         FindTextFlags = 0;
@@ -86,16 +92,20 @@ TEST(FindReplaceWindow, CtrlFAndCtrlHOpenOneWindowOnTheSelectedTextOrTheWordAtTh
         Integer SelStart, SelEnd;  // SelEnd < 0: the caret at SelStart
         const char* FindBox;
         bool ReplaceShown;
+        bool FindWordAtCursor = true;  // the Edit option "&Find word at cursor"
     };
     const std::string longWord(65, 'x');
     const TCase cases[] = {
         {"selection", cmFind, 4, 9, "brown", false},
         {"word at the caret", cmReplace, 11, -1, "fox", true},
         {"selection past 64 characters", cmFind, 20, 85, "", false},
+        {"selection, the option off", cmFind, 4, 9, "", false, false},
+        {"word at the caret, the option off", cmReplace, 11, -1, "", true, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TFindWindowFixture f({"the brown fox jumps " + longWord});
+        if (!c.FindWordAtCursor) Options.Edit.Flags &= ~FindWordAtCursor;
         if (c.SelEnd < 0) f.Caret(0, c.SelStart);
         else f.Select(0, c.SelStart, 0, c.SelEnd);
         GetCommandManager().Execute(c.Command);
@@ -272,6 +282,58 @@ TEST(FindReplaceWindow, TheOptionsSetTheFindBitsAndWildcardsDisableWholeWords) {
     EXPECT_EQ(f.window.MoreLessBtn.Caption(), "More");
     EXPECT_FALSE(f.window.FindFmtChkBx.Visible());
     EXPECT_FALSE(GetFindReplaceForm().FormatTicked) << "collapsing unticks Format";
+}
+
+// More/Less carries two stacked chevrons in a white square before its
+// caption: pointing up in the less state (their tips, one ink pixel each
+// side of the middle, in their top rows), down in the more state. (The
+// button had its caption alone.)
+TEST(FindReplaceWindow, MoreAndLessShowTheirChevrons) {
+    TFindWindowFixture f({"cat"});
+    GetCommandManager().Execute(cmFind);
+    TMoreLessButton& button = f.window.MoreLessBtn;
+    for (const bool more : {false, true}) {
+        SCOPED_TRACE(more ? "Less" : "More");
+        if (button.More() != more) button.Click();
+        ASSERT_EQ(button.Caption(), more ? "Less" : "More");
+        TBitmap face;
+        face.SetPixelFormat(TPixelFormat::pf32bit);
+        face.SetSize(button.Width(), button.Height());
+        button.PaintWithGlyph(face.Canvas().Handle());
+        const RECT glyph = button.GlyphRect(face.Canvas().Handle(), button.ClientRect());
+        const int side = glyph.right - glyph.left;
+        ASSERT_GE(side, 10);
+        EXPECT_EQ(side % 2, 0);
+        const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+        // Per inked row of the square, the span from its first ink pixel
+        // to its last.
+        std::vector<int> spans;
+        for (int y = glyph.top; y < glyph.bottom; ++y) {
+            int first = -1, last = -1;
+            for (int x = glyph.left; x < glyph.right; ++x)
+                if (face.Canvas().Pixel(x, y) == ink) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            if (first >= 0) spans.push_back(last - first + 1);
+        }
+        ASSERT_EQ(spans.size(), static_cast<std::size_t>(2 * (side / 2 - 1)));
+        const std::size_t arm = spans.size() / 2;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const int tip = more ? spans[k * arm + arm - 1] : spans[k * arm];
+            const int open = more ? spans[k * arm] : spans[k * arm + arm - 1];
+            EXPECT_EQ(tip, 2) << "chevron " << k;
+            EXPECT_GT(open, tip) << "chevron " << k;
+        }
+        // The caption follows the square.
+        int captionInk = 0;
+        for (int y = 2; y < face.Height() - 2; ++y)
+            for (int x = glyph.right + 1; x < face.Width() - 2; ++x) {
+                const COLORREF p = face.Canvas().Pixel(x, y);
+                captionInk += GetRValue(p) + GetGValue(p) + GetBValue(p) < 384;
+            }
+        EXPECT_GT(captionInk, 10);
+    }
 }
 
 TEST(FindReplaceWindow, NoVisibleControlCoversAnotherOnEitherPageInEitherState) {

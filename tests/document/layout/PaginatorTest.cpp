@@ -1,6 +1,7 @@
 // Pagination of the main text, headers and footers, notes and floating
 // shapes on the pagination fixture's pages of ten lines.
 
+#include "document/layout/Paginator.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "tests/document/layout/PaginationFixture.h"
@@ -741,6 +742,43 @@ TEST_F(NoteFlowTest, AFootnoteTooLongForItsPageContinuesOnTheNext) {
     EXPECT_EQ(rest->Box->Area, stFootnotes);
     EXPECT_EQ(doc_.Pages[0]->PendingFootnotes->IsEmpty(), false);
     for (Integer p = 0; p < doc_.StoryCounts[stMain]; ++p) EXPECT_NE(PageOf(p), -1) << p;
+}
+
+// A continuous break after a section with a footnote: the next section
+// follows on the same page when the footnotes stand below the text, on the
+// next page when they stand at the page's foot (footnotes of two sections
+// would meet there); the report's note says so (EndsWithBottomFootnotes).
+TEST_F(NoteFlowTest, BottomFootnotesEndTheirPageDespiteAContinuousBreak) {
+    struct Case {
+        const char* Name;
+        Integer Position;
+        bool WithNote;
+        Integer NextPage;
+    };
+    for (const Case c : {Case{"footnotes at the foot of the page", npBottomOfPage, true, 1},
+                         Case{"footnotes below the text", npBeneathText, true, 0},
+                         Case{"no footnote", npBottomOfPage, false, 0}}) {
+        SCOPED_TRACE(c.Name);
+        ClearMainText();
+        ClearNotes(stFootnotes);
+        while (doc_.Sections.Count() > 1) {
+            doc_.Objects.Remove(doc_.Sections.Last());
+            doc_.Sections.Delete(doc_.Sections.Count() - 1);
+        }
+        TSection* first = doc_.Sections[0];
+        first->Footnotes.Position = c.Position;
+        AddSection(sbContinuous);
+        if (c.WithNote) AddParWithNote("a", 1);
+        else AddPar("a");
+        AddPar("b", first);
+        AddPar("next");
+        PaginateAll();
+        ASSERT_TRUE(doc_.PaginationComplete);
+        EXPECT_EQ(PageOf(1), 0);
+        EXPECT_EQ(PageOf(2), c.NextPage);
+        EXPECT_EQ(EndsWithBottomFootnotes(*first), c.NextPage == 1);
+        EXPECT_FALSE(EndsWithBottomFootnotes(*doc_.Sections[1]));
+    }
 }
 
 // Two sections with an endnote each, the second section starting a page.

@@ -15,7 +15,7 @@
 // stopped the same way, keeping what it replaced as one step that one undo
 // takes back; the "not found" message shown over
 // the stay-on-top Find window, which stays and takes the keys after it;
-// three quick Ctrl releases opening Fast Navigation, whose digit marks a
+// with "&Find word at cursor" off, a Find box left empty by Ctrl+F; three quick Ctrl releases opening Fast Navigation, whose digit marks a
 // place that Ctrl and the digit go back to; the text after an updated field
 // keeping its look, and undo bringing the old result back; Enter at the
 // start of a heading leaving it a heading; two words selected with a
@@ -333,6 +333,47 @@ TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord)
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha X gamma");
+}
+
+// "&Find word at cursor" (Options > Edit) unticked, as the options editor
+// stores it.
+void DoNotFindTheWordAtTheCursor() {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Edit", true));
+    constexpr Integer findWordAtCursor = 0x08;
+    reg.WriteInteger("Flags", reg.ReadInteger("Flags").value_or(0x2095BF) & ~findWordAtCursor);
+}
+
+// With "&Find word at cursor" off Ctrl+F leaves the Find box empty: Enter
+// asks for a text to find instead of finding the word at the caret, and
+// the caret has not moved. (The box was always filled.)
+TEST_F(TProgramFixture, WithoutFindWordAtCursorTheFindBoxStaysEmpty) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    DoNotFindTheWordAtTheCursor();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("nothing.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    Xdo("type --delay 60 \"alpha beta gamma\"");
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    const std::string dialog = WaitForWindow("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 60 Return");
+    const std::string message = WaitForWindow("Information", 30s);
+    ASSERT_FALSE(message.empty()) << "Enter found something: the Find box was filled from the document";
+    Xdo("key --delay 60 Return");
+    ASSERT_TRUE(WaitForWindowGone(message)) << "Enter did not answer the message";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 60 Escape");
+    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("type --delay 60 X");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"Xalpha beta gamma");
 }
 
 TEST_F(TProgramFixture, TheNotFoundMessageShowsOverTheFindWindowWhichStaysAndTakesTheKeysAfterIt) {

@@ -266,6 +266,45 @@ TEST_F(TSectionReportFixture, AContinuousBreakSharesThePagesAndHeadersOfTheSecti
     EXPECT_TRUE(Has(second, "The above settings are those of Section 2.")) << second;
 }
 
+// A first section with a footnote at the foot of its page, ended by a
+// continuous break: both sections' reports say the second starts a new
+// page all the same, and it does.
+const char* BottomFootnoteRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24\\fet0"
+    "\\pard First{\\super\\chftn{\\footnote\\pard{\\super\\chftn} A note.}} part.\\par"
+    "\\sect\\sbknone\\pard Second part.\\par}";
+
+struct TBottomFootnoteFixture : TSectionReportFixture {
+    const char* Text() const override { return BottomFootnoteRtf; }
+};
+
+TEST_F(TBottomFootnoteFixture, TheNoteOnBottomAlignedFootnotesTellsWhyTheNextSectionStartsANewPage) {
+    ASSERT_EQ(doc->SectionIndex.Count(), 2);
+    ASSERT_EQ(Section(0).Format.BreakKind, sbContinuous);
+    doc->PaginateAll();
+    EXPECT_EQ(doc->GetParPage(Section(1).FirstPar), 1) << "the second section starts on the next page";
+    const std::string first = Report();
+    EXPECT_TRUE(Has(first, "Continuous section break\001 after.\r\r\fNote:\f Section 1 includes bottom-aligned "
+                           "footnotes on its last page. To avoid mixing footnotes from different sections on the "
+                           "same page, \001\002" "47\003Section 2\001 will start on a new page despite the fact "
+                           "that a continuous section break precedes it."))
+        << first;
+    Page().LinkClicked(sectionlink::SectionBase + 2);
+    const std::string second = Report();
+    EXPECT_TRUE(Has(second, "Continuous section break\001 before.\r\r\fNote:\f \001\002" "46\003Section "
+                            "1\001 includes bottom-aligned footnotes on its last page. To avoid mixing footnotes "
+                            "from different sections on the same page, Section 2 will start on a new page"))
+        << second;
+
+    // Below the text, the footnotes let the second section share the page,
+    // and the notes go.
+    Section(0).Footnotes.Position = npBeneathText;
+    doc->ResetPagination();
+    doc->PaginateAll();
+    EXPECT_EQ(doc->GetParPage(Section(1).FirstPar), 0);
+    EXPECT_FALSE(Has(Report(), "bottom-aligned")) << "footnotes below the text";
+}
+
 TEST_F(TControlBoardFixture, TheReportOnTheOnlySectionHasNoBreaks) {
     Options.Internal.SectManPropCategories = 0xFF;
     ShowPage(board::pgSections);

@@ -7,7 +7,8 @@
 // both: the settings keep 150 % as the zoom documents open with. The first
 // View > Spotlight: the first-use message, Enter, Alt+B to stop the
 // blurring and Enter: the settings keep the spotlight without blurring and
-// the first-use mark gone. Show Bookmarks on a key of its own, "g" typed
+// the first-use mark gone; while the settings are open the document shows
+// no spotlight. Show Bookmarks on a key of its own, "g" typed
 // and Enter in the list: the caret goes to the bookmark "gamma".
 
 #include <gtest/gtest.h>
@@ -187,15 +188,16 @@ TEST_F(TProgramFixture, TheDefaultZoomChosenFromTheZoomDialogIsKept) {
 }
 
 // The share of the pixels in the mid grey that strong dimming makes of
-// white.
-double DimmedWhiteShare(const QImage& shown) {
-    long grey = 0;
+// white, leaving out a rectangle of the picture (a window over it).
+double DimmedWhiteShare(const QImage& shown, const QRect& outside = QRect()) {
+    long grey = 0, all = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
+            if (outside.contains(x, y)) continue;
             const QRgb p = shown.pixel(x, y);
+            ++all;
             grey += std::abs(qRed(p) - 127) <= 1 && std::abs(qGreen(p) - 127) <= 1 && std::abs(qBlue(p) - 127) <= 1;
         }
-    const long all = static_cast<long>(shown.width()) * shown.height();
     return all > 0 ? static_cast<double>(grey) / static_cast<double>(all) : 0;
 }
 
@@ -229,10 +231,10 @@ TEST_F(TProgramFixture, TheFirstSpotlightAsksForItsSettingsOnce) {
     EXPECT_EQ(registry.ReadInteger("Spotlight"), std::optional<Integer>(0x48));
 }
 
-// Show Bookmarks (4538) on Ctrl+Shift+Q, as the hot-key manager stores it.
-void GiveShowBookmarksAKey() {
+// The command on Ctrl+Shift+Q, as the hot-key manager stores it.
+void GiveCommandCtrlShiftQ(Integer command) {
     std::vector<Byte> bytes;
-    for (const Integer value : {Integer{4538}, Integer{1}, MakeKeyCode(hkCtrl | hkShift, 'Q')})
+    for (const Integer value : {command, Integer{1}, MakeKeyCode(hkCtrl | hkShift, 'Q')})
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<Byte>(static_cast<Cardinal>(value) >> (8 * i)));
     TOptions options;
     TOptionsHolder holder(options, TOptionsEnvironment::System());
@@ -241,9 +243,51 @@ void GiveShowBookmarksAKey() {
     ASSERT_EQ(holder.SaveAll(), "");
 }
 
+// The Spotlight settings confirmed before: strong dimming, kept centred.
+void ConfirmSpotlightSettings() {
+    TOptions options;
+    TOptionsHolder holder(options, TOptionsEnvironment::System());
+    holder.LoadAll();
+    options.View.Spotlight = 0x48;
+    ASSERT_EQ(holder.SaveAll(), "");
+}
+
+// Spotlight on, then its settings opened (8121, on a key of its own): while
+// the dialog is open the document shows no dimming and the dialog's preview
+// does; Escape brings the document's dimming back. (The window went on
+// showing the spotlight under the dialog.)
+TEST_F(TProgramFixture, TheDocumentShowsNoSpotlightWhileItsSettingsAreOpen) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    ConfirmSpotlightSettings();
+    GiveCommandCtrlShiftQ(8121);
+    const std::string file = TextFile("spot.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 text\\par}");
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const auto dimmed = [](const QImage& shown) { return DimmedWhiteShare(shown) > 0.2; };
+    Xdo("key --delay 120 Escape alt+v g");
+    ASSERT_FALSE(WaitForPixels(main, dimmed).isNull()) << "View > Spotlight dimmed nothing";
+
+    const std::string settings = OpenViewWindowWithKeys("ctrl+shift+q", "^Spotlight Settings$");
+    ASSERT_FALSE(settings.empty()) << "no Spotlight Settings dialog";
+    const TWindowGeometry m = WindowGeometry(main), d = WindowGeometry(settings);
+    const QRect over(d.X - m.X - 8, d.Y - m.Y - 40, d.Width + 16, d.Height + 48);
+    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& shown) { return DimmedWhiteShare(shown, over) < 0.05; })
+                     .isNull())
+        << "the document still shows the spotlight under its settings";
+    EXPECT_FALSE(WaitForPixels(settings, [](const QImage& shown) { return DimmedWhiteShare(shown) > 0.05; }).isNull())
+        << "the preview shows no dimming";
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(settings)) << "Escape did not close the dialog";
+    EXPECT_FALSE(WaitForPixels(main, dimmed).isNull()) << "the spotlight did not come back";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
 TEST_F(TProgramFixture, TheBookmarkListTakesTheCaretToTheBookmarkTyped) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    GiveShowBookmarksAKey();
+    GiveCommandCtrlShiftQ(4538);
     const std::string file = TextFile(
         "marks.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
                      "{\\*\\bkmkstart alpha}first{\\*\\bkmkend alpha}\\par "

@@ -1,10 +1,14 @@
 // The status bar on a virtual display, used as a person does: the zoom
-// slider's thumb double-clicked opens the Zoom dialog.
+// slider's thumb double-clicked opens the Zoom dialog; a right click on the
+// caret's place lists the bookmarks, and the one typed is gone to.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "document/model/Document.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -75,6 +79,52 @@ TEST_F(TProgramFixture, TheZoomSlidersThumbDoubleClickedOpensTheZoomDialog) {
     Xdo("mousemove --window " + main + " 400 300");
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// In the list the right click opens, "g" picks "gamma" (the list is the
+// string-list popup of Show Bookmarks, not a menu); Enter goes there, and
+// the text typed next lands in that bookmark's paragraph.
+TEST_F(TProgramFixture, ARightClickOnTheCaretsPlaceListsTheBookmarksToGoTo) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "marks.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
+                     "{\\*\\bkmkstart alpha}first{\\*\\bkmkend alpha}\\par "
+                     "{\\*\\bkmkstart beta}second{\\*\\bkmkend beta}\\par "
+                     "{\\*\\bkmkstart gamma}third{\\*\\bkmkend gamma}\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty());
+    const TWindowGeometry g = WindowGeometry(main);
+    TThumb thumb;
+    ASSERT_TRUE(WaitForScreen([&](const QImage& screen) {
+        thumb = FindThumb(screen, g);
+        return thumb.X >= 0;
+    })) << "the status bar shows no zoom slider";
+
+    // The caret's page and line stand at the bar's left end.
+    std::string list;
+    WaitUntil([&] {
+        Xdo("mousemove --window " + main + " 40 " + std::to_string(thumb.Y) + " click 3");
+        list = WaitForWindow("^Bookmarks$", 3s);
+        return !list.empty();
+    });
+    ASSERT_FALSE(list.empty()) << "the right click showed no list of the bookmarks";
+    Xdo("type --delay 80 \"g\"");
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(list)) << "Enter did not close the list";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 80 \"Here \"");
+    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_GE(pars.size(), 3u);
+    EXPECT_EQ(pars[0], u"first");
+    EXPECT_EQ(pars[2], u"Here third");
 }
 
 }  // namespace
