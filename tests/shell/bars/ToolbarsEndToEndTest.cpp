@@ -306,7 +306,7 @@ TEST_F(TProgramFixture, CtrlShiftSBringsToolbarsShownOnDemandAndTheirStyleBox) {
     Xdo("key --delay 120 Return");
     Xdo("key --delay 120 ctrl+s");
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
+    const std::string copy = TextFile("saved.rtf", ReadWholeFile(file));
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
