@@ -379,7 +379,9 @@ public:
     void MouseWheel(WPARAM keys, Integer delta);
     // Called by the mouse-move handlers of drags: arms the auto-scroll
     // timer while the cursor lies outside the text area inset by 10 pixels.
+    // A ruler drag arms it too: the ruler then follows each scroll step.
     void StartAutoScroll(UINT msg, WPARAM keys, POINT clientPoint);
+    void StopAutoScroll();
     void AutoScrollStep();
     void WMCancelMode();
 

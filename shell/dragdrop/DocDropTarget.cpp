@@ -168,15 +168,10 @@ void TDocDropTarget::DragLeave() {
     accepted_ = false;
     clipItem_ = false;
     ownDrag_ = false;
-    StopAutoScroll();
+    form_.StopAutoScroll();
     form_.HideDragFeedback();
     form_.EndDragStatus();
     form_.State &= ~(dsSelDrag | dsOleDrag);
-}
-
-void TDocDropTarget::StopAutoScroll() {
-    if ((form_.State & dsAutoScroll) != 0 && form_.HandleAllocated()) KillTimer(form_.Handle(), TDocForm::AutoScrollTimer);
-    form_.State &= ~dsAutoScroll;
 }
 
 void TDocDropTarget::TrackTo(const TDragData& data) {
