@@ -274,7 +274,8 @@ public:
     // Whether the word completion of the last typed character still waits
     // for its timer (DocFormKeys.cpp).
     bool CompletionPending() const { return completionTyped_ != 0; }
-    // The document's file name and marks ("*" modified, "(restored)").
+    // The document's file name and marks: "(read-only)", else "(restored)"
+    // for a safe copy restored; "*" when modified.
     AnsiString CaptionText() const;
     // The window's small icon at the left of its caption strip: the
     // picture of the document's file type on the interface's face colour

@@ -84,22 +84,6 @@ void InsertFileContents(TDoc& doc, const std::vector<AnsiString>& files) {
     }
 }
 
-// Sound output paused for the scope's life.
-class TSoundsPaused {
-public:
-    TSoundsPaused() : sounds_(GetSoundManager()) {
-        if (sounds_ != nullptr) sounds_->Mute();
-    }
-    ~TSoundsPaused() {
-        if (sounds_ != nullptr) sounds_->Unmute();
-    }
-    TSoundsPaused(const TSoundsPaused&) = delete;
-    TSoundsPaused& operator=(const TSoundsPaused&) = delete;
-
-private:
-    TSoundManager* sounds_;  // observed
-};
-
 // The document becomes the active one, its window in front of the others,
 // without the activation's sound.
 void ActivateQuietly(TDoc& doc) {

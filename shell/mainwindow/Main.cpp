@@ -369,6 +369,17 @@ void TMainForm::UpdateProjectCaption() {
     SetCaption(Format("%s - [Project \"%s\"]", MainCaption, name));
 }
 
+void TMainForm::UpdateDocumentCaptions() {
+    const TDocDispatcher& dispatcher = GetDocDispatcher();
+    for (Integer i = dispatcher.Docs.Count() - 1; i >= 0; --i) {
+        TDocForm* window = dispatcher.Docs[i]->Window;
+        if (window == nullptr || !window->HandleAllocated()) continue;
+        const RECT strip{0, 0, window->Width(), TDocForm::CaptionHeight};
+        InvalidateRect(window->Handle(), &strip, false);
+    }
+    RequestUIUpdate();
+}
+
 void TMainForm::ActivateNext() {
     TDocDispatcher& dispatcher = GetDocDispatcher();
     const Integer count = dispatcher.Docs.Count();

@@ -70,6 +70,10 @@ public:
     // (without folder and extension) as "%s - [Project \"%s\"]".
     void UpdateProjectCaption();
     AnsiString MainCaption;
+    // Paints every document window's caption again (last to first): its
+    // file name and marks (TDocForm::CaptionText), which the menus' window
+    // list follows at the next refresh.
+    void UpdateDocumentCaptions();
 
     // Hides the floating Find/Replace window and, when they were made, the
     // Symbols & Characters, Go To and Overused Words windows (the last

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dialogs/fields/LinkedDocumentHook.h"
 #include "document/model/Document.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "document/model/DocOpeningOptions.h"
 #include "platform/gui/FileDialog.h"
@@ -16,11 +22,13 @@
 #include "platform/instance/InstanceAtoms.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/ShellOpen.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/files/ExOpenDialog.h"
 #include "shell/mainwindow/Main.h"
 #include "shell/statusbar/StatusBar.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
 using qrv::test::MainText;
@@ -164,11 +172,32 @@ TEST_F(TDispatcherFixture, ClosingTheActiveDocumentActivatesTheLastOther) {
     EXPECT_EQ(d.Docs.Count(), 0);
 }
 
+// Safe copies in the temporary folder, and the sounds of their events (the
+// sandbox's sound output writes "sound event <id>" to the shell log).
 struct TSafeCopyFixture : TDispatcherFixture {
+    void SetUp() override {
+        TDispatcherFixture::SetUp();
+        CreateSoundManager();
+        std::vector<std::pair<std::string, std::string>> sounds;
+        for (const char* name : {"AUTOSAVEDDOCSFOUND", "AUTOSAVEDDOCSRESTORED"})
+            sounds.emplace_back(name, qrv::test::SilentWave(5));
+        const std::string scheme = SandboxFile("safe copies.qsn");
+        std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes(sounds);
+        GetSoundManager()->Settings.SoundScheme = scheme;
+        GetSoundManager()->LoadScheme();
+    }
+    void TearDown() override {
+        FreeSoundManager();
+        TDispatcherFixture::TearDown();
+    }
     std::string SafeCopy(const std::string& name, const std::string& text) {
         const std::string path = GetTempFolder() + name;
         WriteWholeFile(path, text);
         return path;
+    }
+    static long SafeCopySounds(Integer event) {
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::count(log.begin(), log.end(), "sound event " + std::to_string(event));
     }
 };
 
@@ -179,8 +208,12 @@ TEST_F(TSafeCopyFixture, FoundSafeCopiesAreRestoredOnYes) {
     ASSERT_TRUE(d.FindSafeCopies());
     EXPECT_EQ(d.SafeCopyFiles.Count(), 2);
     EXPECT_FALSE(FileExists(empty));
+    const long found = SafeCopySounds(2070), restored = SafeCopySounds(2075);
     QueueModalAnswer(mrYes);
     d.StartSession();
+    // The copies found sound, and once the last one is open the restore.
+    EXPECT_EQ(SafeCopySounds(2070), found + 1);
+    EXPECT_EQ(SafeCopySounds(2075), restored + 1);
     ASSERT_EQ(d.Docs.Count(), 2);
     for (TDoc* doc : d.Docs) {
         EXPECT_TRUE(d.IsRestoredCopy(doc));
@@ -200,8 +233,10 @@ TEST_F(TSafeCopyFixture, SafeCopiesAreDeletedOnNoAndOnesInUseAreLeftAlone) {
         TFileStream holder(held, fmOpenRead | fmShareDenyWrite);
         ASSERT_TRUE(d.FindSafeCopies());
         EXPECT_EQ(d.SafeCopyFiles.Count(), 2);
+        const long restored = SafeCopySounds(2075);
         QueueModalAnswer(mrNo);
         d.StartSession();
+        EXPECT_EQ(SafeCopySounds(2075), restored);
     }
     EXPECT_FALSE(FileExists(one));
     EXPECT_FALSE(FileExists(two));
@@ -210,6 +245,25 @@ TEST_F(TSafeCopyFixture, SafeCopiesAreDeletedOnNoAndOnesInUseAreLeftAlone) {
     ASSERT_EQ(d.Docs.Count(), 1);
     EXPECT_TRUE(d.Docs[0]->Flag(sfUntitled));
     EXPECT_FALSE(d.IsRestoredCopy(d.Docs[0]));
+}
+
+// The start-up opening ends in the folder the file dialogs start in, the
+// one of the last end ("InitDir"); one that is gone leaves the folder as it
+// is. (The folder was kept at the end and never taken at the start.)
+TEST_F(TDispatcherFixture, TheStartMakesTheFolderOfTheLastEndTheCurrentOne) {
+    const AnsiString before = GetCurrentDirectory();
+    const std::string folder = SandboxFile("last folder/");
+    ::mkdir(folder.c_str(), 0700);
+    const AnsiString savedInitDir = Options.Internal.InitDir;
+    Options.Internal.InitDir = folder;
+    d.StartSession();
+    EXPECT_TRUE(std::filesystem::equivalent(GetCurrentDirectory(), folder)) << GetCurrentDirectory();
+    d.CloseAll();
+    SetCurrentDirectory(before);
+    Options.Internal.InitDir = SandboxFile("gone/");
+    d.StartSession();
+    EXPECT_EQ(GetCurrentDirectory(), before);
+    Options.Internal.InitDir = savedInitDir;
 }
 
 TEST_F(TDispatcherFixture, InstanceRequestsOpenFilesAndAreAnsweredZeroWhileEnding) {
