@@ -137,10 +137,8 @@ int ProgramMain(int argc, char** argv) {
         if (HasSwitch(swFullScreen)) {
             // "-fs": the program comes up in full screen, without the
             // command's sound.
-            TSoundManager* sounds = GetSoundManager();
-            if (sounds != nullptr) sounds->Mute();
+            const TSoundsPaused quiet;
             CommandRunner().Execute(7000);
-            if (sounds != nullptr) sounds->Unmute();
         }
         dispatcher.StartSession();
         mainForm.UpdateUI();

@@ -4,6 +4,7 @@
 
 #include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/FloatingToolbar.h"
+#include "commands/toolbars/ToolbarManager.h"
 #include "shell/mainwindow/Main.h"
 
 TProgramToolbars::TProgramToolbars() : band_(std::make_unique<TCommandBarBand>()) {}
@@ -46,6 +47,10 @@ bool TProgramToolbars::BandIdle() const {
 
 void TProgramToolbars::UpdateFloatingToolbar() {
     if (floatingToolbar_ && floatingToolbar_->Visible()) floatingToolbar_->Bar().UpdateButtons();
+}
+
+void TProgramToolbars::DropDown(Integer command, POINT screen, const RECT& exclude) {
+    GetToolbarManager().DropDown(command, screen, exclude);
 }
 
 TFloatingToolbar& TProgramToolbars::MakeFloatingToolbar() {

@@ -28,6 +28,7 @@ public:
     void RefreshBand(TDoc* doc) override;
     bool BandIdle() const override;
     void UpdateFloatingToolbar() override;
+    void DropDown(Integer command, POINT screen, const RECT& exclude) override;
 
     // The floating toolbar, made on first use; FloatingToolbar is nullptr
     // before.

@@ -19,6 +19,7 @@
 #include "formats/import/docx/DocxReader.h"
 #include "formats/import/odt/OdtReader.h"
 #include "formats/import/WriReader.h"
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -137,13 +138,13 @@ bool TOpeningDriver::Run() {
 void TOpeningDriver::TakeFormatTemplate() {
     TDoc& doc = context_.Doc;
     if (TDoc::IsTemplatePath(context_.Options.FileName)) return;
-    TTemplateDoc found = doc.OpenTemplate(AnsiString());
-    TDoc* formatDoc = found.Doc;
-    if (progressStarted_) {
-        // The template's own load may have ended the progress display.
-        doc.BeginProgress(static_cast<Integer>(context_.Input.InputSize),
-                          Format("Loading document \"%s\" ...", context_.Options.FileName));
+    TTemplateDoc found;
+    {
+        // The template's load shows a progress of its own.
+        const TProgressSuspension kept;
+        found = doc.OpenTemplate(AnsiString());
     }
+    TDoc* formatDoc = found.Doc;
     if (formatDoc == nullptr) return;
     context_.FormatDocKeeper = std::move(found.Owned);
     context_.FormatDoc = formatDoc;

@@ -18,6 +18,11 @@ public:
     virtual void BeginProgress(Integer maximum, const AnsiString& message) = 0;
     virtual void SetProgressPosition(Integer position) = 0;
     virtual void EndProgress(bool showFull) = 0;
+    // Around work that shows a progress of its own inside another one:
+    // Suspend keeps the progress shown (maximum, position, message), if
+    // any; Resume shows it again (TProgressSuspension pairs them).
+    virtual void SuspendProgress() = 0;
+    virtual void ResumeProgress() = 0;
     // A message of the status bar's mode (TStatusBar::SetMessage), when the
     // window has a status bar.
     virtual void SetStatusMessage(Byte mode, const AnsiString& text) = 0;
@@ -26,3 +31,19 @@ public:
 // The main window's status; nullptr while there is no main window.
 IProgramStatus* GetProgramStatus();
 void SetProgramStatus(IProgramStatus* status);
+
+// The progress shown kept for the scope's life and shown again at its end.
+class TProgressSuspension {
+public:
+    TProgressSuspension() : status_(GetProgramStatus()) {
+        if (status_ != nullptr) status_->SuspendProgress();
+    }
+    ~TProgressSuspension() {
+        if (status_ != nullptr) status_->ResumeProgress();
+    }
+    TProgressSuspension(const TProgressSuspension&) = delete;
+    TProgressSuspension& operator=(const TProgressSuspension&) = delete;
+
+private:
+    IProgramStatus* status_;  // observed
+};

@@ -20,6 +20,8 @@ enum TSoundEventId : Integer {
     seCloseDoc = 2040,
     seSaveDoc = 2060,
     seAutoSave = 2065,
+    seSafeCopiesFound = 2070,
+    seSafeCopiesRestored = 2075,
     sePrintDoc = 2080,
     sePrintPreview = 2100,
     seEmailDoc = 2120,

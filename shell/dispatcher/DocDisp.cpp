@@ -545,13 +545,21 @@ void TDocDispatcher::StartSession() {
     Flags |= dfStartSession;
     InstallTemplates();
     if (SafeCopyFiles.Count() > 0) {
+        PlayEventSound(seSafeCopiesFound);
         const AnsiString question =
             Format(OptionalMessageTable[SafeCopiesQuestion].Text, SafeCopyFiles.Count());
-        const bool restore = ShowOptionalMessageDlg(question, mtConfirmation, SafeCopiesQuestion) == IDYES;
+        bool restore = false;
+        {
+            // The question's own sound would cover the one just heard.
+            const TSoundsPaused quiet;
+            restore = ShowOptionalMessageDlg(question, mtConfirmation, SafeCopiesQuestion) == IDYES;
+        }
+        bool lastOpened = false;
         for (Integer i = 0; i < SafeCopyFiles.Count(); ++i) {
-            if (restore) OpenDocument(SafeCopyFiles.Strings(i), fiDetect, odRestoredCopy);
+            if (restore) lastOpened = OpenDocument(SafeCopyFiles.Strings(i), fiDetect, odRestoredCopy);
             else DeleteFile(SafeCopyFiles.Strings(i));
         }
+        if (lastOpened) PlayEventSound(seSafeCopiesRestored);
     }
     SafeCopyFiles.Clear();
     if (StartMode != PrintStartMode) ReopenLastSession();
@@ -561,6 +569,7 @@ void TDocDispatcher::StartSession() {
         DocToActivate() = path;
     }
     if (TDoc* doc = DocToActivate().empty() ? nullptr : FindDocByFileName(DocToActivate(), false)) Activate(doc);
+    if (TMainForm* main = GetMainForm()) main->UpdateDocumentCaptions();
     // A program started to print prints what it was given, never an empty
     // document in place of a file that could not be opened.
     if (Docs.Count() == 0 && StartMode != PrintStartMode && (Options.General.Flags & CreateNewDocAtStartup) != 0 &&

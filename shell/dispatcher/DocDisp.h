@@ -70,7 +70,7 @@ public:
     bool SyncScrolling = false;
     // What side-by-side viewing changed, put back when it ends.
     struct TSavedPlacement {
-        bool Maximized = false;
+        Byte WindowState = 0;  // TDocForm::WindowState: 0 normal, 1 minimised, 2 maximised
         RECT NormalBounds{0, 0, 0, 0};
         Integer Zoom = 100;
         Byte ZoomMode = 0;

@@ -26,19 +26,21 @@ void ApplyZoom(TDoc& doc, Integer percent, Byte mode) {
     CommandRunner().ExecuteWithData(cmSetZoom, &data);
 }
 
+// The window in the normal state (shown again when it was minimised) at
+// the bounds.
 void PlaceWindow(TDoc& doc, const RECT& bounds) {
     TDocForm* window = doc.Window;
     if (window == nullptr) return;
-    window->Maximized = false;
     window->NormalBounds = bounds;
-    if (window->HandleAllocated())
-        window->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    window->SetWindowState(0);
     doc.ArrangeWindowControls();
 }
 
 void RestoreWindow(TDoc& doc, const TDocDispatcher::TSavedPlacement& saved) {
     PlaceWindow(doc, saved.NormalBounds);
-    if (doc.Window != nullptr && saved.Maximized) {
+    if (doc.Window != nullptr && saved.WindowState == 1) {
+        doc.Window->SetWindowState(1);
+    } else if (doc.Window != nullptr && saved.WindowState == 2) {
         doc.Window->Maximized = true;
         if (TMainForm* main = GetMainForm()) main->ArrangeControls();
     }
@@ -59,15 +61,18 @@ void TDocDispatcher::ViewSideBySide(TDoc* first, TDoc* second) {
             for (int i = 0; i < 2; ++i) {
                 TSavedPlacement& saved = SideBySideSaved[i];
                 const TDocForm* window = pair[i]->Window;
-                saved.Maximized = window != nullptr && window->Maximized;
+                saved.WindowState = window != nullptr ? window->WindowState() : 0;
                 saved.NormalBounds = window != nullptr ? window->NormalBounds : RECT{0, 0, 0, 0};
                 saved.Zoom = pair[i]->ZoomPercent;
                 saved.ZoomMode = pair[i]->ZoomMode;
                 pair[i]->SideBySideOffset = 0;
             }
             // A maximised first window comes back with a maximised partner.
-            SideBySideSaved[1].Maximized = SideBySideSaved[1].Maximized || SideBySideSaved[0].Maximized;
+            if (SideBySideSaved[0].WindowState == 2) SideBySideSaved[1].WindowState = 2;
         }
+        // A maximised third window would cover the pair.
+        if (TDoc* active = ActiveDoc; active != nullptr && active != first && active != second && active->Window != nullptr)
+            active->Window->SetWindowState(0);
         const RECT area = WindowClient != nullptr ? WindowClient->ClientRect() : RECT{0, 0, 804, 604};
         const int w = static_cast<int>(area.right - area.left) - 4;
         const int h = static_cast<int>(area.bottom - area.top) - 4;

@@ -29,6 +29,7 @@
 #include "platform/gui/GdiText.h"
 #include "platform/gui/HintWindow.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/mainwindow/Main.h"
 #include "shell/docwindow/SVInactivePane.h"
@@ -100,7 +101,10 @@ bool TDocForm::IsReady() const {
 AnsiString TDocForm::CaptionText() const {
     if (Doc == nullptr) return AnsiString();
     AnsiString caption = std::filesystem::path(Doc->FileName).filename().string();
-    if (GetDocDispatcher().IsRestoredCopy(Doc)) caption += " (restored)";
+    // Saving a read-only document asks for another name; a restored copy
+    // is saved nowhere yet.
+    if (Doc->OpenedReadOnly) caption = Format("%s (read-only)", caption.c_str());
+    else if (GetDocDispatcher().IsRestoredCopy(Doc)) caption = Format("%s (restored)", caption.c_str());
     if (Doc->Modified) caption += " *";
     return caption;
 }

@@ -279,7 +279,8 @@ public:
     // Hides the typing popups: the word completion's list (its pending
     // look too) and the clip names' (DocFormKeys.cpp).
     void HideTypingPopups();
-    // The document's file name and marks ("*" modified, "(restored)").
+    // The document's file name and marks: "(read-only)", else "(restored)"
+    // for a safe copy restored; "*" when modified.
     AnsiString CaptionText() const;
     // The window's small icon at the left of its caption strip: the
     // picture of the document's file type on the interface's face colour
@@ -387,7 +388,9 @@ public:
     void MouseWheel(WPARAM keys, Integer delta);
     // Called by the mouse-move handlers of drags: arms the auto-scroll
     // timer while the cursor lies outside the text area inset by 10 pixels.
+    // A ruler drag arms it too: the ruler then follows each scroll step.
     void StartAutoScroll(UINT msg, WPARAM keys, POINT clientPoint);
+    void StopAutoScroll();
     void AutoScrollStep();
     void WMCancelMode();
 

@@ -87,10 +87,7 @@ void TDocForm::MouseWheel(WPARAM keys, Integer delta) {
 
 void TDocForm::StartAutoScroll(UINT msg, WPARAM keys, POINT clientPoint) {
     if (!HandleAllocated()) return;
-    if (State & dsAutoScroll) {
-        KillTimer(Handle(), AutoScrollTimer);
-        State &= ~dsAutoScroll;
-    }
+    StopAutoScroll();
     const RECT inner{TextRect.left + AutoScrollMargin, TextRect.top + AutoScrollMargin,
                      TextRect.right - AutoScrollMargin, TextRect.bottom - AutoScrollMargin};
     const bool outside = clientPoint.x < inner.left || clientPoint.x >= inner.right || clientPoint.y < inner.top ||
@@ -103,6 +100,11 @@ void TDocForm::StartAutoScroll(UINT msg, WPARAM keys, POINT clientPoint) {
     AutoScrollKeys = keys;
     AutoScrollPoint = clientPoint;
     AutoScrollStart = GetTickCount();
+}
+
+void TDocForm::StopAutoScroll() {
+    if ((State & dsAutoScroll) != 0 && HandleAllocated()) KillTimer(Handle(), AutoScrollTimer);
+    State &= ~dsAutoScroll;
 }
 
 void TDocForm::AutoScrollStep() {
@@ -136,7 +138,13 @@ void TDocForm::AutoScrollStep() {
     AutoScrollPoint = point;
     Doc->SetScrollOrigin(origin);
     const Cardinal start = AutoScrollStart;
-    SendMessage(Handle(), AutoScrollMsg, AutoScrollKeys, MAKELPARAM(point.x, point.y));
+    if (RulerDragging) {
+        // The ruler's drag goes on over the page that moved under it.
+        for (TRuler* ruler : {ruler_.get(), verRuler_.get()})
+            if (ruler) ruler->FollowScroll();
+    } else {
+        SendMessage(Handle(), AutoScrollMsg, AutoScrollKeys, MAKELPARAM(point.x, point.y));
+    }
     AutoScrollStart = start;
 }
 
@@ -150,7 +158,7 @@ void TDocForm::WMCancelMode() {
     // A cancel ends the rulers' drags too, without applying them.
     for (TRuler* ruler : {ruler_.get(), verRuler_.get()})
         if (ruler) ruler->CancelMode();
-    if (HandleAllocated() && (State & dsAutoScroll)) KillTimer(Handle(), AutoScrollTimer);
+    StopAutoScroll();
     EndDragStatus();
     State &= ~dsCancelledByCancelMode;
     // A shape's anchor mark shown where a drag would put it goes home.

@@ -84,22 +84,6 @@ void InsertFileContents(TDoc& doc, const std::vector<AnsiString>& files) {
     }
 }
 
-// Sound output paused for the scope's life.
-class TSoundsPaused {
-public:
-    TSoundsPaused() : sounds_(GetSoundManager()) {
-        if (sounds_ != nullptr) sounds_->Mute();
-    }
-    ~TSoundsPaused() {
-        if (sounds_ != nullptr) sounds_->Unmute();
-    }
-    TSoundsPaused(const TSoundsPaused&) = delete;
-    TSoundsPaused& operator=(const TSoundsPaused&) = delete;
-
-private:
-    TSoundManager* sounds_;  // observed
-};
-
 // The document becomes the active one, its window in front of the others,
 // without the activation's sound.
 void ActivateQuietly(TDoc& doc) {
@@ -168,15 +152,10 @@ void TDocDropTarget::DragLeave() {
     accepted_ = false;
     clipItem_ = false;
     ownDrag_ = false;
-    StopAutoScroll();
+    form_.StopAutoScroll();
     form_.HideDragFeedback();
     form_.EndDragStatus();
     form_.State &= ~(dsSelDrag | dsOleDrag);
-}
-
-void TDocDropTarget::StopAutoScroll() {
-    if ((form_.State & dsAutoScroll) != 0 && form_.HandleAllocated()) KillTimer(form_.Handle(), TDocForm::AutoScrollTimer);
-    form_.State &= ~dsAutoScroll;
 }
 
 void TDocDropTarget::TrackTo(const TDragData& data) {

@@ -56,8 +56,6 @@ private:
     // sounds of the paste or insertions silent; the effect the drop had
     // (the one given for a paste).
     Cardinal DropHere(const TDragData& data, TDoc& doc, Cardinal effect);
-    // Stops the auto-scroll of the drag.
-    void StopAutoScroll();
 
     TDocForm& form_;  // observed: the window owns this target
     bool accepted_ = false;

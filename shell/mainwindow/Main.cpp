@@ -11,6 +11,7 @@
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/writing/OverusedWordsForm.h"
 #include "document/model/Document.h"
+#include "foundation/app/App.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/app/SingleInstance.h"
 #include "foundation/forms/MessageDlg.h"
@@ -58,6 +59,9 @@ TMainForm* mainForm = nullptr;
 
 // How often the single-instance socket is looked at, in milliseconds.
 constexpr UINT InstancePollInterval = 100;
+
+// The hourglass of the program's cursor table.
+constexpr int WaitCursorIndex = 6;
 
 std::vector<TDocForm*> VisibleDocWindows() {
     std::vector<TDocForm*> windows;
@@ -369,6 +373,17 @@ void TMainForm::UpdateProjectCaption() {
     SetCaption(Format("%s - [Project \"%s\"]", MainCaption, name));
 }
 
+void TMainForm::UpdateDocumentCaptions() {
+    const TDocDispatcher& dispatcher = GetDocDispatcher();
+    for (Integer i = dispatcher.Docs.Count() - 1; i >= 0; --i) {
+        TDocForm* window = dispatcher.Docs[i]->Window;
+        if (window == nullptr || !window->HandleAllocated()) continue;
+        const RECT strip{0, 0, window->Width(), TDocForm::CaptionHeight};
+        InvalidateRect(window->Handle(), &strip, false);
+    }
+    RequestUIUpdate();
+}
+
 void TMainForm::ActivateNext() {
     TDocDispatcher& dispatcher = GetDocDispatcher();
     const Integer count = dispatcher.Docs.Count();
@@ -433,8 +448,28 @@ void TMainForm::Idle() {
         clips->RefreshPreview();
     if (instanceServer_) instanceServer_->ServeRequests(0);
     if (!typingPrepared_) PrepareTyping();
+    RestoreCursorAfterWait();
     // A modal dialog disables the main window: the Rizuda Zida collects nothing then.
     GetClipboardManager().CaptureClipboardChange(IsWindowEnabled(Handle()));
+}
+
+void TMainForm::SetWaitCursor() {
+    if (App != nullptr) App->SetControlCursor(WaitCursorIndex);
+    waitCursorShown_ = true;
+}
+
+void TMainForm::RestoreCursorAfterWait() {
+    if (!waitCursorShown_ || ProgressActive || GetTickCount() - LastInputTick < WaitCursorPause) return;
+    waitCursorShown_ = false;
+    const TDoc* doc = GetActiveDoc();
+    if (doc == nullptr || doc->IsMouseOperationActive()) return;
+    POINT screen{};
+    GetCursorPos(screen);
+    const HWND under = WindowFromPoint(screen);
+    if (under == 0 || TWinControl::FromHandle(under) == nullptr) return;
+    POINT client = screen;
+    ::ScreenToClient(under, client);
+    SendMessage(under, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
 }
 
 void TMainForm::PrepareTyping() {
@@ -551,6 +586,7 @@ void TMainForm::UpdateBandOnDemand() {
 }
 
 void TMainForm::BeginProgress(Integer maximum, const AnsiString& message) {
+    SetWaitCursor();
     ProgressActive = true;
     if (statusBar_ && !statusBar_->Visible()) ArrangeControls();
     ProgressMax = maximum;
@@ -572,6 +608,18 @@ void TMainForm::EndProgress(bool showFull) {
     ProgressActive = false;
     if (statusBar_) statusBar_->SetMessage(0, AnsiString());
     if (statusBar_ && statusBar_->Visible() != StatusBarWanted(false)) ArrangeControls();
+}
+
+void TMainForm::SuspendProgress() {
+    suspendedProgress_.reset();
+    if (ProgressActive) suspendedProgress_ = TSuspendedProgress{ProgressMax, ProgressPosition, ProgressMessage};
+}
+
+void TMainForm::ResumeProgress() {
+    if (!suspendedProgress_) return;
+    const TSuspendedProgress kept = *std::exchange(suspendedProgress_, std::nullopt);
+    BeginProgress(kept.Max, kept.Message);
+    SetProgressPosition(kept.Position);
 }
 
 void TMainForm::SetStatusMessage(Byte mode, const AnsiString& text) {

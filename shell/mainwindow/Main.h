@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/forms/ListPreviewSource.h"
@@ -70,6 +71,10 @@ public:
     // (without folder and extension) as "%s - [Project \"%s\"]".
     void UpdateProjectCaption();
     AnsiString MainCaption;
+    // Paints every document window's caption again (last to first): its
+    // file name and marks (TDocForm::CaptionText), which the menus' window
+    // list follows at the next refresh.
+    void UpdateDocumentCaptions();
 
     // Hides the floating Find/Replace window and, when they were made, the
     // Symbols & Characters, Go To and Overused Words windows (the last
@@ -92,10 +97,18 @@ public:
     // typing language's data (PrepareTyping).
     void Idle();
 
+    // The hourglass at once, for work that keeps the program busy (every
+    // progress shows it): the idle work after it, once the user paused for
+    // WaitCursorPause ms, moves the mouse again over the window under it,
+    // whose own cursor comes back.
+    void SetWaitCursor();
+    static constexpr Cardinal WaitCursorPause = 50;
     // Progress mode of the status bar: 0 .. maximum, with a message.
     void BeginProgress(Integer maximum, const AnsiString& message) override;
     void SetProgressPosition(Integer position) override;
     void EndProgress(bool showFull) override;
+    void SuspendProgress() override;
+    void ResumeProgress() override;
     void SetStatusMessage(Byte mode, const AnsiString& text) override;
     // A message of its own in the status bar (a linked picture being
     // downloaded while a document opens): SaveStatusMessage keeps what the
@@ -223,6 +236,8 @@ private:
     // inflected forms that order the word completion's candidates).
     void PrepareTyping();
     bool typingPrepared_ = false;
+    void RestoreCursorAfterWait();
+    bool waitCursorShown_ = false;
     std::unique_ptr<TTimer> occurrenceTimer_;
     Cardinal occurrenceStepTick_ = 0;
     std::vector<TListPreviewSource> previewSources_;
@@ -235,6 +250,12 @@ private:
         AnsiString Message;
     };
     std::vector<TSavedStatus> savedStatus_;
+    struct TSuspendedProgress {
+        Integer Max = 0;
+        Integer Position = 0;
+        AnsiString Message;
+    };
+    std::optional<TSuspendedProgress> suspendedProgress_;
     std::unique_ptr<TMainMenuBar> menu_;
     std::unique_ptr<TMdiClient> client_;
     std::unique_ptr<TStatusBar> statusBar_;

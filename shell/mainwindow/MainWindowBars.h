@@ -74,6 +74,11 @@ public:
     // The floating toolbar's buttons follow the commands' states while it
     // shows.
     virtual void UpdateFloatingToolbar() = 0;
+    // Shows the drop-down menu of a toolbar button's command at the point,
+    // clear of the excluded rectangle (screen coordinates), and runs what
+    // is chosen (the status bar's language part opens the language
+    // button's menu).
+    virtual void DropDown(Integer command, POINT screen, const RECT& exclude) = 0;
 };
 
 struct TMainWindowBarMakers {

@@ -393,7 +393,12 @@ void TRuler::WndProc(TMessage& message) {
             return;
         case WM_ERASEBKGND: message.Result = 1; return;
         case WM_LBUTTONDOWN: MouseDown(pt); message.Result = 0; return;
-        case WM_MOUSEMOVE: MouseMove(pt); message.Result = 0; return;
+        case WM_MOUSEMOVE:
+            MouseMove(pt);
+            // The hint follows the mouse as over any control.
+            if (App != nullptr) App->HintMouseMessage(this, message);
+            message.Result = 0;
+            return;
         case WM_LBUTTONUP: MouseUp(); message.Result = 0; return;
         case WM_LBUTTONDBLCLK: DoubleClick(pt); message.Result = 0; return;
         case WM_RBUTTONDOWN: CancelMode(); break;
@@ -557,11 +562,20 @@ void TRuler::StartDrag(const TRulerHit& hit, POINT pt) {
 
 void TRuler::MouseMove(POINT pt) {
     if (drag_.Kind == TDragKind::None) {
-        if (GetCapture() == 0 || !HandleAllocated() || GetCapture() != Handle()) Hint = HintAt(pt);
         UpdatePreview(pt);
+        // Each zone has a hint of its own: another text takes the shown
+        // one away and waits to show its own.
+        const bool captured = HandleAllocated() && GetCapture() == Handle();
+        const AnsiString hint = captured ? AnsiString() : HintAt(pt);
+        if (hint != Hint) {
+            Hint = hint;
+            if (App != nullptr) App->CancelHint();
+        }
         if (App != nullptr) App->SetControlCursor(CursorAt(pt));
         return;
     }
+    drag_.Last = pt;
+    AutoScrollFor(pt);
     // A drag moves nothing before the pointer has gone 2 pixels.
     if (std::abs(pt.x - drag_.Start.x) < ScaleToScreen(2) && std::abs(pt.y - drag_.Start.y) < ScaleToScreen(2) &&
         drag_.Current == drag_.Initial)
@@ -591,6 +605,24 @@ void TRuler::MouseMove(POINT pt) {
     }
     Relayout();
     Invalidate();
+}
+
+void TRuler::AutoScrollFor(POINT pt) {
+    TDocForm* window = Doc != nullptr ? Doc->Window : nullptr;
+    if (window == nullptr || !HandleAllocated() || !window->HandleAllocated()) return;
+    POINT at = pt;
+    ::ClientToScreen(Handle(), at);
+    ::ScreenToClient(window->Handle(), at);
+    // Across the ruler the pointer counts as over the text: the horizontal
+    // ruler scrolls sideways only, the vertical one up and down only.
+    const RECT& text = window->TextRect;
+    if (horizontal_) at.y = (text.top + text.bottom) / 2;
+    else at.x = (text.left + text.right) / 2;
+    window->StartAutoScroll(WM_MOUSEMOVE, MK_LBUTTON, at);
+}
+
+void TRuler::FollowScroll() {
+    if (drag_.Kind != TDragKind::None) MouseMove(drag_.Last);
 }
 
 Byte TRuler::CursorAt(POINT pt) const {
@@ -888,7 +920,10 @@ void TRuler::CancelMode() {
     if (drag_.Kind == TDragKind::None) return;
     if (hint_) hint_.reset();
     drag_ = TDrag{};
-    if (Doc && Doc->Window) Doc->Window->RulerDragging = false;
+    if (Doc && Doc->Window) {
+        Doc->Window->RulerDragging = false;
+        Doc->Window->StopAutoScroll();
+    }
     HideDragFeedback();
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (!keepState_) {

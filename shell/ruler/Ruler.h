@@ -66,6 +66,9 @@ public:
 
     // Ends a drag (without applying it) and the hover preview.
     void CancelMode();
+    // While a drag runs: the drag goes on at the pointer's last place, the
+    // document window having scrolled under it (its auto-scroll).
+    void FollowScroll();
 
     void WndProc(TMessage& message) override;
 
@@ -83,6 +86,7 @@ private:
         int Grab = 0;           // pointer offset from the hot spot
         int StartPixels = 0;    // the margin's pixel size at the start
         POINT Start{};
+        POINT Last{};           // the pointer at the last move
         Integer Initial = 0;    // margins, tab position, gap or width
         Integer Current = 0;
         TParFormat InitialFormat{};
@@ -96,6 +100,9 @@ private:
     void PaintWindow();
     void MouseDown(POINT pt);
     void MouseMove(POINT pt);
+    // Arms the document window's auto-scroll for the pointer: a drag that
+    // goes past the text area scrolls the document along the ruler.
+    void AutoScrollFor(POINT pt);
     void MouseUp();
     void DoubleClick(POINT pt);
     void UpdatePreview(POINT pt);

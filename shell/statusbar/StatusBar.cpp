@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "dialogs/CommandRunner.h"
+#include "dialogs/CommandIds.h"
 #include "dialogs/CommandServices.h"
+#include "dialogs/windows/GoToTargets.h"
 #include "document/model/Document.h"
 #include "document/layout/Box.h"
 #include "document/layout/lines/Line.h"
@@ -38,6 +40,8 @@
 #include "platform/text/CodePage.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/docwindow/DocForm.h"
+#include "shell/mainwindow/Main.h"
+#include "shell/mainwindow/MainWindowBars.h"
 #include "shell/settings/WritingTargetForm.h"
 #include "shell/statusbar/ContextPanel.h"
 #include "shell/statusbar/StatusBarHints.h"
@@ -55,7 +59,6 @@ constexpr Integer PageCountLimit = 1000;
 
 // Command ids the sections run.
 constexpr Integer cmWordCount = 600;
-constexpr Integer cmGoToDialog = 4500;
 constexpr Integer cmToggleInsertMode = 3720;
 constexpr Integer cmZoomDialog = 6200;
 constexpr Integer cmDraftView = 8100;
@@ -555,7 +558,18 @@ void TStatusBar::ClickSection(Byte section, POINT point) {
     TCommandRunner& commands = CommandRunner();
     switch (section) {
         case sbPageAndSection:
-        case sbLineAndColumn: commands.Execute(cmGoToDialog); break;
+        case sbLineAndColumn: {
+            // The Go To window opens on what the part clicked shows: the
+            // page, or the section (draft views have no pages; with more
+            // than one section, the right half of the part names it), or
+            // the line.
+            const RECT& part = panels_[section].Rect;
+            const bool draft = doc->ViewMode == vmDraft || doc->ViewMode == vmDraftWrapped;
+            const bool sectionHalf = point.x >= (part.left + part.right) / 2 && doc->Sections.Count() > 1;
+            const Integer target = section == sbLineAndColumn ? gkLine : draft || sectionHalf ? gkSection : gkPage;
+            commands.ExecuteWithData(cmGoToKindValue, &target);
+            break;
+        }
         case sbModified:
             if (commands.IsEnabled(cmSave) && doc->Modified) commands.Execute(cmSave);
             break;
@@ -737,6 +751,14 @@ void TStatusBar::ShowSectionMenu(Byte section, POINT screen) {
     // The caret sections list the bookmarks to go to.
     const bool bookmarks = (section == sbPageAndSection || section == sbLineAndColumn) &&
                            doc->BookmarkNames.Count() > 0 && doc->EditedHeaderFooter == nullptr;
+    if (section == sbLanguage && GetMainForm() != nullptr && GetMainForm()->Toolbars() != nullptr) {
+        // The language button's menu: the recent languages first.
+        RECT part = panels_[section].Rect;
+        ::ClientToScreen(Handle(), reinterpret_cast<POINT&>(part.left));
+        ::ClientToScreen(Handle(), reinterpret_cast<POINT&>(part.right));
+        GetMainForm()->Toolbars()->DropDown(cmLanguage, screen, part);
+        return;
+    }
     if (!bookmarks) {
         RunResourceMenu(SectionMenuName(section), screen);
         return;

@@ -29,6 +29,8 @@ public:
     }
     void SetProgressPosition(Integer position) override { Events.push_back("at " + std::to_string(position)); }
     void EndProgress(bool) override { Events.push_back("end"); }
+    void SuspendProgress() override {}
+    void ResumeProgress() override {}
     void SetStatusMessage(Byte, const AnsiString&) override {}
     std::vector<std::string> Events;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dialogs/fields/LinkedDocumentHook.h"
 #include "document/model/CompoundFragment.h"
@@ -12,6 +14,7 @@
 #include "foundation/app/CommandLine.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "document/model/DocOpeningOptions.h"
 #include "platform/gui/FileDialog.h"
@@ -20,11 +23,13 @@
 #include "platform/instance/InstanceAtoms.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/ShellOpen.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/files/ExOpenDialog.h"
 #include "shell/mainwindow/Main.h"
 #include "shell/statusbar/StatusBar.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
 using qrv::test::MainText;
@@ -168,11 +173,32 @@ TEST_F(TDispatcherFixture, ClosingTheActiveDocumentActivatesTheLastOther) {
     EXPECT_EQ(d.Docs.Count(), 0);
 }
 
+// Safe copies in the temporary folder, and the sounds of their events (the
+// sandbox's sound output writes "sound event <id>" to the shell log).
 struct TSafeCopyFixture : TDispatcherFixture {
+    void SetUp() override {
+        TDispatcherFixture::SetUp();
+        CreateSoundManager();
+        std::vector<std::pair<std::string, std::string>> sounds;
+        for (const char* name : {"AUTOSAVEDDOCSFOUND", "AUTOSAVEDDOCSRESTORED"})
+            sounds.emplace_back(name, qrv::test::SilentWave(5));
+        const std::string scheme = SandboxFile("safe copies.qsn");
+        std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes(sounds);
+        GetSoundManager()->Settings.SoundScheme = scheme;
+        GetSoundManager()->LoadScheme();
+    }
+    void TearDown() override {
+        FreeSoundManager();
+        TDispatcherFixture::TearDown();
+    }
     std::string SafeCopy(const std::string& name, const std::string& text) {
         const std::string path = GetTempFolder() + name;
         WriteWholeFile(path, text);
         return path;
+    }
+    static long SafeCopySounds(Integer event) {
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::count(log.begin(), log.end(), "sound event " + std::to_string(event));
     }
 };
 
@@ -183,8 +209,12 @@ TEST_F(TSafeCopyFixture, FoundSafeCopiesAreRestoredOnYes) {
     ASSERT_TRUE(d.FindSafeCopies());
     EXPECT_EQ(d.SafeCopyFiles.Count(), 2);
     EXPECT_FALSE(FileExists(empty));
+    const long found = SafeCopySounds(2070), restored = SafeCopySounds(2075);
     QueueModalAnswer(mrYes);
     d.StartSession();
+    // The copies found sound, and once the last one is open the restore.
+    EXPECT_EQ(SafeCopySounds(2070), found + 1);
+    EXPECT_EQ(SafeCopySounds(2075), restored + 1);
     ASSERT_EQ(d.Docs.Count(), 2);
     for (TDoc* doc : d.Docs) {
         EXPECT_TRUE(d.IsRestoredCopy(doc));
@@ -204,8 +234,10 @@ TEST_F(TSafeCopyFixture, SafeCopiesAreDeletedOnNoAndOnesInUseAreLeftAlone) {
         TFileStream holder(held, fmOpenRead | fmShareDenyWrite);
         ASSERT_TRUE(d.FindSafeCopies());
         EXPECT_EQ(d.SafeCopyFiles.Count(), 2);
+        const long restored = SafeCopySounds(2075);
         QueueModalAnswer(mrNo);
         d.StartSession();
+        EXPECT_EQ(SafeCopySounds(2075), restored);
     }
     EXPECT_FALSE(FileExists(one));
     EXPECT_FALSE(FileExists(two));

@@ -116,6 +116,34 @@ TEST_F(TSideBySideFixture, MaximisedWindowsComeBackMaximised) {
     EXPECT_TRUE(b->Window->Maximized);
 }
 
+// A minimised document shows in its half while the pair is shown and is
+// minimised again afterwards; the other one, minimised with it in the
+// swapped halves, follows its own saved state. (The minimised window stayed
+// hidden beside the other one, and came back shown.)
+TEST_F(TSideBySideFixture, AMinimisedWindowShowsInItsHalfAndIsMinimisedAgainAfterwards) {
+    d.Activate(a);
+    b->Window->SetWindowState(1);
+    ASSERT_FALSE(b->Window->Visible());
+    const RECT beforeB = Bounds(b);
+    d.ViewSideBySide(a, b);
+    EXPECT_TRUE(b->Window->Visible());
+    EXPECT_EQ(b->Window->WindowState(), 0);
+    EXPECT_EQ(a->Window->WindowState(), 0);
+    d.ViewSideBySide(nullptr, nullptr);
+    EXPECT_EQ(b->Window->WindowState(), 1);
+    EXPECT_FALSE(b->Window->Visible());
+    EXPECT_TRUE(Same(Bounds(b), beforeB));
+    EXPECT_EQ(a->Window->WindowState(), 0);
+    EXPECT_TRUE(a->Window->Visible());
+
+    // Swapped, the saved states go with their documents.
+    d.ViewSideBySide(a, b);
+    d.SwapSideBySide();
+    d.ViewSideBySide(nullptr, nullptr);
+    EXPECT_EQ(b->Window->WindowState(), 1);
+    EXPECT_EQ(a->Window->WindowState(), 0);
+}
+
 TEST_F(TSideBySideFixture, SwappingExchangesTheHalvesAndWhatComesBack) {
     b->SetZoom(150);
     const RECT beforeA = Bounds(a), beforeB = Bounds(b);

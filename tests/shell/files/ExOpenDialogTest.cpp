@@ -14,6 +14,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/dispatcher/DocDisp.h"
+#include "shell/docwindow/DocForm.h"
 #include "shell/files/ExOpenDialog.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -123,6 +124,8 @@ TEST_F(TOpenDialogFixture, TheOpenCommandOpensEveryChosenFileAndRemembersFolderA
     EXPECT_EQ(d.Docs.Count(), 2);
 }
 
+// The read-only box opens the document read-only, and its window's caption
+// says so. (The caption gave the name alone.)
 TEST_F(TOpenDialogFixture, TheChosenEntryNamesTheFormatAndTheReadOnlyBoxOpensReadOnly) {
     const std::string rtf = File("c.rtf", "{\\rtf1 Marked\\par}");
     // "Text Files" reads the file as plain text, whatever its name says.
@@ -132,11 +135,13 @@ TEST_F(TOpenDialogFixture, TheChosenEntryNamesTheFormatAndTheReadOnlyBoxOpensRea
     ASSERT_EQ(d.Docs.Count(), 1);
     EXPECT_EQ(MainText(*d.Docs[0]), "{\\rtf1 Marked\\par}");
     EXPECT_TRUE(d.Docs[0]->OpenedReadOnly);
+    EXPECT_EQ(TDocForm(d.Docs[0]).CaptionText(), "c.rtf (read-only)");
     // The read-only choice ends with the command.
     EXPECT_EQ(d.Flags & dfReadOnly, 0);
     d.CloseAll();
     ASSERT_TRUE(d.OpenDocument(rtf, fiDetect, 0));
     EXPECT_FALSE(d.Docs[0]->OpenedReadOnly);
+    EXPECT_EQ(TDocForm(d.Docs[0]).CaptionText(), "c.rtf");
 }
 
 TEST_F(TOpenDialogFixture, ALockedFolderHistoryKeepsItsFolders) {

@@ -1,6 +1,8 @@
 // The status bar on a virtual display, used as a person does: the zoom
 // slider's thumb double-clicked opens the Zoom dialog; a right click on the
-// caret's place lists the bookmarks, and the one typed is gone to.
+// caret's place lists the bookmarks, and the one typed is gone to; a click
+// on the caret's line opens Go To on lines; a right click on the language
+// opens the language menu.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "platform/registry/Registry.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -50,6 +53,85 @@ TThumb FindThumb(const QImage& screen, const TWindowGeometry& g) {
             return TThumb{x + 1, trackY};
     }
     return TThumb{};
+}
+
+// The separators standing right of the status bar's left sections, from
+// the left: the one-pixel grey lines across the bar's text.
+std::vector<int> StatusSeparators(const QImage& screen, const TWindowGeometry& g) {
+    constexpr int Separator = 0x808080;
+    std::vector<int> found;
+    for (int x = 2; x < g.Width / 2; ++x) {
+        bool line = true;
+        for (int y = g.Height - 14; y < g.Height - 6 && line; ++y) line = ColorAt(screen, g, x, y) == Separator;
+        if (line) found.push_back(x);
+    }
+    return found;
+}
+
+// The program on a document of three lines, its status bar showing the
+// page, the line and the language only (separators after each); the main
+// window's id, empty when that does not show.
+std::string StartOnStatusSections(TProgramFixture& fixture, const std::string& file, pid_t& running,
+                                  std::vector<int>& separators) {
+    TRegistry registry;
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+        registry.WriteInteger("SBarPanels3", (1 << 0) | (1 << 1) | (1 << 5));
+    const std::string main = StartProgramOnKeys(file, running);
+    if (main.empty()) return main;
+    const TWindowGeometry g = WindowGeometry(main);
+    WaitForScreen([&](const QImage& screen) {
+        separators = StatusSeparators(screen, g);
+        return separators.size() == 3;
+    });
+    return separators.size() == 3 ? main : std::string();
+}
+
+// A click on the caret's line and column opens Go To on lines: the line
+// number typed takes the caret there. (It opened on pages.)
+TEST_F(TProgramFixture, AClickOnTheCaretsLineOpensGoToOnLines) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("lines.rtf", "{\\rtf1\\ansi One\\par Two\\par Three\\par}");
+    pid_t running = -1;
+    std::vector<int> separators;
+    const std::string main = StartOnStatusSections(*this, file, running, separators);
+    ASSERT_FALSE(main.empty()) << "the status bar did not show its three sections";
+    const TWindowGeometry g = WindowGeometry(main);
+    Xdo("mousemove --window " + main + " " + std::to_string((separators[0] + separators[1]) / 2) + " " +
+        std::to_string(g.Height - 10) + " click 1");
+    const std::string goTo = WaitForWindow("^Go To$");
+    ASSERT_FALSE(goTo.empty()) << "the click showed no Go To window";
+    Xdo("windowfocus --sync " + goTo);
+    Xdo("key --delay 100 3 Return Escape");
+    ASSERT_TRUE(WaitForWindowGone(goTo));
+    FocusWindow(main);
+    Xdo("type --delay 100 X");
+    ASSERT_TRUE(SaveWithCtrlS(file, main));
+    Xdo("key alt+F4");
+    ASSERT_EQ(WaitFor(running, 90s), 0);
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(MainText(doc), "One\nTwo\nXThree\n") << "the caret did not go to line 3";
+}
+
+// A right click on the language opens the language menu; its last item
+// opens the Default Language dialog. (The bar's own menu opened.)
+TEST_F(TProgramFixture, ARightClickOnTheLanguageOpensTheLanguageMenu) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("language.rtf", "{\\rtf1\\ansi Some words.\\par}");
+    pid_t running = -1;
+    std::vector<int> separators;
+    const std::string main = StartOnStatusSections(*this, file, running, separators);
+    ASSERT_FALSE(main.empty()) << "the status bar did not show its three sections";
+    const TWindowGeometry g = WindowGeometry(main);
+    Xdo("mousemove --window " + main + " " + std::to_string((separators[1] + separators[2]) / 2) + " " +
+        std::to_string(g.Height - 10) + " click 3");
+    const std::string dialog = KeysUntilWindow("Up Return", "^Default Language$", std::string(), "Escape");
+    ASSERT_FALSE(dialog.empty()) << "the menu's last item opened no Default Language dialog";
+    Xdo("key Escape");
+    EXPECT_TRUE(WaitForWindowGone(dialog));
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
 TEST_F(TProgramFixture, TheZoomSlidersThumbDoubleClickedOpensTheZoomDialog) {

@@ -20,6 +20,8 @@
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"
 #include "platform/text/CodePage.h"
+#include "dialogs/windows/GoToFrm.h"
+#include "dialogs/windows/GoToTargets.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/statusbar/StatusBar.h"
 #include "shell/settings/WritingTargetForm.h"
@@ -482,8 +484,6 @@ TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
         Byte Section;
         Integer Command;  // 0: none
     } clicks[] = {
-        {TStatusBar::sbPageAndSection, 4500},
-        {TStatusBar::sbLineAndColumn, 4500},
         {TStatusBar::sbModified, 0},  // nothing to save
         {TStatusBar::sbInsertMode, 3720},
         {TStatusBar::sbLanguage, 12440},
@@ -509,6 +509,46 @@ TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
     bar.ClickSection(TStatusBar::sbModified, CentreOf(TStatusBar::sbModified));
     EXPECT_EQ(commandLog->Ids(), std::vector<Integer>{180});
     doc->SetModified(false);
+}
+
+// The caret parts open the Go To window on what they show: the page, the
+// section (in a draft view, or the right half of the part with more than
+// one section) or the line. (Both opened it on its first kind, the page.)
+TEST_F(TStatusBarFixture, TheCaretPartsOpenGoToOnThePageTheSectionOrTheLineClicked) {
+    const std::string rtf = SandboxFile("two sections.rtf");
+    std::ofstream(rtf, std::ios::binary) << "{\\rtf1\\ansi One\\sect Two\\par}";
+    ASSERT_TRUE(d.OpenDocument(rtf, fiDetect, 0));
+    TDoc* sections = d.ActiveDoc;
+    ASSERT_GT(sections->Sections.Count(), 1);
+    const struct {
+        const char* Name;
+        TDoc* Doc;
+        Byte View;
+        Byte Section;
+        bool RightHalf;
+        Byte Kind;
+    } cases[] = {
+        {"one section, right half", doc, vmPrintLayout, TStatusBar::sbPageAndSection, true, gkPage},
+        {"two sections, left half", sections, vmPrintLayout, TStatusBar::sbPageAndSection, false, gkPage},
+        {"two sections, right half", sections, vmPrintLayout, TStatusBar::sbPageAndSection, true, gkSection},
+        {"draft view", doc, vmDraft, TStatusBar::sbPageAndSection, false, gkSection},
+        {"line and column", sections, vmPrintLayout, TStatusBar::sbLineAndColumn, false, gkLine},
+    };
+    TGoToForm& form = GetGoToForm();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        d.Activate(c.Doc);
+        c.Doc->SetViewMode(c.View);
+        bar.UpdatePanels();
+        bar.Layout(3000);
+        const RECT& part = bar.Panel(c.Section).Rect;
+        const POINT p{c.RightHalf ? part.right - 2 : part.left + 2, (part.top + part.bottom) / 2};
+        bar.ClickSection(c.Section, p);
+        EXPECT_TRUE(form.Visible());
+        EXPECT_EQ(form.Kind(), c.Kind);
+        form.Close();
+        c.Doc->SetViewMode(vmPrintLayout);
+    }
 }
 
 TEST_F(TStatusBarFixture, TheWritingTargetCountsFromWhenItWasSetAndItsSectionShowsTheProgress) {
