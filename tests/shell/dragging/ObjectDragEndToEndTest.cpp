@@ -201,12 +201,18 @@ TEST_F(TProgramFixture, APictureDraggedByItsCornerHandleKeepsItsNewSizeInTheDocx
 
     // Clicked (again while the first click only brought the window to the
     // front): the handles show in its corners.
-    const QImage selected = WaitForPixels(main, [&](const QImage& now) {
-        if (now.pixel(box.right() - 1, box.bottom() - 1) != shown.pixel(box.right() - 1, box.bottom() - 1)) return true;
+    // A click is tried again only once the handles have had time to show:
+    // a second click soon after the first is a double click, which opens
+    // the picture's dialog.
+    const auto handlesShow = [&] {
+        const QImage now = GrabWindow(main);
+        return !now.isNull() &&
+               now.pixel(box.right() - 1, box.bottom() - 1) != shown.pixel(box.right() - 1, box.bottom() - 1);
+    };
+    ASSERT_TRUE(WaitUntil([&] {
         Xdo(At(main, box.center().x(), box.center().y()) + "click 1");
-        return false;
-    });
-    ASSERT_FALSE(selected.isNull()) << "the click did not select the picture";
+        return WaitUntil(handlesShow, 3s);
+    })) << "the click did not select the picture";
 
     // The bottom right handle dragged as far again right and down.
     const QPoint corner(box.right() - 1, box.bottom() - 1);

@@ -615,10 +615,12 @@ TEST_F(TFindPageFixture, AnInvalidPatternSaysWhyInTheList) {
 }
 
 TEST_F(TFindPageFixture, WithTheBoardOptionOnFindOpensThisPageOnTheWordAtTheCaret) {
-    constexpr Integer findOnBoard = 0x200000;  // command 3675's option
+    constexpr Integer findOnBoard = 0x200000;       // command 3675's option
+    constexpr Integer findWordAtCursor = 0x08;      // "&Find word at cursor", on by default
     TFindReplaceWindow& window = GetFindReplaceWindow();
     ShowPage(board::pgHeadings);
-    Options.Edit.Flags |= findOnBoard;
+    const Integer flags = Options.Edit.Flags;
+    Options.Edit.Flags |= findOnBoard | findWordAtCursor;
     doc->SetCaretAt(0, 5, -1, 0);  // in "cat"
     Refresh();
     GetCommandManager().Execute(3640);
@@ -651,7 +653,7 @@ TEST_F(TFindPageFixture, WithTheBoardOptionOnFindOpensThisPageOnTheWordAtTheCare
     Refresh();
     EXPECT_TRUE(window.Visible());
     window.SetVisible(false);
-    Options.Edit.Flags &= ~findOnBoard;
+    Options.Edit.Flags = flags;
     GetCommandManager().Execute(3640);
     Refresh();
     EXPECT_TRUE(window.Visible());
