@@ -137,7 +137,7 @@ int ProgramMain(int argc, char** argv) {
         if (HasSwitch(swFullScreen)) {
             // "-fs": the program comes up in full screen, without the
             // command's sound.
-            const TSoundsPaused quiet;
+            const TSoundsMuted quiet;
             CommandRunner().Execute(7000);
         }
         dispatcher.StartSession();

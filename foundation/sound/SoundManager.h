@@ -97,22 +97,6 @@ void FreeSoundManager();
 // Writes the manager's settings (one of the options holder's Savers).
 void SaveSoundSettings(TSettingsStorage& store);
 
-// Sound output paused for the scope's life (nothing without a manager).
-class TSoundsPaused {
-public:
-    TSoundsPaused() : sounds_(GetSoundManager()) {
-        if (sounds_ != nullptr) sounds_->Mute();
-    }
-    ~TSoundsPaused() {
-        if (sounds_ != nullptr) sounds_->Unmute();
-    }
-    TSoundsPaused(const TSoundsPaused&) = delete;
-    TSoundsPaused& operator=(const TSoundsPaused&) = delete;
-
-private:
-    TSoundManager* sounds_;  // observed
-};
-
 // Plays the event's sound through the manager when one exists. The
 // deletion, copy, paste and line-break events guard against stacking
 // while their key repeats (keyRepeats), the safeguard always.

@@ -551,7 +551,7 @@ void TDocDispatcher::StartSession() {
         bool restore = false;
         {
             // The question's own sound would cover the one just heard.
-            const TSoundsPaused quiet;
+            const TSoundsMuted quiet;
             restore = ShowOptionalMessageDlg(question, mtConfirmation, SafeCopiesQuestion) == IDYES;
         }
         bool lastOpened = false;

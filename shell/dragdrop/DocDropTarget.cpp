@@ -87,7 +87,7 @@ void InsertFileContents(TDoc& doc, const std::vector<AnsiString>& files) {
 // The document becomes the active one, its window in front of the others,
 // without the activation's sound.
 void ActivateQuietly(TDoc& doc) {
-    const TSoundsPaused quiet;
+    const TSoundsMuted quiet;
     GetDocDispatcher().Activate(&doc);
 }
 
@@ -206,7 +206,7 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
 Cardinal TDocDropTarget::DropHere(const TDragData& data, TDoc& doc, Cardinal effect) {
     // What goes in is heard once, as the drop's own sound: the paste's and
     // the insertions' sounds stay silent.
-    const TSoundsPaused quiet;
+    const TSoundsMuted quiet;
     const TCommandTargetScope target(&doc);
     // Dropped files go in with their contents, with Ctrl alone as links to
     // them.

@@ -222,6 +222,7 @@ private:
     bool ReadVmlElement(TXML* element, Integer type, TXML* placed, const TVmlGroup* group, Integer stackPlace);
     bool KeepsTextBoxes(TXML* frame) const;
     void ReadDrawingTextBox(TXML* drawn, TShape& shape);
+    std::vector<TPar*> ReadTextBoxPars(TXML* content);
     void ReadTextBoxStory(TXML* content, TShape& shape);
     void PlaceFloating(TShape* shape);
     void ReadAlternateContent(TXML* node);

@@ -787,9 +787,9 @@ void TDocxReader::ReadDrawingTextBox(TXML* drawn, TShape& shape) {
     ReadTextBoxStory(drawn->FindChild("wps:txbx")->FindChild("w:txbxContent"), shape);
 }
 
-// The paragraphs of a kept text box ("w:txbxContent"; its tables read as
-// paragraphs) become the shape's text story.
-void TDocxReader::ReadTextBoxStory(TXML* content, TShape& shape) {
+// A text box's content ("w:txbxContent") as paragraphs; its tables read
+// as paragraphs.
+std::vector<TPar*> TDocxReader::ReadTextBoxPars(TXML* content) {
     std::vector<TPar*> pars;
     const bool savedFlat = flatTables_;
     flatTables_ = true;
@@ -800,23 +800,19 @@ void TDocxReader::ReadTextBoxStory(TXML* content, TShape& shape) {
         throw;
     }
     flatTables_ = savedFlat;
-    KeepTextBoxStory(context_, shape, std::move(pars));
+    return pars;
+}
+
+// The paragraphs of a kept text box become the shape's text story.
+void TDocxReader::ReadTextBoxStory(TXML* content, TShape& shape) {
+    KeepTextBoxStory(context_, shape, ReadTextBoxPars(content));
 }
 
 // A text box's paragraphs flow into the text where it is anchored: the
 // first continues the anchoring paragraph, the rest follow it, and the
 // anchoring paragraph's own rest follows them.
 void TDocxReader::ReadTextBox(TXML* content) {
-    std::vector<TPar*> pars;
-    const bool savedFlat = flatTables_;
-    flatTables_ = true;
-    try {
-        ReadStory(content, *walk_.Story, pars);
-    } catch (...) {
-        flatTables_ = savedFlat;
-        throw;
-    }
-    flatTables_ = savedFlat;
+    const std::vector<TPar*> pars = ReadTextBoxPars(content);
     if (pars.empty()) return;
     TPar* holder = context_.CurPar;
     const TParFormat holderFormat = holder->Format;
