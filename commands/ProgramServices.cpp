@@ -2,6 +2,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "commands/ProgramDocShell.h"
 #include "commands/ProgramMenu.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/BoardPageBar.h"
@@ -41,6 +42,7 @@ void InstallOutputServices() {
 
 void InstallProgramServices() {
     InstallEntropyPool();
+    SetDocShell(std::make_unique<TProgramDocShell>());
     SetCommandRunner([]() -> TCommandRunner& { return GetCommandManager(); });
     SetHotKeyRunner([]() -> THotKeyRunner& { return GetHotKeyManager(); });
     PrintCommands.ToggleWhiteSpace = [](TDoc& doc) { doc.RunCommand(cmToggleWhiteSpace); };

@@ -12,6 +12,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/paste/DocPaste.h"
+#include "document/model/DocShell.h"
 #include "document/model/Document.h"
 #include "document/model/ContentStream.h"
 #include "document/model/shapes/DocGraphic.h"
@@ -765,6 +766,10 @@ AnsiString TClipboardManager::LoadHistoryData(const TClipHistoryItem& item) cons
         return AnsiString();
     }
     return MemoryToString(memory);
+}
+
+void TClipboardManager::RunPasteCommand(TDoc* target, Integer command) {
+    DocShell().RunCommand(target, command);
 }
 
 void TClipboardManager::PasteHistoryItem(Integer index) {

@@ -160,8 +160,8 @@ private:
     WideString MakeCaption(Integer format);
     void CollectIntoClippyBank(bool plainText);
     // Runs a paste command with the document as the command target (with
-    // nullptr: the active one), through the command runner of the dialogs
-    // floor (dialogs/clips/ClipboardPasteCommand.cpp).
+    // nullptr: the active one), through the program's shell
+    // (document/model/DocShell.h).
     static void RunPasteCommand(TDoc* target, Integer command);
 
     std::vector<AnsiString> types_;

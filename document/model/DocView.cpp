@@ -355,3 +355,8 @@ void TDoc::UpdatePageExtentPixels() {
     PageExtents.ZoomedPageWidth = TwipsToPixelsX(PageExtents.PageWidth);
     PageExtents.ZoomedPageHeight = TwipsToPixelsY(PageExtents.PageHeight);
 }
+
+// The draft view shows no style area beside the text.
+Integer TDoc::GetStyleAreaWidth() const {
+    return 0;
+}

@@ -1163,7 +1163,8 @@ public:
     static constexpr Byte sfFastNavMarks = 104;
 
     // --- Services of the application shell ----------------------------------
-    // (shell/)
+    // Each is handed to the shell the program registered (DocShell.h); a
+    // document without one has no window and no other document is open.
     void CreateDocWindow();
     // Frees the window at once, or detaches it so that it releases itself.
     void ReleaseDocWindow(bool now);
@@ -1250,9 +1251,9 @@ public:
     // template is being inserted into another document.
     static bool IsInternalInsertion();
     // Commands of the command manager and the page-number dialog, which
-    // the section operations use (shell/dispatcher/DocShellHooks.h stands in for
-    // them): runs a command against this document; the dialog keeps its
-    // choices in the "PageNum" options and answers false when cancelled.
+    // the section operations use: runs a command against this document;
+    // the dialog keeps its choices in the "PageNum" options and answers
+    // false when cancelled.
     void RunCommand(Integer command);
     bool ExecutePageNumberDialog();
     // The list dialog on a copy of a style's list with its caption, opened
@@ -1444,7 +1445,7 @@ public:
     static inline bool SpotlightSuspended = false;
     // The band the last paint kept lit: a caret that leaves it repaints.
     RECT PaintedFocusBand{};
-    // (shell/dispatcher/DocShellServices.cpp) The document's window has the keyboard.
+    // The document's window has the keyboard (DocShell.h).
     bool WindowHasFocus() const;
     bool Busy = false;
     bool KeepScrollMargin = false;
@@ -1859,7 +1860,7 @@ public:
                      const std::vector<std::vector<TCharFormat>>* templateChars = nullptr);
     // The first table of the default-table document ("Default Table.rtf" of
     // the data folder): the open document of that name, else the file read
-    // headless; empty when neither holds a table (shell/dispatcher/DocShellServices.cpp).
+    // headless; empty when neither holds a table (through DocShell.h).
     static void LoadDefaultTableTemplates(TTableTemplates& out);
     // Takes a new row into the row list and the object table.
     TTableRow* AddTableRow(std::unique_ptr<TTableRow> row);

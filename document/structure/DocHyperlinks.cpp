@@ -17,6 +17,7 @@
 #include "document/model/fields/InsDelFieldOperation.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/text/CodePages.h"
 
@@ -135,6 +136,9 @@ void TDoc::ShowHyperlinkTargets() {
     post.Selection->Assign(*Selection);
 }
 
+// The sound of a followed link that leaves the document ("CLICK_URL").
+constexpr Integer ClickUrlSound = 10140;
+
 void TDoc::FollowHyperlink(TField* link) {
     AnsiString target, bookmark;
     WideString tip;
@@ -143,6 +147,7 @@ void TDoc::FollowHyperlink(TField* link) {
         GoToBookmark(bookmark, false, link);
         return;
     }
+    PlayEventSound(ClickUrlSound);
     const bool fileLink = !LooksLikeURL(target) || target.find("file://") != AnsiString::npos;
     if (!fileLink) {
         OpenHyperlink(bookmark.empty() ? target : target + "#" + bookmark);

@@ -1,5 +1,7 @@
 // The document's links to its window, the dispatcher and the main window.
 
+#include "shell/dispatcher/DocShellServices.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -25,31 +27,30 @@
 #include "document/model/DocOpeningOptions.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/docwindow/DocForm.h"
-#include "shell/dispatcher/DocShellHooks.h"
+#include "shell/files/DocSaveCommands.h"
 #include "shell/dispatcher/DocTemplates.h"
 #include "shell/mainwindow/Main.h"
 
-void TDoc::CreateDocWindow() {
-    auto window = std::make_unique<TDocForm>(this);
-    Window = window.get();
+void TDocShellServices::CreateDocWindow(TDoc& doc) {
+    auto window = std::make_unique<TDocForm>(&doc);
+    doc.Window = window.get();
     GetDocDispatcher().Windows.Add(std::move(window));
 }
 
-void TDoc::ReleaseDocWindow(bool now) {
+void TDocShellServices::ReleaseDocWindow(TDoc& doc, bool) {
     // A detached window has nothing left to show and releases itself at
     // once too.
-    (void)now;
-    Window->Doc = nullptr;
-    GetDocDispatcher().Windows.Remove(Window);
-    Window = nullptr;
+    doc.Window->Doc = nullptr;
+    GetDocDispatcher().Windows.Remove(doc.Window);
+    doc.Window = nullptr;
 }
 
-void TDoc::DetachFromShell() {
-    GetDocDispatcher().Forget(this);
+void TDocShellServices::DetachFromShell(TDoc& doc) {
+    GetDocDispatcher().Forget(&doc);
 }
 
-void TDoc::ArrangeWindowControls() {
-    TDocForm* window = Window;
+void TDocShellServices::ArrangeWindowControls(TDoc& doc) {
+    TDocForm* window = doc.Window;
     if (window == nullptr) return;
     if (window->Maximized && window->HandleAllocated()) {
         if (const TWinControl* client = window->Parent()) {
@@ -61,94 +62,96 @@ void TDoc::ArrangeWindowControls() {
     if (window->HandleAllocated()) window->ArrangeControls(window->ContentRect());
 }
 
-void TDoc::ToggleSplitView() {
-    if (!Window) return;
-    Window->SetSplit(!Window->Split, Window->SplitSideBySide);
+void TDocShellServices::ToggleSplitView(TDoc& doc) {
+    if (!doc.Window) return;
+    doc.Window->SetSplit(!doc.Window->Split, doc.Window->SplitSideBySide);
 }
 
-bool TDoc::IsSplitView() const {
-    return Window && Window->Split;
+bool TDocShellServices::IsSplitView(const TDoc& doc) {
+    return doc.Window && doc.Window->Split;
 }
 
-void TDoc::SetNavigationSlot(Integer slot, const std::vector<TField*>& marks) {
-    GetDocDispatcher().Navigation.Set(slot, *this, marks);
+void TDocShellServices::SetNavigationSlot(TDoc& doc, Integer slot, const std::vector<TField*>& marks) {
+    GetDocDispatcher().Navigation.Set(slot, doc, marks);
 }
 
-void TDoc::ForgetNavigationReturnPoint() {
+void TDocShellServices::ForgetNavigationReturnPoint() {
     GetDocDispatcher().Navigation.ForgetReturnPoint();
 }
 
-bool TDoc::GoBackFromNavigationJump() {
+bool TDocShellServices::GoBackFromNavigationJump() {
     return GetDocDispatcher().Navigation.GoBack();
 }
 
-bool TDoc::IsInternalInsertion() {
+bool TDocShellServices::IsInternalInsertion() {
     return (GetDocDispatcher().Flags & dfInternalInsertion) != 0;
 }
 
-void TDoc::ActivateWindow() {
-    GetDocDispatcher().Activate(this);
+void TDocShellServices::ActivateWindow(TDoc& doc) {
+    GetDocDispatcher().Activate(&doc);
 }
 
-void TDoc::SetDispatcherBusy(bool busy) {
+void TDocShellServices::SetDispatcherBusy(bool busy) {
     Word& flags = GetDocDispatcher().Flags;
     flags = busy ? Word(flags | 0x10) : Word(flags & ~0x10);
 }
 
-SIZE TDoc::GetWindowClientSize() const {
-    return Window ? Window->ClientSize : SIZE{};
+SIZE TDocShellServices::GetWindowClientSize(const TDoc& doc) {
+    return doc.Window ? doc.Window->ClientSize : SIZE{};
 }
 
-bool TDoc::WindowHasFocus() const { return Window != nullptr && Window->Focused(); }
-
-void TDoc::UpdateScrollBars() {
-    if (Window) Window->UpdateScrollBars();
+bool TDocShellServices::WindowHasFocus(const TDoc& doc) {
+    return doc.Window != nullptr && doc.Window->Focused();
 }
 
-void TDoc::ScrollWindowContents(Integer, Integer) {
-    if (Window) Window->InvalidateView();
+void TDocShellServices::UpdateScrollBars(TDoc& doc) {
+    if (doc.Window) doc.Window->UpdateScrollBars();
 }
 
-void TDoc::RecreateCaret() {
-    if (Window) Window->RecreateCaret();
+void TDocShellServices::ScrollWindowContents(TDoc& doc, Integer, Integer) {
+    if (doc.Window) doc.Window->InvalidateView();
 }
 
-void TDoc::InvalidateWindow() {
-    if (Window) Window->InvalidateView();
+void TDocShellServices::RecreateCaret(TDoc& doc) {
+    if (doc.Window) doc.Window->RecreateCaret();
 }
 
-void TDoc::InvalidateWindowArea(const RECT& area) {
-    if (Window) Window->InvalidateViewArea(area);
+void TDocShellServices::InvalidateWindow(TDoc& doc) {
+    if (doc.Window) doc.Window->InvalidateView();
 }
 
-void TDoc::RequestUIUpdate() {
+void TDocShellServices::InvalidateWindowArea(TDoc& doc, const RECT& area) {
+    if (doc.Window) doc.Window->InvalidateViewArea(area);
+}
+
+void TDocShellServices::RequestUIUpdate() {
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
 }
 
-void TDoc::NoteStyleListChanged() {
+void TDocShellServices::NoteStyleListChanged(TDoc& doc) {
     TMainForm* main = GetMainForm();
-    if (main == nullptr || GetDocDispatcher().ActiveDoc != this) return;
+    if (main == nullptr || GetDocDispatcher().ActiveDoc != &doc) return;
     main->StyleListChanged = true;
 }
 
-void TDoc::UpdateUI() {
+void TDocShellServices::UpdateUI() {
     if (TMainForm* main = GetMainForm()) main->UpdateUI();
 }
 
-bool TDoc::IsProgressActive() const {
+bool TDocShellServices::IsProgressActive() {
     const TMainForm* main = GetMainForm();
     return main && main->ProgressActive;
 }
 
-void TDoc::BeginProgress(Integer maximum, const AnsiString& message) {
+void TDocShellServices::BeginProgress(Integer maximum, const AnsiString& message) {
     if (TMainForm* main = GetMainForm()) main->BeginProgress(maximum, message);
 }
 
-void TDoc::SetProgressPosition(Integer position) {
+void TDocShellServices::SetProgressPosition(Integer position) {
     if (TMainForm* main = GetMainForm()) main->SetProgressPosition(position);
 }
 
-void TDoc::EndProgress() {
+void TDocShellServices::EndProgress() {
     if (TMainForm* main = GetMainForm()) main->EndProgress(true);
 }
 
@@ -159,71 +162,65 @@ constexpr Cardinal MouseTrackingStates = 0x1E020D02;
 
 }  // namespace
 
-bool TDoc::IsMouseOperationActive() const {
-    return Window && ((Window->State & MouseOperationStates) != 0 || Window->RulerDragging);
+bool TDocShellServices::IsMouseOperationActive(const TDoc& doc) {
+    const TDocForm* window = doc.Window;
+    return window && ((window->State & MouseOperationStates) != 0 || window->RulerDragging);
 }
 
-bool TDoc::IsMouseTrackingActive() const {
-    return Window && ((Window->State & MouseTrackingStates) != 0 || Window->RulerDragging);
+bool TDocShellServices::IsMouseTrackingActive(const TDoc& doc) {
+    const TDocForm* window = doc.Window;
+    return window && ((window->State & MouseTrackingStates) != 0 || window->RulerDragging);
 }
 
-bool TDoc::GetWrapVertexDrag(TVertexDrag& out) const {
-    if (Window == nullptr || (Window->State & dsWrapPointDrag) == 0) return false;
-    const TObjectDrag& d = Window->ObjectDrag;
+bool TDocShellServices::GetWrapVertexDrag(const TDoc& doc, TVertexDrag& out) {
+    if (doc.Window == nullptr || (doc.Window->State & dsWrapPointDrag) == 0) return false;
+    const TObjectDrag& d = doc.Window->ObjectDrag;
     out = TVertexDrag{d.WrapIndex, d.WrapPoint.x, d.WrapPoint.y};
     return true;
 }
 
-void TDoc::SetDocToActivate(TDoc* doc) {
+void TDocShellServices::SetDocToActivate(TDoc* doc) {
     if (TMainForm* main = GetMainForm()) main->DocToActivate = doc;
 }
 
-void TDoc::ClearStatusMessage() {
+void TDocShellServices::ClearStatusMessage() {
     if (TMainForm* main = GetMainForm()) main->SetStatusMessage(0, AnsiString());
 }
 
-void TDoc::RequestStatusRefresh() {
+void TDocShellServices::RequestStatusRefresh() {
     if (TMainForm* main = GetMainForm()) main->StatusRefreshPending = true;
 }
 
-Integer TDoc::GetStyleAreaWidth() const {
-    return 0;
-}
-
-TDoc* TDoc::GetSideBySidePartner() const {
+TDoc* TDocShellServices::GetSideBySidePartner(const TDoc& doc) {
     const TDocDispatcher& d = GetDocDispatcher();
     if (!d.SyncScrolling || (Options.Internal.Flags & 0x1000) == 0) return nullptr;
-    if (d.SideBySide[0] == this) return d.SideBySide[1];
-    if (d.SideBySide[1] == this) return d.SideBySide[0];
+    if (d.SideBySide[0] == &doc) return d.SideBySide[1];
+    if (d.SideBySide[1] == &doc) return d.SideBySide[0];
     return nullptr;
 }
 
-bool TDoc::IsUserScrolledDoc() const {
-    return Flag(sfScrolledBySideBySide) || GetActiveDoc() == this;
+bool TDocShellServices::IsActiveDoc(const TDoc& doc) {
+    return GetActiveDoc() == &doc;
 }
 
-bool TDoc::IsDocumentOpen(const AnsiString& path) {
+bool TDocShellServices::IsDocumentOpen(const AnsiString& path) {
     return GetDocDispatcher().IsFileOpen(path);
 }
 
-bool TDoc::IsTemplatePath(const AnsiString& path) {
+bool TDocShellServices::IsTemplatePath(const AnsiString& path) {
     return GetDocDispatcher().IsTemplatePath(path);
 }
 
-bool TDoc::IsApplicationShuttingDown() {
-    return App && App->Terminated;
+bool TDocShellServices::IsAmongOpenDocuments(const TDoc& doc) {
+    return GetDocDispatcher().Docs.IndexOf(&doc) >= 0;
 }
 
-bool TDoc::IsAmongOpenDocuments() const {
-    return GetDocDispatcher().Docs.IndexOf(this) >= 0;
-}
-
-void TDoc::ResetOpenDocumentsSearchAnchors() {
+void TDocShellServices::ResetOpenDocumentsSearchAnchors() {
     const TList<TDoc>& docs = GetDocDispatcher().Docs;
     for (Integer i = 0; i < docs.Count(); ++i) docs[i]->ResetSearchAnchor();
 }
 
-void TDoc::ListTemplatesAndDocuments(std::vector<AnsiString>& templates, std::vector<AnsiString>& documents) {
+void TDocShellServices::ListTemplatesAndDocuments(std::vector<AnsiString>& templates, std::vector<AnsiString>& documents) {
     templates.clear();
     documents.clear();
     TDocDispatcher& dispatcher = GetDocDispatcher();
@@ -243,23 +240,19 @@ void TDoc::ListTemplatesAndDocuments(std::vector<AnsiString>& templates, std::ve
         if (!docs[i]->FileName.empty()) documents.push_back(docs[i]->FileName);
 }
 
-// The typing popups (quick insert, word completion) do not exist yet.
-void TDoc::NoteSelectionMoved() {
+void TDocShellServices::NoteSelectionMoved() {
     if (TMainForm* main = GetMainForm()) main->SelectionMoved = true;
 }
-
-std::function<bool(TDoc&)> PageNumberDialogHook;
 
 // The Insert Page Numbers dialog on the placement the options keep;
 // "Format..." runs the page numbering format command, and tells whether it
 // changed the document.
-bool TDoc::ExecutePageNumberDialog() {
-    if (PageNumberDialogHook) return PageNumberDialogHook(*this);
+bool TDocShellServices::ExecutePageNumberDialog(TDoc& doc) {
     TPageNumberPlacement placement{Options.PageNumPos, Options.PageNumAlign, Options.PageNumFirstPage};
     TPageParams page;
-    GetCaretPageParams(page);
-    const auto format = [this] {
-        const auto newest = [this] { return UndoIndex >= 0 ? UndoHistory[UndoIndex]->Serial : 0; };
+    doc.GetCaretPageParams(page);
+    const auto format = [&doc] {
+        const auto newest = [&doc] { return doc.UndoIndex >= 0 ? doc.UndoHistory[doc.UndoIndex]->Serial : 0; };
         const Cardinal before = newest();
         CommandRunner().Execute(15700);
         return newest() != before;
@@ -271,29 +264,26 @@ bool TDoc::ExecutePageNumberDialog() {
     return true;
 }
 
-std::function<bool(TDoc&, const AnsiString&, Integer, std::unique_ptr<TAutoList>&, Integer&)> ListFormatDialogHook;
-
-bool TDoc::ExecuteListFormatDialog(const AnsiString& caption, Integer styleIndex, std::unique_ptr<TAutoList>& list,
-                                   Integer& level) {
-    if (ListFormatDialogHook) return ListFormatDialogHook(*this, caption, styleIndex, list, level);
+bool TDocShellServices::ExecuteListFormatDialog(TDoc& doc, const AnsiString& caption, Integer styleIndex,
+                                                std::unique_ptr<TAutoList>& list, Integer& level) {
     // The preview shows the style's own formats at the level it is tied to.
     TGenerateListPreviewOptions options;
-    if (styleIndex >= 0 && styleIndex < Styles->Count()) {
-        options.Style = Styles->Get(styleIndex);
+    if (styleIndex >= 0 && styleIndex < doc.Styles->Count()) {
+        options.Style = doc.Styles->Get(styleIndex);
         options.StyleIndex = styleIndex;
         options.StyleNames.push_back({options.Style->DisplayName, std::clamp<Integer>(level, 0, ListLevelCount - 1)});
     }
-    return ::ExecuteListFormatDialog(list, level, *this, caption, nullptr, &options, lfShowGallery | lfNoListItem);
+    return ::ExecuteListFormatDialog(list, level, doc, caption, nullptr, &options, lfShowGallery | lfNoListItem);
 }
 
-TTemplateDoc TDoc::OpenTemplate(const AnsiString& name) {
+TTemplateDoc TDocShellServices::OpenTemplate(TDoc& doc, const AnsiString& name) {
     TDocDispatcher& dispatcher = GetDocDispatcher();
     // A template being loaded never asks for a template of its own.
     if ((dispatcher.Flags & dfLoadingTemplate) != 0) return {};
-    return dispatcher.OpenTemplate(name.empty() ? GetTemplateNameForFormat(FormatIndex) : name);
+    return dispatcher.OpenTemplate(name.empty() ? GetTemplateNameForFormat(doc.FormatIndex) : name);
 }
 
-TDoc* TDoc::OpenLinkedFile(const AnsiString& path) {
+TDoc* TDocShellServices::OpenLinkedFile(TDoc&, const AnsiString& path) {
     static const char* const documentExtensions[] = {".rtf", ".doc", ".docx", ".odt", ".wri", ".cod", ".txt"};
     AnsiString extension = std::filesystem::path(path).extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -312,7 +302,7 @@ TDoc* TDoc::OpenLinkedFile(const AnsiString& path) {
     return dispatcher.FindDocByFileName(path, true);
 }
 
-void TDoc::LoadDefaultTableTemplates(TTableTemplates& out) {
+void TDocShellServices::LoadDefaultTableTemplates(TTableTemplates& out) {
     out = TTableTemplates{};
     const AnsiString path = GetDefaultTableFileName(GetOptionsHolder().Env);
     if (TDoc* open = GetDocDispatcher().FindDocByFileName(path, false)) {
@@ -326,6 +316,14 @@ void TDoc::LoadDefaultTableTemplates(TTableTemplates& out) {
     opening.Format = fiDetect;
     opening.FileName = path;
     if (scratch->Load(opening)) ReadTableTemplates(*scratch, out);
+}
+
+Integer TDocShellServices::SaveAs(TDoc& doc, const AnsiString& name, bool ask, const AnsiString& folder) {
+    return SaveDocumentAs(doc, name, ask, folder);
+}
+
+Integer TDocShellServices::SaveCopyToFile(TDoc& doc, const AnsiString& name, bool asHtml) {
+    return SaveDocumentCopyToFile(doc, name, asHtml);
 }
 
 void ShowBookmarkList(TDoc& doc, POINT at) {

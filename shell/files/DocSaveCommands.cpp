@@ -3,6 +3,8 @@
 // the save driver; a command that writes elsewhere than the document's own
 // file lends the name and handle slots to the target and gives them back.
 
+#include "shell/files/DocSaveCommands.h"
+
 #include <memory>
 
 #include "document/model/Document.h"
@@ -230,13 +232,13 @@ TSaveAsProposal ProposeSaveAs(const TDoc& doc, const AnsiString& name, const Ans
     return proposal;
 }
 
-Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder) {
+Integer SaveDocumentAs(TDoc& doc, const AnsiString& name, bool ask, const AnsiString& folder) {
     AnsiString target = name;
-    Integer format = FormatIndex;
+    Integer format = doc.FormatIndex;
     if (ask) {
-        if (!AskDocumentProperties(true)) return 1;
+        if (!doc.AskDocumentProperties(true)) return 1;
         TExOpenDialog& dialog = GetMainDialogs().SaveAsDlg;
-        const TSaveAsProposal proposal = ProposeSaveAs(*this, name, folder);
+        const TSaveAsProposal proposal = ProposeSaveAs(doc, name, folder);
         format = proposal.Format;
         dialog.DefaultExt = proposal.DefaultExt;
         dialog.FilterIndex = proposal.FilterIndex;
@@ -244,12 +246,12 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
         for (;;) {
             if (!dialog.Execute()) return 1;
             target = dialog.FileName;
-            const bool own = SameText(target, FileName) && !Flag(sfUntitled);
-            if (!own && IsDocumentOpen(target)) {
+            const bool own = SameText(target, doc.FileName) && !doc.Flag(sfUntitled);
+            if (!own && TDoc::IsDocumentOpen(target)) {
                 ShowErrorMessage(Format(OverwriteOpenMessage, target));
-            } else if (own && ChangedByOtherProgram) {
+            } else if (own && doc.ChangedByOtherProgram) {
                 ShowErrorMessage(Format("File \"%s\" is used by another program.", target));
-            } else if (own && OpenedReadOnly) {
+            } else if (own && doc.OpenedReadOnly) {
                 ShowErrorMessage(Format("Document \"%s\" was opened as read-only.", target));
             } else {
                 break;
@@ -257,37 +259,38 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
         }
         // A name without a format's extension takes the filter's format.
         format = SavableFormatOfName(target, SaveFilterIndexToFormat(dialog.FilterIndex));
-        if (ConfirmFormatLoss(nullptr, format)) {
-            return SaveAs(WithExtension(target, DefaultDocFormat()), true, AnsiString());
+        if (doc.ConfirmFormatLoss(nullptr, format)) {
+            return SaveDocumentAs(doc, WithExtension(target, DefaultDocFormat()), true, AnsiString());
         }
     }
-    if (FileExists(target) && !CreateBackup(target, target, false)) return 1;
-    if (format == fiEncrypted && ask && !(Flag(sfUntitled) && FormatIndex == fiEncrypted && !ObscuredPassword.empty())) {
-        if (!AskPassword(*this)) return 1;
+    if (FileExists(target) && !doc.CreateBackup(target, target, false)) return 1;
+    if (format == fiEncrypted && ask &&
+        !(doc.Flag(sfUntitled) && doc.FormatIndex == fiEncrypted && !doc.ObscuredPassword.empty())) {
+        if (!AskPassword(doc)) return 1;
     }
-    const bool sameFile = SameText(target, FileName) && File != nullptr;
+    const bool sameFile = SameText(target, doc.FileName) && doc.File != nullptr;
     bool created = false;
     if (!sameFile && !PrepareTarget(target, created)) return 2;
 
-    TBorrowedFile borrowed(*this, target);
+    TBorrowedFile borrowed(doc, target);
     TDocSavingOptions options;
-    options.Range = MainTextRange(*this);
+    options.Range = MainTextRange(doc);
     options.Format = format;
-    const Integer result = WriteDocument(options);
+    const Integer result = doc.WriteDocument(options);
     if (result != 0) {
         if (created) DeleteFile(target);
         return 2;
     }
     borrowed.Keep();
-    ChangedByOtherProgram = false;
-    OpenedReadOnly = false;
-    NameOnlyProposed = false;
-    Props.FileSize = Integer(GetFileSizeByName(FileName));
-    CreationTime = Now();
-    if (!IsRemovableDrive(FileName)) OpenKeptFile();
-    DeleteSafeCopy();
-    StoreWritingTime(*this);
-    RequestUIUpdate();
+    doc.ChangedByOtherProgram = false;
+    doc.OpenedReadOnly = false;
+    doc.NameOnlyProposed = false;
+    doc.Props.FileSize = Integer(GetFileSizeByName(doc.FileName));
+    doc.CreationTime = Now();
+    if (!IsRemovableDrive(doc.FileName)) doc.OpenKeptFile();
+    doc.DeleteSafeCopy();
+    StoreWritingTime(doc);
+    doc.RequestUIUpdate();
     return 0;
 }
 
@@ -338,19 +341,19 @@ Integer TDoc::SaveAsTemplate() {
     return WriteCopyAs(*this, target, SavableFormatOfName(target, format));
 }
 
-Integer TDoc::SaveCopyToFile(const AnsiString& name, bool asHtml) {
+Integer SaveDocumentCopyToFile(TDoc& doc, const AnsiString& name, bool asHtml) {
     bool created = false;
     if (!PrepareTarget(name, created)) return 2;
-    const AnsiString ownName = FileName;
+    const AnsiString ownName = doc.FileName;
     Integer result;
     {
-        TBorrowedFile borrowed(*this, name);
+        TBorrowedFile borrowed(doc, name);
         TDocSavingOptions options;
-        options.Range = MainTextRange(*this);
-        options.Format = asHtml ? Integer(fiText) : Integer(FormatIndex);
+        options.Range = MainTextRange(doc);
+        options.Format = asHtml ? Integer(fiText) : Integer(doc.FormatIndex);
         options.Options = Byte(soCopy | (asHtml ? soHtml : 0));
         options.OriginalName = ownName;
-        result = WriteDocument(options);
+        result = doc.WriteDocument(options);
     }
     if (result != 0 && created) DeleteFile(name);
     return result == 0 ? 0 : 2;

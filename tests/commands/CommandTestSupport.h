@@ -1,12 +1,16 @@
 #pragma once
-// Test support: a recorder in place of every command range's handler, and
-// the active document set for a test's length.
+// Test support: a recorder in place of every command range's handler, the
+// active document set for a test's length, and dialogs a document opens
+// answered by the test.
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "commands/ProgramDocShell.h"
+#include "document/model/AutoList.h"
 #include "shell/dispatcher/DocDisp.h"
 
 namespace qrv::test {
@@ -70,6 +74,41 @@ struct TCommandRecorder {
 
 private:
     TCommandHandler handlers_[CommandRangeCount];
+};
+
+// For the test's length, the page-number dialog and the list dialog of a
+// style that a document's operations open are answered by these (unset:
+// the program's dialogs run).
+class TDialogAnswers {
+public:
+    std::function<bool(TDoc&)> PageNumbers;
+    std::function<bool(TDoc&, const AnsiString& caption, Integer styleIndex, std::unique_ptr<TAutoList>& list,
+                       Integer& level)>
+        ListFormat;
+
+    TDialogAnswers() : saved_(SetDocShell(std::make_unique<TAnswering>(*this))) {}
+    ~TDialogAnswers() { SetDocShell(std::move(saved_)); }
+    TDialogAnswers(const TDialogAnswers&) = delete;
+    TDialogAnswers& operator=(const TDialogAnswers&) = delete;
+
+private:
+    class TAnswering final : public TProgramDocShell {
+    public:
+        explicit TAnswering(const TDialogAnswers& answers) : answers_(answers) {}
+        bool ExecutePageNumberDialog(TDoc& doc) override {
+            return answers_.PageNumbers ? answers_.PageNumbers(doc) : TProgramDocShell::ExecutePageNumberDialog(doc);
+        }
+        bool ExecuteListFormatDialog(TDoc& doc, const AnsiString& caption, Integer styleIndex,
+                                     std::unique_ptr<TAutoList>& list, Integer& level) override {
+            if (answers_.ListFormat) return answers_.ListFormat(doc, caption, styleIndex, list, level);
+            return TProgramDocShell::ExecuteListFormatDialog(doc, caption, styleIndex, list, level);
+        }
+
+    private:
+        const TDialogAnswers& answers_;
+    };
+
+    std::unique_ptr<TDocShell> saved_;
 };
 
 }  // namespace qrv::test

@@ -19,7 +19,6 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/gui/TestHooks.h"
-#include "shell/dispatcher/DocShellHooks.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/UndoTestSupport.h"
@@ -760,14 +759,14 @@ TEST(ApplySectionFormat, ThisPointForwardAndHeadlessDocuments) {
 
 struct TPageNumberRun {
     explicit TPageNumberRun(Byte pos, Byte align, bool firstPage) {
-        PageNumberDialogHook = [=](TDoc&) {
+        answers.PageNumbers = [=](TDoc&) {
             Options.PageNumPos = pos;
             Options.PageNumAlign = align;
             Options.PageNumFirstPage = firstPage;
             return true;
         };
     }
-    ~TPageNumberRun() { PageNumberDialogHook = nullptr; }
+    qrv::test::TDialogAnswers answers;
     // The commands the document runs, noted on their way to the handlers.
     qrv::test::TCommandRecorder recorder;
     const std::vector<Integer>& commands = recorder.Ids;
@@ -866,9 +865,11 @@ TEST(InsertPageNumbers, RefusesWhenAHeaderHoldsText) {
         if (d.EditedHeaderFooter) d.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
     }
     // Cancelled dialog: nothing happens.
-    PageNumberDialogHook = [](TDoc&) { return false; };
-    d.InsertPageNumbers();
-    PageNumberDialogHook = nullptr;
+    {
+        qrv::test::TDialogAnswers cancelled;
+        cancelled.PageNumbers = [](TDoc&) { return false; };
+        d.InsertPageNumbers();
+    }
     EXPECT_EQ(d.UndoHistory.Count(), history + 2);
 }
 

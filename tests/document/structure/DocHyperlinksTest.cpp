@@ -14,16 +14,33 @@
 #include "document/model/fields/FieldInstructions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/sound/SoundManager.h"
 #include "platform/sys/ShellOpen.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/document/structure/PagedDocSupport.h"
 
 using namespace qrv::test;
 
 namespace {
 
+// A followed link that leaves the document sounds "CLICK_URL": the
+// sandbox's sound output writes "sound event <id>" to the shell log, before
+// the opener's line; a link to a bookmark in the document is silent.
 class Hyperlinks : public PagedDoc {
 protected:
+    void SetUp() override {
+        PagedDoc::SetUp();
+        CreateSoundManager();
+        const std::string scheme = SandboxFile("links.qsn");
+        std::ofstream(scheme, std::ios::binary) << SchemeFileBytes({{"CLICK_URL", SilentWave(5)}});
+        GetSoundManager()->Settings.SoundScheme = scheme;
+        GetSoundManager()->LoadScheme();
+    }
+    void TearDown() override {
+        FreeSoundManager();
+        PagedDoc::TearDown();
+    }
     TField* Link(Integer n = 0) {
         doc->UpdateFieldIndex();
         Integer k = 0;
@@ -124,14 +141,14 @@ TEST_F(Hyperlinks, AnAddressGoesToTheOpenerAsOneArgument) {
     doc->Select(0, 0, 0, 5, slNoUIUpdate);
     InsertLink(BuildHyperlinkInstruction("https://example.org/a b", "", u""), u"");
     doc->FollowHyperlink(Link());
-    EXPECT_EQ(ReadShellLog(), std::vector<AnsiString>{"open https://example.org/a b"});
+    EXPECT_EQ(ReadShellLog(), (std::vector<AnsiString>{"sound event 10140", "open https://example.org/a b"}));
 
     // With a bookmark the address gets it after "#".
     doc->Select(0, 0, 0, 5, slNoUIUpdate);
     InsertLink(BuildHyperlinkInstruction("https://example.org/p", "sec", u""), u"");
     doc->FollowHyperlink(Link());
-    ASSERT_EQ(ReadShellLog().size(), 2u);
-    EXPECT_EQ(ReadShellLog()[1], "open https://example.org/p#sec");
+    ASSERT_EQ(ReadShellLog().size(), 4u);
+    EXPECT_EQ(ReadShellLog()[3], "open https://example.org/p#sec");
 }
 
 TEST_F(Hyperlinks, ABookmarkLinkMovesTheCaretAndIsRemembered) {
@@ -162,7 +179,7 @@ TEST_F(Hyperlinks, AFileTargetResolvesNextToTheDocument) {
     SetOptionalMessageAnswer(15, 0x80 | 0);
     doc->FollowHyperlink(Link());
     SetOptionalMessageAnswer(15, 0);
-    EXPECT_EQ(ReadShellLog(), std::vector<AnsiString>{"open " + SandboxFile("book/notes.pdf")});
+    EXPECT_EQ(ReadShellLog(), (std::vector<AnsiString>{"sound event 10140", "open " + SandboxFile("book/notes.pdf")}));
 }
 
 TEST_F(Hyperlinks, LinksToMissingBookmarksAreFoundAndSelected) {

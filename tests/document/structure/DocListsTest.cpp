@@ -12,7 +12,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
-#include "shell/dispatcher/DocShellHooks.h"
+#include "tests/commands/CommandTestSupport.h"
 #include "tests/document/structure/ListTestSupport.h"
 
 using namespace qrv::test;
@@ -366,8 +366,9 @@ TEST(DocLists, EditingAStyleListFormatGivesTheStyleTheDialogsList) {
     };
     for (const Case c : {Case{false, true}, Case{true, true}, Case{true, false}}) {
         AnsiString caption;
-        ListFormatDialogHook = [&](TDoc&, const AnsiString& shown, Integer style, std::unique_ptr<TAutoList>& edited,
-                                   Integer& level) {
+        qrv::test::TDialogAnswers answers;
+        answers.ListFormat = [&](TDoc&, const AnsiString& shown, Integer style, std::unique_ptr<TAutoList>& edited,
+                                 Integer& level) {
             caption = shown;
             EXPECT_EQ(style, 1);
             if (!edited) {
@@ -400,5 +401,4 @@ TEST(DocLists, EditingAStyleListFormatGivesTheStyleTheDialogsList) {
             EXPECT_FALSE(style->HasList());
         }
     }
-    ListFormatDialogHook = nullptr;
 }

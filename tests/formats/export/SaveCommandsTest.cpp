@@ -29,7 +29,6 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/Ticks.h"
 #include "shell/dispatcher/DocDisp.h"
-#include "shell/dispatcher/DocShellHooks.h"
 #include "shell/files/ExOpenDialog.h"
 #include "shell/mainwindow/Main.h"
 #include "tests/commands/CommandTestSupport.h"
