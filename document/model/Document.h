@@ -1176,9 +1176,8 @@ public:
     void ToggleSplitView();
     bool IsSplitView() const;
     // Brings the document's window to the front and makes it the active
-    // document; the alias serves callers that hold only the document.
+    // document.
     void ActivateWindow();
-    void ActivateWindowAlias() { ActivateWindow(); }
     // The dispatcher's busy flag (0x10), set while print preview switches.
     static void SetDispatcherBusy(bool busy);
     // The window's client size in pixels; 0, 0 without a window.
