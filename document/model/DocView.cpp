@@ -244,6 +244,9 @@ void TDoc::SetPrintPreview(bool on) {
     UpdateUI();
     PopStateFlag();
     SetDispatcherBusy(false);
+    // The pages stand at another zoom and place: the window's caret goes
+    // to the caret's place on them.
+    RecreateCaret();
     InvalidateWindow();
 }
 

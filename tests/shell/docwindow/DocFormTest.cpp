@@ -1118,6 +1118,25 @@ TEST_F(DocWindowTest, CtrlEndShowsTheLastLineWithoutScrollingPastIt) {
     }
 }
 
+// Print preview shows the pages at another zoom and place: the window's
+// caret moves to the caret's place on the previewed page, and back.
+TEST_F(DocWindowTest, TheCaretFollowsTheTextIntoPrintPreviewAndBack) {
+    TDoc* doc = Open(RtfOf({"First page text", "Second paragraph"}));
+    SetFocus(Wnd(doc));
+    Pump();
+    Press(VK_DOWN);
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview);
+        doc->SetPrintPreview(preview);
+        Pump();
+        POINT shown{};
+        ASSERT_TRUE(GetCaretPos(shown));
+        doc->CalcCaretPos();
+        EXPECT_EQ(shown.x, doc->Window->TextRect.left + doc->CaretX - doc->ScrollOrigin.x);
+        EXPECT_EQ(shown.y, doc->Window->TextRect.top + doc->CaretY - doc->ScrollOrigin.y);
+    }
+}
+
 }  // namespace
 
 namespace {
