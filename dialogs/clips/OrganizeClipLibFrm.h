@@ -4,6 +4,7 @@
 // whether clip names typed after asterisks are offered for replacement
 // ("ClipLib" "Flags" bit 0x04, switched at once: the dialog has no Cancel).
 
+#include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
@@ -21,7 +22,7 @@ public:
     void RplcChkBxClick();
 
     TLabel LocatLbl;
-    TEdit LocatEdt;
+    TEditW LocatEdt;
     TButton B;
     TCheckBox RplcChkBx;
 };

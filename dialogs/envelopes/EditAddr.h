@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "foundation/controls/EditW.h"
+#include "foundation/controls/MemoW.h"
 #include "document/layout/envelopes/AddressBook.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/ComboBox.h"
@@ -21,8 +23,8 @@ public:
 
     TLabel BookLbl, TitleLbl, TitleHintLbl, AddrLbl, ExampleLbl, ExampleTextLbl;
     TComboBox BookCmbBx;
-    TEdit AddrNameEdt;
-    TMemo AddrMemo;
+    TEditW AddrNameEdt;
+    TMemoW AddrMemo;
 
 private:
     bool withBooks_;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "foundation/controls/MemoW.h"
 #include "document/layout/envelopes/AddressBook.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
@@ -41,7 +42,7 @@ public:
     TLabel BookLbl, AddrLbl, HintLbl, SelLbl;
     TComboBox BookCmbBx;
     TListBox AddrLstBx;
-    TMemo AddrMemo;
+    TMemoW AddrMemo;
     TButton NewBtn, ModifyBtn, DeleteBtn, ImportBookBtn, ImportCsvBtn, ManageBtn;
 
 private:

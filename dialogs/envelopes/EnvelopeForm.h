@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/controls/MemoW.h"
 #include "document/layout/envelopes/AddressBook.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/FormEx.h"
@@ -71,7 +72,7 @@ public:
 
     TRadioButton SingleRad, MultipleRad, DocumentRad;
     TLabel DelivAddrLbl, DelivAddr2Lbl, DelivAddr3Lbl, RetAddrLbl;
-    TMemo DelivAddrMemo, RetAddrMemo;
+    TMemoW DelivAddrMemo, RetAddrMemo;
     TEdit MailListEdt;
     TButton PickDelivBtn, PickListBtn, PickRetBtn;
     TCheckBox OmitChkBx;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "foundation/controls/EditW.h"
 #include "document/layout/envelopes/AddressBook.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
@@ -27,7 +28,7 @@ public:
     const std::vector<TAddressBookFile>& Books() const { return books_; }
 
     TLabel FolderLbl, AvailLbl;
-    TEdit FldrEdt;
+    TEditW FldrEdt;
     TButton ViewBtn, NewBtn, EditBtn, DeleteBtn;
     TListBox AvailLstBx;
 

@@ -5,6 +5,7 @@
 // format). The preview shows in the language's character set. An empty
 // picture is refused.
 
+#include "foundation/controls/EditW.h"
 #include "dialogs/fields/LanguageSampleFont.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Edit.h"
@@ -23,7 +24,7 @@ public:
     void DlgButtonClick(TControl& sender) override;
 
     TLabel FormatLbl, PreviewLbl, LegendLbl;
-    TEdit FormatEdt, PreviewEdt;
+    TEditW FormatEdt, PreviewEdt;
     TMemo LegendMemo;
 
 private:

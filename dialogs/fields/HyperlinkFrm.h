@@ -11,6 +11,7 @@
 // undone in one step; Deactivate removes the link and keeps its text. The
 // dialog changes the document itself.
 
+#include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
@@ -54,7 +55,7 @@ public:
     void ChooseBookmarkInOtherDocument();
 
     TLabel TextLbl, TipLbl, URLLbl, NoteLbl;
-    TEdit TextEdt, TipEdt, URLEdt;
+    TEditW TextEdt, TipEdt, URLEdt;
     TButton FileBtn, BookmarkBtn, OtherBookmarkBtn, RmvBtn;
     TCheckBox RelPathChkBx;
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "foundation/controls/EditW.h"
 #include "dialogs/fields/ScrollingPreview.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
@@ -53,7 +54,7 @@ public:
     void WndProc(TMessage& message) override;
 
     TCheckBox ShowTitleChkBx;
-    TEdit TitleEdt;
+    TEditW TitleEdt;
     TCheckBox PageNumChkBx, RightAlignChkBx;
     TLabel LeaderLbl, LevelLbl, FormatLbl;
     TComboBox LeaderCmbBx, FormatCmbBx;

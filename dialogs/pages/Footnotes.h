@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "foundation/controls/EditW.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
 #include "document/model/fields/InsertNoteOptions.h"
@@ -89,7 +90,7 @@ public:
     TGroupBox FormatGrpBx;
     TLabel NumFmtLbl, CustomMarkLbl, StartAtLbl, NumberingLbl, ApplyLbl;
     TComboBox NumFmtCmbBx, NumberingCmbBx, ApplyCmbBx;
-    TEdit CustomMarkEdt;
+    TEditW CustomMarkEdt;
     TUpDownEdit StartAtUpDnEdt;
     TButton FntBtn, SymbBtn, ConvertBtn;
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/controls/EditW.h"
 #include "foundation/controls/HotKey.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
@@ -51,7 +52,7 @@ public:
     TLabel NameLbl, BasedOnLbl, NextLbl, HotKeyLbl, FormatLbl, DescLbl, DescStrLbl;
     // Single keys only.
     THotKey HotKey;
-    TEdit StyleNameEdt;
+    TEditW StyleNameEdt;
     TComboBox BasedOnCmbBx, NextStyleCmbBx;
     TButton FntFmtBtn, ParFmtBtn, TabsBtn, ListBtn;
 

@@ -4,6 +4,7 @@
 // the description of the style the box names. An empty box is accepted
 // (no style); a name the document lacks is refused.
 
+#include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
@@ -26,7 +27,7 @@ public:
     void DlgButtonClick(TControl& sender) override;
 
     TLabel EdtLbl, DescLbl;
-    TEdit Edt;
+    TEditW Edt;
     TListBox LstBx;
     TMemo DescMemo;
 

@@ -5,6 +5,7 @@
 // a tab, comma or hyphen that every paragraph holds equally often, else
 // one paragraph per cell).
 
+#include "foundation/controls/EditW.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
@@ -51,7 +52,7 @@ public:
     TLabel SeparateLbl, ColLbl, RowLbl;
     TButton DefBtn;
     TRadioButton ParRadBtn, TabRadBtn, CommaRadBtn, OtherRadBtn;
-    TEdit OtherEdt;
+    TEditW OtherEdt;
     TUpDownEdit ColEdt, RowEdt;
 
 private:

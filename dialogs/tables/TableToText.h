@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
@@ -18,7 +19,7 @@ public:
 
     TLabel SeparateLbl;
     TRadioButton ParRadBtn, TabRadBtn, CommaRadBtn, OtherRadBtn;
-    TEdit Edt;
+    TEditW Edt;
 
     // The chosen separator code (9 for a character below 32).
     Integer Separator() const;

@@ -139,8 +139,8 @@ WideString Coded(const AnsiString& text) { return Utf8ToWide(text); }
 }  // namespace
 
 TFindPanel::TFindPanel()
-    : findBox_(std::make_unique<TEdit>()),
-      replaceBox_(std::make_unique<TEdit>()),
+    : findBox_(std::make_unique<TEditW>()),
+      replaceBox_(std::make_unique<TEditW>()),
       box_(std::make_unique<THyperBox>()),
       selectAll_(std::make_unique<TButton>()),
       replaceAll_(std::make_unique<TButton>()),

@@ -38,13 +38,13 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/controls/EditW.h"
 #include "find/FindPageResults.h"
 #include "panels/board/BoardPage.h"
 
 class TButton;
 class TCheckBox;
 class TComboBox;
-class TEdit;
 class THyperBox;
 struct THyperBoxHLink;
 class TTimer;
@@ -139,8 +139,8 @@ private:
     // pages), once the search ended; "Replace" on a "Replace" link.
     WideString LinkHint(Integer id, Integer subId) const;
 
-    std::unique_ptr<TEdit> findBox_;
-    std::unique_ptr<TEdit> replaceBox_;
+    std::unique_ptr<TEditW> findBox_;
+    std::unique_ptr<TEditW> replaceBox_;
     std::unique_ptr<THyperBox> box_;
     std::unique_ptr<TButton> selectAll_;
     std::unique_ptr<TButton> replaceAll_;

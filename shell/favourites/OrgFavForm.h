@@ -4,6 +4,7 @@
 // moved into subfolders or deleted), adds documents chosen in the Open
 // Document dialog, and removes the favourites whose documents are gone.
 
+#include "foundation/controls/EditW.h"
 #include "foundation/forms/FormEx.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/Button.h"
@@ -15,7 +16,7 @@ public:
     TOrgFavForm();
 
     TLabel FldrLbl, NoteLbl;
-    TEdit FldrEdt;
+    TEditW FldrEdt;
     TButton ViewBtn, AddBtn, RmvBtn, CloseBtn;
     TBevel Bevel;
 

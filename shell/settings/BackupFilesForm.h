@@ -6,6 +6,7 @@
 // at once (its files copied or moved after the System Folders question),
 // after which the dialog's Cancel is a Close that keeps what was chosen.
 
+#include "foundation/controls/EditW.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "foundation/settings/Options.h"
@@ -35,7 +36,7 @@ public:
     // The quota: the track bar and the number field keep each other in step.
     TTrackBar QuotaTrkBr;
     TUpDownEdit QuotaEdt;
-    TEdit FolderEdt;
+    TEditW FolderEdt;
     TButton BrowseBtn, ViewBtn, DeleteBtn;
 
     // The handlers of the controls, also for the tests.

@@ -4,6 +4,7 @@
 // folder) and the default format of new documents. It edits its own copy
 // of the record; OK gives the copy to the caller.
 
+#include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/Button.h"
@@ -21,7 +22,7 @@ public:
 
     TLabel DocFmtLbl, TemplateLbl, DefFmtLbl;
     TListBox DocFmtLstBx;  // the five savable formats, each row's object its format index
-    TEdit TemplateEdt;
+    TEditW TemplateEdt;
     TButton ChangeTemplateBtn;
     TComboBox DocFmtCmbBx;
 

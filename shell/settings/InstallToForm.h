@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/controls/EditW.h"
 #include "foundation/controls/FolderListBox.h"
 #include "foundation/controls/ProgressBar.h"
 #include "foundation/forms/FormEx.h"
@@ -82,7 +83,7 @@ public:
     TLabel IntroLbl, DestLbl, PSLbl, ProgressLbl;
     TComboBox DestDirCmbBx;
     TProgressBar ProgressBar;
-    TEdit DestDirEdt;
+    TEditW DestDirEdt;
     // The folders of the chosen drive, open at the folder the edit names.
     TFolderListBox DestDirLstBx;
     TButton NextBtn, InstallBtn, CancelBtn;

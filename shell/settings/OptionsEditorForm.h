@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/controls/EditW.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"
@@ -56,7 +57,7 @@ public:
     TLabel HistLbl, MeasSysLbl, UserNameLbl, FieldShadingLbl, SafeguardLbl;
     TUpDownEdit HistEdt, SafeguardIntEdt;
     TComboBox MeasSysCmbBx, FieldShadingCmbBx;
-    TEdit UserNameEdt, DocFldrEdt;
+    TEditW UserNameEdt, DocFldrEdt;
     TCheckBox ViewAllSymbChkBx, HLinkULineChkBx, SafeguardChkBx, SmrtClrsChkBx;
     // The colour and underline new hyperlinks get ("Auto": the automatic
     // colour).

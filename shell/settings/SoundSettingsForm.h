@@ -5,6 +5,7 @@
 // Play follow each change at once; RunSoundSettings puts back the settings
 // the dialog opened with, and reloads the scheme, unless it ends with OK.
 
+#include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
@@ -21,7 +22,7 @@ public:
     explicit TSoundSettingsForm(TSoundManager& manager);
 
     TLabel SchemeLbl, CustSndLbl;
-    TEdit SchemeEdt, CustSndEdt;
+    TEditW SchemeEdt, CustSndEdt;
     TButton BrowseBtn, RmvBtn, CustSndBrowseBtn, CustSndClearBtn, PlayBtn, EnableAllBtn, DisableAllBtn;
     TGroupBox EventsGrp;
     // The events by name, each with its id as the object.

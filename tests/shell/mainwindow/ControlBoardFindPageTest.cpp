@@ -123,6 +123,38 @@ TEST_F(TFindPageFixture, TheMatchesAreListedWithTheirContextAndOneGoesToTheDocum
     EXPECT_FALSE(Page().SelectAllButton().Enabled());
 }
 
+// Text in scripts the ANSI code page lacks, typed into both boxes through
+// the program's message loop, is found and replaced as typed (the boxes had
+// turned "gęślą" into "g??l?").
+struct TFindPageScriptsFixture : TFindPageFixture {
+    void TypeThroughTheLoop(TEdit& box, const std::string& text) {
+        std::unique_ptr<TApp> app;
+        if (App == nullptr) app = std::make_unique<TApp>();
+        box.SetFocus();
+        InjectText(text, box.Handle());
+        App->ProcessMessages();
+        Settle();
+    }
+    const char* Text() const override {
+        return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+               "\\pard Za\\u380?\\u243?\\u322?\\u263? g\\u281?\\u347?l\\u261? ja\\u378?\\u324?, "
+               "g\\u281?\\u347?l\\u261? znowu.\\par}";
+    }
+};
+
+TEST_F(TFindPageScriptsFixture, WordsOfOtherScriptsAreFoundAndReplacedAsTyped) {
+    TypeThroughTheLoop(Page().FindBox(), "g\u0119\u015Bl\u0105");
+    EXPECT_EQ(GetFindReplaceForm().FindText, u"g\u0119\u015Bl\u0105");
+    EXPECT_EQ(Page().ResultsCaption(), "Results (2):");
+    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
+    TypeThroughTheLoop(Page().ReplaceBox(), "\u0395\u03BB\u03BB\u03AC\u03B4\u03B1");
+    EXPECT_EQ(GetFindReplaceForm().ReplaceText, u"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1");
+    ASSERT_TRUE(Page().ReplaceAllButton().Enabled());
+    Page().ReplaceAllButton().Click();
+    Settle();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"No matches."})) << "both were replaced";
+}
+
 // An edit of the document that keeps the number of matches shows their new
 // context, and their links go to where the matches are now.
 TEST_F(TFindPageFixture, AnEditThatKeepsTheCountShowsTheMatchesNewContext) {
