@@ -458,9 +458,10 @@ TEST_F(TSaveFixture, SaveSelectionAsWritesOnlyTheSelection) {
 }
 
 // A selection saved as a file of its own keeps what it was in its table
-// (255: no table selection), and a selection ending with a whole paragraph
-// ends with one more, empty one in a DOCX file, so that inserting the file
-// keeps that paragraph whole; a whole save of the document keeps neither.
+// (255: no table selection; a DOC file has no place for it), and a
+// selection ending with a whole paragraph ends with one more, empty one in
+// a DOCX or DOC file, so that inserting the file keeps that paragraph
+// whole; a whole save of the document keeps neither.
 TEST_F(TSaveFixture, ASavedSelectionKeepsItsTableKindAndItsLastParagraphWhole) {
     const std::string table = SandboxFile("docs/table.rtf");
     WriteWholeFile(table, "{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
@@ -490,13 +491,16 @@ TEST_F(TSaveFixture, ASavedSelectionKeepsItsTableKindAndItsLastParagraphWhole) {
         {"rows as RTF", fiRtf, rowsSelected, rows, {}},
         {"a whole paragraph as DOCX", fiDocx, wholePar, 255, {"First paragraph", ""}},
         {"a whole paragraph as RTF", fiRtf, wholePar, 255, {"First paragraph"}},
+        {"a whole paragraph as DOC", fiDoc, wholePar, -1, {"First paragraph", ""}},
+        {"part of a paragraph as DOC", fiDoc, 5, -1, {"First"}},
         {"part of a paragraph as DOCX", fiDocx, 5, 255, {"First"}},
         {"the document as DOCX", fiDocx, wholeDocument, -1, {"First paragraph", "Second one"}},
         {"the document as RTF", fiRtf, wholeDocument, -1, {"First paragraph", "Second one"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string path = SandboxFile(std::string("docs/") + c.Name + (c.Format == fiDocx ? ".docx" : ".rtf"));
+        const std::string path =
+            SandboxFile(std::string("docs/") + c.Name + (c.Format == fiDocx ? ".docx" : c.Format == fiDoc ? ".doc" : ".rtf"));
         if (c.SelectedTo == rowsSelected) {
             ASSERT_TRUE(cells.SaveSelectionToFile(path, c.Format));
         } else if (c.SelectedTo >= 0) {
