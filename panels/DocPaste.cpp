@@ -195,12 +195,24 @@ public:
         // place as it would at a caret there.
         const bool inTable = doc_.Par(at_.Par)->Format[psTableLevel] != 0;
         if (command != pmPaste || !inTable) return command;
-        const Byte kind = data_.Source == psClipboard ? clipboard_.GetTableSelectionType() : data_.TableSelectionKind;
+        const Byte kind = CopiedTableSelection();
         if (kind > TDoc::tskTable) return IsContentOneTable(*scratch_) ? pmPasteAsNewRows : pmPasteAsCellContents;
         return TablePasteModeOf(kind, RowTakesPastedColumns(doc_, at_.Par), doc_.IsRowEndPar(at_.Par));
     }
 
 private:
+    // What the content was cut from when it was a selection of table
+    // cells (TDoc::tsk*; 255 none): as the clipboard says, as a file
+    // saved from a selection says, or as the request says.
+    Byte CopiedTableSelection() const {
+        if (data_.Source == psClipboard) return clipboard_.GetTableSelectionType();
+        if (data_.Source == psFile) {
+            const Integer kind = scratch_ ? scratch_->TableSelectionType : -1;
+            return kind >= TDoc::tskCells && kind <= TDoc::tskTable ? Byte(kind) : 255;
+        }
+        return data_.TableSelectionKind;
+    }
+
     void CollectRefreshedFields() {
         static const TFieldTypeSet refreshed{ftSTYLEREF,  ftTITLE,     ftSUBJECT,   ftAUTHOR,     ftKEYWORDS,
                                              ftCOMMENTS,  ftLASTSAVEDBY, ftCREATEDATE, ftSAVEDATE, ftPRINTDATE,
@@ -227,7 +239,7 @@ private:
     // whole table, one range to the end of its last row, go in in their
     // place rather than cell by cell.
     bool ReplacesWholeRows() const {
-        const Byte copied = data_.Source == psClipboard ? clipboard_.GetTableSelectionType() : data_.TableSelectionKind;
+        const Byte copied = CopiedTableSelection();
         if (copied != TDoc::tskRows && copied != TDoc::tskTable) return false;
         const Byte selected = doc_.GetTableSelectionKind();
         if ((selected != TDoc::tskRows && selected != TDoc::tskTable) || doc_.Selection->GetCount() != 1) return false;

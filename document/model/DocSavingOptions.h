@@ -38,6 +38,10 @@ enum : Byte {
     soSelectedShapes = 128,    // only the selected floating shapes
 };
 
+// TDocSavingOptions::SavedSelection of every write that is no selection
+// saved as a file of its own.
+constexpr Integer NoSavedSelection = -1;
+
 struct TDocSavingOptions {
     Byte Target = svFile;
     TDocRange Range;
@@ -47,4 +51,11 @@ struct TDocSavingOptions {
     // For copies: the name of the document the copy is made of.
     AnsiString OriginalName;
     Byte Options = 0;
+    // A selection saved as a file of its own (Save Selection As, Add To
+    // Clip Library): what it was in its table (TDoc::tsk*; 255 when it is
+    // no selection of table cells), which the file keeps so that inserting
+    // it takes it as it was cut. The file also ends with one more empty
+    // paragraph when the range ends with a whole paragraph, so that the
+    // insertion keeps that paragraph whole.
+    Integer SavedSelection = NoSavedSelection;
 };

@@ -537,6 +537,9 @@ public:
     TDocProps Props;
     // The writing target stored with the document (none: Target 0).
     TWritingTarget WritingTarget;
+    // What a selection saved as this file was in its table (tsk*; 255 none),
+    // as the file tells it; -1 when it tells nothing.
+    Integer TableSelectionType = -1;
     // The time spent typing in it and the characters typed.
     TWritingTime WritingTime;
     // The objects content tags and format slots refer to.

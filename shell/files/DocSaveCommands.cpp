@@ -469,6 +469,7 @@ bool TDoc::SaveSelectionToFile(const AnsiString& name, Integer format) {
         options.Format = format;
         options.Options = soCopy;
         options.OriginalName = ownName;
+        options.SavedSelection = IsCellSelection(*Selection) ? GetTableSelectionKind() : 255;
         result = written->WriteDocument(options);
     }
     // Only a file this write created is removed again: an existing one was

@@ -635,13 +635,21 @@ void TDocWriter::WriteTextBoxStory(int list) {
 
 // A range that ends with a cell end gets the rest of its row (through the
 // row end) and one more mark, so that the file holds a whole row; not when
-// the save asks for no paragraph after a row.
-void TDocWriter::CompleteRow() {
+// the save asks for no paragraph after a row. Otherwise a selection saved
+// as a file of its own that ends with a whole paragraph gets one more mark
+// with that paragraph's formats: inserting the file joins its last
+// paragraph to the one it goes into, and so keeps that paragraph whole.
+void TDocWriter::CompleteRange() {
     const TDocRange& range = c_.Options.Range;
     const TPar* last = doc_.Par(range.End.Par);
-    if (!hasTables_ || (c_.Options.Options & soNoParAfterRow) != 0 || doc_.GetStoryOfPar(range.End.Par) != stMain) return;
-    if (range.End.Offset < last->Codes.Size() || last->Codes.Size() == 0 || last->Codes.Data()[last->Codes.Size() - 1] != ccCellEnd)
-        return;
+    const bool whole = range.End.Offset >= last->Codes.Size();
+    if (WriteRestOfRow(range, last, whole)) return;
+    if (c_.Options.SavedSelection != NoSavedSelection && whole) ExtraParMark(last);
+}
+
+bool TDocWriter::WriteRestOfRow(const TDocRange& range, const TPar* last, bool whole) {
+    if (!hasTables_ || (c_.Options.Options & soNoParAfterRow) != 0 || doc_.GetStoryOfPar(range.End.Par) != stMain) return false;
+    if (!whole || last->Codes.Size() == 0 || last->Codes.Data()[last->Codes.Size() - 1] != ccCellEnd) return false;
     const Integer mainLast = doc_.GetStoryLastPar(stMain);
     Integer rowEnd = range.End.Par + 1;
     while (rowEnd <= mainLast) {
@@ -649,9 +657,10 @@ void TDocWriter::CompleteRow() {
         if (par->Codes.Size() > 0 && par->Codes.Data()[par->Codes.Size() - 1] == ccRowEnd) break;
         ++rowEnd;
     }
-    if (rowEnd > mainLast) return;
+    if (rowEnd > mainLast) return false;
     WriteRange(range.End.Par + 1, 0, rowEnd, -1, skMain);
     ExtraParMark(doc_.Par(mainLast));
+    return true;
 }
 
 // --- The whole file --------------------------------------------------------------------
@@ -675,7 +684,7 @@ std::vector<Byte> TDocWriter::Run() {
     const TDocRange& range = c_.Options.Range;
     storyCpBase_ = 0;
     WriteRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, skMain);
-    CompleteRow();
+    CompleteRange();
     ccpText_ = Cp();
     storyCpBase_ = ccpText_;
     // A range of a header or footer is written as that text alone.

@@ -19,6 +19,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+struct TDocRange;
 class TAutoList;
 class TField;
 struct TListLevel;
@@ -80,7 +81,10 @@ private:
     // A mark with the formats at the end of the paragraph.
     void ExtraParMark(const TPar* par);
     void OwnBookmarks();
-    void CompleteRow();
+    // What follows the range: the rest of a row it ends in, or the mark
+    // after a saved selection's whole last paragraph.
+    void CompleteRange();
+    bool WriteRestOfRow(const TDocRange& range, const TPar* last, bool whole);
     void WriteNotes(Integer story);
     void WriteHeaderStory();
     bool HeaderStoryWanted(const TSection& section, const TField* story) const;

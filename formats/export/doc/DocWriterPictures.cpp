@@ -198,11 +198,15 @@ void TDocWriter::InlineShape(TShape& shape, bool hidden) {
 // --- Floating shapes -------------------------------------------------------------------
 
 void TDocWriter::ShapeAnchor(const TField& anchor) {
-    // The anchor tables list the shapes of the main text and the headers;
-    // a shape anchored in a text box's text is not kept.
-    if (story_ == skTextBoxes || story_ == skHeaderTextBoxes) return;
     auto* shape = doc_.Objects.FindAs<TShape>(anchor.AnchoredShape);
     if (shape == nullptr || !shape->Props) return;
+    // The anchor tables list the shapes of the main text and the headers
+    // only: a picture anchored in a text box's text goes in at its anchor
+    // as an inline picture (a drawing shape there has no picture to keep).
+    if (story_ == skTextBoxes || story_ == skHeaderTextBoxes) {
+        InlineShape(*shape);
+        return;
+    }
     const Integer list = story_ == skHeaders ? 1 : 0;
     TFloating entry;
     entry.Shape = shape;

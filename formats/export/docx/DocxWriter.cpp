@@ -234,6 +234,7 @@ void TDocxWriter::WriteAppProps() {
         comment("zqv:wrtTarg", IntToStr(target.Target));
         comment("zqv:wrtTargRelTo", IntToStr(target.RelativeTo));
     }
+    if (context_.Options.SavedSelection != NoSavedSelection) comment("zqv:tblSelType", IntToStr(context_.Options.SavedSelection));
 }
 
 void TDocxWriter::WriteSettings() {
@@ -586,6 +587,16 @@ bool TDocxWriter::Run() {
 
     TXML* body = document_->AddWordChild("body");
     WriteRange(saveRange_, document_, body);
+    // A selection saved as a file of its own that ends with a whole
+    // paragraph gets one more, empty paragraph (before the section
+    // properties): inserting the file joins its last paragraph to the one
+    // it goes into, and so keeps the selection's last paragraph whole.
+    if (context_.Options.SavedSelection != NoSavedSelection && saveRange_.End.Par >= 0 &&
+        saveRange_.End.Par < doc_.ParCount() && saveRange_.End.Offset >= doc_.GetParLength(saveRange_.End.Par)) {
+        const Integer last = body->Count() - 1;
+        const bool sectionLast = last >= 0 && body->Child(last)->Tag == "w:sectPr";
+        body->InsertChild(sectionLast ? last : last + 1, std::make_unique<TXML>("w:p"));
+    }
     if ((doc_.NoteSeparatorFlags & 3) != 3) {
         NotePart(false);
         NotePart(true);

@@ -643,6 +643,7 @@ void TRtfWriter::Information() {
         WordN("wrttarg", target.Target);
         WordN("wrttargrelto", target.RelativeTo);
     }
+    if (c_.Options.SavedSelection != NoSavedSelection) WordN("tblseltype", c_.Options.SavedSelection);
     Raw("}");
 }
 

@@ -91,16 +91,18 @@ void TDocxReader::ReadDocProps(TXML* core, TXML* extended) {
         props.ModificationTime = ChildDate(core, "dcterms:modified");
         props.PrintTime = ChildDate(core, "cp:lastPrinted");
     }
-    auto number = [&](const char* tag) {
+    // A value of the program's own; noNumber when the text is no number.
+    auto number = [&](const char* tag, long low = 0, long high = 0x7FFFFFFF, Integer noNumber = 0) {
         const AnsiString text = qrv::FromWide(ChildText(extended, tag), CP_UTF8);
         char* end = nullptr;
         const long value = std::strtol(text.c_str(), &end, 10);
-        return end == text.c_str() ? 0 : static_cast<Integer>(std::clamp<long>(value, 0, 0x7FFFFFFF));
+        return end == text.c_str() ? noNumber : static_cast<Integer>(std::clamp<long>(value, low, high));
     };
     context_.CaretPar = number("zqv:caretPosPar");
     context_.CaretOffset = number("zqv:caretPosChar");
     context_.Doc.WritingTarget =
         TWritingTarget{number("zqv:wrtTargType"), number("zqv:wrtTarg"), number("zqv:wrtTargRelTo")};
+    context_.Doc.TableSelectionType = number("zqv:tblSelType", -1, 255, -1);
 }
 
 // The paragraph format slot of a list: the handle of the file's list with

@@ -63,7 +63,7 @@ private:
         TRtfWordInfo Info;
     };
     // A power of two well above the number of words kept.
-    static constexpr std::size_t kSize = 1024;
+    static constexpr std::size_t kSize = 2048;
     static constexpr std::size_t kMask = kSize - 1;
     static_assert(kSize >= 2 * (RtfReaderWordCount + std::size(kDestinations)));
 
@@ -137,7 +137,8 @@ TRtfParamRange RtfReaderParamRange(Integer code) {
         case rw_red:
         case rw_green:
         case rw_blue:
-        case rw_fcharset: return {0, 255};
+        case rw_fcharset:
+        case rw_tblseltype: return {0, 255};
         case rw_yr:
         case rw_mo:
         case rw_dy:

@@ -41,7 +41,7 @@
     X(sftnnalc) X(sftnnar) X(sftnnauc) X(sftnnchi) X(sftnnrlc) X(sftnnruc) X(sftnrestart) X(sftnrstcont)            \
     X(sftnrstpg) X(sftnstart) X(sftntj) X(shad) X(shift) X(shp) X(shpgrp) X(shpbottom) X(shpbottompg) X(shpfhdr) X(shpinst) X(shpleft) X(shpleftpg) X(shppict) X(shpright) X(shprightpg) X(shprslt) X(shptop) X(shptoppg) X(shptxt) X(shpwr) X(shpwrk) X(shpz) X(sl)    \
     X(slmult) X(sn) X(snext) X(sp) X(stloverrides) X(strike) X(striked) X(stylesheet) X(sub) X(subject) X(super)    \
-    X(sv) X(tab) X(tb) X(title) X(titlepg) X(tldot) X(tlhyph) X(tlul) X(tqc) X(tqdec) X(tqr) X(trcbpat)             \
+    X(sv) X(tab) X(tb) X(tblseltype) X(title) X(titlepg) X(tldot) X(tlhyph) X(tlul) X(tqc) X(tqdec) X(tqr) X(trcbpat)             \
     X(trftswidth) X(trgaph) X(trhdr) X(trkeep) X(trleft) X(trowd) X(trpaddb) X(trpaddl) X(trpaddr) X(trpaddt)       \
     X(trqc) X(trql) X(trqr) X(trrh) X(trwwidth) X(tx) X(u) X(uc) X(ud) X(ul) X(ulc) X(uld) X(uldash) X(uldashd)     \
     X(uldashdd) X(uldb) X(ulhwave) X(ulldash) X(ulnone) X(ulth) X(ulthd) X(ulthdash) X(ulthdashd) X(ulthdashdd)     \

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/TestHooks.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;
@@ -205,13 +207,25 @@ TEST_F(PasteTables, PasteChoosesTheModeFromTheCopiedSelection) {
         {"a table from elsewhere is new rows", -1, 0, 0,
          {{"X", "Y"}, {"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}}},
     };
+    // From the clipboard, and from a file a selection was saved to (a clip
+    // of the clip library), which tells what the selection was.
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Reset();
-        CopyTable(pasted, c.Kind);
-        CaretIn(c.Row, c.Cell);
-        Run(pmPaste);
-        EXPECT_EQ(Cells(), c.After);
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (fromFile ? ", from a file" : ", from the clipboard"));
+            Reset();
+            TPasteData data;
+            if (fromFile) {
+                AnsiString rtf = TableRtf(pasted, "");
+                if (c.Kind >= 0) rtf.insert(std::strlen("{\\rtf1\\ansi "), "{\\info\\tblseltype" + std::to_string(c.Kind) + "}");
+                data.Source = psFile;
+                data.FileName = qrv::test::WriteSandboxFile("clip.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+            } else {
+                CopyTable(pasted, c.Kind);
+            }
+            CaretIn(c.Row, c.Cell);
+            doc->PerformOperation(otPaste, {&data});
+            EXPECT_EQ(Cells(), c.After);
+        }
     }
     // Text pasted into a cell stays in the cell.
     Reset();

@@ -1311,6 +1311,81 @@ TEST_F(DocxWriter, AnUnplacedTextBoxSavedAsDocKeepsItsBoxAndText) {
     EXPECT_EQ(BoxTexts(again), (std::vector<std::vector<std::string>>{{"inside"}}));
 }
 
+// A floating picture in a text box's text keeps its picture through a DOC
+// file, where a text box holds inline pictures only: it comes back inline,
+// in the box's text at its anchor.
+TEST_F(DocxWriter, APictureInATextBoxSurvivesADocFileInline) {
+    TSaveDoc managers;
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"png\" ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const std::string picture =
+        "<w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset>"
+        "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+        "<wp:extent cx=\"254000\" cy=\"254000\"/><wp:wrapSquare wrapText=\"bothSides\"/><a:graphic><a:graphicData>"
+        "<pic:pic><pic:blipFill><a:blip r:embed=\"rIdP\"/></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+        "<a:ext cx=\"254000\" cy=\"254000\"/></a:xfrm></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor>"
+        "</w:drawing></w:r>";
+    const std::string body =
+        "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"page\">"
+        "<wp:posOffset>635000</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+        "<wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"1270000\" cy=\"1270000\"/>" +
+        WpsShape("rect", "", "<wps:txbx><w:txbxContent><w:p><w:r><w:t>in</w:t></w:r>" + picture +
+                                 "<w:r><w:t>box</w:t></w:r></w:p></w:txbxContent></wps:txbx>") +
+        "</wp:anchor></w:drawing></w:r></w:p>";
+    const std::vector<Byte> png = qrv::test::PngBytes(4, 4, [](int, int) { return 0x336699u; });
+    const std::string path = qrv::test::MakePackage(
+        "boxed picture.docx",
+        {{"[Content_Types].xml", types},
+         {"word/document.xml", "<w:document " + std::string(DrawingNamespaces) + "><w:body>" + body + "</w:body></w:document>"},
+         {"word/_rels/document.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rIdP\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+          "Target=\"media/p.png\"/></Relationships>"},
+         {"word/media/p.png", std::string(png.begin(), png.end())}});
+    // The pictures of the text, inline or anchored, and whether each stands
+    // in the box's text.
+    const auto pictures = [](TDoc& doc) {
+        std::vector<std::string> found;
+        for (Integer i = 0; i < doc.ParCount(); ++i) {
+            const TPar* par = doc.Par(i);
+            const Byte* c = par->Content.Data();
+            for (Integer k = 0; k + 8 <= par->Content.Size();) {
+                if (c[k] != 0) {
+                    ++k;
+                    continue;
+                }
+                const Word code = Word(c[k + 1] | (c[k + 2] << 8));
+                const Cardinal value = c[k + 3] | (c[k + 4] << 8) | (c[k + 5] << 16) | (Cardinal(c[k + 6]) << 24);
+                k += 8;
+                const TShape* shape = nullptr;
+                if (code == tcShape) shape = doc.Objects.FindAs<TShape>(value);
+                else if (code == tcOpenObject)
+                    if (const auto* field = doc.Objects.FindAs<TField>(value); field && field->Kind == fkShapeAnchor)
+                        shape = doc.Objects.FindAs<TShape>(field->AnchoredShape);
+                if (shape == nullptr || !shape->Graphic || shape->Graphic->Kind == dgNone) continue;
+                found.push_back(std::string(code == tcShape ? "inline" : "floating") +
+                                (qrv::test::InTextBoxStory(doc, i) ? " in the box" : " outside the box"));
+            }
+        }
+        return found;
+    };
+    TDoc read{true};
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(read, path, prompts));
+    ASSERT_EQ(pictures(read), std::vector<std::string>{"floating in the box"});
+    const std::string again = qrv::test::SandboxFile("boxed picture.doc");
+    const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(read, fiDoc);
+    TSafeFileStream::WriteFile(again, bytes.data(), bytes.size());
+    TDoc back{true};
+    qrv::test::TRecordedPrompts backPrompts;
+    ASSERT_TRUE(qrv::test::LoadFile(back, again, backPrompts));
+    EXPECT_EQ(pictures(back), std::vector<std::string>{"inline in the box"});
+    EXPECT_EQ(BoxTexts(back), (std::vector<std::vector<std::string>>{{"inbox"}}));
+}
+
 // Horizontal rules are written by the DOCX, RTF and DOC writers and read
 // back as rules of the same width, alignment, height and colour, drawn in
 // their colour.

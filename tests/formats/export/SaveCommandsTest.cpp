@@ -36,6 +36,8 @@
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/SaveTestSupport.h"
 #include "tests/formats/export/TextTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/formats/import/PackageTestSupport.h"
 
 using qrv::test::ReadWholeFile;
 using qrv::test::SandboxFile;
@@ -452,6 +454,76 @@ TEST_F(TSaveFixture, SaveSelectionAsWritesOnlyTheSelection) {
     EXPECT_FALSE(FileExists(other.FileName));
     GetDocDispatcher().Forget(&other);
     Options.Internal.SaveSelAsDefDocFmt = fiRtf;
+}
+
+// A selection saved as a file of its own keeps what it was in its table
+// (255: no table selection; a DOC file has no place for it), and a
+// selection ending with a whole paragraph ends with one more, empty one in
+// a DOCX or DOC file, so that inserting the file keeps that paragraph
+// whole; a whole save of the document keeps neither.
+TEST_F(TSaveFixture, ASavedSelectionKeepsItsTableKindAndItsLastParagraphWhole) {
+    const std::string table = SandboxFile("docs/table.rtf");
+    WriteWholeFile(table, "{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+                          "\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard after\\par}");
+    TDoc cells{true};
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(cells, table, prompts));
+    // The two rows, from the first cell to the second row end.
+    Integer rowEnd = 0;
+    for (Integer p = 0; p < cells.StoryCounts[stMain]; ++p)
+        if (cells.IsRowEndPar(p)) rowEnd = p;
+    cells.Select(0, 0, rowEnd, cells.GetParLength(rowEnd), slNoUIUpdate);
+    ASSERT_TRUE(cells.IsCellSelection(*cells.Selection));
+    const Integer rows = cells.GetTableSelectionKind();
+    ASSERT_TRUE(rows == TDoc::tskRows || rows == TDoc::tskTable) << rows;
+    const Integer wholePar = doc.GetParLength(0);
+    constexpr Integer rowsSelected = -1, wholeDocument = -2;
+    struct TCase {
+        const char* Name;
+        Integer Format;
+        Integer SelectedTo;  // in the first paragraph; or the rows, or the whole document saved
+        Integer Kind;
+        std::vector<std::string> Pars;
+    };
+    const std::vector<TCase> cases = {
+        {"rows as DOCX", fiDocx, rowsSelected, rows, {}},
+        {"rows as RTF", fiRtf, rowsSelected, rows, {}},
+        {"a whole paragraph as DOCX", fiDocx, wholePar, 255, {"First paragraph", ""}},
+        {"a whole paragraph as RTF", fiRtf, wholePar, 255, {"First paragraph"}},
+        {"a whole paragraph as DOC", fiDoc, wholePar, -1, {"First paragraph", ""}},
+        {"part of a paragraph as DOC", fiDoc, 5, -1, {"First"}},
+        {"part of a paragraph as DOCX", fiDocx, 5, 255, {"First"}},
+        {"the document as DOCX", fiDocx, wholeDocument, -1, {"First paragraph", "Second one"}},
+        {"the document as RTF", fiRtf, wholeDocument, -1, {"First paragraph", "Second one"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path =
+            SandboxFile(std::string("docs/") + c.Name + (c.Format == fiDocx ? ".docx" : c.Format == fiDoc ? ".doc" : ".rtf"));
+        if (c.SelectedTo == rowsSelected) {
+            ASSERT_TRUE(cells.SaveSelectionToFile(path, c.Format));
+        } else if (c.SelectedTo >= 0) {
+            doc.Select(0, 0, 0, c.SelectedTo, slNoUIUpdate);
+            ASSERT_TRUE(doc.SaveSelectionToFile(path, c.Format));
+        } else {
+            TDocSavingOptions whole;
+            whole.Format = c.Format;
+            whole.Options = soCopy;
+            doc.GetMainTextRange(whole.Range);
+            const AnsiString name = doc.FileName;
+            doc.FileName = path;
+            ASSERT_EQ(doc.WriteDocument(whole), 0);
+            doc.FileName = name;
+        }
+        TDoc read{true};
+        qrv::test::TRecordedPrompts readPrompts;
+        ASSERT_TRUE(qrv::test::LoadFile(read, path, readPrompts));
+        EXPECT_EQ(read.TableSelectionType, c.Kind);
+        if (c.Pars.empty()) continue;
+        std::vector<std::string> pars = qrv::test::ParTexts(read, false);
+        pars.resize(std::size_t(read.StoryCounts[stMain]));
+        EXPECT_EQ(pars, c.Pars);
+    }
 }
 
 TEST_F(TSaveFixture, ASelectionOfSeveralRangesIsWrittenOneRangeAParagraph) {

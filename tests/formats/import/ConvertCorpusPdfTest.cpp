@@ -38,7 +38,7 @@ const std::map<std::string, const char*> kShortOfWords = {
     {"tika__testODT_svgTitleInStyledSpan.odt", "Chinese: the test fonts have no face with its characters"},
     {"rtf.js__pile-of-poo-source.rtf", "an emoji: the test fonts have no face with it"},
     {"rtfparserkit__testNegativeUnicode.rtf", "private-use characters no face has"},
-    {"rtfparserkit__test10001Encoding.rtf", "code page 10001 (Japanese Macintosh) text"},
+    {"rtfparserkit__test10001Encoding.rtf", "Japanese (read from its Mac Japanese code page): the test fonts have no face with its characters"},
     {"node-word-extractor__test01.doc", "deleted text of tracked changes (the office suite exports it) and an emoji"},
     {"node-word-extractor__test01.docx", "deleted text of tracked changes (the office suite exports it) and an emoji"},
     {"pandoc__track_changes_move.docx", "deleted text of tracked changes (the office suite exports it)"},
