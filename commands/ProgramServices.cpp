@@ -31,6 +31,7 @@
 #include "panels/ClippyBank.h"
 #include "panels/board/BoardShell.h"
 #include "platform/text/Locale.h"
+#include "shell/dispatcher/DocDisp.h"
 #include "shell/docwindow/DocForm.h"
 #include "shell/mainwindow/Main.h"
 #include "shell/mainwindow/MainWindowBars.h"
@@ -66,6 +67,7 @@ void InstallProgramServices() {
     };
     find.Browsing = [] { return (GetCommandManager().State & TCommandManager::sbBrowsing) != 0; };
     find.ShowDialog = &ShowFindReplaceDialog;
+    find.RestartHighlights = [] { GetDocDispatcher().RestartFindHighlights(); };
     TCommandServices& commands = CommandServices();
     commands.TargetDoc = [] { return GetCommandTargetDoc(); };
     commands.RequestUIUpdate = [] { RequestCommandUIUpdate(); };

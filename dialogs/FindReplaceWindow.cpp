@@ -15,6 +15,7 @@
 #include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
+#include "find/FindServices.h"
 #include "find/SearchPattern.h"
 #include "find/SpecialSymbolMenu.h"
 #include "foundation/app/SharedManagers.h"
@@ -244,9 +245,11 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
         box->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     DirectionCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
     // Tabs pasted into a box become the caret code of a tab; the caret
-    // keeps its place after them.
+    // keeps its place after them. A new Find text ends the highlighting of
+    // the old one's matches.
     for (TComboBox* box : {&FindCmbBx, &ReplaceCmbBx}) {
-        box->OnChange = [](TComboBox& sender) {
+        box->OnChange = [this](TComboBox& sender) {
+            if (ready_ && &sender == &FindCmbBx) RestartFindHighlights();
             const WideString text = sender.WideText();
             if (text.find(u'\t') == WideString::npos) return;
             const int caret = sender.SelStart() + sender.SelLength();
@@ -511,6 +514,9 @@ void TFindReplaceWindow::ControlChange(TControl& sender) {
             RefreshLayout(false);
         }
     }
+    // The matches highlighted under the old pattern go; the Find/Replace
+    // page finds them again.
+    if (&sender != &MoreLessBtn) RestartFindHighlights();
     RefreshCommandUI();
 }
 
@@ -598,30 +604,37 @@ void TFindReplaceWindow::PlaceFormatBar(Byte box, int top, bool shown) {
 void EditFindFormatPart(Byte box, int part) {
     TFindFormat& format = box == 0 ? FindFormat : ReplaceFormat;
     TDoc* doc = CommandTargetDoc();
+    bool changed = false;
     switch (part) {
         case fpFont: {
             // The font dialog never sets a language; the pattern's own
             // stays (the language button sets it).
             const Integer language = format.CharPattern[csLanguage];
-            ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 9000);
+            changed = ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 9000);
             format.CharPattern[csLanguage] = language;
             break;
         }
         case fpParagraph:
             // A pattern leaves out what it does not ask for.
-            if (doc != nullptr) ExecuteParFormatDialog(*doc, format.ParPattern, pfUndefinedAllowed, 10000);
+            changed = doc != nullptr && ExecuteParFormatDialog(*doc, format.ParPattern, pfUndefinedAllowed, 10000);
             break;
         case fpStyle:
-            if (AnsiString name = format.StyleName; doc != nullptr && ExecuteStyleNameDialog(*doc, name))
+            if (AnsiString name = format.StyleName; doc != nullptr && ExecuteStyleNameDialog(*doc, name)) {
                 format.StyleName = name;
+                changed = true;
+            }
             break;
         default: {
             Integer language = format.CharPattern[csLanguage];
-            if (ExecuteChooseLangDialog(language, clOfferNone, "Language", LanguageHelpTopic))
+            if (ExecuteChooseLangDialog(language, clOfferNone, "Language", LanguageHelpTopic)) {
                 format.CharPattern[csLanguage] = language;
+                changed = true;
+            }
             break;
         }
     }
+    // The matches of the old find pattern are no longer highlighted.
+    if (changed && box == 0) RestartFindHighlights();
 }
 
 void TFindReplaceWindow::EditFormat(Byte box, int part) {

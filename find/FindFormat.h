@@ -28,6 +28,7 @@ struct TFindFormat {
     bool HasCharPart() const;
     bool HasParPart() const;
     bool IsEmpty() const { return !HasCharPart() && !HasParPart() && StyleName.empty(); }
+    friend bool operator==(const TFindFormat&, const TFindFormat&) = default;
 };
 
 // The parts of a format pattern a format bar edits, in the bar's order,

@@ -24,3 +24,8 @@ void ShowFindDialog(Byte page) {
     const TFindServices& services = FindServices();
     if (services.ShowDialog) services.ShowDialog(page);
 }
+
+void RestartFindHighlights() {
+    const TFindServices& services = FindServices();
+    if (services.RestartHighlights) services.RestartHighlights();
+}

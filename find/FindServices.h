@@ -22,6 +22,9 @@ struct TFindServices {
     std::function<bool()> Browsing;
     // The Find/Replace dialog on its Find (0) or Replace (1) page.
     std::function<void(Byte page)> ShowDialog;
+    // Ends the find highlighting of every open document, to be found again
+    // under a changed pattern, and asks for the interface to be refreshed.
+    std::function<void()> RestartHighlights;
 };
 
 TFindServices& FindServices();
@@ -32,3 +35,4 @@ TDoc* FindTargetDoc();
 void MarkSearching(bool running);
 bool SearchRunsForBrowsing();
 void ShowFindDialog(Byte page);
+void RestartFindHighlights();

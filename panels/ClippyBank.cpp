@@ -139,6 +139,24 @@ void GatherColumns(TDoc& source, TDoc& gathered) {
     CaretToEnd(gathered);
 }
 
+// The source's selected floating shapes, written alone at the places the
+// layout gave them on their pages, anchored at the start of the gathered
+// text.
+void GatherShapes(TDoc& source, TDoc& gathered) {
+    source.Paginate(0, 0x7FFFFFFF);
+    TMemory rtf;
+    TDocSavingOptions saving;
+    saving.Target = svMemory;
+    saving.Memory = &rtf;
+    saving.Range = MainText(source, true);
+    saving.Format = fiRtf;
+    saving.Options = soCopy | soSelectedShapes;
+    if (source.WriteDocument(saving) != 0 || rtf.Size() == 0) return;
+    gathered.Select(0, 0, 0, 0, 0);
+    MakeDocPosition(0, 0, gathered.Caret);
+    PasteRtfAtCaret(gathered, rtf);
+}
+
 // The emptied bank's page setup, paragraph format and character format
 // become the template's: its first section's, first paragraph's and first
 // character's. The paragraph keeps the bank's styles, taking the
@@ -286,15 +304,22 @@ void TClippyBank::ApplyNewDocumentStyle(bool plainText) {
 }
 
 void TClippyBank::AppendSelection(TDoc& source) {
-    if (!source.HasSelection()) return;
-    // The ranges are gathered in an intermediate document first, so that
-    // the bank gets them in one paste.
+    const bool text = source.HasSelection();
+    const bool shapes = source.SelectedShapes.Count() > 0;
+    if (!text && !shapes) return;
+    // The ranges and the shapes are gathered in an intermediate document
+    // first, so that the bank gets them in one paste.
     TDoc gathered(true);
     gathered.InitNewDocument();
-    const TCompoundFragment& selection = *source.Selection;
-    if (source.IsCellSelection(selection) && source.GetTableSelectionKind() == 1) GatherColumns(source, gathered);
-    else GatherRanges(source, gathered);
-    const TDocRange all = MainText(gathered, false);
+    if (text) {
+        const TCompoundFragment& selection = *source.Selection;
+        if (source.IsCellSelection(selection) && source.GetTableSelectionKind() == 1) GatherColumns(source, gathered);
+        else GatherRanges(source, gathered);
+    }
+    if (shapes) GatherShapes(source, gathered);
+    // The final paragraph mark stays behind unless it is the one that
+    // anchors the shapes.
+    const TDocRange all = MainText(gathered, shapes && gathered.StoryCounts[stMain] == 1);
     TMemory rtf;
     if (IsDocRangeEmpty(all) || !WriteRangeRtf(gathered, all, rtf)) return;
     PasteRtfAtCaret(*clipDoc_, rtf);

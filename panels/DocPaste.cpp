@@ -371,8 +371,9 @@ private:
         // A last paragraph that ends a table row is whole: without its
         // mark the row would lose its end.
         wholeParagraphs_ = EndsWithRowEnd(*scratch_) ? count : std::max<Integer>(count - 1, 0);
-        // One empty paragraph is nothing to paste.
-        return count > 1 || HasParagraphText(*scratch_->Par(0));
+        // One empty paragraph is nothing to paste; one that anchors
+        // floating shapes brings them.
+        return count > 1 || HasParagraphContent(*scratch_, 0);
     }
 
     // Files: each one's content in the list's order (a picture file as its

@@ -5,12 +5,16 @@
 #include <algorithm>
 
 #include "foundation/app/App.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/system/ShellUtils.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/MulDiv.h"
 
 namespace {
 
@@ -58,8 +62,42 @@ AnsiString FitBrowseText(HDC dc, const AnsiString& text, int width) {
 
 }  // namespace
 
+void MakeBrowseButtonGlyphs(TBitmap& glyphs, COLORREF background, COLORREF text, COLORREF disabled) {
+    glyphs.SetPixelFormat(TPixelFormat::pf24bit);
+    glyphs.SetSize(0, 0);
+    TBitmap source;
+    try {
+        LoadPngResource("NAVBTNS", source);
+    } catch (const Exception&) {
+        return;
+    }
+    source.SetPixelFormat(TPixelFormat::pf24bit);
+    const int width = source.Width(), height = source.Height();
+    glyphs.SetSize(width, 2 * height);
+    const auto put = [](Byte* pixel, COLORREF c) {
+        pixel[0] = Byte(GetBValue(c));
+        pixel[1] = Byte(GetGValue(c));
+        pixel[2] = Byte(GetRValue(c));
+    };
+    for (int y = 0; y < height; ++y) {
+        const Byte* from = static_cast<const Byte*>(source.ScanLine(y));
+        Byte* enabled = static_cast<Byte*>(glyphs.ScanLine(y));
+        Byte* grey = static_cast<Byte*>(glyphs.ScanLine(height + y));
+        for (int x = 0; x < width; ++x) {
+            const Byte* p = from + 3 * x;
+            const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+            put(enabled + 3 * x, white ? background : text);
+            put(grey + 3 * x, white ? background : disabled);
+        }
+    }
+}
+
 TBrowseStrListForm::TBrowseStrListForm(const std::vector<AnsiString>& strings, std::function<void(Integer)> callback)
-    : list_(strings, VisibleBrowseRows(strings)), callback_(std::move(callback)), repeat_(std::make_unique<TTimer>()) {
+    : list_(strings, VisibleBrowseRows(strings)),
+      callback_(std::move(callback)),
+      repeat_(std::make_unique<TTimer>()),
+      glyphs_(std::make_unique<TBitmap>()) {
+    MakeBrowseButtonGlyphs(*glyphs_, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_GRAYTEXT));
     const SIZE text = MeasureBrowseStrings(strings);
     layout_ = LayoutBrowseStrList(list_.Count(), text.cx, text.cy, BrowseScreenSize());
     SetBounds(0, 0, layout_.Width, layout_.Height);
@@ -139,36 +177,13 @@ void TBrowseStrListForm::Tick() {
 void TBrowseStrListForm::PaintButton(HDC dc, int button) {
     const RECT& r = layout_.ButtonRects[button];
     FillSysColor(dc, r, COLOR_BTNFACE);
-    const COLORREF color = GetSysColor(list_.ButtonEnabled(button) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    HBRUSH brush = CreateSolidBrush(color);
-    HPEN pen = CreatePen(0, 1, color);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    const int s = std::max<int>(2, (r.bottom - r.top) / 4);
-    const bool up = button <= bbLineUp;
-    const int dir = up ? -1 : 1;
-    // A triangle pointing up or down; two for a page, a bar and one for
-    // the ends.
-    auto triangle = [&](int y) {
-        const POINT points[3] = {{cx - s, y - dir * s / 2}, {cx + s, y - dir * s / 2}, {cx, y + dir * s / 2}};
-        Polygon(dc, points, 3);
-    };
-    if (button == bbLineUp || button == bbLineDown) {
-        triangle(cy);
-    } else if (button == bbPageUp || button == bbPageDown) {
-        triangle(cy - s / 2 - 1);
-        triangle(cy + s / 2 + 1);
-    } else {
-        triangle(cy + dir);
-        const int bar = up ? cy - s / 2 - 2 : cy + s / 2 + 2;
-        MoveToEx(dc, cx - s, bar, nullptr);
-        LineTo(dc, cx + s + 1, bar);
-    }
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
+    const int cell = glyphs_->Height() / 2;
+    if (cell <= 0 || glyphs_->Width() < BrowseButtonCount * cell) return;
+    // The glyph scaled to the screen, centred in the button.
+    const int size = std::max(1, MulDiv(cell, ScreenPixelsPerInch(), 96));
+    const int x = (r.left + r.right - size) / 2, y = (r.top + r.bottom - size) / 2;
+    const int row = list_.ButtonEnabled(button) ? 0 : cell;
+    StretchBlt(dc, x, y, size, size, glyphs_->Canvas().Handle(), button * cell, row, cell, cell, SRCCOPY);
 }
 
 void TBrowseStrListForm::Paint(HDC dc) {

@@ -15,7 +15,15 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
+class TBitmap;
 class TTimer;
+
+// The scroll buttons' glyphs: the "NAVBTNS" picture (six glyphs side by
+// side, black on white) recoloured into two rows, the enabled one on top
+// (white pixels in the background colour, all others in the text colour)
+// and the disabled one below it (others in the disabled colour). An empty
+// bitmap when the picture is missing or unreadable.
+void MakeBrowseButtonGlyphs(TBitmap& glyphs, COLORREF background, COLORREF text, COLORREF disabled);
 
 class TBrowseStrListForm : public TPopupStayOnTopForm {
 public:
@@ -46,6 +54,7 @@ private:
     TBrowseStrList list_;
     std::function<void(Integer)> callback_;
     std::unique_ptr<TTimer> repeat_;
+    std::unique_ptr<TBitmap> glyphs_;
     bool mouseDown_ = false;
     bool chosen_ = false;
 };

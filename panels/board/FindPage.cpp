@@ -10,6 +10,7 @@
 #include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
+#include "find/FindServices.h"
 #include "find/SearchPattern.h"
 #include "find/SpecialSymbolMenu.h"
 #include "foundation/app/App.h"
@@ -421,6 +422,7 @@ void TFindPanel::Restart() {
     pattern_ = form.FindText;
     flags_ = FindTextFlags;
     formatTicked_ = form.FormatTicked;
+    findFormat_ = FindFormat;
     shown_.clear();
 }
 
@@ -460,7 +462,9 @@ void TFindPanel::Fill(TDoc& doc) {
         lastEdit_ = 0;
     }
     stepTimer_->SetInterval(FindStepInterval);
-    if (form.FindText != pattern_ || FindTextFlags != flags_ || form.FormatTicked != formatTicked_) Restart();
+    if (form.FindText != pattern_ || FindTextFlags != flags_ || form.FormatTicked != formatTicked_ ||
+        FindFormat != findFormat_)
+        Restart();
     docs_ = DocumentsToSearch(doc);
     if (const AnsiString problem = form.FindPatternProblem(); !problem.empty()) {
         stepTimer_->SetEnabled(false);
@@ -744,7 +748,12 @@ void TFindPanel::BoxChanged(TEdit& box) {
     for (std::size_t at = text.find(u'\t'); at != WideString::npos; at = text.find(u'\t', at + 2))
         text.replace(at, 1, u"^t");
     TFindReplaceForm& form = GetFindReplaceForm();
-    (&box == findBox_.get() ? form.FindText : form.ReplaceText) = text;
+    WideString& pattern = &box == findBox_.get() ? form.FindText : form.ReplaceText;
+    const bool newFindText = &pattern == &form.FindText && pattern != text;
+    pattern = text;
+    // The old text's matches are no longer highlighted while the search
+    // waits for the typing to pause.
+    if (newFindText) RestartFindHighlights();
     lastEdit_ = std::max<Cardinal>(GetTickCount(), 1);
     BoardRequestUIUpdate();
 }

@@ -38,6 +38,7 @@
 #include <memory>
 #include <vector>
 
+#include "find/FindFormat.h"
 #include "foundation/controls/EditW.h"
 #include "find/FindPageResults.h"
 #include "panels/board/BoardPage.h"
@@ -173,6 +174,8 @@ private:
     WideString pattern_;
     Byte flags_ = 0;
     bool formatTicked_ = false;
+    // The find format pattern the search started under.
+    TFindFormat findFormat_;
     // The more state the controls are laid out for.
     bool laidOutMore_ = false;
     // The tick count of the last edit of the boxes, 0 when none waits.

@@ -121,6 +121,11 @@ TDoc* TDocDispatcher::FindDocByFileName(const AnsiString& path, bool expand) con
     return nullptr;
 }
 
+void TDocDispatcher::RestartFindHighlights() {
+    for (Integer i = Docs.Count() - 1; i >= 0; --i) Docs[i]->ClearFindHighlights();
+    if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
+}
+
 bool TDocDispatcher::IsRestoredCopy(const TDoc* doc) const {
     return restored_.IndexOf(doc) >= 0;
 }

@@ -172,6 +172,10 @@ public:
     // The open document of that file name (compared without regard to
     // case; made absolute first when asked), newest first; nullptr.
     TDoc* FindDocByFileName(const AnsiString& path, bool expand) const;
+    // Ends the find highlighting of every open document (the Find/Replace
+    // page finds its matches again under the changed pattern) and asks for
+    // the interface to be refreshed.
+    void RestartFindHighlights();
     // A new document in a window of its own, copied from a template: the
     // template of the format (-1: the default format of new
     // documents) unless the user chose the template by its name. False when

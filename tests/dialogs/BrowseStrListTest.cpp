@@ -1,7 +1,8 @@
 // The string-list popup: where its rows and scroll buttons go, how the
 // buttons, the keys and type-ahead move the rows shown and the selection,
 // how a held button repeats, what the next popup on the same strings
-// starts with, and the popup window driven by keys.
+// starts with, the scroll buttons' glyphs, and the popup window driven by
+// keys.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "dialogs/windows/BrowseStrList.h"
 #include "dialogs/windows/BrowseStrListForm.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 
@@ -156,6 +158,45 @@ TEST(BrowseStrList, TheNextPopupOnTheSameStringsStartsWhereTheLastOneWasLeft) {
     TBrowseStrList changed(other, 38);
     EXPECT_EQ(changed.TopIndex(), 0);
     EXPECT_EQ(changed.SelIndex(), 0) << "the selection falls back to the top row";
+}
+
+// The scroll buttons' glyphs come from the program's "NAVBTNS" picture:
+// six square glyphs, an enabled row in the text colour over a disabled
+// row in the disabled colour, both on the background.
+TEST(BrowseStrList, TheScrollButtonGlyphsAreThePictureInTheTextAndDisabledColours) {
+    const COLORREF background = RGB(10, 20, 30), text = RGB(200, 0, 0), disabled = RGB(0, 0, 200);
+    TBitmap glyphs;
+    MakeBrowseButtonGlyphs(glyphs, background, text, disabled);
+    const int cell = glyphs.Height() / 2;
+    ASSERT_GT(cell, 4);
+    ASSERT_EQ(glyphs.Width(), BrowseButtonCount * cell);
+    const auto at = [&](int x, int y) {
+        const Byte* p = static_cast<const Byte*>(glyphs.ScanLine(y)) + 3 * x;
+        return RGB(p[2], p[1], p[0]);
+    };
+    const auto inked = [&](int button, int row) {
+        int count = 0;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) count += at(button * cell + x, row * cell + y) != background;
+        return count;
+    };
+    for (int button = 0; button < BrowseButtonCount; ++button) {
+        EXPECT_GT(inked(button, 0), cell) << button << " is drawn";
+        EXPECT_EQ(inked(button, 1), inked(button, 0)) << button << " has the same shape when disabled";
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) {
+                const COLORREF on = at(button * cell + x, y), off = at(button * cell + x, cell + y);
+                ASSERT_TRUE(on == background || on == text) << button << " at " << x << "," << y;
+                ASSERT_EQ(off, on == background ? background : disabled) << button << " at " << x << "," << y;
+            }
+    }
+    // The buttons below point down: each is its partner above upside down.
+    for (int button = 0; button < 3; ++button)
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                ASSERT_EQ(at(button * cell + x, y), at((bbEnd - button) * cell + x, cell - 1 - y)) << button;
+    EXPECT_NE(inked(bbStart, 0), inked(bbLineUp, 0)) << "to the start differs from a line up";
+    EXPECT_NE(inked(bbPageUp, 0), inked(bbLineUp, 0)) << "a page up differs from a line up";
 }
 
 TEST(BrowseStrList, ThePopupHandsTheChosenRowToItsCallback) {

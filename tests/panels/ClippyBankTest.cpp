@@ -1,5 +1,6 @@
 // The Rizuda Zida: appending selections (a new paragraph only after text,
-// each range of a multiple selection a paragraph of its own), pasting it
+// each range of a multiple selection a paragraph of its own, selected
+// floating shapes), pasting it
 // over every range of a selection in one undoable step, emptying it, the
 // collection of clipboard changes (a copy made inside the bank and the
 // same content twice collected once; where the content goes, its format,
@@ -18,7 +19,11 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/DocOpeningOptions.h"
 #include "document/model/DocSavingOptions.h"
+#include "document/model/LoadPrompts.h"
+#include "document/model/shapes/Shape.h"
+#include "document/model/shapes/ShapeProps.h"
 #include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
@@ -29,6 +34,7 @@
 #include "platform/sys/Files.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/dispatcher/DocTemplates.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;
@@ -99,6 +105,70 @@ TEST_F(ClippyBank, AppendingPutsEachSelectionInAParagraphOfItsOwn) {
         EXPECT_EQ(Texts(bank.ClipDoc()), c.Expected);
         EXPECT_TRUE(bank.ClipDoc().Modified);
         EXPECT_EQ(Texts(*source), (std::vector<std::string>{"alpha beta", "gamma", "delta"}));
+    }
+}
+
+// Selected floating shapes go to the bank too: alone (no text selected)
+// or after the selected text, in the bank's last paragraph, at their size.
+// (They were left out.)
+TEST_F(ClippyBank, AppendingTakesTheSelectedFloatingShapes) {
+    // Two floating pictures, 1440 and 2160 twips wide, anchored in the
+    // first two paragraphs.
+    std::string hex;
+    for (const Byte b : PngBytes(4, 4, [](int, int) { return 0x336699u; })) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    const auto picture = [&](int width) {
+        const std::string w = std::to_string(width);
+        return "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright" + w +
+               "\\shpbottom720\\shpwr2{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"
+               "\\picw4\\pich4\\picwgoal" + w + "\\pichgoal720 " + hex + "}}}}}";
+    };
+    const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\pard alpha beta" +
+                            picture(1440) + "\\par\\pard gamma" + picture(2160) + "\\par\\pard delta\\par}";
+    source = std::make_unique<TDoc>(false);
+    TDocOpeningOptions opening;
+    opening.Source = dsMemory;
+    opening.Format = fiRtf;
+    opening.Data = reinterpret_cast<const Byte*>(rtf.data());
+    opening.DataSize = static_cast<Cardinal>(rtf.size());
+    AnsiString message;
+    ASSERT_TRUE(source->Load(opening, SilentLoadPrompts(message)));
+    ASSERT_EQ(source->Shapes.Count(), 2);
+    const auto widths = [](TDoc& doc) {
+        std::vector<Integer> out;
+        for (Integer i = 0; i < doc.Shapes.Count(); ++i)
+            if (doc.Shapes[i]->Props) out.push_back(doc.Shapes[i]->Props->Width);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TRange> Selection;
+        std::vector<int> Shapes;
+        std::vector<std::string> Expected;
+        std::vector<Integer> Widths;
+    } cases[] = {
+        {"one shape alone", {}, {1}, {"old", ""}, {2160}},
+        {"two shapes alone", {}, {0, 1}, {"old", ""}, {1440, 2160}},
+        {"text and a shape", {{0, 0, 0, 5}}, {0}, {"old", "alpha"}, {1440}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClippyBank bank(nullptr);
+        SetStoryText(bank.ClipDoc(), {"old"});
+        if (c.Selection.empty()) source->Deselect(0);
+        else SelectRanges(*source, c.Selection);
+        source->SelectedShapes.Clear();
+        for (const int i : c.Shapes) source->SelectedShapes.Add(source->Shapes[i]);
+        bank.PrepareAppend();
+        bank.AppendSelection(*source);
+        EXPECT_EQ(Texts(bank.ClipDoc()), c.Expected);
+        EXPECT_EQ(widths(bank.ClipDoc()), c.Widths);
+        EXPECT_TRUE(bank.HasContent());
+        EXPECT_EQ(source->Shapes.Count(), 2) << "the source keeps its shapes";
     }
 }
 

@@ -182,6 +182,14 @@ bool HasParagraphText(const TPar& par) {
     return chars > 1 || (chars == 1 && !IsParagraphMarkCode(par.Codes.Data()[0]));
 }
 
+bool HasParagraphContent(const TDoc& doc, Integer par) {
+    const TPar* paragraph = doc.Par(par);
+    if (HasParagraphText(*paragraph)) return true;
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i)
+        if (doc.Shapes[i]->AnchorPar == paragraph && doc.Shapes[i]->AnchorField != nullptr) return true;
+    return false;
+}
+
 TContentMerger::TContentMerger(TDoc& target, TDoc& source, bool outside)
     : target_(target), source_(source), mover_(std::make_unique<TObjectMover>(target, source)) {
     mover_->Outside = outside;
@@ -438,7 +446,7 @@ void TContentMerger::AppendStories() {
 void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream, bool outside) {
     const Integer count = source.StoryCounts[stMain];
     wholeParagraphs = std::clamp<Integer>(wholeParagraphs, 0, EndsWithRowEnd(source) ? count : std::max<Integer>(count - 1, 0));
-    if (count <= 0 || (wholeParagraphs < 1 && !HasParagraphText(*source.Par(0)))) return;
+    if (count <= 0 || (wholeParagraphs < 1 && !HasParagraphContent(source, 0))) return;
     TContentMerger merger(*this, source, outside);
     // Notes, sections and headers and footers belong to the main text.
     const bool stories = EditedHeaderFooter == nullptr && GetStoryOfPar(Caret.Par) == stMain;

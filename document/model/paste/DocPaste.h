@@ -175,6 +175,8 @@ bool RangeTouchesNoteEnd(const TDoc& doc, const TDocRange& range);
 bool EndsWithRowEnd(const TDoc& doc);
 // The paragraph holds anything besides its mark.
 bool HasParagraphText(const TPar& par);
+// The paragraph has text or anchors floating shapes.
+bool HasParagraphContent(const TDoc& doc, Integer par);
 // The local files a URI list names ("file://" addresses of this machine
 // and absolute paths, percent escapes decoded); other lines are left out.
 std::vector<AnsiString> ParseUriList(const AnsiString& list);

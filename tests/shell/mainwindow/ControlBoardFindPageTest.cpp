@@ -26,6 +26,7 @@ struct TFindPageFixture : TControlBoardFixture {
     void TearDown() override {
         TControlBoardFixture::TearDown();
         GetFindReplaceForm() = form_;
+        FindFormat.Reset();
     }
     TFindPanel& Page() { return dynamic_cast<TFindPanel&>(*main.ControlBoard()->Page(board::pgFind)); }
     // Types into a box as the keyboard does, then lets the search end.
@@ -205,6 +206,39 @@ TEST_F(TFindPageFixture, TheListedMatchesAreHighlightedInTheDocumentWhileThePage
     ShowPage(board::pgFind);
     Settle();
     EXPECT_EQ(highlighted(), (TStarts{{2, 12}}));
+}
+
+// A change of the find pattern ends the old matches' highlighting at once,
+// in every open document, and the page finds and highlights the new ones:
+// a letter typed into the Find box (before the search's pause ends) and a
+// format asked for.
+// (A typed letter left the old matches highlighted until the pause ended,
+// and a new format pattern kept the matches of the old one.)
+TEST_F(TFindPageFixture, AChangedPatternEndsTheOldHighlightsAndFindsTheNewMatches) {
+    const auto highlighted = [&] { return doc->FindHighlightShown ? doc->FindHighlightRanges.GetCount() : 0; };
+    Type(Page().FindBox(), "cat");
+    EXPECT_EQ(highlighted(), 3);
+    Page().FindBox().SetFocus();
+    InjectText("a", Page().FindBox().Handle());
+    ProcessQueuedMessages();
+    Refresh();
+    ASSERT_TRUE(Page().EditPending());
+    EXPECT_EQ(highlighted(), 0) << "the old pattern's matches go while the search waits";
+    Settle();
+    EXPECT_EQ(highlighted(), 1) << "\"cata\"";
+
+    // A format pattern set in its dialog (here a stand-in asking for bold
+    // text, which the document has none of).
+    Page().MoreLessButton().Click();
+    Page().FormatBox(0).SetChecked(true);
+    Settle();
+    EXPECT_EQ(highlighted(), 1) << "no format asked for yet";
+    FindFormat.CharPattern[csBold] = 1;
+    Settle();
+    EXPECT_EQ(highlighted(), 0) << "no bold \"cata\"";
+    FindFormat.Reset();
+    Settle();
+    EXPECT_EQ(highlighted(), 1);
 }
 
 // Typing into the Find box searches again only a second after the last

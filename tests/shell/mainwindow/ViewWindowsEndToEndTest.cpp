@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogs/windows/GoToTargets.h"
 #include "document/model/Document.h"
@@ -26,6 +29,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/registry/Registry.h"
+#include "platform/res/Resources.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -315,6 +319,91 @@ TEST_F(TProgramFixture, TheBookmarkListTakesTheCaretToTheBookmarkTyped) {
     ASSERT_GE(pars.size(), 3u);
     EXPECT_EQ(pars[0], u"first");
     EXPECT_EQ(pars[2], u"Here third");
+}
+
+// The ink of a glyph: the points of the square at (left, top) that are not
+// the background, moved to the top left of their bounding box.
+std::vector<std::pair<int, int>> GlyphInk(const QImage& picture, int left, int top, int side, QRgb background) {
+    std::vector<std::pair<int, int>> ink;
+    int minX = side, minY = side;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if ((picture.pixel(left + x, top + y) & 0xFFFFFF) != (background & 0xFFFFFF)) {
+                ink.emplace_back(x, y);
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+            }
+    for (auto& [x, y] : ink) {
+        x -= minX;
+        y -= minY;
+    }
+    return ink;
+}
+
+// A bookmark list taller than the screen shows scroll buttons with the
+// program's "NAVBTNS" glyphs: at the top of the list the buttons up are
+// grey and those down in the text colour; after End the other way round.
+// (The popup drew triangles of its own.)
+TEST_F(TProgramFixture, TheBookmarkListsScrollButtonsShowTheirGlyphsGreyWhereTheyCannotScroll) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    GiveCommandCtrlShiftQ(4538);
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "mark" + std::to_string(1000 + i);
+        rtf += "{\\*\\bkmkstart " + name + "}" + name + "{\\*\\bkmkend " + name + "}\\par ";
+    }
+    const std::string file = TextFile("many-marks.rtf", rtf + "}");
+    // The glyphs as the program has them: black ink on white, 11 pixels
+    // square, side by side.
+    const TResourceData glyphData = LoadProgramResource("NAVBTNS", "PNG");
+    const QImage glyphs = QImage::fromData(glyphData.Data, static_cast<int>(glyphData.Size));
+    ASSERT_FALSE(glyphs.isNull());
+    const int cell = glyphs.height();
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home");
+    const std::string list = OpenViewWindowWithKeys("ctrl+shift+q", "^Bookmarks$");
+    ASSERT_FALSE(list.empty()) << "Show Bookmarks showed no list";
+
+    // Button 0 (to the start) is the square at the top left inside the
+    // 3-pixel frame, button 5 (to the end) the one at the bottom right.
+    const auto check = [&](bool atEnd) {
+        QImage shown;
+        const bool drawn = WaitUntil([&] {
+            shown = GrabWindow(list);
+            if (shown.width() < 60 || shown.height() < 60) return false;
+            const QRgb face = shown.pixel(3, 3);
+            int side = 0;
+            while (3 + side < shown.height() && shown.pixel(3, 3 + side) == face) ++side;
+            if (side < cell) return false;
+            const QRgb faceBelow = shown.pixel(shown.width() - 4, shown.height() - 4);
+            const auto start = GlyphInk(shown, 3, 3, side, face);
+            const auto end = GlyphInk(shown, shown.width() - 3 - side, shown.height() - 3 - side, side, faceBelow);
+            if (start != GlyphInk(glyphs, 0, 0, cell, qRgb(255, 255, 255)) ||
+                end != GlyphInk(glyphs, 5 * cell, 0, cell, qRgb(255, 255, 255)))
+                return false;
+            // The ink's colour: grey where the list cannot scroll that way.
+            const auto inkColor = [&](int left, int top) {
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x)
+                        if (shown.pixel(left + x, top + y) != face) return qGray(shown.pixel(left + x, top + y));
+                return -1;
+            };
+            const int up = inkColor(3, 3), down = inkColor(shown.width() - 3 - side, shown.height() - 3 - side);
+            return atEnd ? up < down : down < up;
+        });
+        EXPECT_TRUE(drawn) << (atEnd ? "at the end" : "at the start")
+                           << ": the buttons do not show the glyphs, dark where the list scrolls";
+    };
+    check(false);
+    Xdo("key --delay 120 End");
+    check(true);
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(list)) << "Escape did not close the list";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
 // "Field shading" set to show with the marks, as the options editor stores
