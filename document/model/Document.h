@@ -635,7 +635,7 @@ public:
     TDocRange GetNavigationRange() const;
     TDocPosition GetPrevWordStart(const TDocPosition& pos) const;
     TDocPosition GetNextWordStart(const TDocPosition& pos) const;
-    TTextPart GetWordAt(const TDocPosition& pos) const;
+    TTextPart GetWordAt(const TDocPosition& pos, bool apostrophesAsLetters = false) const;
     TTextPart GetUrlAt(const TDocPosition& pos) const;
     TTextPart GetFilePathAt(const TDocPosition& pos) const;
     TTextPart GetLinkAt(const TDocPosition& pos) const;
