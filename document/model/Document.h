@@ -1576,9 +1576,11 @@ public:
     // While the document window drags a floating shape or its anchor mark:
     // the paragraph the mark shows beside (observed); nullptr otherwise.
     const TPar* MovedAnchorPar = nullptr;
-    // The table box under the mouse, kept by the document window
-    // (observed): its pages paint its move and size handles.
+    // The table box and the heading under the mouse, kept by the document
+    // window (observed): the table's pages paint its move and size handles,
+    // the heading its collapse button. The heading is only compared.
     TBox* HoverTable = nullptr;
+    const TPar* HoverHeading = nullptr;
 
     // --- Marked objects and the field index ---------------------------------
     // (document/structure/DocFields.cpp) The document owns every marked
