@@ -1079,6 +1079,9 @@ public:
     // selection and the scroll origin. Cancelling puts them back; ending
     // keeps the previewed text selected.
     void BeginSelectionPreview(const TCompoundFragment* fragment, const TDocRange& range, bool spotlight);
+    // One step of a shown preview (the main window steps it while one runs):
+    // the first brings it into view, every fifth scrolls to its next part.
+    void StepSelectionPreview();
     void CancelSelectionPreview();
     void EndSelectionPreview();
     // The fragment the tables were filled for (InspectedFragment; none
@@ -1092,12 +1095,14 @@ public:
     TList<TField> BrokenReferences;
     // The selection preview: shown fragment (SelectionPreview[0]), the
     // saved selection (SelectionPreview[1]), whether it is shown, the
-    // Spotlight flag, the saved caret and scroll origin and its start.
+    // Spotlight flag, the saved caret and scroll origin, the step (1 to be
+    // brought into view, then 2 to 5) and the time of the last step.
     bool PreviewActive = false;
     bool PreviewSpotlight = false;
     TDocPosition PreviewSavedCaret;
     POINT PreviewSavedOrigin{};
-    Cardinal PreviewStartTime = 0;
+    Byte PreviewStep = 0;
+    Cardinal PreviewStepTime = 0;
 
     // --- Shape operations -----------------------------------------------------------
     // (DocShapes.cpp)
