@@ -21,6 +21,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/FormatRecords.h"
 #include "foundation/system/AppDataFolders.h"
+#include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "language/SpellLexicon.h"
@@ -153,12 +154,6 @@ bool IsPluralInBrackets(const Byte* codes, Integer to, const TSpellWord& w, LANG
     return (primary == 9 && (text == "s" || text == "es")) || (primary == 12 && (text == "s" || text == "e"));
 }
 
-// French and Italian elide before an apostrophe ("l'homme", "dell'anno").
-bool ElidesAtApostrophes(LANGID lang) {
-    const unsigned primary = lang & 0x3FF;
-    return primary == 12 || primary == 16;
-}
-
 // Words parted only by punctuation ("Hello,world") are one word to check,
 // which the suggestions part at the punctuation; numbers and a "word(s)"
 // are left as they are.
@@ -171,7 +166,7 @@ std::vector<TSpellWord> JoinOverPunctuation(const Byte* codes, Integer to, LANGI
             bool gap = w.Start > last.End;
             for (Integer k = last.End; k < w.Start && gap; ++k) gap = IsJoiningPunctuation(codes[k]);
             // In French and Italian an elided word is never joined to what follows.
-            const bool elided = ElidesAtApostrophes(lang) && IsApostropheChar(codes[last.End - 1], lang);
+            const bool elided = IsElisionLanguage(lang) && IsApostropheChar(codes[last.End - 1], lang);
             if (gap && !elided && !IsNumberWord(codes, last) && !IsNumberWord(codes, w) &&
                 !IsPluralInBrackets(codes, to, w, lang) && !IsPluralInBrackets(codes, to, last, lang)) {
                 last.End = w.End;
@@ -210,7 +205,7 @@ std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer 
         return AnsiString(reinterpret_cast<const char*>(codes + a), static_cast<std::size_t>(b - a));
     };
     auto correct = [&](Integer a, Integer b) { return checker->CheckWord(text(a, b), true, nullptr, lang) == svCorrect; };
-    const bool elides = ElidesAtApostrophes(lang);
+    const bool elides = IsElisionLanguage(lang);
     // A word the checker does not accept is cut after its apostrophes in
     // the languages that elide; otherwise it is one word.
     const auto add = [&](Integer a, Integer b) {

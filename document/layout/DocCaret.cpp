@@ -346,6 +346,12 @@ void TDoc::SetCaretAt(Integer par, Integer offset, Integer lineHint, Byte caretF
 }
 
 void TDoc::MoveCaretByKey(const TDocPosition& target, Byte mode) {
+    // The Spotlight's block before the move, and the view asked to centre
+    // the Spotlight on where the caret goes.
+    TDocRange blockBefore{};
+    GetFocusBlock(blockBefore);
+    RequestSpotlightRecentre();
+    const bool selected = HasSelection();
     TDocPosition to = target;
     while (to.Par + 1 < ParCount() && IsParHidden(to.Par)) MakeDocPosition(to.Par + 1, 0, to);
     EnsurePosPaginated(to, false);
@@ -367,6 +373,14 @@ void TDoc::MoveCaretByKey(const TDocPosition& target, Byte mode) {
         Select(Anchor.Par, Anchor.Offset, end.Par, end.Offset, 0);
         if (HasSelection() || !had) SetCaret(to, 1);
         else SetCaret(Anchor, 0);
+    }
+    // Commands that act on a selection come and go with it.
+    if (HasSelection() != selected) RequestUIUpdate();
+    // The Spotlight lights another block: the whole view shows it at once.
+    if (IsSpotlightActive()) {
+        TDocRange block{};
+        GetFocusBlock(block);
+        if (!SameDocRanges(block, blockBefore)) RepaintNow();
     }
     CaptureWordForOccurrences();
 }

@@ -70,10 +70,21 @@ void TDoc::ClearParLayouts() {
     for (TPar* par : Pars) par->ResetLines();
 }
 
+// Everything is laid out anew: a header or footer being edited is left,
+// every line and page goes, the pages are laid out again as far as the
+// caret, and the caret is put back at its character (sized, placed and in
+// view) before the window is repainted.
 void TDoc::ReformatAll() {
+    if (EditedHeaderFooter != nullptr) ToggleHeaderFooterEditing(nullptr, 0, nullptr);
     ClearParLayouts();
     FreePages();
-    InvalidateWindow();
+    if (Caret.Par >= 0 && Caret.Par < ParCount()) {
+        TDocPosition caret = Caret;
+        EnsurePosPaginated(caret, false);
+        const TPar* par = Par(caret.Par);
+        if (par->Lines && par->Lines->Count() > 0 && par->Lines->First()->Box) SetCaret(caret, 0);
+    }
+    RepaintNow();
 }
 
 namespace {

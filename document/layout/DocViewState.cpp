@@ -52,6 +52,64 @@ void TDoc::SwapPreviewLayer() {
     PreviewLayerSwapped = !PreviewLayerSwapped;
 }
 
+void TDoc::StepSelectionPreview() {
+    if (!PreviewActive || PreviewStep == 0 || SelectionPreview[0] == nullptr || SelectionPreview[0]->GetCount() == 0)
+        return;
+    PreviewStepTime = GetTickCount();
+    if (PreviewStep > 1) {
+        // Every fifth step the view moves on to the preview's next part
+        // below it, back to the first after the last (the steps between
+        // change nothing that shows).
+        if (++PreviewStep > 5) {
+            PreviewStep = 2;
+            if (SelectionPreview[0]->GetCount() > 1) {
+                SwapPreviewLayer();
+                ScrollToNextSelectedPart();
+                SwapPreviewLayer();
+            }
+        }
+        return;
+    }
+    PreviewStep = 2;
+    const TDocRange first = *SelectionPreview[0]->GetItem(0);
+    TDocRange tail = first;
+    if (tail.End.Offset > 0) tail.Start = TDocPosition{tail.End.Par, tail.End.Offset - 1};
+    if (!IsRangeVisible(tail)) {
+        // The view is brought to the preview; the caret stays where the
+        // person left it.
+        const TDocPosition caret = Caret;
+        auto originFor = [this](const TDocPosition& at, Byte mode) {
+            Caret = at;
+            EnsurePosPaginated(Caret, false);
+            UpdateCaretSize();
+            CalcCaretPos();
+            ScrollCaretIntoView(mode);
+            return ScrollOrigin;
+        };
+        PushStateFlagOn(sfStoreScrollOnly);
+        if (SelectionPreview[0]->GetCount() == 1) {
+            // One part is centred: half-way between showing its end at the
+            // bottom of the window and its start near the top.
+            const POINT end = originFor(first.End, 7);
+            const POINT start = originFor(first.Start, 2);
+            ScrollOrigin = POINT{(end.x + start.x) / 2, (end.y + start.y) / 2};
+        } else {
+            originFor(first.Start, 1);
+        }
+        PopStateFlag();
+        Caret = caret;
+        EnsurePosPaginated(Caret, false);
+        UpdateCaretSize();
+        CalcCaretPos();
+        SetScrollOrigin(ScrollOrigin);
+        RecreateCaret();
+    } else {
+        RequestSpotlightRecentre();
+    }
+    RepaintNow();
+    RequestUIUpdate();
+}
+
 bool TDoc::OccurrencesShown() const {
     return OccurrenceHighlightPos == -2 && !PrintPreview && OccurrenceRanges.GetCount() >= 2;
 }
@@ -157,6 +215,14 @@ void TDoc::ClearFindHighlights() {
 void TDoc::GetFocusBlock(TDocRange& out) {
     if (Selection != nullptr && HasSelection()) {
         Selection->GetExtent(out);
+        // An end inside a table takes in its whole row, or the whole table
+        // when the other end lies outside it.
+        TDocRange startTable{}, endTable{}, row{};
+        const bool startIn = GetTableRange(out.Start.Par, startTable);
+        const bool endIn = GetTableRange(out.End.Par, endTable);
+        const bool oneTable = startIn && endIn && SameDocRanges(startTable, endTable);
+        if (startIn) out.Start = oneTable && GetRowRange(out.Start.Par, row) ? row.Start : startTable.Start;
+        if (endIn) out.End = oneTable && GetRowRange(out.End.Par, row) ? row.End : endTable.End;
         return;
     }
     MakeDocRange(Caret.Par, 0, Caret.Par, GetParLength(Caret.Par), out);
@@ -175,6 +241,7 @@ bool TDoc::HasCollapsibleBody(Integer index) const {
 }
 
 bool TDoc::IsParHidden(Integer index) const {
+    if (IsParInMergedCell(index)) return true;
     Integer first = -1, last = -1;
     FindCollapsedRange(index, first, last);
     if (first >= 0) return true;

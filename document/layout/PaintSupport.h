@@ -14,6 +14,10 @@ namespace qrv {
 // The view option bit that shows formatting marks ("View" "Flags").
 constexpr Word SpecialSymbolsFlag = 0x0040;
 
+// The side of a heading's collapse button (design pixels); it stands its
+// own width left of the heading's text.
+constexpr int CollapseButtonSize = 9;
+
 // The view options painting reads beside those of Options.View (which
 // marks show, field shading); these are their defaults. Whether formatting
 // marks show at all is the view option bit above.

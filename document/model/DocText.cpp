@@ -491,7 +491,15 @@ TDocPosition TDoc::GetPrevWordStart(const TDocPosition& pos) const { return Prev
 
 TDocPosition TDoc::GetNextWordStart(const TDocPosition& pos) const { return NextWordStart(*this, pos, LinkDetectionOn()); }
 
-TTextPart TDoc::GetWordAt(const TDocPosition& pos) const { return WordAt(*this, pos, SeparatorChars, LinkDetectionOn()); }
+// With apostrophesAsLetters an apostrophe holds the word together whatever
+// the separator table says, as elided words ("l'homme") are read.
+TTextPart TDoc::GetWordAt(const TDocPosition& pos, bool apostrophesAsLetters) const {
+    if (!apostrophesAsLetters) return WordAt(*this, pos, SeparatorChars, LinkDetectionOn());
+    TCharTable table = SeparatorChars;
+    for (int c = 0; c < 256; ++c)
+        if (IsApostropheCode(static_cast<Byte>(c))) table[c] = 0;
+    return WordAt(*this, pos, table, LinkDetectionOn());
+}
 
 TTextPart TDoc::GetUrlAt(const TDocPosition& pos) const {
     TParView v(*this, pos.Par);

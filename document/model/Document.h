@@ -638,7 +638,7 @@ public:
     TDocRange GetNavigationRange() const;
     TDocPosition GetPrevWordStart(const TDocPosition& pos) const;
     TDocPosition GetNextWordStart(const TDocPosition& pos) const;
-    TTextPart GetWordAt(const TDocPosition& pos) const;
+    TTextPart GetWordAt(const TDocPosition& pos, bool apostrophesAsLetters = false) const;
     TTextPart GetUrlAt(const TDocPosition& pos) const;
     TTextPart GetFilePathAt(const TDocPosition& pos) const;
     TTextPart GetLinkAt(const TDocPosition& pos) const;
@@ -1082,6 +1082,9 @@ public:
     // selection and the scroll origin. Cancelling puts them back; ending
     // keeps the previewed text selected.
     void BeginSelectionPreview(const TCompoundFragment* fragment, const TDocRange& range, bool spotlight);
+    // One step of a shown preview (the main window steps it while one runs):
+    // the first brings it into view, every fifth scrolls to its next part.
+    void StepSelectionPreview();
     void CancelSelectionPreview();
     void EndSelectionPreview();
     // The fragment the tables were filled for (InspectedFragment; none
@@ -1095,12 +1098,14 @@ public:
     TList<TField> BrokenReferences;
     // The selection preview: shown fragment (SelectionPreview[0]), the
     // saved selection (SelectionPreview[1]), whether it is shown, the
-    // Spotlight flag, the saved caret and scroll origin and its start.
+    // Spotlight flag, the saved caret and scroll origin, the step (1 to be
+    // brought into view, then 2 to 5) and the time of the last step.
     bool PreviewActive = false;
     bool PreviewSpotlight = false;
     TDocPosition PreviewSavedCaret;
     POINT PreviewSavedOrigin{};
-    Cardinal PreviewStartTime = 0;
+    Byte PreviewStep = 0;
+    Cardinal PreviewStepTime = 0;
 
     // --- Shape operations -----------------------------------------------------------
     // (DocShapes.cpp)
@@ -1579,9 +1584,11 @@ public:
     // While the document window drags a floating shape or its anchor mark:
     // the paragraph the mark shows beside (observed); nullptr otherwise.
     const TPar* MovedAnchorPar = nullptr;
-    // The table box under the mouse, kept by the document window
-    // (observed): its pages paint its move and size handles.
+    // The table box and the heading under the mouse, kept by the document
+    // window (observed): the table's pages paint its move and size handles,
+    // the heading its collapse button. The heading is only compared.
     TBox* HoverTable = nullptr;
+    const TPar* HoverHeading = nullptr;
 
     // --- Marked objects and the field index ---------------------------------
     // (document/structure/DocFields.cpp) The document owns every marked

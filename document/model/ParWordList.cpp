@@ -18,14 +18,12 @@
 namespace {
 
 // Word-character rules of the language tools, kept here until the
-// language tools provide them: the apostrophes that belong to words, the
-// languages whose elided words join with an apostrophe, and the endings an
-// apostrophe starts in English and Dutch.
-bool IsElisionLanguage(Word lang) { return PRIMARYLANGID(lang) == 12 || PRIMARYLANGID(lang) == 16; }
+// language tools provide them: the apostrophes that belong to words and the
+// endings an apostrophe starts in English and Dutch.
 // The acute accent counts when the language's code page and the system's
 // agree on it.
 bool IsApostropheChar(Byte c, Word lang) {
-    if (c == 0x27 || c == 0x60 || c == 0x91 || c == 0x92) return true;
+    if (IsApostropheCode(c)) return true;
     if (c != 0xB4) return false;
     WideString wide = qrv::ToWide("\xB4", unsigned(GetLangAnsiCodePage(lang)));
     return qrv::FromWide(wide, unsigned(GetDefaultAnsiCodePage())) == "\xB4";

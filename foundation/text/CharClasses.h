@@ -60,6 +60,11 @@ constexpr bool IsQuotationChar(Byte c) {
     return c == 0x22 || c == 0x27 || c == 0x60 || c == 0x84 || c == 0x91 || c == 0x92 || c == 0x93 ||
            c == 0x94 || c == 0xAB || c == 0xBB;
 }
+// The apostrophes and the grave accent that words may hold.
+constexpr bool IsApostropheCode(Byte c) { return c == 0x27 || c == 0x60 || c == 0x91 || c == 0x92; }
+// French and Italian join an elided word to the next with an apostrophe
+// ("l'homme", "dell'anno"): the apostrophe is part of the word.
+constexpr bool IsElisionLanguage(Word lang) { return (lang & 0x3FF) == 12 || (lang & 0x3FF) == 16; }
 // Internal codes 2-5 (objects), 10, 15 and 16.
 constexpr bool IsObjectOrMarkCode(Byte c) { return (c >= 2 && c <= 5) || c == 10 || c == 15 || c == 16; }
 

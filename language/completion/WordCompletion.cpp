@@ -28,10 +28,8 @@ constexpr auto DocumentScanBudget = std::chrono::milliseconds(50);
 constexpr Integer TypedWindow = 63;
 constexpr Integer EnglishLanguage = 9;
 constexpr Integer FrenchLanguage = 12;
-constexpr Integer ItalianLanguage = 16;
 
 bool IsWordCode(Byte c) { return c >= 32 && !SeparatorChars[c]; }
-bool IsApostropheCode(Byte c) { return c == '\'' || c == 0x92 || c == 0x91 || c == '`'; }
 
 bool AllUpper(LANGID lang, const AnsiString& s) {
     bool letter = false;
@@ -535,7 +533,7 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
     };
     search(false);
     // An elided article (l'extraord) does not block the search.
-    if (found.empty() && (primary == FrenchLanguage || primary == ItalianLanguage)) search(true);
+    if (found.empty() && IsElisionLanguage(static_cast<Word>(lang))) search(true);
     if (found.empty()) return {};
     if (start > 0 && c[start - 1] == '.') return {};
     TDocPosition typedAt;

@@ -429,10 +429,9 @@ public:
     // hover state (repainting when it changed), unless a mouse operation
     // runs.
     void UpdateHoverState(const TDocHitInfo& info);
-    // The insert marker and heading under the mouse (observed; the marker
-    // and the collapse button show). The document keeps the hovered table.
+    // The insert marker under the mouse (observed; the marker shows). The
+    // document keeps the hovered table and heading.
     TInsertMarker HoverMarker{};
-    TPar* HoverHeading = nullptr;
     // The class library's hint request (DocFormHints.cpp): the address of
     // the link under the mouse, the text of the note whose mark is there,
     // or what a double click on the page gap does; false for no hint.

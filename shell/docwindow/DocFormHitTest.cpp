@@ -16,6 +16,7 @@
 #include "document/layout/tables/CellBox.h"
 #include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
+#include "document/layout/PaintSupport.h"
 #include "document/layout/tables/TableBox.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -526,13 +527,13 @@ void TDocForm::HitTestLine(POINT point, TDocHitInfo& info) {
             info.OnListLabel = x >= firstX - width;
         }
         if (!info.OnListLabel && line.LineIndex == 0 && doc.GetStoryOfPar(par) == stMain &&
-            doc.HasCollapsibleBody(par)) {
+            qrv::PaintOptions().CollapseButtons && doc.EditedHeaderFooter == nullptr && doc.HasCollapsibleBody(par)) {
             Integer start = firstX;
             if (label) {
                 TLine& labelLine = *line.Par->LabelPar->Lines->Last();
                 start -= doc.ApplyZoom(labelLine.GetCharX(labelLine.CharCount)) - doc.ApplyZoom(labelLine.GetCharX(0));
             }
-            info.OnCollapseButton = x >= start - ScaleToScreen(18) && x < start;
+            info.OnCollapseButton = x >= start - 2 * ScaleToScreen(qrv::CollapseButtonSize) && x < start;
         }
     }
 
@@ -685,9 +686,10 @@ Byte TDocForm::CursorForHover(const TDocHitInfo& info, UINT keys) const {
 
 void TDocForm::UpdateHoverState(const TDocHitInfo& info) {
     if (Doc == nullptr || Doc->IsMouseOperationActive()) return;
-    if (Doc->HoverTable == info.TableBox && HoverMarker == info.InsertMarker && HoverHeading == info.HeadingPar) return;
+    if (Doc->HoverTable == info.TableBox && HoverMarker == info.InsertMarker && Doc->HoverHeading == info.HeadingPar)
+        return;
     Doc->HoverTable = info.TableBox;
     HoverMarker = info.InsertMarker;
-    HoverHeading = info.HeadingPar;
+    Doc->HoverHeading = info.HeadingPar;
     InvalidateView();
 }

@@ -444,6 +444,7 @@ void TMainForm::Idle() {
     if (toolbars_ && bandOnDemand_) UpdateBandOnDemand();
     PlaceListPreviewButton();
     if (!occurrenceTimer_ || !occurrenceTimer_->Enabled()) CountOccurrences();
+    StepSelectionPreview();
     if (TClipLibPanel* clips = BoardPageObject<TClipLibPanel>(board::pgClips); clips && clips->PreviewRequested())
         clips->RefreshPreview();
     if (instanceServer_) instanceServer_->ServeRequests(0);
@@ -477,6 +478,23 @@ void TMainForm::PrepareTyping() {
     const Integer language = GetUserDefaultLangID();
     GetAutocorrectManager().GetLangOptions(language);
     GetOverusedWordLists().Get(language);
+}
+
+void TMainForm::StepSelectionPreview() {
+    constexpr Cardinal StepMs = 400;
+    TDoc* doc = GetActiveDoc();
+    const bool running = doc != nullptr && doc->PreviewActive && !InEmergency && !StartupPending;
+    if (!running) {
+        if (previewTimer_) previewTimer_->SetEnabled(false);
+        return;
+    }
+    if (doc->PreviewStep == 1 || GetTickCount() - doc->PreviewStepTime >= StepMs) doc->StepSelectionPreview();
+    if (!previewTimer_) {
+        previewTimer_ = std::make_unique<TTimer>();
+        previewTimer_->SetInterval(StepMs);
+        previewTimer_->SetOnTimer([this](TTimer&) { StepSelectionPreview(); });
+    }
+    previewTimer_->SetEnabled(true);
 }
 
 void TMainForm::CountOccurrences() {

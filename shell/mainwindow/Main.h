@@ -230,6 +230,11 @@ private:
     // slice from the idle work, the rest from a timer; a running count
     // counts a step every 300 ms for the status bar.
     void CountOccurrences();
+    // Steps the active document's selection preview: the first step from
+    // the idle work as soon as it is shown, the rest from a timer while it
+    // runs.
+    void StepSelectionPreview();
+    std::unique_ptr<TTimer> previewTimer_;
     // Once, from the first idle work after the start: the data the first
     // words typed in the user's language would otherwise wait for (its
     // autocorrect lists and exceptions, and the overused-words lists of

@@ -135,7 +135,8 @@ public:
     // What the line shows left of its box, at the same x and y: its line
     // number, and with the formatting marks the square of a paragraph kept
     // with the next, kept together, breaking the page before or without
-    // line numbers. The page paints these (MarginMarksShown tells when
+    // line numbers, and a heading's collapse button while the mouse is over
+    // it or it is collapsed. The page paints these (MarginMarksShown tells when
     // there may be any), as the line's own box clips them away.
     void PaintMarginMarks(HDC dc, Integer x, Integer y);
     static bool MarginMarksShown(const TDoc& doc);

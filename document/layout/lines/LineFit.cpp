@@ -28,6 +28,7 @@
 #include "document/model/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/TabManager.h"
+#include "foundation/text/CharClasses.h"
 #include "platform/fonts/InfoContext.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/NumberText.h"
@@ -91,6 +92,32 @@ constexpr Integer HyphenateAutomatically = 2;
 constexpr Integer MaxHyphenatedLength = 48;
 // The language of text that is not proofed.
 constexpr Word NoProofingLanguage = 1024;
+
+bool IsHyphenationApostrophe(WideChar c) { return c == u'\'' || c == u'`' || c == 0x2018 || c == 0x2019; }
+
+// Shortens a word to what its hyphenation is looked up as and answers how
+// many of its characters, from its start, may be divided. Where an
+// apostrophe joins elided words it stays inside. English drops "'s"
+// ("dog's" is divided as "dog") and reads a closing "n'" as "ng"
+// ("somethin'" as "something"); a closing apostrophe is dropped.
+Integer TrimHyphenationLookup(WideString& text, Word language, bool elision) {
+    const Integer n = static_cast<Integer>(text.size());
+    if (elision || n < 2) return n;
+    const bool english = (language & 0x3FF) == 9;
+    const WideChar last = text.back();
+    const WideChar before = text[text.size() - 2];
+    if (english && n > 2 && (last == u's' || last == u'S') && IsHyphenationApostrophe(before)) {
+        text.resize(text.size() - 2);
+        return n - 2;
+    }
+    if (!IsHyphenationApostrophe(last)) return n;
+    if (english && (before == u'n' || before == u'N')) {
+        text.back() = before == u'N' ? u'G' : u'g';
+        return n - 1;
+    }
+    text.pop_back();
+    return n - 1;
+}
 
 // One fill. The running character format outlives it (RunningCharFormat).
 class TFill {
@@ -551,21 +578,23 @@ bool TFill::EndAtHyphenationPoint() {
         HyphenationRight() - qrv::LayoutToTwips(line_.Positions[static_cast<std::size_t>(lastBreak_)], doc_) <=
             doc_->HyphenationZone)
         return false;
+    // The language of the word's first character (the fill keeps no
+    // language of its own: its tags change nothing of the fit).
     const Integer par = par_.Index;
+    const Word language = doc_->GetLanguageAt(par, line_.FirstChar + lastBreak_ + 1);
+    if (language == NoProofingLanguage) return false;
+    const LCID locale = language != 0 ? language : 1033;
+    const bool elision = IsElisionLanguage(language);
     const Integer lineEnd = line_.FirstChar + line_.CharCount;
     TDocPosition at;
     MakeDocPosition(par, line_.FirstChar + lastBreak_, at);
-    const TTextPart word = doc_->GetWordAt(at);
+    const TTextPart word = doc_->GetWordAt(at, elision);
     if (word.Par != par || word.Length < 2 || word.Length > MaxHyphenatedLength || word.Start >= lineEnd) return false;
     // Addresses and paths stay whole, and so do words the user divided.
     if (doc_->GetLinkAt(at).Length > 0) return false;
     const Byte* codes = par_.Codes.Data();
     for (Integer k = word.Start; k < word.Start + word.Length; ++k)
         if (codes[k] < 32 && codes[k] != ccWideChar) return false;
-    // The language of the character that overflowed, which the fill is at.
-    const Word language = static_cast<Word>(fmt_[csLanguage]);
-    if (language == NoProofingLanguage) return false;
-    const LCID locale = language != 0 ? language : 1033;
     // Plain ASCII words are read straight from the codes; others through the
     // document, which knows their fonts' character sets.
     WideString text;
@@ -577,10 +606,7 @@ bool TFill::EndAtHyphenationPoint() {
         text = doc_->GetTextW(word, 0);
     }
     if (static_cast<Integer>(text.size()) != word.Length) return false;
-    // English possessives are divided as the word itself.
-    if ((language & 0x3FF) == 9 && text.size() > 2 && (text.back() == u's' || text.back() == u'S') &&
-        (text[text.size() - 2] == u'\'' || text[text.size() - 2] == 0x2019))
-        text.resize(text.size() - 2);
+    const Integer letters = TrimHyphenationLookup(text, language, elision);
     if ((doc_->HyphenationOptions & HyphenateCapitals) == 0 &&
         qrv::LocaleUpperCase(locale, text) == text && qrv::LocaleLowerCase(locale, text) != text)
         return false;
@@ -589,6 +615,7 @@ bool TFill::EndAtHyphenationPoint() {
     SelectIfDirty();
     const Integer hyphen = CharWidth('-');
     for (auto it = breaks.rbegin(); it != breaks.rend(); ++it) {
+        if (*it >= letters) continue;
         const Integer cut = word.Start - line_.FirstChar + *it;
         if (cut <= lastBreak_ || cut > line_.CharCount) continue;
         const Integer end = qrv::LayoutToTwips(line_.Positions[static_cast<std::size_t>(cut)] + hyphen, doc_);

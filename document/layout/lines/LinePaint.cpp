@@ -5,7 +5,8 @@
 // leaders and bar tabs, inline pictures, formatting marks (break labels,
 // bookmark and index-entry brackets) and spelling marks, all grey or
 // lightened when the line's story is not the one being edited; and what a
-// line shows in the margin (line numbers, the squares of kept paragraphs).
+// line shows in the margin (line numbers, the squares of kept paragraphs,
+// a heading's collapse button).
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "document/model/LayoutUnits.h"
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
@@ -132,12 +134,15 @@ private:
     void PaintFieldShading();
     void PaintLineNumber();
     void PaintParagraphSquare();
+    void PaintCollapseButton();
     void PaintSelection();
     void PaintItems();
     void FlushRun(Integer end);
     void DrawText(Integer first, Integer count, Integer top, COLORREF color);
     void DrawMark(Integer index, const char* glyph, COLORREF color);
     void PaintBreakLabel(Integer index, Byte code);
+    void PaintLineBreakMark(Integer index, COLORREF color);
+    void PaintOptionalHyphenMark(Integer index, COLORREF color);
     void PaintObjectMarker(Integer index, Byte code, Cardinal handle);
     void PaintBracket(Integer x, bool start, bool cross);
     void PaintBarTabs();
@@ -287,6 +292,7 @@ void TLinePainter::PaintMarginMarks() {
     line_.UpdateZoomWidths();
     PaintLineNumber();
     PaintParagraphSquare();
+    PaintCollapseButton();
 }
 
 // Fields stand on grey as the view option says: always (not in print
@@ -353,6 +359,29 @@ void TLinePainter::PaintParagraphSquare() {
     const Integer left = std::max(start - 2 * side, reach);
     const Integer top = (TextBandTop() + TextBandBottom() - side) / 2;
     qrv::FillSolid(dc_, RECT{left, top, left + side, top + side}, MarkColor());
+}
+
+// A heading with text to fold away shows a box left of its first line while
+// the mouse is over it, and always while it is collapsed: a minus, or a
+// plus for a collapsed heading. Not on paper, nor while a header or footer
+// is edited.
+void TLinePainter::PaintCollapseButton() {
+    const TPar& par = *line_.Par;
+    if (doc_.Printing || !options_.CollapseButtons || doc_.EditedHeaderFooter != nullptr) return;
+    if ((par.Flags & pfLabelPar) || line_.LineIndex != 0 || doc_.GetStoryOfPar(par.Index) != stMain) return;
+    const bool collapsed = par.Format[psCollapsed] != 0;
+    if ((!collapsed && &par != doc_.HoverHeading) || !doc_.HasCollapsibleBody(par.Index)) return;
+    const Integer side = ScaleToScreen(qrv::CollapseButtonSize);
+    const Integer left = LeadStart() - 2 * side;
+    const Integer top = (TextBandTop() + TextBandBottom() - side) / 2;
+    const RECT box{left, top, left + side, top + side};
+    const COLORREF window = qrv::PaletteColor(3);
+    const COLORREF red = qrv::AdjustColorToBackground(RGB(255, 0, 0), window);
+    qrv::FillSolid(dc_, box, window);
+    qrv::FrameSolid(dc_, box, red);
+    const Integer middleX = left + side / 2, middleY = top + side / 2;
+    qrv::FillSolid(dc_, RECT{left + 2, middleY, left + side - 2, middleY + 1}, red);
+    if (collapsed) qrv::FillSolid(dc_, RECT{middleX, top + 2, middleX + 1, top + side - 2}, red);
 }
 
 Integer TLinePainter::LeadStart() {
@@ -636,6 +665,31 @@ void TLinePainter::PaintBreakLabel(Integer index, Byte code) {
     }
 }
 
+// A line break: a return arrow in a cell 11 pixels wide from the
+// character's left, centred on the text: a base line of 9 pixels with a
+// riser of 1 x 4 up at its right, and at its left a head of a 2 x 3 and a
+// 2 x 5 column pointing back.
+void TLinePainter::PaintLineBreakMark(Integer index, COLORREF color) {
+    const Integer left = CharX(index) + 1;
+    const Integer base = (TextBandTop() + TextBandBottom()) / 2;
+    qrv::FillSolid(dc_, RECT{left, base, left + 9, base + 1}, color);
+    qrv::FillSolid(dc_, RECT{left + 8, base - 3, left + 9, base + 1}, color);
+    qrv::FillSolid(dc_, RECT{left, base - 1, left + 2, base + 2}, color);
+    qrv::FillSolid(dc_, RECT{left + 2, base - 2, left + 4, base + 3}, color);
+}
+
+// An optional hyphen: a bar down the middle of the character from 2 pixels
+// below the text's top, 4 pixels shorter than the text, with 3-pixel ticks
+// at its top right and its bottom left.
+void TLinePainter::PaintOptionalHyphenMark(Integer index, COLORREF color) {
+    const Integer middle = (CharX(index) + CharX(index + 1)) / 2;
+    const Integer top = TextBandTop() + 2;
+    const Integer bottom = std::max(top + 1, TextBandBottom() - 2);
+    qrv::FillSolid(dc_, RECT{middle, top, middle + 1, bottom}, color);
+    qrv::FillSolid(dc_, RECT{middle + 1, top, middle + 4, top + 1}, color);
+    qrv::FillSolid(dc_, RECT{middle - 3, bottom - 1, middle, bottom}, color);
+}
+
 // Object markers: the brackets of bookmarks and index entries while their
 // marks show, and the font a SYMBOL field names for its character.
 void TLinePainter::PaintObjectMarker(Integer index, Byte code, Cardinal handle) {
@@ -843,13 +897,23 @@ void TLinePainter::PaintItems() {
                 const AnsiString text =
                     AutoNoteMarkText(doc_, line_.Par->Content.Data(), line_.StreamStart + offset);
                 DrawMark(index, text.empty() ? "?" : text.c_str(), color_);
+                // With note frames shown, a dotted frame round the number.
+                if (Shown(ssNoteMarks)) {
+                    const RECT r{CharX(index), TextBandTop(), CharX(index + 1) - 1, TextBandBottom() - 1};
+                    const int originX = doc_.Printing ? 0 : static_cast<int>(-doc_.PaintOrigin.x);
+                    const int originY = doc_.Printing ? 0 : static_cast<int>(-doc_.PaintOrigin.y);
+                    qrv::DottedHorz(dc_, r.left, r.right, r.top, markColor, originX);
+                    qrv::DottedHorz(dc_, r.left, r.right, r.bottom, markColor, originX);
+                    qrv::DottedVert(dc_, r.left, r.top, r.bottom, markColor, originY);
+                    qrv::DottedVert(dc_, r.right, r.top, r.bottom, markColor, originY);
+                }
                 break;
             }
             case ccOptionalHyphen:
                 if (index == line_.CharCount - 1 && line_.Widths.size() > static_cast<std::size_t>(index) &&
                     line_.Widths[static_cast<std::size_t>(index)] > 0)
                     DrawMark(index, "-", color_);
-                else if (Shown(ssOptionalHyphens)) DrawMark(index, "\xAC", markColor);
+                else if (Shown(ssOptionalHyphens)) PaintOptionalHyphenMark(index, markColor);
                 break;
             case ccEnSpace:
             case ccEmSpace:
@@ -857,7 +921,7 @@ void TLinePainter::PaintItems() {
                 if (Shown(ssSpaces)) DrawMark(index, "\x95", markColor);
                 break;
             case ccLineBreak:
-                if (Marks()) DrawMark(index, "\xAC", markColor);
+                if (Marks()) PaintLineBreakMark(index, markColor);
                 break;
             case ccSectionBreak:
             case ccColumnBreak:
@@ -1035,6 +1099,10 @@ void TLine::PaintMarginMarks(HDC dc, Integer x, Integer y) {
 
 bool TLine::MarginMarksShown(const TDoc& doc) {
     if ((Options.View.Flags & qrv::SpecialSymbolsFlag) != 0 && !doc.Printing) return true;
+    // A heading's collapse button.
+    if (!doc.Printing && qrv::PaintOptions().CollapseButtons &&
+        (doc.HoverHeading != nullptr || !doc.CollapsedBlocks.empty()))
+        return true;
     for (Integer i = 0; i < doc.Sections.Count(); ++i)
         if (doc.Sections[i]->PageParams.LineNumberCountBy > 0) return true;
     return false;

@@ -406,7 +406,8 @@ void TDoc::BeginSelectionPreview(const TCompoundFragment* fragment, const TDocRa
     }
     PreviewSpotlight = spotlight;
     PreviewActive = true;
-    PreviewStartTime = GetTickCount();
+    PreviewStep = 1;
+    PreviewStepTime = GetTickCount();
     InvalidateWindow();
 }
 

@@ -243,6 +243,25 @@ TEST_F(CaretTest, TheLastOfAThousandPagesAt500Percent) {
     EXPECT_GT(dark, 500);
 }
 
+// Laying everything out again (a view switch, the end of a manual
+// hyphenation run) lays the pages out as far as the caret and puts the
+// caret back at its character on its page, in view. (The pages were
+// dropped and the caret kept the place of the old layout.)
+TEST_F(CaretTest, ReformattingEverythingLaysOutAgainAsFarAsTheCaret) {
+    AddPars(100, "a\na\na\na\na\na\na\na\na\na");
+    Layout(100, SIZE{400, 300});
+    doc_->SetCaretAt(60, 4, -1, 0);
+    const Integer caretY = doc_->CaretY;
+    doc_->SetScrollY(0);
+    doc_->ReformatAll();
+    EXPECT_GT(doc_->Pages.Count(), 60);
+    EXPECT_EQ(doc_->Caret.Page, 60);
+    EXPECT_EQ(doc_->Caret.Line, 2);
+    EXPECT_EQ(doc_->CaretY, caretY);
+    EXPECT_GE(doc_->CaretY, doc_->ScrollOrigin.y);
+    EXPECT_LT(doc_->CaretY, doc_->ScrollOrigin.y + 300);
+}
+
 TEST_F(CaretTest, PositionsArePaginatedInGrowingSteps) {
     AddPars(100, "a\na\na\na\na\na\na\na\na\na");
     doc_->Window->ClientSize = SIZE{400, 300};

@@ -26,6 +26,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
+#include "foundation/text/CharClasses.h"
 #include "platform/text/CharSets.h"
 
 namespace {
@@ -47,11 +48,13 @@ protected:
     }
 
     // Bytes below 0x20 stand for special characters (tag 23); the
-    // paragraph mark is added.
-    void SetText(const std::string& text) {
+    // paragraph mark is added. A language other than 0 is set ahead of the
+    // text.
+    void SetText(const std::string& text, Integer language = 0) {
         par_->ResetLines();
         par_->Content.Clear();
         par_->Codes.Clear();
+        if (language != 0) AppendContentTag(par_->Content, csLanguage, Cardinal(language));
         for (char ch : text) {
             const Byte c = Byte(ch);
             if (c < 0x20) AppendContentTag(par_->Content, tcSpecialChar, c);
@@ -61,8 +64,8 @@ protected:
         AppendContentTag(par_->Content, tcSpecialChar, ccParEnd);
         par_->Codes.AppendByte(ccParEnd);
     }
-    void Break(const std::string& text, Integer width) {
-        SetText(text);
+    void Break(const std::string& text, Integer width, Integer language = 0) {
+        SetText(text, language);
         par_->BreakLines(0, width, nullptr);
     }
     std::vector<Integer> CharCounts() const {
@@ -643,6 +646,55 @@ TEST_F(LineFitTest, AnOverflowingWordEndsTheLineAtItsLastFittingHyphenationPoint
     doc_.HyphenationOptions = 1;
     doc_.HyphenationLimit = 0;
     doc_.HyphenationZone = 360;
+    HyphenateWordService = saved;
+}
+
+// The word a hyphenation is looked up as, in the language of the word's
+// own text. English leaves out "'s" and a closing apostrophe and reads a
+// closing "n'" as "ng"; French keeps an elided "l'" with its word even
+// while apostrophes end words, where an English "l" alone is too short to
+// divide. (The language was the user's whatever the text's.)
+std::vector<WideString> WordsAskedToHyphenate;
+
+TEST_F(LineFitTest, WordsWithApostrophesAreLookedUpAsTheirLanguageReadsThem) {
+    const THyphenateWordService saved = HyphenateWordService;
+    HyphenateWordService = [](Integer, const WideString& word, std::vector<Integer>& breaks) {
+        WordsAskedToHyphenate.push_back(word);
+        breaks.clear();
+        for (Integer k : {2, 4, 6})
+            if (k < static_cast<Integer>(word.size())) breaks.push_back(k);
+        return true;
+    };
+    struct {
+        const char* Text;
+        Integer Language;
+        bool ApostrophesSeparate;
+        std::vector<WideString> Asked;
+    } cases[] = {
+        {"aa aaaaaaa's", 1033, false, {u"aaaaaaa"}},
+        {"aa aaaaaaa\x92s", 1033, false, {u"aaaaaaa"}},
+        {"aa aaaaaaan'", 1033, false, {u"aaaaaaang"}},
+        {"aa AAAAAAAN'", 1033, false, {u"AAAAAAANG"}},
+        {"aa aaaaaaaa'", 1033, false, {u"aaaaaaaa"}},
+        {"aa aaaaaaaa`", 1031, false, {u"aaaaaaaa"}},
+        {"aa l'aaaaaaaa", 1036, true, {u"l'aaaaaaaa"}},
+        {"aa l'aaaaaaaa", 1033, true, {}},
+        {"aa aaaaaaan'", 1036, false, {u"aaaaaaan'"}},
+        // Text marked as not to be proofed is never divided.
+        {"aa aaaaaaaa", 1024, false, {}},
+    };
+    doc_.HyphenationOptions = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        SCOPED_TRACE(c.Language);
+        if (c.ApostrophesSeparate) TreatApostrophesAsSeparators();
+        WordsAskedToHyphenate.clear();
+        Break(c.Text, 900, c.Language);
+        TreatApostrophesAsLetters();
+        EXPECT_EQ(WordsAskedToHyphenate, c.Asked);
+        EXPECT_EQ((Line(0)->Flags & lfHyphenated) != 0, !c.Asked.empty());
+    }
+    doc_.HyphenationOptions = 1;
     HyphenateWordService = saved;
 }
 

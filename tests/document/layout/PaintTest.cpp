@@ -39,6 +39,7 @@
 #include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "document/model/LayoutUnits.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
@@ -1492,6 +1493,48 @@ TEST_F(MarksPaintTest, AKeptParagraphShowsItsSquare) {
     }
 }
 
+// A heading with text below it shows its collapse button left of its text
+// while the mouse is over it (a minus) and while it is collapsed (a plus):
+// a red frame round a bar, with the marks off too; a body paragraph under
+// the mouse shows none, and paper none. (Nothing drew the button.)
+TEST_F(MarksPaintTest, AHeadingShowsItsCollapseButtonWhenHoveredOrCollapsed) {
+    Open("\\outlinelevel0 Heading\\par\\pard\\outlinelevel9 Body one\\par Body two\\par");
+    ShowMarks(false);
+    const Integer side = ScaleToScreen(qrv::CollapseButtonSize);
+    const COLORREF red = qrv::AdjustColorToBackground(RGB(255, 0, 0), qrv::PaletteColor(3));
+    auto isRed = [red](COLORREF c) { return c == red; };
+    auto buttonPixels = [&](Integer par, bool printing) {
+        auto picture = RenderAs(printing);
+        const RECT line = LineRect(par);
+        const Integer start = CharLeft(par, 0);
+        return Count(*picture, RECT{start - 2 * side - 1, line.top, start - side + 1, line.bottom}, isRed);
+    };
+    const Integer frame = 4 * side - 4, bar = side - 4;
+    struct {
+        const char* Name;
+        Integer Hovered;  // -1 none
+        bool Collapsed;
+        Integer Par;
+        bool Printing;
+        Integer Pixels;
+    } cases[] = {
+        {"neither hovered nor collapsed", -1, false, 0, false, 0},
+        {"hovered", 0, false, 0, false, frame + bar},
+        {"hovered, on paper", 0, false, 0, true, 0},
+        {"a body paragraph hovered", 1, false, 1, false, 0},
+        {"collapsed", -1, true, 0, false, frame + bar + bar - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc_->HoverHeading = c.Hovered >= 0 ? doc_->Par(c.Hovered) : nullptr;
+        doc_->Par(0)->Format[psCollapsed] = c.Collapsed ? 1 : 0;
+        doc_->UpdateCollapsedRanges();
+        Layout(100, SIZE{404, 308});
+        EXPECT_EQ(buttonPixels(c.Par, c.Printing), c.Pixels);
+    }
+    doc_->HoverHeading = nullptr;
+}
+
 // In a table cell the square stands inside the cell, left of the text in
 // the cell's gap. (Cells showed none.)
 TEST_F(MarksPaintTest, AKeptParagraphInACellShowsItsSquareInsideTheCell) {
@@ -1533,6 +1576,44 @@ TEST_F(MarksPaintTest, ABookmarkShowsItsBrackets) {
             EXPECT_EQ(opening + closing, 0);
         }
     }
+}
+
+// While the marks show, a line break draws its return arrow (a base line
+// with a riser and a head: 24 pixels), an optional hyphen inside a line its
+// bar with two ticks (the bar 4 pixels shorter than the text, 3 pixels
+// each tick) and a note's mark a dotted frame; none of them without the
+// marks. (A line break and an optional hyphen showed a sign character, a
+// note mark no frame.)
+TEST_F(MarksPaintTest, LineBreaksOptionalHyphensAndNoteMarksShowTheirMarks) {
+    // Spaced off from the letters before and after it (the marks are in
+    // the text's colour), with the spaces' dots hidden.
+    Open("Before\\line After\\par Som{\\expndtw200 e}\\-  where\\par "
+         "Note{\\super\\chftn{\\footnote\\pard{\\super\\chftn} Below.}} here\\par");
+    Options.View.SpecSymbTypes = static_cast<Byte>(0xFF & ~ssSpaces);
+    const COLORREF mark = qrv::PaletteColor(2);
+    auto marked = [mark](COLORREF c) { return c == mark; };
+    ASSERT_EQ(doc_->Par(0)->Codes.Data()[6], ccLineBreak);
+    ASSERT_EQ(doc_->Par(1)->Codes.Data()[4], ccOptionalHyphen);
+    ASSERT_EQ(doc_->Par(2)->Codes.Data()[4], ccAutoNoteMark);
+    Integer noteFrames[2] = {};
+    for (const bool marks : {true, false}) {
+        SCOPED_TRACE(marks ? "marks shown" : "marks hidden");
+        ShowMarks(marks);
+        auto picture = Render();
+        const RECT first = LineRect(0);
+        const Integer arrow = CharLeft(0, 6);
+        EXPECT_EQ(Count(*picture, RECT{arrow, first.top, arrow + 12, first.bottom}, marked), marks ? 24 : 0);
+        const RECT second = LineRect(1);
+        const Integer hyphen = (CharLeft(1, 4) + CharLeft(1, 5)) / 2;
+        const TLine& line = *doc_->Par(1)->Lines->First();
+        const Integer text = doc_->ApplyZoom(FromLayoutUnitsY(line.Ascent + line.Descent, doc_.get()));
+        EXPECT_EQ(Count(*picture, RECT{hyphen - 3, second.top, hyphen + 4, second.bottom}, marked),
+                  marks ? text - 4 + 6 : 0);
+        const RECT third = LineRect(2);
+        noteFrames[marks ? 0 : 1] = Count(*picture, RECT{CharLeft(2, 4), third.top, CharLeft(2, 5), third.bottom}, marked);
+    }
+    // The frame's dotted top and bottom: a pixel in two along each.
+    EXPECT_GE(noteFrames[0] - noteFrames[1], CharLeft(2, 5) - CharLeft(2, 4) - 2);
 }
 
 // A bar tab draws a vertical line through its lines at its place, on the

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "document/layout/Box.h"
 #include "document/layout/lines/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -83,6 +84,40 @@ TEST_F(SelectionDisplayTest, SelectionsInAndOutOfView) {
     doc_->Select(70, 0, 70, 4, slNoUIUpdate);
     EXPECT_FALSE(doc_->IsSelectionInView());
     EXPECT_TRUE(doc_->IsSelectionOutOfView());
+}
+
+// A preview of text out of view brings it to the middle of the window at
+// its first step, the caret staying where it was; cancelling puts the view
+// back. (The preview was painted where nobody saw it.)
+TEST_F(SelectionDisplayTest, APreviewOutOfViewIsCentredAtItsFirstStep) {
+    for (int i = 0; i < 80; ++i) AddPar("Line " + std::to_string(i));
+    Layout();
+    doc_->SetScrollY(0);
+    doc_->SetCaretAt(1, 2, -1, 0);
+    const POINT before = doc_->ScrollOrigin;
+    const TDocRange previewed = Range(60, 0, 60, 4);
+    doc_->BeginSelectionPreview(nullptr, previewed, false);
+    EXPECT_FALSE(doc_->IsRangeVisible(previewed));
+    doc_->StepSelectionPreview();
+    EXPECT_EQ(doc_->PreviewStep, 2);
+    ASSERT_TRUE(doc_->IsRangeVisible(previewed));
+    // The previewed line stands about half-way down the window.
+    TDocPosition at = previewed.Start;
+    doc_->EnsurePosPaginated(at, false);
+    const TLine& line = *doc_->Par(60)->Lines->First();
+    POINT origin{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
+    line.Box->OffsetToRoot(origin);
+    const Integer middle = origin.y + doc_->TwipsToPixelsY(line.Top) + line.GetPixelHeight() / 2 - doc_->ScrollOrigin.y;
+    EXPECT_NEAR(middle, 150, 40);
+    EXPECT_EQ(doc_->Caret.Par, 1);
+    EXPECT_EQ(doc_->Caret.Offset, 2);
+    // Later steps leave the one part where it is.
+    const POINT centred = doc_->ScrollOrigin;
+    for (int i = 0; i < 6; ++i) doc_->StepSelectionPreview();
+    EXPECT_EQ(doc_->ScrollOrigin.y, centred.y);
+    doc_->CancelSelectionPreview();
+    EXPECT_EQ(doc_->ScrollOrigin.y, before.y);
+    EXPECT_EQ(doc_->Caret.Par, 1);
 }
 
 TEST_F(SelectionDisplayTest, TheNextSelectedPartComesIntoViewAndTheCaretStays) {

@@ -391,6 +391,8 @@ TEST_F(TableMerges, CoveredCellsAndTheirOrigin) {
     for (const Case& c : cases) {
         EXPECT_EQ(doc->IsParInMergedCell(c.Par), c.Covered) << c.Par;
         EXPECT_EQ(doc->GetMergedCellOriginPar(c.Par), c.Origin) << c.Par;
+        // The caret passes over a covered cell's text, which never shows.
+        EXPECT_EQ(doc->IsParHidden(c.Par), c.Covered) << c.Par;
     }
     EXPECT_EQ(doc->GetMergedCellsBelow(4), (std::vector<Integer>{0, 0}));
     EXPECT_TRUE(doc->GetMergedCellsBelow(1).empty());
@@ -399,6 +401,35 @@ TEST_F(TableMerges, CoveredCellsAndTheirOrigin) {
     rows[2]->Record.Cells[0].Merged = false;
     EXPECT_EQ(doc->GetMergedCellsBelow(4), std::vector<Integer>{});
     EXPECT_EQ(doc->GetMergedCellOriginPar(10), 1);
+}
+
+// The Spotlight's block of a selection that reaches into a table takes in
+// whole rows, or the whole table when the selection begins outside it;
+// without a selection it is the caret's paragraph.
+TEST_F(TableMerges, TheFocusBlockWidensToRowsAndTables) {
+    BuildMerged();
+    struct {
+        TDocRange Selected;
+        TDocRange Block;
+    } cases[] = {
+        {Range(2, 0, 5, 1), Range(1, 0, 6, -1)},
+        {Range(0, 2, 4, 1), Range(0, 2, 12, -1)},
+        {Range(11, 0, 13, 3), Range(1, 0, 13, 3)},
+        {Range(0, 1, 0, 3), Range(0, 1, 0, 3)},
+    };
+    for (const auto& c : cases) {
+        Select({c.Selected});
+        TDocRange block{};
+        doc->GetFocusBlock(block);
+        EXPECT_TRUE(SameDocRanges(block, c.Block))
+            << c.Selected.Start.Par << " to " << c.Selected.End.Par << ": " << block.Start.Par << ","
+            << block.Start.Offset << " to " << block.End.Par << "," << block.End.Offset;
+    }
+    Select({Range(13, 2, 13, 2)});
+    MakeDocPosition(13, 2, doc->Caret);
+    TDocRange block{};
+    doc->GetFocusBlock(block);
+    EXPECT_TRUE(SameDocRanges(block, Range(13, 0, 13, -1)));
 }
 
 TEST_F(TableMerges, TheShapeOfATableSelection) {

@@ -184,4 +184,66 @@ TEST_F(THoverFixture, TheCursorTellsWhatAClickWouldDoOverTextLinksSelectionBorde
     EXPECT_EQ(CursorNameAt(main_, link_.Left - 25, link_.Y(), "left_ptr"), "left_ptr");
 }
 
+// With the mouse on the first heading a red button shows left of it; a
+// click on it folds the heading's text away (the link below goes) and the
+// button stays, its minus now a plus. (Nothing drew the button.)
+TEST_F(THoverFixture, TheHeadingUnderTheMouseShowsItsCollapseButtonWhichFoldsItsText) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(Start()) << "the document did not show its link and table";
+    constexpr int ButtonRed = 0xFF0000;
+    // Upwards from the link's line, past the plain paragraph's rows: the
+    // rows of the heading's text.
+    auto darkRow = [&](int y) {
+        for (int x = link_.Left - 40; x < link_.Left + 150; ++x) {
+            const int c = ColorAt(screen_, geometry_, x, y);
+            if (c >= 0 && (c >> 16) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60) return true;
+        }
+        return false;
+    };
+    int runs = 0, headingBottom = -1, headingTop = -1;
+    bool inRun = false;
+    for (int y = link_.Top - 1; y > 0 && headingTop < 0; --y) {
+        const bool dark = darkRow(y);
+        if (dark && !inRun && ++runs == 2) headingBottom = y;
+        if (!dark && inRun && runs == 2) headingTop = y + 1;
+        inRun = dark;
+    }
+    ASSERT_GT(headingTop, 0) << "the heading's line was not found above the link";
+    const int headingY = (headingTop + headingBottom) / 2;
+    // Where red shows in the margin beside the heading.
+    auto redBeside = [&](const QImage& shown) {
+        TBounds b;
+        for (int y = headingTop - 10; y <= headingBottom + 10; ++y)
+            for (int x = link_.Left - 100; x < link_.Left - 2; ++x)
+                if (ColorAt(shown, geometry_, x, y) == ButtonRed) b.Add(x, y);
+        return b;
+    };
+    ASSERT_TRUE(redBeside(screen_).Empty()) << "a button showed before the mouse came";
+    // The red pixels of the button.
+    auto redIn = [&](const QImage& shown, const TBounds& b) {
+        int n = 0;
+        for (int y = b.Top; y <= b.Bottom; ++y)
+            for (int x = b.Left; x <= b.Right; ++x) n += ColorAt(shown, geometry_, x, y) == ButtonRed ? 1 : 0;
+        return n;
+    };
+
+    Xdo("mousemove --window " + main_ + " " + std::to_string(link_.Left) + " " + std::to_string(headingY));
+    TBounds button;
+    int minus = 0;
+    ASSERT_TRUE(WaitForScreen([&](const QImage& shown) {
+        button = redBeside(shown);
+        minus = button.Empty() ? 0 : redIn(shown, button);
+        return !button.Empty();
+    }, 30s)) << "no collapse button by the heading under the mouse";
+    EXPECT_LT(button.Right, link_.Left - 20) << "the button stands left of the text";
+    EXPECT_LE(button.Top, headingBottom);
+    EXPECT_GE(button.Bottom, headingTop);
+
+    Xdo("mousemove --window " + main_ + " " + std::to_string(button.X()) + " " + std::to_string(button.Y()));
+    Xdo("click 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& shown) {
+        return ColourBounds(shown, geometry_, LinkBlue).Empty() && redIn(shown, button) > minus;
+    }, 30s)) << "the heading's text did not fold away under its button, or the button showed no plus";
+}
+
 }  // namespace
