@@ -273,8 +273,9 @@ public:
     // nothing changes.
     void FormatNotes(const TDocRange& range, const TNoteSettings& footnotes, const TCharFormat& footnoteMarkFormat,
                      const TCharFormat& endnoteMarkFormat, const TNoteSettings& endnotes);
-    // Bit 0 footnote separator, bit 1 endnote separator.
-    void SetNoteSeparators(Byte flags);
+    // Bit 0 footnote separator, bit 1 endnote separator (a set bit: the
+    // standard separator); nothing is recorded when they are so already.
+    void SetNoteSeparatorFlags(Byte flags);
     // The break kind of the section break ending the paragraph's section;
     // nothing when it has that kind already.
     void ChangeSectionBreak(Integer par, Integer kind);
@@ -1642,6 +1643,9 @@ public:
     // Records and runs the insertion of both markers: the start before any
     // markers at its place, the end after any at its place.
     void InsertFieldObject(TField* field, const TDocPosition& start, const TDocPosition& end);
+    // Puts an existing object back into the text at the caret as an empty
+    // one, behind the markers already there; the caret stays.
+    void InsertFieldObject(TField* field);
     // Records and runs the removal of both markers (a shape anchor hides
     // its shape meanwhile); the caret and the selection stay.
     void RemoveField(TField* field);
