@@ -1326,6 +1326,13 @@ public:
     // Mode 0 normal, 3 after a single typing step, 4 after moves that ask
     // for it.
     void ScrollCaretIntoView(Byte mode);
+    // Brings into view the 50-pixel square above and left of a point given
+    // in twips from the origin of the box holding the paragraph's line at
+    // the offset (from the document's origin when it is not laid out).
+    void ScrollPointIntoView(Integer x, Integer y, Integer par, Integer offset);
+    // Lays out pages until every selected floating shape stands on one and
+    // brings the rectangle around them into view; false when none shows.
+    bool ScrollSelectedShapesIntoView();
     // Paragraphs hidden under collapsed headings: first and last index.
     std::vector<std::pair<Integer, Integer>> CollapsedBlocks;
 
