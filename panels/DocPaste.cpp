@@ -5,6 +5,7 @@
 // the caret. The table paste modes live in DocPasteTables.cpp.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,8 @@
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
+#include "document/model/fields/FieldResults.h"
+#include "document/layout/Page.h"
 #include "document/model/DocOpeningOptions.h"
 #include "formats/import/HtmlReader.h"
 #include "document/model/LoadPrompts.h"
@@ -137,6 +140,11 @@ public:
         // taken from it, are outside content.
         outside_ = (data_.Source == psClipboard && !clipboard_.HoldsOwnCopy()) || data_.Source == psHistoryItem;
         if (!PrepareScratch(format)) return;
+        if (!link_.empty()) {
+            DeleteSelection();
+            PasteLink();
+            return;
+        }
         if (TDoc::IsInternalInsertion()) CollectRefreshedFields();
         if (IntoSelectedCells()) {
             if (asText_) TextIntoScratch(true);
@@ -315,6 +323,12 @@ private:
                 bytes = clipboard_.GetFormatData(format_);
                 break;
         }
+        if (format_ == cfInternetShortcut) {
+            // A history entry keeps the list as it was offered: it is
+            // checked again as one.
+            link_ = WebLinkOfUriList(bytes);
+            return !link_.empty();
+        }
         if (asText_ || IsTextFormat(format_)) {
             asText_ = true;
             text_ = format_ == cfText ? AnsiToWideCP(bytes, 1252) : BytesToWide(bytes);
@@ -454,6 +468,14 @@ private:
         doc_.Caret = at_;
     }
 
+    // A web link (a dragged or copied address) goes in as a HYPERLINK field
+    // that shows its address.
+    void PasteLink() {
+        doc_.Deselect(slNoUIUpdate);
+        doc_.Caret = at_;
+        doc_.InsertHyperlinkField(BuildHyperlinkInstruction(link_, AnsiString(), WideString()), Utf8ToWide(link_));
+    }
+
     bool SmartSpacing() const {
         if ((Options.Edit.Flags & efSmartCutPaste) == 0 || picture_) return false;
         switch (data_.Source) {
@@ -488,22 +510,110 @@ private:
             stream.AppendByte(StreamParEnd);
             ++parEnds;
         }
+        PlaceFloatingShapes();
         doc_.MergeDocumentContent(*scratch_, wholeParagraphs_, stream, outside_);
         if (stream.Size() == 0) return;
         // The text after the insertion point keeps its own format.
         for (int slot = 0; slot < CharFormatSlotCount; ++slot)
             AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(doc_.AfterCaretFormat[slot]));
+        const TParFormat oldParFormat = doc_.Par(at_.Par)->Format;
+        const TCharFormat oldCharFormat = doc_.TypingFormat;
         doc_.InsertContent(stream, at_, parEnds, story, TDoc::icHasFormat);
         if (smart) AdjustSpaces();
+        const TPostActions& post = doc_.GetPostActions();
+        if (post.HasCaretTarget()) FormatPastedRange(TDocRange{at_, post.CaretTarget}, oldParFormat, oldCharFormat);
+    }
+
+    // The pasted content's look next to the text it went into: a picture
+    // takes the format of that text; a document inserted into another
+    // takes the paragraph and character format at the insertion point
+    // wherever its own is the default. The post actions' selection and
+    // caret stay as the insertion left them.
+    void FormatPastedRange(const TDocRange& range, const TParFormat& oldParFormat, const TCharFormat& oldCharFormat) {
+        if (IsDocRangeEmpty(range)) return;
+        TPostActions& post = doc_.GetPostActions();
+        const TDocPosition caret = post.CaretTarget;
+        TPooledFragment selection;
+        selection->Assign(*post.Selection);
         if (picture_) {
-            // A picture takes the format of the text it goes into.
-            const TPostActions& post = doc_.GetPostActions();
-            if (post.HasCaretTarget()) {
-                TDocRange range{at_, post.CaretTarget};
-                TCharFormat format = doc_.TypingFormat;
-                doc_.FormatFont(nullptr, &range, 0, format);
-                doc_.GetPostActions().Selection->Clear();
-                doc_.GetPostActions().CaretTarget = range.End;
+            doc_.FormatFont(nullptr, &range, 0, oldCharFormat);
+            // The picture is not left selected.
+            selection->Clear();
+        } else if (TDoc::IsInternalInsertion()) {
+            // The paragraph the insertion ends at the start of is not one
+            // of the pasted ones, nor is the mark before it pasted text.
+            TDocRange pars = range;
+            TDocRange text = range;
+            if (pars.End.Offset == 0 && pars.End.Par > pars.Start.Par) {
+                --pars.End.Par;
+                pars.End.Offset = doc_.GetParLength(pars.End.Par);
+                text.End = pars.End;
+                text.End.Offset = std::max<Integer>(text.End.Offset - 1, 0);
+            }
+            TParFormat pastedPar;
+            doc_.GetFragmentParFormat(nullptr, pars, pastedPar);
+            TParFormat par = UndefinedParFormat;
+            // The layout slots only: style, outline level, tab table,
+            // list, table and collapsing belong to the pasted paragraphs.
+            for (int slot = psFirstIndent; slot <= psNoLineNumbers; ++slot) {
+                if (pastedPar[slot] == UndefinedAttr) continue;
+                par[slot] = pastedPar[slot] == DefaultParFormat[slot] ? oldParFormat[slot] : pastedPar[slot];
+            }
+            doc_.FormatParagraphs(nullptr, &pars, par);
+            TCharFormat pastedChar;
+            doc_.GetFragmentCharFormat(nullptr, text, pastedChar);
+            TCharFormat chars = UndefinedCharFormat;
+            for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+                if (slot == csCharStyle || pastedChar[slot] == UndefinedAttr) continue;
+                chars[slot] = pastedChar[slot] == doc_.DefaultFormat[slot] ? oldCharFormat[slot] : pastedChar[slot];
+            }
+            doc_.FormatFont(nullptr, &text, fnNoReselect, chars);
+        } else {
+            return;
+        }
+        TPostActions& after = doc_.GetPostActions();
+        after.Selection->Assign(*selection);
+        after.CaretTarget = caret;
+    }
+
+    // Floating shapes of the content: in a table cell they sit where the
+    // cell puts them; elsewhere each one that would cover a floating shape
+    // of the caret's page edge on edge moves 180 twips right or down until
+    // none does, so that a shape pasted twice shows both copies.
+    void PlaceFloatingShapes() {
+        constexpr Integer SameEdge = 36;
+        constexpr Integer Step = 180;
+        const Integer pageIndex = PlacedPageOf(doc_, at_);
+        const TPage* page = pageIndex >= 0 && pageIndex < doc_.Pages.Count() ? doc_.Pages[pageIndex] : nullptr;
+        const bool inTable = doc_.CommonParFormat[psTableLevel] == 1;
+        for (Integer i = scratch_->Shapes.Count() - 1; i >= 0; --i) {
+            TShape& shape = *scratch_->Shapes[i];
+            if (!shape.AnchorField) continue;
+            RECT& rect = shape.Props->PositionRect;
+            if (inTable) {
+                rect = RECT{0, 0, 0, 0};
+                continue;
+            }
+            if (!page || (rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0) ||
+                rect.left == UndefinedAttr)
+                continue;
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (Integer k = page->Shapes.Count() - 1; k >= 0; --k) {
+                    const TShape* other = page->Shapes[k];
+                    if (!other->AnchorField || (other->Flags & shDeleted)) continue;
+                    const RECT& there = other->Props->PositionRect;
+                    while (std::abs(rect.left - there.left) < SameEdge || std::abs(rect.right - there.right) < SameEdge) {
+                        rect.left += Step;
+                        rect.right += Step;
+                        moved = true;
+                    }
+                    while (std::abs(rect.top - there.top) < SameEdge || std::abs(rect.bottom - there.bottom) < SameEdge) {
+                        rect.top += Step;
+                        rect.bottom += Step;
+                        moved = true;
+                    }
+                }
             }
         }
     }
@@ -539,6 +649,7 @@ private:
     bool refreshFields_ = false;
     TFieldTypeSet refreshedTypes_;
     WideString text_;
+    AnsiString link_;
     AnsiString html_;
     AnsiString sourceUrl_;
     TDocPosition at_{};

@@ -21,12 +21,10 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/paste/PasteData.h"
-#include "document/model/fields/FieldInstructions.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
-#include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "panels/ClipboardManager.h"
 #include "platform/rtl/Exceptions.h"
@@ -440,29 +438,7 @@ bool Cut(TCommandManager& manager, TDoc& doc) {
     return false;
 }
 
-// A link that another program offered (a dragged or copied web address)
-// goes in as a HYPERLINK field that shows its address. False when the
-// content is no such link.
-bool PasteWebLink(TDoc& doc) {
-    TClipboardManager& clipboard = GetClipboardManager();
-    AnsiString link;
-    if (const TClipHistoryItem* item = clipboard.PastingHistoryItem) {
-        // The entry's file is read again as a list, and checked as one.
-        if (item->Format == cfInternetShortcut) link = WebLinkOfUriList(clipboard.LoadHistoryData(*item));
-    } else {
-        const TClipboardScope scope(clipboard);
-        if (clipboard.GetContentKind() == ckText && clipboard.GetTextFormat() == cfInternetShortcut)
-            link = clipboard.GetFormatData(cfInternetShortcut);
-    }
-    if (link.empty()) return false;
-    WideString instruction = BuildHyperlinkInstruction(link, AnsiString(), WideString());
-    WideString display = Utf8ToWide(link);
-    doc.PerformOperation(otInsertHyperlinkField, {&instruction, &display});
-    return true;
-}
-
 void Paste(TDoc& doc, Integer id) {
-    if ((id == pmPaste || id == pmPasteAsEnvironment) && PasteWebLink(doc)) return;
     TPasteData data;
     data.CommandId = id;
     if (GetClipboardManager().PastingHistoryItem) data.Source = psHistoryItem;

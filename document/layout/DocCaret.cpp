@@ -13,6 +13,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/shapes/Shape.h"
 #include "foundation/fonts/FontManager.h"
 #include "document/model/LayoutUnits.h"
 #include "foundation/settings/Options.h"
@@ -31,6 +32,12 @@ TLine* LineOfPosition(const TDoc& doc, const TDocPosition& pos, bool previousAtB
 }
 
 Integer ZoomedUnits(const TDoc& doc, Integer units) { return doc.ApplyZoom(FromLayoutUnitsY(units, &doc)); }
+
+// The pages laid out at a time while a selected shape is looked for.
+constexpr Integer ShapePagesStep = 8;
+// The side in pixels of the square above and left of a scroll point that
+// comes into view with it.
+constexpr Integer ScrollPointSquare = 50;
 
 }  // namespace
 
@@ -229,6 +236,65 @@ void TDoc::ScrollCaretIntoView(Byte mode) {
     POINT origin{};
     GetScrollToShowRect(target, mode, origin, true);
     if (!(origin == ScrollOrigin)) SetScrollOrigin(origin);
+}
+
+void TDoc::ScrollPointIntoView(Integer x, Integer y, Integer par, Integer offset) {
+    POINT point{TwipsToPixelsX(x), TwipsToPixelsY(y)};
+    if (par >= 0 && par < ParCount()) {
+        const TPar* p = Par(par);
+        if (p->Lines && p->Lines->Count() > 0) {
+            const Integer index = std::clamp<Integer>(p->FindLineOfChar(offset, 0, false), 0, p->Lines->Count() - 1);
+            const TLine* line = (*p->Lines)[index];
+            if (line->Box && line->Box->Page) {
+                line->Box->Page->UpdatePixelRects();
+                const POINT origin = LineOrigin(*line);
+                point.x += origin.x;
+                point.y += origin.y;
+            }
+        }
+    }
+    POINT origin{};
+    GetScrollToShowRect(RECT{point.x - ScrollPointSquare, point.y - ScrollPointSquare, point.x, point.y}, 0, origin,
+                        false);
+    if (!(origin == ScrollOrigin)) SetScrollOrigin(origin);
+}
+
+bool TDoc::ScrollSelectedShapesIntoView() {
+    const auto pageShowing = [&](const TShape* shape) -> TPage* {
+        for (Integer i = 0; i < Pages.Count(); ++i)
+            if (Pages[i]->Shapes.IndexOf(shape) >= 0) return Pages[i];
+        return nullptr;
+    };
+    const auto unplaced = [&] {
+        for (Integer i = 0; i < SelectedShapes.Count(); ++i)
+            if (!pageShowing(SelectedShapes[i])) return true;
+        return false;
+    };
+    while (unplaced() && !PaginationComplete) {
+        const Integer pages = Pages.Count();
+        Paginate(pages, pages + ShapePagesStep);
+        if (Pages.Count() == pages) break;
+    }
+    bool any = false;
+    RECT around{};
+    for (Integer i = 0; i < SelectedShapes.Count(); ++i) {
+        const TShape* shape = SelectedShapes[i];
+        TPage* page = pageShowing(shape);
+        if (!page) continue;
+        RECT r{};
+        shape->GetScreenRect(r);
+        page->UpdatePixelRects();
+        OffsetRect(r, page->PixelRect.left, page->PixelRect.top);
+        around = any ? RECT{std::min(around.left, r.left), std::min(around.top, r.top), std::max(around.right, r.right),
+                            std::max(around.bottom, r.bottom)}
+                     : r;
+        any = true;
+    }
+    if (!any) return false;
+    POINT origin{};
+    GetScrollToShowRect(around, 0, origin, false);
+    if (!(origin == ScrollOrigin)) SetScrollOrigin(origin);
+    return true;
 }
 
 void TDoc::EnsurePosPaginated(TDocPosition& pos, bool previousLineAtBoundary) {

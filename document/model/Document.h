@@ -273,8 +273,9 @@ public:
     // nothing changes.
     void FormatNotes(const TDocRange& range, const TNoteSettings& footnotes, const TCharFormat& footnoteMarkFormat,
                      const TCharFormat& endnoteMarkFormat, const TNoteSettings& endnotes);
-    // Bit 0 footnote separator, bit 1 endnote separator.
-    void SetNoteSeparators(Byte flags);
+    // Bit 0 footnote separator, bit 1 endnote separator (a set bit: the
+    // standard separator); nothing is recorded when they are so already.
+    void SetNoteSeparatorFlags(Byte flags);
     // The break kind of the section break ending the paragraph's section;
     // nothing when it has that kind already.
     void ChangeSectionBreak(Integer par, Integer kind);
@@ -1333,6 +1334,13 @@ public:
     // Mode 0 normal, 3 after a single typing step, 4 after moves that ask
     // for it.
     void ScrollCaretIntoView(Byte mode);
+    // Brings into view the 50-pixel square above and left of a point given
+    // in twips from the origin of the box holding the paragraph's line at
+    // the offset (from the document's origin when it is not laid out).
+    void ScrollPointIntoView(Integer x, Integer y, Integer par, Integer offset);
+    // Lays out pages until every selected floating shape stands on one and
+    // brings the rectangle around them into view; false when none shows.
+    bool ScrollSelectedShapesIntoView();
     // Paragraphs hidden under collapsed headings: first and last index.
     std::vector<std::pair<Integer, Integer>> CollapsedBlocks;
 
@@ -1652,6 +1660,9 @@ public:
     // Records and runs the insertion of both markers: the start before any
     // markers at its place, the end after any at its place.
     void InsertFieldObject(TField* field, const TDocPosition& start, const TDocPosition& end);
+    // Puts an existing object back into the text at the caret as an empty
+    // one, behind the markers already there; the caret stays.
+    void InsertFieldObject(TField* field);
     // Records and runs the removal of both markers (a shape anchor hides
     // its shape meanwhile); the caret and the selection stay.
     void RemoveField(TField* field);

@@ -466,6 +466,23 @@ void TDoc::InsertFieldObject(TField* field, const TDocPosition& start, const TDo
     AddSubOperation(std::move(sub));
 }
 
+void TDoc::InsertFieldObject(TField* field) {
+    const TDocPosition at = InsertionPoint(Caret);
+    auto sub = std::make_unique<TInsDelFieldOperation>(this, field);
+    sub->Present = 0;
+    sub->Which = ifWholeObject;
+    sub->StartPar = sub->EndPar = at.Par;
+    sub->StartOffset = sub->EndOffset = at.Offset;
+    // Both behind the markers already there, the end behind the start.
+    sub->StartTagIndex = AfterAllMarkers;
+    sub->EndTagIndex = AfterAllMarkers;
+    // The object was the document's before; undo leaves it so.
+    sub->Extra |= ieNeverFree;
+    sub->Redo();
+    AddSubOperation(std::move(sub));
+    KeepCaretAndSelection();
+}
+
 void TDoc::RemoveField(TField* field) { RemoveField(field, GetFieldRange(field)); }
 
 void TDoc::RemoveField(TField* field, const TDocRange& range) {
@@ -476,6 +493,10 @@ void TDoc::RemoveField(TField* field, const TDocRange& range) {
     sub->StartOffset = range.Start.Offset;
     sub->EndPar = range.End.Par;
     sub->EndOffset = range.End.Offset;
+    // A typing placeholder is taken out only to go back in behind the typed
+    // text: the document keeps it meanwhile, so that forgetting the history
+    // never frees it while it stands in the text again.
+    if (field->Flags & ffTypingPlaceholder) sub->Extra |= ieNeverFree;
     // A floating shape goes with its anchor and leaves its place in the
     // stacking order.
     TShape* shape = field->Kind == fkShapeAnchor ? Objects.FindAs<TShape>(field->AnchoredShape) : nullptr;

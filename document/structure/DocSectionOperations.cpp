@@ -105,7 +105,8 @@ void TDoc::FormatNotes(const TDocRange& range, const TNoteSettings& footnotes, c
     KeepCaretAndSelection();
 }
 
-void TDoc::SetNoteSeparators(Byte flags) {
+void TDoc::SetNoteSeparatorFlags(Byte flags) {
+    if (flags == NoteSeparatorFlags) return;
     auto sub = std::make_unique<TNoteSeparatorOperation>(this);
     sub->Flags = flags;
     sub->Redo();

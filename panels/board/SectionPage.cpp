@@ -304,10 +304,8 @@ void TSectionPanel::LinkClicked(Integer link, POINT at) {
         case DifferentOddEven: ToggleFlag(*doc, *section, &TPageParams::DifferentOddEven); break;
         case FootnoteSeparators:
         case EndnoteSeparators: {
-            const Byte flags = static_cast<Byte>(doc->NoteSeparatorFlags ^ (link == FootnoteSeparators ? 1 : 2));
-            doc->BeginSensitiveOperation();
-            doc->RunOperation(FormatSectionsStep, false, [&] { doc->SetNoteSeparators(flags); });
-            doc->EndSensitiveOperation();
+            Byte flags = static_cast<Byte>(doc->NoteSeparatorFlags ^ (link == FootnoteSeparators ? 1 : 2));
+            doc->PerformOperation(otSetNoteSeparatorFlags, {&flags});
             break;
         }
         default:

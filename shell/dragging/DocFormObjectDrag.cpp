@@ -45,6 +45,16 @@ RECT ObjectBoxRect(const TBox& box) {
 Integer DragTwipsX(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionX); }
 Integer DragTwipsY(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionY); }
 
+// A point of the document (pixels) as the scroll point of a table change:
+// twips from the origin of the box holding the table paragraph's first
+// line; none when that paragraph is not laid out.
+POINT TableScrollPoint(const TDoc& doc, Integer tablePar, POINT at) {
+    const TPar* par = doc.Par(tablePar);
+    if (!par->Lines || par->Lines->Count() == 0 || !par->Lines->First()->Box) return {TFormatRowsRequest::NoScrollPoint, 0};
+    const POINT origin = LineOrigin(*par->Lines->First());
+    return POINT{DragTwipsX(doc, at.x - origin.x), DragTwipsY(doc, at.y - origin.y)};
+}
+
 // One axis of a table handle's drag: the value at the press (twips) moved
 // by the tracked pixels and snapped to the ruler's grid. tracked follows
 // the snapped value within the limits; a value a limit cuts stands at the
@@ -400,6 +410,8 @@ void TDocForm::CommitBorderDrag() {
         request.Records.push_back(record);
     }
     if (request.Rows.empty()) return;
+    request.ScrollBefore = TableScrollPoint(doc, d.TablePar, d.Press);
+    request.ScrollAfter = TableScrollPoint(doc, d.TablePar, d.Tracked);
     doc.PerformOperation(otSetTableProperties, {&request});
 }
 
@@ -508,6 +520,8 @@ void TDocForm::CommitTableHandleDrag() {
         request.Rows.push_back(row);
         request.Records.push_back(record);
     }
+    request.ScrollBefore = TableScrollPoint(doc, d.TablePar, d.Press);
+    request.ScrollAfter = TableScrollPoint(doc, d.TablePar, d.Tracked);
     doc.PerformOperation(otSetTableProperties, {&request});
 }
 

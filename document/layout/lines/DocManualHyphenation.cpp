@@ -4,6 +4,7 @@
 // gets an optional hyphen, each change its own undoable step.
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "document/layout/lines/HyphenationService.h"
@@ -15,6 +16,7 @@
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -108,6 +110,19 @@ void HyphenateParagraph(TDoc& doc, Integer par, Integer from, Integer to, THyphe
 }  // namespace
 
 void HyphenateManually(TDoc& doc, Integer options, Integer zone, Integer limit) {
+    // Checking as you type stays off while the words are offered one by
+    // one (each offer re-lays out and repaints its paragraph); the option
+    // comes back however the run ends.
+    struct TSpellingAsYouTypeOff {
+        TSpellingAsYouTypeOff() : On((Options.SpellFlags & SpellAsYouTypeFlag) != 0) {
+            Options.SpellFlags &= static_cast<Word>(~SpellAsYouTypeFlag);
+        }
+        ~TSpellingAsYouTypeOff() {
+            if (On) Options.SpellFlags |= SpellAsYouTypeFlag;
+        }
+        const bool On;
+    };
+    std::optional<TSpellingAsYouTypeOff> spellingOff(std::in_place);
     doc.PerformOperation(otChangeHyphOptions, {&options, &zone, &limit});
     TPooledFragment ranges;
     if (doc.HasSelection()) {
@@ -127,6 +142,7 @@ void HyphenateManually(TDoc& doc, Integer options, Integer zone, Integer limit) 
             HyphenateParagraph(doc, p, from, to, run);
         }
     }
+    spellingOff.reset();
     doc.ReformatAll();
     doc.Deselect(slNoUIUpdate);
     doc.SetCaretAt(std::min(caret.Par, doc.ParCount() - 1), caret.Offset, -1, 0);

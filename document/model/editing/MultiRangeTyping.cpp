@@ -11,6 +11,7 @@
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"
 #include "foundation/system/Memory.h"
+#include "platform/rtl/List.h"
 
 namespace {
 
@@ -49,26 +50,31 @@ bool TypeIntoRanges(TDoc& doc, const TMemory& text, Word flags, const std::funct
     TMemory typed;
     typed.AppendData(text.Data(), text.Size());
     for (auto it = placeholders.rbegin(); it != placeholders.rend(); ++it) {
-        const TDocPosition at = doc.GetFieldRange(*it).Start;
+        // The placeholder comes out, the text goes in where it was, and the
+        // placeholder goes back in behind the text: each step its own
+        // operation, chained to the one before.
+        TField* placeholder = *it;
+        const TDocPosition at = doc.GetFieldRange(placeholder).Start;
+        TList<TField> gone;
+        gone.Add(placeholder);
+        Cardinal before = doc.GetLastOperationId();
+        doc.NextOperationKind = TypingKind;
+        doc.PerformOperation(otRemoveFields, {&gone});
+        ChainIfRecorded(doc, before);
         doc.Caret = at;
         doc.Select(at.Par, at.Offset, at.Par, at.Offset, slNoUIUpdate);
-        const Cardinal before = doc.GetLastOperationId();
+        before = doc.GetLastOperationId();
         doc.PerformOperation(otInsertTypedText, {&typed, &flags});
         ChainIfRecorded(doc, before);
         if (afterEach) {
-            const Cardinal typedAt = doc.GetLastOperationId();
+            before = doc.GetLastOperationId();
             afterEach();
-            ChainIfRecorded(doc, typedAt);
+            ChainIfRecorded(doc, before);
         }
-        // The placeholder goes on behind the typed text.
-        TField* placeholder = *it;
-        const TDocRange old = doc.GetFieldRange(placeholder);
-        const TDocPosition behind = doc.Caret;
-        if (CompareDocPositions(old.Start, behind) == 0) continue;
-        doc.RunOperation(TypingKind, true, [&] {
-            doc.RemoveField(placeholder, old);
-            doc.InsertFieldObject(placeholder, behind, behind);
-        });
+        before = doc.GetLastOperationId();
+        doc.NextOperationKind = TypingKind;
+        doc.PerformOperation(otInsertFieldObject, {placeholder});
+        ChainIfRecorded(doc, before);
     }
     return true;
 }

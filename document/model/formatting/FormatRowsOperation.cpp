@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/model/Document.h"
+#include "document/model/undo/PostActions.h"
 
 namespace {
 
@@ -73,6 +74,14 @@ void TFormatRowsOperation::Undo() {
     if (Doc->ParCount() > 0) {
         const Integer par = std::clamp<Integer>(Par, 0, Doc->ParCount() - 1);
         Doc->MarkParChanged(std::clamp<Integer>(Doc->GetMergedCellOriginPar(par), 0, Doc->ParCount() - 1));
+    }
+    const POINT& point = Doc->Flag(sfUndoRunning) ? ScrollBefore : ScrollAfter;
+    if (point.x != NoPostActionValue) {
+        TPostActions& post = Doc->GetPostActions();
+        post.ScrollPointX = point.x;
+        post.ScrollPointY = point.y;
+        post.ScrollPar = Par;
+        post.ScrollOffset = 0;
     }
     Doc->SetFlag(sfListsStale, true);
 }

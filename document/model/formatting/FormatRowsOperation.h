@@ -20,6 +20,7 @@
 
 #include "document/model/operations/SubOperation.h"
 #include "document/model/TableRow.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
 class TFormatRowsOperation : public TSubOperation {
@@ -34,6 +35,11 @@ public:
     };
     std::vector<TEntry> Entries;
     Integer Par;
+    // The points of a mouse change to bring into view after an undo
+    // (before) and otherwise (after): twips from the origin of the box
+    // holding Par's first line; x NoPostActionValue for none.
+    POINT ScrollBefore{static_cast<Integer>(0x80000000), 0};
+    POINT ScrollAfter{static_cast<Integer>(0x80000000), 0};
 
     // The words logged for a row: (byte offset in the record, value).
     struct TWord {

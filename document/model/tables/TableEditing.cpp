@@ -257,6 +257,8 @@ bool FormatRows(TDoc& doc, const TFormatRowsRequest& request) {
         }
     }
     auto sub = std::make_unique<TFormatRowsOperation>(&doc, request.TablePar);
+    sub->ScrollBefore = request.ScrollBefore;
+    sub->ScrollAfter = request.ScrollAfter;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!request.Rows[i] || request.Rows[i]->Record == records[i]) continue;
         sub->Entries.push_back({request.Rows[i]->Handle(), records[i]});

@@ -8,18 +8,25 @@
 #include <vector>
 
 #include "document/model/TableRow.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
 
 // A change of row records: the rows, one new record per row (in order),
 // a paragraph alignment for the selected cells (-1 none), and a paragraph
-// of the table.
+// of the table. A change made with the mouse names the point it was made
+// at before and after (twips from the origin of the box holding the
+// table paragraph's first line; x NoScrollPoint for none): undo and redo
+// bring that point back into view.
 struct TFormatRowsRequest {
+    static constexpr Integer NoScrollPoint = static_cast<Integer>(0x80000000);
     std::vector<TTableRow*> Rows;
     std::vector<TRowRecord> Records;
     Integer Alignment = -1;
     Integer TablePar = 0;
+    POINT ScrollBefore{NoScrollPoint, 0};
+    POINT ScrollAfter{NoScrollPoint, 0};
 };
 
 // Applies the new records as one sub-operation: edges within 3 twips of

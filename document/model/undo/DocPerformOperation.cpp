@@ -129,9 +129,8 @@ void OfferToSelectDuplicates(TDoc& doc, Integer first, Integer last) {
         if (doc.Par(par)->Codes.Size() == doc.Par(par - 1)->Codes.Size() && text(par) == text(par - 1))
             duplicates.push_back(par);
     if (duplicates.empty()) return;
-    if (ShowOptionalMessageDlg("The current selection includes several paragraphs with identical text. Would you "
-                               "like Quorvane to select all the duplicate items?",
-                               mtConfirmation, SelectDuplicatesOptionalMessage) != mrYes)
+    if (ShowOptionalMessageDlg(OptionalMessageTable[SelectDuplicatesOptionalMessage].Text, mtConfirmation,
+                               SelectDuplicatesOptionalMessage) != mrYes)
         return;
     doc.SetCaretAt(duplicates.front(), 0, 0, 0);
     doc.Selection->SetCount(0);
@@ -183,6 +182,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otSetFieldInstruction:
         case otRemoveHyperlink:
         case otDeactivateHyperlinks:
+        case otInsertFieldObject:
         case otInsertField:
         case otUpdateFields:
         case otRemoveFields:
@@ -229,6 +229,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otSetFieldResults:
         case otInsertNote:
         case otConvertNotes:
+        case otSetNoteSeparatorFlags:
         case otLinkHeadersToPrevious:
         case otBeginOvertypeMulSelection:
         case otSetFastNavMarks: return true;
@@ -372,6 +373,9 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (p.Ptr<std::vector<WideString>>(0) && p.Ptr<std::vector<WideString>>(1))
                     MarkAllIndexEntries(*p.Ptr<std::vector<WideString>>(0), *p.Ptr<std::vector<WideString>>(1));
                 break;
+            case otInsertFieldObject:
+                if (p.Ptr<TField>(0)) InsertFieldObject(p.Ptr<TField>(0));
+                break;
             case otInsertField:
                 result.InsertedField = InsertField(p.ByteAt(0), p.Ptr<AnsiString>(1) ? *p.Ptr<AnsiString>(1) : "");
                 break;
@@ -485,6 +489,7 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
             case otConvertNotes:
                 if (p.Ptr<std::vector<TField*>>(0)) ConvertNotes(*p.Ptr<std::vector<TField*>>(0));
                 break;
+            case otSetNoteSeparatorFlags: SetNoteSeparatorFlags(p.ByteAt(0)); break;
             case otBuildIndex:
                 if (p.Ptr<WideString>(0)) BuildIndexFromEntries(*p.Ptr<WideString>(0));
                 break;

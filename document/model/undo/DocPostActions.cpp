@@ -168,6 +168,12 @@ void TDoc::ApplyPostActions() {
         }
     }
 
+    // A caret in a cell that a merge covers goes to the merge's top cell.
+    if (IsParInMergedCell(Caret.Par)) {
+        MakeDocPosition(GetMergedCellOriginPar(Caret.Par), 0, Caret);
+        Caret.Line = NoLineYet;
+    }
+
     if (notes.Selection->IsEmpty()) {
         CollapseSelectionAt(Caret);
     } else {
@@ -201,7 +207,10 @@ void TDoc::ApplyPostActions() {
     SelectionChanged();
     const POINT origin = ScrollOrigin;
 
+    // Scrolled to the caret, or to a point or shapes away from it (where
+    // placing the caret must not pull the view back).
     bool scrolled = false;
+    bool elsewhere = false;
     if (!Selection->IsEmpty() || SelectedShapes.Empty()) {
         if (Flag(sfScrollCaretAfterMove)) {
             SetFlag(sfScrollCaretAfterMove, false);
@@ -210,7 +219,12 @@ void TDoc::ApplyPostActions() {
         } else if (scroll && notes.ScrollPointX == NoPostActionValue) {
             ScrollCaretIntoView(Flag(sfTypingStepReplayed) ? 3 : 0);
             scrolled = true;
+        } else if (scroll) {
+            ScrollPointIntoView(notes.ScrollPointX, notes.ScrollPointY, notes.ScrollPar, notes.ScrollOffset);
+            elsewhere = true;
         }
+    } else if (scroll) {
+        elsewhere = ScrollSelectedShapesIntoView();
     }
 
     if (!Flag(sfNoPostRepaint)) {
@@ -233,8 +247,9 @@ void TDoc::ApplyPostActions() {
     notes.Reset();
     PopStateFlags(4);
 
-    // Without scrolling the caret is placed where it is, the view stays.
-    const bool hold = !scrolled;
+    // Unless the view went to the caret, the caret is placed where it is
+    // and the view stays.
+    const bool hold = !scrolled || elsewhere;
     if (hold) PushStateFlagOn(sfNoScrollToCaret);
     SetCaretAt(Caret.Par, Caret.Offset, Caret.Line, 4);
     SetFlag(sfSpotlightRecentre, false);

@@ -322,8 +322,12 @@ TEST_F(DocSymbolsEnvelopes, ManualHyphenationSkipsParagraphsThatMayNotBeHyphenat
 }
 
 TEST_F(DocSymbolsEnvelopes, ManualHyphenationPutsAnOptionalHyphenAtTheProposedPoint) {
-    // "hyphenation" breaks as hy-phen-ation; other words not at all.
+    // "hyphenation" breaks as hy-phen-ation; other words not at all. Checking
+    // as you type is off while the words are offered, and on again after.
+    Options.SpellFlags |= SpellAsYouTypeFlag;
+    static bool checkedAsYouType;
     HyphenateWordService = [](Integer, const WideString& word, std::vector<Integer>& breaks) {
+        checkedAsYouType = checkedAsYouType || (Options.SpellFlags & SpellAsYouTypeFlag) != 0;
         breaks.clear();
         if (word == u"hyphenation") breaks = {2, 6};
         return true;
@@ -336,7 +340,10 @@ TEST_F(DocSymbolsEnvelopes, ManualHyphenationPutsAnOptionalHyphenAtTheProposedPo
     // Hyphenate at the point the dialog proposes, then the closing message.
     QueueModalAnswer(IDYES);
     QueueModalAnswer(1);
+    checkedAsYouType = false;
     HyphenateManually(*doc, 1, 720, 2);
+    EXPECT_FALSE(checkedAsYouType) << "spelling was checked as you type while the words were offered";
+    EXPECT_NE(Options.SpellFlags & SpellAsYouTypeFlag, 0) << "checking as you type did not come back";
     EXPECT_FALSE(HasModalAnswer());
     EXPECT_EQ(doc->HyphenationZone, 720);
     const std::string text = Codes(0);

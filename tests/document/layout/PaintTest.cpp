@@ -36,6 +36,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/TableRow.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/fields/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "document/model/LayoutUnits.h"
@@ -1842,6 +1843,54 @@ TEST_F(ReadDocumentPaintTest, TheTablesOfAWordPadFileStandAsTables) {
     Load(qrv::test::CorpusPath("rtf/tika__testRTFTableCellSeparation.rtf"));
     Layout(50, SIZE{440, 560});
     ExpectCellsSideBySide(*doc_, 8, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// After an operation the view goes where its notes say: to the point a
+// table change noted (its line far below the caret, the caret staying
+// where it was), and, with floating shapes selected and no text, to the
+// shapes on whatever page they stand.
+TEST_F(PaintTest, TheViewGoesToTheNotedPointOrToTheSelectedShapes) {
+    std::vector<TPar*> pars;
+    for (int i = 0; i < 60; ++i) pars.push_back(AddPar({{{}, "line " + std::to_string(i)}}));
+    TShape* shape = AddFloatingShape(pars[50], RECT{0, 0, 1440, 1000}, wtSquare, 0x00A000);
+    Layout(100, SIZE{404, 308});
+    ASSERT_GT(doc_->Pages.Count(), 2);
+    const SIZE client = doc_->GetWindowClientSize();
+    const auto fromTop = [&] {
+        doc_->SetScrollOrigin(POINT{0, 0});
+        doc_->SetCaretAt(0, 0, -1, 0);
+        doc_->PostActions->CaretTarget = doc_->Caret;
+    };
+
+    fromTop();
+    TPostActions& notes = *doc_->PostActions;
+    notes.ScrollPointX = 1440;
+    notes.ScrollPointY = 200;
+    notes.ScrollPar = 40;
+    notes.ScrollOffset = 0;
+    doc_->ApplyPostActions();
+    const POINT origin = LineOrigin(*doc_->Par(40)->Lines->First());
+    const Integer y = origin.y + doc_->TwipsToPixelsY(200);
+    EXPECT_GE(y - 50, doc_->ScrollOrigin.y) << "the square above the point shows";
+    EXPECT_LE(y, doc_->ScrollOrigin.y + client.cy);
+    EXPECT_EQ(doc_->Caret.Par, 0) << "the caret stays";
+
+    fromTop();
+    doc_->SelectedShapes.Add(shape);
+    doc_->SetFlag(sfKeepSelectedShapes, true);
+    doc_->ApplyPostActions();
+    const TPage* page = nullptr;
+    for (Integer i = 0; i < doc_->Pages.Count(); ++i)
+        if (doc_->Pages[i]->Shapes.IndexOf(shape) >= 0) page = doc_->Pages[i];
+    ASSERT_NE(page, nullptr);
+    const Integer top = page->PixelRect.top + doc_->TwipsToPixelsY(shape->PageRect.top);
+    const Integer bottom = page->PixelRect.top + doc_->TwipsToPixelsY(shape->PageRect.bottom);
+    EXPECT_GE(top, doc_->ScrollOrigin.y) << "the shape shows";
+    EXPECT_LE(bottom, doc_->ScrollOrigin.y + client.cy);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 // text and formats.
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <functional>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
@@ -23,7 +25,10 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"
 #include "document/model/DocSavingOptions.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/TabManager.h"
+#include "platform/text/CharSets.h"
 #include "foundation/styles/Style.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
@@ -636,3 +641,79 @@ TEST_F(Paste, AnInsertedDocumentsFieldsShowTheDocumentTheyGoInto) {
 }
 
 }  // namespace
+
+// A document inserted into another (Insert > File, a clip) takes the look
+// at the insertion point wherever its own is the default: its plain text
+// the bold there, its paragraph the indent there; what it sets itself
+// (the italic word) it keeps. A file pasted otherwise keeps its own look.
+TEST_F(Paste, AnInsertedDocumentTakesTheLookAtTheInsertionPointWhereItsOwnIsTheDefault) {
+    const std::string rtf = "{\\rtf1\\ansi plain {\\i slanted} words\\par\\par}";
+    const std::string file = WriteSandboxFile("plain.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    for (const bool internal : {false, true}) {
+        SCOPED_TRACE(internal ? "inserted" : "pasted");
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"before after"});
+        MakeBold(0, 0, 12);
+        TDocRange par;
+        MakeDocRange(0, 0, 0, 12, par);
+        TParFormat indent = UndefinedParFormat;
+        indent[psLeftIndent] = 720;
+        doc->PerformOperation(otFormatParagraphs, {nullptr, &par, &indent});
+        CaretAt(0, 7);
+        Word& flags = GetDocDispatcher().Flags;
+        const Word saved = flags;
+        if (internal) flags |= dfInternalInsertion;
+        TPasteData data;
+        data.Source = psFile;
+        data.CommandId = pmPaste;
+        data.FileName = file;
+        data.FileFormat = fiRtf;
+        doc->PerformOperation(otPaste, {&data});
+        flags = saved;
+        ASSERT_EQ(Texts()[0], "before plain slanted words");
+        ASSERT_EQ(Texts()[1], "after");
+        EXPECT_EQ(FormatAt(0, 9)[csBold], internal ? 1 : 0) << "the plain word";
+        EXPECT_EQ(FormatAt(0, 16)[csItalic], 1) << "the italic word";
+        EXPECT_EQ(FormatAt(0, 16)[csBold], internal ? 1 : 0) << "the italic word";
+        if (internal) EXPECT_EQ(doc->Par(0)->Format[psLeftIndent], 720);
+        const TCharFormat after = FormatAt(1, 2);
+        EXPECT_EQ(after[csBold], 1) << "the text after keeps its own look";
+        doc->Undo(true);
+        EXPECT_EQ(Texts()[0], "before after");
+        EXPECT_EQ(FormatAt(0, 3)[csBold], 1);
+    }
+}
+
+// A floating shape pasted where one like it stands moves 180 twips right
+// and down, past every shape of the page it would cover edge on edge, so
+// that each copy pasted shows.
+TEST_F(Paste, AFloatingShapePastedOverOneLikeItMovesAsideUntilEachShows) {
+    std::string hex;
+    for (const Byte b : PngBytes(2, 2, [](int, int) { return 0x0000FFu; })) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        hex += digits;
+    }
+    const std::string rtf = "{\\rtf1\\ansi a{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright400\\shpbottom500"
+                            "\\shpwr3{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw2"
+                            "\\pich2\\picwgoal300\\pichgoal300 " + hex + "}}}}}b}";
+    SetStoryText(*doc, {"text"});
+    CaretAt(0, 2);
+    WriteSystemClipboard({{MimeRtf, rtf}});
+    // The page is laid out before each paste, as the window shows it.
+    TFontManager fonts{ANSI_CHARSET};
+    TTabManager tabs;
+    FontManager = &fonts;
+    TabManager = &tabs;
+    for (int i = 0; i < 3; ++i) {
+        doc->Paginate(0, 0x7FFFFFFF);
+        Run();
+    }
+    doc->FreePages();
+    FontManager = nullptr;
+    TabManager = nullptr;
+    std::vector<std::pair<Integer, Integer>> corners;
+    for (Integer i = 0; i < doc->Shapes.Count(); ++i)
+        corners.emplace_back(doc->Shapes[i]->Props->PositionRect.left, doc->Shapes[i]->Props->PositionRect.top);
+    EXPECT_EQ(corners, (std::vector<std::pair<Integer, Integer>>{{100, 200}, {280, 380}, {460, 560}}));
+}

@@ -56,6 +56,7 @@ struct TWholeDocState {
         Columns = doc.Sections[0]->Format.ColumnCount;
         BreakKind = doc.Sections[0]->Format.BreakKind;
         TabInterval = doc.DefaultTabInterval;
+        NoteSeparators = doc.NoteSeparatorFlags;
         for (Integer i = 0; i < doc.Fields.Count(); ++i) Instructions.push_back(doc.Fields[i]->Instruction);
         for (Integer i = 0; i < doc.Styles->Count(); ++i) {
             StyleNames.push_back(doc.Styles->Get(i)->StoredName);
@@ -76,6 +77,7 @@ struct TWholeDocState {
     Integer Columns = 0;
     Integer BreakKind = 0;
     Integer TabInterval = 0;
+    Byte NoteSeparators = 0;
     std::vector<WideString> Instructions;
     std::vector<AnsiString> StyleNames;
     std::vector<TCharFormat> StyleChars;
@@ -142,6 +144,7 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
     Integer quote = 0;
     TList<TField> fields;
     Byte pageField = ftPAGE;
+    Byte endnoteSeparatorOnly = 2;
     AnsiString noSwitches;
     TAutoList* list = nullptr;
     TField* field = nullptr;
@@ -319,6 +322,26 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
              EXPECT_EQ(doc->ObjectList.Count(), 1);
          },
          2},
+        {"insert field object", otInsertFieldObject,
+         [&] {
+             doc->Caret = Pos(1, 2);
+             doc->Deselect(0);
+             auto spot = std::make_unique<TField>(fkBookmark, 0);
+             spot->Instruction = u"spot";
+             field = doc->AddField(std::move(spot));
+         },
+         [&] { return std::vector<void*>{field}; },
+         [&] {
+             const TDocRange range = doc->GetFieldRange(field);
+             EXPECT_EQ(range.Start.Par, 1);
+             EXPECT_EQ(range.Start.Offset, 2);
+             EXPECT_EQ(range.End.Offset, 2);
+             EXPECT_EQ(doc->Caret.Par, 1);
+             EXPECT_EQ(doc->Caret.Offset, 2);
+         }},
+        {"note separator flags", otSetNoteSeparatorFlags, [] {},
+         [&] { return std::vector<void*>{&endnoteSeparatorOnly}; },
+         [&] { EXPECT_EQ(doc->NoteSeparatorFlags, 2); }},
         {"apply list", otApplyListToSelection,
          [&] {
              list = AddList(*doc);

@@ -129,3 +129,19 @@ TEST_F(MultiRangeTyping, WhatRunsAfterEachRangeIsTypedIsPartOfTheRunsUndoStep) {
     EXPECT_EQ(Text(0), "alpha beta gamma delta");
     EXPECT_FALSE(doc->CanUndo());
 }
+
+// The placeholders stay the document's while the typing moves them: with
+// the history forgotten between two keys (a save that clears it), the
+// second key still goes to every range, and the history forgotten again
+// leaves nothing behind.
+TEST_F(MultiRangeTyping, ForgettingTheHistoryBetweenKeysKeepsEveryRange) {
+    SetStoryText(*doc, {"alpha beta gamma delta"});
+    SelectRanges({{0, 6, 10}, {0, 11, 16}});
+    ASSERT_TRUE(Type("Z"));
+    doc->ClearUndo();
+    ASSERT_TRUE(Type("Y"));
+    EXPECT_EQ(Text(0), "alpha ZY ZY delta");
+    doc->ClearUndo();
+    ASSERT_TRUE(Type("X"));
+    EXPECT_EQ(Text(0), "alpha ZYX ZYX delta");
+}

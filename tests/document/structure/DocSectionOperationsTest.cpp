@@ -74,7 +74,7 @@ TEST(DocSectionOperations, EachOperationUndoesAndRedoesExactly) {
              mark[csBold] = 1;
              d.FormatNotes(RangeOf(0, 0, 0, 1), footnotes, mark, d.EndnoteRefFormat, endnotes);
          }},
-        {"note separators", [](TDoc& d) { d.SetNoteSeparators(1); }},
+        {"note separators", [](TDoc& d) { d.SetNoteSeparatorFlags(1); }},
         {"document properties",
          [](TDoc& d) {
              TDocProps props = d.Props;
@@ -102,6 +102,7 @@ TEST(DocSectionOperations, ChangesThatChangeNothingRecordNothing) {
     } cases[] = {
         {"same break kind", [&] { d.ChangeSectionBreak(0, sbEvenPage); }},
         {"same note settings", [&] { d.FormatNotes(RangeOf(0, 0, 1, 1), footnotes, footMark, endMark, endnotes); }},
+        {"same note separators", [&] { d.SetNoteSeparatorFlags(d.NoteSeparatorFlags); }},
     };
     for (const auto& c : cases) {
         RunOperation(d, 42, c.body);

@@ -15,6 +15,7 @@
 #include "document/model/editing/DocMoveFragment.h"
 #include "document/model/formatting/FormatBrush.h"
 #include "document/model/Document.h"
+#include "document/model/undo/PostActions.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/formatting/FormatRowsOperation.h"
@@ -777,6 +778,41 @@ TEST_F(TableEditing, ARowChangeLogsOnlyTheWordsItChanges) {
     change.Redo();
     EXPECT_EQ(row->Record.Cells[1].BackColor, 0x0000FF);
     EXPECT_EQ(row->Record.Cells[0], before.Cells[0]);
+}
+
+// A row change made with the mouse notes the point it was made at for the
+// view: the point before when it is undone, the point after when it is
+// made or redone, at the table's paragraph.
+TEST_F(TableEditing, ARowChangeNotesItsScrollPointForUndoAndRedo) {
+    Build(TwoByTwo);
+    TTableRow* row = doc->GetTableRow(3);
+    ASSERT_NE(row, nullptr);
+    TRowRecord shaded = row->Record;
+    shaded.Cells[1].BackColor = 0x0000FF;
+    TFormatRowsOperation change(doc.get(), 1);
+    change.Entries.push_back({row->Handle(), shaded});
+    change.ScrollBefore = POINT{100, 200};
+    change.ScrollAfter = POINT{300, 400};
+    TPostActions& notes = *doc->PostActions;
+    const struct {
+        bool Undoing;
+        POINT Point;
+    } steps[] = {{false, {300, 400}}, {true, {100, 200}}, {false, {300, 400}}};
+    for (const auto& step : steps) {
+        notes.Reset();
+        doc->SetFlag(sfUndoRunning, step.Undoing);
+        change.Undo();
+        EXPECT_EQ(notes.ScrollPointX, step.Point.x) << step.Undoing;
+        EXPECT_EQ(notes.ScrollPointY, step.Point.y) << step.Undoing;
+        EXPECT_EQ(notes.ScrollPar, 1);
+    }
+    doc->SetFlag(sfUndoRunning, false);
+    // A change made otherwise notes none.
+    TFormatRowsOperation keyed(doc.get(), 1);
+    keyed.Entries.push_back({row->Handle(), row->Record});
+    notes.Reset();
+    keyed.Redo();
+    EXPECT_EQ(notes.ScrollPointX, NoPostActionValue);
 }
 
 TEST_F(TableEditing, TheSelectionAsAColumnBlock) {

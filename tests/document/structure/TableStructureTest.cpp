@@ -379,6 +379,21 @@ protected:
     }
 };
 
+// An operation or an undo that leaves the caret in a covered cell puts it
+// into the merge's top cell, where the merged text is.
+TEST_F(TableMerges, ACaretLeftInACoveredCellGoesToTheMergesTopCell) {
+    BuildMerged();
+    for (const Integer par : {7, 10}) {
+        doc->PostActions->CaretTarget = TDocPosition{par, 0, 0, 0};
+        doc->ApplyPostActions();
+        EXPECT_EQ(doc->Caret.Par, 4) << par;
+        EXPECT_EQ(doc->Caret.Offset, 0) << par;
+    }
+    doc->PostActions->CaretTarget = TDocPosition{8, 0, 0, 0};
+    doc->ApplyPostActions();
+    EXPECT_EQ(doc->Caret.Par, 8) << "a cell no merge covers keeps the caret";
+}
+
 TEST_F(TableMerges, CoveredCellsAndTheirOrigin) {
     BuildMerged();
     struct Case {

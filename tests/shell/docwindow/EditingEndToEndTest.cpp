@@ -931,3 +931,32 @@ TEST_F(TProgramFixture, ATypoTypedOverTwoSelectedWordsIsCorrectedInBoth) {
     ExpectSavedRanges(person, stamp, u"Alpha beta gamma delta");
     EXPECT_EQ(person.Quit(60s), 0);
 }
+
+namespace {
+
+// Paragraphs sorted with Edit > Sort in Ascending Order that come out with
+// repeats next to each other: the program asks whether to select the
+// repeats, Yes selects each one whole, and Delete then leaves each text
+// once.
+TEST_F(TProgramFixture, ASortThatBringsRepeatsTogetherOffersToSelectThem) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("repeats.rtf", "{\\rtf1\\ansi pear\\par apple\\par pear\\par plum\\par pear\\par}");
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    person.Keys("ctrl+Home ctrl+shift+End shift+Left", 60);
+    const std::string question = person.Open("alt+e i", "^Confirm$");
+    ASSERT_FALSE(question.empty()) << "the sort asked nothing about its repeats";
+    person.Keys("y", 60);
+    ASSERT_TRUE(person.Closes(question));
+    person.Keys("Delete", 60);
+    TDoc doc(true);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
+    std::vector<std::u16string> pars = MainParagraphs(doc);
+    while (!pars.empty() && pars.back().empty()) pars.pop_back();
+    EXPECT_EQ(pars, (std::vector<std::u16string>{u"apple", u"pear", u"plum"}));
+}
+
+}  // namespace

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QDrag>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRect>
@@ -29,6 +31,8 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/shapes/Shape.h"
 #include "foundation/text/CodePages.h"
 #include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
@@ -768,6 +772,73 @@ TEST_F(TDragDropFixture, TextDraggedOntoAnotherDocumentsButtonBringsItForwardAnd
     const std::string left = texts(source);
     EXPECT_EQ(left.find("the page 0\n"), std::string::npos) << left;
     EXPECT_NE(left.find("the page 39"), std::string::npos) << left;
+}
+
+}  // namespace
+
+namespace {
+
+// A wide picture file dropped into a table of four columns goes into the
+// cell it is dropped on, scaled down to that cell's width (it was fitted
+// to the whole text width and stuck out of the cell and the page).
+TEST_F(TDragDropFixture, APictureDroppedIntoANarrowTableCellFitsTheCell) {
+    constexpr Integer ColumnWidth = 2340;
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int row = 0; row < 30; ++row) {
+        rtf += "\\trowd";
+        for (int cell = 1; cell <= 4; ++cell) rtf += "\\cellx" + std::to_string(cell * ColumnWidth);
+        rtf += "\\pard\\intbl a\\cell b\\cell c\\cell d\\cell\\row ";
+    }
+    rtf += "\\pard end\\par}";
+    const std::string target = TextFile("table.rtf", rtf);
+    QImage wide(1500, 100, QImage::Format_RGB32);
+    wide.fill(QColor(0, 0, 200));
+    const std::string picture = SandboxFile("wide.png");
+    ASSERT_TRUE(wide.save(QString::fromStdString(picture), "PNG"));
+    const pid_t zqv = StartDndZqv(target);
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer(picture, true, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    // The picture's blue shows in the window once it is in.
+    const auto showsPicture = [&] {
+        const QImage shot = GrabWindow(window);
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                if (shot.pixel(x, y) == qRgb(0, 0, 200)) return true;
+        return false;
+    };
+    // A drag the desktop ended without a drop (the peer's action 0, on a
+    // busy machine) is made again, as a person would.
+    bool dropped = false;
+    for (int attempt = 0; attempt < 3 && !dropped; ++attempt) {
+        for (const char* mark : {".pressed", ".accepted", ".action"}) std::filesystem::remove(out + mark);
+        DragOnScreen({900, 300}, {300, 400}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
+                     [&] { return DndReadAll(out + ".accepted") == "accepted"; });
+        EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+        dropped = DndReadAll(out + ".action") != "0" && WaitUntil(showsPicture, 30s);
+    }
+    ASSERT_TRUE(dropped) << "the dropped picture did not show";
+    EXPECT_TRUE(DndKeysAndSave(window, "alt+f s", target, false));
+    EndZqv(window, zqv);
+
+    TDoc saved(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(saved, target, prompts));
+    ASSERT_EQ(saved.Shapes.Count(), 1) << "the picture did not go in";
+    const TShape& shape = *saved.Shapes[0];
+    Integer holder = -1;
+    for (Integer p = 0; p < saved.StoryCounts[stMain] && holder < 0; ++p) {
+        const TMemory& codes = saved.Par(p)->Codes;
+        if (std::find(codes.Data(), codes.Data() + codes.Size(), Byte(ccShape)) != codes.Data() + codes.Size())
+            holder = p;
+    }
+    ASSERT_GE(holder, 0) << "the picture is no character of the text";
+    EXPECT_NE(saved.Par(holder)->Format[psTableLevel], 0) << "the picture is not in the table";
+    const Integer shown = shape.Props->Width * shape.Props->ScaleX / 100;
+    EXPECT_GT(shown, 0);
+    EXPECT_LE(shown, ColumnWidth) << "the picture is wider than its cell";
 }
 
 }  // namespace
