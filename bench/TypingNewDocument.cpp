@@ -125,8 +125,11 @@ void BM_KeyToPixelsInANewDocument(benchmark::State& state) {
                 if (checker && checker->CollectsWords) completion.ListsOf(*checker);
             main.Idle();
             // What the idle time asked to be drawn is on the screen before
-            // the first key, as it is before a person can type.
+            // the first key, as it is before a person can type: painted, and
+            // shown by the toolkit (the first key paid for showing the whole
+            // window).
             PumpUntilPainted(form->Handle());
+            Pump();
             std::vector<double> keys;
             std::vector<double> completions;
             std::vector<double> paths;

@@ -75,12 +75,29 @@ void AlternatePixelLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color) 
 
 void DottedHorz(HDC dc, int x1, int x2, int y, COLORREF color, int originX) {
     if (x2 < x1) std::swap(x1, x2);
+    // Only the part inside the clip is drawn: the page's margin lines cross
+    // a typed line's repaint band, and dashing them whole cost more than
+    // painting the line. The dots keep their places (they count from origin).
+    RECT clip{};
+    if (GetClipBox(dc, clip) > NULLREGION) {
+        if (y < clip.top || y >= clip.bottom) return;
+        x1 = std::max(x1, clip.left);
+        x2 = std::min(x2, clip.right - 1);
+        if (x2 < x1) return;
+    }
     const int first = x1 + PositiveMod(originX - x1, 2);
     if (first <= x2) AlternatePixelLine(dc, first, y, x2 + 1, y, color);
 }
 
 void DottedVert(HDC dc, int x, int y1, int y2, COLORREF color, int originY) {
     if (y2 < y1) std::swap(y1, y2);
+    RECT clip{};
+    if (GetClipBox(dc, clip) > NULLREGION) {
+        if (x < clip.left || x >= clip.right) return;
+        y1 = std::max(y1, clip.top);
+        y2 = std::min(y2, clip.bottom - 1);
+        if (y2 < y1) return;
+    }
     const int first = y1 + PositiveMod(originY - y1, 2);
     if (first <= y2) AlternatePixelLine(dc, x, first, x, y2 + 1, color);
 }

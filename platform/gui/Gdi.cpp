@@ -386,6 +386,7 @@ bool ScrollWindow(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip
     }
     w->update = RegionUnion(RegionSubtract(w->update, {area}), RegionUnion(pending, uncovered));
     w->update = RegionIntersect(w->update, {client});
+    NoteUpdatePending(wnd);
     RefreshNative(*w);
     WakeQueue(*w->queue);
     return true;

@@ -169,6 +169,9 @@ HANDLE AddObject(std::unique_ptr<Object> obj);
 Object* FindObject(HANDLE h, Kind kind);
 std::unique_ptr<Object> TakeObject(HANDLE h);
 std::recursive_mutex& TableLock();
+// Tells the paint search that the window's update region may hold
+// something now (User.cpp); whoever adds to a region calls it.
+void NoteUpdatePending(HWND wnd);
 
 inline WindowObj* FindWindowObj(HWND h) { return static_cast<WindowObj*>(FindObject(h, Kind::Window)); }
 inline DCObj* FindDC(HDC h) { return static_cast<DCObj*>(FindObject(h, Kind::DC)); }

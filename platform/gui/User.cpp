@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 #include <cstdlib>
+#include <set>
 #include <unordered_map>
 
 #include "platform/gui/Gdi.h"
@@ -32,7 +33,11 @@ struct Globals {
     HANDLE next = 0x100;
     std::map<AnsiString, ClassInfo> classes;
     std::vector<HWND> topLevel;
-    std::vector<HWND> windows;  // every live window, for the paint search
+    // The windows whose update region may hold something, for the paint
+    // search: in handle order, which is the order they were made in. A
+    // window leaves it when the search finds its region empty or the
+    // window gone.
+    std::set<HWND> updatePending;
     HWND focus = 0;
     HWND capture = 0;
     HWND active = 0;
@@ -62,9 +67,16 @@ bool MatchesFilter(const MSG& m, HWND wnd, UINT lo, UINT hi) {
 // The window whose update region is due, if any (queue's thread only).
 HWND FindPaintWindow(Queue& q, HWND filter) {
     std::lock_guard<std::recursive_mutex> l(TableLock());
-    for (HWND h : G().windows) {
+    auto& pending = G().updatePending;
+    for (auto it = pending.begin(); it != pending.end();) {
+        const HWND h = *it;
         WindowObj* w = FindWindowObj(h);
-        if (w == nullptr || w->queue != &q || w->update.empty()) continue;
+        if (w == nullptr || w->update.empty()) {
+            it = pending.erase(it);
+            continue;
+        }
+        ++it;
+        if (w->queue != &q) continue;
         if (!IsWindowVisible(h) || IsIconic(h) || !IsWindowRedrawOn(h)) continue;
         MSG probe;
         probe.hwnd = h;
@@ -91,6 +103,15 @@ bool FilterHas(UINT lo, UINT hi, UINT m) { return (lo == 0 && hi == 0) || (m >= 
 void Stamp(MSG& m) {
     m.time = GetTickCount();
     GetCursorPos(m.pt);
+}
+
+// A message the queue makes when asked for one (a paint, a timer): its
+// time; its pointer place is that of the last message taken, as nobody
+// reads it, not asked of the display (a round trip to it on every paint
+// while the pointer has not been over a window of the program).
+void StampMade(MSG& m) {
+    m.time = GetTickCount();
+    m.pt = G().lastMessagePos;
 }
 
 void RemoveFromParentList(WindowObj& w, HWND h) {
@@ -129,10 +150,16 @@ void ResizeWindow(HWND h, WindowObj& w, int width, int height) {
     std::vector<RECT> old{RECT{0, 0, oldW, oldH}};
     w.update = RegionUnion(w.update, RegionSubtract(all, old));
     w.update = RegionIntersect(w.update, all);
+    NoteUpdatePending(h);
     SendMessage(h, WM_SIZE, w.maximized ? 2 : 0, MAKELPARAM(width, height));
 }
 
 }  // namespace
+
+void NoteUpdatePending(HWND wnd) {
+    std::lock_guard<std::recursive_mutex> l(TableLock());
+    G().updatePending.insert(wnd);
+}
 
 std::recursive_mutex& TableLock() {
     static std::recursive_mutex* m = new std::recursive_mutex;
@@ -237,7 +264,7 @@ bool Peek(MSG& out, HWND wnd, UINT lo, UINT hi, UINT remove) {
             out = MSG{};
             out.message = WM_QUIT;
             out.wParam = static_cast<WPARAM>(q.quitCode);
-            Stamp(out);
+            StampMade(out);
             if (remove & PM_REMOVE) q.quitPosted = false;
             return true;
         }
@@ -247,7 +274,7 @@ bool Peek(MSG& out, HWND wnd, UINT lo, UINT hi, UINT remove) {
             out = MSG{};
             out.hwnd = h;
             out.message = WM_PAINT;
-            Stamp(out);
+            StampMade(out);
             return true;  // stays until the update region is validated
         }
     }
@@ -258,7 +285,7 @@ bool Peek(MSG& out, HWND wnd, UINT lo, UINT hi, UINT remove) {
             out.message = WM_TIMER;
             out.wParam = t->id;
             out.lParam = reinterpret_cast<LPARAM>(t->proc);
-            Stamp(out);
+            StampMade(out);
             if (remove & PM_REMOVE) t->last = out.time;
             return true;
         }
@@ -329,7 +356,6 @@ HWND CreateWindowEx(DWORD exStyle, const AnsiString& className, const AnsiString
     HWND h = AddObject(std::move(obj));
     {
         std::lock_guard<std::recursive_mutex> l(TableLock());
-        G().windows.push_back(h);
         if (child) {
             auto& c = FindWindowObj(parent)->children;
             c.insert(c.begin(), h);
@@ -379,8 +405,7 @@ bool DestroyWindow(HWND wnd) {
     {
         std::lock_guard<std::recursive_mutex> l(TableLock());
         RemoveFromParentList(*w, wnd);
-        auto& all = G().windows;
-        all.erase(std::remove(all.begin(), all.end(), wnd), all.end());
+        G().updatePending.erase(wnd);
         TakeObject(wnd);
     }
     return true;
@@ -1027,6 +1052,7 @@ bool InvalidateRect(HWND wnd, const RECT* rect, bool erase) {
     RECT r = client;
     if (rect != nullptr && !IntersectRect(r, *rect, client)) return true;
     w->update = RegionUnion(w->update, {r});
+    NoteUpdatePending(wnd);
     if (erase) w->eraseNeeded = true;
     WakeQueue(*w->queue);
     return true;

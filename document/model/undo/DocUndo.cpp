@@ -1,6 +1,7 @@
 // TDoc: recording operations and walking the undo history.
 
 #include <cstdlib>
+#include <optional>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -68,6 +69,14 @@ bool TDoc::RunOperation(Byte kind, bool chained, const std::function<void()>& bo
     body();
     std::unique_ptr<TOperation> operation = scope.Close();
     const bool recorded = !operation->IsEmpty();
+    // A body that changed nothing and noted nothing (the corrections after
+    // a typed space finding none to make) leaves the view as it is drawn:
+    // the post actions would otherwise repaint all of it, not knowing what
+    // changed. A selection would be collapsed, so it is repainted.
+    std::optional<TStateFlagScope> unchanged;
+    if (!recorded && PostActions->Untouched() && !HasSelection() && EditedHeaderFooter == nullptr &&
+        !Flag(sfListsStale))
+        unchanged.emplace(*this, sfNoPostRepaint);
     // The post actions place the caret and the selection first, so that the
     // history entry keeps where they are after the change: redo puts them
     // back there.

@@ -29,3 +29,8 @@ bool TPostActions::HasRepaintRange() const {
     return RepaintRange.Start.Par != none.Start.Par || RepaintRange.Start.Offset != none.Start.Offset ||
            RepaintRange.End.Par != none.End.Par || RepaintRange.End.Offset != none.End.Offset;
 }
+
+bool TPostActions::Untouched() const {
+    return FirstChangedPage == NoPostActionValue && FirstChangedPar == NoPostActionValue && !HasRepaintRange() &&
+           !HasCaretTarget() && Selection->IsEmpty() && ScrollPointX == NoPostActionValue;
+}

@@ -27,6 +27,10 @@ public:
     void Reset();
     bool HasCaretTarget() const { return CaretTarget.Par != NoPostActionValue; }
     bool HasRepaintRange() const;
+    // Nothing was noted since the last reset: no stale page, no changed
+    // paragraph, no repaint range, no caret target, no selection and no
+    // scroll point.
+    bool Untouched() const;
 
     // Lowest page index whose layout is stale; NoPostActionValue for none.
     Integer FirstChangedPage = NoPostActionValue;

@@ -104,6 +104,35 @@ TEST_F(BoxPaintTest, CellsWithoutBordersShowGridlinesOnTheScreenOnly) {
     for (int y = 96; y < 192; ++y) EXPECT_EQ(At(*off, 192, y), 0xFFFFFFu);
 }
 
+// Dotted lines drawn into a clip (a repaint of a few lines) are drawn only
+// there, each dot where the whole line has it.
+TEST_F(BoxPaintTest, DottedLinesInAClipHaveTheirDotsWhereTheWholeLinesHaveThem) {
+    const auto draw = [](const RECT* clip) {
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->SetSize(100, 80);
+        const HDC dc = bitmap->Canvas().Handle();
+        qrv::FillSolid(dc, RECT{0, 0, 100, 80}, 0xFFFFFF);
+        if (clip != nullptr) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
+        qrv::DottedHorz(dc, 3, 90, 20, 0, 0);
+        qrv::DottedHorz(dc, 4, 91, 60, 0, 1);
+        qrv::DottedVert(dc, 30, 2, 75, 0, 0);
+        qrv::DottedVert(dc, 71, 5, 70, 0, 1);
+        return bitmap;
+    };
+    auto whole = draw(nullptr);
+    // Bands across the lines with odd and even edges, and one missing them.
+    const RECT clips[] = {{0, 17, 100, 24}, {25, 0, 34, 80}, {41, 55, 77, 64}, {0, 30, 100, 40}};
+    for (const RECT& clip : clips) {
+        SCOPED_TRACE(testing::Message() << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom);
+        auto part = draw(&clip);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                ASSERT_EQ(At(*part, x, y), inside ? At(*whole, x, y) : 0xFFFFFFu) << x << "," << y;
+            }
+    }
+}
+
 TEST_F(BoxPaintTest, CellShadingFillsTheCell) {
     const TTableBorder none{0, 255, AutoColor, {0, 0, 0}};
     TPage* page = AddPage();

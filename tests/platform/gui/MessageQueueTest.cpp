@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/gui/Gdi.h"
@@ -80,6 +82,59 @@ TEST_F(MessageQueueTest, AWindowWhoseRedrawingIsOffWaitsForItToPaint) {
     SetWindowRedraw(w.Handle(), true);
     PumpMessages();
     EXPECT_EQ(w.Messages(), (std::vector<UINT>{WM_PAINT}));
+}
+
+// The paint search looks only at windows whose region gained a part since
+// it last found theirs empty: every way of gaining one brings a paint, again
+// after the window was painted, and windows are painted in the order they
+// were made in, whatever the order they were invalidated in.
+TEST_F(MessageQueueTest, EveryRegionGainBringsAPaintInTheOrderTheWindowsWereMade) {
+    TestWindow first;
+    TestWindow second;
+    for (HWND h : {first.Handle(), second.Handle()}) ShowWindow(h, SW_SHOW);
+    PumpMessages();
+    const RECT part{0, 0, 10, 10};
+    struct Gain {
+        const char* how;
+        std::function<void(HWND)> make;
+    };
+    const Gain gains[] = {
+        {"invalidated", [&](HWND h) { InvalidateRect(h, &part, false); }},
+        {"invalidated again", [&](HWND h) { InvalidateRect(h, nullptr, false); }},
+        {"scrolled", [](HWND h) { ScrollWindow(h, 0, 20, nullptr, nullptr); }},
+        {"grown", [](HWND h) {
+             RECT r{};
+             GetWindowRect(h, r);
+             MoveWindow(h, r.left, r.top, r.right - r.left + 30, r.bottom - r.top + 30, true);
+         }},
+    };
+    for (const Gain& gain : gains) {
+        SCOPED_TRACE(gain.how);
+        first.ClearLog();
+        second.ClearLog();
+        gain.make(second.Handle());
+        gain.make(first.Handle());
+        MSG msg;
+        ASSERT_TRUE(PeekMessageA(msg, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+        EXPECT_EQ(msg.hwnd, first.Handle()) << "the window made later is painted first";
+        PumpMessages();
+        // (A resize sends its own messages beside the paint.)
+        for (const TestWindow* w : {&first, &second}) {
+            const std::vector<UINT> got = w->Messages();
+            EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<UINT>(WM_PAINT)), 1);
+        }
+    }
+    // A window gone with its region still waiting leaves the others painted.
+    {
+        TestWindow gone;
+        ShowWindow(gone.Handle(), SW_SHOW);
+        PumpMessages();
+        InvalidateRect(gone.Handle(), nullptr, false);
+    }
+    first.ClearLog();
+    InvalidateRect(first.Handle(), nullptr, false);
+    PumpMessages();
+    EXPECT_EQ(first.Messages(), (std::vector<UINT>{WM_PAINT}));
 }
 
 TEST_F(MessageQueueTest, TimersFireAtTheirIntervalsAfterOtherMessages) {

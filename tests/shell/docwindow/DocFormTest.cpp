@@ -298,6 +298,28 @@ TEST_F(DocWindowTest, ALetterTypedAsksForItsLineToBePaintedAgainNotTheWholeView)
     EXPECT_FALSE(GetUpdateRect(Wnd(doc), &pending, false));
 }
 
+// A space after a word the corrections leave as it is asks for its line
+// only: the corrections' look at the word, finding nothing to change, made
+// the whole view be painted again after every space.
+TEST_F(DocWindowTest, ASpaceTheCorrectionsLeaveAloneAsksForItsLineOnly) {
+    const Word flags = Options.AutocorrectFlags;
+    Options.AutocorrectFlags = 0x1BFF;
+    TDoc* doc = Open(RtfOf({"First paragraph", "Second paragraph", "Third paragraph"}));
+    PutCaret(doc, 1, 6);
+    Pump();
+    RECT pending{};
+    ASSERT_FALSE(GetUpdateRect(Wnd(doc), &pending, false));
+    const Integer steps = doc->UndoIndex;
+    doc->Window->CNChar(' ', u' ');
+    EXPECT_EQ(doc->UndoIndex, steps + 1) << "the space took more than its own step";
+    ASSERT_TRUE(GetUpdateRect(Wnd(doc), &pending, false)) << "the space asked for no paint";
+    const TLine* line = doc->Par(1)->Lines->Get(0);
+    EXPECT_LT(pending.bottom - pending.top, 2 * line->GetPixelHeight()) << "more than the line is painted again";
+    Pump();
+    EXPECT_FALSE(GetUpdateRect(Wnd(doc), &pending, false));
+    Options.AutocorrectFlags = flags;
+}
+
 TEST_F(DocWindowTest, EnterSelectsTheHighlightedInstancesWhenTheOptionSaysSo) {
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
