@@ -29,6 +29,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "document/model/Document.h"
 #include "tests/common/Sandbox.h"
@@ -77,6 +78,13 @@ public:
     std::string Open(const std::string& keys, const std::string& name, const std::string& focus = std::string(),
                      const std::string& afterMiss = std::string()) const {
         return KeysUntilWindow(keys, name, focus, afterMiss);
+    }
+    // Presses the keys once and waits for a window of that name, leaving
+    // the keyboard where the program puts it; its id, empty when none shows
+    // in time.
+    std::string Shows(const std::string& keys, const std::string& name, int delay = 60) const {
+        Keys(keys, delay);
+        return WaitForWindow(name);
     }
     // Opens a window with its keys (Open), presses the keys in it and waits
     // until it closes; a failure tells which step did not show.
@@ -127,6 +135,15 @@ public:
     void Release(const std::string& window, int x, int y) const {
         Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " mouseup 1");
     }
+    // The left button pressed at the first point of the window, the mouse
+    // moved through the points between and let go at the last, each step
+    // a press of the key presser of its own.
+    void Drag(const std::string& window, const std::vector<POINT>& points) const {
+        if (points.empty()) return;
+        Press(window, points.front().x, points.front().y);
+        for (std::size_t k = 1; k + 1 < points.size(); ++k) MoveTo(window, points[k].x, points[k].y);
+        Release(window, points.back().x, points.back().y);
+    }
     // Clicks at the point of the window until a window shows that did not
     // before (a drop-down list, a gallery, a menu); a click that opened one
     // is not repeated, as a second would close it. The windows shown before
@@ -139,6 +156,19 @@ public:
             return WaitUntil([&] { return VisibleWindows("") != before; }, std::chrono::seconds(3));
         });
         return opened ? before : std::string();
+    }
+    // A window shown now that was not among the windows listed (as
+    // VisibleWindows lists them) once one shows; empty when none does in
+    // time.
+    std::string SeesANewWindow(const std::string& before) const {
+        std::string shown;
+        WaitUntil([&] {
+            std::istringstream now(VisibleWindows(""));
+            for (std::string line; std::getline(now, line);)
+                if (before.find(line + "\n") == std::string::npos) shown = line;
+            return !shown.empty();
+        });
+        return shown;
     }
     // Whether the windows shown come back to those listed (what opened
     // meanwhile is closed) in time.
@@ -169,6 +199,17 @@ public:
         return status;
     }
 
+    // Ctrl+S where the keyboard is; whether the file was written again in
+    // time.
+    bool SaveHere() const { return SaveWithCtrlS(file_); }
+    // Ctrl+S where the keyboard is and the saved document read into doc
+    // from a copy, the program going on.
+    ::testing::AssertionResult SavesAndReadsBack(TDoc& doc) const {
+        if (!SaveHere()) return ::testing::AssertionFailure() << "the document was not saved";
+        if (!ReadBack(doc)) return ::testing::AssertionFailure() << "the saved document did not read back";
+        return ::testing::AssertionSuccess();
+    }
+
     // Ctrl+S, Alt+F4 and the saved document read into doc; the program's
     // exit status is checked on the way without stopping the test.
     ::testing::AssertionResult SavesQuitsAndReadsBack(TDoc& doc) {
@@ -176,6 +217,41 @@ public:
         EXPECT_EQ(Quit(), 0) << "the program did not end cleanly on Alt+F4";
         if (!ReadBack(doc)) return ::testing::AssertionFailure() << "the saved document did not read back";
         return ::testing::AssertionSuccess();
+    }
+
+    // SavesQuitsAndReadsBack, and the paragraphs of the saved document's
+    // main text (MainParagraphs); none, with the failure added, when a step
+    // failed.
+    std::vector<std::u16string> SavesQuitsAndReadsParagraphs() {
+        TDoc doc(true);
+        const ::testing::AssertionResult saved = SavesQuitsAndReadsBack(doc);
+        if (!saved) ADD_FAILURE() << saved.message();
+        return saved ? MainParagraphs(doc) : std::vector<std::u16string>();
+    }
+    // The first of them; empty, with the failure added, when there is none.
+    std::u16string SavesQuitsAndReadsFirstParagraph() {
+        const std::vector<std::u16string> pars = SavesQuitsAndReadsParagraphs();
+        if (pars.empty()) ADD_FAILURE() << "the saved document has no paragraph";
+        return pars.empty() ? std::u16string() : pars[0];
+    }
+
+    // The window as it shows once two pictures of it in a row agree (what
+    // it draws after a step has come); a null image when it never settles.
+    QImage Settled(const std::string& window) const {
+        return Settled([&] { return GrabWindow(window); });
+    }
+    // What grab() takes (a part of the screen) once two pictures of it in
+    // a row agree; a null image when it never settles.
+    template <class Grab>
+    QImage Settled(Grab grab) const {
+        QImage last, now;
+        const bool settled = WaitUntil([&] {
+            now = grab();
+            const bool same = !now.isNull() && now == last;
+            last = now;
+            return same;
+        });
+        return settled ? now : QImage();
     }
 
     // The saved document's bytes as they are now.
