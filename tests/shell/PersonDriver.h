@@ -199,6 +199,22 @@ public:
         return status;
     }
 
+    // The keys (Ctrl+S on a document never saved, F12) open the Save As
+    // dialog, the path is typed over the name it offers and Enter pressed;
+    // whether the dialog closed and the file came (Save As makes it empty
+    // first, then puts the whole document in its place).
+    ::testing::AssertionResult SavesAs(const std::string& path, const std::string& keys = "ctrl+s") const {
+        const std::string dialog = Shows(keys, "Save Document As", 120);
+        if (dialog.empty()) return ::testing::AssertionFailure() << keys << " asked for no name";
+        Keys("ctrl+a", 60);
+        Type(path, 60);
+        Keys("Return", 120);
+        if (!WaitUntil([&] { return !FileStamp(path).empty() && FileStamp(path).rfind("0:", 0) != 0; }))
+            return ::testing::AssertionFailure() << "Save As wrote nothing";
+        if (!Closes(dialog)) return ::testing::AssertionFailure() << "the Save As dialog stayed";
+        return ::testing::AssertionSuccess();
+    }
+
     // Ctrl+S where the keyboard is; whether the file was written again in
     // time.
     bool SaveHere() const { return SaveWithCtrlS(file_); }

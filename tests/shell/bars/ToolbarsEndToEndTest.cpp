@@ -110,6 +110,8 @@ int ToolbarBandTop(const QImage& screen, const TWindowGeometry& g) {
     return -1;
 }
 
+// A document of two words.
+constexpr const char* kTwoWords = "{\\rtf1\\ansi alpha beta\\par}";
 // A person at the program whose toolbars show under the menu: points,
 // colours and parts of the tool band read from its top left corner, the
 // Customize Toolbars dialog opened and closed.
@@ -159,6 +161,12 @@ public:
         Keys("Return", delay);
     }
 
+    // StartAtTheBars on a document of two words in the sandbox under the
+    // name, and OpensCustomizeToolbars; the dialog, empty (with the
+    // failure added) when a step did not show.
+    std::string StartsCustomizing(const std::string& name) {
+        return StartAtTheBars(TProgramFixture::TextFile(name, kTwoWords)) ? OpensCustomizeToolbars() : std::string();
+    }
     // Tools, Customize, Toolbars from the main window; the dialog, empty
     // (with the failure added) when none shows.
     std::string OpensCustomizeToolbars() const {
@@ -190,8 +198,6 @@ void ShowToolbarsOnDemand() {
     registry.WriteInteger("Toolbars", 2);
 }
 
-// A document of two words.
-constexpr const char* kTwoWords = "{\\rtf1\\ansi alpha beta\\par}";
 // A document of three words in Arial.
 constexpr const char* kThreeWords = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}";
 
@@ -771,10 +777,8 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
 
 TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingMovesThere) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("overflow.rtf", kTwoWords);
     TBarsPerson person;
-    ASSERT_TRUE(person.StartAtTheBars(file));
-    const std::string dialog = person.OpensCustomizeToolbars();
+    const std::string dialog = person.StartsCustomizing("overflow.rtf");
     ASSERT_FALSE(dialog.empty());
     // One command row: the Font bar keeps its two boxes, the rest goes to
     // its overflow bar, which hangs pinned under it once the bar is
@@ -796,10 +800,8 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
 
 TEST_F(TProgramFixture, TheRedRightEdgeOfTheOverflowBarUnderTheFontBarWidensTheBar) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("overflowedge.rtf", kTwoWords);
     TBarsPerson person;
-    ASSERT_TRUE(person.StartAtTheBars(file));
-    const std::string dialog = person.OpensCustomizeToolbars();
+    const std::string dialog = person.StartsCustomizing("overflowedge.rtf");
     ASSERT_FALSE(dialog.empty());
     // One command row: the Font bar, selected by a click on its size box,
     // hangs its overflow bar under it, whose right edge is red too.
@@ -820,10 +822,8 @@ TEST_F(TProgramFixture, TheRedRightEdgeOfTheOverflowBarUnderTheFontBarWidensTheB
 
 TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarAndTheWidthIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("wide.rtf", kTwoWords);
     TBarsPerson person;
-    ASSERT_TRUE(person.StartAtTheBars(file));
-    const std::string dialog = person.OpensCustomizeToolbars();
+    const std::string dialog = person.StartsCustomizing("wide.rtf");
     ASSERT_FALSE(dialog.empty());
     // The Font bar's right edge, just left of the Paragraph bar, pressed
     // (which selects the bar) and dragged 60 pixels to the right.
@@ -982,10 +982,8 @@ TEST_F(TProgramFixture, AtTheRightTheCustomizedBarsLeftEdgeSizesTheColumnAndItsO
 
 TEST_F(TProgramFixture, TheSizeBoxsRightEdgeDraggedWhileCustomizingWidensItAndTheWidthIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("box.rtf", kTwoWords);
     TBarsPerson person;
-    ASSERT_TRUE(person.StartAtTheBars(file));
-    const std::string dialog = person.OpensCustomizeToolbars();
+    const std::string dialog = person.StartsCustomizing("box.rtf");
     ASSERT_FALSE(dialog.empty());
     // The size box (42 pixels wide, from 80 pixels into the Font bar)
     // clicked selects the bar; its right edge is then dragged 30 pixels.
