@@ -96,6 +96,13 @@ public:
         if (!Closes(window)) return ::testing::AssertionFailure() << keys << " did not close the window " << name;
         return ::testing::AssertionSuccess();
     }
+    // Gives the window the keyboard, presses the keys in it and whether it
+    // closes (or hides) in time.
+    bool ClosesWith(const std::string& window, const std::string& keys, int delay = 80) const {
+        Focus(window);
+        Keys(keys, delay);
+        return Closes(window);
+    }
     // The first window of that name once it shows; empty when none does.
     std::string Sees(const std::string& name) const { return WaitForWindow(name); }
     // Whether every window of that name is hidden within the limit.
