@@ -29,6 +29,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/model/Document.h"
@@ -90,10 +91,23 @@ public:
     // until it closes; a failure tells which step did not show.
     ::testing::AssertionResult Uses(const std::string& openKeys, const std::string& name,
                                     const std::string& keys) const {
+        return Fills(openKeys, name, {}, keys);
+    }
+    // Opens a window with its keys (Open), fills its fields in turn (a
+    // field's keys, such as its access key and what selects its text, then
+    // the text typed), presses the closing keys and waits until it closes;
+    // a failure tells which step did not show.
+    ::testing::AssertionResult Fills(const std::string& openKeys, const std::string& name,
+                                     const std::vector<std::pair<std::string, std::string>>& fields,
+                                     const std::string& closeKeys = "Return") const {
         const std::string window = Open(openKeys, name);
         if (window.empty()) return ::testing::AssertionFailure() << openKeys << " showed no window " << name;
-        Keys(keys);
-        if (!Closes(window)) return ::testing::AssertionFailure() << keys << " did not close the window " << name;
+        for (const auto& [keys, text] : fields) {
+            if (!keys.empty()) Keys(keys);
+            Type(text);
+        }
+        Keys(closeKeys);
+        if (!Closes(window)) return ::testing::AssertionFailure() << closeKeys << " did not close the window " << name;
         return ::testing::AssertionSuccess();
     }
     // Gives the window the keyboard, presses the keys in it and whether it
