@@ -33,12 +33,25 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 namespace qrv::test {
+
+// A font manager for the documents the test reads back, while it lives
+// (what the program saved may name fonts of other character sets).
+struct TFontManagerInUse {
+    TFontManagerInUse() : Previous(FontManager) { FontManager = &Fonts; }
+    ~TFontManagerInUse() { FontManager = Previous; }
+    TFontManagerInUse(const TFontManagerInUse&) = delete;
+    TFontManagerInUse& operator=(const TFontManagerInUse&) = delete;
+    TFontManager Fonts{ANSI_CHARSET};
+    TFontManager* Previous;
+};
 
 class TPerson {
 public:

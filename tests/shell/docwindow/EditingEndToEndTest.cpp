@@ -58,13 +58,6 @@ using namespace qrv::test;
 
 namespace {
 
-// A font manager for the documents this process reads, while it lives.
-struct TFontManagerInUse {
-    TFontManagerInUse() { FontManager = &Fonts; }
-    ~TFontManagerInUse() { FontManager = nullptr; }
-    TFontManager Fonts{ANSI_CHARSET};
-};
-
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
