@@ -29,14 +29,29 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/model/Document.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 namespace qrv::test {
+
+// A font manager for the documents the test reads back, while it lives
+// (what the program saved may name fonts of other character sets).
+struct TFontManagerInUse {
+    TFontManagerInUse() : Previous(FontManager) { FontManager = &Fonts; }
+    ~TFontManagerInUse() { FontManager = Previous; }
+    TFontManagerInUse(const TFontManagerInUse&) = delete;
+    TFontManagerInUse& operator=(const TFontManagerInUse&) = delete;
+    TFontManager Fonts{ANSI_CHARSET};
+    TFontManager* Previous;
+};
 
 class TPerson {
 public:
@@ -78,15 +93,42 @@ public:
                      const std::string& afterMiss = std::string()) const {
         return KeysUntilWindow(keys, name, focus, afterMiss);
     }
+    // Presses the keys once and waits for a window of that name, leaving
+    // the keyboard where the program puts it; its id, empty when none shows
+    // in time.
+    std::string Shows(const std::string& keys, const std::string& name, int delay = 60) const {
+        Keys(keys, delay);
+        return WaitForWindow(name);
+    }
     // Opens a window with its keys (Open), presses the keys in it and waits
     // until it closes; a failure tells which step did not show.
     ::testing::AssertionResult Uses(const std::string& openKeys, const std::string& name,
                                     const std::string& keys) const {
+        return Fills(openKeys, name, {}, keys);
+    }
+    // Opens a window with its keys (Open), fills its fields in turn (a
+    // field's keys, such as its access key and what selects its text, then
+    // the text typed), presses the closing keys and waits until it closes;
+    // a failure tells which step did not show.
+    ::testing::AssertionResult Fills(const std::string& openKeys, const std::string& name,
+                                     const std::vector<std::pair<std::string, std::string>>& fields,
+                                     const std::string& closeKeys = "Return") const {
         const std::string window = Open(openKeys, name);
         if (window.empty()) return ::testing::AssertionFailure() << openKeys << " showed no window " << name;
-        Keys(keys);
-        if (!Closes(window)) return ::testing::AssertionFailure() << keys << " did not close the window " << name;
+        for (const auto& [keys, text] : fields) {
+            if (!keys.empty()) Keys(keys);
+            Type(text);
+        }
+        Keys(closeKeys);
+        if (!Closes(window)) return ::testing::AssertionFailure() << closeKeys << " did not close the window " << name;
         return ::testing::AssertionSuccess();
+    }
+    // Gives the window the keyboard, presses the keys in it and whether it
+    // closes (or hides) in time.
+    bool ClosesWith(const std::string& window, const std::string& keys, int delay = 80) const {
+        Focus(window);
+        Keys(keys, delay);
+        return Closes(window);
     }
     // The first window of that name once it shows; empty when none does.
     std::string Sees(const std::string& name) const { return WaitForWindow(name); }
@@ -127,6 +169,15 @@ public:
     void Release(const std::string& window, int x, int y) const {
         Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " mouseup 1");
     }
+    // The left button pressed at the first point of the window, the mouse
+    // moved through the points between and let go at the last, each step
+    // a press of the key presser of its own.
+    void Drag(const std::string& window, const std::vector<POINT>& points) const {
+        if (points.empty()) return;
+        Press(window, points.front().x, points.front().y);
+        for (std::size_t k = 1; k + 1 < points.size(); ++k) MoveTo(window, points[k].x, points[k].y);
+        Release(window, points.back().x, points.back().y);
+    }
     // Clicks at the point of the window until a window shows that did not
     // before (a drop-down list, a gallery, a menu); a click that opened one
     // is not repeated, as a second would close it. The windows shown before
@@ -139,6 +190,19 @@ public:
             return WaitUntil([&] { return VisibleWindows("") != before; }, std::chrono::seconds(3));
         });
         return opened ? before : std::string();
+    }
+    // A window shown now that was not among the windows listed (as
+    // VisibleWindows lists them) once one shows; empty when none does in
+    // time.
+    std::string SeesANewWindow(const std::string& before) const {
+        std::string shown;
+        WaitUntil([&] {
+            std::istringstream now(VisibleWindows(""));
+            for (std::string line; std::getline(now, line);)
+                if (before.find(line + "\n") == std::string::npos) shown = line;
+            return !shown.empty();
+        });
+        return shown;
     }
     // Whether the windows shown come back to those listed (what opened
     // meanwhile is closed) in time.
@@ -169,6 +233,33 @@ public:
         return status;
     }
 
+    // The keys (Ctrl+S on a document never saved, F12) open the Save As
+    // dialog, the path is typed over the name it offers and Enter pressed;
+    // whether the dialog closed and the file came (Save As makes it empty
+    // first, then puts the whole document in its place).
+    ::testing::AssertionResult SavesAs(const std::string& path, const std::string& keys = "ctrl+s") const {
+        const std::string dialog = Shows(keys, "Save Document As", 120);
+        if (dialog.empty()) return ::testing::AssertionFailure() << keys << " asked for no name";
+        Keys("ctrl+a", 60);
+        Type(path, 60);
+        Keys("Return", 120);
+        if (!WaitUntil([&] { return !FileStamp(path).empty() && FileStamp(path).rfind("0:", 0) != 0; }))
+            return ::testing::AssertionFailure() << "Save As wrote nothing";
+        if (!Closes(dialog)) return ::testing::AssertionFailure() << "the Save As dialog stayed";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Ctrl+S where the keyboard is; whether the file was written again in
+    // time.
+    bool SaveHere() const { return SaveWithCtrlS(file_); }
+    // Ctrl+S where the keyboard is and the saved document read into doc
+    // from a copy, the program going on.
+    ::testing::AssertionResult SavesAndReadsBack(TDoc& doc) const {
+        if (!SaveHere()) return ::testing::AssertionFailure() << "the document was not saved";
+        if (!ReadBack(doc)) return ::testing::AssertionFailure() << "the saved document did not read back";
+        return ::testing::AssertionSuccess();
+    }
+
     // Ctrl+S, Alt+F4 and the saved document read into doc; the program's
     // exit status is checked on the way without stopping the test.
     ::testing::AssertionResult SavesQuitsAndReadsBack(TDoc& doc) {
@@ -176,6 +267,41 @@ public:
         EXPECT_EQ(Quit(), 0) << "the program did not end cleanly on Alt+F4";
         if (!ReadBack(doc)) return ::testing::AssertionFailure() << "the saved document did not read back";
         return ::testing::AssertionSuccess();
+    }
+
+    // SavesQuitsAndReadsBack, and the paragraphs of the saved document's
+    // main text (MainParagraphs); none, with the failure added, when a step
+    // failed.
+    std::vector<std::u16string> SavesQuitsAndReadsParagraphs() {
+        TDoc doc(true);
+        const ::testing::AssertionResult saved = SavesQuitsAndReadsBack(doc);
+        if (!saved) ADD_FAILURE() << saved.message();
+        return saved ? MainParagraphs(doc) : std::vector<std::u16string>();
+    }
+    // The first of them; empty, with the failure added, when there is none.
+    std::u16string SavesQuitsAndReadsFirstParagraph() {
+        const std::vector<std::u16string> pars = SavesQuitsAndReadsParagraphs();
+        if (pars.empty()) ADD_FAILURE() << "the saved document has no paragraph";
+        return pars.empty() ? std::u16string() : pars[0];
+    }
+
+    // The window as it shows once two pictures of it in a row agree (what
+    // it draws after a step has come); a null image when it never settles.
+    QImage Settled(const std::string& window) const {
+        return Settled([&] { return GrabWindow(window); });
+    }
+    // What grab() takes (a part of the screen) once two pictures of it in
+    // a row agree; a null image when it never settles.
+    template <class Grab>
+    QImage Settled(Grab grab) const {
+        QImage last, now;
+        const bool settled = WaitUntil([&] {
+            now = grab();
+            const bool same = !now.isNull() && now == last;
+            last = now;
+            return same;
+        });
+        return settled ? now : QImage();
     }
 
     // The saved document's bytes as they are now.

@@ -393,13 +393,38 @@ inline bool WaitForFileWritten(const std::string& path, const std::string& befor
     });
 }
 
-// Gives the window the keyboard, as a click on its title would, and lets
-// the program settle: a window of the program that was just closed or
-// shown may still move the keyboard as it goes, and keys sent at once
-// would follow it.
+// Whether the keyboard is in the window or one of its children.
+inline bool HasKeyboard(const std::string& window) {
+    xcb_connection_t* c = DisplayLink();
+    if (c == nullptr) return false;
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_window_t at = focus != nullptr ? focus->focus : xcb_window_t(XCB_NONE);
+    std::free(focus);
+    const auto wanted = static_cast<xcb_window_t>(std::stoul(window));
+    // Up the tree from the focus; none and the pointer root (0 and 1) end it.
+    while (at > 1 && at != wanted) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
+        const xcb_window_t parent = tree != nullptr && tree->parent != tree->root ? tree->parent : xcb_window_t(XCB_NONE);
+        std::free(tree);
+        at = parent;
+    }
+    return at == wanted;
+}
+
+// Gives the window the keyboard, as a click on its title would, until it
+// keeps it over three looks in a row: a window of the program that was
+// just closed or shown may still move the keyboard as it goes, and keys
+// sent at once would follow it.
 inline void FocusWindow(const std::string& window) {
-    Xdo("windowfocus --sync " + window);
-    Xdo("sleep 0.3 windowfocus --sync " + window);
+    int kept = 0;
+    WaitUntil(
+        [&] {
+            if (HasKeyboard(window)) return ++kept >= 3;
+            kept = 0;
+            Xdo("windowfocus --sync " + window);
+            return false;
+        },
+        30s);
 }
 
 // Ctrl+S, in the window given first when there is one, and whether the

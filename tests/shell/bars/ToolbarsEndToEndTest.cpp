@@ -100,12 +100,6 @@ constexpr TBarSpot UnderlineArrowSpot{FontBarLeft + 85 + 4, 3 + 28 + 13};
 constexpr int ViewBarLeft = ParagraphBarLeft + 117 + 125;
 constexpr TBarSpot ZoomBoxSpot{ViewBarLeft + 3 + 20, 3 + 13};
 
-// The key presser's words that move the pointer to a point of the window
-// (a trailing space, for a click or more moves to follow).
-std::string PointerAt(const std::string& window, int x, int y) {
-    return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " ";
-}
-
 // The band's top in the main window: the first row of the toolbar face
 // (white) under the menu bar. The face runs on where a document window's
 // caption strip, were it there, would show its icon's white (from 2 to
@@ -116,23 +110,111 @@ int ToolbarBandTop(const QImage& screen, const TWindowGeometry& g) {
     return -1;
 }
 
+// A document of two words.
+constexpr const char* kTwoWords = "{\\rtf1\\ansi alpha beta\\par}";
+// A person at the program whose toolbars show under the menu: points,
+// colours and parts of the tool band read from its top left corner, the
+// Customize Toolbars dialog opened and closed.
+class TBarsPerson : public TPerson {
+public:
+    // Starts the program on the file (TPerson::Start) and finds the tool
+    // band; false, with the failure added, when none shows under the menu.
+    bool StartAtTheBars(const std::string& file, const TStartAs& as = {}) {
+        return Start(file, as) && FindsTheBand();
+    }
+    // The main window's place and the band's top in it as they are now;
+    // false, with the failure added, when no toolbars show under the menu.
+    bool FindsTheBand() {
+        window_ = WindowGeometry(Main());
+        top_ = ToolbarBandTop(GrabScreen(), window_);
+        if (top_ <= 0) ADD_FAILURE() << "no toolbars under the menu";
+        return top_ > 0;
+    }
+    // The band's top in the main window; the main window's place.
+    int Top() const { return top_; }
+    const TWindowGeometry& Window() const { return window_; }
+
+    // The colour at the band's point as the screen shows it now.
+    int BandColor(int x, int y) const { return ColorAt(GrabScreen(), window_, x, top_ + y); }
+    // The part of the band (from its top left corner) as it shows now.
+    QImage BandPart(int x, int y, int width, int height) const {
+        return GrabScreen().copy(window_.X + x, window_.Y + top_ + y, width, height);
+    }
+    // Drag (TPerson::Drag) through points of the band.
+    void DragOnTheBand(std::vector<POINT> points) const {
+        for (POINT& p : points) p.y += top_;
+        Drag(Main(), points);
+    }
+    // A click at the band's point; the mouse moved there and left resting.
+    void ClickOnTheBand(int x, int y) const { Click(Main(), x, top_ + y); }
+    void MoveOnTheBand(int x, int y) const { MoveTo(Main(), x, top_ + y); }
+    // The left button pressed at the band's point and held; let go at
+    // another.
+    void PressOnTheBand(int x, int y) const { Press(Main(), x, top_ + y); }
+    void ReleaseOnTheBand(int x, int y) const { Release(Main(), x, top_ + y); }
+    // ClickUntilSomethingShows at the band's point (a drop-down part).
+    std::string DropsDown(int x, int y) const { return ClickUntilSomethingShows(Main(), x, top_ + y); }
+    // The text typed over all of the box that has the keys, and Enter.
+    void TypesOver(const std::string& text, int delay = 80) const {
+        Keys("ctrl+a");
+        Type(text);
+        Keys("Return", delay);
+    }
+
+    // StartAtTheBars on a document of two words in the sandbox under the
+    // name, and OpensCustomizeToolbars; the dialog, empty (with the
+    // failure added) when a step did not show.
+    std::string StartsCustomizing(const std::string& name) {
+        return StartAtTheBars(TProgramFixture::TextFile(name, kTwoWords)) ? OpensCustomizeToolbars() : std::string();
+    }
+    // Tools, Customize, Toolbars from the main window; the dialog, empty
+    // (with the failure added) when none shows.
+    std::string OpensCustomizeToolbars() const {
+        const std::string dialog = Open("alt+t u t", "Customize Toolbars", Main());
+        if (dialog.empty()) ADD_FAILURE() << "Tools, Customize, Toolbars showed no dialog";
+        return dialog;
+    }
+    // The dialog closed with its keys (OK) and the program with Alt+F4
+    // from the main window.
+    ::testing::AssertionResult ClosesAndQuits(const std::string& dialog, const std::string& keys) {
+        Focus(dialog);
+        Keys(keys, 120);
+        if (!Closes(dialog)) return ::testing::AssertionFailure() << "OK did not close the dialog";
+        Focus();
+        if (Quit(60s) != 0) return ::testing::AssertionFailure() << "the program did not end cleanly on Alt+F4";
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    TWindowGeometry window_;
+    int top_ = -1;
+};
+
+// The toolbars shown on demand from the program's next start (the
+// settings' "View" "Toolbars" 2).
+void ShowToolbarsOnDemand() {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
+    registry.WriteInteger("Toolbars", 2);
+}
+
+// A document of three words in Arial.
+constexpr const char* kThreeWords = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}";
+
 TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile(
         "bars.rtf",
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}"
         "\\pard\\plain\\s0\\f0\\fs24 alpha {\\b beta} gamma\\par}");
-    const std::string stamp = FileStamp(file);
-    TPerson person;
-    ASSERT_TRUE(person.Start(file, {.ClickInto = POINT{500, 400}})) << "no document window";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file, {.ClickInto = POINT{500, 400}}));
+    const TWindowGeometry g = person.Window();
 
     // The caret at the start, then inside "beta": the band differs only in
     // the Bold button, which shows down.
     const int bandHeight = 3 * 28 + 4;
-    const auto band = [&] { return GrabScreen().copy(g.X, g.Y + top, g.Width, bandHeight); };
+    const auto band = [&] { return person.BandPart(0, 0, g.Width, bandHeight); };
     person.Keys("ctrl+Home");
     QImage before;
     ASSERT_TRUE(WaitUntil([&] {
@@ -161,19 +243,13 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     // styled "Quote" in the style box.
     // The style goes first: a style brings its own character formats.
     person.Keys("ctrl+Home shift+ctrl+Right");
-    person.Click(person.Main(), StyleBoxSpot.X, top + StyleBoxSpot.Y);
-    person.Keys("ctrl+a");
-    person.Type("Quote");
-    person.Keys("Return");
-    person.Click(person.Main(), BoldButtonSpot.X, top + BoldButtonSpot.Y);
-    person.Click(person.Main(), SizeBoxSpot.X, top + SizeBoxSpot.Y);
-    person.Keys("ctrl+a");
-    person.Type("18");
-    person.Keys("Return");
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    person.ClickOnTheBand(StyleBoxSpot.X, StyleBoxSpot.Y);
+    person.TypesOver("Quote");
+    person.ClickOnTheBand(BoldButtonSpot.X, BoldButtonSpot.Y);
+    person.ClickOnTheBand(SizeBoxSpot.X, SizeBoxSpot.Y);
+    person.TypesOver("18");
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesAndReadsBack(doc));
     ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
@@ -195,35 +271,22 @@ TEST_F(TProgramFixture, AToolbarClickEndsTheOfferedCompletion) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("offer.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
                                                    "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    const int top = ToolbarBandTop(GrabScreen(), WindowGeometry(main));
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 500 400 click 1");
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file, {.TestMode = true, .ClickInto = POINT{500, 400}}));
     const std::string before = VisibleWindows("");
-    Xdo("type --delay 100 \"An extraordinary day. An extraord\"");
+    person.Type("An extraordinary day. An extraord", 100);
     // The completion's list is the window that came.
-    std::string offer;
-    ASSERT_TRUE(WaitUntil([&] {
-        std::istringstream shown(VisibleWindows(""));
-        for (std::string line; std::getline(shown, line);)
-            if (before.find(line + "\n") == std::string::npos) offer = line;
-        return !offer.empty();
-    })) << "no completion was offered";
-    Xdo(PointerAt(main, BoldButtonSpot.X, top + BoldButtonSpot.Y) + "click 1");
-    EXPECT_TRUE(WaitForWindowGone(offer)) << "the completion is still offered after the click";
-    Xdo("key --delay 150 Return");
-    Xdo("type --delay 100 \"Next.\"");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    const std::string offer = person.SeesANewWindow(before);
+    ASSERT_FALSE(offer.empty()) << "no completion was offered";
+    person.ClickOnTheBand(BoldButtonSpot.X, BoldButtonSpot.Y);
+    EXPECT_TRUE(person.Closes(offer)) << "the completion is still offered after the click";
+    person.Keys("Return", 150);
+    person.Type("Next.", 100);
+    EXPECT_TRUE(person.SaveHere()) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     EXPECT_EQ(MainParagraphs(doc), (std::vector<std::u16string>{u"An extraordinary day. An extraord", u"Next."}));
 }
 
@@ -237,28 +300,19 @@ TEST_F(TProgramFixture, CtrlShiftSPAndFTakeTheTypedNamesToTheirBoxes) {
         "styled.rtf",
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}"
         "\\pard\\plain\\s0\\f0\\fs24 alpha beta\\par}");
-    const std::string stamp = FileStamp(file);
-    TPerson person;
+    TBarsPerson person;
     ASSERT_TRUE(person.Start(file, {.ClickInto = POINT{500, 400}})) << "no document window";
     person.Keys("ctrl+Home");
     person.Keys("ctrl+shift+s", 120);
     // The box's list drops down and takes the name.
-    person.Keys("ctrl+a");
-    person.Type("Quote");
-    person.Keys("Return", 120);
+    person.TypesOver("Quote", 120);
     person.Keys("ctrl+Home shift+ctrl+Right");
     person.Keys("ctrl+shift+p", 120);
-    person.Keys("ctrl+a");
-    person.Type("18");
-    person.Keys("Return", 120);
+    person.TypesOver("18", 120);
     person.Keys("ctrl+shift+f", 120);
-    person.Keys("ctrl+a");
-    person.Type("Liberation Mono");
-    person.Keys("Return", 120);
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    person.TypesOver("Liberation Mono", 120);
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesAndReadsBack(doc));
     EXPECT_EQ(MainParagraphs(doc).front(), u"alpha beta") << "the name went into the text";
     const Integer style = doc.Par(0)->Format[psStyle];
     ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
@@ -278,62 +332,39 @@ TEST_F(TProgramFixture, CtrlShiftSPAndFTakeTheTypedNamesToTheirBoxes) {
 // text.)
 TEST_F(TProgramFixture, CtrlShiftSBringsToolbarsShownOnDemandAndTheirStyleBox) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
-        registry.WriteInteger("Toolbars", 2);
-    }
+    ShowToolbarsOnDemand();
     const std::string file = TextFile(
         "demand-style.rtf",
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}"
         "\\pard\\plain\\s0\\f0\\fs24 alpha beta\\par}");
-    const std::string stamp = FileStamp(file);
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    const TWindowGeometry g = WindowGeometry(main);
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 500 400 click 1");
+    TBarsPerson person;
+    ASSERT_TRUE(person.Start(file, {.ClickInto = POINT{500, 400}})) << "no document window";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     EXPECT_LT(ToolbarBandTop(GrabScreen(), g), 0) << "toolbars while the pointer is in the document";
-    Xdo("key --delay 80 ctrl+Home");
-    Xdo("key --delay 120 ctrl+shift+s");
+    person.Keys("ctrl+Home");
+    person.Keys("ctrl+shift+s", 120);
     ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) > 0; })) << "Ctrl+Shift+S brought no toolbars";
-    Xdo("key --delay 80 ctrl+a");
-    Xdo("type --delay 80 \"Quote\"");
-    Xdo("key --delay 120 Return");
-    Xdo("key --delay 120 ctrl+s");
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    const std::string copy = TextFile("saved.rtf", ReadWholeFile(file));
+    person.TypesOver("Quote", 120);
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(person.SavesAndReadsBack(doc));
     EXPECT_EQ(MainParagraphs(doc).front(), u"alpha beta") << "the name went into the text";
     const Integer style = doc.Par(0)->Format[psStyle];
     ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
     EXPECT_EQ(doc.Styles->Get(style)->DisplayName, "Quote");
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, TheFontColorButtonsPalettePicksTheSelectedWordsColour) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file =
-        TextFile("palette.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    const std::string stamp = FileStamp(file);
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const std::string file = TextFile("palette.rtf", kThreeWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
     person.Keys("ctrl+Home ctrl+shift+Right");
     // A click on the drop-down part shows the palette; clicked again only
     // while none shows (a second click would take it away).
     std::string palette;
     ASSERT_TRUE(WaitUntil([&] {
-        person.Click(person.Main(), FontColorArrowSpot.X, top + FontColorArrowSpot.Y);
+        person.ClickOnTheBand(FontColorArrowSpot.X, FontColorArrowSpot.Y);
         palette = WaitForWindow("Color palette", 10s);
         return !palette.empty();
     })) << "the Font color button dropped no palette";
@@ -342,10 +373,8 @@ TEST_F(TProgramFixture, TheFontColorButtonsPalettePicksTheSelectedWordsColour) {
     person.Keys("Home Down Return");
     ASSERT_TRUE(person.Closes(palette)) << "Enter in the palette did not pick and close it";
     person.Focus();
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesAndReadsBack(doc));
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
     EXPECT_EQ(f[csColor], 0x808080) << "the picked colour is on the word";
@@ -371,13 +400,9 @@ TEST_F(TProgramFixture, ThePasteDropDownPastesTheThirdLastCopyFromTheClipboardHi
         ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Edit", true));
         registry.WriteInteger("Flags", 0x2095BF | 0x800);
     }
-    const std::string file =
-        TextFile("history.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const std::string file = TextFile("history.rtf", kThreeWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
     // Each word copied on its own, once the one before is in the history.
     const char* const selections[] = {"ctrl+Home ctrl+shift+Right", "Right ctrl+shift+Right", "Right shift+End"};
     for (int n = 0; n < 3; ++n) {
@@ -387,7 +412,7 @@ TEST_F(TProgramFixture, ThePasteDropDownPastesTheThirdLastCopyFromTheClipboardHi
     person.Keys("ctrl+End Return");
     // The drop-down is a window of its own below the Paste button. Its
     // last entry above "Clear Clipboard History" is the oldest.
-    const std::string before = person.ClickUntilSomethingShows(person.Main(), PasteArrowSpot.X, top + PasteArrowSpot.Y);
+    const std::string before = person.DropsDown(PasteArrowSpot.X, PasteArrowSpot.Y);
     ASSERT_FALSE(before.empty()) << "the Paste button dropped no menu";
     person.Keys("End Up Return");
     ASSERT_TRUE(person.ShowsOnly(before)) << "the menu did not close on Enter";
@@ -416,30 +441,22 @@ TEST_F(TProgramFixture, TheZoomBoxZoomsAndTheUnderlineGalleryUnderlinesTheSelect
         holder.ToolbarBlocks[0] = bands.Encode();
         holder.SaveToRegistry();
     }
-    const std::string file =
-        TextFile("zoom.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    const std::string stamp = FileStamp(file);
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const std::string file = TextFile("zoom.rtf", kThreeWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
     person.Keys("ctrl+Home ctrl+shift+Right");
     // The Underline button's drop-down part shows the gallery; the fourth
     // sample is the double line.
     const std::string before =
-        person.ClickUntilSomethingShows(person.Main(), UnderlineArrowSpot.X, top + UnderlineArrowSpot.Y);
+        person.DropsDown(UnderlineArrowSpot.X, UnderlineArrowSpot.Y);
     ASSERT_FALSE(before.empty()) << "the Underline button dropped no gallery";
     person.Keys("Down Down Down Down Return");
     ASSERT_TRUE(person.ShowsOnly(before)) << "the gallery did not close on Enter";
     // A click opens the box's list; 150 names none of its items, so Enter
     // closes the list and zooms to what was typed.
-    person.Click(person.Main(), ZoomBoxSpot.X, top + ZoomBoxSpot.Y);
-    person.Keys("ctrl+a");
-    person.Type("150");
-    person.Keys("Return");
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    person.ClickOnTheBand(ZoomBoxSpot.X, ZoomBoxSpot.Y);
+    person.TypesOver("150");
+    ASSERT_TRUE(person.SaveHere()) << "the document was not saved";
     const std::string saved = person.SavedBytes();
     EXPECT_NE(saved.find("\\viewscale150"), std::string::npos) << "the zoom box zoomed to 150 %";
     TDoc doc(true);
@@ -454,14 +471,9 @@ TEST_F(TProgramFixture, TheZoomBoxZoomsAndTheUnderlineGalleryUnderlinesTheSelect
 
 TEST_F(TProgramFixture, ToolbarsShownOnDemandComeAtTheTopEdgeAndGoWhenThePointerLeaves) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
-        registry.WriteInteger("Toolbars", 2);
-    }
-    const std::string file =
-        TextFile("demand.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    TPerson person;
+    ShowToolbarsOnDemand();
+    const std::string file = TextFile("demand.rtf", kThreeWords);
+    TBarsPerson person;
     ASSERT_TRUE(person.Start(file)) << "the main window did not show";
     const TWindowGeometry g = WindowGeometry(person.Main());
     constexpr int menuHeight = 17;
@@ -470,11 +482,10 @@ TEST_F(TProgramFixture, ToolbarsShownOnDemandComeAtTheTopEdgeAndGoWhenThePointer
     person.MoveTo(person.Main(), 500, menuHeight + 1);
     ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) > 0; }))
         << "the toolbars did not come at the top edge";
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0);
+    ASSERT_TRUE(person.FindsTheBand());
     // On the band they stay: "alpha" bolded from the Bold button.
     person.Keys("ctrl+Home shift+ctrl+Right");
-    person.Click(person.Main(), BoldButtonSpot.X, top + BoldButtonSpot.Y);
+    person.ClickOnTheBand(BoldButtonSpot.X, BoldButtonSpot.Y);
     person.MoveTo(person.Main(), 500, 400);
     ASSERT_TRUE(WaitUntil([&] { return ToolbarBandTop(GrabScreen(), g) < 0; }))
         << "the toolbars did not go when the pointer left";
@@ -489,14 +500,12 @@ TEST_F(TProgramFixture, ToolbarsShownOnDemandComeAtTheTopEdgeAndGoWhenThePointer
 
 TEST_F(TProgramFixture, ThePointerRestingOnAButtonOpensItsExtendedHintAfterThreeSeconds) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file =
-        TextFile("hint.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
-    person.MoveTo(person.Main(), BoldButtonSpot.X, top + BoldButtonSpot.Y);
+    const std::string file = TextFile("hint.rtf", kThreeWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
+    const TWindowGeometry g = person.Window();
+    const int top = person.Top();
+    person.MoveOnTheBand(BoldButtonSpot.X, BoldButtonSpot.Y);
     const auto rested = std::chrono::steady_clock::now();
     const std::string hint = WaitForWindow("Command hint", 20s);
     ASSERT_FALSE(hint.empty()) << "no extended hint opened";
@@ -512,13 +521,10 @@ TEST_F(TProgramFixture, ThePointerRestingOnAButtonOpensItsExtendedHintAfterThree
 
 TEST_F(TProgramFixture, ThePointerRestingOnTheFontBoxOpensItsExtendedHint) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("boxhint.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
-    person.MoveTo(person.Main(), FontBarLeft + 30, top + 3 + 13);
+    const std::string file = TextFile("boxhint.rtf", kTwoWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
+    person.MoveOnTheBand(FontBarLeft + 30, 3 + 13);
     const std::string hint = WaitForWindow("Command hint", 20s);
     ASSERT_FALSE(hint.empty()) << "no extended hint opened over the font box";
     person.MoveTo(person.Main(), 500, 400);
@@ -554,7 +560,6 @@ TEST_F(TProgramFixture, TheBrowseButtonsBarChoosesHeadingsForCtrlPageDown) {
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}"
         "\\pard\\plain\\s0\\f0\\fs24 Intro text\\par\\pard\\plain\\s0\\f0\\fs24 More text\\par"
         "\\pard\\plain\\s1\\outlinelevel0\\f0\\fs24 Chapter\\par\\pard\\plain\\s0\\f0\\fs24 Body\\par}");
-    const std::string stamp = FileStamp(file);
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the main window did not show";
     const TWindowGeometry g = WindowGeometry(person.Main());
@@ -571,10 +576,8 @@ TEST_F(TProgramFixture, TheBrowseButtonsBarChoosesHeadingsForCtrlPageDown) {
     person.Focus();
     person.Keys("ctrl+Home ctrl+Next");
     person.Type("New ");
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesAndReadsBack(doc));
     ASSERT_EQ(MainParagraphs(doc).size(), 4u);
     EXPECT_EQ(MainParagraphs(doc)[2], u"New Chapter") << "Ctrl+PgDn did not go to the heading";
     EXPECT_EQ(person.Quit(60s), 0);
@@ -582,25 +585,18 @@ TEST_F(TProgramFixture, TheBrowseButtonsBarChoosesHeadingsForCtrlPageDown) {
 
 TEST_F(TProgramFixture, TheFormatPaletteGalleryLaysAFormatOnTheSelectedWord) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file =
-        TextFile("palette.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    const std::string stamp = FileStamp(file);
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const std::string file = TextFile("palette.rtf", kThreeWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
     person.Keys("ctrl+Home ctrl+shift+Right");
     const std::string before =
-        person.ClickUntilSomethingShows(person.Main(), PaletteArrowSpot.X, top + PaletteArrowSpot.Y);
+        person.DropsDown(PaletteArrowSpot.X, PaletteArrowSpot.Y);
     ASSERT_FALSE(before.empty()) << "the Format palette button dropped no gallery";
     // The built-in palette: No formatting, Bold, Italic, Bold Italic, ...
     person.Keys("Down Down Down Down Return");
     ASSERT_TRUE(person.ShowsOnly(before)) << "the gallery did not close on Enter";
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesAndReadsBack(doc));
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
     EXPECT_EQ(f[csBold], 1) << "the word is bold";
@@ -612,16 +608,14 @@ TEST_F(TProgramFixture, TheFormatPaletteGalleryLaysAFormatOnTheSelectedWord) {
 
 TEST_F(TProgramFixture, TheSizeBoxsOpenListPreviewsTheSizeUnderThePointerAndSetsTheOneChosen) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file =
-        TextFile("sizes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const std::string file = TextFile("sizes.rtf", kThreeWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
+    const TWindowGeometry g = person.Window();
+    const int top = person.Top();
     // "alpha" selected, then the list dropped.
     person.Keys("ctrl+Home shift+ctrl+Right");
-    const std::string before = person.ClickUntilSomethingShows(person.Main(), SizeArrowSpot.X, top + SizeArrowSpot.Y);
+    const std::string before = person.DropsDown(SizeArrowSpot.X, SizeArrowSpot.Y);
     ASSERT_FALSE(before.empty()) << "the size box dropped no list";
     // Right of the open list (and as high) the preview shows the
     // highlighted size; the next size highlighted, it shows that one.
@@ -662,11 +656,10 @@ TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
                                       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\f0\\fs24 Normal;}"
                                       "{\\s1\\sbasedon0\\b\\f0\\fs28 Big;}{\\s2\\sbasedon0\\i\\f0\\fs20 Small;}}"
                                       "\\f0\\fs24 alpha beta gamma\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
+    const TWindowGeometry g = person.Window();
+    const int top = person.Top();
     // A strip from just right of the open list (as wide as the box), where
     // the preview shows.
     const auto strip = [&] {
@@ -677,7 +670,7 @@ TEST_F(TProgramFixture, TheStyleBoxsOpenListPreviewsTheStyleUnderThePointer) {
         return pixels;
     };
     const std::vector<std::uint32_t> closed = strip();
-    const std::string before = person.ClickUntilSomethingShows(person.Main(), StyleArrowSpot.X, top + StyleArrowSpot.Y);
+    const std::string before = person.DropsDown(StyleArrowSpot.X, StyleArrowSpot.Y);
     ASSERT_FALSE(before.empty()) << "the style box dropped no list";
     std::vector<std::uint32_t> first;
     ASSERT_TRUE(WaitUntil([&] {
@@ -711,72 +704,57 @@ auto StoredFontBar() {
 
 TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAreKeptAfterARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("drag.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
+    const std::string file = TextFile("drag.rtf", kTwoWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
     // Under the Font bar, where its overflow and banner drop out.
-    const auto belowFontBar = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 3 * 28 + 8, 140, 60); };
+    const auto belowFontBar = [&] { return person.BandPart(FontBarLeft, 3 * 28 + 8, 140, 60); };
     const QImage document = belowFontBar();
-    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    const std::string dialog = person.OpensCustomizeToolbars();
+    ASSERT_FALSE(dialog.empty());
     // The dialog stays open while the bars take the mouse: Italic (right
     // of Bold) pressed selects the Font bar and is dragged onto Bold's left
     // half, before it; then Bold, now second, is dragged off the bar into
     // the document, which takes it off.
     const TBarSpot italic{BoldButtonSpot.X + 28, BoldButtonSpot.Y};
-    Xdo(to(italic.X, italic.Y) + "mousedown 1");
-    Xdo(to(italic.X - 10, italic.Y) + to(BoldButtonSpot.X - 8, BoldButtonSpot.Y) + "mouseup 1");
-    Xdo(to(italic.X, italic.Y) + "mousedown 1");
-    Xdo(to(italic.X, italic.Y + 40) + to(italic.X, italic.Y + 200) + "mouseup 1");
+    person.DragOnTheBand({{italic.X, italic.Y}, {italic.X - 10, italic.Y}, {BoldButtonSpot.X - 8, BoldButtonSpot.Y}});
+    person.DragOnTheBand({{italic.X, italic.Y}, {italic.X, italic.Y + 40}, {italic.X, italic.Y + 200}});
     EXPECT_TRUE(WaitUntil([&] { return belowFontBar() != document; }))
         << "the Font bar being customised did not drop out its overflow and banner";
     // Bold, now the first of the dialog's available commands, is dragged
     // from its sample bar onto Italic's right half: it comes back after
     // Italic.
-    const auto inDialog = [&](int x, int y) {
-        return "mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " ";
-    };
     // While it drags, its place on the bar is marked: the pixels right of
     // Italic (beside the frame the pointer gives it) change before the drop.
-    const auto italicRow = [&] {
-        return GrabScreen().copy(g.X + FontBarLeft + 29, g.Y + top + 28 + 6, 3, 20);
-    };
-    QImage unmarked = italicRow();
-    ASSERT_TRUE(WaitUntil([&] {
-        const QImage now = italicRow();
-        const bool settled = now == unmarked;
-        unmarked = now;
-        return settled;
-    }));
+    const auto italicRow = [&] { return person.BandPart(FontBarLeft + 29, 28 + 6, 3, 20); };
+    const QImage unmarked = person.Settled(italicRow);
+    ASSERT_FALSE(unmarked.isNull());
     // The dialog's sample bar lies 207, 225 design pixels into it (the
     // dialog is 620 of them wide); its first button 3 pixels further.
     const double scale = WindowGeometry(dialog).Width / 620.0;
     const int sampleX = static_cast<int>(207 * scale) + 3 + 13, sampleY = static_cast<int>(225 * scale) + 3 + 13;
-    Xdo(inDialog(sampleX, sampleY) + "mousedown 1");
-    Xdo(inDialog(sampleX, sampleY - 20) + to(BoldButtonSpot.X + 4, BoldButtonSpot.Y) + to(BoldButtonSpot.X + 8, BoldButtonSpot.Y));
+    person.Press(dialog, sampleX, sampleY);
+    person.MoveTo(dialog, sampleX, sampleY - 20);
+    person.MoveOnTheBand(BoldButtonSpot.X + 4, BoldButtonSpot.Y);
+    person.MoveOnTheBand(BoldButtonSpot.X + 8, BoldButtonSpot.Y);
     EXPECT_TRUE(WaitUntil([&] { return italicRow() != unmarked; })) << "the drop place was not marked on the bar";
-    Xdo("mouseup 1");
     // The drop lays the bar out again; the next drag waits until its two
-    // top rows show the same twice running.
-    const auto fontBarRows = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top, 140, 2 * 28 + 6); };
-    QImage rows = fontBarRows();
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("sleep 0.2");
-        const QImage now = fontBarRows();
-        const bool settled = now == rows;
-        rows = now;
-        return settled;
-    }));
+    // top rows no longer show the drag and have settled.
+    const auto fontBarRows = [&] { return person.BandPart(FontBarLeft, 0, 140, 2 * 28 + 6); };
+    const QImage dragging = fontBarRows();
+    person.ReleaseOnTheBand(BoldButtonSpot.X + 8, BoldButtonSpot.Y);
+    ASSERT_TRUE(WaitUntil([&] { return fontBarRows() != dragging; })) << "the drop did not lay the bar out again";
+    const QImage laidOut = person.Settled(fontBarRows);
+    ASSERT_FALSE(laidOut.isNull());
     // The size box pressed and dragged onto the font box's left half goes
-    // before it, as a button would.
-    // Each step given time to be seen: on a loaded machine a press, moves
-    // and release arriving together may be taken before the drag starts.
-    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "mousedown 1 sleep 0.3");
-    Xdo(to(SizeBoxSpot.X - 10, SizeBoxSpot.Y) + "sleep 0.3 " + to(FontBarLeft + 8, SizeBoxSpot.Y) + "sleep 0.3 mouseup 1");
+    // before it, as a button would; let go once its drop place shows
+    // marked (on a loaded machine a press, moves and release arriving
+    // together may be taken before the drag starts).
+    person.PressOnTheBand(SizeBoxSpot.X, SizeBoxSpot.Y);
+    person.MoveOnTheBand(SizeBoxSpot.X - 10, SizeBoxSpot.Y);
+    person.MoveOnTheBand(FontBarLeft + 8, SizeBoxSpot.Y);
+    EXPECT_TRUE(WaitUntil([&] { return fontBarRows() != laidOut; })) << "the size box's drop place was not marked";
+    person.ReleaseOnTheBand(FontBarLeft + 8, SizeBoxSpot.Y);
     // OK (Enter from the list of bars) keeps the changes.
     person.Focus(dialog);
     person.Keys("alt+e Return", 120);
@@ -799,33 +777,22 @@ TEST_F(TProgramFixture, ButtonsDraggedAlongOffAndOntoTheirBarWhileCustomizingAre
 
 TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingMovesThere) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("overflow.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
-    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    TBarsPerson person;
+    const std::string dialog = person.StartsCustomizing("overflow.rtf");
+    ASSERT_FALSE(dialog.empty());
     // One command row: the Font bar keeps its two boxes, the rest goes to
     // its overflow bar, which hangs pinned under it once the bar is
     // clicked (selected): Bold, Italic, Underline... in its first row.
     person.Keys("alt+r Down Down Down", 120);
-    const auto overflowRow = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top + 31, 100, 26); };
+    const auto overflowRow = [&] { return person.BandPart(FontBarLeft, 31, 100, 26); };
     const QImage before = overflowRow();
-    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
+    person.ClickOnTheBand(SizeBoxSpot.X, SizeBoxSpot.Y);
     ASSERT_TRUE(WaitUntil([&] { return overflowRow() != before; })) << "the Font bar's overflow bar did not show";
     // Italic, the overflow's second item, dragged onto the left half of
     // Bold, its first, goes before it.
     const int row = 31 + 13;
-    Xdo(to(FontBarLeft + 3 + 28 + 13, row) + "mousedown 1");
-    Xdo(to(FontBarLeft + 3 + 28, row) + to(FontBarLeft + 3 + 5, row) + "mouseup 1");
-    person.Focus(dialog);
-    person.Keys("alt+e Return", 120);
-    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
-    person.Focus();
-    ASSERT_EQ(person.Quit(60s), 0);
+    person.DragOnTheBand({{FontBarLeft + 3 + 28 + 13, row}, {FontBarLeft + 3 + 28, row}, {FontBarLeft + 3 + 5, row}});
+    ASSERT_TRUE(person.ClosesAndQuits(dialog, "alt+e Return"));
     std::vector<Integer> wanted = DefaultBarCommands(2, 0);
     std::swap(wanted[2], wanted[3]);
     EXPECT_EQ(StoredFontBar(), wanted);
@@ -833,72 +800,44 @@ TEST_F(TProgramFixture, AnItemOfTheOverflowBarDraggedOntoItsBarWhileCustomizingM
 
 TEST_F(TProgramFixture, TheRedRightEdgeOfTheOverflowBarUnderTheFontBarWidensTheBar) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("overflowedge.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
-    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    TBarsPerson person;
+    const std::string dialog = person.StartsCustomizing("overflowedge.rtf");
+    ASSERT_FALSE(dialog.empty());
     // One command row: the Font bar, selected by a click on its size box,
     // hangs its overflow bar under it, whose right edge is red too.
     person.Keys("alt+r Home", 120);
-    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
+    person.ClickOnTheBand(SizeBoxSpot.X, SizeBoxSpot.Y);
     const int edge = ParagraphBarLeft - 2;
     const int row = 31 + 13;
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge, top + row) == 0xFF0000; }))
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(edge, row) == 0xFF0000; }))
         << "the overflow bar's right edge is not red";
-    EXPECT_EQ(ColorAt(GrabScreen(), g, FontBarLeft + 1, top + row), 0x0000FF) << "its left edge is not blue";
+    EXPECT_EQ(person.BandColor(FontBarLeft + 1, row), 0x0000FF) << "its left edge is not blue";
     // Dragged 30 pixels to the right, it widens the bar.
-    Xdo(to(edge, row) + "mousedown 1");
-    Xdo(to(edge + 15, row) + to(edge + 30, row) + "mouseup 1");
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge + 30, top + row) == 0xFF0000; }))
+    person.DragOnTheBand({{edge, row}, {edge + 15, row}, {edge + 30, row}});
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(edge + 30, row) == 0xFF0000; }))
         << "the bar did not widen to the dropped edge";
-    person.Focus(dialog);
-    person.Keys("alt+o Return", 120);
-    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
-    person.Focus();
-    ASSERT_EQ(person.Quit(60s), 0);
+    ASSERT_TRUE(person.ClosesAndQuits(dialog, "alt+o Return"));
     EXPECT_EQ(SavedToolBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
 }
 
 TEST_F(TProgramFixture, TheFontBarsRedBorderDraggedWhileCustomizingWidensTheBarAndTheWidthIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("wide.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
-    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    TBarsPerson person;
+    const std::string dialog = person.StartsCustomizing("wide.rtf");
+    ASSERT_FALSE(dialog.empty());
     // The Font bar's right edge, just left of the Paragraph bar, pressed
     // (which selects the bar) and dragged 60 pixels to the right.
     const int edge = ParagraphBarLeft - 2;
-    Xdo(to(edge, 40) + "mousedown 1");
-    Xdo(to(edge + 30, 40) + to(edge + 60, 40) + "mouseup 1");
+    person.DragOnTheBand({{edge, 40}, {edge + 30, 40}, {edge + 60, 40}});
     // A double click on the moved edge gives the bar its default width
     // back; dragged again by 30 pixels, that width is kept.
-    const auto shown = [&] { return GrabScreen().copy(g.X + FontBarLeft, g.Y + top, 200, 90); };
-    QImage wide = shown();
-    ASSERT_TRUE(WaitUntil([&] {
-        const QImage now = shown();
-        const bool settled = now == wide;
-        wide = now;
-        return settled;
-    }));
-    Xdo(to(edge + 60, 40) + "click --repeat 2 --delay 80 1");
+    const auto shown = [&] { return person.BandPart(FontBarLeft, 0, 200, 90); };
+    const QImage wide = person.Settled(shown);
+    ASSERT_FALSE(wide.isNull());
+    person.DoubleClick(person.Main(), edge + 60, person.Top() + 40);
     ASSERT_TRUE(WaitUntil([&] { return shown() != wide; })) << "the double click left the bar as wide";
-    Xdo(to(edge, 40) + "mousedown 1");
-    Xdo(to(edge + 15, 40) + to(edge + 30, 40) + "mouseup 1");
-    person.Focus(dialog);
-    person.Keys("alt+e Return", 120);
-    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
-    person.Focus();
-    ASSERT_EQ(person.Quit(60s), 0);
+    person.DragOnTheBand({{edge, 40}, {edge + 15, 40}, {edge + 30, 40}});
+    ASSERT_TRUE(person.ClosesAndQuits(dialog, "alt+e Return"));
     EXPECT_EQ(SavedToolBands().BarWidths[2], TToolbarSettings(0).DefaultBarWidth(2) + 30);
 }
 
@@ -914,32 +853,27 @@ TEST_F(TProgramFixture, TheDocumentBarsLeftEdgeInTheBandDraggedWhileCustomizingW
             registry.WriteInteger("DocBarAlign", 0);
         }
     }
-    const std::string file = TextFile("farside.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TPerson person;
+    const std::string file = TextFile("farside.rtf", kTwoWords);
+    TBarsPerson person;
     ASSERT_TRUE(person.Start(file)) << "the main window did not show";
     Xdo("windowmove --sync " + person.Main() + " 0 0 windowsize --sync " + person.Main() + " 1280 1000");
-    const TWindowGeometry g = WindowGeometry(person.Main());
+    ASSERT_TRUE(person.FindsTheBand());
+    const TWindowGeometry g = person.Window();
     ASSERT_EQ(g.Width, 1280);
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
-    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    const std::string dialog = person.OpensCustomizeToolbars();
+    ASSERT_FALSE(dialog.empty());
     // The press on the left edge selects the bar and grabs the edge.
     const int edge = g.Width - 270 + 1;
     const int row = 40;
-    Xdo(to(edge, row) + "mousedown 1");
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge, top + row) == 0xFF0000; }))
+    person.PressOnTheBand(edge, row);
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(edge, row) == 0xFF0000; }))
         << "the selected document bar's left edge is not red";
-    EXPECT_EQ(ColorAt(GrabScreen(), g, g.Width - 2, top + row), 0x0000FF) << "its right edge is not blue";
-    Xdo(to(edge - 15, row) + to(edge - 30, row) + "mouseup 1");
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, edge - 30, top + row) == 0xFF0000; }))
+    EXPECT_EQ(person.BandColor(g.Width - 2, row), 0x0000FF) << "its right edge is not blue";
+    person.MoveOnTheBand(edge - 15, row);
+    person.ReleaseOnTheBand(edge - 30, row);
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(edge - 30, row) == 0xFF0000; }))
         << "the bar did not widen to the dropped edge";
-    person.Focus(dialog);
-    person.Keys("alt+o Return", 120);
-    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
-    person.Focus();
-    ASSERT_EQ(person.Quit(60s), 0);
+    ASSERT_TRUE(person.ClosesAndQuits(dialog, "alt+o Return"));
     EXPECT_EQ(SavedToolBands().BarWidths[DocumentBarIndex], TToolbarSettings(0).DefaultBarWidth(DocumentBarIndex) + 30);
 }
 
@@ -956,45 +890,45 @@ constexpr int ColumnFontBarHeight = 88;
 
 TEST_F(TProgramFixture, AtTheLeftTheCustomizedBarsRedEdgesSizeTheColumnWidthAndTheBarsRows) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("column.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const std::string file = TextFile("column.rtf", kTwoWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
+    const TWindowGeometry g = person.Window();
+    const int top = person.Top();
     // View, Toolbars, Position, Left: the bars stand in a column at the
     // left edge; the document starts right of it.
-    const auto column = [&] { return GrabScreen().copy(g.X + ColumnWidth + 20, g.Y + top + 40, 200, 60); };
+    const auto column = [&] { return person.BandPart(ColumnWidth + 20, 40, 200, 60); };
     const QImage strip = column();
     person.Keys("alt+v b p l", 120);
     ASSERT_TRUE(WaitUntil([&] { return column() != strip; })) << "the toolbars did not move to the left";
-    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
-    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    const std::string dialog = person.OpensCustomizeToolbars();
+    ASSERT_FALSE(dialog.empty());
     // A click on the Font bar's Bold selects the bar: its outer (right)
     // edge and its bottom turn red.
     const int bold = ColumnFontBarTop + 3 + 28 + 13;
-    Xdo(to(16, bold) + "click 1");
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, ColumnWidth - 2, top + bold) == 0xFF0000; }))
+    person.ClickOnTheBand(16, bold);
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(ColumnWidth - 2, bold) == 0xFF0000; }))
         << "the selected bar's outer edge is not red";
-    EXPECT_EQ(ColorAt(GrabScreen(), g, 40, top + ColumnFontBarTop + ColumnFontBarHeight - 2), 0xFF0000)
+    EXPECT_EQ(person.BandColor(40, ColumnFontBarTop + ColumnFontBarHeight - 2), 0xFF0000)
         << "its bottom edge is not red";
-    EXPECT_EQ(ColorAt(GrabScreen(), g, 1, top + bold), 0x0000FF) << "its inner edge is not blue";
+    EXPECT_EQ(person.BandColor(1, bold), 0x0000FF) << "its inner edge is not blue";
     // The red right edge dragged 40 pixels to the right widens the column;
     // while it drags a hint tells the width.
     const std::string before = VisibleWindows("");
-    Xdo(to(ColumnWidth - 3, bold) + "mousedown 1");
-    Xdo(to(ColumnWidth + 17, bold) + to(ColumnWidth + 37, bold));
+    person.PressOnTheBand(ColumnWidth - 3, bold);
+    person.MoveOnTheBand(ColumnWidth + 17, bold);
+    person.MoveOnTheBand(ColumnWidth + 37, bold);
     EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("") != before; })) << "no size hint while the edge drags";
     Xdo("mouseup 1");
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, ColumnWidth + 40 - 2, top + bold) == 0xFF0000; }))
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(ColumnWidth + 40 - 2, bold) == 0xFF0000; }))
         << "the column did not widen to the dropped edge";
     // The red bottom edge dragged a row's height down gives the bar a
     // fourth row; while it drags a line marks the new bottom and the bar
     // keeps its size.
     const int bottom = ColumnFontBarTop + ColumnFontBarHeight - 2;
-    Xdo(to(40, bottom) + "mousedown 1");
-    Xdo(to(40, bottom + 14) + to(40, bottom + 28));
+    person.PressOnTheBand(40, bottom);
+    person.MoveOnTheBand(40, bottom + 14);
+    person.MoveOnTheBand(40, bottom + 28);
     // Four rows end 28 pixels lower; the line stands 3 pixels above that
     // end, black on the white bars.
     // (A pixel either way: the bars overlap by one.)
@@ -1003,15 +937,11 @@ TEST_F(TProgramFixture, AtTheLeftTheCustomizedBarsRedEdgesSizeTheColumnWidthAndT
         const QImage screen = GrabScreen();
         return ColorAt(screen, g, 40, top + line) == 0x000000 || ColorAt(screen, g, 40, top + line + 1) == 0x000000;
     })) << "no line while the bottom edge drags";
-    EXPECT_NE(ColorAt(GrabScreen(), g, 40, top + bottom + 28), 0xFF0000) << "the bar grew before the edge was let go";
+    EXPECT_NE(person.BandColor(40, bottom + 28), 0xFF0000) << "the bar grew before the edge was let go";
     Xdo("mouseup 1");
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, 40, top + bottom + 28) == 0xFF0000; }))
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(40, bottom + 28) == 0xFF0000; }))
         << "the bar did not grow by a row";
-    person.Focus(dialog);
-    person.Keys("alt+o Return", 120);
-    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
-    person.Focus();
-    ASSERT_EQ(person.Quit(60s), 0);
+    ASSERT_TRUE(person.ClosesAndQuits(dialog, "alt+o Return"));
     const TToolbarSettings stored = SavedToolBands();
     EXPECT_EQ(stored.ToolBandWidth, ColumnWidth + 40);
     EXPECT_EQ(stored.BarRows[2], 4);
@@ -1019,93 +949,72 @@ TEST_F(TProgramFixture, AtTheLeftTheCustomizedBarsRedEdgesSizeTheColumnWidthAndT
 
 TEST_F(TProgramFixture, AtTheRightTheCustomizedBarsLeftEdgeSizesTheColumnAndItsOverflowOpensToTheLeft) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("right.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const std::string file = TextFile("right.rtf", kTwoWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
+    const TWindowGeometry g = person.Window();
     // View, Toolbars, Position, Right: the column stands at the right edge.
     const int column = g.Width - ColumnWidth;
-    const auto left = [&] { return GrabScreen().copy(g.X + column - 200, g.Y + top + 40, 190, 60); };
+    const auto left = [&] { return person.BandPart(column - 200, 40, 190, 60); };
     const QImage strip = left();
     person.Keys("alt+v b p r", 120);
     ASSERT_TRUE(WaitUntil([&] { return left() != strip; })) << "the toolbars did not move to the right";
-    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
-    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    const std::string dialog = person.OpensCustomizeToolbars();
+    ASSERT_FALSE(dialog.empty());
     // Bold clicked selects the Font bar: its left edge (the outer one) is
     // red, its right edge blue, and its overflow bar opens left of it.
     const int bold = ColumnFontBarTop + 3 + 28 + 13;
-    const QImage beside = GrabScreen().copy(g.X + column - 60, g.Y + top + ColumnFontBarTop + 10, 50, 20);
-    Xdo(to(column + 16, bold) + "click 1");
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, column + 1, top + bold) == 0xFF0000; }))
+    const QImage beside = person.BandPart(column - 60, ColumnFontBarTop + 10, 50, 20);
+    person.ClickOnTheBand(column + 16, bold);
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(column + 1, bold) == 0xFF0000; }))
         << "the selected bar's outer edge is not red";
-    EXPECT_EQ(ColorAt(GrabScreen(), g, g.Width - 2, top + bold), 0x0000FF) << "its inner edge is not blue";
+    EXPECT_EQ(person.BandColor(g.Width - 2, bold), 0x0000FF) << "its inner edge is not blue";
     EXPECT_TRUE(WaitUntil([&] {
-        return GrabScreen().copy(g.X + column - 60, g.Y + top + ColumnFontBarTop + 10, 50, 20) != beside;
+        return person.BandPart(column - 60, ColumnFontBarTop + 10, 50, 20) != beside;
     })) << "the overflow bar did not open left of the bar";
     // The red left edge dragged 40 pixels to the left widens the column.
-    Xdo(to(column + 1, bold) + "mousedown 1");
-    Xdo(to(column - 19, bold) + to(column - 39, bold) + "mouseup 1");
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, column - 40 + 1, top + bold) == 0xFF0000; }))
+    person.DragOnTheBand({{column + 1, bold}, {column - 19, bold}, {column - 39, bold}});
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(column - 40 + 1, bold) == 0xFF0000; }))
         << "the column did not widen to the dropped edge";
-    person.Focus(dialog);
-    person.Keys("alt+o Return", 120);
-    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
-    person.Focus();
-    ASSERT_EQ(person.Quit(60s), 0);
+    ASSERT_TRUE(person.ClosesAndQuits(dialog, "alt+o Return"));
     EXPECT_EQ(SavedToolBands().ToolBandWidth, ColumnWidth + 40);
 }
 
 TEST_F(TProgramFixture, TheSizeBoxsRightEdgeDraggedWhileCustomizingWidensItAndTheWidthIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("box.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto to = [&](int x, int y) { return PointerAt(person.Main(), x, top + y); };
-    const std::string dialog = person.Open("alt+t u t", "Customize Toolbars", person.Main());
-    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    TBarsPerson person;
+    const std::string dialog = person.StartsCustomizing("box.rtf");
+    ASSERT_FALSE(dialog.empty());
     // The size box (42 pixels wide, from 80 pixels into the Font bar)
     // clicked selects the bar; its right edge is then dragged 30 pixels.
-    Xdo(to(SizeBoxSpot.X, SizeBoxSpot.Y) + "click 1");
-    ASSERT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), g, ParagraphBarLeft - 2, top + 40) == 0xFF0000; }))
+    person.ClickOnTheBand(SizeBoxSpot.X, SizeBoxSpot.Y);
+    ASSERT_TRUE(WaitUntil([&] { return person.BandColor(ParagraphBarLeft - 2, 40) == 0xFF0000; }))
         << "the Font bar was not selected";
     const int edge = FontBarLeft + 80 + 42 - 2;
     const std::string before = VisibleWindows("");
-    Xdo(to(edge, SizeBoxSpot.Y) + "mousedown 1");
-    Xdo(to(edge + 15, SizeBoxSpot.Y) + to(edge + 30, SizeBoxSpot.Y));
+    person.PressOnTheBand(edge, SizeBoxSpot.Y);
+    person.MoveOnTheBand(edge + 15, SizeBoxSpot.Y);
+    person.MoveOnTheBand(edge + 30, SizeBoxSpot.Y);
     EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("") != before; })) << "no size hint while the edge drags";
     Xdo("mouseup 1");
-    person.Focus(dialog);
-    person.Keys("alt+o Return", 120);
-    ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
-    person.Focus();
-    ASSERT_EQ(person.Quit(60s), 0);
+    ASSERT_TRUE(person.ClosesAndQuits(dialog, "alt+o Return"));
     EXPECT_EQ(SavedToolBands().GetComboWidth(2, 212200), 42 + 30);
 }
 
 TEST_F(TProgramFixture, TheFormatBrushFramesTheButtonsAndBoxesOfTheFormatsItCarriesRed) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file =
-        TextFile("brush.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const int top = ToolbarBandTop(GrabScreen(), g);
-    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const std::string file = TextFile("brush.rtf", kThreeWords);
+    TBarsPerson person;
+    ASSERT_TRUE(person.StartAtTheBars(file));
     // Bold's left edge and the font box's frame, a pixel left of the box.
-    const auto boldEdge = [&] { return ColorAt(GrabScreen(), g, FontBarLeft + 3, top + BoldButtonSpot.Y); };
-    const auto boxFrame = [&] { return ColorAt(GrabScreen(), g, FontBarLeft + 2, top + 3 + 13); };
+    const auto boldEdge = [&] { return person.BandColor(FontBarLeft + 3, BoldButtonSpot.Y); };
+    const auto boxFrame = [&] { return person.BandColor(FontBarLeft + 2, 3 + 13); };
     EXPECT_NE(boldEdge(), 0xFF0000);
     // With nothing selected, Bold picked from the Format palette's gallery
     // goes into the Format Brush.
     person.Keys("ctrl+Home");
     const std::string before =
-        person.ClickUntilSomethingShows(person.Main(), PaletteArrowSpot.X, top + PaletteArrowSpot.Y);
+        person.DropsDown(PaletteArrowSpot.X, PaletteArrowSpot.Y);
     ASSERT_FALSE(before.empty()) << "the Format palette button dropped no gallery";
     person.Keys("Down Down Return");
     ASSERT_TRUE(person.ShowsOnly(before)) << "the gallery did not close on Enter";

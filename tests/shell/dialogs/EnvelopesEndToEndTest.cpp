@@ -23,8 +23,7 @@
 #include "platform/text/CharSets.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -48,74 +47,60 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
     if (!HavePoppler()) GTEST_SKIP() << "pdftotext is not installed";
     const std::string csv = TextFile("contacts.csv", ContactExport(1000));
     const std::string pdf = SandboxFile("envelope.pdf");
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath()});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
+    TPerson person;
+    ASSERT_TRUE(person.Start("")) << "the main window did not show";
+    const std::string main = person.Main();
 
-    const std::string envelopes = KeysUntilWindow("alt+t e", "^Envelopes$", main);
+    const std::string envelopes = person.Open("alt+t e", "^Envelopes$", main);
     ASSERT_FALSE(envelopes.empty()) << "Tools > Envelopes showed nothing";
     // No book yet: the select button beside the delivery address (Tab from
     // the address, Space) offers the manager.
-    const std::string offer = KeysUntilWindow("alt+d Tab space", "^Confirm$", envelopes);
+    const std::string offer = person.Open("alt+d Tab space", "^Confirm$", envelopes);
     ASSERT_FALSE(offer.empty()) << "no offer to make an address book";
-    const std::string manager = KeysUntilWindow("Return", "^Address Books$", offer);
+    const std::string manager = person.Open("Return", "^Address Books$", offer);
     ASSERT_FALSE(manager.empty()) << "the address book manager did not show";
-    const std::string create = KeysUntilWindow("alt+n", "Create New Address Book", manager);
+    const std::string create = person.Open("alt+n", "Create New Address Book", manager);
     ASSERT_FALSE(create.empty()) << "New showed no file dialog";
     // The proposed name in the book folder; the new book is selected and
     // Edit opens it.
-    Xdo("windowfocus --sync " + create);
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(create));
-    const std::string bookEditor = KeysUntilWindow("alt+e", "Edit Address Book - My Address Book 1", manager);
+    ASSERT_TRUE(person.ClosesWith(create, "Return"));
+    const std::string bookEditor = person.Open("alt+e", "Edit Address Book - My Address Book 1", manager);
     ASSERT_FALSE(bookEditor.empty()) << "the new book could not be edited";
-    const std::string open = KeysUntilWindow("alt+c", "Open CSV File", bookEditor);
+    const std::string open = person.Open("alt+c", "Open CSV File", bookEditor);
     ASSERT_FALSE(open.empty()) << "Import from CSV showed no file dialog";
-    Xdo("windowfocus --sync " + open);
-    Xdo("key --delay 60 ctrl+a");
-    Xdo("type --delay 20 " + Quote(csv));
-    const std::string import = KeysUntilWindow("Return", "Import Addresses from CSV File", open);
+    person.Focus(open);
+    person.Keys("ctrl+a", 60);
+    person.Type(csv, 20);
+    const std::string import = person.Open("Return", "Import Addresses from CSV File", open);
     ASSERT_FALSE(import.empty()) << "the CSV import dialog did not show";
-    const std::string imported = KeysUntilWindow("Return", "^Information$", import);
+    const std::string imported = person.Open("Return", "^Information$", import);
     ASSERT_FALSE(imported.empty()) << "no word of how many addresses were imported";
-    Xdo("windowfocus --sync " + imported);
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(imported));
+    ASSERT_TRUE(person.ClosesWith(imported, "Return"));
     // OK keeps the book (Enter from the address list; the focus is back
     // on the import button); Close leaves the manager.
-    Xdo("windowfocus --sync " + bookEditor);
-    Xdo("key --delay 80 alt+a Return");
-    ASSERT_TRUE(WaitForWindowGone(bookEditor));
-    Xdo("windowfocus --sync " + manager);
-    Xdo("key --delay 80 Escape");
-    ASSERT_TRUE(WaitForWindowGone(manager));
+    ASSERT_TRUE(person.ClosesWith(bookEditor, "alt+a Return"));
+    ASSERT_TRUE(person.ClosesWith(manager, "Escape"));
 
     // The book's third entry (sorted by title) as the delivery address.
-    const std::string chooser = KeysUntilWindow("alt+d Tab space", "Choose Address From Address Book", envelopes);
+    const std::string chooser = person.Open("alt+d Tab space", "Choose Address From Address Book", envelopes);
     ASSERT_FALSE(chooser.empty()) << "the address chooser did not show";
-    Xdo("windowfocus --sync " + chooser);
-    Xdo("key --delay 80 alt+a Home Down Down Return");
-    ASSERT_TRUE(WaitForWindowGone(chooser));
-    Xdo("windowfocus --sync " + envelopes);
-    Xdo("key --delay 80 alt+r");
-    Xdo("type --delay 60 'Ann Sender'");
-    Xdo("key --delay 60 Return");
-    Xdo("type --delay 60 '9 Hill Road'");
+    ASSERT_TRUE(person.ClosesWith(chooser, "alt+a Home Down Down Return"));
+    person.Focus(envelopes);
+    person.Keys("alt+r", 80);
+    person.Type("Ann Sender", 60);
+    person.Keys("Return", 60);
+    person.Type("9 Hill Road", 60);
     // From the width edit, Enter presses the default button: Print.
-    const std::string print = KeysUntilWindow("alt+w Return", "Print Envelopes", envelopes);
+    const std::string print = person.Open("alt+w Return", "Print Envelopes", envelopes);
     ASSERT_FALSE(print.empty()) << "Print showed no print dialog";
-    Xdo("windowfocus --sync " + print);
-    Xdo("key --delay 80 alt+i ctrl+a");
-    Xdo("type --delay 20 " + Quote(pdf));
-    Xdo("key --delay 80 Return");
+    person.Focus(print);
+    person.Keys("alt+i ctrl+a", 80);
+    person.Type(pdf, 20);
+    person.Keys("Return", 80);
     ASSERT_TRUE(WaitUntil([&] { return ReadPdfInfo(pdf).Pages > 0; })) << "no envelope was printed";
-    ASSERT_TRUE(WaitForWindowGone(envelopes));
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 60 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    ASSERT_TRUE(person.Closes(envelopes));
+    person.Focus();
+    EXPECT_EQ(person.Quit(60s), 0);
 
     // One page of the default envelope (6 1/2 x 3 5/8 inches, long side
     // across).
@@ -147,69 +132,57 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
 
 // Types a new address into the book editor: New, the title, the address
 // lines, then OK from the title edit.
-void TypeNewAddress(const std::string& editor, const std::string& title, const std::vector<std::string>& lines) {
-    const std::string form = KeysUntilWindow("alt+n", "^New Address$", editor);
+void TypeNewAddress(const TPerson& person, const std::string& editor, const std::string& title, const std::vector<std::string>& lines) {
+    const std::string form = person.Open("alt+n", "^New Address$", editor);
     ASSERT_FALSE(form.empty()) << "New showed no address form";
-    Xdo("key --delay 80 alt+t");
-    Xdo("type --delay 40 " + Quote(title));
-    Xdo("key --delay 80 alt+a");
+    person.Keys("alt+t", 80);
+    person.Type(title, 40);
+    person.Keys("alt+a", 80);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) Xdo("key --delay 60 Return");
-        Xdo("type --delay 40 " + Quote(lines[i]));
+        if (i > 0) person.Keys("Return", 60);
+        person.Type(lines[i], 40);
     }
-    Xdo("key --delay 80 alt+t Return");
-    ASSERT_TRUE(WaitForWindowGone(form)) << "OK did not take the address";
+    person.Keys("alt+t Return", 80);
+    ASSERT_TRUE(person.Closes(form)) << "OK did not take the address";
 }
 
 TEST_F(TProgramFixture, AddressesFromABookMadeInTheOptionsAreInsertedIntoADocument) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     TurnOffTypingAids();
     const std::string file = TextFile("letter.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Dear friends,\\par}");
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const std::string main = person.Main();
 
     // Tools > Options, Address Books...: a new book in the proposed place.
-    const std::string options = KeysUntilWindow("alt+t o", "^Options$", main);
+    const std::string options = person.Open("alt+t o", "^Options$", main);
     ASSERT_FALSE(options.empty()) << "Tools > Options showed nothing";
-    const std::string manager = KeysUntilWindow("alt+b", "^Address Books$", options);
+    const std::string manager = person.Open("alt+b", "^Address Books$", options);
     ASSERT_FALSE(manager.empty()) << "the Options dialog has no Address Books button";
-    const std::string create = KeysUntilWindow("alt+n", "Create New Address Book", manager);
+    const std::string create = person.Open("alt+n", "Create New Address Book", manager);
     ASSERT_FALSE(create.empty()) << "New showed no file dialog";
-    Xdo("windowfocus --sync " + create);
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(create));
-    const std::string editor = KeysUntilWindow("alt+e", "Edit Address Book - My Address Book 1", manager);
+    ASSERT_TRUE(person.ClosesWith(create, "Return"));
+    const std::string editor = person.Open("alt+e", "Edit Address Book - My Address Book 1", manager);
     ASSERT_FALSE(editor.empty()) << "the new book could not be edited";
-    ASSERT_NO_FATAL_FAILURE(TypeNewAddress(editor, "Work", {"Acme Ltd", "5 Road"}));
-    Xdo("windowfocus --sync " + editor);
-    ASSERT_NO_FATAL_FAILURE(TypeNewAddress(editor, "Home", {"Ann Lee", "2 Lane"}));
+    ASSERT_NO_FATAL_FAILURE(TypeNewAddress(person, editor, "Work", {"Acme Ltd", "5 Road"}));
+    person.Focus(editor);
+    ASSERT_NO_FATAL_FAILURE(TypeNewAddress(person, editor, "Home", {"Ann Lee", "2 Lane"}));
     // OK (Enter from the list) keeps the book; Close leaves the manager,
     // Esc the Options.
-    Xdo("windowfocus --sync " + editor);
-    Xdo("key --delay 80 alt+a Return");
-    ASSERT_TRUE(WaitForWindowGone(editor));
-    Xdo("windowfocus --sync " + manager);
-    Xdo("key --delay 80 Escape");
-    ASSERT_TRUE(WaitForWindowGone(manager));
-    Xdo("windowfocus --sync " + options);
-    Xdo("key --delay 80 Escape");
-    ASSERT_TRUE(WaitForWindowGone(options));
+    ASSERT_TRUE(person.ClosesWith(editor, "alt+a Return"));
+    ASSERT_TRUE(person.ClosesWith(manager, "Escape"));
+    ASSERT_TRUE(person.ClosesWith(options, "Escape"));
 
     // At the end of the letter, Insert > Addresses: both addresses of the
     // book, Ctrl+A in the list choosing them all.
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 80 ctrl+End Return");
-    const std::string chooser = KeysUntilWindow("alt+i e", "^Choose Addresses$", main);
+    person.Focus(main);
+    person.Keys("ctrl+End Return", 80);
+    const std::string chooser = person.Open("alt+i e", "^Choose Addresses$", main);
     ASSERT_FALSE(chooser.empty()) << "Insert > Addresses showed no chooser";
-    Xdo("key --delay 80 alt+a ctrl+a Return");
-    ASSERT_TRUE(WaitForWindowGone(chooser));
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 60 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    person.Keys("alt+a ctrl+a Return", 80);
+    ASSERT_TRUE(person.Closes(chooser));
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(60s), 0);
 
     // The addresses in title order, an empty paragraph between them.
     TFontManager fonts{ANSI_CHARSET};
@@ -237,47 +210,43 @@ TEST_F(TProgramFixture, APrintedLetterOffersItsEnvelopeWhichPrintsOnTheEnvelopeP
     TurnOffTypingAids();
     const std::string file = TextFile("letter.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Dear Ann,\\par}");
     setenv("QRV_PRINTERS", "Office", 1);
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
     unsetenv("QRV_PRINTERS");
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
+    const std::string main = person.Main();
 
     // Tools > Envelopes: a delivery address, no return address, Add to
     // Document; the address is not kept in a book.
-    const std::string envelopes = KeysUntilWindow("alt+t e", "^Envelopes$", main);
+    const std::string envelopes = person.Open("alt+t e", "^Envelopes$", main);
     ASSERT_FALSE(envelopes.empty()) << "Tools > Envelopes showed nothing";
-    Xdo("key --delay 80 alt+d");
-    Xdo("type --delay 40 'Ann Smith'");
-    Xdo("key --delay 60 Return");
-    Xdo("type --delay 40 '1 Main Street'");
-    Xdo("key --delay 80 alt+o");
-    const std::string keep = KeysUntilWindow("alt+a", "^Confirm$", envelopes);
+    person.Keys("alt+d", 80);
+    person.Type("Ann Smith", 40);
+    person.Keys("Return", 60);
+    person.Type("1 Main Street", 40);
+    person.Keys("alt+o", 80);
+    const std::string keep = person.Open("alt+a", "^Confirm$", envelopes);
     ASSERT_FALSE(keep.empty()) << "no offer to keep the address";
-    Xdo("key --delay 80 alt+n");
-    ASSERT_TRUE(WaitForWindowGone(keep));
-    ASSERT_TRUE(WaitForWindowGone(envelopes));
+    person.Keys("alt+n", 80);
+    ASSERT_TRUE(person.Closes(keep));
+    ASSERT_TRUE(person.Closes(envelopes));
 
     // Ctrl+P, Enter: the letter alone, then the question about its
     // envelope; Yes opens the Envelopes dialog on it, whose Print goes to
     // the printer chosen in the envelope print dialog.
-    const std::string print = KeysUntilWindow("ctrl+p", "^Print$", main);
+    const std::string print = person.Open("ctrl+p", "^Print$", main);
     ASSERT_FALSE(print.empty()) << "Ctrl+P showed no Print dialog";
-    const std::string question = KeysUntilWindow("Return", "^Confirm$", print);
+    const std::string question = person.Open("Return", "^Confirm$", print);
     ASSERT_FALSE(question.empty()) << "no question about the attached envelope";
-    const std::string again = KeysUntilWindow("alt+y", "^Envelopes$", question);
+    const std::string again = person.Open("alt+y", "^Envelopes$", question);
     ASSERT_FALSE(again.empty()) << "Yes did not open the Envelopes dialog";
-    const std::string printEnvelopes = KeysUntilWindow("Return", "Print Envelopes", again);
+    const std::string printEnvelopes = person.Open("Return", "Print Envelopes", again);
     ASSERT_FALSE(printEnvelopes.empty()) << "Print showed no envelope print dialog";
     const std::string envelopePdf = SandboxFile("printers/Office/2.pdf");
-    Xdo("key --delay 80 Return");
+    person.Keys("Return", 80);
     ASSERT_TRUE(WaitUntil([&] { return ReadPdfInfo(envelopePdf).Pages > 0; })) << "the envelope was not printed";
-    ASSERT_TRUE(WaitForWindowGone(again));
-    ASSERT_TRUE(SaveWithCtrlS(file, main));
-    Xdo("key --delay 60 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    ASSERT_TRUE(person.Closes(again));
+    ASSERT_TRUE(person.Save());
+    EXPECT_EQ(person.Quit(60s), 0);
 
     const std::vector<TPdfPage> letter = ReadPdfWords(SandboxFile("printers/Office/1.pdf"));
     ASSERT_EQ(letter.size(), 1u) << "the envelope was printed with the letter";
@@ -305,19 +274,16 @@ namespace {
 // as printed in the picture window at 100 %, which Esc closes.
 TEST_F(TProgramFixture, ThePreviewButtonOfTheEnvelopesShowsTheEnvelopeAtFullSize) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath()});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    const std::string envelopes = KeysUntilWindow("alt+t e", "^Envelopes$", main);
+    TPerson person;
+    ASSERT_TRUE(person.Start("")) << "the main window did not show";
+    const std::string main = person.Main();
+    const std::string envelopes = person.Open("alt+t e", "^Envelopes$", main);
     ASSERT_FALSE(envelopes.empty()) << "Tools > Envelopes showed nothing";
-    Xdo("key --delay 80 alt+d");
-    Xdo("type --delay 40 'Ann Smith'");
-    Xdo("key --delay 80 alt+r");
-    Xdo("type --delay 40 'Bo Lane'");
-    const std::string preview = KeysUntilWindow("alt+d shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space",
+    person.Keys("alt+d", 80);
+    person.Type("Ann Smith", 40);
+    person.Keys("alt+r", 80);
+    person.Type("Bo Lane", 40);
+    const std::string preview = person.Open("alt+d shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space",
                                                 "^Preview \\(zoom: 100%\\)$", envelopes);
     ASSERT_FALSE(preview.empty()) << "the Preview button showed no envelope";
     EXPECT_FALSE(WaitForPixels(preview, [](const QImage& shown) {
@@ -327,15 +293,10 @@ TEST_F(TProgramFixture, ThePreviewButtonOfTheEnvelopesShowsTheEnvelopeAtFullSize
                      return ink > 50;
                  }).isNull())
         << "the preview shows no address";
-    Xdo("windowfocus --sync " + preview);
-    Xdo("key --delay 60 Escape");
-    ASSERT_TRUE(WaitForWindowGone(preview));
-    Xdo("windowfocus --sync " + envelopes);
-    Xdo("key --delay 60 Escape");
-    ASSERT_TRUE(WaitForWindowGone(envelopes));
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 60 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    ASSERT_TRUE(person.ClosesWith(preview, "Escape", 60));
+    ASSERT_TRUE(person.ClosesWith(envelopes, "Escape", 60));
+    person.Focus();
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 }  // namespace

@@ -28,8 +28,7 @@
 #include "platform/registry/Registry.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -75,29 +74,25 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("font.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    const std::string stamp = FileStamp(file);
     // The dialog runs on the person's keys: not the test mode's queued
     // answers.
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const std::string main = person.Main();
     // The document takes the keys once a click went in: Ctrl+D is pressed
     // until the dialog shows.
-    const std::string dialog = KeysUntilWindow("ctrl+Home ctrl+shift+Right ctrl+d", "Font Format");
+    const std::string dialog = person.Open("ctrl+Home ctrl+shift+Right ctrl+d", "Font Format");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+D showed no Font Format dialog";
-    Xdo("key --delay 80 alt+z End shift+Home");
-    Xdo("type --delay 80 \"18\"");
-    Xdo("key --delay 80 alt+i Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    person.Keys("alt+z End shift+Home", 80);
+    person.Type("18", 80);
+    person.Keys("alt+i Return", 80);
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
 
     // The first and the last word of a copy of the saved file (the program
     // keeps its file open).
     std::string copy;
     const auto read = [&](const std::string& path, const std::string& name, TWordFormat& first, TWordFormat& last) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        copy = TextFile(name, bytes.str());
+        copy = TextFile(name, ReadWholeFile(path));
         TDoc doc(true);
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadFile(doc, copy, prompts));
@@ -110,8 +105,7 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     };
     const bool office = std::system("command -v soffice >/dev/null 2>&1") == 0;
     TWordFormat first, last;
-    Xdo("key --delay 120 ctrl+s");
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    ASSERT_TRUE(person.SaveHere()) << "the document was not saved";
     read(file, "saved.rtf", first, last);
     EXPECT_EQ(first, (TWordFormat{36, 1})) << "the word takes the size and italics";
     EXPECT_EQ(last, (TWordFormat{24, 0})) << "the other words stay";
@@ -121,17 +115,9 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
 
     // Saved as DOCX, the word keeps both; the office suite reads them too.
     const std::string docx = SandboxFile("font.docx");
-    const std::string save = KeysUntilWindow("F12", "Save Document As", main);
-    ASSERT_FALSE(save.empty()) << "F12 did not open the Save As dialog";
-    Xdo("key --delay 60 ctrl+a");
-    Xdo("type --delay 30 " + Quote(docx));
-    Xdo("key --delay 60 Return");
     // Save As makes the file empty first and then puts the whole document
     // in its place.
-    ASSERT_TRUE(WaitUntil([&] {
-        std::error_code error;
-        return std::filesystem::file_size(docx, error) > 0 && !error && WaitForWindowGone(save);
-    })) << "the document was not saved as DOCX";
+    ASSERT_TRUE(person.SavesAs(docx, "F12")) << "the document was not saved as DOCX";
     const std::string docxStamp = FileStamp(docx);
     read(docx, "saved-font.docx", first, last);
     EXPECT_EQ(first, (TWordFormat{36, 1})) << "the DOCX word has the size and italics";
@@ -140,13 +126,12 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
         EXPECT_TRUE(OfficeSuiteReadsSizedItalics(copy, "18pt")) << "the office suite reads them from the DOCX";
     }
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+z ctrl+s");
+    person.Focus(main);
+    person.Keys("ctrl+z ctrl+s", 120);
     ASSERT_TRUE(WaitForFileWritten(docx, docxStamp)) << "the document was not saved";
     read(docx, "undone-font.docx", first, last);
     EXPECT_EQ(first, (TWordFormat{24, 0})) << "one undo takes both back";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 // Whether the office suite reads a paragraph indented by one inch with 12
@@ -181,37 +166,27 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("paragraph.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    std::string stamp = FileStamp(file);
     // A user whose locale measures in inches, on the person's keys.
-    unsetenv("QRV_TEST_MODE");
     setenv("LC_ALL", "en_US.UTF-8", 1);
-    const pid_t running = Spawn({ZqvPath(), file});
+    TPerson person;
+    const bool started = person.Start(file);
     unsetenv("LC_ALL");
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    const std::string dialog = KeysUntilWindow("ctrl+shift+g", "Paragraph Format");
+    ASSERT_TRUE(started) << "the main window did not show";
+    const std::string dialog = person.Open("ctrl+shift+g", "Paragraph Format");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+Shift+G showed no Paragraph Format dialog";
     // One inch from the left, 12 points before, double line spacing (two
     // rows down from "Single").
-    Xdo("key --delay 80 alt+l End shift+Home");
-    Xdo("type --delay 80 \"1\"");
-    Xdo("key --delay 80 alt+b End shift+Home");
-    Xdo("type --delay 80 \"12\"");
-    Xdo("key --delay 80 alt+s Down Down Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    person.Keys("alt+l End shift+Home", 80);
+    person.Type("1", 80);
+    person.Keys("alt+b End shift+Home", 80);
+    person.Type("12", 80);
+    person.Keys("alt+s Down Down Return", 80);
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
 
     std::string copy;
     const auto saved = [&](TParagraphSpacing& spacing) {
-        Xdo("key --delay 120 ctrl+s");
-        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-        stamp = FileStamp(file);
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        copy = TextFile("saved-paragraph.rtf", bytes.str());
+        ASSERT_TRUE(person.SaveHere()) << "the document was not saved";
+        copy = TextFile("saved-paragraph.rtf", person.SavedBytes());
         TDoc doc(true);
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadFile(doc, copy, prompts));
@@ -224,11 +199,10 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
     if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
         EXPECT_TRUE(OfficeSuiteReadsIndentAndSpacing(copy));
     }
-    Xdo("key --delay 120 ctrl+z");
+    person.Keys("ctrl+z", 120);
     saved(spacing);
     EXPECT_EQ(spacing, (TParagraphSpacing{0, 0, 240, 1})) << "one undo takes all three back";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 // The saved file's first paragraph, read from a copy: its space before
@@ -243,47 +217,33 @@ std::pair<Integer, Integer> SavedSpaceAndSize(const std::string& file) {
     return {doc.Par(0)->Format[psSpaceBefore], f[csSize]};
 }
 
-// The dialog's picture once two grabs a moment apart agree.
-QImage SettledPicture(const std::string& window) {
-    QImage last;
-    QImage now;
-    WaitUntil([&] {
-        now = GrabWindow(window);
-        const bool same = !now.isNull() && now == last;
-        last = now;
-        return same;
-    });
-    return now;
-}
-
 // "12" typed in the Paragraph dialog's Before box shows as "12 pt" once Tab
 // leaves the box, just as "12 pt" typed does; OK applies 12 points. (The
 // typed text stayed without its unit.)
 TEST_F(TProgramFixture, ANumberTypedInTheParagraphDialogShowsItsUnitOnceTheFocusLeaves) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("before.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    const std::string dialog = KeysUntilWindow("ctrl+shift+g", "Paragraph Format", main);
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    const std::string main = person.Main();
+    const std::string dialog = person.Open("ctrl+shift+g", "Paragraph Format", main);
     ASSERT_FALSE(dialog.empty()) << "Ctrl+Shift+G showed no Paragraph Format dialog";
     // Tab goes on to the line spacing list, which shows no caret.
     const auto typedThenTab = [&](const char* text) {
-        Xdo("key --delay 80 alt+b End shift+Home");
-        Xdo(std::string("type --delay 80 \"") + text + "\"");
-        Xdo("key --delay 80 Tab");
-        return SettledPicture(dialog);
+        person.Keys("alt+b End shift+Home", 80);
+        person.Type(text, 80);
+        person.Keys("Tab", 80);
+        return person.Settled(dialog);
     };
     const QImage bare = typedThenTab("12");
     const QImage full = typedThenTab("12 pt");
     ASSERT_FALSE(full.isNull());
     EXPECT_TRUE(bare == full) << "\"12\" did not show as \"12 pt\"";
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    person.Keys("Return", 80);
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
     EXPECT_EQ(SavedSpaceAndSize(file).first, 240) << "12 points before were not applied";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 // Grow and Shrink to the next size (Ctrl+Shift+. and Ctrl+Shift+,) step
@@ -298,17 +258,16 @@ TEST_F(TProgramFixture, GrowAndShrinkFontStepThroughTheUsersFontSizes) {
         registry.WriteString("FontSizes", "100000001A00000028000000");
     }
     const std::string file = TextFile("sizes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 100 ctrl+Home shift+End ctrl+shift+period");
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the document did not show";
+    const std::string main = person.Main();
+    person.Keys("ctrl+Home shift+End ctrl+shift+period", 100);
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
     EXPECT_EQ(SavedSpaceAndSize(file).second, 26) << "12 pt did not grow to 13";
-    Xdo("key --delay 100 ctrl+shift+comma");
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    person.Keys("ctrl+shift+comma", 100);
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
     EXPECT_EQ(SavedSpaceAndSize(file).second, 16) << "13 pt did not shrink to 8";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 // The Spacing page from the keyboard: Ctrl+Tab to it, Alt+S and Down for
@@ -318,22 +277,16 @@ TEST_F(TProgramFixture, TheFontDialogsSpacingPageSpacesAndRaisesTheWord) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("spacing.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta\\par}");
-    const std::string stamp = FileStamp(file);
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const std::string dialog = KeysUntilWindow("ctrl+Home ctrl+shift+Right ctrl+d", "Font Format");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
+    const std::string main = person.Main();
+    const std::string dialog = person.Open("ctrl+Home ctrl+shift+Right ctrl+d", "Font Format");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+D showed no Font Format dialog";
-    Xdo("key --delay 100 ctrl+Tab alt+s Down alt+l Down Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    Xdo("key --delay 120 ctrl+s");
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string copy = TextFile("saved-spacing.rtf", bytes.str());
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    person.Keys("ctrl+Tab alt+s Down alt+l Down Return", 100);
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.SaveHere()) << "the document was not saved";
+    const std::string copy = TextFile("saved-spacing.rtf", person.SavedBytes());
+    EXPECT_EQ(person.Quit(60s), 0);
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
@@ -378,51 +331,41 @@ TEST_F(TProgramFixture, TheTabsDialogSetsADottedDecimalStopThatOneUndoTakesBack)
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("tabs.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\tab 12.5\\par}");
-    std::string stamp = FileStamp(file);
     // A user whose locale measures in inches, on the person's keys.
-    unsetenv("QRV_TEST_MODE");
     setenv("LC_ALL", "en_US.UTF-8", 1);
-    const pid_t running = Spawn({ZqvPath(), file});
+    TPerson person;
+    const bool started = person.Start(file);
     unsetenv("LC_ALL");
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
+    ASSERT_TRUE(started) << "the main window did not show";
     // Format > Tabs... through the menu's access keys.
     const auto openTabs = [&] {
-        const std::string dialog = KeysUntilWindow("alt+o t", "^Tabs$", std::string(), "Escape Escape");
+        const std::string dialog = person.Open("alt+o t", "^Tabs$", std::string(), "Escape Escape");
         EXPECT_FALSE(dialog.empty()) << "Format > Tabs showed no Tabs dialog";
         return dialog;
     };
     // A stop added: Alt+A, the position typed, Enter.
     const auto addStop = [&](const std::string& inches) {
-        Xdo("key --delay 80 alt+a");
+        person.Keys("alt+a", 80);
         const std::string position = WaitForWindow("Tab position", 30s);
         ASSERT_FALSE(position.empty()) << "Add showed no Tab position dialog";
-        Xdo("windowfocus --sync " + position);
-        Xdo("type --delay 80 \"" + inches + "\"");
-        Xdo("key --delay 80 Return");
-        ASSERT_TRUE(WaitForWindowGone(position));
+        person.Focus(position);
+        person.Type(inches, 80);
+        person.Keys("Return", 80);
+        ASSERT_TRUE(person.Closes(position));
     };
     std::string dialog = openTabs();
     ASSERT_FALSE(dialog.empty());
     addStop("2");
     // Decimal with dots, then a stop at 3 inches added and deleted again.
-    Xdo("key --delay 80 alt+e alt+2");
+    person.Keys("alt+e alt+2", 80);
     addStop("3");
-    Xdo("key --delay 80 alt+d Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    person.Keys("alt+d Return", 80);
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
 
     std::string copy;
     const auto saved = [&] {
-        Xdo("key --delay 120 ctrl+s");
-        EXPECT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-        stamp = FileStamp(file);
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        copy = TextFile("saved-tabs.rtf", bytes.str());
+        EXPECT_TRUE(person.SaveHere()) << "the document was not saved";
+        copy = TextFile("saved-tabs.rtf", person.SavedBytes());
         return SavedTabStops(copy);
     };
     EXPECT_EQ(saved(), (std::vector<Cardinal>{MakeTabStop(2880, tkDecimal, 1)}));
@@ -432,15 +375,14 @@ TEST_F(TProgramFixture, TheTabsDialogSetsADottedDecimalStopThatOneUndoTakesBack)
     // Every stop cleared in the dialog; each Ctrl+Z takes one dialog back.
     dialog = openTabs();
     ASSERT_FALSE(dialog.empty());
-    Xdo("key --delay 80 alt+d Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog));
+    person.Keys("alt+d Return", 80);
+    ASSERT_TRUE(person.Closes(dialog));
     EXPECT_TRUE(saved().empty()) << "Delete and OK clear the stops";
-    Xdo("key --delay 120 ctrl+z");
+    person.Keys("ctrl+z", 120);
     EXPECT_EQ(saved(), (std::vector<Cardinal>{MakeTabStop(2880, tkDecimal, 1)})) << "one undo brings the stop back";
-    Xdo("key --delay 120 ctrl+z");
+    person.Keys("ctrl+z", 120);
     EXPECT_TRUE(saved().empty()) << "one more undo takes the first dialog back";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 }  // namespace

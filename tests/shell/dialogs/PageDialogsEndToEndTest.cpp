@@ -102,14 +102,14 @@ TEST_F(TProgramFixture, PageSettingsTurnThePagesAndSetTheMarginsTheSavedDocxKeep
     // A user whose locale measures in centimetres, on the person's keys.
     TPerson person;
     ASSERT_TRUE(person.Start(file, {.Language = "2057"})) << "the document did not show";
-    const std::string dialog = person.Open("Escape alt+f g", "Page Settings");
-    ASSERT_FALSE(dialog.empty()) << "File > Page Settings showed no dialog";
-    for (const char* key : {"alt+t", "alt+b", "alt+l", "alt+r"}) {
-        person.Keys(std::string(key) + " End shift+Home");
-        person.Type("2");
-    }
-    person.Keys("ctrl+Tab alt+l Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    // 2 typed over each margin, then the paper page, landscape, Enter.
+    ASSERT_TRUE(person.Fills("Escape alt+f g", "Page Settings",
+                             {{"alt+t End shift+Home", "2"},
+                              {"alt+b End shift+Home", "2"},
+                              {"alt+l End shift+Home", "2"},
+                              {"alt+r End shift+Home", "2"}},
+                             "ctrl+Tab alt+l Return"))
+        << "File > Page Settings";
     ASSERT_TRUE(person.Save()) << "the document was not saved";
     EXPECT_EQ(person.Quit(), 0);
 
@@ -220,12 +220,9 @@ TEST_F(TProgramFixture, PageNumbersChosenInTheirDialogArePrintedCentredInTheFoot
     const std::string file = WriteLinesDocx("numbered.docx");
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
-    const std::string dialog = person.Open("Escape alt+i n", "Insert Page Numbers");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Page Numbers showed no dialog";
     // Bottom, centred; the number shows on the first page by default.
-    person.Keys("alt+p End alt+a Home Down");
-    person.Keys("Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Uses("Escape alt+i n", "Insert Page Numbers", "alt+p End alt+a Home Down Return"))
+        << "Insert > Page Numbers";
     ASSERT_TRUE(person.Save()) << "the document was not saved";
     EXPECT_EQ(person.Quit(), 0);
 
@@ -330,15 +327,12 @@ TEST_F(TProgramFixture, TheFieldDialogInsertsAPageCountInRomanNumerals) {
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+Home End");
-    const std::string dialog = person.Open("Escape alt+i l", "^Field$");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Field showed no dialog";
     // "Page Count" is the sixteenth kind, "I, II, III, IV, V, ..." the
     // fifth number format.
     std::string keys = "alt+f Home";
     for (int i = 0; i < 15; ++i) keys += " Down";
     keys += " alt+n Home Down Down Down Down Return";
-    person.Keys(keys);
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Uses("Escape alt+i l", "^Field$", keys)) << "Insert > Field";
 
     TDoc doc(true);
     ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
@@ -388,14 +382,9 @@ TEST_F(TProgramFixture, TheDocumentPropertiesTypedAreSavedWithTheDocument) {
         WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 The report\\par}", "props.docx");
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
-    const std::string dialog = person.Open("Escape alt+f r", "^Document Properties$");
-    ASSERT_FALSE(dialog.empty()) << "File > Properties showed no dialog";
-    person.Keys("alt+t ctrl+a");
-    person.Type("Yearly report", 60);
-    person.Keys("alt+a ctrl+a");
-    person.Type("Ada Lovelace", 60);
-    person.Keys("Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Fills("Escape alt+f r", "^Document Properties$",
+                             {{"alt+t ctrl+a", "Yearly report"}, {"alt+a ctrl+a", "Ada Lovelace"}}))
+        << "File > Properties";
 
     TDoc doc(true);
     ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
@@ -413,16 +402,10 @@ TEST_F(TProgramFixture, AMarkedEntryIsListedInTheIndexInserted) {
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+Home ctrl+shift+Right");
-    const std::string mark = person.Open("alt+shift+x", "^Mark Index Entry$");
-    ASSERT_FALSE(mark.empty()) << "Alt+Shift+X showed no Mark Index Entry dialog";
-    person.Keys("alt+b Return");
-    ASSERT_TRUE(person.Closes(mark)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Uses("alt+shift+x", "^Mark Index Entry$", "alt+b Return")) << "Alt+Shift+X";
     person.Focus();
     person.Keys("ctrl+End");
-    const std::string index = person.Open("Escape alt+i x", "^Index$");
-    ASSERT_FALSE(index.empty()) << "Insert > Index showed no dialog";
-    person.Keys("Return");
-    ASSERT_TRUE(person.Closes(index)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Uses("Escape alt+i x", "^Index$", "Return")) << "Insert > Index";
 
     TDoc doc(true);
     ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
@@ -571,11 +554,9 @@ TEST_F(TProgramFixture, PasteSpecialPastesUnformattedText) {
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+Home ctrl+Right ctrl+shift+Right ctrl+c ctrl+End");
-    const std::string dialog = person.Open("Escape alt+e s s", "Paste Special");
-    ASSERT_FALSE(dialog.empty()) << "Edit > Paste Options > Paste Special showed no dialog";
     // The list's first entry is plain text.
-    person.Keys("alt+a Up Up Up Up Up Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Uses("Escape alt+e s s", "Paste Special", "alt+a Up Up Up Up Up Return"))
+        << "Edit > Paste Options > Paste Special";
 
     TDoc doc(true);
     ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
@@ -601,11 +582,8 @@ TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     // The word "site" selected.
     person.Keys("ctrl+Home ctrl+Right ctrl+Right ctrl+shift+Right");
-    const std::string dialog = person.Open("Escape alt+i h", "Insert Hyperlink");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Hyperlink showed no dialog";
-    person.Type("https://example.org/quorvane");
-    person.Keys("Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Fills("Escape alt+i h", "Insert Hyperlink", {{"", "https://example.org/quorvane"}}))
+        << "Insert > Hyperlink";
     ASSERT_TRUE(person.Save()) << "the document was not saved";
     EXPECT_EQ(person.Quit(), 0);
 
@@ -643,12 +621,8 @@ TEST_F(TProgramFixture, TheHyperlinkDialogGivesALinkANewTextInItsLook) {
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+Home ctrl+Right ctrl+Right");
-    const std::string dialog = person.Open("Escape alt+i h", "^Edit Hyperlink$");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Hyperlink in a link showed no Edit Hyperlink dialog";
-    person.Keys("alt+t ctrl+a");
-    person.Type("our pages", 60);
-    person.Keys("Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Fills("Escape alt+i h", "^Edit Hyperlink$", {{"alt+t ctrl+a", "our pages"}}))
+        << "Insert > Hyperlink in a link";
 
     TDoc doc(true);
     ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
@@ -693,12 +667,8 @@ TEST_F(TProgramFixture, ThePictureDialogSizesASelectedPicture) {
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+Home shift+Right");
-    const std::string dialog = person.Open("Escape shift+F10 t o", "Picture");
-    ASSERT_FALSE(dialog.empty()) << "the context menu's Picture > Format showed no dialog";
-    person.Keys("ctrl+Tab ctrl+Tab alt+w End shift+Home");
-    person.Type("2");
-    person.Keys("Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Fills("Escape shift+F10 t o", "Picture", {{"ctrl+Tab ctrl+Tab alt+w End shift+Home", "2"}}))
+        << "the context menu's Picture > Format";
     ASSERT_TRUE(person.Save()) << "the document was not saved";
     EXPECT_EQ(person.Quit(), 0);
     {
@@ -731,12 +701,8 @@ TEST_F(TProgramFixture, TheHorizontalLineDialogSetsTheNewLinesWidth) {
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the document did not show";
     person.Keys("ctrl+Home");
-    const std::string dialog = person.Open("Escape alt+i z", "Horizontal Line");
-    ASSERT_FALSE(dialog.empty()) << "Insert > Horizontal Line showed no dialog";
-    person.Keys("alt+w End shift+Home");
-    person.Type("50");
-    person.Keys("Return");
-    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Fills("Escape alt+i z", "Horizontal Line", {{"alt+w End shift+Home", "50"}}))
+        << "Insert > Horizontal Line";
 
     TDoc doc(true);
     ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));

@@ -106,48 +106,66 @@ std::string OfficeSuiteHeadingSize(const std::string& path) {
     return std::string();
 }
 
+// Format > Style opened with the keys after `keys` (which put the caret
+// in a paragraph of the style) and Modify pressed: the style editor, and
+// the Style dialog in `styles`; empty (with the failure added) when one
+// did not show.
+std::string OpenTheStyleEditor(const TPerson& person, const std::string& keys, std::string& styles) {
+    styles = person.Open(keys + " alt+o s", "^Style$", std::string(), "Escape Escape");
+    if (styles.empty()) {
+        ADD_FAILURE() << "Format > Style showed no Style dialog";
+        return std::string();
+    }
+    const std::string editor = person.Shows("alt+m", "^Edit Style$", 80);
+    if (editor.empty()) ADD_FAILURE() << "Modify showed no style editor";
+    return editor;
+}
+
+// A dialog of the style editor opened by its button's keys and given the
+// keyboard; empty (with the failure added) when it did not show.
+std::string OpenFromTheEditor(const TPerson& person, const std::string& editor, const std::string& keys,
+                              const std::string& name) {
+    person.Focus(editor);
+    const std::string dialog = person.Shows(keys, name, 80);
+    if (dialog.empty()) ADD_FAILURE() << keys << " showed no " << name << " dialog";
+    else person.Focus(dialog);
+    return dialog;
+}
+
+// OK in the style editor and in the Style dialog: Enter on the focused
+// button would press it again, so the keys go back to a box first, and
+// Enter there reaches OK.
+::testing::AssertionResult ClosesTheStyleDialogs(const TPerson& person, const std::string& editor,
+                                                 const std::string& styles) {
+    if (!person.ClosesWith(editor, "alt+b Return")) return ::testing::AssertionFailure() << "Enter did not close the style editor";
+    if (!person.ClosesWith(styles, "alt+s Return")) return ::testing::AssertionFailure() << "Enter did not close the Style dialog";
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneUndoTakesItBack) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("headings.rtf", kHeadings);
-    std::string stamp = FileStamp(file);
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the main window did not show";
     // The caret goes into the first heading; Format > Style opens on its
     // style.
-    const std::string styles = person.Open("ctrl+Home alt+o s", "^Style$", std::string(), "Escape Escape");
-    ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
-    person.Keys("alt+m");
-    const std::string editor = WaitForWindow("^Edit Style$");
-    ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
-    person.Focus(editor);
-    person.Keys("alt+f");
-    const std::string font = WaitForWindow("^Font Format$");
-    ASSERT_FALSE(font.empty()) << "Font... showed no Font Format dialog";
-    person.Focus(font);
+    std::string styles;
+    const std::string editor = OpenTheStyleEditor(person, "ctrl+Home", styles);
+    ASSERT_FALSE(editor.empty());
+    const std::string font = OpenFromTheEditor(person, editor, "alt+f", "^Font Format$");
+    ASSERT_FALSE(font.empty());
     person.Keys("alt+z End shift+Home");
     person.Type("20");
     // The colour palette dropped from the colour box: down from "Auto"
     // to a colour of its own.
     ASSERT_TRUE(person.Uses("alt+n alt+Down", "Color palette", "Down Down Down Return"))
         << "Alt+Down dropped no colour palette";
-    person.Focus(font);
-    person.Keys("Return");
-    ASSERT_TRUE(person.Closes(font)) << "Enter did not close the Font Format dialog";
-    // Enter on the focused button would press it again: the keys go back
-    // to a box first, and Enter there reaches OK.
-    person.Focus(editor);
-    person.Keys("alt+b Return");
-    ASSERT_TRUE(person.Closes(editor)) << "Enter did not close the style editor";
-    person.Focus(styles);
-    person.Keys("alt+s Return");
-    ASSERT_TRUE(person.Closes(styles)) << "Enter did not close the Style dialog";
+    ASSERT_TRUE(person.ClosesWith(font, "Return")) << "Enter did not close the Font Format dialog";
+    ASSERT_TRUE(ClosesTheStyleDialogs(person, editor, styles));
 
     std::string copy;
     const auto saved = [&](TLook& look) {
-        person.Focus();
-        person.Keys("ctrl+s", 120);
-        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-        stamp = FileStamp(file);
+        ASSERT_TRUE(person.Save()) << "the document was not saved";
         copy = TextFile("saved.rtf", person.SavedBytes());
         TDoc doc(true);
         TRecordedPrompts prompts;
@@ -204,39 +222,23 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
 TEST_F(TProgramFixture, TheStyleEditorsTabsButtonGivesHeadingOneATabStop) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("tabbed.rtf", kHeadings);
-    const std::string stamp = FileStamp(file);
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const std::string styles = person.Open("ctrl+Home alt+o s", "^Style$", std::string(), "Escape Escape");
-    ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
-    person.Keys("alt+m");
-    const std::string editor = WaitForWindow("^Edit Style$");
-    ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
-    person.Focus(editor);
-    person.Keys("alt+t");
-    const std::string tabs = WaitForWindow("^Tabs$");
-    ASSERT_FALSE(tabs.empty()) << "Tabs... showed no Tabs dialog";
+    std::string styles;
+    const std::string editor = OpenTheStyleEditor(person, "ctrl+Home", styles);
+    ASSERT_FALSE(editor.empty());
+    const std::string tabs = OpenFromTheEditor(person, editor, "alt+t", "^Tabs$");
+    ASSERT_FALSE(tabs.empty());
     // A stop at 2 (in the user's unit), right-aligned.
-    person.Focus(tabs);
-    person.Keys("alt+a");
-    const std::string position = WaitForWindow("Tab position", 30s);
+    const std::string position = person.Shows("alt+a", "Tab position", 80);
     ASSERT_FALSE(position.empty()) << "Add showed no Tab position dialog";
     person.Focus(position);
     person.Type("2");
     person.Keys("Return");
     ASSERT_TRUE(person.Closes(position));
-    person.Focus(tabs);
-    person.Keys("alt+r Return");
-    ASSERT_TRUE(person.Closes(tabs)) << "Enter did not close the Tabs dialog";
-    person.Focus(editor);
-    person.Keys("alt+b Return");
-    ASSERT_TRUE(person.Closes(editor)) << "Enter did not close the style editor";
-    person.Focus(styles);
-    person.Keys("alt+s Return");
-    ASSERT_TRUE(person.Closes(styles)) << "Enter did not close the Style dialog";
-    person.Focus();
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    ASSERT_TRUE(person.ClosesWith(tabs, "alt+r Return")) << "Enter did not close the Tabs dialog";
+    ASSERT_TRUE(ClosesTheStyleDialogs(person, editor, styles));
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
     const std::string copy = TextFile("saved-tabbed.rtf", person.SavedBytes());
     EXPECT_EQ(person.Quit(60s), 0);
 
@@ -284,38 +286,24 @@ std::string SharedListHeadings() {
 TEST_F(TProgramFixture, AListTwoStylesShareChangesForBothAndOneUndoTakesItBack) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("shared.rtf", SharedListHeadings());
-    std::string stamp = FileStamp(file);
     TPerson person;
     ASSERT_TRUE(person.Start(file)) << "the main window did not show";
     // The caret in the Heading 2 paragraph: Style, Modify, List...
-    const std::string styles = person.Open("ctrl+End alt+o s", "^Style$", std::string(), "Escape Escape");
-    ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
-    person.Keys("alt+m");
-    const std::string editor = WaitForWindow("^Edit Style$");
-    ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
-    person.Focus(editor);
-    person.Keys("alt+l");
-    const std::string lists = WaitForWindow("^List$");
-    ASSERT_FALSE(lists.empty()) << "List... showed no list dialog";
+    std::string styles;
+    const std::string editor = OpenTheStyleEditor(person, "ctrl+End", styles);
+    ASSERT_FALSE(editor.empty());
+    const std::string lists = OpenFromTheEditor(person, editor, "alt+l", "^List$");
+    ASSERT_FALSE(lists.empty());
     // The second level starts at "e"; OK from the level list.
-    person.Focus(lists);
     person.Keys("alt+s End shift+Home");
     person.Type("e");
     person.Keys("alt+l Return");
     ASSERT_TRUE(person.Closes(lists)) << "Enter did not close the list dialog";
-    person.Focus(editor);
-    person.Keys("alt+b Return");
-    ASSERT_TRUE(person.Closes(editor)) << "Enter did not close the style editor";
-    person.Focus(styles);
-    person.Keys("alt+s Return");
-    ASSERT_TRUE(person.Closes(styles)) << "Enter did not close the Style dialog";
+    ASSERT_TRUE(ClosesTheStyleDialogs(person, editor, styles));
 
     // The labels of the saved paragraphs.
     const auto saved = [&](std::vector<std::u16string>& labels) {
-        person.Focus();
-        person.Keys("ctrl+s", 120);
-        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-        stamp = FileStamp(file);
+        ASSERT_TRUE(person.Save()) << "the document was not saved";
         TDoc doc(true);
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadFile(doc, TextFile("saved-shared.rtf", person.SavedBytes()), prompts));

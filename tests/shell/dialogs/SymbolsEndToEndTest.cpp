@@ -45,17 +45,38 @@ std::string ReadSymbolsFile(const std::string& path) {
     return bytes.str();
 }
 
+// The program started on the file and Insert > Symbol opened at the end of
+// its text: the Symbols & Characters window, empty (with the failure
+// added) when a step did not show.
+std::string OpenSymbolsOn(TPerson& person, const std::string& file) {
+    if (!person.Start(file)) return std::string();
+    const std::string symbols = person.Open("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
+    if (symbols.empty()) ADD_FAILURE() << "Insert > Symbol showed no Symbols & Characters window";
+    return symbols;
+}
+
+// Arial chosen by its first letter and a character of it by its decimal
+// code.
+void ChooseArialByCode(const TPerson& person, const std::string& code) {
+    person.Keys("alt+f A", 100);
+    person.Keys("alt+c End shift+Home", 100);
+    person.Type(code, 100);
+}
+
+// A document of "alpha" in Arial in the sandbox under the name.
+std::string AlphaInArial(const std::string& name) {
+    return TProgramFixture::TextFile(name, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+}
+
 TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromTheGrid) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file =
-        TextFile("symbols.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
-    const std::string stamp = FileStamp(file);
+    const std::string file = AlphaInArial("symbols.rtf");
     TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const std::string symbols = person.Open("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
-    ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
+    const std::string symbols = OpenSymbolsOn(person, file);
+    ASSERT_FALSE(symbols.empty());
     // Arial by its first letter; alpha and the Cyrillic Zhe by their
     // decimal codes, each inserted with Enter.
+    // (A second A in the font list would go on to the next font of A.)
     person.Keys("alt+f A", 100);
     for (const char* code : {"945", "1046"}) {
         person.Keys("alt+c End shift+Home", 100);
@@ -64,16 +85,13 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
     }
     // In the grid: the first character (the space) and two to the right.
     person.Keys("alt+f Tab Home Right Right Return", 100);
-    person.Keys("Escape", 120);
-    ASSERT_TRUE(person.Closes(symbols)) << "Esc did not close the window";
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    ASSERT_TRUE(person.ClosesWith(symbols, "Escape", 120)) << "Esc did not close the window";
+    ASSERT_TRUE(person.SaveHere()) << "the document was not saved";
     const std::string copy = TextFile("saved-symbols.rtf", ReadSymbolsFile(file));
     EXPECT_EQ(person.Quit(60s), 0);
 
-    TFontManager fonts(ANSI_CHARSET);
-    TFontManager* const previous = FontManager;
-    FontManager = &fonts;
+    const TFontManagerInUse reading;
+    const TFontManager& fonts = reading.Fonts;
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
@@ -83,7 +101,6 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
         doc.GetCharFormatAtPos(0, offset, f);
         EXPECT_EQ(fonts.Entry(f[csFont]).GetName(fonts.Families()), "Arial") << "offset " << offset;
     }
-    FontManager = previous;
     if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
         const std::string folder = SandboxFile("office-symbols");
         RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
@@ -98,31 +115,25 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
 // as RTF a nonbreaking space and an em dash follow the text.
 TEST_F(TProgramFixture, TheSymbolsWindowInsertsSpecialCharactersFromTheirPage) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file =
-        TextFile("special.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    const std::string file = AlphaInArial("special.rtf");
     TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const std::string symbols = person.Open("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
-    ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
+    const std::string symbols = OpenSymbolsOn(person, file);
+    ASSERT_FALSE(symbols.empty());
     // The nonbreaking space is the fifth row, the long dash the first.
     person.Keys("ctrl+Tab Down Down Down Down Return Home Return", 100);
-    person.Keys("Escape", 120);
-    ASSERT_TRUE(person.Closes(symbols)) << "Esc did not close the window";
+    ASSERT_TRUE(person.ClosesWith(symbols, "Escape", 120)) << "Esc did not close the window";
     ASSERT_TRUE(person.Save()) << "the document was not saved";
     const std::string saved = ReadSymbolsFile(file);
     const std::string copy = TextFile("saved-special.rtf", saved);
     EXPECT_EQ(person.Quit(60s), 0);
 
-    TFontManager fonts(ANSI_CHARSET);
-    TFontManager* const previous = FontManager;
-    FontManager = &fonts;
+    const TFontManagerInUse reading;
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
     const std::string expected =
         "alpha^" + std::to_string(ccNoBreakSpace) + "^" + std::to_string(ccEmDash) + "\n";
     EXPECT_EQ(MainText(doc), expected) << saved;
-    FontManager = previous;
     if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
         const std::string folder = SandboxFile("office-special");
         RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
@@ -172,9 +183,8 @@ TEST_F(TProgramFixture, ADoubleClickOnASymbolOpensTheWindowOnItsCharacterAndFont
     const std::string copy = TextFile("saved-field.rtf", ReadSymbolsFile(file));
     EXPECT_EQ(person.Quit(60s), 0);
 
-    TFontManager fonts(ANSI_CHARSET);
-    TFontManager* const previous = FontManager;
-    FontManager = &fonts;
+    const TFontManagerInUse reading;
+    const TFontManager& fonts = reading.Fonts;
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
@@ -186,7 +196,6 @@ TEST_F(TProgramFixture, ADoubleClickOnASymbolOpensTheWindowOnItsCharacterAndFont
     TCharFormat f;
     doc.GetCharFormatAtPos(0, static_cast<Integer>(text.size()) - 1, f);
     EXPECT_EQ(fonts.Entry(f[csFont]).GetName(fonts.Families()), "Arial") << "in the symbol's font";
-    FontManager = previous;
 }
 
 // With the Control Board on its Clip Library page: Insert > Symbol, the
@@ -203,20 +212,15 @@ TEST_F(TProgramFixture, AddToClipLibraryMakesASymbolClipThatThePageChooses) {
         ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true));
         registry.WriteInteger("ControlBoardTab", 6);  // the stored id of the Clip Library page
     }
-    const std::string file =
-        TextFile("clipsymbol.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    const std::string file = AlphaInArial("clipsymbol.rtf");
     TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const std::string symbols = person.Open("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
-    ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
-    person.Keys("alt+f A", 100);
-    person.Keys("alt+c End shift+Home", 100);
-    person.Type("937", 100);
+    const std::string symbols = OpenSymbolsOn(person, file);
+    ASSERT_FALSE(symbols.empty());
+    ChooseArialByCode(person, "937");
     person.Keys("alt+b", 100);
     const std::string clip = library + "Symbols/Arial (#00937).rtf";
     ASSERT_TRUE(WaitUntil([&] { return FileExists(clip); }, 30s)) << "no clip in the library's Symbols folder";
-    person.Keys("Escape", 120);
-    ASSERT_TRUE(person.Closes(symbols)) << "Esc did not close the window";
+    ASSERT_TRUE(person.ClosesWith(symbols, "Escape", 120)) << "Esc did not close the window";
     person.Focus();
     EXPECT_EQ(person.Quit(60s), 0);
     TRegistry registry;
@@ -228,9 +232,8 @@ TEST_F(TProgramFixture, AddToClipLibraryMakesASymbolClipThatThePageChooses) {
         << recent << ": the new clip is not the chosen one";
     registry.CloseKey();
 
-    TFontManager fonts(ANSI_CHARSET);
-    TFontManager* const previous = FontManager;
-    FontManager = &fonts;
+    const TFontManagerInUse reading;
+    const TFontManager& fonts = reading.Fonts;
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, clip, prompts));
@@ -238,22 +241,16 @@ TEST_F(TProgramFixture, AddToClipLibraryMakesASymbolClipThatThePageChooses) {
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 0, f);
     EXPECT_EQ(fonts.Entry(f[csFont]).GetName(fonts.Families()), "Arial");
-    FontManager = previous;
 }
 
 TEST_F(TProgramFixture, ASymbolGivenAHotKeyWithChangeIsInsertedByIt) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file =
-        TextFile("symbolkey.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
-    const std::string stamp = FileStamp(file);
+    const std::string file = AlphaInArial("symbolkey.rtf");
     TPerson person;
-    ASSERT_TRUE(person.Start(file)) << "the main window did not show";
-    const std::string symbols = person.Open("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
-    ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
+    const std::string symbols = OpenSymbolsOn(person, file);
+    ASSERT_FALSE(symbols.empty());
     // Omega of Arial by its decimal code, then Change... and Ctrl+Alt+O.
-    person.Keys("alt+f A", 100);
-    person.Keys("alt+c End shift+Home", 100);
-    person.Type("937", 100);
+    ChooseArialByCode(person, "937");
     const std::string dialog = person.Open("alt+n", "^Hot Key$", symbols);
     ASSERT_FALSE(dialog.empty()) << "Change... showed no Hot Key dialog";
     person.Keys("ctrl+alt+o", 120);
@@ -262,24 +259,18 @@ TEST_F(TProgramFixture, ASymbolGivenAHotKeyWithChangeIsInsertedByIt) {
     const TWindowGeometry g = WindowGeometry(dialog);
     person.Click(dialog, g.Width - 125, g.Height - 19);
     ASSERT_TRUE(person.Closes(dialog)) << "OK did not close the Hot Key dialog";
-    person.Focus(symbols);
-    person.Keys("Escape", 120);
-    ASSERT_TRUE(person.Closes(symbols)) << "Esc did not close the window";
+    ASSERT_TRUE(person.ClosesWith(symbols, "Escape", 120)) << "Esc did not close the window";
     person.Focus();
     person.Keys("ctrl+End ctrl+alt+o", 120);
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    ASSERT_TRUE(person.SaveHere()) << "the document was not saved";
     const std::string copy = TextFile("saved-symbolkey.rtf", ReadSymbolsFile(file));
     EXPECT_EQ(person.Quit(60s), 0);
 
-    TFontManager fonts(ANSI_CHARSET);
-    TFontManager* const previous = FontManager;
-    FontManager = &fonts;
+    const TFontManagerInUse reading;
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
     EXPECT_EQ(MainParagraphs(doc).front(), u"alpha\u03A9") << ReadSymbolsFile(copy);
-    FontManager = previous;
     TOptions options;
     TOptionsHolder holder(options, TOptionsEnvironment::System());
     holder.LoadAll();

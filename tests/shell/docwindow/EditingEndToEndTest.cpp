@@ -35,7 +35,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,13 +57,6 @@
 using namespace qrv::test;
 
 namespace {
-
-// A font manager for the documents this process reads, while it lives.
-struct TFontManagerInUse {
-    TFontManagerInUse() { FontManager = &Fonts; }
-    ~TFontManagerInUse() { FontManager = nullptr; }
-    TFontManager Fonts{ANSI_CHARSET};
-};
 
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -89,8 +81,6 @@ bool StartOnDocument(TPerson& person, const std::string& file) {
     person.Keys("Escape", 12);
     return person.SeesNo("Find/Replace");
 }
-
-
 
 // A line of words that appeared in the window: the first band of rows,
 // from the top, whose pixels differ from those of the blank window and that
@@ -146,6 +136,65 @@ double ChangedShare(const QImage& a, const QImage& b, int left, int top, int rig
     return all > 0 ? double(changed) / all : 0;
 }
 
+// "&Find word at cursor" (Options > Edit) unticked, as the options editor
+// stores it.
+void DoNotFindTheWordAtTheCursor() {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Edit", true));
+    constexpr Integer findWordAtCursor = 0x08;
+    reg.WriteInteger("Flags", reg.ReadInteger("Flags").value_or(0x2095BF) & ~findWordAtCursor);
+}
+
+// The program started on the file with the typing aids off and Find in its
+// own window (and "&Find word at cursor" off where asked), the text typed
+// and the Find/Replace window opened at the start with Ctrl+Home Ctrl+F;
+// the window, where the program puts the keyboard, or empty (with the
+// failure added) when a step did not show.
+std::string TypeAndFind(TPerson& person, const std::string& file, const std::string& text,
+                        bool findWordAtCursor = true) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!findWordAtCursor) DoNotFindTheWordAtTheCursor();
+    if (!StartOnDocument(person, file)) {
+        ADD_FAILURE() << "the document did not take the keys";
+        return std::string();
+    }
+    if (!text.empty()) person.Type(text, 60);
+    const std::string dialog = person.Shows("ctrl+Home ctrl+f", "Find/Replace");
+    if (dialog.empty()) ADD_FAILURE() << "Ctrl+F did not open the Find/Replace window";
+    return dialog;
+}
+
+// An empty RTF document of one paragraph.
+constexpr const char* kOneParagraph = "{\\rtf1\\ansi\\par}";
+
+// The line typed into the window (Settled), its words found on the screen
+// once the last one stays as wide as it was; the window's picture then,
+// null when the line does not show.
+QImage TypeALine(const TPerson& person, const QImage& blank, const std::string& text, TTextLine& line,
+                 std::size_t words) {
+    person.Type(text, 60);
+    int right = -1;
+    return WaitForPixels(person.Main(), [&](const QImage& now) {
+        if (!FindTextLine(blank, now, line, words)) return false;
+        const bool same = std::abs(line.Right() - right) <= 3;
+        right = line.Right();
+        return same;
+    });
+}
+
+// The word of the line double-clicked (with the modifier keys held) in the
+// picture `before`; the picture once it shows selected, null when it does
+// not.
+QImage SelectWord(const TPerson& person, const QImage& before, const TTextLine& line, std::size_t word,
+                  const std::string& held = std::string()) {
+    const auto [left, right] = line.Words[word];
+    person.DoubleClick(person.Main(), (left + right) / 2, line.Y(), held);
+    return WaitForPixels(person.Main(), [&](const QImage& now) {
+        return ChangedShare(before, now, left, line.Top, right, line.Bottom) > 0.25;
+    });
+}
+
 TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagraph) {
     TurnOffTypingAids();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
@@ -159,41 +208,19 @@ TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagrap
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
         const std::string file = TextFile(c.File, c.Content);
-        const std::string created = FileStamp(file);
         TPerson person;
         ASSERT_TRUE(person.Start(file, {.TestMode = true})) << "the main window did not show";
         const std::string window = person.Main();
         // The empty window once two grabs in a row agree.
-        QImage blank;
-        const QImage settled = WaitForPixels(window, [&](const QImage& now) {
-            const bool same = now == blank;
-            blank = now;
-            return same;
-        });
-        ASSERT_FALSE(settled.isNull()) << "the window does not settle";
-
-        // The line typed; its three words found on the screen once the last
-        // one stays as wide as it was.
-        person.Type("alpha beta gamma", 60);
+        const QImage blank = person.Settled(window);
+        ASSERT_FALSE(blank.isNull()) << "the window does not settle";
         TTextLine line;
-        int right = -1;
-        const QImage typed = WaitForPixels(window, [&](const QImage& now) {
-            if (!FindTextLine(blank, now, line)) return false;
-            const bool same = std::abs(line.Right() - right) <= 3;
-            right = line.Right();
-            return same;
-        });
+        const QImage typed = TypeALine(person, blank, "alpha beta gamma", line, 3);
         ASSERT_FALSE(typed.isNull()) << "the typed line does not show";
-
         // "alpha" double-clicked: it shows selected.
-        const auto [alphaLeft, alphaRight] = line.Words[0];
-        const int alpha = (alphaLeft + alphaRight) / 2;
+        ASSERT_FALSE(SelectWord(person, typed, line, 0).isNull()) << "the double click selected nothing";
+        const int alpha = (line.Words[0].first + line.Words[0].second) / 2;
         const int y = line.Y();
-        person.DoubleClick(window, alpha, y);
-        const QImage selected = WaitForPixels(window, [&](const QImage& now) {
-            return ChangedShare(typed, now, alphaLeft, line.Top, alphaRight, line.Bottom) > 0.25;
-        });
-        ASSERT_FALSE(selected.isNull()) << "the double click selected nothing";
 
         // Pressed on the selection after the hand moved off and back (no
         // third click), dragged in steps to just past the end of the line,
@@ -206,12 +233,9 @@ TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagrap
 
         // Saved with Ctrl+S (the window answers its keys after the drop);
         // the drop undone with Ctrl+Z and saved again; closed.
-        std::string stamp = created;
         const auto saves = [&](const std::string& want) {
             SCOPED_TRACE(want);
-            person.Keys("ctrl+s", 120);
-            ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-            stamp = FileStamp(file);
+            ASSERT_TRUE(person.SaveHere()) << "the document was not saved";
             if (std::string(c.File).ends_with(".txt")) {
                 // The text, with no line break: one paragraph.
                 EXPECT_EQ(person.SavedBytes(), want);
@@ -272,8 +296,7 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
     person.Type("Second one follows", 60);
     person.Keys("Escape Return", 60);
     person.Type("Third and caf\xC3\xA9", 60);
-    person.Keys("F12", 60);
-    const std::string dialog = WaitForWindow("Save Document As");
+    const std::string dialog = person.Shows("F12", "Save Document As");
     ASSERT_FALSE(dialog.empty()) << "F12 did not open the Save As dialog";
     person.Focus(dialog);
     person.Keys("ctrl+a", 60);
@@ -305,16 +328,10 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
 }
 
 TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord) {
-    TurnOffTypingAids();
-    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("found.rtf", "{\\rtf1\\ansi\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
-    person.Type("alpha beta gamma", 60);
-    person.Keys("ctrl+Home ctrl+f", 60);
-    const std::string dialog = WaitForWindow("Find/Replace");
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    const std::string dialog = TypeAndFind(person, TextFile("found.rtf", kOneParagraph), "alpha beta gamma");
+    ASSERT_FALSE(dialog.empty());
     // The window gets the desktop's keyboard, as a window manager gives it
     // to a new window, and the mouse rests on no window of the program:
     // the keys after Esc reach the document only if the program hands the
@@ -328,40 +345,19 @@ TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord)
     person.Keys("Return Escape", 60);
     EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
     person.Type("X", 60);
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"alpha X gamma");
-}
-
-// "&Find word at cursor" (Options > Edit) unticked, as the options editor
-// stores it.
-void DoNotFindTheWordAtTheCursor() {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Edit", true));
-    constexpr Integer findWordAtCursor = 0x08;
-    reg.WriteInteger("Flags", reg.ReadInteger("Flags").value_or(0x2095BF) & ~findWordAtCursor);
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"alpha X gamma");
 }
 
 // With "&Find word at cursor" off Ctrl+F leaves the Find box empty: Enter
 // asks for a text to find instead of finding the word at the caret, and
 // the caret has not moved. (The box was always filled.)
 TEST_F(TProgramFixture, WithoutFindWordAtCursorTheFindBoxStaysEmpty) {
-    TurnOffTypingAids();
-    KeepFindInItsWindow();
-    DoNotFindTheWordAtTheCursor();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("nothing.rtf", "{\\rtf1\\ansi\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
-    person.Type("alpha beta gamma", 60);
-    person.Keys("ctrl+Home ctrl+f", 60);
-    const std::string dialog = WaitForWindow("Find/Replace");
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    const std::string dialog = TypeAndFind(person, TextFile("nothing.rtf", kOneParagraph), "alpha beta gamma", false);
+    ASSERT_FALSE(dialog.empty());
     person.Focus(dialog);
-    person.Keys("Return", 60);
-    const std::string message = WaitForWindow("Information", 30s);
+    const std::string message = person.Shows("Return", "Information");
     ASSERT_FALSE(message.empty()) << "Enter found something: the Find box was filled from the document";
     person.Keys("Return", 60);
     ASSERT_TRUE(person.Closes(message)) << "Enter did not answer the message";
@@ -369,30 +365,19 @@ TEST_F(TProgramFixture, WithoutFindWordAtCursorTheFindBoxStaysEmpty) {
     person.Keys("Escape", 60);
     EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
     person.Type("X", 60);
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"Xalpha beta gamma");
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"Xalpha beta gamma");
 }
 
 TEST_F(TProgramFixture, TheNotFoundMessageShowsOverTheFindWindowWhichStaysAndTakesTheKeysAfterIt) {
-    TurnOffTypingAids();
-    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("missing.rtf", "{\\rtf1\\ansi\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
-    person.Type("alpha beta gamma", 60);
-    person.Keys("ctrl+Home ctrl+f", 60);
-    const std::string dialog = WaitForWindow("Find/Replace");
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    const std::string dialog = TypeAndFind(person, TextFile("missing.rtf", kOneParagraph), "alpha beta gamma");
+    ASSERT_FALSE(dialog.empty());
     person.Focus(dialog);
     // The stay-on-top window asks its message over itself: the message
     // shows while the window stays, and Enter answers it.
     person.Type("zeta", 60);
-    person.Keys("Return", 60);
-    const std::string message = WaitForWindow("Information", 30s);
+    const std::string message = person.Shows("Return", "Information");
     ASSERT_FALSE(message.empty()) << "a word not in the document showed no message";
     EXPECT_FALSE(VisibleWindows("Find/Replace").empty()) << "the Find/Replace window vanished under its message";
     person.Keys("Return", 60);
@@ -405,24 +390,16 @@ TEST_F(TProgramFixture, TheNotFoundMessageShowsOverTheFindWindowWhichStaysAndTak
     person.Keys("Return Escape", 60);
     EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
     person.Type("X", 60);
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"alpha X gamma");
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"alpha X gamma");
 }
 
 TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
-    TurnOffTypingAids();
-    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("script.rtf", "{\\rtf1\\ansi\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
     // Cyrillic, which the program's 8-bit code page lacks.
-    person.Type("\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82", 60);
-    person.Keys("ctrl+Home ctrl+f", 60);
-    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
+    ASSERT_FALSE(TypeAndFind(person, TextFile("script.rtf", kOneParagraph),
+                             "\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82")
+                     .empty());
     person.Type("\xD0\xBA\xD0\xBE\xD1\x82", 60);
     person.Keys("Return Escape", 60);
     EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
@@ -430,24 +407,14 @@ TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
     // The file keeps the Cyrillic in a font of its character set: reading
     // it back takes a font manager.
     const TFontManagerInUse fonts;
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"\u0436\u0443\u043A \u0438 X");
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"\u0436\u0443\u043A \u0438 X");
 }
 
 TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsText) {
-    TurnOffTypingAids();
-    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("edited.rtf", "{\\rtf1\\ansi\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
     // Typed, so that the document has a change that Ctrl+Z could take back.
-    person.Type("alpha beta gamma", 60);
-    person.Keys("ctrl+Home ctrl+f", 60);
-    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
+    ASSERT_FALSE(TypeAndFind(person, TextFile("edited.rtf", kOneParagraph), "alpha beta gamma").empty());
     // In the box holding "alpha": End, then Ctrl+A selects it again and
     // "gamma" replaces it. The editing keys then change the box alone:
     // cut and pasted twice, the second copy selected with Shift+Left and
@@ -462,11 +429,7 @@ TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsT
     person.Keys("ctrl+c Return Escape", 60);
     EXPECT_TRUE(person.SeesNo("Find/Replace")) << "Esc did not close the window";
     person.Type("X", 60);
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"alpha beta X");
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"alpha beta X");
 }
 
 TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
@@ -513,10 +476,14 @@ TEST_F(TProgramFixture, ThreeQuickCtrlReleasesMarkAPlaceThatCtrlAndItsDigitGoBac
     EXPECT_TRUE(person.SeesNo("Fast Navigation")) << "the digit did not close Fast Navigation";
     // A marked digit pressed again frees its slot and the dialog stays;
     // the next press marks it again.
+    // (Its button turns from the marked slot's colour to the free one's.)
     person.Keys("ctrl ctrl ctrl");
-    ASSERT_FALSE(WaitForWindow("Fast Navigation").empty());
+    const std::string fastNav = person.Sees("Fast Navigation");
+    ASSERT_FALSE(fastNav.empty());
+    const QImage marked = person.Settled(fastNav);
     person.Keys("2", 60);
-    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(WaitForPixels(fastNav, [&](const QImage& now) { return now != marked; }).isNull())
+        << "the digit changed nothing";
     EXPECT_FALSE(VisibleWindows("Fast Navigation").empty()) << "a marked slot's digit closed the dialog";
     person.Keys("2", 60);
     EXPECT_TRUE(person.SeesNo("Fast Navigation"));
@@ -525,11 +492,7 @@ TEST_F(TProgramFixture, ThreeQuickCtrlReleasesMarkAPlaceThatCtrlAndItsDigitGoBac
     person.Type(" gamma", 60);
     person.Keys("ctrl+2", 60);
     person.Type("X", 60);
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"Xalpha beta gamma");
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"Xalpha beta gamma");
 }
 
 // The key of a command that cannot run says why, in a message the user can
@@ -544,8 +507,7 @@ TEST_F(TProgramFixture, TheKeyOfAnUnavailableCommandSaysWhyUntilTheMessageIsSile
     TPerson person;
     ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
     person.Type("alpha", 60);
-    person.Keys("ctrl+c", 60);
-    const std::string message = WaitForWindow("^Information$", 30s);
+    const std::string message = person.Shows("ctrl+c", "^Information$");
     ASSERT_FALSE(message.empty()) << "Ctrl+C with nothing selected said nothing";
     // Tick the box by its access key, then OK: a note over the message
     // tells how to bring it back, and Enter closes both.
@@ -563,11 +525,7 @@ TEST_F(TProgramFixture, TheKeyOfAnUnavailableCommandSaysWhyUntilTheMessageIsSile
     person.Keys("ctrl+c", 60);
     EXPECT_TRUE(WaitForWindow("^Information$", 3s).empty()) << "the silenced message showed again";
     person.Type("X", 60);
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"alphaX");
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"alphaX");
 }
 
 // The settings the Find/Replace window keeps between runs.
@@ -585,12 +543,9 @@ TEST_F(TProgramFixture, TheFindHistoryAndOptionsAreKeptFromOneRunToTheNext) {
         registry.WriteString("Find_A", WideStrToHex(u"\u00e9arlier"));
         registry.WriteInteger("FindTextFlags", 1);
     }
-    const std::string file = TextFile("kept.rtf", "{\\rtf1\\ansi alpha beta gamma\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
-    person.Keys("ctrl+Home ctrl+f", 60);
-    const std::string dialog = WaitForWindow("Find/Replace");
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    const std::string dialog = TypeAndFind(person, TextFile("kept.rtf", "{\\rtf1\\ansi alpha beta gamma\\par}"), "");
+    ASSERT_FALSE(dialog.empty());
     person.Focus(dialog);
     person.Type("gamma", 60);
     person.Keys("Return Escape", 60);
@@ -630,37 +585,60 @@ bool ProgressBarShown(const QImage& statusBar) {
     return false;
 }
 
-TEST_F(TProgramFixture, EscStopsALongSearchOfTheBook) {
+namespace {
+
+// The bench book.
+std::string BenchBook() { return SourcePath("../shared/bench-docs/book.docx"); }
+
+// A copy of the bench book in the sandbox, the program started on it with
+// the typing aids off and Find in its window, the Find options `flags` kept
+// from an earlier run, and the Find/Replace window opened at the start of
+// the book with Ctrl+Home and the keys; the window, or empty (with the
+// failure added) when a step did not show.
+std::string OpenFindOnTheBook(TPerson& person, Integer flags, const std::string& keys) {
     TurnOffTypingAids();
     KeepFindInItsWindow();
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string book = SourcePath("../shared/bench-docs/book.docx");
-    if (!std::filesystem::exists(book)) GTEST_SKIP() << "no bench book";
-    // Wildcards on: a run of characters before a word the book does not
-    // have takes minutes to rule out.
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(kFindReplaceKey, true));
-        registry.WriteInteger("FindTextFlags", 8);
+        if (!registry.OpenKey(kFindReplaceKey, true)) ADD_FAILURE() << "no settings";
+        registry.WriteInteger("FindTextFlags", flags);
     }
     const std::string file = SandboxFile("book.docx");
-    std::filesystem::copy_file(book, file);
-    TPerson person;
-    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
+    std::filesystem::copy_file(BenchBook(), file);
+    if (!StartOnDocument(person, file)) {
+        ADD_FAILURE() << "the document did not take the keys";
+        return std::string();
+    }
+    const std::string dialog = person.Shows("ctrl+Home " + keys, "Find/Replace");
+    if (dialog.empty()) ADD_FAILURE() << keys << " did not open the Find/Replace window";
+    else person.Focus(dialog);
+    return dialog;
+}
+
+// Whether the main window's status bar (its lowest 16 rows) comes to show
+// the progress bar, or with `shown` false comes to show none.
+bool WaitForProgress(const TPerson& person, bool shown) {
     const TWindowGeometry g = WindowGeometry(person.Main());
-    // The status bar: the window's lowest 16 rows.
-    const auto statusBar = [&] { return GrabScreen().copy(g.X, g.Y + g.Height - 16, g.Width, 16); };
-    person.Keys("ctrl+Home ctrl+f", 60);
-    const std::string dialog = WaitForWindow("Find/Replace");
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
-    person.Focus(dialog);
+    return WaitUntil(
+        [&] { return ProgressBarShown(GrabScreen().copy(g.X, g.Y + g.Height - 16, g.Width, 16)) == shown; }, 30s);
+}
+
+}  // namespace
+
+TEST_F(TProgramFixture, EscStopsALongSearchOfTheBook) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!std::filesystem::exists(BenchBook())) GTEST_SKIP() << "no bench book";
+    // Wildcards on: a run of characters before a word the book does not
+    // have takes minutes to rule out.
+    TPerson person;
+    ASSERT_FALSE(OpenFindOnTheBook(person, 8, "ctrl+f").empty());
     person.Type("(?)@QZXJ", 60);
     // Find & Select All shows its progress while it runs.
     person.Keys("alt+s", 12);
-    ASSERT_TRUE(WaitUntil([&] { return ProgressBarShown(statusBar()); }, 30s)) << "no search under way";
+    ASSERT_TRUE(WaitForProgress(person, true)) << "no search under way";
     const auto pressed = std::chrono::steady_clock::now();
     person.Keys("Escape", 12);
-    ASSERT_TRUE(WaitUntil([&] { return !ProgressBarShown(statusBar()); }, 30s)) << "Esc did not stop the search";
+    ASSERT_TRUE(WaitForProgress(person, false)) << "Esc did not stop the search";
     const auto stopped = std::chrono::steady_clock::now() - pressed;
     // The search alone would run for minutes: ending well within that shows
     // Esc ended it. How soon is a figure of the machine, not a pass mark (a
@@ -674,48 +652,20 @@ TEST_F(TProgramFixture, EscStopsALongSearchOfTheBook) {
     ASSERT_TRUE(person.SeesNo("Find/Replace"));
     person.Focus();
     person.Type("X", 60);
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0].rfind(u"XChapter 1", 0), 0u) << "the X went to the start of the book";
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph().rfind(u"XChapter 1", 0), 0u)
+        << "the X went to the start of the book";
 }
-
-namespace {
-
-// Ctrl+S, and the saved document read back from a copy (the program still
-// has it open).
-void SaveAndRead(const TPerson& person, TDoc& doc) {
-    ASSERT_TRUE(SaveWithCtrlS(person.File())) << "the document was not saved";
-    ASSERT_TRUE(person.ReadBack(doc));
-}
-
-}  // namespace
 
 // Replace All of every "e" of the book, stopped with Esc as it runs: what
 // was replaced stays, as one step that one Ctrl+Z takes back, the caret is
 // back where the search began, and no count is reported.
 TEST_F(TProgramFixture, EscStopsAReplaceAllOverTheBookAndOneUndoTakesItBack) {
-    TurnOffTypingAids();
-    KeepFindInItsWindow();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string book = SourcePath("../shared/bench-docs/book.docx");
+    const std::string book = BenchBook();
     if (!std::filesystem::exists(book)) GTEST_SKIP() << "no bench book";
-    {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(kFindReplaceKey, true));
-        registry.WriteInteger("FindTextFlags", 0);
-    }
-    const std::string file = SandboxFile("book.docx");
-    std::filesystem::copy_file(book, file);
     TPerson person;
-    ASSERT_TRUE(StartOnDocument(person, file)) << "the document did not take the keys";
-    const TWindowGeometry g = WindowGeometry(person.Main());
-    const auto statusBar = [&] { return GrabScreen().copy(g.X, g.Y + g.Height - 16, g.Width, 16); };
-    person.Keys("ctrl+Home ctrl+h", 60);
-    const std::string dialog = WaitForWindow("Find/Replace");
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the Find/Replace window";
-    person.Focus(dialog);
+    const std::string dialog = OpenFindOnTheBook(person, 0, "ctrl+h");
+    ASSERT_FALSE(dialog.empty());
     // The Find box holds the word at the caret: emptied, "e" typed; the
     // Replace box clicked into and "E" typed; Replace All clicked (the
     // window is laid out in design pixels scaled by its width).
@@ -727,15 +677,15 @@ TEST_F(TProgramFixture, EscStopsAReplaceAllOverTheBookAndOneUndoTakesItBack) {
     person.DoubleClick(dialog, scaled(210), scaled(62), "", 300);
     person.Type("E", 100);
     person.Click(dialog, scaled(395), scaled(97));
-    ASSERT_TRUE(WaitUntil([&] { return ProgressBarShown(statusBar()); }, 30s)) << "no Replace All under way";
+    ASSERT_TRUE(WaitForProgress(person, true)) << "no Replace All under way";
     person.Keys("Escape", 12);
-    ASSERT_TRUE(WaitUntil([&] { return !ProgressBarShown(statusBar()); }, 30s)) << "Esc did not stop Replace All";
+    ASSERT_TRUE(WaitForProgress(person, false)) << "Esc did not stop Replace All";
     EXPECT_TRUE(WaitForWindow("^Information$", 3s).empty()) << "a stopped Replace All reported a count";
     person.Keys("Escape", 60);
     ASSERT_TRUE(person.SeesNo("Find/Replace"));
     person.Focus();
     TDoc stopped(true);
-    SaveAndRead(person, stopped);
+    ASSERT_TRUE(person.SavesAndReadsBack(stopped));
     std::vector<std::u16string> pars = MainParagraphs(stopped);
     ASSERT_GT(pars.size(), 100u);
     EXPECT_EQ(pars[0].rfind(u"ChaptEr 1", 0), 0u) << "the start of the book was not replaced";
@@ -788,13 +738,13 @@ TEST_F(TProgramFixture, TextAfterAnUpdatedFieldKeepsItsLookAndUndoGivesTheOldRes
     };
     {
         TDoc doc(true);
-        SaveAndRead(person, doc);
+        ASSERT_TRUE(person.SavesAndReadsBack(doc));
         expectTextAfter(doc, u"A TheTitle after the field");
     }
     person.Keys("ctrl+z", 120);
     {
         TDoc doc(true);
-        SaveAndRead(person, doc);
+        ASSERT_TRUE(person.SavesAndReadsBack(doc));
         expectTextAfter(doc, u"A X after the field");
     }
     EXPECT_EQ(person.Quit(60s), 0);
@@ -837,60 +787,28 @@ namespace {
 // show on the screen.
 std::string TypeFourWordsAndSelectTheMiddleTwo(TPerson& person, const std::string& file) {
     if (!person.Start(file, {.TestMode = true})) return std::string();
-    const std::string window = person.Main();
-    QImage blank;
-    const QImage settled = WaitForPixels(window, [&](const QImage& now) {
-        const bool same = now == blank;
-        blank = now;
-        return same;
-    });
-    if (settled.isNull()) {
-        ADD_FAILURE() << "the window does not settle";
+    const auto fail = [](const char* why) {
+        ADD_FAILURE() << why;
         return std::string();
-    }
-    person.Type("alpha beta gamma delta", 60);
+    };
+    const QImage blank = person.Settled(person.Main());
+    if (blank.isNull()) return fail("the window does not settle");
     TTextLine line;
-    int right = -1;
-    const QImage typed = WaitForPixels(window, [&](const QImage& now) {
-        if (!FindTextLine(blank, now, line, 4)) return false;
-        const bool same = std::abs(line.Right() - right) <= 3;
-        right = line.Right();
-        return same;
-    });
-    if (typed.isNull()) {
-        ADD_FAILURE() << "the typed line does not show";
-        return std::string();
-    }
-    const auto middle = [&](int word) { return (line.Words[word].first + line.Words[word].second) / 2; };
+    const QImage typed = TypeALine(person, blank, "alpha beta gamma delta", line, 4);
+    if (typed.isNull()) return fail("the typed line does not show");
     // "beta" double-clicked; "gamma" added with Ctrl held.
-    person.DoubleClick(window, middle(1), line.Y());
-    const QImage first = WaitForPixels(window, [&](const QImage& now) {
-        return ChangedShare(typed, now, line.Words[1].first, line.Top, line.Words[1].second, line.Bottom) > 0.25;
-    });
-    if (first.isNull()) {
-        ADD_FAILURE() << "the double click selected nothing";
-        return std::string();
-    }
-    person.DoubleClick(window, middle(2), line.Y(), "ctrl");
-    const QImage both = WaitForPixels(window, [&](const QImage& now) {
-        return ChangedShare(first, now, line.Words[2].first, line.Top, line.Words[2].second, line.Bottom) > 0.25;
-    });
-    if (both.isNull()) {
-        ADD_FAILURE() << "the Ctrl+double click added nothing";
-        return std::string();
-    }
-    return window;
+    const QImage first = SelectWord(person, typed, line, 1);
+    if (first.isNull()) return fail("the double click selected nothing");
+    if (SelectWord(person, first, line, 2, "ctrl").isNull()) return fail("the Ctrl+double click added nothing");
+    return person.Main();
 }
 
 // Saves with Ctrl+S and checks that the file holds the one paragraph and
-// no placeholder; stamp is the file's stamp before, and after.
-void ExpectSavedRanges(const TPerson& person, std::string& stamp, const std::u16string& want) {
-    person.Keys("ctrl+s", 120);
-    ASSERT_TRUE(WaitForFileWritten(person.File(), stamp)) << "the document was not saved";
-    stamp = FileStamp(person.File());
-    EXPECT_EQ(person.SavedBytes().find("bkmkstart"), std::string::npos) << "a placeholder was written";
+// no placeholder.
+void ExpectSavedRanges(const TPerson& person, const std::u16string& want) {
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesAndReadsBack(doc));
+    EXPECT_EQ(person.SavedBytes().find("bkmkstart"), std::string::npos) << "a placeholder was written";
     EXPECT_EQ(MainParagraphs(doc), std::vector<std::u16string>{want});
 }
 
@@ -902,14 +820,13 @@ TEST_F(TProgramFixture, TypingOverTwoSelectedWordsReplacesBothInOneUndoStep) {
     TurnOffTypingAids();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("ranges.rtf", "{\\rtf1\\ansi }");
-    std::string stamp = FileStamp(file);
     TPerson person;
     const std::string window = TypeFourWordsAndSelectTheMiddleTwo(person, file);
     ASSERT_FALSE(window.empty());
     person.Type("ZY", 120);
-    ExpectSavedRanges(person, stamp, u"alpha ZY ZY delta");
+    ExpectSavedRanges(person, u"alpha ZY ZY delta");
     person.Keys("ctrl+z", 120);
-    ExpectSavedRanges(person, stamp, u"alpha beta gamma delta");
+    ExpectSavedRanges(person, u"alpha beta gamma delta");
     EXPECT_EQ(person.Quit(60s), 0);
 }
 
@@ -920,15 +837,14 @@ TEST_F(TProgramFixture, ATypoTypedOverTwoSelectedWordsIsCorrectedInBoth) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("ranges-corrected.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
                                                              "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
-    std::string stamp = FileStamp(file);
     TPerson person;
     const std::string window = TypeFourWordsAndSelectTheMiddleTwo(person, file);
     ASSERT_FALSE(window.empty());
     person.Type("teh ", 120);
     // The sentence's first word got its capital as it was typed.
-    ExpectSavedRanges(person, stamp, u"Alpha the  the  delta");
+    ExpectSavedRanges(person, u"Alpha the  the  delta");
     person.Keys("ctrl+z", 120);
-    ExpectSavedRanges(person, stamp, u"Alpha beta gamma delta");
+    ExpectSavedRanges(person, u"Alpha beta gamma delta");
     EXPECT_EQ(person.Quit(60s), 0);
 }
 

@@ -24,8 +24,7 @@
 #include "foundation/text/CodePages.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -39,20 +38,22 @@ std::string WritableCopy(const std::string& corpus, const std::string& name) {
     return copy;
 }
 
-// Starts the program on the file and waits until its document shows;
-// empty when it does not. As a user runs it, message boxes and file
-// dialogs wait for their answers, not for the test mode's queue.
-std::string StartOn(const std::string& file, pid_t& running, bool asUser = false) {
-    if (asUser) unsetenv("QRV_TEST_MODE");
-    running = Spawn({ZqvPath(), file});
-    if (asUser) setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty() || !WaitForDocumentWindow(main)) {
-        ADD_FAILURE() << StartFailure(running);
-        return std::string();
-    }
-    Xdo("windowfocus --sync " + main);
-    return main;
+// Starts the program on the file in test mode, clicked into and the caret
+// at the start of the text; false when the document did not show.
+bool StartAtTheTop(TPerson& person, const std::string& file) {
+    if (!person.Start(file, {.TestMode = true})) return false;
+    person.Keys("ctrl+Home", 120);
+    return true;
+}
+
+// Ctrl+S where the keyboard is, Alt+F4 and the saved file read into doc;
+// the save and the program's end are checked on the way without stopping
+// the test.
+::testing::AssertionResult SavesQuitsAndReads(TPerson& person, TDoc& doc) {
+    EXPECT_TRUE(person.SaveHere()) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(person.Quit(), 0);
+    return person.ReadBack(doc) ? ::testing::AssertionSuccess()
+                                : ::testing::AssertionFailure() << "the saved document did not read back";
 }
 
 // The caret's line in the window, found where a lone vertical dark run of
@@ -85,48 +86,81 @@ int TextEndOnLine(const QImage& shown, const TWindowGeometry& line) {
     return end;
 }
 
+// The letters typed one at a time into the caret's line (spaces aside),
+// each shown there before the next key: the line reaches further right
+// than `end` had it; `end` follows it.
+::testing::AssertionResult TypeEachLetterShowing(const TPerson& person, const std::string& text,
+                                                 const TWindowGeometry& line, int& end) {
+    for (const char c : text) {
+        person.Type(std::string(1, c), 0);
+        if (c == ' ') continue;
+        const QImage shown =
+            WaitForPixels(person.Main(), [&](const QImage& now) { return TextEndOnLine(now, line) > end; });
+        if (shown.isNull()) return ::testing::AssertionFailure() << "\"" << c << "\" did not show";
+        end = TextEndOnLine(shown, line);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The caret's line once the caret shows in the document window, whose
+// caption strip lies `caption` below the main window's top (found first);
+// Height 0 (with the failure added) when no caret shows.
+TWindowGeometry CaretLineShown(const TPerson& person, int& caption) {
+    caption = DocumentCaptionY(GrabScreen(), WindowGeometry(person.Main()));
+    TWindowGeometry line;
+    if (caption < 0) ADD_FAILURE() << "no document window";
+    else if (WaitForPixels(person.Main(), [&](const QImage& shown) {
+                 line = CaretLine(shown, caption);
+                 return line.Height > 0;
+             }).isNull())
+        ADD_FAILURE() << "no caret shows";
+    return line;
+}
+
+// Starts the program on a document with a header (test mode, clicked
+// into), the caret at its start, and the header edited (View > Header &
+// Footer): the header's line, the nearest band of a line's height above
+// the body's first line that holds text, and how far right its text
+// reaches; Height 0 (with the failure added) when a step did not show.
+TWindowGeometry EditTheHeader(TPerson& person, const std::string& file, int& end) {
+    if (!person.Start(file, {.TestMode = true})) return TWindowGeometry{};
+    person.Keys("ctrl+Home", 120);
+    int caption = -1;
+    const TWindowGeometry body = CaretLineShown(person, caption);
+    if (body.Height == 0) return body;
+    person.Keys("alt+v h", 120);
+    TWindowGeometry line;
+    if (WaitForPixels(person.Main(), [&](const QImage& shown) {
+            for (int y = body.Y - body.Height - 4; y > caption + 20; --y) {
+                line = TWindowGeometry{body.X, y, 1, body.Height};
+                end = TextEndOnLine(shown, line);
+                if (end > line.X + 20) return true;
+            }
+            return false;
+        }).isNull()) {
+        ADD_FAILURE() << "the header's text does not show";
+        return TWindowGeometry{};
+    }
+    return line;
+}
+
 // A person types a sentence into the new document the program starts
 // with, with the typing aids on (the completion searches its word lists
 // after every letter): each letter shows on the screen before the next key
 // is pressed, and the sentence is what Save As writes.
 TEST_F(TProgramFixture, EachLetterTypedIntoANewDocumentShowsBeforeTheNextKey) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    unsetenv("QRV_TEST_MODE");
-    pid_t running = Spawn({ZqvPath()});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty() || !WaitForDocumentWindow(main)) << StartFailure(running);
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 600 500 click 1");
-    const int caption = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
-    ASSERT_GE(caption, 0);
-    TWindowGeometry line;
-    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
-                     line = CaretLine(shown, caption);
-                     return line.Height > 0;
-                 }).isNull())
-        << "no caret shows";
-    const std::string sentence = "Quarterly Report for the business meeting";
-    int end = TextEndOnLine(GrabWindow(main), line);
-    for (const char c : sentence) {
-        Xdo(std::string("type --delay 0 '") + c + "'");
-        if (c == ' ') continue;
-        const QImage shown = WaitForPixels(main, [&](const QImage& now) { return TextEndOnLine(now, line) > end; });
-        ASSERT_FALSE(shown.isNull()) << "\"" << c << "\" did not show";
-        end = TextEndOnLine(shown, line);
-    }
+    TPerson person;
+    ASSERT_TRUE(person.Start("", {.ClickInto = POINT{600, 500}}));
+    int caption = -1;
+    const TWindowGeometry line = CaretLineShown(person, caption);
+    ASSERT_GT(line.Height, 0);
+    int end = TextEndOnLine(GrabWindow(person.Main()), line);
+    ASSERT_TRUE(TypeEachLetterShowing(person, "Quarterly Report for the business meeting", line, end));
     const std::string saved = SandboxFile("report.rtf");
-    Xdo("key --delay 120 ctrl+s");
-    const std::string dialog = WaitForWindow("Save Document As");
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+S asked for no name";
-    Xdo("key --delay 60 ctrl+a");
-    Xdo("type --delay 60 \"" + saved + "\"");
-    Xdo("key --delay 120 Return");
-    EXPECT_TRUE(WaitForFileWritten(saved, std::string())) << "Save As wrote nothing";
-    EXPECT_TRUE(WaitForWindowGone(dialog));
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    EXPECT_TRUE(person.SavesAs(saved));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
     TRecordedPrompts prompts;
@@ -168,28 +202,19 @@ int DarkPixelsOnNextLine(const QImage& shown, const TWindowGeometry& line) {
 TEST_F(TProgramFixture, TypingThatWrapsAndUnwrapsALineLeavesNoPixelsBehind) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     // As a person runs it: Save As shows its dialog.
-    unsetenv("QRV_TEST_MODE");
-    pid_t running = Spawn({ZqvPath()});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty() || !WaitForDocumentWindow(main)) << StartFailure(running);
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 600 500 click 1");
-    const int caption = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
-    ASSERT_GE(caption, 0);
-    TWindowGeometry first;
-    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
-                     first = CaretLine(shown, caption);
-                     return first.Height > 0;
-                 }).isNull())
-        << "no caret shows";
+    TPerson person;
+    ASSERT_TRUE(person.Start("", {.ClickInto = POINT{600, 500}}));
+    const std::string main = person.Main();
+    int caption = -1;
+    const TWindowGeometry first = CaretLineShown(person, caption);
+    ASSERT_GT(first.Height, 0);
     // Words go on the first line until one comes to the next.
     const std::string word = "quarterly";
     int endBeforeWord = 0;
     bool wrapped = false;
     for (int words = 0; words < 40 && !wrapped; ++words) {
         endBeforeWord = TextEndOnLine(GrabWindow(main), first);
-        for (const char c : word + " ") Xdo(std::string("type --delay 0 '") + c + "'");
+        for (const char c : word + " ") person.Type(std::string(1, c), 0);
         const QImage typed = WaitForPixels(main, [&](const QImage& now) {
             wrapped = DarkPixelsOnNextLine(now, first) > 30;
             return wrapped || TextEndOnLine(now, first) > endBeforeWord + 40;
@@ -204,32 +229,24 @@ TEST_F(TProgramFixture, TypingThatWrapsAndUnwrapsALineLeavesNoPixelsBehind) {
                  }).isNull())
         << "letters of the wrapped word stay at the first line's end";
     // Back over the space after the word, the word and the space before it.
-    for (std::size_t k = 0; k < word.size() + 2; ++k) Xdo("key --delay 0 BackSpace");
+    for (std::size_t k = 0; k < word.size() + 2; ++k) person.Keys("BackSpace", 0);
     EXPECT_FALSE(WaitForPixels(main, [&](const QImage& now) {
                      return DarkPixelsOnNextLine(now, first) == 0 && TextEndOnLine(now, first) <= endBeforeWord + 12;
                  }).isNull())
         << "the second line still shows what was taken back";
-    Xdo("key --delay 120 shift+Home");
+    person.Keys("shift+Home", 120);
     EXPECT_FALSE(WaitForPixels(main, [&](const QImage& now) { return TintedPixelsOnLine(now, first) > 100; }).isNull())
         << "the selection does not show";
-    Xdo("type --delay 0 'Z'");
+    person.Type("Z", 0);
     EXPECT_FALSE(WaitForPixels(main, [&](const QImage& now) {
                      return TintedPixelsOnLine(now, first) == 0 && TextEndOnLine(now, first) > first.X &&
                             TextEndOnLine(now, first) < first.X + 40;
                  }).isNull())
         << "the selection's tint stays after typing over it";
     const std::string saved = SandboxFile("wrapped.rtf");
-    Xdo("key --delay 120 ctrl+s");
-    const std::string dialog = WaitForWindow("Save Document As");
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+S asked for no name";
-    Xdo("key --delay 60 ctrl+a");
-    Xdo("type --delay 60 \"" + saved + "\"");
-    Xdo("key --delay 120 Return");
-    EXPECT_TRUE(WaitForFileWritten(saved, std::string())) << "Save As wrote nothing";
-    EXPECT_TRUE(WaitForWindowGone(dialog));
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    EXPECT_TRUE(person.SavesAs(saved));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
     TRecordedPrompts prompts;
@@ -251,48 +268,18 @@ TEST_F(TProgramFixture, TextTypedIntoTheHeaderShowsWhileTheHeaderIsEdited) {
                                       "{\\header\\pard Head {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
                                       "\\pard First page\\par\\pard\\page Second page\\par"
                                       "\\sect\\sbknone\\pard Second section\\par}");
-    pid_t running = -1;
-    const std::string main = StartOn(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    Xdo("key --delay 120 ctrl+Home");
-    const int caption = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
-    ASSERT_GE(caption, 0);
-    // The caret at the start of the first page's text.
-    TWindowGeometry body;
-    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
-                     body = CaretLine(shown, caption);
-                     return body.Height > 0;
-                 }).isNull())
-        << "no caret shows";
-    Xdo("key --delay 120 alt+v h");
-    // The nearest band of a line's height above the body's first line that
-    // holds text ("Head 1") is the header's line.
-    TWindowGeometry line;
+    // The header's line holds its text and page number ("Head 1").
+    TPerson person;
     int end = 0;
-    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
-                     for (int y = body.Y - body.Height - 4; y > caption + 20; --y) {
-                         line = TWindowGeometry{body.X, y, 1, body.Height};
-                         end = TextEndOnLine(shown, line);
-                         if (end > line.X + 20) return true;
-                     }
-                     return false;
-                 }).isNull())
-        << "the header's text and page number do not show";
-    for (const char c : std::string("XYZ")) {
-        Xdo(std::string("type --delay 0 '") + c + "'");
-        const QImage shown = WaitForPixels(main, [&](const QImage& now) { return TextEndOnLine(now, line) > end; });
-        ASSERT_FALSE(shown.isNull()) << "\"" << c << "\" did not show in the header";
-        end = TextEndOnLine(shown, line);
-    }
-    Xdo("key --delay 120 alt+v h");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    const TWindowGeometry line = EditTheHeader(person, file, end);
+    ASSERT_GT(line.Height, 0);
+    ASSERT_TRUE(TypeEachLetterShowing(person, "XYZ", line, end)) << "in the header";
+    person.Keys("alt+v h", 120);
+    EXPECT_TRUE(person.SaveHere()) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     bool typed = false;
     for (Integer i = doc.GetStoryFirstPar(stHeadersFooters); i < doc.ParCount() && !typed; ++i) {
         TDocRange range;
@@ -316,35 +303,14 @@ TEST_F(TProgramFixture, UndoInAnEditedHeaderTakesBackTheLetterTypedAfterItsPageN
                                       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24"
                                       "{\\header\\pard Head {\\field{\\*\\fldinst PAGE \\\\* roman}{\\fldrslt i}} end\\par}"
                                       "\\pard First page\\par\\pard\\page Second page\\par}");
-    pid_t running = -1;
-    const std::string main = StartOn(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    Xdo("key --delay 120 ctrl+Home");
-    const int caption = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
-    ASSERT_GE(caption, 0);
-    TWindowGeometry body;
-    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
-                     body = CaretLine(shown, caption);
-                     return body.Height > 0;
-                 }).isNull())
-        << "no caret shows";
-    Xdo("key --delay 120 alt+v h");
-    // The header's line: the nearest band above the body's first line
-    // that holds text ("Head i end").
-    TWindowGeometry line;
+    // The header's line holds its text ("Head i end").
+    TPerson person;
     int end = 0;
-    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
-                     for (int y = body.Y - body.Height - 4; y > caption + 20; --y) {
-                         line = TWindowGeometry{body.X, y, 1, body.Height};
-                         end = TextEndOnLine(shown, line);
-                         if (end > line.X + 20) return true;
-                     }
-                     return false;
-                 }).isNull())
-        << "the header's text does not show";
-    Xdo("key --delay 120 End");
-    Xdo("type --delay 0 'X'");
+    const TWindowGeometry line = EditTheHeader(person, file, end);
+    ASSERT_GT(line.Height, 0);
+    const std::string main = person.Main();
+    person.Keys("End", 120);
+    person.Type("X", 0);
     const QImage typed = WaitForPixels(main, [&](const QImage& now) { return TextEndOnLine(now, line) > end; });
     ASSERT_FALSE(typed.isNull()) << "the letter did not show in the header";
     const int typedEnd = TextEndOnLine(typed, line);
@@ -358,20 +324,18 @@ TEST_F(TProgramFixture, UndoInAnEditedHeaderTakesBackTheLetterTypedAfterItsPageN
                      return still && TextEndOnLine(now, line) < line.X + 20;
                  }).isNull())
         << "the view did not scroll down";
-    Xdo("key --delay 120 ctrl+z");
+    person.Keys("ctrl+z", 120);
     ASSERT_FALSE(WaitForPixels(main, [&](const QImage& now) { return TextEndOnLine(now, line) < typedEnd; }).isNull())
         << "the undo did not show in the header";
     // Back in the body, a letter at its end: the document is changed
     // (the undo took it back to its state when it was opened).
-    Xdo("key --delay 120 alt+v h ctrl+End");
-    Xdo("type --delay 0 'Q'");
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+v h ctrl+End", 120);
+    person.Type("Q", 0);
+    EXPECT_TRUE(person.SaveHere()) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.ReadBack(doc));
     std::vector<std::u16string> header;
     for (Integer i = doc.GetStoryFirstPar(stHeadersFooters);
          i < doc.GetStoryFirstPar(stHeadersFooters) + doc.StoryCounts[stHeadersFooters]; ++i) {
@@ -398,22 +362,14 @@ TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocume
         before = MainParagraphs(doc);
     }
 
-    pid_t running = -1;
-    const std::string window = StartOn(copy, running);
-    ASSERT_FALSE(window.empty()) << "the document did not show";
     // Into the text, to its start; the sentence, Enter; the last word of the
     // sentence selected and made bold; saved; closed.
-    Xdo("mousemove --window " + window + " 400 300 click 1");
-    Xdo("key --delay 120 ctrl+Home");
-    TypeText("Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu \xF0\x9F\x98\x80 na\xC3\xAFve w\xC3\xB6rd", 120);
-    Xdo("key --delay 120 Return Left shift+ctrl+Left ctrl+b");
-    EXPECT_TRUE(SaveWithCtrlS(copy)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
+    TPerson person;
+    ASSERT_TRUE(StartAtTheTop(person, copy));
+    person.Type("Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu \xF0\x9F\x98\x80 na\xC3\xAFve w\xC3\xB6rd", 120);
+    person.Keys("Return Left shift+ctrl+Left ctrl+b", 120);
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(SavesQuitsAndReads(person, doc));
     const std::vector<std::u16string> after = MainParagraphs(doc);
     ASSERT_FALSE(after.empty());
     const std::u16string sentence = u"Caf\u00E9 d\u00E9j\u00E0 vu \U0001F600 na\u00EFve w\u00F6rd";
@@ -452,30 +408,21 @@ TEST_F(TProgramFixture, WordsTypedAfterAClickTakeTheFormatOfTheTextClickedInto) 
         SCOPED_TRACE(c.Corpus);
         const std::string copy = WritableCopy(c.Corpus, c.Copy);
         const std::string saved = *c.Saved ? SandboxFile(c.Saved) : copy;
-        pid_t running = -1;
-        const std::string main = StartOn(copy, running, *c.Saved != 0);
-        ASSERT_FALSE(main.empty()) << "the document did not show";
-        const int y = c.Y + DocumentShift(main);
-        Xdo("mousemove --window " + main + " " + std::to_string(c.X) + " " + std::to_string(y) + " click 1");
-        Xdo("type --delay 120 zebra");
+        TPerson person;
+        ASSERT_TRUE(person.Start(copy, {.TestMode = *c.Saved == 0, .ClickInto = std::nullopt}));
+        const std::string main = person.Main();
+        person.Click(main, c.X, c.Y + DocumentShift(main));
+        person.Type("zebra", 120);
         if (*c.Saved) {
-            Xdo("key --delay 120 ctrl+s");
-            const std::string dialog = WaitForWindow("Save Document As");
-            ASSERT_FALSE(dialog.empty()) << "Ctrl+S asked for no name";
-            Xdo("key --delay 60 ctrl+a");
-            Xdo("type --delay 60 \"" + saved + "\"");
-            Xdo("key --delay 120 Return");
-            EXPECT_TRUE(WaitForFileWritten(saved, std::string())) << "Save As wrote nothing";
-            EXPECT_TRUE(WaitForWindowGone(dialog));
+            EXPECT_TRUE(person.SavesAs(saved));
             // The saved document closed first (Ctrl+W), then the program.
-            Xdo("windowfocus --sync " + main);
-            Xdo("key --delay 120 ctrl+w");
+            person.Focus();
+            person.Keys("ctrl+w", 120);
             EXPECT_TRUE(WaitUntil([&] { return DocumentCaptionY(GrabScreen(), WindowGeometry(main)) < 0; }));
         } else {
-            EXPECT_TRUE(SaveWithCtrlS(saved)) << "Ctrl+S wrote nothing";
+            EXPECT_TRUE(person.SaveHere()) << "Ctrl+S wrote nothing";
         }
-        Xdo("key --delay 120 alt+F4");
-        EXPECT_EQ(WaitFor(running, 90s), 0);
+        EXPECT_EQ(person.Quit(), 0);
 
         TDoc doc(true);
         TRecordedPrompts prompts;
@@ -510,19 +457,13 @@ TEST_F(TProgramFixture, ALetterTypedAfterAClickOnAListNumberGoesBeforeTheItemsTe
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string copy = WritableCopy("rtf/tika__testRTFListMicrosoftWord.rtf", "lists.rtf");
-    pid_t running = -1;
-    const std::string main = StartOn(copy, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(person.Start(copy, {.TestMode = true, .ClickInto = std::nullopt}));
     // The number "2." of the first list's second item "two".
-    Xdo("mousemove --window " + main + " 179 " + std::to_string(170 + DocumentShift(main)) + " click 1");
-    Xdo("type --delay 120 X");
-    EXPECT_TRUE(SaveWithCtrlS(copy)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
+    person.Click(person.Main(), 179, 170 + DocumentShift(person.Main()));
+    person.Type("X", 120);
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(SavesQuitsAndReads(person, doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     const auto one = std::find(pars.begin(), pars.end(), u"one");
     ASSERT_NE(one, pars.end());
@@ -538,12 +479,9 @@ TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
     // Replace All reports its count in a message box the user answers: the
     // program runs as a user runs it, not in the test mode that answers
     // message boxes from a queue.
-    pid_t running = -1;
-    const std::string main = StartOn(file, running, true);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    Xdo("key --delay 120 ctrl+Home ctrl+h");
-    const std::string dialog = WaitForWindow("Find/Replace");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file));
+    const std::string dialog = person.Shows("ctrl+Home ctrl+h", "Find/Replace", 120);
     ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the Find/Replace window";
     // The Find box has the focus, holding the word at the caret: emptied,
     // the pattern typed; the Replace box clicked into and the replacement typed;
@@ -551,30 +489,23 @@ TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
     // by its width.
     const int width = WindowGeometry(dialog).Width;
     ASSERT_GT(width, 0);
-    const auto place = [&](int x, int y) {
-        return std::to_string(x * width / 470) + " " + std::to_string(y * width / 470);
-    };
-    Xdo("key --delay 60 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
-    Xdo("type --delay 120 cat");
+    const auto scaled = [&](int designed) { return designed * width / 470; };
+    person.Keys("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace", 60);
+    person.Type("cat", 120);
     // A click on a box opens its list and a second one closes it.
-    Xdo("mousemove --window " + dialog + " " + place(210, 62) + " click --repeat 2 --delay 300 1");
-    Xdo("type --delay 120 lion");
-    Xdo("mousemove --window " + dialog + " " + place(395, 97) + " click 1");
+    person.DoubleClick(dialog, scaled(210), scaled(62), "", 300);
+    person.Type("lion", 120);
+    person.Click(dialog, scaled(395), scaled(97));
     // The count of replacements, answered; then the window closed with Esc.
-    const std::string count = WaitForWindow("^Information$");
+    const std::string count = person.Sees("^Information$");
     ASSERT_FALSE(count.empty()) << "Replace All told no count";
-    Xdo("key --delay 120 Return");
-    EXPECT_TRUE(WaitForWindowGone(count));
-    Xdo("key --delay 120 Escape");
-    EXPECT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the Find/Replace window";
-    Xdo("windowfocus --sync " + main);
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
+    person.Keys("Return", 120);
+    EXPECT_TRUE(person.Closes(count));
+    person.Keys("Escape", 120);
+    EXPECT_TRUE(person.Closes(dialog)) << "Esc did not close the Find/Replace window";
+    person.Focus();
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(SavesQuitsAndReads(person, doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_GE(pars.size(), 2u);
     EXPECT_EQ(std::vector<std::u16string>(pars.begin(), pars.begin() + 2),
@@ -588,17 +519,13 @@ TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
 TEST_F(TProgramFixture, GreekCyrillicAndCzechTypedAreSavedAndPrintedWithTheirOwnLetters) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("scripts.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}\\f0\\fs24 \\par}");
-    pid_t running = -1;
-    const std::string main = StartOn(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    Xdo("key --delay 120 ctrl+Home");
+    TPerson person;
+    ASSERT_TRUE(StartAtTheTop(person, file));
     // Few enough letters outside the display's keyboard map that each gets
     // a spare key code of its own.
-    TypeText("Καλημέρα κόσμε. Съешь же ещё. Příliš žluťoučký kůň.", 120);
-    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Type("Καλημέρα κόσμε. Съешь же ещё. Příliš žluťoučký kůň.", 120);
+    EXPECT_TRUE(person.SaveHere()) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(person.Quit(), 0);
 
     const std::string pdf = SandboxFile("scripts.pdf");
     ASSERT_EQ(std::system(("env -u DISPLAY " + BuildPath("convert") + " '" + file + "' '" + pdf + "' 2>&1").c_str()), 0);

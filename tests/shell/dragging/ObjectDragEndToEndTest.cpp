@@ -34,8 +34,7 @@
 #include "document/model/TableRow.h"
 #include "foundation/text/CodePages.h"
 #include "tests/shell/DocxFileSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -105,10 +104,6 @@ QImage WaitForSettledPixels(const std::string& window, Fit fit) {
     });
 }
 
-std::string At(const std::string& window, int x, int y) {
-    return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " ";
-}
-
 bool IsDark(QRgb pixel) { return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100; }
 bool IsRed(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100; }
 
@@ -117,9 +112,9 @@ bool IsRed(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlu
 // The rest is waited for, not timed: on a loaded display the window may
 // see the mouse's moves late or as one.
 template <class Kind>
-bool HoverUntilShown(const std::string& window, QPoint at, QRect area, Kind kind) {
-    Xdo(At(window, at.x(), at.y()));
-    return !WaitForPixels(window, [&](const QImage& now) {
+bool HoverUntilShown(const TPerson& person, QPoint at, QRect area, Kind kind) {
+    person.MoveTo(person.Main(), at.x(), at.y());
+    return !WaitForPixels(person.Main(), [&](const QImage& now) {
                 for (int y = area.top(); y <= area.bottom(); ++y)
                     for (int x = area.left(); x <= area.right(); ++x)
                         if (now.valid(x, y) && kind(now.pixel(x, y))) return true;
@@ -127,25 +122,23 @@ bool HoverUntilShown(const std::string& window, QPoint at, QRect area, Kind kind
             }).isNull();
 }
 
-// Pressed at from, moved in steps as a hand moves, let go at to.
-void DragWithMouse(const std::string& window, QPoint from, QPoint to) {
-    Xdo(At(window, from.x(), from.y()) + "mousedown 1");
-    for (int step = 1; step <= 8; ++step)
-        Xdo(At(window, from.x() + (to.x() - from.x()) * step / 8, from.y() + (to.y() - from.y()) * step / 8));
-    Xdo(At(window, to.x(), to.y()) + "mouseup 1");
+// The points of a hand moving from one point to another in `steps` even
+// steps, the first point included.
+std::vector<POINT> HandSteps(QPoint from, QPoint to, int steps = 8) {
+    std::vector<POINT> points{{from.x(), from.y()}};
+    for (int step = 1; step <= steps; ++step)
+        points.push_back({from.x() + (to.x() - from.x()) * step / steps, from.y() + (to.y() - from.y()) * step / steps});
+    return points;
 }
 
-// Ctrl+S until the file is written again, then Alt+F4; the saved file
-// read back.
-void SaveCloseAndRead(const std::string& main, const std::string& file, pid_t running, TDoc& doc) {
-    const std::string stamp = FileStamp(file);
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+s");
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+// Pressed at from, moved in steps as a hand moves, let go at to.
+void DragWithMouse(const TPerson& person, QPoint from, QPoint to) { person.Drag(person.Main(), HandSteps(from, to)); }
+
+// The program on the file as a person starts it (not in the tests' mode),
+// the main window given the keyboard; false when the document did not
+// show.
+bool StartOutsideTestMode(TPerson& person, const std::string& file) {
+    return person.Start(file, {.ClickInto = std::nullopt});
 }
 
 // The row records of the document's first table.
@@ -156,15 +149,6 @@ std::vector<TRowRecord> TableRecords(const TDoc& doc) {
     std::vector<TRowRecord> records;
     for (const TTableRow* row : rows) records.push_back(row->Record);
     return records;
-}
-
-// The program on the file, started as a person starts it (not in the
-// tests' mode).
-pid_t SpawnOutsideTestMode(const std::string& file) {
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    return running;
 }
 
 // A paragraph, a table of rows of two cells (their right edges in twips)
@@ -189,10 +173,9 @@ TEST_F(TProgramFixture, APictureDraggedByItsCornerHandleKeepsItsNewSizeInTheDocx
                                          "\\pard {\\pict\\pngblip\\picw100\\pich100\\picwgoal1500\\pichgoal1500 " +
                                              PngHex(Qt::magenta) + "}\\par\\pard after\\par}",
                                          "picture.docx");
-    const pid_t running = SpawnOutsideTestMode(file);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
+    TPerson person;
+    ASSERT_TRUE(StartOutsideTestMode(person, file)) << "the main window did not show";
+    const std::string main = person.Main();
     QRect box;
     const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
         return FindColor(now, 0xFF00FF, box) && box.width() > 20;
@@ -210,13 +193,13 @@ TEST_F(TProgramFixture, APictureDraggedByItsCornerHandleKeepsItsNewSizeInTheDocx
                now.pixel(box.right() - 1, box.bottom() - 1) != shown.pixel(box.right() - 1, box.bottom() - 1);
     };
     ASSERT_TRUE(WaitUntil([&] {
-        Xdo(At(main, box.center().x(), box.center().y()) + "click 1");
+        person.Click(main, box.center().x(), box.center().y());
         return WaitUntil(handlesShow, 3s);
     })) << "the click did not select the picture";
 
     // The bottom right handle dragged as far again right and down.
     const QPoint corner(box.right() - 1, box.bottom() - 1);
-    DragWithMouse(main, corner, corner + QPoint(box.width(), box.height()));
+    DragWithMouse(person, corner, corner + QPoint(box.width(), box.height()));
     QRect grown;
     ASSERT_FALSE(WaitForPixels(main, [&](const QImage& now) {
                      return FindColor(now, 0xFF00FF, grown) && grown.width() > box.width() * 3 / 2;
@@ -224,7 +207,7 @@ TEST_F(TProgramFixture, APictureDraggedByItsCornerHandleKeepsItsNewSizeInTheDocx
         << "the picture did not grow on the screen";
 
     TDoc doc(true);
-    SaveCloseAndRead(main, file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     TShape* picture = nullptr;
     for (Integer i = 0; i < doc.Shapes.Count(); ++i)
         if (doc.Shapes[i]->Props && doc.Shapes[i]->Props->Width > 0) picture = doc.Shapes[i];
@@ -246,10 +229,9 @@ TEST_F(TProgramFixture, ATableColumnBorderDraggedMovesTheCellEdgeTheDocxKeeps) {
         before = TableRecords(doc);
     }
     ASSERT_EQ(before.size(), 3u);
-    const pid_t running = SpawnOutsideTestMode(file);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
+    TPerson person;
+    ASSERT_TRUE(StartOutsideTestMode(person, file)) << "the main window did not show";
+    const std::string main = person.Main();
     std::vector<int> lines;
     const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
         lines = VerticalLines(now, 0x0000FF, 30);
@@ -262,7 +244,7 @@ TEST_F(TProgramFixture, ATableColumnBorderDraggedMovesTheCellEdgeTheDocxKeeps) {
     // Pressed on the middle border half-way down the first row, dragged 60
     // pixels right.
     const QPoint press(lines[1], table.top() + 8);
-    DragWithMouse(main, press, press + QPoint(60, 0));
+    DragWithMouse(person, press, press + QPoint(60, 0));
     std::vector<int> moved;
     ASSERT_FALSE(WaitForPixels(main, [&](const QImage& now) {
                      moved = VerticalLines(now, 0x0000FF, 30);
@@ -271,7 +253,7 @@ TEST_F(TProgramFixture, ATableColumnBorderDraggedMovesTheCellEdgeTheDocxKeeps) {
         << "the border did not move on the screen";
 
     TDoc doc(true);
-    SaveCloseAndRead(main, file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<TRowRecord> after = TableRecords(doc);
     ASSERT_EQ(after.size(), 3u);
     // The screen's scale: the first cell's twips over its pixels.
@@ -295,10 +277,9 @@ TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDo
         before = TableRecords(doc);
     }
     ASSERT_EQ(before.size(), 2u);
-    const pid_t running = SpawnOutsideTestMode(file);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
+    TPerson person;
+    ASSERT_TRUE(StartOutsideTestMode(person, file)) << "the main window did not show";
+    const std::string main = person.Main();
     std::vector<int> lines;
     const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
         lines = VerticalLines(now, 0x0000FF, 30);
@@ -311,11 +292,11 @@ TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDo
 
     // Over the table until its size handle shows just outside its bottom
     // right corner, then on the handle, dragged 60 pixels right and 10 down.
-    ASSERT_TRUE(HoverUntilShown(main, table.center(), QRect(table.right() + 1, table.bottom() + 1, 8, 8), IsDark))
+    ASSERT_TRUE(HoverUntilShown(person, table.center(), QRect(table.right() + 1, table.bottom() + 1, 8, 8), IsDark))
         << "the size handle did not show over the table";
     const QPoint size(table.right() + 3, table.bottom() + 3);
-    Xdo(At(main, size.x(), size.y()));
-    DragWithMouse(main, size, size + QPoint(60, 10));
+    person.MoveTo(main, size.x(), size.y());
+    DragWithMouse(person, size, size + QPoint(60, 10));
     QRect resized;
     ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
                      return FindColor(now, 0x0000FF, resized) && resized.right() > table.right() + 30;
@@ -325,11 +306,11 @@ TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDo
 
     // Over the table until its move handle shows just outside its top
     // left corner, then on the handle, dragged 40 pixels right.
-    ASSERT_TRUE(HoverUntilShown(main, resized.center(), QRect(resized.left() - 15, resized.top() - 15, 14, 14), IsRed))
+    ASSERT_TRUE(HoverUntilShown(person, resized.center(), QRect(resized.left() - 15, resized.top() - 15, 14, 14), IsRed))
         << "the move handle did not show over the table";
     const QPoint move(resized.left() - 6, resized.top() - 6);
-    Xdo(At(main, move.x(), move.y()));
-    DragWithMouse(main, move, move + QPoint(40, 0));
+    person.MoveTo(main, move.x(), move.y());
+    DragWithMouse(person, move, move + QPoint(40, 0));
     QRect moved;
     ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
                      return FindColor(now, 0x0000FF, moved) && moved.left() > resized.left() + 20;
@@ -338,7 +319,7 @@ TEST_F(TProgramFixture, ATableResizedAndMovedByItsHandlesKeepsItsNewPlaceInTheDo
     EXPECT_NEAR(moved.width(), resized.width(), 2);
 
     TDoc doc(true);
-    SaveCloseAndRead(main, file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<TRowRecord> after = TableRecords(doc);
     ASSERT_EQ(after.size(), 2u);
     const Integer oldWidth = before[0].Cells[1].Right - before[0].Left;
@@ -394,10 +375,9 @@ TEST_F(TProgramFixture, ABlockOfCellsDraggedOntoAnotherCellMovesTheirTextsThere)
         rtf += "\\trowd\\trgaph108\\trleft0" + cell + "\\cellx3000" + cell + "\\cellx6000\\pard\\intbl " + texts +
                "\\cell\\row";
     const std::string file = TextFile("cells.rtf", rtf + "\\pard after\\par}");
-    const pid_t running = SpawnOutsideTestMode(file);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
+    TPerson person;
+    ASSERT_TRUE(StartOutsideTestMode(person, file)) << "the main window did not show";
+    const std::string main = person.Main();
     std::vector<int> lines;
     const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
         lines = VerticalLines(now, 0x0000FF, 30);
@@ -417,7 +397,7 @@ TEST_F(TProgramFixture, ABlockOfCellsDraggedOntoAnotherCellMovesTheirTextsThere)
         return QPoint(r.left() + 12, r.center().y());
     };
 
-    DragWithMouse(main, onText(0, 0), onText(1, 0));
+    DragWithMouse(person, onText(0, 0), onText(1, 0));
     const QRect selected = cellRect(0, 0).united(cellRect(1, 0));
     ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
                      return now.copy(selected) != shown.copy(selected);
@@ -430,25 +410,24 @@ TEST_F(TProgramFixture, ABlockOfCellsDraggedOntoAnotherCellMovesTheirTextsThere)
     const QImage before = GrabWindow(main);
     const QPoint from = onText(0, 0);
     const QPoint to = onText(0, 1) + QPoint(60, 0);
-    Xdo(At(main, from.x(), from.y()) + "mousedown 1");
-    Xdo(At(main, from.x() + 3, from.y() + 3));
-    for (int step = 1; step <= 12; ++step)
-        Xdo(At(main, from.x() + (to.x() - from.x()) * step / 12, from.y() + (to.y() - from.y()) * step / 12));
+    person.Press(main, from.x(), from.y());
+    person.MoveTo(main, from.x() + 3, from.y() + 3);
+    for (const POINT& p : HandSteps(from, to, 12)) person.MoveTo(main, p.x, p.y);
     const QRect target = cellRect(0, 1);
     int nudge = 0;
     EXPECT_FALSE(WaitForPixels(main, [&](const QImage& now) {
-                     Xdo(At(main, to.x() + (++nudge % 2), to.y()));
+                     person.MoveTo(main, to.x() + (++nudge % 2), to.y());
                      return now.copy(target) != before.copy(target);
                  }).isNull())
         << "the drag did not reach the other cell";
-    Xdo(At(main, to.x(), to.y()) + "mouseup 1");
+    person.Release(main, to.x(), to.y());
     ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
                      return DarkPixelsIn(now, cellRect(0, 0)) == 0 && DarkPixelsIn(now, cellRect(1, 0)) == 0;
                  }).isNull())
         << "the first column's two cells did not empty";
 
     TDoc doc(true);
-    SaveCloseAndRead(main, file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::vector<std::string>> expected = {
         {"", "alpha"}, {"", "charlie"}, {"echo", "foxtrot"}};
     EXPECT_EQ(CellTexts(doc), expected);
@@ -469,10 +448,9 @@ TEST_F(TProgramFixture, AFloatingShapeDraggedStaysWhereItWasLetGoInTheSavedDocx)
         rtf += "\\par";
     }
     const std::string file = WriteDocxOf(rtf + "}", "shape.docx");
-    pid_t running = SpawnOutsideTestMode(file);
-    std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
+    TPerson person;
+    ASSERT_TRUE(StartOutsideTestMode(person, file)) << "the main window did not show";
+    const std::string main = person.Main();
     QRect box;
     const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
         return FindColor(now, 0xFF00FF, box) && box.width() > 20;
@@ -487,7 +465,7 @@ TEST_F(TProgramFixture, AFloatingShapeDraggedStaysWhereItWasLetGoInTheSavedDocx)
         const auto changed = [&](int x, int y) { return now.pixel(x, y) != shown.pixel(x, y); };
         if (changed(box.right() - 1, box.bottom() - 1) || changed(box.left() - 2, box.top() - 2)) return true;
         if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2)) {
-            Xdo(At(main, box.center().x(), box.center().y()) + "click 1");
+            person.Click(main, box.center().x(), box.center().y());
             clicked = std::chrono::steady_clock::now();
         }
         return false;
@@ -498,7 +476,7 @@ TEST_F(TProgramFixture, AFloatingShapeDraggedStaysWhereItWasLetGoInTheSavedDocx)
     // Pressed away from where it was clicked, so that the press does not
     // make a double-click.
     const QPoint grab = box.topLeft() + QPoint(12, 12);
-    DragWithMouse(main, grab, grab + by);
+    DragWithMouse(person, grab, grab + by);
     QRect moved;
     const QImage after = WaitForSettledPixels(main, [&](const QImage& now) {
         return FindColor(now, 0xFF00FF, moved) && moved.top() > box.top() + by.y() / 2;
@@ -509,7 +487,7 @@ TEST_F(TProgramFixture, AFloatingShapeDraggedStaysWhereItWasLetGoInTheSavedDocx)
 
     {
         TDoc doc(true);
-        SaveCloseAndRead(main, file, running, doc);
+        ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
         ASSERT_EQ(doc.Shapes.Count(), 1);
         for (Integer i = 0; i < doc.ParCount(); ++i) doc.Par(i)->NormalizeContent();
         const TShape* shape = doc.Shapes[0];
@@ -519,19 +497,16 @@ TEST_F(TProgramFixture, AFloatingShapeDraggedStaysWhereItWasLetGoInTheSavedDocx)
     }
 
     // Opened again: the rectangle shows where it was let go.
-    running = SpawnOutsideTestMode(file);
-    main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show again";
+    ASSERT_TRUE(StartOutsideTestMode(person, file)) << "the main window did not show again";
     QRect again;
-    ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
+    ASSERT_FALSE(WaitForSettledPixels(person.Main(), [&](const QImage& now) {
                      return FindColor(now, 0xFF00FF, again) && again.width() > 20;
                  }).isNull())
         << "the rectangle does not show after opening the document again";
     EXPECT_NEAR(again.left(), moved.left(), 2);
     EXPECT_NEAR(again.top(), moved.top(), 2);
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(60s), 0);
 }
 
 TEST_F(TProgramFixture, AWrapPointDraggedAfterEditWrapPointsFromTheContextMenuIsKeptInTheDocx) {
@@ -550,10 +525,9 @@ TEST_F(TProgramFixture, AWrapPointDraggedAfterEditWrapPointsFromTheContextMenuIs
         rtf += "\\par";
     }
     const std::string file = WriteDocxOf(rtf + "}", "wrapped.docx");
-    const pid_t running = SpawnOutsideTestMode(file);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
+    TPerson person;
+    ASSERT_TRUE(StartOutsideTestMode(person, file)) << "the main window did not show";
+    const std::string main = person.Main();
     QRect box;
     const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
         return FindColor(now, 0xFF00FF, box) && box.width() > 20;
@@ -564,7 +538,8 @@ TEST_F(TProgramFixture, AWrapPointDraggedAfterEditWrapPointsFromTheContextMenuIs
     const QImage selected = WaitForPixels(main, [&](const QImage& now) {
         if (now.pixel(box.right() - 1, box.bottom() - 1) != shown.pixel(box.right() - 1, box.bottom() - 1)) return true;
         if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2)) {
-            Xdo(At(main, box.center().x(), box.center().y()) + "keydown alt click 1 keyup alt");
+            person.MoveTo(main, box.center().x(), box.center().y());
+            Xdo("keydown alt click 1 keyup alt");
             clicked = std::chrono::steady_clock::now();
         }
         return false;
@@ -572,7 +547,7 @@ TEST_F(TProgramFixture, AWrapPointDraggedAfterEditWrapPointsFromTheContextMenuIs
     ASSERT_FALSE(selected.isNull()) << "the click did not select the picture";
 
     // The menu from the keyboard; T, W, E: the polygon shows, dotted red.
-    Xdo("key --delay 150 shift+F10 t w e");
+    person.Keys("shift+F10 t w e", 150);
     QRect polygon;
     const QImage editing = WaitForSettledPixels(main, [&](const QImage& now) {
         return FindColor(now.copy(box), 0xFF0000, polygon) && polygon.width() > box.width() / 3;
@@ -584,7 +559,7 @@ TEST_F(TProgramFixture, AWrapPointDraggedAfterEditWrapPointsFromTheContextMenuIs
     // The top left vertex dragged half way to the picture's corner.
     const QPoint vertex = box.topLeft() + QPoint(box.width() / 4, box.height() / 4);
     const QPoint to = box.topLeft() + QPoint(box.width() / 8, box.height() / 8);
-    DragWithMouse(main, vertex, to);
+    DragWithMouse(person, vertex, to);
     QRect moved;
     ASSERT_FALSE(WaitForSettledPixels(main, [&](const QImage& now) {
                      return FindColor(now.copy(box), 0xFF0000, moved) && moved.left() < box.width() / 5;
@@ -592,7 +567,7 @@ TEST_F(TProgramFixture, AWrapPointDraggedAfterEditWrapPointsFromTheContextMenuIs
         << "the vertex did not move on the screen";
 
     TDoc doc(true);
-    SaveCloseAndRead(main, file, running, doc);
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     ASSERT_EQ(doc.Shapes.Count(), 1);
     const std::vector<POINT> vertices = doc.Shapes[0]->Props->GetWrapVertices();
     ASSERT_EQ(vertices.size(), 4u);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -38,10 +39,18 @@ namespace {
 // main window focused and the text not clicked into.
 constexpr TStartAs InTestMode{.TestMode = true, .ClickInto = std::nullopt};
 
+// An RTF document of one English paragraph in Times New Roman.
+std::string EnglishRtf(const std::string& text) {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard\\plain\\f0\\fs24\\lang1033 " + text + "\\par}";
+}
+// That document in the sandbox under the name.
+std::string EnglishFile(const std::string& name, const std::string& text) {
+    return TProgramFixture::TextFile(name, EnglishRtf(text));
+}
+
 TEST_F(TProgramFixture, TypingCorrectsTyposSymbolsAndCapitalsAndCtrlZTakesBackOneCorrection) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("typed.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
-                                                   "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
+    const std::string file = EnglishFile("typed.rtf", "");
     TPerson person;
     ASSERT_TRUE(person.Start(file, InTestMode)) << "the document did not show";
     person.Keys("ctrl+Home", 100);
@@ -49,20 +58,43 @@ TEST_F(TProgramFixture, TypingCorrectsTyposSymbolsAndCapitalsAndCtrlZTakesBackOn
     // The last correction (the capital of "the") is taken back alone.
     person.Keys("ctrl+z", 150);
 
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"The cat saw \u00A9 marks. the ");
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"The cat saw \u00A9 marks. the ");
 }
 
 // Starts the program on a new RTF file with one empty English paragraph
 // (in test mode unless asked otherwise); false when its document does not
 // show.
 bool StartOnEmptyFile(TPerson& person, const std::string& file, const TStartAs& as = InTestMode) {
-    std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
-                                             "\\pard\\plain\\f0\\fs24\\lang1033 \\par}";
+    std::ofstream(file, std::ios::binary) << EnglishRtf("");
     return person.Start(file, as);
+}
+
+// The start of a word typed, Enter to take the completion offered and the
+// rest typed after it.
+void TypeAndComplete(const TPerson& person, const std::string& start, const std::string& rest) {
+    person.Type(start, 100);
+    person.Keys("Return", 300);
+    person.Type(rest, 100);
+}
+
+// A dialog opened by its keys (tried again while none shows, Esc Esc
+// closing a menu left open), the keys pressed in it ending with OK, and
+// the keyboard back in the document once it closed; false (with the
+// failure added) when a step did not show.
+bool UseDialog(const TPerson& person, const std::string& openKeys, const std::string& name,
+               const std::function<void()>& steps) {
+    const std::string dialog = person.Open(openKeys, name, "", "Escape Escape");
+    if (dialog.empty()) {
+        ADD_FAILURE() << "the " << name << " dialog did not show";
+        return false;
+    }
+    steps();
+    if (!person.Closes(dialog)) {
+        ADD_FAILURE() << "OK did not close the " << name << " dialog";
+        return false;
+    }
+    person.Focus();
+    return true;
 }
 
 TEST_F(TProgramFixture, AWordTypedWithCapsLockOnIsSetRightAndCapsLockGoesOff) {
@@ -79,11 +111,7 @@ TEST_F(TProgramFixture, AWordTypedWithCapsLockOnIsSetRightAndCapsLockGoesOff) {
     EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
     person.Type("cat sat", 100);
 
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"The cat sat");
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"The cat sat");
 }
 
 TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) {
@@ -181,15 +209,9 @@ TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
     TPerson person;
     ASSERT_TRUE(StartOnEmptyFile(person, file)) << "the document did not show";
     // The word the document already holds is the first offered.
-    person.Type("An extraordinary day. An extraord", 100);
-    person.Keys("Return", 300);
-    person.Type(" event", 100);
+    TypeAndComplete(person, "An extraordinary day. An extraord", " event");
 
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
-    EXPECT_EQ(pars[0], u"An extraordinary day. An extraordinary event");
+    EXPECT_EQ(person.SavesQuitsAndReadsParagraphs(), std::vector<std::u16string>{u"An extraordinary day. An extraordinary event"}) << "Enter made a new paragraph";
 }
 
 TEST_F(TProgramFixture, InANewDocumentTheMoreUsedWordIsOfferedFirst) {
@@ -197,23 +219,16 @@ TEST_F(TProgramFixture, InANewDocumentTheMoreUsedWordIsOfferedFirst) {
     const std::string file = SandboxFile("completed-new.rtf");
     TPerson person;
     ASSERT_TRUE(StartOnEmptyFile(person, file)) << "the document did not show";
-    person.Type("An extraord", 100);
-    person.Keys("Return", 300);
-    person.Type(" day", 100);
+    TypeAndComplete(person, "An extraord", " day");
 
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
-    EXPECT_EQ(pars[0], u"An extraordinary day");
+    EXPECT_EQ(person.SavesQuitsAndReadsParagraphs(), std::vector<std::u16string>{u"An extraordinary day"}) << "Enter made a new paragraph";
 }
 
 // A phrase added in Power Type's editor (Tools, Power Type...) is offered
 // once its start is typed, and Enter takes it.
 TEST_F(TProgramFixture, APhraseAddedInPowerTypeIsOfferedAndEnterTakesIt) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("power-type.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
-                                                        "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
+    const std::string file = EnglishFile("power-type.rtf", "");
     // Not in test mode: the editor runs as it does for a person.
     TPerson person;
     ASSERT_TRUE(person.Start(file, {.ClickInto = std::nullopt})) << "the document did not show";
@@ -228,15 +243,9 @@ TEST_F(TProgramFixture, APhraseAddedInPowerTypeIsOfferedAndEnterTakesIt) {
     person.Keys("Return", 150);
     ASSERT_TRUE(person.Closes(editor)) << "OK did not close the editor";
     person.Focus();
-    person.Type("A quorv", 100);
-    person.Keys("Return", 300);
-    person.Type(" works.", 100);
+    TypeAndComplete(person, "A quorv", " works.");
 
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
-    EXPECT_EQ(pars[0], u"A quorvane phrase editor works.");
+    EXPECT_EQ(person.SavesQuitsAndReadsParagraphs(), std::vector<std::u16string>{u"A quorvane phrase editor works."}) << "Enter made a new paragraph";
 }
 
 TEST_F(TProgramFixture, GermanTextIsCompletedFromTheGermanWords) {
@@ -246,15 +255,9 @@ TEST_F(TProgramFixture, GermanTextIsCompletedFromTheGermanWords) {
     TPerson person;
     ASSERT_TRUE(person.Start(file, {.TestMode = true})) << "the document did not show";
     person.Keys("ctrl+End", 100);
-    person.Type(" Schmetterl", 100);
-    person.Keys("Return", 300);
-    person.Type(" fliegt", 100);
+    TypeAndComplete(person, " Schmetterl", " fliegt");
 
-    TDoc doc(true);
-    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"Ein Schmetterling fliegt. Noch ein Schmetterling fliegt");
+    EXPECT_EQ(person.SavesQuitsAndReadsFirstParagraph(), u"Ein Schmetterling fliegt. Noch ein Schmetterling fliegt");
 }
 
 TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNextAndAfterARestart) {
@@ -264,17 +267,15 @@ TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext
     // answers.
     TPerson person;
     ASSERT_TRUE(StartOnEmptyFile(person, file, {})) << "the document did not show";
-    // Tools, AutoCorrect Options, until the dialog shows.
-    const std::string dialog = person.Open("alt+t r", "AutoCorrect Options", "", "Escape Escape");
-    ASSERT_FALSE(dialog.empty()) << "the AutoCorrect Options dialog did not show";
-    person.Keys("alt+r", 150);
-    person.Type("qwz", 100);
-    person.Keys("alt+w", 150);
-    person.Type("quiz", 100);
-    person.Keys("alt+a", 150);
-    person.Keys("Return", 150);
-    EXPECT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
-    person.Focus();
+    // Tools, AutoCorrect Options: the pair added, OK.
+    ASSERT_TRUE(UseDialog(person, "alt+t r", "AutoCorrect Options", [&] {
+        person.Keys("alt+r", 150);
+        person.Type("qwz", 100);
+        person.Keys("alt+w", 150);
+        person.Type("quiz", 100);
+        person.Keys("alt+a", 150);
+        person.Keys("Return", 150);
+    }));
     person.Type("A qwz ", 100);
     EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
     EXPECT_EQ(person.Quit(), 0);
@@ -341,8 +342,7 @@ std::u16string FinishAutoCorrect(TPerson& person) {
 
 TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("to-correct.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
-                                                        "\\pard\\plain\\f0\\fs24\\lang1033 A teh and teh\\par}");
+    const std::string file = EnglishFile("to-correct.rtf", "A teh and teh");
     TPerson person;
     const std::string form = StartAutoCorrectOn(person, file);
     ASSERT_FALSE(form.empty());
@@ -365,8 +365,7 @@ TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
 
 TEST_F(TProgramFixture, TheAutoCorrectCommandMakesATypedBulletIntoAListItem) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("bullet.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
-                                                    "\\pard\\plain\\f0\\fs24\\lang1033 * Milk and eggs\\par}");
+    const std::string file = EnglishFile("bullet.rtf", "* Milk and eggs");
     TPerson person;
     const std::string form = StartAutoCorrectOn(person, file);
     ASSERT_FALSE(form.empty());
@@ -378,8 +377,7 @@ TEST_F(TProgramFixture, TheAutoCorrectCommandMakesATypedBulletIntoAListItem) {
 
 TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingSpaceIsAdded) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("exception.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
-                                                      "\\pard\\plain\\f0\\fs24\\lang1033 A teh,teh and teh\\par}");
+    const std::string file = EnglishFile("exception.rtf", "A teh,teh and teh");
     TPerson person;
     const std::string form = StartAutoCorrectOn(person, file);
     ASSERT_FALSE(form.empty());
@@ -405,8 +403,7 @@ TEST_F(TProgramFixture, AWordTheAutoCorrectFormMakesAnExceptionStaysAndAMissingS
 
 TEST_F(TProgramFixture, TheAutoCorrectCommandLeavesAFormulaAsItIsAndSpacesAfterAClosingBracket) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("formula.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
-                                                    "\\pard\\plain\\f0\\fs24\\lang1033 See f(x) and (x)y here\\par}");
+    const std::string file = EnglishFile("formula.rtf", "See f(x) and (x)y here");
     TPerson person;
     const std::string form = StartAutoCorrectOn(person, file);
     ASSERT_FALSE(form.empty());
@@ -479,8 +476,7 @@ std::pair<int, int> TintedColumns(const QImage& screen, const std::string& main)
 TEST_F(TProgramFixture, TheSpareSpaceTheAutoCorrectCommandRemovesShowsSelectedWhileItIsAsked) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     SetSpellingAsYouType(false);
-    const std::string file = TextFile("spaces.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
-                                                   "\\pard\\plain\\f0\\fs24\\lang1033 A cat  sat down.\\par}");
+    const std::string file = EnglishFile("spaces.rtf", "A cat  sat down.");
     TPerson person;
     const std::string form = StartAutoCorrectOn(person, file);
     ASSERT_FALSE(form.empty());
@@ -500,12 +496,8 @@ TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSave
     const std::string file = SandboxFile("hyphenated.rtf");
     TPerson person;
     ASSERT_TRUE(StartOnEmptyFile(person, file, {})) << "the document did not show";
-    // Tools, Hyphenation, until the dialog shows.
-    const std::string dialog = person.Open("alt+t h", "Hyphenation:", "", "Escape Escape");
-    ASSERT_FALSE(dialog.empty()) << "the Hyphenation dialog did not show";
-    person.Keys("alt+a Return", 150);
-    EXPECT_TRUE(person.Closes(dialog)) << "OK did not close the dialog";
-    person.Focus();
+    // Tools, Hyphenation: automatic hyphenation ticked, OK.
+    ASSERT_TRUE(UseDialog(person, "alt+t h", "Hyphenation:", [&] { person.Keys("alt+a Return", 150); }));
     person.Type("Word", 100);
     EXPECT_TRUE(person.Save()) << "Ctrl+S wrote nothing";
     EXPECT_EQ(person.Quit(), 0);
