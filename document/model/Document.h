@@ -20,6 +20,7 @@
 #include "document/model/DocObjectTable.h"
 #include "document/model/DocPosition.h"
 #include "document/model/DocProps.h"
+#include "document/model/DocumentFwd.h"
 #include "document/model/DocumentUnit.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/TemplateDoc.h"
@@ -34,43 +35,6 @@
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
-
-class TAutoList;
-struct TListLevel;
-class TCompoundFragment;
-class TDocForm;
-struct TDocSavingOptions;
-class TFileStream;
-class TField;
-class TFormatStyleListInfo;
-struct TFormatBrush;
-class TOperation;
-class TBox;
-class TPage;
-class TPar;
-class TPostActions;
-class TRevealedFormatting;
-class TSection;
-class TShape;
-class TShapeProps;
-class TSharedFont;
-class TSubOperation;
-class TTableRow;
-struct TPageParams;
-struct TSectionFormat;
-struct TSectionFormatChange;
-struct TNoteSettings;
-struct TDocOpeningOptions;
-struct TLoadPrompts;
-struct TConvertTextParams;
-struct TCalculationContext;
-struct TFormatShapesData;
-struct TVertexDrag;
-struct TGenerateTOC_Options;
-struct TTocRequest;
-struct TTableTemplates;
-struct TInsertNote_Options;
-struct TPasteData;
 
 class TDoc {
 public:

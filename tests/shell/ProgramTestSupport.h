@@ -104,12 +104,12 @@ inline std::vector<char32_t> CodePoints(const std::string& text) {
     return points;
 }
 
-// Types UTF-8 text as a keyboard that has its letters would. Characters
-// outside the display's keyboard map are first put on spare key codes for
-// good, then pressed by name: xdotool's own way, a key code lent for one
-// press and taken back at once, loses letters when the program reads the
-// press only after the map was put back (a loaded machine).
-inline void TypeText(const std::string& text, int delay) {
+// Puts the letters of the UTF-8 text that the display's keyboard map lacks
+// on spare key codes for good, as a keyboard that has them would. A test
+// that does so before the program starts has the program read them with
+// its first look at the map; otherwise a program busy as the map changes
+// can read the first presses on the new keys with the map it had before.
+inline void PutLettersOnSpareKeys(const std::string& text) {
     std::vector<uint32_t> missing;
     for (const char32_t point : CodePoints(text))
         if (point >= 0x80) {
@@ -140,6 +140,16 @@ inline void TypeText(const std::string& text, int delay) {
             std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         }
     }
+}
+
+// Types UTF-8 text as a keyboard that has its letters would. Characters
+// outside the display's keyboard map are first put on spare key codes for
+// good (PutLettersOnSpareKeys), then pressed by name: xdotool's own way, a
+// key code lent for one press and taken back at once, loses letters when
+// the program reads the press only after the map was put back (a loaded
+// machine).
+inline void TypeText(const std::string& text, int delay) {
+    PutLettersOnSpareKeys(text);
     std::string ascii;
     const auto flush = [&] {
         if (!ascii.empty()) Xdo("type --delay " + std::to_string(delay) + " '" + ascii + "'");

@@ -519,11 +519,14 @@ TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
 TEST_F(TProgramFixture, GreekCyrillicAndCzechTypedAreSavedAndPrintedWithTheirOwnLetters) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("scripts.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}\\f0\\fs24 \\par}");
+    // Few enough letters outside the display's keyboard map that each gets
+    // a spare key code of its own, there before the program starts as on a
+    // keyboard that has them.
+    const std::string typed = "Καλημέρα κόσμε. Съешь же ещё. Příliš žluťoučký kůň.";
+    PutLettersOnSpareKeys(typed);
     TPerson person;
     ASSERT_TRUE(StartAtTheTop(person, file));
-    // Few enough letters outside the display's keyboard map that each gets
-    // a spare key code of its own.
-    person.Type("Καλημέρα κόσμε. Съешь же ещё. Příliš žluťoučký kůň.", 120);
+    person.Type(typed, 120);
     EXPECT_TRUE(person.SaveHere()) << "Ctrl+S wrote nothing";
     EXPECT_EQ(person.Quit(), 0);
 

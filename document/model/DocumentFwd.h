@@ -1,0 +1,39 @@
+#pragma once
+// The classes and records that TDoc's members name, declared for
+// Document.h; each is defined in a header of its own.
+
+class TAutoList;
+class TCompoundFragment;
+class TDocForm;
+struct TDocSavingOptions;
+class TFileStream;
+class TField;
+class TFormatStyleListInfo;
+struct TFormatBrush;
+class TOperation;
+class TBox;
+class TPage;
+class TPar;
+class TPostActions;
+class TRevealedFormatting;
+class TSection;
+class TShape;
+class TShapeProps;
+class TSharedFont;
+class TSubOperation;
+class TTableRow;
+struct TPageParams;
+struct TSectionFormat;
+struct TSectionFormatChange;
+struct TNoteSettings;
+struct TDocOpeningOptions;
+struct TLoadPrompts;
+struct TConvertTextParams;
+struct TCalculationContext;
+struct TFormatShapesData;
+struct TVertexDrag;
+struct TGenerateTOC_Options;
+struct TTocRequest;
+struct TTableTemplates;
+struct TInsertNote_Options;
+struct TPasteData;
