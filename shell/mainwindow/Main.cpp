@@ -265,8 +265,9 @@ void TMainForm::WndProc(TMessage& message) {
 
 void TMainForm::OfferPersonalization() {
     const auto captions = MessageDlgButtonCaptions;
-    MessageDlgButtonCaptions[0] = "Yes, let's do it right now";
-    MessageDlgButtonCaptions[1] = "No, I will do it later";
+    // The wide captions keep the access keys of the Yes and No they stand for.
+    MessageDlgButtonCaptions[0] = "&Yes, let's do it right now";
+    MessageDlgButtonCaptions[1] = "&No, I will do it later";
     MessageDlgWideButtons = true;
     const Word answer = ShowMessageDlg("Thanks for installing Quorvane Word Processor.\r\rYou might want to set up "
                                        "Quorvane right away to suit your own tastes. This will take only a couple "
