@@ -1,11 +1,16 @@
 #include "foundation/controls/AdvComboBox.h"
 
+#include "foundation/sound/SoundManager.h"
+
 TAdvComboBox::TAdvComboBox() = default;
 
 void TAdvComboBox::WndProc(TMessage& message) {
     if (message.Msg == CN_COMMAND) {
         switch (HIWORD(message.WParam)) {
-            case CBN_DROPDOWN: SelectionCancelled = false; break;
+            case CBN_DROPDOWN:
+                SelectionCancelled = false;
+                PlayEventSound(410);
+                break;
             case CBN_CLOSEUP:
                 // The close-up handler sees whether the list was cancelled;
                 // then the box takes texts set on it again.
