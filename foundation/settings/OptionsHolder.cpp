@@ -885,7 +885,15 @@ AnsiString TOptionsHolder::SaveToIniFile(const AnsiString& fileName) {
     return message;
 }
 
+void TOptionsHolder::SaveSplitViewFlag() {
+    const std::optional<bool> sideBySide = ActiveSplitView ? ActiveSplitView() : std::nullopt;
+    if (!sideBySide) return;
+    if (*sideBySide) Opts.View.Flags |= vfSplitSideBySide;
+    else Opts.View.Flags &= static_cast<Word>(~vfSplitSideBySide);
+}
+
 AnsiString TOptionsHolder::SaveAll() {
+    SaveSplitViewFlag();
     auto has = [this](int n) { return Env.HasSwitch && Env.HasSwitch(n); };
     if (has(kSwDontSave)) return AnsiString();
     GetStorage();

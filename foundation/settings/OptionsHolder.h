@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/settings/FileList.h"
@@ -102,6 +103,13 @@ public:
     // refresh what the options show (windows, bars, timers).
     void ApplyOptions();
     std::function<void()> OnApplyOptions;
+
+    // The active document's split view: unset (or empty) when it shows one
+    // pane, else whether its panes stand side by side. Given by the shell.
+    std::function<std::optional<bool>()> ActiveSplitView;
+    // Copies the orientation of the active document's two panes into the
+    // view flag vfSplitSideBySide; nothing while it shows one pane.
+    void SaveSplitViewFlag();
 
     // The favourite fonts of "FontHistory", and the list made the stored one
     // (sorted, duplicates and blanks left out). Loading and applying the

@@ -34,6 +34,7 @@
 #include "shell/mainwindow/DocBar.h"
 #include "shell/dispatcher/DocProject.h"
 #include "shell/dispatcher/DocTemplates.h"
+#include "shell/docwindow/DocForm.h"
 #include "shell/files/ExOpenDialog.h"
 #include "shell/mainwindow/Main.h"
 #include "shell/statusbar/StatusBar.h"
@@ -68,11 +69,17 @@ TDocDispatcher::TDocDispatcher() {
         ChangeDefaultTemplate(question, apply);
     };
     ChooseLinkedDocumentHook = [this](const AnsiString& startFile) { return ChooseLinkedDocument(startFile); };
+    // The settings keep the orientation of the active document's split.
+    GetOptionsHolder().ActiveSplitView = [this]() -> std::optional<bool> {
+        if (ActiveDoc == nullptr || !ActiveDoc->IsSplitView()) return std::nullopt;
+        return ActiveDoc->Window->SplitSideBySide;
+    };
 }
 
 TDocDispatcher::~TDocDispatcher() {
     ChangeDefaultTemplateHook = nullptr;
     ChooseLinkedDocumentHook = nullptr;
+    GetOptionsHolder().ActiveSplitView = nullptr;
     CloseAll();
 }
 

@@ -63,7 +63,9 @@ void TDoc::ArrangeWindowControls() {
 
 void TDoc::ToggleSplitView() {
     if (!Window) return;
-    Window->SetSplit(!Window->Split, Window->SplitSideBySide);
+    // A new split stands as the last one chosen.
+    Window->SetSplit(!Window->Split, Window->Split ? Window->SplitSideBySide
+                                                   : (Options.View.Flags & vfSplitSideBySide) != 0);
 }
 
 bool TDoc::IsSplitView() const {

@@ -153,6 +153,33 @@ TEST_F(ViewCommandsWindowTest, DraftViewPaintsTheTextWithoutThePage) {
     EXPECT_EQ(Pixels(area), layout);
 }
 
+// Split Vertically is remembered: its menu item shows checked, the next
+// split stands side by side again, and the settings keep the orientation
+// of the active document's split when they are saved.
+TEST_F(ViewCommandsWindowTest, TheChosenSplitOrientationIsTheNextSplits) {
+    TCommandManager& manager = GetCommandManager();
+    Run(8125);
+    EXPECT_EQ(manager.GetCheckState(8129), TCommandManager::csChecked);
+    Run(8130);
+    EXPECT_NE(Options.View.Flags & vfSplitSideBySide, 0);
+    EXPECT_EQ(manager.GetCheckState(8130), TCommandManager::csChecked);
+    EXPECT_EQ(manager.GetCheckState(8129), TCommandManager::csUnchecked);
+    Run(8128);
+    ASSERT_FALSE(doc_->IsSplitView());
+    Run(8125);
+    ASSERT_TRUE(doc_->IsSplitView());
+    EXPECT_TRUE(form_->SplitSideBySide) << "the new split is not side by side as chosen";
+    Options.View.Flags = 0;
+    GetOptionsHolder().SaveSplitViewFlag();
+    EXPECT_NE(Options.View.Flags & vfSplitSideBySide, 0) << "the save did not take the active split";
+    Run(8129);
+    EXPECT_EQ(Options.View.Flags & vfSplitSideBySide, 0);
+    Run(8128);
+    Options.View.Flags = vfSplitSideBySide;
+    GetOptionsHolder().SaveSplitViewFlag();
+    EXPECT_EQ(Options.View.Flags, vfSplitSideBySide) << "one pane changed the kept orientation";
+}
+
 TEST_F(ViewCommandsWindowTest, SplitViewPanesSwapSwitchAndClose) {
     Run(8125);
     ASSERT_TRUE(doc_->IsSplitView());
