@@ -885,6 +885,12 @@ AnsiString TOptionsHolder::SaveToIniFile(const AnsiString& fileName) {
     return message;
 }
 
+void TOptionsHolder::SetViewBars(bool preview, Byte mouseMode, const std::function<void(Byte)>& switchMouseMode) {
+    previewBarsCurrent_ = preview;
+    const Byte kept = CurrentViewBars().MouseMode;
+    if (kept != mouseMode && switchMouseMode) switchMouseMode(kept);
+}
+
 void TOptionsHolder::SaveSplitViewFlag() {
     const std::optional<bool> sideBySide = ActiveSplitView ? ActiveSplitView() : std::nullopt;
     if (!sideBySide) return;

@@ -129,6 +129,14 @@ public:
     Byte PreviewZoomKind = 4;
     TViewBars ViewBars;
     TViewBars PreviewBars;
+    // Makes the print preview's bars (preview) or the other views' the
+    // current ones; when the mouse mode they keep differs from `mouseMode`
+    // (the documents' one), `switchMouseMode` is run with theirs (the
+    // layers above run the mouse-tool command 700 + mode).
+    void SetViewBars(bool preview, Byte mouseMode, const std::function<void(Byte)>& switchMouseMode);
+    // The bars made current last (the other views' until SetViewBars): a
+    // mouse tool chosen is kept in them.
+    TViewBars& CurrentViewBars() { return previewBarsCurrent_ ? PreviewBars : ViewBars; }
     // The favourite fonts as stored: names sorted without regard to case,
     // "||" between them.
     AnsiString FontHistory;
@@ -200,6 +208,7 @@ private:
 
     std::unique_ptr<TSettingsStorage> storage_;
     bool settingsLoaded_ = false;
+    bool previewBarsCurrent_ = false;
     Integer runCountRead_ = 0;
     Byte stateRead_ = 2;
 };

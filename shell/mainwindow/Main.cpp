@@ -104,6 +104,18 @@ bool StatusBarWanted(bool progress) {
     return bars.StatusBar && !FullScreenHides(fsStatusBar);
 }
 
+// The bars of the document's view (the print preview's or the others')
+// become the current ones, and the mouse tool they keep the documents'
+// one: entering print preview takes up its tool (at first the magnifying
+// glass), leaving it gives the editing tool back.
+void ApplyDocumentViewBars(TDoc* doc) {
+    PushCommandTargetDoc(doc);
+    TCommandRunner& runner = CommandRunner();
+    GetOptionsHolder().SetViewBars(doc != nullptr && doc->PrintPreview, runner.MouseMode,
+                                   [&runner](Byte mode) { runner.Execute(700 + mode); });
+    PopCommandTargetDoc();
+}
+
 // Documents opened while the main window exists tell the downloads of
 // their linked pictures in its status bar.
 void HookLoadStatus(TMainForm* form) {
@@ -398,6 +410,7 @@ void TMainForm::UpdateUI() {
     StatusRefreshPending = false;
     if (statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
     if (menu_) menu_->Refresh();
+    ApplyDocumentViewBars(GetActiveDoc());
     if (toolbars_) {
         // The band comes and goes with the toolbar option and moves with
         // its placement; shown on demand it takes no room of its own.

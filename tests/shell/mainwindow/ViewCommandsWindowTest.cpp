@@ -415,6 +415,32 @@ TEST_F(MainWindowViewTest, TheStatusBarHidesAndTheDocumentsGetItsRoom) {
     EXPECT_EQ(main_.Client()->Height(), height);
 }
 
+// Print preview takes up the mouse tool it keeps (the magnifying glass by
+// default) and gives the editing tool back when it ends; a tool chosen in
+// the preview is the one it keeps for the next time.
+TEST_F(MainWindowViewTest, PrintPreviewKeepsItsOwnMouseTool) {
+    TOptionsHolder& holder = GetOptionsHolder();
+    const TViewBars previewBars = holder.PreviewBars;
+    holder.PreviewBars.MouseMode = mmMagnifier;
+    TCommandRunner& runner = CommandRunner();
+    d_.Activate(b_);
+    main_.UpdateUI();
+    ASSERT_EQ(runner.MouseMode, mmEditing);
+    GetCommandManager().Execute(cmPrintPreview);
+    ASSERT_TRUE(b_->PrintPreview);
+    main_.UpdateUI();
+    EXPECT_EQ(runner.MouseMode, mmMagnifier) << "the preview did not take up its magnifying glass";
+    GetCommandManager().Execute(700 + mmMagnifier);
+    EXPECT_EQ(runner.MouseMode, mmEditing);
+    EXPECT_EQ(holder.PreviewBars.MouseMode, mmEditing) << "the preview did not keep the tool chosen in it";
+    GetCommandManager().Execute(700 + mmMagnifier);
+    GetCommandManager().Execute(cmPrintPreview);
+    main_.UpdateUI();
+    EXPECT_EQ(runner.MouseMode, mmEditing) << "the end of the preview did not give the editing tool back";
+    EXPECT_EQ(holder.PreviewBars.MouseMode, mmMagnifier);
+    holder.PreviewBars = previewBars;
+}
+
 // The main window's bars come from the makers the command layer sets; a
 // program that set none gets a window without menu bar and toolbars that
 // still builds, lays out, refreshes and closes.
