@@ -1,7 +1,8 @@
 #pragma once
 // A floating tool window: placed only at its first showing, at its saved
-// place pulled back inside the screen; later showings keep wherever the
-// user moved it.
+// place pulled back inside the screen, or without one by the main window
+// (centred at its bottom, DockRows status-bar heights up); later showings
+// keep wherever the user moved it.
 
 #include "foundation/forms/FormEx.h"
 

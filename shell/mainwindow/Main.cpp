@@ -640,6 +640,13 @@ void TMainForm::SetStatusMessage(Byte mode, const AnsiString& text) {
     if (statusBar_) statusBar_->SetMessage(mode, text);
 }
 
+void TMainForm::PlaceFormAtBottom(TForm& form, Byte rows) {
+    const int barHeight = statusBar_ ? statusBar_->BarHeight() : 0;
+    const int left = Left() + (Width() - form.Width()) / 2;
+    const int top = Top() + Height() - (rows & 0x7F) * barHeight - form.Height();
+    form.SetBounds(left, top, form.Width(), form.Height());
+}
+
 void TMainForm::SaveStatusMessage() {
     if (!statusBar_) return;
     savedStatus_.push_back({statusBar_->Mode(), statusBar_->Message()});
