@@ -576,6 +576,8 @@ void TDocDispatcher::StartSession() {
         DocToActivate() = path;
     }
     if (TDoc* doc = DocToActivate().empty() ? nullptr : FindDocByFileName(DocToActivate(), false)) Activate(doc);
+    // The file dialogs start where the user was at the last end.
+    if (DirectoryExists(Options.Internal.InitDir)) SetCurrentDirectory(Options.Internal.InitDir);
     if (TMainForm* main = GetMainForm()) main->UpdateDocumentCaptions();
     // A program started to print prints what it was given, never an empty
     // document in place of a file that could not be opened.
