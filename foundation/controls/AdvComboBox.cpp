@@ -1,5 +1,6 @@
 #include "foundation/controls/AdvComboBox.h"
 
+#include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
 
 TAdvComboBox::TAdvComboBox() = default;
@@ -9,7 +10,7 @@ void TAdvComboBox::WndProc(TMessage& message) {
         switch (HIWORD(message.WParam)) {
             case CBN_DROPDOWN:
                 SelectionCancelled = false;
-                PlayEventSound(410);
+                PlayEventSound(seToolbarListDrop);
                 break;
             case CBN_CLOSEUP:
                 // The close-up handler sees whether the list was cancelled;
