@@ -25,7 +25,6 @@
 #include "document/model/tables/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
-#include "foundation/settings/OptionsHolder.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
 #include "foundation/styles/FormatUtils.h"
@@ -132,8 +131,6 @@ void SelectMouseTool(TCommandManager& manager, TDoc* doc, Integer id) {
         return;
     }
     manager.MouseMode = manager.MouseMode == tool ? Byte(mmEditing) : tool;
-    // The print preview and the other views each keep their own tool.
-    GetOptionsHolder().CurrentViewBars().MouseMode = manager.MouseMode;
     if (!doc) return;
     if (manager.MouseMode == mmFormatBrush) PickUpFormatBrush(manager, *doc);
     if (doc->HasSelection() && (manager.MouseMode == mmHighlight || manager.MouseMode == mmFontColor))

@@ -886,6 +886,9 @@ AnsiString TOptionsHolder::SaveToIniFile(const AnsiString& fileName) {
 }
 
 void TOptionsHolder::SetViewBars(bool preview, Byte mouseMode, const std::function<void(Byte)>& switchMouseMode) {
+    // The bars left (or kept) keep the tool in use, however it was chosen.
+    CurrentViewBars().MouseMode = mouseMode;
+    if (preview == previewBarsCurrent_) return;
     previewBarsCurrent_ = preview;
     const Byte kept = CurrentViewBars().MouseMode;
     if (kept != mouseMode && switchMouseMode) switchMouseMode(kept);

@@ -130,12 +130,12 @@ public:
     TViewBars ViewBars;
     TViewBars PreviewBars;
     // Makes the print preview's bars (preview) or the other views' the
-    // current ones; when the mouse mode they keep differs from `mouseMode`
-    // (the documents' one), `switchMouseMode` is run with theirs (the
-    // layers above run the mouse-tool command 700 + mode).
+    // current ones. The bars current until now keep `mouseMode` (the
+    // documents' tool); when the current ones change and the tool they
+    // keep differs, `switchMouseMode` is run with theirs (the layers above
+    // run the mouse-tool command 700 + mode).
     void SetViewBars(bool preview, Byte mouseMode, const std::function<void(Byte)>& switchMouseMode);
-    // The bars made current last (the other views' until SetViewBars): a
-    // mouse tool chosen is kept in them.
+    // The bars made current last (the other views' until SetViewBars).
     TViewBars& CurrentViewBars() { return previewBarsCurrent_ ? PreviewBars : ViewBars; }
     // The favourite fonts as stored: names sorted without regard to case,
     // "||" between them.

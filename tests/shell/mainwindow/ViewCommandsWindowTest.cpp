@@ -417,21 +417,29 @@ TEST_F(MainWindowViewTest, TheStatusBarHidesAndTheDocumentsGetItsRoom) {
 
 // Print preview takes up the mouse tool it keeps (the magnifying glass by
 // default) and gives the editing tool back when it ends; a tool chosen in
-// the preview is the one it keeps for the next time.
+// the preview is the one it keeps for the next time, and a refresh leaves
+// the tool in use alone.
 TEST_F(MainWindowViewTest, PrintPreviewKeepsItsOwnMouseTool) {
     TOptionsHolder& holder = GetOptionsHolder();
     const TViewBars previewBars = holder.PreviewBars;
     holder.PreviewBars.MouseMode = mmMagnifier;
     TCommandRunner& runner = CommandRunner();
     d_.Activate(b_);
+    // A tool taken up without the tool commands (picking a format from the
+    // Control Board's palette) stays through a refresh.
+    runner.MouseMode = mmPickFormat;
     main_.UpdateUI();
-    ASSERT_EQ(runner.MouseMode, mmEditing);
+    EXPECT_EQ(runner.MouseMode, mmPickFormat) << "a refresh ended the tool";
+    runner.MouseMode = mmEditing;
+    main_.UpdateUI();
     GetCommandManager().Execute(cmPrintPreview);
     ASSERT_TRUE(b_->PrintPreview);
     main_.UpdateUI();
     EXPECT_EQ(runner.MouseMode, mmMagnifier) << "the preview did not take up its magnifying glass";
     GetCommandManager().Execute(700 + mmMagnifier);
     EXPECT_EQ(runner.MouseMode, mmEditing);
+    main_.UpdateUI();
+    EXPECT_EQ(runner.MouseMode, mmEditing) << "a refresh in the preview took the tool chosen in it away";
     EXPECT_EQ(holder.PreviewBars.MouseMode, mmEditing) << "the preview did not keep the tool chosen in it";
     GetCommandManager().Execute(700 + mmMagnifier);
     GetCommandManager().Execute(cmPrintPreview);
