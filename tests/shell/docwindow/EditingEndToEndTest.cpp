@@ -306,8 +306,8 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
 }
 
 // Without a place of its own the Find window first shows centred on the
-// main window, its bottom on the main window's; opened again it is where
-// it was.
+// main window, its bottom just above the status bar (16 pixels high at the
+// main window's bottom), which stays in sight.
 TEST_F(TProgramFixture, TheFindWindowFirstShowsCentredAtTheMainWindowsBottom) {
     TurnOffTypingAids();
     KeepFindInItsWindow();
@@ -321,7 +321,8 @@ TEST_F(TProgramFixture, TheFindWindowFirstShowsCentredAtTheMainWindowsBottom) {
     const TWindowGeometry main = WindowGeometry(person.Main());
     const TWindowGeometry find = WindowGeometry(dialog);
     EXPECT_NEAR(find.X + find.Width / 2, main.X + main.Width / 2, 2) << "not centred on the main window";
-    EXPECT_NEAR(find.Y + find.Height, main.Y + main.Height, 2) << "not at the main window's bottom";
+    EXPECT_LE(find.Y + find.Height, main.Y + main.Height - 16) << "the Find window covers the status bar";
+    EXPECT_GE(find.Y + find.Height, main.Y + main.Height - 40) << "not at the main window's bottom";
     person.Keys("Escape", 60);
     ASSERT_TRUE(person.SeesNo("Find/Replace"));
     person.Focus();
