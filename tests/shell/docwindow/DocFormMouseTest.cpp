@@ -580,13 +580,13 @@ TEST_F(DocFormMouseTest, ClicksTheHandAndTheMagnifyingGlassSoundAndTheGlassZooms
     EXPECT_EQ(doc_->ZoomPercent, 125);
     EXPECT_EQ(heard([&] { Click(At(0, 2), 1); }), TLog{"sound event 10100"});
     EXPECT_EQ(doc_->ZoomPercent, 100);
-    InjectKeyDown(VK_CONTROL, 0, wnd_);
+    Key(VK_CONTROL, true);
     Click(At(0, 2));
-    InjectKeyUp(VK_CONTROL, wnd_);
+    Key(VK_CONTROL, false);
     EXPECT_EQ(doc_->ZoomPercent, 110);
-    InjectKeyDown(VK_SHIFT, 0, wnd_);
+    Key(VK_SHIFT, true);
     Click(At(0, 2));
-    InjectKeyUp(VK_SHIFT, wnd_);
+    Key(VK_SHIFT, false);
     EXPECT_EQ(doc_->ZoomPercent, 210);
     manager.MouseMode = mmEditing;
     FreeSoundManager();
