@@ -864,6 +864,8 @@ Byte TCommandManager::GetCheckState(Integer id) {
         case 6132: return Checked((Options.View.Flags & 0x0400) != 0);
         case 6133: return Checked((Options.View.Flags & 0x0800) == 0);
         case 6510: return Checked((Options.View.Flags & 0x0200) != 0);
+        case 8129: return Checked((Options.View.Flags & vfSplitSideBySide) == 0);
+        case 8130: return Checked((Options.View.Flags & vfSplitSideBySide) != 0);
         case 8131: return Checked((Options.View.Flags & 0x2000) != 0);
         case 8132: return Checked((Options.View.Flags & 0x4000) != 0);
         case 6100: return Checked(Options.View.DocBar);

@@ -3,7 +3,9 @@
 
 #include "shell/BackgroundPagination.h"
 
+#include "document/layout/printing/DocPrint.h"
 #include "document/model/Document.h"
+#include "foundation/graphics/ColorManager.h"
 #include "platform/sys/Ticks.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/mainwindow/Main.h"
@@ -19,6 +21,14 @@ bool IsInputMessage(UINT message) {
 }
 
 }  // namespace
+
+void ApplyDocumentPalette(TDoc* doc) {
+    if (doc == nullptr || ColorManager == nullptr) return;
+    const TColorPalette* before = &ColorManager->ActivePalette();
+    if (doc->PrintPreview) ColorManager->UseDefaultPalette();
+    else ColorManager->UseSchemePalette();
+    if (&ColorManager->ActivePalette() != before) doc->InvalidateWindow();
+}
 
 TBackgroundPagination::TBackgroundPagination() : lastInput_(GetTickCount()) {
     timer_.SetOnTimer([this](TTimer&) { Step(GetTickCount()); });
@@ -47,9 +57,10 @@ Integer TBackgroundPagination::LayOutSlice(TDoc& doc, Cardinal budget) {
 void TBackgroundPagination::Step(Cardinal now) {
     TMainForm* main = GetMainForm();
     if (main == nullptr || main->Terminating || main->InEmergency || main->StartupPending) return;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (!IsPrintingInProgress()) ApplyDocumentPalette(dispatcher.ActiveDoc);
     const Cardinal idle = now - lastInput_;
     if (idle < IdleBeforeStep) return;
-    TDocDispatcher& dispatcher = GetDocDispatcher();
     TDoc* docs[3] = {dispatcher.ActiveDoc, nullptr, nullptr};
     if (dispatcher.IsSideBySide()) {
         for (int i = 0; i < 2; ++i)

@@ -7,13 +7,20 @@
 // step adds five pages at a time for at most 50 ms, up to 1,000 pages, and
 // asks for a refresh of the bars when the count grew; the status bar's
 // counts are taken again once per pause after input. After 5 s without
-// input the page-dependent fields are brought up to date.
+// input the page-dependent fields are brought up to date. Every tick, unless
+// a print job is being made, the active document's palette is applied.
 
 #include "platform/gui/Timer.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+
+// The palette the documents paint with: the fixed default one while the
+// document shows its print preview (the page as it prints, whatever the
+// colour scheme), the scheme's otherwise; nothing for none. A change
+// repaints the document.
+void ApplyDocumentPalette(TDoc* doc);
 
 class TBackgroundPagination {
 public:

@@ -228,6 +228,9 @@ int ProgramMain(int argc, char** argv) {
         mainForm.Terminating = true;
         app.MainForm = nullptr;
         dispatcher.RememberSession();
+        // The settings are saved once the documents are closed: the split
+        // of the document active at the end is taken now.
+        holder.SaveSplitViewFlag();
         dispatcher.CloseAll();
         // No document window outlives the main window's client area.
         ShowClippyBankWindow(false);

@@ -274,6 +274,7 @@ void SetSplitOrientation(TDoc& doc, bool sideBySide) {
     window->SetSplit(window->Split, sideBySide);
     window->Relayout();
     doc.InvalidateWindow();
+    GetOptionsHolder().SaveSplitViewFlag();
 }
 
 void SwitchSplitPane(TDoc& doc) {

@@ -311,7 +311,6 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
     }
     TToolbarManager& manager = GetToolbarManager();
     box->OnKeyPress = [raw, &manager](TComboBox&, char16_t& key) { manager.ValueBoxKeyPress(*raw, key); };
-    box->OnDropDown = [](TComboBox&) { PlayEventSound(seToolbarListDrop); };
     box->OnCloseUp = [raw, &manager](TAdvComboBox& sender) {
         if (!sender.SelectionCancelled && sender.ItemIndex() >= 0) manager.ValueBoxClick(*raw);
     };
@@ -336,7 +335,7 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
         const auto show = raw->OnDropDown;
         const auto hide = raw->OnCloseUp;
         raw->OnDropDown = [dropped, show](TComboBox& sender) {
-            dropped(sender);
+            if (dropped) dropped(sender);
             show(sender);
         };
         raw->OnCloseUp = [closed, hide](TAdvComboBox& sender) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/tables/IdTables.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/ShellUtils.h"
 #include "platform/sys/Ticks.h"
 
@@ -39,6 +40,7 @@ void THelpManager::OpenHelpPage(const AnsiString& pageName) {
     // Unsigned difference: right across the wrap of the tick count too.
     if (opened_ && now - lastOpening_ < 3000) return;
     OpenHyperlink(HelpBaseAddress + pageName);
+    PlayEventSound(8300);
     lastOpening_ = now;
     opened_ = true;
 }

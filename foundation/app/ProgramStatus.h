@@ -1,11 +1,13 @@
 #pragma once
 // What the layers below the shell ask of the main window: the pending
 // refresh of menus and bars, the progress of long work and messages in the
-// status bar. The main window registers itself when it is set
-// (SetMainForm); without one nothing shows.
+// status bar, the first place of floating windows. The main window
+// registers itself when it is set (SetMainForm); without one nothing shows.
 
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
+
+class TForm;
 
 class IProgramStatus {
 public:
@@ -26,6 +28,10 @@ public:
     // A message of the status bar's mode (TStatusBar::SetMessage), when the
     // window has a status bar.
     virtual void SetStatusMessage(Byte mode, const AnsiString& text) = 0;
+    // Places a floating window at its first showing when it has no place
+    // of its own: centred on the main window, its bottom `rows` (the low 7
+    // bits) status-bar heights above the main window's bottom.
+    virtual void PlaceFormAtBottom(TForm& form, Byte rows) = 0;
 };
 
 // The main window's status; nullptr while there is no main window.

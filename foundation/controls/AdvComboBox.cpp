@@ -1,11 +1,17 @@
 #include "foundation/controls/AdvComboBox.h"
 
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
+
 TAdvComboBox::TAdvComboBox() = default;
 
 void TAdvComboBox::WndProc(TMessage& message) {
     if (message.Msg == CN_COMMAND) {
         switch (HIWORD(message.WParam)) {
-            case CBN_DROPDOWN: SelectionCancelled = false; break;
+            case CBN_DROPDOWN:
+                SelectionCancelled = false;
+                PlayEventSound(seToolbarListDrop);
+                break;
             case CBN_CLOSEUP:
                 // The close-up handler sees whether the list was cancelled;
                 // then the box takes texts set on it again.

@@ -1,7 +1,8 @@
 #pragma once
 // A floating tool window: placed only at its first showing, at its saved
-// place pulled back inside the screen; later showings keep wherever the
-// user moved it.
+// place pulled back inside the screen, or without one by the main window
+// (centred at its bottom, DockRows status-bar heights up); later showings
+// keep wherever the user moved it.
 
 #include "foundation/forms/FormEx.h"
 
@@ -11,7 +12,10 @@ public:
     // (when it has a saved place); then the form is shown when asked.
     void ShowFloating(bool show);
 
-    Byte DockRows = 0;
+    // Status-bar heights between the first place's bottom and the main
+    // window's: one keeps the status bar (and the progress of the work the
+    // window starts) in sight.
+    Byte DockRows = 1;
     Integer ShowCount = 0;
     Integer SavedLeft = static_cast<Integer>(0x80000000u);  // 0x80000000: no saved place
     Integer SavedTop = 0;

@@ -178,6 +178,9 @@ constexpr Word vfTableGridlines = 0x0004;
 // TViewOptions::Flags: the page margins show as dotted borders in the print
 // layout view.
 constexpr Word vfPageMarginBorders = 0x0020;
+// TViewOptions::Flags: a split window shows its panes side by side (clear:
+// one above the other); a new split takes it.
+constexpr Word vfSplitSideBySide = 0x1000;
 
 struct TViewOptions {
     Word Flags = 0;

@@ -885,7 +885,24 @@ AnsiString TOptionsHolder::SaveToIniFile(const AnsiString& fileName) {
     return message;
 }
 
+void TOptionsHolder::SetViewBars(bool preview, Byte mouseMode, const std::function<void(Byte)>& switchMouseMode) {
+    // The bars left (or kept) keep the tool in use, however it was chosen.
+    CurrentViewBars().MouseMode = mouseMode;
+    if (preview == previewBarsCurrent_) return;
+    previewBarsCurrent_ = preview;
+    const Byte kept = CurrentViewBars().MouseMode;
+    if (kept != mouseMode && switchMouseMode) switchMouseMode(kept);
+}
+
+void TOptionsHolder::SaveSplitViewFlag() {
+    const std::optional<bool> sideBySide = ActiveSplitView ? ActiveSplitView() : std::nullopt;
+    if (!sideBySide) return;
+    if (*sideBySide) Opts.View.Flags |= vfSplitSideBySide;
+    else Opts.View.Flags &= static_cast<Word>(~vfSplitSideBySide);
+}
+
 AnsiString TOptionsHolder::SaveAll() {
+    SaveSplitViewFlag();
     auto has = [this](int n) { return Env.HasSwitch && Env.HasSwitch(n); };
     if (has(kSwDontSave)) return AnsiString();
     GetStorage();

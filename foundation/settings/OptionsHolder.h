@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/settings/FileList.h"
@@ -103,6 +104,13 @@ public:
     void ApplyOptions();
     std::function<void()> OnApplyOptions;
 
+    // The active document's split view: unset (or empty) when it shows one
+    // pane, else whether its panes stand side by side. Given by the shell.
+    std::function<std::optional<bool>()> ActiveSplitView;
+    // Copies the orientation of the active document's two panes into the
+    // view flag vfSplitSideBySide; nothing while it shows one pane.
+    void SaveSplitViewFlag();
+
     // The favourite fonts of "FontHistory", and the list made the stored one
     // (sorted, duplicates and blanks left out). Loading and applying the
     // options hand them to the font manager, whose font lists start with
@@ -121,6 +129,14 @@ public:
     Byte PreviewZoomKind = 4;
     TViewBars ViewBars;
     TViewBars PreviewBars;
+    // Makes the print preview's bars (preview) or the other views' the
+    // current ones. The bars current until now keep `mouseMode` (the
+    // documents' tool); when the current ones change and the tool they
+    // keep differs, `switchMouseMode` is run with theirs (the layers above
+    // run the mouse-tool command 700 + mode).
+    void SetViewBars(bool preview, Byte mouseMode, const std::function<void(Byte)>& switchMouseMode);
+    // The bars made current last (the other views' until SetViewBars).
+    TViewBars& CurrentViewBars() { return previewBarsCurrent_ ? PreviewBars : ViewBars; }
     // The favourite fonts as stored: names sorted without regard to case,
     // "||" between them.
     AnsiString FontHistory;
@@ -192,6 +208,7 @@ private:
 
     std::unique_ptr<TSettingsStorage> storage_;
     bool settingsLoaded_ = false;
+    bool previewBarsCurrent_ = false;
     Integer runCountRead_ = 0;
     Byte stateRead_ = 2;
 };

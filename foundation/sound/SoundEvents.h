@@ -51,7 +51,11 @@ enum TSoundEventId : Integer {
     seAbout = 9000,
     seStartDrag = 10000,
     seDragDrop = 10020,
+    seHandCapture = 10040,
+    seHandRelease = 10060,
     seFormatBrush = 10080,
+    seMagnifierShrink = 10100,
+    seMagnifierEnlarge = 10120,
     seRulerTabKind = 11000,
     seRulerMargin = 11020,  // a margin, a column or a gap resized
     seRulerIndent = 11040,

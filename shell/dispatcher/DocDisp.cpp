@@ -34,6 +34,7 @@
 #include "shell/mainwindow/DocBar.h"
 #include "shell/dispatcher/DocProject.h"
 #include "shell/dispatcher/DocTemplates.h"
+#include "shell/docwindow/DocForm.h"
 #include "shell/files/ExOpenDialog.h"
 #include "shell/mainwindow/Main.h"
 #include "shell/statusbar/StatusBar.h"
@@ -68,11 +69,17 @@ TDocDispatcher::TDocDispatcher() {
         ChangeDefaultTemplate(question, apply);
     };
     ChooseLinkedDocumentHook = [this](const AnsiString& startFile) { return ChooseLinkedDocument(startFile); };
+    // The settings keep the orientation of the active document's split.
+    GetOptionsHolder().ActiveSplitView = [this]() -> std::optional<bool> {
+        if (ActiveDoc == nullptr || !ActiveDoc->IsSplitView()) return std::nullopt;
+        return ActiveDoc->Window->SplitSideBySide;
+    };
 }
 
 TDocDispatcher::~TDocDispatcher() {
     ChangeDefaultTemplateHook = nullptr;
     ChooseLinkedDocumentHook = nullptr;
+    GetOptionsHolder().ActiveSplitView = nullptr;
     CloseAll();
 }
 
@@ -574,6 +581,8 @@ void TDocDispatcher::StartSession() {
         DocToActivate() = path;
     }
     if (TDoc* doc = DocToActivate().empty() ? nullptr : FindDocByFileName(DocToActivate(), false)) Activate(doc);
+    // The file dialogs start where the user was at the last end.
+    if (DirectoryExists(Options.Internal.InitDir)) SetCurrentDirectory(Options.Internal.InitDir);
     if (TMainForm* main = GetMainForm()) main->UpdateDocumentCaptions();
     // A program started to print prints what it was given, never an empty
     // document in place of a file that could not be opened.

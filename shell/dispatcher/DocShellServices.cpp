@@ -63,8 +63,11 @@ void TDocShellServices::ArrangeWindowControls(TDoc& doc) {
 }
 
 void TDocShellServices::ToggleSplitView(TDoc& doc) {
-    if (!doc.Window) return;
-    doc.Window->SetSplit(!doc.Window->Split, doc.Window->SplitSideBySide);
+    TDocForm* window = doc.Window;
+    if (!window) return;
+    // A new split stands as the last one chosen.
+    window->SetSplit(!window->Split, window->Split ? window->SplitSideBySide
+                                                   : (Options.View.Flags & vfSplitSideBySide) != 0);
 }
 
 bool TDocShellServices::IsSplitView(const TDoc& doc) {

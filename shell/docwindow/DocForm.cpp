@@ -516,6 +516,7 @@ void TDocForm::PaintWindow() {
                    qrv::BackBuffer().DC, view.left, view.top, SRCCOPY);
             MarkFirstDocumentPaint();
         }
+        if (PanMarkShown) DrawPanMark(dc);
     } else {
         FillSys(dc, TextRect, COLOR_APPWORKSPACE);
     }
@@ -680,6 +681,7 @@ void TDocForm::WndProc(TMessage& message) {
             return;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
             // Ctrl held for a click is no Ctrl tap of the triple Ctrl.
             CtrlReleasedAt = 0;
             if (Doc != nullptr) Doc->ActivateWindow();
@@ -692,6 +694,7 @@ void TDocForm::WndProc(TMessage& message) {
             break;
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
+        case WM_MBUTTONUP:
             if (HandleMouseMessage(message)) return;
             break;
         case CM_HINTSHOW:

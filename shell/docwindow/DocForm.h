@@ -393,6 +393,25 @@ public:
     void StopAutoScroll();
     void AutoScrollStep();
     void WMCancelMode();
+    // The middle button held: its press point carries the pan mark and the
+    // document scrolls towards the mouse while it is more than
+    // WheelScrollDeadZone pixels away, faster the farther; the release
+    // ends it (WM_CANCELMODE).
+    void WMMButtonDown(POINT client);
+    // The magnifying glass at a client point: zooms in (enlarge) or out
+    // around it by 25 percent, 10 with Ctrl held, 100 with Shift (keys as
+    // MK_* flags), and sounds its event.
+    void ZoomAtPoint(POINT client, bool enlarge, UINT keys);
+    void WheelScrollStep();
+    // The mark of the middle button's press point (the picture of the
+    // "WhlScl11Stat" cursor, 15 pixels up and left of PanStart): drawn on
+    // the window, and gone again by invalidating its square.
+    void ShowPanMark();
+    void HidePanMark();
+    RECT PanMarkRect() const;
+    void DrawPanMark(HDC dc) const;
+    bool PanMarkShown = false;
+    static constexpr Integer WheelScrollDeadZone = 16;
 
     // --- Split view (DocFormSplit.cpp) --------------------------------------
     // The active pane of the rectangle, and optionally the bar and the other
@@ -583,7 +602,8 @@ public:
     TDocPosition DropPos{NoHitPar, 0, 0, 0};
     // The drop mark and the block outline.
     TDragFeedback Feedback;
-    // Panning: the press point and the scroll origin then.
+    // Panning: the press point (of the middle button too) and the scroll
+    // origin then.
     POINT PanStart{};
     POINT PanOrigin{};
     // Drags from other programs (DocFormSystemDrag.cpp): the window's drop

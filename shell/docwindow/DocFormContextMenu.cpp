@@ -66,13 +66,8 @@ Cardinal TDocForm::CollectMenuSet(Byte fieldType) {
 void TDocForm::WMRButtonDown(POINT client, UINT keys) {
     if (!IsReady() || CommandRunner().CustomizingToolbars) return;
     TDoc& doc = *Doc;
-    (void)keys;
     switch (CommandRunner().MouseMode) {
-        case mmMagnifier: {
-            TZoomStepCommandData data{false, client, 10};
-            CommandRunner().ExecuteWithData(cmZoomStep, &data);
-            return;
-        }
+        case mmMagnifier: ZoomAtPoint(client, false, keys); return;
         case mmPickFormat: CommandRunner().MouseMode = mmEditing; return;
         case mmVadeDovu: CommandRunner().MouseMode = mmEditing; break;
         default: break;

@@ -58,6 +58,12 @@ constexpr Integer SplitSwitchInset = 40;
 constexpr Cardinal DragStates = dsSelDrag | dsDragCopy | dsDragMove | dsMouseSelect | dsBlockSelect | dsLinkClick |
                                 dsDropCaret | dsPanning | dsWheelScroll;
 
+// A click in text sounds, except with the tools that colour or format
+// what they are dragged over (their strokes would click all the time).
+bool ClickSounds(Byte mouseMode) {
+    return mouseMode != mmFormatBrush && mouseMode != mmHighlight && mouseMode != mmFontColor;
+}
+
 // The drags of pictures, shapes and table borders.
 constexpr Cardinal ObjectDragStates =
     dsResizing | dsBorderDrag | dsShapeMove | dsShapeResize | dsAnchorMove | dsWrapPointDrag;
@@ -287,6 +293,7 @@ void TDocForm::HideDragFeedback() {
 
 void TDocForm::EndMouseOperation() {
     HideDragFeedback();
+    if ((State & dsPanning) != 0) PlayEventSound(seHandRelease);
     State &= ~DragStates;
     WMCancelMode();
 }
@@ -455,16 +462,14 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
             PanStart = client;
             PanOrigin = doc.ScrollOrigin;
             CaptureMouse();
+            PlayEventSound(seHandCapture);
             return;
-        case mmMagnifier: {
-            TZoomStepCommandData data{true, client, 10};
-            CommandRunner().ExecuteWithData(cmZoomStep, &data);
-            return;
-        }
+        case mmMagnifier: ZoomAtPoint(client, true, keys); return;
         default: break;
     }
     TDocHitInfo hit;
     HitTest(client.x, client.y, hit, 0);
+    if (hit.HasTextPos() && ClickSounds(CommandRunner().MouseMode)) PlayEventSound(seMouseClick);
     POINT screen = client;
     if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
     MouseDownScreenPos = screen;
@@ -668,12 +673,15 @@ void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
     const Byte mode = CommandRunner().MouseMode;
     if (mode == mmVadeDovu || mode == mmPickFormat) return;
     if (mode == mmMagnifier) {
-        TZoomStepCommandData data{true, client, 10};
-        CommandRunner().ExecuteWithData(cmZoomStep, &data);
+        ZoomAtPoint(client, true, keys);
         return;
     }
     TDocHitInfo hit;
     HitTest(client.x, client.y, hit, 0);
+    // The double click shares the click's sound and is silent with it.
+    if (hit.HasTextPos() && ClickSounds(mode) && GetSoundManager() != nullptr &&
+        !GetSoundManager()->Settings.IsDisabled(seMouseClick))
+        PlayEventSound(seMouseDoubleClick);
     const Byte add = (keys & MK_CONTROL) != 0 ? slAdd : 0;
     if (hit.FloatShape != nullptr || hit.ShapeHandle != 0 || hit.OnAnchorMarker) {
         CommandRunner().Execute(cmPictureFormat);
@@ -775,6 +783,22 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
         return;
     }
     if ((State & dsDragSource) != 0) return;
+    if ((State & dsWheelScroll) != 0) {
+        // The cursor points the way the document scrolls: rows and columns
+        // 0 to 2 around the press point (no sideways one when the page
+        // cannot scroll sideways).
+        AutoScrollPoint = client;
+        const auto side = [](Integer distance) {
+            return distance < -WheelScrollDeadZone ? 0 : distance > WheelScrollDeadZone ? 2 : 1;
+        };
+        const POINT origin = doc.ScrollOrigin;
+        const bool sideways = doc.ClampScrollOrigin(POINT{origin.x + 1, origin.y}).x != origin.x ||
+                              doc.ClampScrollOrigin(POINT{origin.x - 1, origin.y}).x != origin.x;
+        const int row = side(client.y - PanStart.y);
+        const int column = sideways ? side(client.x - PanStart.x) : 1;
+        ApplyCursor(static_cast<Byte>(dcWheel00 + row * 3 + column));
+        return;
+    }
     if ((State & ObjectDragStates) != 0) {
         TrackObjectDrag(client, keys);
         return;
@@ -1049,6 +1073,10 @@ bool TDocForm::HandleMouseMessage(TMessage& message) {
         case WM_LBUTTONUP: WMLButtonUp(point, keys); break;
         case WM_MOUSEMOVE: WMMouseMove(point, keys); break;
         case WM_RBUTTONDOWN: WMRButtonDown(point, keys); break;
+        case WM_MBUTTONDOWN: WMMButtonDown(point); break;
+        case WM_MBUTTONUP:
+            if ((State & dsWheelScroll) != 0) WMCancelMode();
+            break;
         default: return false;
     }
     message.Result = 0;

@@ -13,6 +13,8 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/app/App.h"
+#include "foundation/sound/SoundEvents.h"
+#include "foundation/sound/SoundManager.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "platform/gui/DialogFont.h"
@@ -109,6 +111,10 @@ void TDocForm::StopAutoScroll() {
 
 void TDocForm::AutoScrollStep() {
     if (!IsReady()) return;
+    if ((State & dsWheelScroll) != 0) {
+        WheelScrollStep();
+        return;
+    }
     if ((State & (dsSelDrag | dsShapeMove)) && GetTickCount() - AutoScrollStart < DragScrollDelay) return;
     const RECT inner{TextRect.left + AutoScrollMargin, TextRect.top + AutoScrollMargin,
                      TextRect.right - AutoScrollMargin, TextRect.bottom - AutoScrollMargin};
@@ -148,6 +154,86 @@ void TDocForm::AutoScrollStep() {
     AutoScrollStart = start;
 }
 
+void TDocForm::WMMButtonDown(POINT client) {
+    if (!IsReady() || !HandleAllocated()) return;
+    // Whatever the other buttons began ends without being applied.
+    EndMouseOperation();
+    SetFocus();
+    State |= dsWheelScroll | dsAutoScroll;
+    PanStart = client;
+    AutoScrollPoint = client;
+    CaptureMouse();
+    ShowPanMark();
+    ApplyCursor(dcWheel11Static);
+    SetTimer(Handle(), AutoScrollTimer, 1, nullptr);
+}
+
+void TDocForm::ZoomAtPoint(POINT client, bool enlarge, UINT keys) {
+    const Integer step = (keys & MK_CONTROL) != 0 ? 10 : (keys & MK_SHIFT) != 0 ? 100 : 25;
+    TZoomStepCommandData data{enlarge, client, step};
+    CommandRunner().ExecuteWithData(cmZoomStep, &data);
+    PlayEventSound(enlarge ? seMagnifierEnlarge : seMagnifierShrink);
+}
+
+void TDocForm::WheelScrollStep() {
+    // Pixels per step for the mouse's distance from the press point along
+    // one axis: none inside the dead zone, then one for each eight pixels
+    // beyond it (at least one).
+    const auto speed = [](Integer distance) -> Integer {
+        const Integer beyond = std::abs(distance) - WheelScrollDeadZone;
+        if (beyond <= 0) return 0;
+        return (distance < 0 ? -1 : 1) * std::max<Integer>(1, beyond / 8);
+    };
+    const POINT from = Doc->ScrollOrigin;
+    const POINT to = Doc->ClampScrollOrigin(
+        POINT{from.x + speed(AutoScrollPoint.x - PanStart.x), from.y + speed(AutoScrollPoint.y - PanStart.y)});
+    if (to == from) return;
+    // The mark stays where the press was: it comes off before the text
+    // moves under it and goes on again after.
+    HidePanMark();
+    UpdateWindow(Handle());
+    Doc->SetScrollOrigin(to);
+    UpdateWindow(Handle());
+    ShowPanMark();
+}
+
+RECT TDocForm::PanMarkRect() const {
+    return RECT{PanStart.x - 15, PanStart.y - 15, PanStart.x + 17, PanStart.y + 17};
+}
+
+void TDocForm::ShowPanMark() {
+    if (PanMarkShown || !HandleAllocated()) return;
+    PanMarkShown = true;
+    HDC dc = GetDC(Handle());
+    DrawPanMark(dc);
+    ReleaseDC(Handle(), dc);
+}
+
+void TDocForm::HidePanMark() {
+    if (!PanMarkShown) return;
+    PanMarkShown = false;
+    const RECT square = PanMarkRect();
+    if (HandleAllocated()) InvalidateRect(Handle(), &square, false);
+}
+
+void TDocForm::DrawPanMark(HDC dc) const {
+    // A white disc ringed in black with a dot in its middle and an arrow
+    // up and down from it: the point the document scrolls away from.
+    const RECT r = PanMarkRect();
+    const int x = r.left, y = r.top;
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Ellipse(dc, x + 3, y + 3, x + 29, y + 29);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Ellipse(dc, x + 14, y + 14, x + 18, y + 18);
+    const POINT up[] = {{x + 16, y + 6}, {x + 11, y + 11}, {x + 21, y + 11}};
+    const POINT down[] = {{x + 16, y + 26}, {x + 11, y + 21}, {x + 21, y + 21}};
+    Polygon(dc, up, 3);
+    Polygon(dc, down, 3);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+}
+
 void TDocForm::WMTimer(UINT_PTR id) {
     if (id == AutoScrollTimer) AutoScrollStep();
     else if (id == CompletionTimer) RunPendingCompletion();
@@ -160,6 +246,8 @@ void TDocForm::WMCancelMode() {
         if (ruler) ruler->CancelMode();
     StopAutoScroll();
     EndDragStatus();
+    HidePanMark();
+    if ((State & dsPanning) != 0) PlayEventSound(seHandRelease);
     State &= ~dsCancelledByCancelMode;
     // A shape's anchor mark shown where a drag would put it goes home.
     if (Doc != nullptr && Doc->MovedAnchorPar != nullptr) {

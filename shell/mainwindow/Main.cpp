@@ -104,6 +104,18 @@ bool StatusBarWanted(bool progress) {
     return bars.StatusBar && !FullScreenHides(fsStatusBar);
 }
 
+// The bars of the document's view (the print preview's or the others')
+// become the current ones, and the mouse tool they keep the documents'
+// one: entering print preview takes up its tool (at first the magnifying
+// glass), leaving it gives the editing tool back.
+void ApplyDocumentViewBars(TDoc* doc) {
+    PushCommandTargetDoc(doc);
+    TCommandRunner& runner = CommandRunner();
+    GetOptionsHolder().SetViewBars(doc != nullptr && doc->PrintPreview, runner.MouseMode,
+                                   [&runner](Byte mode) { runner.Execute(700 + mode); });
+    PopCommandTargetDoc();
+}
+
 // Documents opened while the main window exists tell the downloads of
 // their linked pictures in its status bar.
 void HookLoadStatus(TMainForm* form) {
@@ -265,8 +277,9 @@ void TMainForm::WndProc(TMessage& message) {
 
 void TMainForm::OfferPersonalization() {
     const auto captions = MessageDlgButtonCaptions;
-    MessageDlgButtonCaptions[0] = "Yes, let's do it right now";
-    MessageDlgButtonCaptions[1] = "No, I will do it later";
+    // The wide captions keep the access keys of the Yes and No they stand for.
+    MessageDlgButtonCaptions[0] = "&Yes, let's do it right now";
+    MessageDlgButtonCaptions[1] = "&No, I will do it later";
     MessageDlgWideButtons = true;
     const Word answer = ShowMessageDlg("Thanks for installing Quorvane Word Processor.\r\rYou might want to set up "
                                        "Quorvane right away to suit your own tastes. This will take only a couple "
@@ -397,6 +410,7 @@ void TMainForm::UpdateUI() {
     StatusRefreshPending = false;
     if (statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
     if (menu_) menu_->Refresh();
+    ApplyDocumentViewBars(GetActiveDoc());
     if (toolbars_) {
         // The band comes and goes with the toolbar option and moves with
         // its placement; shown on demand it takes no room of its own.
@@ -642,6 +656,13 @@ void TMainForm::ResumeProgress() {
 
 void TMainForm::SetStatusMessage(Byte mode, const AnsiString& text) {
     if (statusBar_) statusBar_->SetMessage(mode, text);
+}
+
+void TMainForm::PlaceFormAtBottom(TForm& form, Byte rows) {
+    const int barHeight = statusBar_ ? statusBar_->BarHeight() : 0;
+    const int left = Left() + (Width() - form.Width()) / 2;
+    const int top = Top() + Height() - (rows & 0x7F) * barHeight - form.Height();
+    form.SetBounds(left, top, form.Width(), form.Height());
 }
 
 void TMainForm::SaveStatusMessage() {

@@ -110,6 +110,7 @@ public:
     void SuspendProgress() override;
     void ResumeProgress() override;
     void SetStatusMessage(Byte mode, const AnsiString& text) override;
+    void PlaceFormAtBottom(TForm& form, Byte rows) override;
     // A message of its own in the status bar (a linked picture being
     // downloaded while a document opens): SaveStatusMessage keeps what the
     // bar shows, RestoreStatusMessage brings back what the matching save

@@ -32,6 +32,7 @@ public:
     void SuspendProgress() override {}
     void ResumeProgress() override {}
     void SetStatusMessage(Byte, const AnsiString&) override {}
+    void PlaceFormAtBottom(TForm&, Byte) override {}
     std::vector<std::string> Events;
 };
 

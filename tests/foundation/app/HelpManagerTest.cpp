@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "foundation/app/HelpManager.h"
+
+#include <fstream>
+
+#include "foundation/sound/SoundManager.h"
 #include "foundation/system/Memory.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"
 #include "tests/common/FakeTicks.h"
+#include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 
 namespace {
 
@@ -51,6 +57,22 @@ TEST_F(HelpManagerTest, OpensOnePagePerThreeSeconds) {
     std::vector<AnsiString> expected = {"open https://www.quorvane.com/en/help/fonts.htm",
                                         "open https://www.quorvane.com/en/help/styles.htm"};
     EXPECT_EQ(ReadShellLog(), expected);
+}
+
+// A page opened sounds the help event; a call within the wait opens
+// nothing and sounds nothing.
+TEST_F(HelpManagerTest, APageOpenedSoundsTheHelpEvent) {
+    CreateSoundManager();
+    const std::string scheme = qrv::test::SandboxFile("help.qsn");
+    std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes({{"HELP", qrv::test::SilentWave(1)}});
+    GetSoundManager()->Settings.SoundScheme = scheme;
+    GetSoundManager()->LoadScheme();
+    help.ShowTopic(10);
+    FakeNow() += 1000;
+    help.ShowTopic(20);
+    FreeSoundManager();
+    EXPECT_EQ(ReadShellLog(), (std::vector<AnsiString>{"open https://www.quorvane.com/en/help/fonts.htm",
+                                                       "sound event 8300"}));
 }
 
 TEST_F(HelpManagerTest, UnknownIdsOpenNothingAndStartNoWait) {

@@ -1,10 +1,17 @@
 // The combo box with calm selection events: no change while moving through
 // the open list, a cancelled choice keeps the typed text, Up and Down open
-// a closed list.
+// a closed list; the list dropping down sounds its event.
 
 #include <gtest/gtest.h>
 
 #include "foundation/controls/AdvComboBox.h"
+
+#include <fstream>
+
+#include "foundation/sound/SoundManager.h"
+#include "platform/sys/ShellOpen.h"
+#include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 
 namespace {
 
@@ -72,6 +79,21 @@ TEST(AdvComboBoxTest, UpOrDownOpensAClosedList) {
         EXPECT_EQ(f.Box.ItemIndex(), 1);
         EXPECT_EQ(f.Changes, 0);
     }
+}
+
+TEST(AdvComboBoxTest, TheListDroppingDownSoundsItsEvent) {
+    CreateSoundManager();
+    const std::string scheme = qrv::test::SandboxFile("combo.qsn");
+    std::ofstream(scheme, std::ios::binary)
+        << qrv::test::SchemeFileBytes({{"TOOLBAR_COMBOBOX_LISTDROP", qrv::test::SilentWave(1)}});
+    GetSoundManager()->Settings.SoundScheme = scheme;
+    GetSoundManager()->LoadScheme();
+    Fixture f;
+    f.Key(VK_DOWN);
+    f.Char(27);
+    f.Box.SetDroppedDown(true);
+    FreeSoundManager();
+    EXPECT_EQ(ReadShellLog(), (std::vector<AnsiString>(2, "sound event 410")));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 // keep them. The first start offers the wizard (Yes opens it, its end
 // brings a closing message); the next start asks nothing. The dialog's
 // list of bars, rows box and brightness track bar driven by keys are
-// stored, and a row count out of range is refused.
+// stored, and a row count out of range is refused. The first start's offer
+// answers to the access keys of its wide buttons: Alt+N says no.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/registry/Registry.h"
+#include "tests/shell/PersonDriver.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
@@ -526,4 +528,32 @@ TEST_F(TProgramFixture, TheFirstStartOffersThePersonalizationAndTheNextStartAsks
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("First"), std::string::npos);
     EXPECT_NE(saved.find("Second"), std::string::npos);
+}
+
+// The offer's buttons read "Yes, let's do it right now" and "No, I will do
+// it later" with the access keys of Yes and No: Alt+N declines, and the
+// closing hint shows instead of the wizard. (The wide captions had none:
+// Alt+N did nothing and a Return after it started the wizard.)
+TEST_F(TProgramFixture, TheFirstStartsOfferIsDeclinedWithAltN) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
+        registry.DeleteValue("RunCount");
+    }
+    TPerson person;
+    ASSERT_TRUE(person.Start(TextFile("declined.rtf", "{\\rtf1\\ansi Declined.\\par}"), TStartAs{"1033", false, {}}));
+    const std::string offer = person.Sees("Confirm");
+    ASSERT_FALSE(offer.empty()) << "the first start offered nothing";
+    person.Focus(offer);
+    person.Keys("alt+n", 150);
+    ASSERT_TRUE(person.Closes(offer)) << "Alt+N did not answer the offer";
+    const std::string closing = person.Sees("Information");
+    ASSERT_FALSE(closing.empty()) << "No did not bring the hint where to personalize later";
+    EXPECT_TRUE(VisibleWindows("Vadoz Irazevizizezaru").empty()) << "Alt+N started the wizard";
+    person.Focus(closing);
+    person.Keys("Return", 150);
+    ASSERT_TRUE(person.Closes(closing));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }

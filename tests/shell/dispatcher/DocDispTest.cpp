@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -246,6 +249,25 @@ TEST_F(TSafeCopyFixture, SafeCopiesAreDeletedOnNoAndOnesInUseAreLeftAlone) {
     ASSERT_EQ(d.Docs.Count(), 1);
     EXPECT_TRUE(d.Docs[0]->Flag(sfUntitled));
     EXPECT_FALSE(d.IsRestoredCopy(d.Docs[0]));
+}
+
+// The start-up opening ends in the folder the file dialogs start in, the
+// one of the last end ("InitDir"); one that is gone leaves the folder as it
+// is. (The folder was kept at the end and never taken at the start.)
+TEST_F(TDispatcherFixture, TheStartMakesTheFolderOfTheLastEndTheCurrentOne) {
+    const AnsiString before = GetCurrentDirectory();
+    const std::string folder = SandboxFile("last folder/");
+    ::mkdir(folder.c_str(), 0700);
+    const AnsiString savedInitDir = Options.Internal.InitDir;
+    Options.Internal.InitDir = folder;
+    d.StartSession();
+    EXPECT_TRUE(std::filesystem::equivalent(GetCurrentDirectory(), folder)) << GetCurrentDirectory();
+    d.CloseAll();
+    SetCurrentDirectory(before);
+    Options.Internal.InitDir = SandboxFile("gone/");
+    d.StartSession();
+    EXPECT_EQ(GetCurrentDirectory(), before);
+    Options.Internal.InitDir = savedInitDir;
 }
 
 TEST_F(TDispatcherFixture, InstanceRequestsOpenFilesAndAreAnsweredZeroWhileEnding) {

@@ -5,10 +5,14 @@
 // one undoable step with its drop mark on an overlay (dropped past the end
 // of a line, at the end of its paragraph), the cursor follows
 // the zone under the mouse, and the right button opens the context menu
-// whose chosen item runs its command.
+// whose chosen item runs its command. Clicks, the hand and the magnifying
+// glass sound their events; the glass zooms by 25 percent (Ctrl 10, Shift
+// 100); the middle button held scrolls towards the mouse until let go.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +21,10 @@
 #include "document/model/CompoundFragment.h"
 #include "platform/gui/Gdi.h"
 #include "commands/CommandManager.h"
+#include "foundation/sound/SoundManager.h"
+#include "platform/sys/ShellOpen.h"
+#include "platform/sys/Ticks.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {
@@ -536,6 +544,84 @@ TEST_F(DocFormMouseTest, ThePopupShowsWhereItWasAskedForAndRunsWhatIsChosen) {
             EXPECT_EQ(Selected(), std::string(1, char(ccShape))) << "the picture is selected";
         }
     }
+}
+
+// A click and a double click in text, a press and release of the hand
+// and the magnifying glass's clicks each sound their event (the Format
+// Brush's strokes do not click); the glass zooms by 25 percent, by 10 with
+// Ctrl and by 100 with Shift, and out with the right button.
+TEST_F(DocFormMouseTest, ClicksTheHandAndTheMagnifyingGlassSoundAndTheGlassZoomsByItsSteps) {
+    CreateSoundManager();
+    const std::string scheme = qrv::test::SandboxFile("mouse.qsn");
+    const std::string click = qrv::test::SilentWave(1);
+    std::ofstream(scheme, std::ios::binary) << qrv::test::SchemeFileBytes(
+        {{"MOUSE_CLICK", click}, {"MOUSE_DOUBLECLICK", click}, {"HANDCAPTURE", click}, {"HANDRELEASE", click},
+         {"MAGNGLASS_ENLARGE", click}, {"MAGNGLASS_SHRINK", click}});
+    GetSoundManager()->Settings.SoundScheme = scheme;
+    GetSoundManager()->LoadScheme();
+    using TLog = std::vector<AnsiString>;
+    const auto heard = [&](const std::function<void()>& act) {
+        const std::size_t before = ReadShellLog().size();
+        act();
+        const TLog log = ReadShellLog();
+        return TLog(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
+    };
+    TCommandManager& manager = GetCommandManager();
+    EXPECT_EQ(heard([&] { Click(At(0, 2)); }), TLog{"sound event 13000"});
+    const TLog twice = heard([&] { DoubleClick(At(1, 2)); });
+    EXPECT_NE(std::find(twice.begin(), twice.end(), "sound event 13100"), twice.end()) << "the double click";
+    manager.MouseMode = mmFormatBrush;
+    EXPECT_EQ(heard([&] { Click(At(0, 4)); }), TLog{}) << "a Format Brush stroke clicked";
+    manager.MouseMode = mmVadeDovu;
+    EXPECT_EQ(heard([&] { Click(At(0, 2)); }), (TLog{"sound event 10040", "sound event 10060"}));
+    manager.MouseMode = mmMagnifier;
+    doc_->SetZoom(100);
+    EXPECT_EQ(heard([&] { Click(At(0, 2)); }), TLog{"sound event 10120"});
+    EXPECT_EQ(doc_->ZoomPercent, 125);
+    EXPECT_EQ(heard([&] { Click(At(0, 2), 1); }), TLog{"sound event 10100"});
+    EXPECT_EQ(doc_->ZoomPercent, 100);
+    Key(VK_CONTROL, true);
+    Click(At(0, 2));
+    Key(VK_CONTROL, false);
+    EXPECT_EQ(doc_->ZoomPercent, 110);
+    Key(VK_SHIFT, true);
+    Click(At(0, 2));
+    Key(VK_SHIFT, false);
+    EXPECT_EQ(doc_->ZoomPercent, 210);
+    manager.MouseMode = mmEditing;
+    FreeSoundManager();
+}
+
+// The middle button held marks its point and, with the mouse well below
+// it, scrolls the document down until the button is let go; near the
+// point nothing scrolls. (The middle button did nothing.)
+TEST_F(DocFormMouseTest, TheMiddleButtonHeldScrollsTowardsTheMouseUntilLetGo) {
+    const POINT press{300, 200};
+    doc_->SetZoom(300);
+    doc_->SetScrollOrigin(POINT{0, 0});
+    const auto scrollsWithin = [&](Cardinal limitMs) {
+        const POINT from = doc_->ScrollOrigin;
+        const Cardinal start = GetTickCount();
+        while (GetTickCount() - start < limitMs) {
+            Pump();
+            if (doc_->ScrollOrigin.y != from.y) return true;
+        }
+        return false;
+    };
+    InjectMouseMove(wnd_, press.x, press.y);
+    InjectMouseDown(wnd_, 2, press.x, press.y);
+    Pump();
+    EXPECT_TRUE(form_->PanMarkShown);
+    InjectMouseMove(wnd_, press.x + 5, press.y + 10);
+    EXPECT_FALSE(scrollsWithin(300)) << "the dead zone around the press point scrolled";
+    InjectMouseMove(wnd_, press.x, press.y + 120);
+    EXPECT_TRUE(scrollsWithin(5000)) << "the mouse below the point did not scroll the document down";
+    EXPECT_GT(doc_->ScrollOrigin.y, 0);
+    InjectMouseUp(wnd_, 2, press.x, press.y + 120);
+    Pump();
+    EXPECT_FALSE(form_->PanMarkShown);
+    EXPECT_EQ(form_->State & dsWheelScroll, 0u);
+    EXPECT_FALSE(scrollsWithin(300)) << "the document went on scrolling after the button was let go";
 }
 
 }  // namespace

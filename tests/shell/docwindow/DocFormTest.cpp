@@ -37,6 +37,7 @@
 #include "platform/gui/User.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/text/Locale.h"
+#include "foundation/graphics/ColorManager.h"
 #include "shell/BackgroundPagination.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/docwindow/DocForm.h"
@@ -1198,6 +1199,23 @@ TEST_F(DocWindowTest, IdleTimeLaysTheDocumentOutAndTheStatusBarCountsItsPages) {
     const AnsiString expected = "Page 1/" + std::to_string(doc->Pages.Count()) + "   Sec 1/1";
     EXPECT_EQ(main_->StatusBar()->Panel(TStatusBar::sbPageAndSection).Text, expected);
     ExpectCaret(doc, {0, 0});
+}
+
+// The print preview shows the page as it prints: the timer's next tick
+// paints the previewed document with the fixed default palette, whatever
+// the colour scheme, and the scheme's palette comes back after it.
+TEST_F(DocWindowTest, ThePrintPreviewPaintsWithTheDefaultPalette) {
+    ASSERT_NE(ColorManager, nullptr);
+    TDoc* doc = Open(RtfOf({"abc"}));
+    TBackgroundPagination timer;
+    timer.Step(GetTickCount());
+    EXPECT_EQ(&ColorManager->ActivePalette(), &ColorManager->SchemePalette());
+    doc->SetPrintPreview(true);
+    timer.Step(GetTickCount());
+    EXPECT_EQ(&ColorManager->ActivePalette(), &ColorManager->GetDefaultPalette()) << "the preview kept the scheme's";
+    doc->SetPrintPreview(false);
+    timer.Step(GetTickCount());
+    EXPECT_EQ(&ColorManager->ActivePalette(), &ColorManager->SchemePalette());
 }
 
 // Lines selected with Shift and the arrows take their paragraph marks: a

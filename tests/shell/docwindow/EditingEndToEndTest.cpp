@@ -20,7 +20,8 @@
 // keeping its look, and undo bringing the old result back; Enter at the
 // start of a heading leaving it a heading; two words selected with a
 // double click and a Ctrl+double click both typed over, a typo typed over
-// them corrected in both, and one undo giving both back.
+// them corrected in both, and one undo giving both back. The Find window,
+// never placed before, first shows centred at the main window's bottom.
 
 #include <gtest/gtest.h>
 
@@ -325,6 +326,30 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
     if (other.HasOfficeSuite) {
         EXPECT_EQ(other.OfficeSuite, typed) << "the office suite";
     }
+}
+
+// Without a place of its own the Find window first shows centred on the
+// main window, its bottom just above the status bar (16 pixels high at the
+// main window's bottom), which stays in sight.
+TEST_F(TProgramFixture, TheFindWindowFirstShowsCentredAtTheMainWindowsBottom) {
+    TurnOffTypingAids();
+    KeepFindInItsWindow();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TPerson person;
+    ASSERT_TRUE(StartOnDocument(person, TextFile("placed.rtf", "{\\rtf1\\ansi Placed\\par}")))
+        << "the document did not take the keys";
+    person.Keys("ctrl+f", 60);
+    const std::string dialog = person.Sees("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    const TWindowGeometry main = WindowGeometry(person.Main());
+    const TWindowGeometry find = WindowGeometry(dialog);
+    EXPECT_NEAR(find.X + find.Width / 2, main.X + main.Width / 2, 2) << "not centred on the main window";
+    EXPECT_LE(find.Y + find.Height, main.Y + main.Height - 16) << "the Find window covers the status bar";
+    EXPECT_GE(find.Y + find.Height, main.Y + main.Height - 40) << "not at the main window's bottom";
+    person.Keys("Escape", 60);
+    ASSERT_TRUE(person.SeesNo("Find/Replace"));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord) {

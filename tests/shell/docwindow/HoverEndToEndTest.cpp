@@ -4,7 +4,9 @@
 // the page and heading the vertical thumb is dragged to, in a hint that
 // goes when the thumb is let go; and the cursors, read back from the X
 // server: the hand over a link, the arrow over selected text, the sizing
-// cursor over a table's border and over the ruler's margin edge.
+// cursor over a table's border and over the ruler's margin edge; the
+// middle button held marks its point and scrolls the document towards the
+// mouse until it is let go.
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,37 @@ TEST_F(THoverFixture, TheHeadingUnderTheMouseShowsItsCollapseButtonWhichFoldsIts
     EXPECT_TRUE(WaitForScreen([&](const QImage& shown) {
         return ColourBounds(shown, geometry_, LinkBlue).Empty() && redIn(shown, button) > minus;
     }, 30s)) << "the heading's text did not fold away under its button, or the button showed no plus";
+}
+
+// The middle button pressed on the blank page: its point gets the pan mark
+// (a ring with a dot in the middle); the mouse moved a little below it,
+// with the scrolling cursor, scrolls the document slowly up under it; let
+// go, the scrolling stops where it is, the table still in sight. (The
+// middle button did nothing.)
+TEST_F(THoverFixture, TheMiddleButtonHeldScrollsTowardsTheMouseUntilItIsLetGo) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(Start()) << "the document did not show its link and table";
+    const int x = link_.X(), y = std::min(border_.Bottom + 120, geometry_.Height - 120);
+    ASSERT_EQ(ColorAt(screen_, geometry_, x, y), 0xFFFFFF) << "the press point is not on the blank page";
+    Xdo("mousemove --window " + main_ + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown 2");
+    EXPECT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), geometry_, x, y) == 0x000000; }))
+        << "no mark at the press point";
+    EXPECT_EQ(CursorNameAt(main_, x, y + 30, "size_all"), "size_all");
+    const bool scrolled = WaitUntil([&] {
+        const TBounds now = ColourBounds(GrabScreen(), geometry_, LinkBlue);
+        return now.Empty() || now.Top < link_.Top - 10;
+    });
+    Xdo("mousemove --window " + main_ + " " + std::to_string(x) + " " + std::to_string(y + 30) + " mouseup 2");
+    EXPECT_TRUE(scrolled) << "the document did not scroll towards the mouse";
+    // Let go, the picture settles and stays.
+    QImage last = GrabScreen();
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage now = GrabScreen();
+        const bool settled = now == last;
+        last = now;
+        return settled;
+    })) << "the document went on scrolling after the button was let go";
+    EXPECT_FALSE(ColourBounds(last, geometry_, BorderGreen).Empty()) << "the scrolling ran on past the table";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "platform/registry/Registry.h"
 #include "platform/sys/SpecialFolders.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/layout/PrintTestSupport.h"
@@ -137,11 +138,16 @@ std::string BatchDestination() {
                                                                             : personal;
 }
 
-// Starts the program in the folder (the dialog's source) and runs the
-// batch dialog with DOCX checked and the keys after Enter; the main
-// window, or empty when a step failed.
+// Starts the program as the person left it last in the folder (the
+// settings' "InitDir", which the start makes the current folder and so
+// the dialog's source) and runs the batch dialog with DOCX checked and
+// the keys after Enter; the main window, or empty when a step failed.
 std::string RunBatchDialog(const std::string& folder, const std::string& after, pid_t& running) {
-    if (chdir(folder.c_str()) != 0) return std::string();
+    {
+        TRegistry registry;
+        if (!registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true)) return std::string();
+        registry.WriteString("InitDir", folder + "/");
+    }
     unsetenv("QRV_TEST_MODE");
     running = Spawn({ZqvPath()});
     setenv("QRV_TEST_MODE", "1", 1);

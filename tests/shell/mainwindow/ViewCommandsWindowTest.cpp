@@ -153,6 +153,33 @@ TEST_F(ViewCommandsWindowTest, DraftViewPaintsTheTextWithoutThePage) {
     EXPECT_EQ(Pixels(area), layout);
 }
 
+// Split Vertically is remembered: its menu item shows checked, the next
+// split stands side by side again, and the settings keep the orientation
+// of the active document's split when they are saved.
+TEST_F(ViewCommandsWindowTest, TheChosenSplitOrientationIsTheNextSplits) {
+    TCommandManager& manager = GetCommandManager();
+    Run(8125);
+    EXPECT_EQ(manager.GetCheckState(8129), TCommandManager::csChecked);
+    Run(8130);
+    EXPECT_NE(Options.View.Flags & vfSplitSideBySide, 0);
+    EXPECT_EQ(manager.GetCheckState(8130), TCommandManager::csChecked);
+    EXPECT_EQ(manager.GetCheckState(8129), TCommandManager::csUnchecked);
+    Run(8128);
+    ASSERT_FALSE(doc_->IsSplitView());
+    Run(8125);
+    ASSERT_TRUE(doc_->IsSplitView());
+    EXPECT_TRUE(form_->SplitSideBySide) << "the new split is not side by side as chosen";
+    Options.View.Flags = 0;
+    GetOptionsHolder().SaveSplitViewFlag();
+    EXPECT_NE(Options.View.Flags & vfSplitSideBySide, 0) << "the save did not take the active split";
+    Run(8129);
+    EXPECT_EQ(Options.View.Flags & vfSplitSideBySide, 0);
+    Run(8128);
+    Options.View.Flags = vfSplitSideBySide;
+    GetOptionsHolder().SaveSplitViewFlag();
+    EXPECT_EQ(Options.View.Flags, vfSplitSideBySide) << "one pane changed the kept orientation";
+}
+
 TEST_F(ViewCommandsWindowTest, SplitViewPanesSwapSwitchAndClose) {
     Run(8125);
     ASSERT_TRUE(doc_->IsSplitView());
@@ -386,6 +413,40 @@ TEST_F(MainWindowViewTest, TheStatusBarHidesAndTheDocumentsGetItsRoom) {
     GetCommandManager().Execute(6140);
     EXPECT_TRUE(main_.StatusBar()->Visible());
     EXPECT_EQ(main_.Client()->Height(), height);
+}
+
+// Print preview takes up the mouse tool it keeps (the magnifying glass by
+// default) and gives the editing tool back when it ends; a tool chosen in
+// the preview is the one it keeps for the next time, and a refresh leaves
+// the tool in use alone.
+TEST_F(MainWindowViewTest, PrintPreviewKeepsItsOwnMouseTool) {
+    TOptionsHolder& holder = GetOptionsHolder();
+    const TViewBars previewBars = holder.PreviewBars;
+    holder.PreviewBars.MouseMode = mmMagnifier;
+    TCommandRunner& runner = CommandRunner();
+    d_.Activate(b_);
+    // A tool taken up without the tool commands (picking a format from the
+    // Control Board's palette) stays through a refresh.
+    runner.MouseMode = mmPickFormat;
+    main_.UpdateUI();
+    EXPECT_EQ(runner.MouseMode, mmPickFormat) << "a refresh ended the tool";
+    runner.MouseMode = mmEditing;
+    main_.UpdateUI();
+    GetCommandManager().Execute(cmPrintPreview);
+    ASSERT_TRUE(b_->PrintPreview);
+    main_.UpdateUI();
+    EXPECT_EQ(runner.MouseMode, mmMagnifier) << "the preview did not take up its magnifying glass";
+    GetCommandManager().Execute(700 + mmMagnifier);
+    EXPECT_EQ(runner.MouseMode, mmEditing);
+    main_.UpdateUI();
+    EXPECT_EQ(runner.MouseMode, mmEditing) << "a refresh in the preview took the tool chosen in it away";
+    EXPECT_EQ(holder.PreviewBars.MouseMode, mmEditing) << "the preview did not keep the tool chosen in it";
+    GetCommandManager().Execute(700 + mmMagnifier);
+    GetCommandManager().Execute(cmPrintPreview);
+    main_.UpdateUI();
+    EXPECT_EQ(runner.MouseMode, mmEditing) << "the end of the preview did not give the editing tool back";
+    EXPECT_EQ(holder.PreviewBars.MouseMode, mmMagnifier);
+    holder.PreviewBars = previewBars;
 }
 
 // The main window's bars come from the makers the command layer sets; a
