@@ -137,6 +137,9 @@ private:
     bool unicode_ = false;
     bool hasTables_ = false;
     bool hasPictures_ = false;
+    // Inline shapes written so far: each shape record in the Data stream
+    // has an id of its own, after the ids of the two drawings' clusters.
+    Cardinal inlineShapes_ = 0;
     Integer codePage_ = 1252;
 
     std::vector<Integer> fontNumbers_;

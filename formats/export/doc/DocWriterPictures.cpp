@@ -35,6 +35,10 @@ using qrv::docbytes::AddSprm32;
 
 constexpr Integer MaxGoal = 31680;
 
+// The first shape id of the cluster after those of the main text's and the
+// headers' drawings, where the inline shapes take theirs.
+constexpr Cardinal InlineShapeIdBase = 3072;
+
 // FIB offsets of the tables of text-box texts and of their break tables,
 // for the main text and for headers and footers.
 constexpr Integer TextBoxTextTables[2] = {602, 618};
@@ -158,7 +162,9 @@ void TDocWriter::InlineShape(TShape& shape, bool hidden) {
     const LongWord containerLength = LongWord(36 + fopt.size() + (tertiaryCount > 0 ? 8 + tertiary.size() : 0));
     RecordHeader(container, 0x000F, 0xF004, containerLength);
     RecordHeader(container, rule ? 0x0012 : 0x04B2, 0xF00A, 8);
-    Put32(container, 0);
+    // A shape id of 0 marks no shape: readers then take the picture at its
+    // natural size, dropping the scales of the picture record.
+    Put32(container, InlineShapeIdBase + ++inlineShapes_);
     Put32(container, 0x0A00 | (props.FlipH ? 0x40 : 0) | (props.FlipV ? 0x80 : 0));
     RecordHeader(container, Word((optCount << 4) | 3), 0xF00B, LongWord(fopt.size()));
     Append(container, fopt);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <tuple>
@@ -908,6 +910,92 @@ TEST_F(DocWriter, InlinePicturesGoToTheDataStreamWithTheirSizes) {
         ASSERT_TRUE(ReadBack(bytes, read));
         // The picture comes back where it stood.
         EXPECT_EQ(qrv::test::MainText(read).substr(0, 13), "see ^10 here\n");
+    }
+}
+
+// The sizes the office suite's flat document gives its frames, in twips,
+// in document order.
+std::vector<double> SuiteFrameWidthsOrHeights(const std::string& xml, const std::string& attribute) {
+    std::vector<double> twips;
+    const std::string key = attribute + "=\"";
+    for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+        const std::size_t start = at + key.size();
+        const double value = std::strtod(xml.c_str() + start, nullptr);
+        const std::size_t unit = xml.find_first_not_of("0123456789.-", start);
+        const std::string name = unit == std::string::npos ? "" : xml.substr(unit, 2);
+        twips.push_back(name == "cm" ? value * 1440 / 2.54 : name == "mm" ? value * 144 / 2.54 : value * 1440);
+    }
+    return twips;
+}
+
+// A scaled inline picture keeps its natural size in the picture record
+// with its scales in tenths of a percent, and its shape record has an id:
+// the office suite drops the scales of a shape with id 0 and showed such
+// pictures at their natural size.
+TEST_F(DocWriter, ScaledInlinePicturesOpenAtTheirShownSizeInTheOfficeSuite) {
+    const struct {
+        int Pixels;
+        Integer ScaleX, ScaleY;
+    } cases[] = {{4, 672, 672}, {40, 200, 50}};
+    TSaveDoc s;
+    s.NewPar();
+    for (const auto& c : cases) {
+        const std::string file = qrv::test::SandboxFile("scaled" + std::to_string(c.Pixels) + ".png");
+        const std::vector<Byte> png = qrv::test::PngBytes(c.Pixels, c.Pixels / 2, [](int, int) { return 0x3366CCu; });
+        TSafeFileStream::WriteFile(file, png.data(), png.size());
+        TShape* shape = s.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+        ASSERT_NE(shape, nullptr);
+        shape->Props->ScaleX = c.ScaleX;
+        shape->Props->ScaleY = c.ScaleY;
+        s.Text("see ").Char(tcShape, shape->Handle(), ccShape);
+    }
+    s.Text(" here").End();
+    const std::vector<Byte> bytes = WriteDocToMemory(*s.doc);
+    const TWrittenDoc written(bytes);
+    std::size_t at = 0;
+    std::vector<LongWord> ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Pixels);
+        ASSERT_GE(written.Data.size(), at + 96);
+        EXPECT_EQ(Get16(written.Data, at + 28), c.Pixels * 15) << "natural width";
+        EXPECT_EQ(Get16(written.Data, at + 30), c.Pixels / 2 * 15) << "natural height";
+        EXPECT_EQ(Get16(written.Data, at + 32), c.ScaleX * 10);
+        EXPECT_EQ(Get16(written.Data, at + 34), c.ScaleY * 10);
+        for (const std::size_t crop : {36u, 38u, 40u, 42u}) EXPECT_EQ(Get16(written.Data, at + crop), 0) << "not cropped";
+        // The shape container, then the shape record with its id.
+        EXPECT_EQ(Get16(written.Data, at + 68 + 2), 0xF004);
+        EXPECT_EQ(Get16(written.Data, at + 76 + 2), 0xF00A);
+        const LongWord id = Get32(written.Data, at + 84);
+        EXPECT_GT(id, 3072u);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << "an id of its own";
+        ids.push_back(id);
+        at += Get32(written.Data, at);
+    }
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(bytes, read));
+    ASSERT_EQ(read.Shapes.Count(), 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(read.Shapes[Integer(i)]->Props->ScaleX, cases[i].ScaleX);
+        EXPECT_EQ(read.Shapes[Integer(i)]->Props->ScaleY, cases[i].ScaleY);
+    }
+
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "the office suite is not installed";
+    const std::string folder = qrv::test::SandboxFile("suite-scaled");
+    std::filesystem::create_directories(folder);
+    TSafeFileStream::WriteFile(folder + "/scaled.doc", bytes.data(), bytes.size());
+    // The suite keeps its profile in the sandbox, not in the user's folder.
+    ASSERT_EQ(std::system(("HOME='" + folder + "' soffice --headless --convert-to fodt --outdir '" + folder + "' '" + folder +
+                           "/scaled.doc' >/dev/null 2>&1").c_str()),
+              0);
+    const std::string xml = qrv::test::FileBytes(folder + "/scaled.fodt");
+    const std::vector<double> widths = SuiteFrameWidthsOrHeights(xml, "svg:width");
+    const std::vector<double> heights = SuiteFrameWidthsOrHeights(xml, "svg:height");
+    ASSERT_EQ(widths.size(), std::size(cases)) << xml;
+    ASSERT_EQ(heights.size(), std::size(cases)) << xml;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Pixels);
+        EXPECT_NEAR(widths[i], cases[i].Pixels * 15 * cases[i].ScaleX / 100.0, 3);
+        EXPECT_NEAR(heights[i], cases[i].Pixels / 2 * 15 * cases[i].ScaleY / 100.0, 3);
     }
 }
 
