@@ -210,6 +210,33 @@ TEST_F(OverusedWords, IrregularEnglishFormsAreFormsOfTheirWord) {
     EXPECT_NE(list.IndexOfForm(u"went"), list.IndexOfForm(u"child"));
 }
 
+// English regular forms come from the built-in inflected forms too: the
+// forms of a word of three letters, which the rules never give (their
+// stems are too short), are forms of it, and one item of the frequency
+// list; a word spelt like another's form stays apart.
+TEST_F(OverusedWords, RegularEnglishFormsOfShortWordsAreFormsOfTheirWord) {
+    const TOverusedWords_LangData& data = lists_.Get(1033);
+    const struct {
+        const char* A;
+        const char* B;
+        bool Related;
+    } cases[] = {{"tied", "tie", true},      {"bigger", "big", true},  {"hopped", "hops", true},
+                 {"running", "runs", true},  {"walked", "walks", true}, {"bed", "be", false},
+                 {"biggest", "bag", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.A) + " " + c.B);
+        EXPECT_EQ(AreRelatedForms(c.A, c.B, 1033, data), c.Related);
+    }
+    Load("We tied the tie.\nThe big dog got bigger.");
+    TWordFrequencyIndex index;
+    index.Build(*docHolder_);
+    TOverusedFrequencyList list;
+    list.Build(index, owGroupInflected, data);
+    EXPECT_EQ(list.IndexOfForm(u"tied"), list.IndexOfForm(u"tie"));
+    EXPECT_EQ(list.IndexOfForm(u"bigger"), list.IndexOfForm(u"big"));
+    EXPECT_NE(list.IndexOfForm(u"tie"), list.IndexOfForm(u"big"));
+}
+
 // A word's related forms are collected in turn: a form the rules give
 // brings the words of its inflected-form line, and those lines' words
 // bring their own base forms.
