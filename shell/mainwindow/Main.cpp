@@ -476,7 +476,7 @@ void TMainForm::PrepareTyping() {
     typingPrepared_ = true;
     const Integer language = GetUserDefaultLangID();
     GetAutocorrectManager().GetLangOptions(language);
-    GetOverusedWordLists().Get(language);
+    GetOverusedWordLists().StartLoading(language);
 }
 
 void TMainForm::CountOccurrences() {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "document/model/Document.h"
+#include "foundation/system/AppDataFolders.h"
 #include "language/SpellcheckManager.h"
 #include "language/overused/FrequencyList.h"
 #include "language/overused/OverlongSentences.h"
@@ -23,6 +24,7 @@
 #include "language/overused/RepetitionSearch.h"
 #include "language/statistics/WordFrequencies.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/language/SpellTestSupport.h"
@@ -136,6 +138,29 @@ TEST_F(OverusedWords, CustomHomophonesAndIgnoredPairsOfTheLanguage) {
     TOverusedWordLists again;
     EXPECT_TRUE(IsIgnoredPair("there", "their", again.Get(1033)));
     EXPECT_EQ(again.Get(1033).CustomHomophoneGroups.Text(), data.CustomHomophoneGroups.Text());
+}
+
+// The built-in lists read on a thread of their own (as the program's
+// first idle pass starts them) are those read at once, sorted and cached;
+// forgetting them while they are read waits for the reading.
+TEST_F(OverusedWords, ListsReadOnTheirOwnThreadAreThoseReadAtOnce) {
+    TOverusedWords_LangData direct(1033);
+    LoadOverusedWordsLangLists(direct, GetAppFolder(3));
+    DeleteFile(GetAppFolder(3) + "infl9.tmp");
+    TOverusedWordLists lists;
+    lists.StartLoading(1033);
+    const TOverusedWords_LangData& read = lists.Get(1033);
+    ASSERT_GT(read.InflectedIndex.Count(), 1000);
+    EXPECT_EQ(read.InflectedIndex.Count(), direct.InflectedIndex.Count());
+    EXPECT_EQ(read.InflectedGroups.Text(), direct.InflectedGroups.Text());
+    EXPECT_EQ(read.HomophoneIndex.Count(), direct.HomophoneIndex.Count());
+    EXPECT_TRUE(read.InflectedIndex.Sorted());
+    EXPECT_TRUE(read.InSameGroup("tie", "tied", read.InflectedIndex));
+    EXPECT_TRUE(FileExists(GetAppFolder(3) + "infl9.tmp"));
+    lists.Reset();
+    lists.StartLoading(1033);
+    lists.Reset();
+    EXPECT_EQ(lists.Get(1033).InflectedIndex.Count(), direct.InflectedIndex.Count());
 }
 
 TEST_F(OverusedWords, FrequencyListOrdersGroupsAndUnwantedWords) {
