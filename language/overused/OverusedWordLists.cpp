@@ -5,6 +5,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
 #include "platform/rtl/StringList.h"
+#include "platform/text/Locale.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ TOverusedWordLists& GetOverusedWordLists() {
     static TOverusedWordLists lists;
     return lists;
 }
+
+TOverusedWordLists::TOverusedWordLists() { qrv::LocaleCompareWide(qrv::GetComparisonLocale(), u"a", u"b", false); }
 
 TOverusedWordLists::~TOverusedWordLists() {
     for (auto& [data, reading] : reading_) reading.wait();

@@ -18,7 +18,9 @@ class TStringList;
 
 class TOverusedWordLists {
 public:
-    TOverusedWordLists() = default;
+    // Makes the locale comparison's collators first, so that they outlive
+    // these lists, whose end waits for the readings that sort with them.
+    TOverusedWordLists();
     TOverusedWordLists(const TOverusedWordLists&) = delete;
     TOverusedWordLists& operator=(const TOverusedWordLists&) = delete;
     // Waits for the lists still being read.
