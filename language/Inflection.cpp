@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "language/SpellLexicon.h"
+#include "platform/rtl/StringList.h"
 
 namespace {
 
@@ -153,7 +154,8 @@ void SuffixPass(std::vector<AnsiString>& scratch, bool english) {
 
 }  // namespace
 
-void GetInflectedForms(const AnsiString& word, LANGID lang, std::vector<AnsiString>& out, bool grouping) {
+void GetInflectedForms(const AnsiString& word, LANGID lang, std::vector<AnsiString>& out, bool grouping,
+                       const TStringList* homophones) {
     AnsiString lower = word;
     for (char& c : lower) c = static_cast<char>(LexiconLowerByte(lang, static_cast<Byte>(c)));
     std::vector<AnsiString> found = {lower};
@@ -180,7 +182,10 @@ void GetInflectedForms(const AnsiString& word, LANGID lang, std::vector<AnsiStri
         if (english && ReplaceEnding(lower, replaced)) AddForm(found, replaced);
     }
     for (AnsiString& f : found) {
-        if (f.size() >= ShortestForm && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(std::move(f));
+        if (f.size() < ShortestForm || std::find(out.begin(), out.end(), f) != out.end()) continue;
+        Integer at = 0;
+        if (homophones != nullptr && homophones->Find(f, at)) continue;
+        out.push_back(std::move(f));
     }
 }
 

@@ -173,8 +173,8 @@ std::vector<AnsiString> TSpellchecker::CaseForms(const AnsiString& word) const {
     return out;
 }
 
-void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vector<AnsiString>& known,
-                                        std::vector<AnsiString>& out) {
+void TSpellchecker::GenerateSuggestions(const AnsiString& word, const AnsiString& replacement,
+                                        const std::vector<AnsiString>& known, std::vector<AnsiString>& out) {
     out.clear();
     const LANGID lang = Language;
     const Word savedOptions = Options;
@@ -191,14 +191,17 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     };
     // Case corrections: the entries that are the word in other capitals
     // ("McDonald" for "mcdonald"), one in lower case capitalised when the
-    // word is; then the corrections of a known misspelling. They keep the
-    // first places, before the Hunspell engine's own suggestions.
+    // word is; then what autocorrect would put for it and the corrections
+    // of a known misspelling. They keep the first places, before the
+    // Hunspell engine's own suggestions.
     const AnsiString lower = Mapped(lang, word, false);
     const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);
     for (AnsiString& entry : CaseForms(word)) {
         if (firstUpper && AllLowerIn(lang, entry)) entry[0] = ToUpperIn(lang, entry[0]);
         if (entry != word && !has(entry)) out.push_back(entry);
     }
+    if (!replacement.empty() && !has(replacement)) out.push_back(replacement);
+    const std::size_t caseCorrections = out.size();
     for (const AnsiString& c : known) {
         if (!has(c)) out.push_back(c);
     }
@@ -494,20 +497,32 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
                               return !((CapitalisedPartIn(lang, s) && typedLower) || (AllUpperIn(lang, s) && !typedUpper));
                           });
     // The words the user writes most (word completion's counts) and the
-    // common words first, the order kept among equals.
-    if (out.size() > protectedHead + 1) {
+    // common words first, the order kept among equals: the corrections of a
+    // known misspelling among themselves, the other candidates behind them.
+    if (out.size() > caseCorrections + 1) {
         const std::set<AnsiString>& priority = PriorityWords(lang);
         const TZarizArazLists& usage = GetWordCompletion().ListsOf(*this);
-        std::vector<std::pair<LongWord, AnsiString>> weighted;
-        for (auto it = out.begin() + static_cast<std::ptrdiff_t>(protectedHead); it != out.end(); ++it) {
-            const LongWord weight = usage.WordCount(*it) + usage.PhraseCount(*it) +
-                                    (priority.count(Mapped(lang, *it, false)) != 0 ? 5 : 0);
-            weighted.emplace_back(weight, std::move(*it));
-        }
-        std::stable_sort(weighted.begin(), weighted.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        out.resize(protectedHead);
-        for (auto& entry : weighted) out.push_back(std::move(entry.second));
+        // A candidate made from a capitalised typed word ("Bevy" for
+        // "Bery") counts as the lists keep it, in lower case.
+        const auto counted = [&](const AnsiString& s) {
+            const LongWord count = usage.WordCount(s) + usage.PhraseCount(s);
+            if (count != 0) return count;
+            const AnsiString lowered = Mapped(lang, s, false);
+            return lowered == s ? 0 : usage.WordCount(lowered) + usage.PhraseCount(lowered);
+        };
+        const auto rank = [&](std::size_t from, std::size_t to) {
+            std::vector<std::pair<LongWord, AnsiString>> weighted;
+            for (std::size_t k = from; k < to; ++k) {
+                const LongWord weight =
+                    counted(out[k]) + (priority.count(Mapped(lang, out[k], false)) != 0 ? 5 : 0);
+                weighted.emplace_back(weight, std::move(out[k]));
+            }
+            std::stable_sort(weighted.begin(), weighted.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (std::size_t k = from; k < to; ++k) out[k] = std::move(weighted[k - from].second);
+        };
+        if (protectedHead > caseCorrections + 1) rank(caseCorrections, protectedHead);
+        rank(protectedHead, out.size());
     }
     // Adapted to the typed word's case.
     for (AnsiString& s : out) {

@@ -384,6 +384,10 @@ void TSpellcheckManager::LoadSpellcheckers() {
         for (Integer i = 0; i < found.Count(); ++i) paths.push_back(found[i]);
         std::sort(paths.begin(), paths.end());
         for (const AnsiString& path : paths) {
+            if (const AnsiString failed = FailedCopyPath(path); !failed.empty() && FileExists(failed)) {
+                if (SameFileContents(path, failed)) continue;
+                DeleteFile(failed);
+            }
             auto checker = std::make_unique<TSpellchecker>(path);
             checker->UserPartPath = UserPartPath(path);
             if (!checker->LoadDescriptor() || checker->Removed) continue;
@@ -415,13 +419,17 @@ TSpellchecker* TSpellcheckManager::FindExact(LANGID lang, bool load) {
         // the reasons (the Hunspell library or a dictionary missing) for the
         // status bar. The user's own descriptor is renamed out of the way, so
         // that later runs do not find it either; one installed with the
-        // program is never changed.
+        // program is never changed: a copy of it in the user's folder keeps
+        // later runs from it.
         for (const AnsiString& e : checker->LoadErrors) Problems.push_back(e);
         const AnsiString path = checker->DescriptorPath;
         if (InUserFolder(path)) {
             const AnsiString aside = StripFileExt(path) + "._sc";
             if (FileExists(aside)) DeleteFile(aside);
             RenameFile(path, aside);
+        } else if (const AnsiString failed = FailedCopyPath(path); !failed.empty()) {
+            ForceDirectories(UserFolder);
+            if (!CopyFile(path, failed, false)) Problems.push_back(Format("Error writing file \"%s\".", failed));
         }
         Spellcheckers.erase(Spellcheckers.begin() + static_cast<std::ptrdiff_t>(k));
         // Dropped first: nothing the box lets run meets it again.
@@ -823,6 +831,10 @@ AnsiString TSpellcheckManager::UserDictionaryPath(const TSpellchecker& checker) 
 
 AnsiString TSpellcheckManager::UserPartPath(const AnsiString& descriptorPath) const {
     return UserFileOf(UserFolder, descriptorPath, ".qsu");
+}
+
+AnsiString TSpellcheckManager::FailedCopyPath(const AnsiString& descriptorPath) const {
+    return UserFileOf(UserFolder, descriptorPath, ".qsf");
 }
 
 bool TSpellcheckManager::InUserFolder(const AnsiString& path) const {

@@ -215,7 +215,8 @@ public:
     // with load, its lexicons are loaded and one that cannot be made ready
     // is dropped with the error box "Error initializing the ... spellchecker."
     // (once: it is not met again), its descriptor renamed to "._sc" when it
-    // is in UserFolder (so that no later run finds it). With offerDownload
+    // is in UserFolder, else a copy of it put aside there
+    // (FailedCopyPath), so that no later run finds it. With offerDownload
     // a language without one of its own (English: without its variant's or
     // the fallback's) joins the DownloadQueue.
     TSpellchecker* GetSpellchecker(LANGID lang, bool load, bool offerDownload = true);
@@ -298,6 +299,11 @@ public:
     // The user part (TSpellchecker::UserPartPath) of a spellchecker whose
     // descriptor lies outside UserFolder, named after its descriptor.
     AnsiString UserPartPath(const AnsiString& descriptorPath) const;
+    // The copy in UserFolder of a descriptor installed elsewhere whose
+    // spellchecker could not be made ready (".qsf", named after it): while
+    // it holds what the descriptor holds, the spellchecker is left out; a
+    // descriptor the program installs anew is tried again.
+    AnsiString FailedCopyPath(const AnsiString& descriptorPath) const;
     // True for a path inside UserFolder.
     bool InUserFolder(const AnsiString& path) const;
 

@@ -579,7 +579,7 @@ Byte TSpellchecker::LookupWord(const AnsiString& word, std::vector<AnsiString>* 
         if ((word.size() > 1 && word[0] == '-' && lex.HasExactWord(word)) || lex.HasExactWord("-" + word)) {
             if (suggestions != nullptr) {
                 // Offered the other words it may be, never itself.
-                GenerateSuggestions(word, {}, *suggestions);
+                GenerateSuggestions(word, {}, {}, *suggestions);
                 const AnsiString plain = LowerText(Language, word[0] == '-' ? std::string_view(word).substr(1) : word);
                 std::erase_if(*suggestions, [&](const AnsiString& s) {
                     const AnsiString lower = LowerText(Language, s);
@@ -615,10 +615,7 @@ Byte TSpellchecker::LookupWord(const AnsiString& word, std::vector<AnsiString>* 
     if ((roman && RomanToInt(word, 2501) <= 2500) || word == "&") return svCorrect;
     if (suggestions != nullptr) {
         // What autocorrect would have put for it comes first.
-        const AnsiString fix = AutocorrectReplacementOf(Language, word);
-        if (!fix.empty() && std::find(corrections.begin(), corrections.end(), fix) == corrections.end())
-            corrections.insert(corrections.begin(), fix);
-        GenerateSuggestions(word, corrections, *suggestions);
+        GenerateSuggestions(word, AutocorrectReplacementOf(Language, word), corrections, *suggestions);
     }
     return svMisspelt;
 }

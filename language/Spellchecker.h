@@ -190,10 +190,12 @@ private:
     AnsiString Folder() const;
     Byte LookupWord(const AnsiString& word, std::vector<AnsiString>* suggestions, LANGID lang);
     bool SearchLexicons(const AnsiString& word, std::vector<AnsiString>* suggestions);
-    // The suggestions for a misspelt word (SpellSuggestions.cpp); known
-    // holds the corrections its lexicon entry carries.
-    void GenerateSuggestions(const AnsiString& word, const std::vector<AnsiString>& known,
-                             std::vector<AnsiString>& out);
+    // The suggestions for a misspelt word (SpellSuggestions.cpp): first its
+    // entries in other capitals, then replacement (what autocorrect would
+    // put for it, when not empty), then known, the corrections its lexicon
+    // entry carries.
+    void GenerateSuggestions(const AnsiString& word, const AnsiString& replacement,
+                             const std::vector<AnsiString>& known, std::vector<AnsiString>& out);
     // The lexicons' entries that are the word in any capitals, in search
     // order; the Hunspell engine, which lists none, is asked the lower-case
     // and capitalised forms.

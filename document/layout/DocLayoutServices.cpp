@@ -388,6 +388,15 @@ void TDoc::PaginateAll() {
     if (!PaginationComplete) Paginate(Pages.Count(), 0x7FFFFFFF);
 }
 
+bool TDoc::LayOutPagesTo(Integer index) {
+    while (index >= Pages.Count() && !PaginationComplete) {
+        const Integer before = Pages.Count();
+        Paginate(Pages.Count(), index);
+        if (Pages.Count() == before) break;
+    }
+    return index < Pages.Count();
+}
+
 Integer TDoc::GetParPage(Integer index) const {
     const TPar* par = Par(index);
     if (!par->Lines || par->Lines->Count() == 0) return -1;

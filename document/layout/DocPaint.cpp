@@ -243,12 +243,7 @@ void TDoc::Paint(HDC dc, const RECT* area) {
     const Integer first = GetFirstVisiblePage();
     for (Integer index = first; index <= GetLastVisiblePage(); ++index) {
         // Pages come into view before they are laid out.
-        while (index >= Pages.Count() && !PaginationComplete) {
-            const Integer before = Pages.Count();
-            Paginate(Pages.Count(), index);
-            if (Pages.Count() == before) break;
-        }
-        if (index >= Pages.Count()) break;
+        if (!LayOutPagesTo(index)) break;
         TPage* page = Pages[index];
         page->UpdatePixelRects();
         const RECT& r = page->PixelRect;

@@ -1492,6 +1492,9 @@ public:
     bool PageFieldsOutdated = false;
     // Paginates everything that is left (nothing when complete).
     void PaginateAll();
+    // Lays out the pages up to the index, as pages coming into view are;
+    // false when the document has no page of that index.
+    bool LayOutPagesTo(Integer index);
     // The left and right margins of a page (twips): mirrored margins swap
     // them on pages with an odd index.
     void GetPageMargins(const TPageParams& params, Integer page, Integer& left, Integer& right) const;

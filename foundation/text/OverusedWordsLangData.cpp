@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/system/AppDataFolders.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/Memory.h"
@@ -200,11 +199,10 @@ bool TOverusedWords_LangData::HasCustomData() const {
 }
 
 std::unique_ptr<TStringList> LoadOverusedWordsList(TStringList& index, const AnsiString& resourceName,
-                                                   const AnsiString& cacheName) {
+                                                   const AnsiString& cachePath) {
     auto groups = std::make_unique<TStringList>();
     index.SetSorted(false);
     index.Clear();
-    const AnsiString cachePath = cacheName.empty() ? AnsiString() : GetAppFolder(3) + cacheName;
     bool fromCache = false;
     if (!cachePath.empty() && FileExists(cachePath)) {
         fromCache = ReadCache(cachePath, *groups, index);
@@ -225,10 +223,10 @@ std::unique_ptr<TStringList> LoadOverusedWordsList(TStringList& index, const Ans
     return groups;
 }
 
-void LoadOverusedWordsLangLists(TOverusedWords_LangData& data) {
+void LoadOverusedWordsLangLists(TOverusedWords_LangData& data, const AnsiString& cacheFolder) {
     const AnsiString n = std::to_string(data.Language);
     std::unique_ptr<TStringList> inflected = LoadOverusedWordsList(data.InflectedIndex, "INFLECTEDFORMS_" + n,
-                                                                   "infl" + n + ".tmp");
+                                                                   cacheFolder + "infl" + n + ".tmp");
     data.InflectedGroups.Assign(*inflected);
     LoadOverusedWordsList(data.HomophoneIndex, "HOMOPHONES_" + n, AnsiString());
     data.BuildGroupIndex();

@@ -61,15 +61,17 @@ private:
 // The English lines of ignored repetitions, joined by CR LF.
 AnsiString EnglishIgnoredRepetitions();
 
-// Reads the group lines and fills the sorted index from the cache file in
-// the user's application data folder (when a cache name is given and the
-// file is sound), else from the TXT resource, then writes the cache.
+// Reads the group lines and fills the sorted index from the cache file
+// (when a path is given and the file is sound), else from the TXT
+// resource, then writes the cache. Touches nothing but its arguments, the
+// file and the program's resources: it may run on a thread of its own.
 std::unique_ptr<TStringList> LoadOverusedWordsList(TStringList& index, const AnsiString& resourceName,
-                                                   const AnsiString& cacheName);
-// The built-in inflected forms ("INFLECTEDFORMS_<n>", cached) and the
-// homophone index ("HOMOPHONES_<n>") of the language, then the custom
-// indexes.
-void LoadOverusedWordsLangLists(TOverusedWords_LangData& data);
+                                                   const AnsiString& cachePath);
+// The built-in inflected forms ("INFLECTEDFORMS_<n>", cached as
+// "infl<n>.tmp" in the cache folder, the user's application data folder)
+// and the homophone index ("HOMOPHONES_<n>") of the language, then the
+// custom indexes; as thread-safe as LoadOverusedWordsList.
+void LoadOverusedWordsLangLists(TOverusedWords_LangData& data, const AnsiString& cacheFolder);
 
 // The custom data of the settings value "LangCustomData": zlib-compressed
 // records of a 32-bit language and four texts (custom inflected groups,

@@ -75,7 +75,7 @@ void TOverusedFrequencyList::GroupInflectedForms(const TOverusedWords_LangData& 
         }
         if (lines.Count() > 0) continue;
         std::vector<AnsiString> forms;
-        GetInflectedForms(texts[i], lang, forms, true);
+        GetInflectedForms(texts[i], lang, forms, true, &data.HomophoneIndex);
         const Byte caseClass = GetCaseClass(texts[i], lang);
         for (const AnsiString& form : forms) {
             const Integer other = itemOf(form);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/AppDataFolders.h"
 #include "platform/rtl/StringList.h"
+#include "platform/text/Locale.h"
 
 namespace {
 
@@ -25,24 +27,57 @@ TOverusedWordLists& GetOverusedWordLists() {
     return lists;
 }
 
-TOverusedWords_LangData& TOverusedWordLists::Get(Integer language) {
+TOverusedWordLists::TOverusedWordLists() { qrv::LocaleCompareWide(qrv::GetComparisonLocale(), u"a", u"b", false); }
+
+TOverusedWordLists::~TOverusedWordLists() {
+    for (auto& [data, reading] : reading_) reading.wait();
+}
+
+TOverusedWords_LangData& TOverusedWordLists::Find(Integer language) {
     const Integer primary = language & 0x3FF;
     if (!unpacked_) {
         unpacked_ = true;
         list_ = UnpackOverusedWordsCustomData(GetOptionsHolder().LangCustomData);
-        for (const auto& data : list_) LoadOverusedWordsLangLists(*data);
+        for (const auto& data : list_) StartReading(*data);
     }
     for (const auto& data : list_)
         if (data->Language == primary) return *data;
-    auto data = std::make_unique<TOverusedWords_LangData>(primary);
-    LoadOverusedWordsLangLists(*data);
-    list_.push_back(std::move(data));
+    list_.push_back(std::make_unique<TOverusedWords_LangData>(primary));
+    StartReading(*list_.back());
     return *list_.back();
 }
 
-void TOverusedWordLists::Store() { GetOptionsHolder().LangCustomData = PackOverusedWordsCustomData(list_); }
+void TOverusedWordLists::StartReading(TOverusedWords_LangData& data) {
+    // The folder is looked up here: its lookup is not made for threads.
+    reading_[&data] = std::async(std::launch::async, [&data, folder = GetAppFolder(3)] {
+        LoadOverusedWordsLangLists(data, folder);
+    });
+}
+
+TOverusedWords_LangData& TOverusedWordLists::Get(Integer language) {
+    TOverusedWords_LangData& data = Find(language);
+    if (const auto it = reading_.find(&data); it != reading_.end()) {
+        std::future<void> reading = std::move(it->second);
+        reading_.erase(it);
+        reading.get();
+    }
+    return data;
+}
+
+void TOverusedWordLists::StartLoading(Integer language) { Find(language); }
+
+void TOverusedWordLists::WaitForAll() {
+    for (auto& [data, reading] : reading_) reading.wait();
+    reading_.clear();
+}
+
+void TOverusedWordLists::Store() {
+    WaitForAll();
+    GetOptionsHolder().LangCustomData = PackOverusedWordsCustomData(list_);
+}
 
 void TOverusedWordLists::Reset() {
+    WaitForAll();
     list_.clear();
     unpacked_ = false;
 }

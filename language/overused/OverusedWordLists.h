@@ -5,6 +5,8 @@
 // keeps packed ("LangCustomData"), and packed back there after an edit.
 // Also the checks and the clean-up of lines the list editor takes.
 
+#include <future>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,8 +18,23 @@ class TStringList;
 
 class TOverusedWordLists {
 public:
-    // The lists of the language's primary language.
+    // Makes the locale comparison's collators first, so that they outlive
+    // these lists, whose end waits for the readings that sort with them.
+    TOverusedWordLists();
+    TOverusedWordLists(const TOverusedWordLists&) = delete;
+    TOverusedWordLists& operator=(const TOverusedWordLists&) = delete;
+    // Waits for the lists still being read.
+    ~TOverusedWordLists();
+
+    // The lists of the language's primary language; when they are being
+    // read, once that is done (a failure of the reading is thrown here).
     TOverusedWords_LangData& Get(Integer language);
+    // Starts reading the built-in lists of the language (the first time,
+    // also those of every language with custom data) on a thread of its
+    // own, unless they were read or are being read: sorting and caching
+    // them takes long enough that the program would miss a drop or a drag
+    // meanwhile.
+    void StartLoading(Integer language);
     // Packs the custom data of every language into the options holder.
     void Store();
     // Forgets every language (the next Get unpacks the options holder's
@@ -25,7 +42,15 @@ public:
     void Reset();
 
 private:
+    // The language's data, its reading started when it is new.
+    TOverusedWords_LangData& Find(Integer language);
+    void StartReading(TOverusedWords_LangData& data);
+    void WaitForAll();
+
     std::vector<std::unique_ptr<TOverusedWords_LangData>> list_;
+    // The readings not yet waited for: nothing else touches a data while
+    // its built-in lists are read.
+    std::map<const TOverusedWords_LangData*, std::future<void>> reading_;
     bool unpacked_ = false;
 };
 

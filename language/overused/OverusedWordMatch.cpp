@@ -49,7 +49,7 @@ std::vector<AnsiString> CollectRelatedForms(const AnsiString& word, const TOveru
         for (Integer i = 0; i < listed.Count(); ++i) added = add(listed.Strings(i)) || added;
         if (added) continue;
         std::vector<AnsiString> stems;
-        GetInflectedForms(form, lang, stems, grouping);
+        GetInflectedForms(form, lang, stems, grouping, &data.HomophoneIndex);
         for (const AnsiString& stem : stems) add(stem);
     }
     return closure;

@@ -366,7 +366,12 @@ WideString TDocForm::ThumbHintTextAt(Integer thumbPosition) {
 }
 
 void TDocForm::VertThumbTrack() {
-    if (!IsReady() || Doc->Pages.Count() <= 1) return;
+    if (!IsReady()) return;
+    // The pages the thumb brought into view are laid out before the hint
+    // names one of them: painting them would come only after it, and a
+    // thumb thrown to the end of a document just opened named nothing.
+    Doc->LayOutPagesTo(Doc->GetLastVisiblePage());
+    if (Doc->Pages.Count() <= 1) return;
     if ((State & dsThumbDrag) == 0) {
         State |= dsThumbDrag;
         thumbHintPage_ = NoThumbHintPage;

@@ -35,6 +35,10 @@ bool FetchVerifiedPackage(const AnsiString& url, const AnsiString& name, const A
     if (!fetched) {
         DeleteFile(setup);
         DeleteFile(signature);
+        // The address is told, so that a wrong download host in the
+        // settings shows.
+        ShowErrorMessage(
+            Format("The spellchecker for language \"%s\" could not be downloaded from %s.", name, url));
         return false;
     }
     if (VerifySignatureFile(setup, signature, PublisherKeyPem(Options.Internal.PublisherKey))) return true;

@@ -491,7 +491,7 @@ void TMainForm::PrepareTyping() {
     typingPrepared_ = true;
     const Integer language = GetUserDefaultLangID();
     GetAutocorrectManager().GetLangOptions(language);
-    GetOverusedWordLists().Get(language);
+    GetOverusedWordLists().StartLoading(language);
 }
 
 void TMainForm::StepSelectionPreview() {

@@ -239,7 +239,9 @@ private:
     // Once, from the first idle work after the start: the data the first
     // words typed in the user's language would otherwise wait for (its
     // autocorrect lists and exceptions, and the overused-words lists of
-    // inflected forms that order the word completion's candidates).
+    // inflected forms that order the word completion's candidates, these
+    // read on a thread of their own: the idle pass does not hold up a
+    // drop or a drag that comes meanwhile).
     void PrepareTyping();
     bool typingPrepared_ = false;
     void RestoreCursorAfterWait();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "language/Inflection.h"
+#include "platform/rtl/StringList.h"
 
 namespace {
 
@@ -48,6 +49,21 @@ TEST(Inflection, CandidateBaseForms) {
     std::vector<AnsiString> grouped;
     GetInflectedForms("unhappy", 1033, grouped, true);
     EXPECT_EQ(std::find(grouped.begin(), grouped.end(), "happy"), grouped.end()) << "grouping keeps prefixes";
+}
+
+// The words of the homophone index are no candidates: "right" is spoken
+// as "write" and "rite", whose forms the lists give.
+TEST(Inflection, TheHomophonesAreLeftToTheirLists) {
+    TStringList homophones;
+    for (const char* w : {"right", "rite", "write"}) homophones.Add(w);
+    homophones.SetSorted(true);
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        std::vector<AnsiString> forms;
+        GetInflectedForms("rights", 1033, forms, false, given ? &homophones : nullptr);
+        EXPECT_NE(std::find(forms.begin(), forms.end(), "rights"), forms.end());
+        EXPECT_EQ(std::find(forms.begin(), forms.end(), "right") != forms.end(), !given);
+    }
 }
 
 TEST(Inflection, CaseClasses) {

@@ -154,6 +154,50 @@ TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
     EXPECT_FALSE(HasModalAnswer()) << "nothing told: the put-aside descriptor is not found";
 }
 
+// A spellchecker installed with the program that cannot be made ready (its
+// Hunspell dictionary missing) is told once: its descriptor stays as
+// installed, a copy of it in the user's folder keeps the next start from
+// it, and a descriptor the program installs anew is tried again.
+TEST(SpellcheckManager, AnInstalledSpellcheckerThatCannotBeMadeReadyIsLeftOutFromThenOn) {
+    const AnsiString installed = SandboxFile("program") + "/";
+    const AnsiString user = SandboxFile("user") + "/";
+    ForceDirectories(installed);
+    const AnsiString descriptor = installed + "Italian.qsc";
+    WriteText(descriptor, "[General]\r\nLanguage=1040\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                          "Lexicon1=it_IT.dic\r\n");
+    const auto start = [&](TSpellcheckManager& manager) {
+        manager.Folders = {installed, user};
+        manager.UserFolder = user;
+        manager.LoadSpellcheckers();
+    };
+    {
+        TSpellcheckManager first;
+        start(first);
+        ASSERT_EQ(first.Spellcheckers.size(), 1u);
+        EXPECT_EQ(DroppedWithErrorBox(first, 1040), descriptor);
+        EXPECT_EQ(first.GetSpellchecker(1040, true), nullptr);
+        EXPECT_FALSE(HasModalAnswer()) << "told once";
+    }
+    EXPECT_TRUE(FileExists(descriptor)) << "installed with the program: left as it is";
+    EXPECT_EQ(ReadText(user + "Italian.qsf"), ReadText(descriptor));
+    {
+        TSpellcheckManager next;
+        start(next);
+        EXPECT_TRUE(next.Spellcheckers.empty()) << "the next start does not meet it";
+        ClearModalAnswers();
+        EXPECT_EQ(next.GetSpellchecker(1040, true), nullptr);
+        EXPECT_FALSE(HasModalAnswer());
+    }
+    // The program installs it anew: it is tried, and told, again.
+    WriteText(descriptor, "[General]\r\nLanguage=1040\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                          "Lexicon1=it_IT_2.dic\r\n");
+    TSpellcheckManager upgraded;
+    start(upgraded);
+    ASSERT_EQ(upgraded.Spellcheckers.size(), 1u);
+    EXPECT_EQ(DroppedWithErrorBox(upgraded, 1040), descriptor);
+    EXPECT_EQ(ReadText(user + "Italian.qsf"), ReadText(descriptor));
+}
+
 // Words of a language are compared in the capitalisation of the
 // spellchecker serving it (an English variant's fallback too, without a
 // download offered); a language without one keeps the word as it is.

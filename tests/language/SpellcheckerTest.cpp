@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "foundation/forms/MessageDlg.h"
 #include "language/HunspellEngine.h"
@@ -260,6 +264,41 @@ TEST(Spellchecker, SuggestionStepsOfPrefixesEndingsSoundsAndPunctuation) {
     }
 }
 
+// The word list the build packs from the system's American English words:
+// real misspellings get the word meant among their six suggestions, by
+// the sound of "f" as "ph", "-ie" for "-y", the English endings and
+// prefixes, and the space missing between two words or after punctuation.
+TEST(Spellchecker, TheAmericanWordListOffersTheWordMeantForRealMisspellings) {
+    std::array<char, 4096> exe{};
+    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    const std::string self(exe.data(), n > 0 ? std::size_t(n) : 0);
+    const std::string packed = self.substr(0, self.find_last_of('/')) + "/../Spellcheck/american.zlx";
+    ASSERT_TRUE(std::filesystem::exists(packed)) << "the build packs the American word list";
+    std::filesystem::create_symlink(packed, SandboxFile("american.zlx"));
+    WriteText(SandboxFile("american.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                           "Lexicon1=american.zlx\r\n");
+    TSpellchecker checker(SandboxFile("american.qsc"));
+    ASSERT_TRUE(checker.LoadLexicons());
+    const struct {
+        const char* Typed;
+        const char* Meant;
+    } cases[] = {
+        {"fotograph", "photograph"},   {"fysics", "physics"},         {"prettie", "pretty"},
+        {"candys", "candies"},         {"basicly", "basically"},      {"unconsistent", "inconsistent"},
+        {"theend", "the end"},         {"hello,world", "hello, world"}, {"why?not", "why? Not"},
+        {"end.the", "end. The"},       {"selfesteem", "self-esteem"}, {"Fotograph", "Photograph"},
+        {"PRETTIE", "PRETTY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(checker.CheckWord(c.Typed, false, &suggestions, 1033), svMisspelt);
+        EXPECT_LE(suggestions.size(), 6u);
+        EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), c.Meant), suggestions.end())
+            << ::testing::PrintToString(suggestions);
+    }
+}
+
 // Suggestions the user writes often (word completion's counts) rank before
 // the common words; equals keep their order.
 TEST(Spellchecker, TheWordsTheUserWritesMostAreSuggestedFirst) {
@@ -272,6 +311,26 @@ TEST(Spellchecker, TheWordsTheUserWritesMostAreSuggestedFirst) {
     usage.CountWord("mat");
     EXPECT_EQ(checker->CheckWord("xat", false, &suggestions, 1033), svMisspelt);
     EXPECT_EQ(suggestions, (std::vector<AnsiString>{"hat", "cat", "mat", "bat", "fat", "pat"}));
+}
+
+// A known misspelling shows the corrections its lexicon entry lists first,
+// in the order of how often the user writes them, then the candidates the
+// edits find; two corrections written equally often keep the listed order.
+TEST(Spellchecker, AKnownMisspellingsCorrectionsComeFirstTheOneWrittenMostLeading) {
+    WriteText(SandboxFile("known.zlx"),
+              BuildPackedLexicon({"bery\tbury\tberry", "bury", "berry", "beery", "bevy"}, 1033, true));
+    WriteText(SandboxFile("known.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                        "Lexicon1=known.zlx\r\n");
+    TSpellchecker checker(SandboxFile("known.qsc"));
+    ASSERT_TRUE(checker.LoadLexicons());
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(checker.CheckWord("bery", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(suggestions, (std::vector<AnsiString>{"bury", "berry", "beery", "bevy"}));
+    TZarizArazLists& usage = GetWordCompletion().ListsOf(checker);
+    for (int i = 0; i < 3; ++i) usage.CountWord("berry");
+    usage.CountWord("bevy");
+    EXPECT_EQ(checker.CheckWord("Bery", false, &suggestions, 1033), svMisspelt);
+    EXPECT_EQ(suggestions, (std::vector<AnsiString>{"Berry", "Bury", "Bevy", "Beery"}));
 }
 
 // A word a user dictionary marks wrong ("-good") is offered the words it

@@ -151,7 +151,7 @@ void WriteCache(const AnsiString& name, const std::vector<Byte>& bytes) {
 TEST(OverusedWordsLangData, WordListCache) {
     WriteCache("infl9.tmp", CacheBytes({"be,is,was", "go,went"}, {{"be", 0}, {"go", 1}, {"is", 0}, {"was", 0}, {"went", 1}}));
     TStringList index;
-    auto groups = LoadOverusedWordsList(index, "INFLECTEDFORMS_9", "infl9.tmp");
+    auto groups = LoadOverusedWordsList(index, "INFLECTEDFORMS_9", GetAppFolder(3) + "infl9.tmp");
     EXPECT_EQ(Lines(*groups), (std::vector<AnsiString>{"be,is,was", "go,went"}));
     ASSERT_EQ(index.Count(), 5);
     EXPECT_TRUE(index.Sorted());
@@ -178,7 +178,7 @@ TEST(OverusedWordsLangData, WordListCache) {
         SCOPED_TRACE(c.what);
         WriteCache("bad.tmp", c.bytes);
         TStringList badIndex;
-        auto badGroups = LoadOverusedWordsList(badIndex, "NO_SUCH_RESOURCE", "bad.tmp");
+        auto badGroups = LoadOverusedWordsList(badIndex, "NO_SUCH_RESOURCE", GetAppFolder(3) + "bad.tmp");
         EXPECT_EQ(badGroups->Count(), 0);
         EXPECT_EQ(badIndex.Count(), 0);
     }

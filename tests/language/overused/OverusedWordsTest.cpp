@@ -15,6 +15,7 @@
 #include <string>
 
 #include "document/model/Document.h"
+#include "foundation/system/AppDataFolders.h"
 #include "language/SpellcheckManager.h"
 #include "language/overused/FrequencyList.h"
 #include "language/overused/OverlongSentences.h"
@@ -23,6 +24,7 @@
 #include "language/overused/RepetitionSearch.h"
 #include "language/statistics/WordFrequencies.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/language/SpellTestSupport.h"
@@ -138,6 +140,29 @@ TEST_F(OverusedWords, CustomHomophonesAndIgnoredPairsOfTheLanguage) {
     EXPECT_EQ(again.Get(1033).CustomHomophoneGroups.Text(), data.CustomHomophoneGroups.Text());
 }
 
+// The built-in lists read on a thread of their own (as the program's
+// first idle pass starts them) are those read at once, sorted and cached;
+// forgetting them while they are read waits for the reading.
+TEST_F(OverusedWords, ListsReadOnTheirOwnThreadAreThoseReadAtOnce) {
+    TOverusedWords_LangData direct(1033);
+    LoadOverusedWordsLangLists(direct, GetAppFolder(3));
+    DeleteFile(GetAppFolder(3) + "infl9.tmp");
+    TOverusedWordLists lists;
+    lists.StartLoading(1033);
+    const TOverusedWords_LangData& read = lists.Get(1033);
+    ASSERT_GT(read.InflectedIndex.Count(), 1000);
+    EXPECT_EQ(read.InflectedIndex.Count(), direct.InflectedIndex.Count());
+    EXPECT_EQ(read.InflectedGroups.Text(), direct.InflectedGroups.Text());
+    EXPECT_EQ(read.HomophoneIndex.Count(), direct.HomophoneIndex.Count());
+    EXPECT_TRUE(read.InflectedIndex.Sorted());
+    EXPECT_TRUE(read.InSameGroup("tie", "tied", read.InflectedIndex));
+    EXPECT_TRUE(FileExists(GetAppFolder(3) + "infl9.tmp"));
+    lists.Reset();
+    lists.StartLoading(1033);
+    lists.Reset();
+    EXPECT_EQ(lists.Get(1033).InflectedIndex.Count(), direct.InflectedIndex.Count());
+}
+
 TEST_F(OverusedWords, FrequencyListOrdersGroupsAndUnwantedWords) {
     Load("walk walks walked the dog walks 42\nthe cat");
     TWordFrequencyIndex index;
@@ -208,6 +233,33 @@ TEST_F(OverusedWords, IrregularEnglishFormsAreFormsOfTheirWord) {
     EXPECT_EQ(list.IndexOfForm(u"went"), list.IndexOfForm(u"go"));
     EXPECT_EQ(list.IndexOfForm(u"children"), list.IndexOfForm(u"child"));
     EXPECT_NE(list.IndexOfForm(u"went"), list.IndexOfForm(u"child"));
+}
+
+// English regular forms come from the built-in inflected forms too: the
+// forms of a word of three letters, which the rules never give (their
+// stems are too short), are forms of it, and one item of the frequency
+// list; a word spelt like another's form stays apart.
+TEST_F(OverusedWords, RegularEnglishFormsOfShortWordsAreFormsOfTheirWord) {
+    const TOverusedWords_LangData& data = lists_.Get(1033);
+    const struct {
+        const char* A;
+        const char* B;
+        bool Related;
+    } cases[] = {{"tied", "tie", true},      {"bigger", "big", true},  {"hopped", "hops", true},
+                 {"running", "runs", true},  {"walked", "walks", true}, {"bed", "be", false},
+                 {"biggest", "bag", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.A) + " " + c.B);
+        EXPECT_EQ(AreRelatedForms(c.A, c.B, 1033, data), c.Related);
+    }
+    Load("We tied the tie.\nThe big dog got bigger.");
+    TWordFrequencyIndex index;
+    index.Build(*docHolder_);
+    TOverusedFrequencyList list;
+    list.Build(index, owGroupInflected, data);
+    EXPECT_EQ(list.IndexOfForm(u"tied"), list.IndexOfForm(u"tie"));
+    EXPECT_EQ(list.IndexOfForm(u"bigger"), list.IndexOfForm(u"big"));
+    EXPECT_NE(list.IndexOfForm(u"tie"), list.IndexOfForm(u"big"));
 }
 
 // A word's related forms are collected in turn: a form the rules give

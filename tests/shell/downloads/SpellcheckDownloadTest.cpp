@@ -148,4 +148,35 @@ TEST(SpellcheckDownload, OnlyAPackageSignedByThePublisherIsQueuedToInstall) {
     ClearModalAnswers();
 }
 
+// A package the host does not have is told in an error box naming the
+// address it was asked at (the host the settings name), and the next
+// language is offered all the same.
+TEST(SpellcheckDownload, ADownloadThatFailsIsToldWithItsAddress) {
+    ClearModalAnswers();
+    QueuedProgramPath.clear();
+    TTestHttpServer server([&](int fd, const std::string&, int) {
+        Send(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return true;
+    });
+    const AnsiString savedHost = Options.Internal.DownloadHost;
+    Options.Internal.DownloadHost = server.Url("/");
+    TSpellcheckManager manager;
+    manager.DownloadQueue = {1040};
+    QueueModalAnswer(6);  // Yes to Italian
+    QueueModalAnswer(1);  // OK to the error
+    MessageDlgInfo.Text.clear();
+    EXPECT_FALSE(OfferSpellcheckerDownloads(manager));
+    EXPECT_FALSE(HasModalAnswer()) << "every question was asked";
+    EXPECT_EQ(MessageDlgInfo.Text, "The spellchecker for language \"Italian (Italy)\" could not be downloaded from " +
+                                       server.Url("/") + "download/spellcheck/quorvane_spellcheck_it.");
+    // The next language is offered all the same.
+    manager.DownloadQueue.push_back(1049);
+    QueueModalAnswer(7);  // No to Russian
+    EXPECT_FALSE(OfferSpellcheckerDownloads(manager));
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_TRUE(QueuedProgramPath.empty());
+    Options.Internal.DownloadHost = savedHost;
+    ClearModalAnswers();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -132,6 +133,52 @@ TEST_F(TProgramFixture, UnderAWindowManagerF7KeepsTheKeyboardFromWordToWord) {
     const TWindowManager manager;
     ASSERT_TRUE(manager.Running()) << "the window manager did not start";
     WalkThreeMisspeltWords(true);
+}
+
+// Two words typed without the space between them ("theend") and two typed
+// without the space after a comma ("day,so"): F7 offers each with the space
+// put in, and the chosen suggestion is what the saved file holds.
+TEST_F(TProgramFixture, F7OffersWordsTypedWithoutTheirSpaceWithTheSpacePutIn) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::vector<AnsiString> theend = InstalledSuggestions("theend");
+    const std::vector<AnsiString> dayso = InstalledSuggestions("day,so");
+    const auto place = [](const std::vector<AnsiString>& list, const char* wanted) {
+        return static_cast<int>(std::find(list.begin(), list.end(), wanted) - list.begin());
+    };
+    const int endAt = place(theend, "the end");
+    const int soAt = place(dayso, "day, so");
+    ASSERT_LT(endAt, static_cast<int>(theend.size()));
+    ASSERT_LT(soAt, static_cast<int>(dayso.size()));
+    const std::string file = TextFile("spaces.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 "
+                                                    "It was theend of the day,so we left\\par}");
+    pid_t running = 0;
+    const std::string main = StartProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home F7");
+    // The suggestion chosen with the arrow key, as many rows down as it
+    // stands in the list.
+    const auto choose = [](int row) {
+        if (row > 0) Xdo("key --delay 100 --repeat " + std::to_string(row) + " Down");
+        Xdo("key --delay 120 Return");
+    };
+    std::string dialog = NextDialog("");
+    ASSERT_FALSE(dialog.empty()) << "F7 showed no spell-check dialog";
+    choose(endAt);
+    dialog = NextDialog(dialog);
+    ASSERT_FALSE(dialog.empty()) << "no dialog for \"day,so\"";
+    choose(soAt);
+    ASSERT_TRUE(WaitForWindowGone(dialog));
+    const std::string complete = WaitForWindow("Information");
+    ASSERT_FALSE(complete.empty()) << "no closing message";
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(complete));
+    Xdo("windowfocus --sync " + main);
+    const std::string stamp = FileStamp(file);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp));
+    EXPECT_EQ(SavedText(file), "It was the end of the day, so we left\n");
+    Xdo("key --delay 100 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
 TEST_F(TProgramFixture, ToolsLanguageMarksTheSelectionGermanAndF7ChecksItInGerman) {
