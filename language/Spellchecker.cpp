@@ -134,14 +134,6 @@ void WriteLexiconList(TIniFile& ini, const char* section, const std::vector<Ansi
 
 }  // namespace
 
-bool IsApostropheChar(Byte c, LANGID lang) {
-    if (c == 39 || c == 96 || c == 145 || c == 146) return true;
-    if (c != 180) return false;
-    const WideString wide = AnsiToWideCP(AnsiString(1, static_cast<char>(c)), static_cast<int>(CodePageOf(lang)));
-    const AnsiString back = WideToAnsiCP(wide, 1252);
-    return back.size() == 1 && static_cast<Byte>(back[0]) == 180;
-}
-
 AnsiString NormalizeWordForDictionary(const AnsiString& word, LANGID lang, bool strip) {
     AnsiString out = word;
     for (char& c : out) {

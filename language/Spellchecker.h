@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/text/CharClasses.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/text/Locale.h"
 
@@ -34,9 +35,6 @@ constexpr Word soUnderline = 0x0100;
 // The most suggestions a misspelt word gets.
 constexpr std::size_t MaxSuggestions = 6;
 
-// The apostrophe characters of a language's code page: "'", "`", the curly
-// single quotes, and the acute accent where the code page keeps it.
-bool IsApostropheChar(Byte c, LANGID lang);
 // Byte 12 becomes "-", apostrophe characters "'"; with strip, English and
 // Dutch words lose a final "'" or their first clitic ending ("'d", "'ll",
 // "'re", "'s", "'ve"; Dutch only "'s"); English and French ligatures are

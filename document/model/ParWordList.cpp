@@ -17,18 +17,7 @@
 
 namespace {
 
-// Word-character rules of the language tools, kept here until the
-// language tools provide them: the apostrophes that belong to words and the
-// endings an apostrophe starts in English and Dutch.
-// The acute accent counts when the language's code page and the system's
-// agree on it.
-bool IsApostropheChar(Byte c, Word lang) {
-    if (IsApostropheCode(c)) return true;
-    if (c != 0xB4) return false;
-    WideString wide = qrv::ToWide("\xB4", unsigned(GetLangAnsiCodePage(lang)));
-    return qrv::FromWide(wide, unsigned(GetDefaultAnsiCodePage())) == "\xB4";
-}
-
+// The endings an apostrophe starts in English and Dutch.
 Integer ApostropheSuffixLength(const AnsiString& text, Word lang) {
     const auto primary = PRIMARYLANGID(lang);
     if ((primary != 9 && primary != 19) || text.size() <= 2) return 0;

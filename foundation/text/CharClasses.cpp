@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <strings.h>
 
+#include "foundation/text/CodePages.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
 TCharTable SeparatorChars{};
@@ -237,3 +239,10 @@ const char* const PictureBulletsName = "_PictureBullets";
 const std::array<const char*, 4> TempFileExtensions = {{"tmp", "qad", "rtf", "bmp"}};
 const char* const TempFileNamePattern = "Qrv%d%s";
 const char* const HiddenTempFileNamePattern = "~Qrv%d%s";
+
+bool IsApostropheChar(Byte c, Word lang) {
+    if (IsApostropheCode(c)) return true;
+    if (c != 0xB4) return false;
+    const WideString wide = qrv::ToWide("\xB4", unsigned(GetLangAnsiCodePage(lang)));
+    return qrv::FromWide(wide, unsigned(GetDefaultAnsiCodePage())) == "\xB4";
+}

@@ -62,6 +62,9 @@ constexpr bool IsQuotationChar(Byte c) {
 }
 // The apostrophes and the grave accent that words may hold.
 constexpr bool IsApostropheCode(Byte c) { return c == 0x27 || c == 0x60 || c == 0x91 || c == 0x92; }
+// Those, and the acute accent where the language's code page and the
+// system's agree on it: the apostrophes of words in the language.
+bool IsApostropheChar(Byte c, Word lang);
 // French and Italian join an elided word to the next with an apostrophe
 // ("l'homme", "dell'anno"): the apostrophe is part of the word.
 constexpr bool IsElisionLanguage(Word lang) { return (lang & 0x3FF) == 12 || (lang & 0x3FF) == 16; }
