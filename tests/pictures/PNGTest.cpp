@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -513,6 +514,8 @@ TEST(PNGTest, CorpusPicturesMatchAnIndependentDecoder) {
                                "odt/pandoc__listContinueNumbering.odt"};
     int checked = 0;
     for (const char* doc : documents) {
+        // A clone without the shared corpus beside it has none of these.
+        if (!std::filesystem::exists(CorpusPath(doc))) continue;
         const Bytes zip = qrv::test::ReadFileBytes(CorpusPath(doc));
         if (zip.empty()) continue;
         for (const auto& [name, data] : StoredZipEntries(zip)) {
