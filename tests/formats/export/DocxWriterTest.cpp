@@ -1041,15 +1041,24 @@ const char* const DrawingNamespaces =
     "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
     "xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
 
-std::string DrawingDocx(const std::string& name, const std::string& body) {
+// With a picture, the package holds it as "media/p.png", related as "rIdP".
+std::string DrawingDocx(const std::string& name, const std::string& body, const std::vector<Byte>* png = nullptr) {
     const std::string types =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Override PartName=\"/word/document.xml\" "
+        "<Default Extension=\"png\" ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
-    return qrv::test::MakePackage(name, {{"[Content_Types].xml", types},
-                                         {"word/document.xml", "<w:document " + std::string(DrawingNamespaces) +
-                                                                   "><w:body>" + body + "</w:body></w:document>"}});
+    std::map<std::string, std::string> parts = {
+        {"[Content_Types].xml", types},
+        {"word/document.xml", "<w:document " + std::string(DrawingNamespaces) + "><w:body>" + body + "</w:body></w:document>"}};
+    if (png != nullptr) {
+        parts.insert({"word/_rels/document.xml.rels",
+                         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"rIdP\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                         "relationships/image\" Target=\"media/p.png\"/></Relationships>"});
+        parts.insert({"word/media/p.png", std::string(png->begin(), png->end())});
+    }
+    return qrv::test::MakePackage(name, parts);
 }
 
 // A DrawingML shape in a drawing frame.
@@ -1316,11 +1325,6 @@ TEST_F(DocxWriter, AnUnplacedTextBoxSavedAsDocKeepsItsBoxAndText) {
 // in the box's text at its anchor.
 TEST_F(DocxWriter, APictureInATextBoxSurvivesADocFileInline) {
     TSaveDoc managers;
-    const std::string types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"png\" ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
     const std::string picture =
         "<w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset>"
         "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
@@ -1336,15 +1340,7 @@ TEST_F(DocxWriter, APictureInATextBoxSurvivesADocFileInline) {
                                  "<w:r><w:t>box</w:t></w:r></w:p></w:txbxContent></wps:txbx>") +
         "</wp:anchor></w:drawing></w:r></w:p>";
     const std::vector<Byte> png = qrv::test::PngBytes(4, 4, [](int, int) { return 0x336699u; });
-    const std::string path = qrv::test::MakePackage(
-        "boxed picture.docx",
-        {{"[Content_Types].xml", types},
-         {"word/document.xml", "<w:document " + std::string(DrawingNamespaces) + "><w:body>" + body + "</w:body></w:document>"},
-         {"word/_rels/document.xml.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rIdP\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
-          "Target=\"media/p.png\"/></Relationships>"},
-         {"word/media/p.png", std::string(png.begin(), png.end())}});
+    const std::string path = DrawingDocx("boxed picture.docx", body, &png);
     // The pictures of the text, inline or anchored, and whether each stands
     // in the box's text.
     const auto pictures = [](TDoc& doc) {
@@ -1433,11 +1429,6 @@ TEST_F(DocxWriter, HorizontalRulesKeepTheirLookThroughEveryWordFormat) {
 // DOCX, RTF and DOC writers.
 TEST_F(DocxWriter, FlippedPicturesStayFlipped) {
     TSaveDoc managers;
-    const std::string types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"png\" ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
     const auto picture = [](const char* flips) {
         return std::string("<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rIdP\"/></pic:blipFill>"
                            "<pic:spPr><a:xfrm ") +
@@ -1452,15 +1443,7 @@ TEST_F(DocxWriter, FlippedPicturesStayFlipped) {
         "</wp:anchor></w:drawing></w:r><w:r><w:drawing><wp:inline><wp:extent cx=\"762000\" cy=\"571500\"/>" +
         picture("flipV=\"true\"") + "</wp:inline></w:drawing></w:r></w:p>";
     const std::vector<Byte> png = qrv::test::PngBytes(8, 6, [](int x, int) { return x < 4 ? 0xFF0000u : 0x00FF00u; });
-    const std::string path = qrv::test::MakePackage(
-        "flipped.docx",
-        {{"[Content_Types].xml", types},
-         {"word/document.xml", "<w:document " + std::string(DrawingNamespaces) + "><w:body>" + body + "</w:body></w:document>"},
-         {"word/_rels/document.xml.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rIdP\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
-          "Target=\"media/p.png\"/></Relationships>"},
-         {"word/media/p.png", std::string(png.begin(), png.end())}});
+    const std::string path = DrawingDocx("flipped.docx", body, &png);
     // Each picture as floating or inline with its flips.
     const auto flips = [](const TDoc& doc) {
         std::vector<std::string> found;
