@@ -22,9 +22,12 @@ class TField;
 constexpr Integer OperationKindCount = 68;
 extern const char* const OperationNames[OperationKindCount];
 
-// Operation kinds the history code treats specially.
+// Operation kinds the history code treats specially, and those the
+// writers' own edits of a document are recorded as.
 enum : Byte {
+    okInsertPicture = 17,
     okDragDrop = 21,
+    okFormatBookmarks = 43,
     okLockSelection = 65,
     okFastNavigation = 67,
 };

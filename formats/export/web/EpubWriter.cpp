@@ -23,7 +23,7 @@
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
-#include "document/model/undo/OperationTypes.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/DocSavingOptions.h"
@@ -352,7 +352,7 @@ bool MarkEbookCover(TDoc& doc, TShape* cover) {
     if (marked != nullptr && CompareDocPositions(marked->Range.Start, start) == 0 &&
         CompareDocPositions(marked->Range.End, end) == 0)
         return false;
-    return doc.RunOperation(otAddBookmark, false, [&] { PlaceCoverBookmark(doc, marked, start, end); });
+    return doc.RunOperation(okFormatBookmarks, false, [&] { PlaceCoverBookmark(doc, marked, start, end); });
 }
 
 TShape* InsertEbookCoverPicture(TDoc& doc, const AnsiString& file) {
@@ -377,7 +377,7 @@ TShape* InsertEbookCoverPicture(TDoc& doc, const AnsiString& file) {
     stream.AppendByte(StreamParFormat);
     stream.AppendData(&format, sizeof format);
     TField* marked = FindCoverBookmark(doc);
-    doc.RunOperation(otInsertTypedContent, false, [&] {
+    doc.RunOperation(okInsertPicture, false, [&] {
         TDocPosition at;
         MakeDocPosition(first, 0, at);
         doc.InsertContent(stream, at, 1, static_cast<Byte>(doc.GetStoryOfPar(first)),

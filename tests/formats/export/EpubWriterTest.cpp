@@ -22,6 +22,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/PictureFactory.h"
+#include "document/model/undo/Operation.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/shapes/ShapeProps.h"
 #include "formats/export/web/EpubStyleSheet.h"
@@ -902,8 +903,13 @@ TEST(EpubWriter, APictureFileMadeTheCoverIsTheDocumentsFirstParagraph) {
     EXPECT_EQ(InsertEbookCoverPicture(*d.doc, WriteSandboxFile("no.png", std::vector<Byte>{'n', 'o', 't'})), nullptr);
     EXPECT_EQ(d.doc->ParCount(), pars);
     const std::string file = WriteSandboxFile("wide.png", PngBytes(3000, 1000, [](int x, int) { return x < 1500 ? 0xFFu : 0xFF00u; }));
+    // The e-book dialog works on the person's document, whose history names
+    // the step as what they did.
+    d.doc->SetFlag(sfHeadless, false);
     TShape* cover = InsertEbookCoverPicture(*d.doc, file);
     ASSERT_NE(cover, nullptr);
+    ASSERT_TRUE(d.doc->CanUndo());
+    EXPECT_STREQ(d.doc->UndoHistory[d.doc->UndoIndex]->Name(), "insert picture");
     ASSERT_EQ(d.doc->ParCount(), pars + 1);
     EXPECT_EQ(d.doc->Par(0)->Format[psAlignment], 1);
     Integer scaleX = 100, scaleY = 100;
