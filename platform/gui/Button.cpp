@@ -164,11 +164,11 @@ void TButton::Paint(HDC dc) {
     SIZE size;
     GetTextExtentPoint32(dc, "Ag", 2, size);
     const int lineHeight = size.cy;
+    const unsigned cp = qrv::UiCodePageOf(shown);
     int y = (r.bottom - lineHeight * static_cast<int>(lines.size())) / 2;
     for (const auto& [start, line] : lines) {
-        GetTextExtentPoint32(dc, line.data(), static_cast<int>(line.size()), size);
-        const int x = (r.right - size.cx) / 2;
-        ExtTextOut(dc, x, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
+        const int x = (r.right - UiTextWidth(dc, line, cp)) / 2;
+        DrawUiText(dc, x, y, line, cp);
         if (key >= static_cast<int>(start)) UnderlineShownChar(dc, x, y, line, key - static_cast<int>(start));
         y += lineHeight;
     }

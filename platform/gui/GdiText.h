@@ -5,8 +5,11 @@
 // advances measuring gave (or at the caller's own advances), so drawn text
 // covers exactly the measured width.
 
+#include <string_view>
+
 #include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
+#include "platform/text/CodePage.h"
 
 // Text alignment (SetTextAlign).
 constexpr UINT TA_LEFT = 0;
@@ -41,3 +44,17 @@ bool ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const Wid
                  const int* dx);
 bool TextOut(HDC dc, int x, int y, const char* text, int length);
 bool TextOutW(HDC dc, int x, int y, const WideChar* text, int length);
+
+// 8-bit user-interface text (captions, file names: CP_UI) drawn at (x, y)
+// and measured as the characters it reads as. `codePage` is the one the
+// whole text reads in (qrv::UiCodePageOf), so that a line cut from it or
+// the letters before an access key read the same; CP_UI reads the text as
+// a whole of its own. (Inline: both the module and the programs draw
+// through the wide calls.)
+inline bool DrawUiText(HDC dc, int x, int y, std::string_view text, unsigned codePage = CP_UI) {
+    const WideString wide = qrv::ToWide(text, codePage);
+    return ExtTextOutW(dc, x, y, 0, nullptr, wide.data(), static_cast<int>(wide.size()), nullptr);
+}
+inline int UiTextWidth(HDC dc, std::string_view text, unsigned codePage = CP_UI) {
+    return TextWidthW(dc, qrv::ToWide(text, codePage));
+}

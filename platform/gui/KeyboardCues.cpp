@@ -41,10 +41,14 @@ int AccessKeyIndex(const AnsiString& caption) {
 
 void UnderlineShownChar(HDC dc, int x, int y, const AnsiString& shown, int index) {
     if (index < 0 || index >= static_cast<int>(shown.size())) return;
-    SIZE before{0, 0};
-    SIZE through{0, 0};
-    GetTextExtentPoint32(dc, shown.data(), index, before);
-    GetTextExtentPoint32(dc, shown.data(), index + 1, through);
+    // The letter takes all the bytes of its UTF-8 sequence.
+    const unsigned cp = qrv::UiCodePageOf(shown);
+    std::size_t end = static_cast<std::size_t>(index) + 1;
+    if (cp == CP_UTF8)
+        while (end < shown.size() && (static_cast<Byte>(shown[end]) & 0xC0) == 0x80) ++end;
+    const std::string_view text(shown);
+    const SIZE before{UiTextWidth(dc, text.substr(0, static_cast<std::size_t>(index)), cp), 0};
+    const SIZE through{UiTextWidth(dc, text.substr(0, end), cp), 0};
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     HBRUSH line = CreateSolidBrush(GetTextColor(dc));
@@ -55,6 +59,6 @@ void UnderlineShownChar(HDC dc, int x, int y, const AnsiString& shown, int index
 
 void DrawCaption(HDC dc, const TControl& control, int x, int y, const AnsiString& caption) {
     const AnsiString shown = StripAccessKeyMarks(caption);
-    ExtTextOut(dc, x, y, 0, nullptr, shown.data(), static_cast<int>(shown.size()), nullptr);
+    DrawUiText(dc, x, y, shown);
     if (AccessKeysShown(control)) UnderlineShownChar(dc, x, y, shown, AccessKeyIndex(caption));
 }

@@ -17,8 +17,8 @@ bool FocusCuesShown(const TControl& control);
 // (StripAccessKeyMarks); -1 when it has none.
 int AccessKeyIndex(const AnsiString& caption);
 
-// Underlines the character at `index` of a text drawn at (x, y) in the
-// DC's font, in the DC's text colour.
+// Underlines the character at `index` (a byte index) of a user-interface
+// text drawn at (x, y) in the DC's font, in the DC's text colour.
 void UnderlineShownChar(HDC dc, int x, int y, const AnsiString& shown, int index);
 
 // Draws the caption at (x, y) in the DC's font and text colour, its access

@@ -10,10 +10,6 @@
 
 namespace {
 
-int TextWidth(HDC dc, const AnsiString& s) {
-    SIZE size;
-    return GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), size) ? size.cx : 0;
-}
 
 // The shown text: accelerator marks removed, tabs expanded to the next
 // multiple of eight columns of the line.
@@ -85,6 +81,7 @@ void TLabel::SetCaption(const AnsiString& caption) {
 
 std::vector<AnsiString> TLabel::WrapText(HDC dc, const AnsiString& text, int width, bool noPrefix) {
     const AnsiString shown = ShownText(text, noPrefix);
+    const unsigned cp = qrv::UiCodePageOf(shown);
     std::vector<AnsiString> lines;
     std::size_t start = 0;
     for (;;) {
@@ -97,7 +94,7 @@ std::vector<AnsiString> TLabel::WrapText(HDC dc, const AnsiString& text, int wid
             std::size_t sp = para.find(' ', i);
             const AnsiString word = para.substr(i, sp == AnsiString::npos ? AnsiString::npos : sp - i);
             const AnsiString candidate = line.empty() ? word : line + ' ' + word;
-            if (!line.empty() && TextWidth(dc, candidate) > width) {
+            if (!line.empty() && UiTextWidth(dc, candidate, cp) > width) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -120,7 +117,8 @@ SIZE TLabel::MeasureText(const AnsiString& text, int width) {
     GetTextMetrics(dc, tm);
     SIZE size{0, 0};
     const std::vector<AnsiString> lines = WrapText(dc, text, width);
-    for (const AnsiString& l : lines) size.cx = std::max(size.cx, TextWidth(dc, l));
+    const unsigned cp = qrv::UiCodePageOf(text);
+    for (const AnsiString& l : lines) size.cx = std::max(size.cx, UiTextWidth(dc, l, cp));
     size.cy = static_cast<int>(lines.size()) * tm.tmHeight;
     DeleteDC(dc);
     return size;
@@ -148,11 +146,12 @@ void TLabel::Paint(HDC dc) {
     // nothing).
     const AnsiString shown = ShownText(caption_, NoPrefix);
     const int key = NoPrefix || !AccessKeysShown(*this) ? -1 : ShownAccessKeyIndex(caption_);
+    const unsigned cp = qrv::UiCodePageOf(shown);
     std::size_t from = 0;
     int y = 0;
     for (const AnsiString& line : WrapText(dc, caption_, r.right, NoPrefix)) {
-        const int x = Centered ? std::max(0, (static_cast<int>(r.right) - TextWidth(dc, line)) / 2) : 0;
-        ExtTextOut(dc, x, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
+        const int x = Centered ? std::max(0, (static_cast<int>(r.right) - UiTextWidth(dc, line, cp)) / 2) : 0;
+        DrawUiText(dc, x, y, line, cp);
         if (const std::size_t at = shown.find(line, from); key >= 0 && at != AnsiString::npos) {
             if (key >= static_cast<int>(at)) UnderlineShownChar(dc, x, y, line, key - static_cast<int>(at));
             from = at + line.size();

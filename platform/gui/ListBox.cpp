@@ -293,7 +293,7 @@ void TListBox::PaintItems(HDC dc) {
             qrv::DecodeUtf8(t, wide, u'?');
             ExtTextOutW(dc, textLeft, y, 0, nullptr, wide.data(), static_cast<int>(wide.size()), nullptr);
         } else {
-            ExtTextOut(dc, textLeft, y, 0, nullptr, t.data(), static_cast<int>(t.size()), nullptr);
+            DrawUiText(dc, textLeft, y, t);
         }
     }
 }

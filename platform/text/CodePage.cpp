@@ -170,6 +170,7 @@ int Deliver(const std::basic_string<Ch>& result, Ch* dst, int dstLen) {
 }
 
 bool DecodeWith(unsigned cp, bool strict, std::string_view bytes, WideString& out) {
+    if (cp == CP_UI) cp = ResolveCodePage(qrv::UiCodePageOf(bytes));
     if (cp == CP_UTF8) return qrv::DecodeUtf8(bytes, out, u'\xFFFD') || !strict;
     if (cp == CP_SYMBOL) {
         for (char c : bytes) {
@@ -242,7 +243,7 @@ void EncodeWith(const TCodePageTable* t, unsigned cp, std::u16string_view text, 
 
 bool IsValidCodePage(unsigned codePage) {
     const unsigned cp = ResolveCodePage(codePage);
-    return cp == CP_UTF8 || cp == CP_SYMBOL || TableFor(cp) != nullptr;
+    return cp == CP_UTF8 || cp == CP_UI || cp == CP_SYMBOL || TableFor(cp) != nullptr;
 }
 
 bool IsDoubleByteCodePage(unsigned codePage) {
@@ -251,7 +252,7 @@ bool IsDoubleByteCodePage(unsigned codePage) {
 
 bool IsDBCSLeadByteEx(unsigned codePage, Byte b) {
     const unsigned cp = ResolveCodePage(codePage);
-    if (cp == CP_UTF8 || cp == CP_SYMBOL) return false;
+    if (cp == CP_UTF8 || cp == CP_UI || cp == CP_SYMBOL) return false;
     const TCodePageTable* t = TableFor(cp);
     return t != nullptr && t->lead[b];
 }
@@ -277,7 +278,7 @@ int WideCharToMultiByte(unsigned codePage, unsigned flags, const WideChar* src, 
                    : std::u16string_view(src, static_cast<std::size_t>(srcLen));
     const unsigned cp = ResolveCodePage(codePage);
     AnsiString out;
-    if (cp == CP_UTF8) {
+    if (cp == CP_UTF8 || cp == CP_UI) {
         if ((flags & WC_ERR_INVALID_CHARS) != 0) {
             for (std::size_t i = 0; i < text.size(); ++i) {
                 const char16_t w = text[i];
@@ -312,7 +313,7 @@ WideString ToWide(std::string_view bytes, unsigned codePage) {
 AnsiString FromWide(std::u16string_view text, unsigned codePage) {
     const unsigned cp = ResolveCodePage(codePage);
     AnsiString out;
-    if (cp == CP_UTF8) {
+    if (cp == CP_UTF8 || cp == CP_UI) {
         EncodeUtf8(text, out);
         return out;
     }
@@ -321,6 +322,11 @@ AnsiString FromWide(std::u16string_view text, unsigned codePage) {
     bool used = false;
     EncodeWith(t, cp, text, '?', out, used);
     return out;
+}
+
+unsigned UiCodePageOf(std::string_view bytes) {
+    WideString ignored;
+    return DecodeUtf8(bytes, ignored, 0) ? CP_UTF8 : CP_ACP;
 }
 
 void EncodeUtf8(std::u16string_view text, AnsiString& out) {

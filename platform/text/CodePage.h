@@ -5,7 +5,10 @@
 //  - 8-bit text that the user interface and the file system carry (captions,
 //    messages, settings text, file and folder names) is UTF-8, so that every
 //    file name opens and every caption shows. Code that turns such text into
-//    wide text or back uses CP_UI.
+//    wide text or back uses CP_UI. Names a document brings along (its style,
+//    font and bookmark names) are in the document's code page and are shown
+//    in the same controls: CP_UI reads bytes that are not valid UTF-8 in the
+//    default ANSI code page, so both show as they are meant.
 //  - Document bytes (runs of the paragraph content stream, plain-text "ANSI"
 //    files, RTF and Word text runs, the clipboard's 8-bit text) are in the
 //    document's Windows code page: the code page of the run's character set,
@@ -26,8 +29,10 @@
 constexpr unsigned CP_ACP = 0;
 constexpr unsigned CP_OEMCP = 1;
 constexpr unsigned CP_UTF8 = 65001;
-// The code page of user-interface text and file names.
-constexpr unsigned CP_UI = CP_UTF8;
+// The code page of user-interface text and file names: UTF-8 written;
+// read as UTF-8 where the bytes are valid UTF-8, else in CP_ACP. A number
+// of this program's own, not one of the system's code pages.
+constexpr unsigned CP_UI = 65101;
 
 // MultiByteToWideChar flags.
 constexpr unsigned MB_PRECOMPOSED = 0x01;
@@ -73,5 +78,10 @@ AnsiString FromWide(std::u16string_view text, unsigned codePage);
 // any error occurred.
 void EncodeUtf8(std::u16string_view text, AnsiString& out);
 bool DecodeUtf8(std::string_view bytes, WideString& out, char16_t replacement);
+
+// The code page CP_UI reads `bytes` in: CP_UTF8 when they are valid UTF-8,
+// else CP_ACP. A part of the text (a cut line, the letters before an
+// access key) is read in the code page of the whole.
+unsigned UiCodePageOf(std::string_view bytes);
 
 }  // namespace qrv

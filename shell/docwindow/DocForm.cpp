@@ -491,7 +491,7 @@ void TDocForm::PaintWindow() {
         captionLeft = 2 + side + 4;
     }
     const AnsiString caption = CaptionText();
-    ExtTextOut(dc, captionLeft, 3, 0, nullptr, caption.data(), static_cast<int>(caption.size()), nullptr);
+    DrawUiText(dc, captionLeft, 3, caption);
     // The corner between the bars.
     if (vertScrollBar_->Visible() && horzScrollBar_->Visible()) {
         const RECT& a = ActivePaneRect;

@@ -123,16 +123,24 @@ int TDocBar::TextWidth(const AnsiString& text) {
     if (text.empty()) return 0;
     HDC dc = CreateCompatibleDC(0);
     SelectObject(dc, GetDialogFont());
-    SIZE size{};
-    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), size);
+    const int width = UiTextWidth(dc, text);
     DeleteDC(dc);
-    return size.cx;
+    return width;
 }
 
 AnsiString TDocBar::FitCaption(const AnsiString& full, int width) {
     if (TextWidth(full) <= width - S(CaptionMargin)) return full;
+    // A file name is UTF-8: it is cut between whole characters.
+    const unsigned cp = qrv::UiCodePageOf(full);
     AnsiString cut = full;
-    while (!cut.empty() && TextWidth(cut) > width - S(CaptionCut)) cut.pop_back();
+    const auto dropLast = [&] {
+        Byte last = 0;
+        do {
+            last = static_cast<Byte>(cut.back());
+            cut.pop_back();
+        } while (cp == CP_UTF8 && !cut.empty() && (last & 0xC0) == 0x80);
+    };
+    while (!cut.empty() && TextWidth(cut) > width - S(CaptionCut)) dropLast();
     return cut + "...";
 }
 
@@ -957,7 +965,7 @@ void TDocBar::PaintBar() {
         }
         SetTextColor(target, b.Document->Modified ? ModifiedColor : GetSysColor(COLOR_WINDOWTEXT));
         const int y = box.top + (box.bottom - box.top - tm.tmHeight) / 2;
-        ExtTextOut(target, captionX, y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
+        DrawUiText(target, captionX, y, b.Caption);
     };
     const bool rotated = IsRotated();
     for (std::size_t i = 0; i < buttons_.size(); ++i) {

@@ -940,7 +940,7 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
         x += frameWidth + 2 * PaddingX;
     }
     if (mode_ != 0) {
-        ExtTextOut(dc, x, PaddingY + 1, 0, nullptr, message_.data(), static_cast<int>(message_.size()), nullptr);
+        DrawUiText(dc, x, PaddingY + 1, message_);
     } else if (const TDoc* doc = GetActiveDoc()) {
         HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
         HBRUSH black = CreateSolidBrush(0);

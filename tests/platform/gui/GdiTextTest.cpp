@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/fonts/FontTables.h"
 #include "platform/fonts/InfoContext.h"
 #include "platform/text/CharSets.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/Label.h"
 
 namespace qrv::test {
 namespace {
@@ -134,6 +137,32 @@ TEST_F(GdiTextTest, WideTextMeasuresAndDrawsToo) {
     EXPECT_GE(first, 10);
     EXPECT_LE(last, 10 + size.cx - 1);
     EXPECT_GE(last, 10 + size.cx - 2);
+}
+
+// Interface text (a file name in UTF-8, a style name in the ANSI code
+// page) is drawn as the letters it reads as, the very pixels of the wide
+// text, and a label measures it so.
+TEST_F(GdiTextTest, InterfaceTextDrawsTheLettersItReadsAs) {
+    struct TCase {
+        const char* bytes;
+        const char16_t* text;
+    } cases[] = {
+        {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 r\xC3\xA9sum\xC3\xA9", u"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1 r\u00E9sum\u00E9"},
+        {"\xDC" "berschrift Caf\xE9", u"\u00DCberschrift Caf\u00E9"},
+    };
+    for (const auto& c : cases) {
+        const WideString wide(c.text);
+        PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+        ASSERT_TRUE(ExtTextOutW(dc, 4, 5, 0, nullptr, wide.data(), static_cast<int>(wide.size()), nullptr));
+        const std::vector<std::uint32_t> expected(bits, bits + kWidth * kHeight);
+        PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+        ASSERT_TRUE(DrawUiText(dc, 4, 5, c.bytes));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bits)) << c.bytes;
+        EXPECT_EQ(UiTextWidth(dc, c.bytes), TextWidthW(dc, wide)) << c.bytes;
+        SelectObject(dc, GetDialogFont());
+        EXPECT_EQ(TLabel::MeasureText(c.bytes, 1000).cx, TextWidthW(dc, wide)) << c.bytes;
+        SelectObject(dc, font);
+    }
 }
 
 // Greek bytes in Cambria (whose stand-in Caladea has no Greek) show the

@@ -146,6 +146,32 @@ TEST(CodePageTest, SymbolCodePageMapsToThePrivateArea) {
     EXPECT_EQ(qrv::FromWide(u"\uF041\uF0B7\u0041", CP_SYMBOL), "\x41\xB7?");
 }
 
+// User-interface text carries file names in UTF-8 and the names a document
+// brings (styles, fonts) in the ANSI code page: each reads as it is meant,
+// and what the interface writes back is UTF-8.
+TEST(CodePageTest, InterfaceTextReadsUtf8AndElseTheAnsiCodePage) {
+    struct TCase {
+        const char* bytes;
+        const char16_t* text;
+    } cases[] = {
+        {"report.rtf", u"report.rtf"},
+        {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 r\xC3\xA9sum\xC3\xA9.rtf", u"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1 r\u00E9sum\u00E9.rtf"},
+        {"\xDC" "berschrift Caf\xE9", u"\u00DCberschrift Caf\u00E9"},
+        {"\x93quoted\x94", u"\u201Cquoted\u201D"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qrv::ToWide(c.bytes, CP_UI), c.text) << c.bytes;
+        WideChar out[64];
+        const int n = MultiByteToWideChar(CP_UI, 0, c.bytes, -1, out, 64);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(WideString(out, static_cast<std::size_t>(n - 1)), c.text);
+    }
+    EXPECT_EQ(qrv::FromWide(u"\u0395\u03BB \u00E9", CP_UI), "\xCE\x95\xCE\xBB \xC3\xA9");
+    EXPECT_EQ(qrv::UiCodePageOf("\xC3\xA9"), CP_UTF8);
+    EXPECT_EQ(qrv::UiCodePageOf("Caf\xE9"), CP_ACP);
+    EXPECT_TRUE(IsValidCodePage(CP_UI));
+}
+
 TEST(Utf8Test, EncodesFullCharacters) {
     struct TCase {
         const char16_t* text;

@@ -9,6 +9,7 @@
 #include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "platform/text/CodePage.h"
 #include "shell/mainwindow/DocBar.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/docwindow/DocHitInfo.h"
@@ -111,6 +112,16 @@ TEST_F(TDocBarFixture, ALongCaptionEndsInDots) {
     ASSERT_GE(cut.size(), 3u);
     EXPECT_EQ(cut.substr(cut.size() - 3), "...");
     EXPECT_EQ(longName.rfind(cut.substr(0, cut.size() - 3), 0), 0u);
+    // A name in another script is cut between whole letters.
+    const AnsiString greek = qrv::FromWide(u"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC "
+                                           u"\u03BA\u03B5\u03AF\u03BC\u03B5\u03BD\u03B1 \u03B3\u03B9\u03B1 "
+                                           u"\u03C4\u03B7\u03BD \u03C3\u03C5\u03BD\u03AC\u03BD\u03C4\u03B7\u03C3\u03B7",
+                                           CP_UTF8);
+    const AnsiString greekCut = bar.FitCaption(greek, 100);
+    ASSERT_LT(greekCut.size(), greek.size());
+    const AnsiString kept = greekCut.substr(0, greekCut.size() - 3);
+    EXPECT_EQ(greek.rfind(kept, 0), 0u);
+    EXPECT_EQ(qrv::UiCodePageOf(kept), CP_UTF8) << "no letter is cut in half";
 }
 
 TEST_F(TDocBarFixture, DraggingAButtonMovesItsDocument) {
