@@ -13,6 +13,7 @@
 #include "commands/HotKeyManager.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
+#include "foundation/tables/IdTables.h"
 #include "foundation/tables/MenuResources.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
@@ -102,6 +103,35 @@ TEST(CommandHints, AnExtendedHintsOwnTextFollowsTheShortHintAndTheKey) {
     const std::string size = m.GetExtendedHint(212200, topic);
     EXPECT_NE(size.find(std::string("^b10") + FormatSettings.DecimalSeparator + "5^d"), std::string::npos) << size;
     EXPECT_EQ(size.find('%'), std::string::npos) << size;
+}
+
+// Every command that has a short hint also has an extended text of its own,
+// shown as the second paragraph of its extended hint (under the short hint
+// and the hot key), not only the commands of the default toolbars.
+TEST(CommandHints, EveryCommandWithAShortHintHasItsOwnExtendedText) {
+    TNoDocument none;
+    TCommandManager& m = GetCommandManager();
+    TResourceData shortTable, extendedTable;
+    ASSERT_TRUE(FindProgramResource("COMMANDHINTS", "COMMANDHINTS", shortTable));
+    ASSERT_TRUE(FindProgramResource("COMMANDEXTHINTS", "COMMANDHINTS", extendedTable));
+    TStringList commands;
+    LoadIdTable(shortTable, commands);
+    ASSERT_GT(commands.Count(), 0);
+    std::vector<Integer> without;
+    for (int i = 0; i < commands.Count(); ++i) {
+        const Integer id = Integer(IntFromObject(commands.GetObject(i)));
+        AnsiString own;
+        LookupIdString(extendedTable, Cardinal(id), own);
+        Integer topic = 0;
+        const std::string hint = m.GetExtendedHint(id, topic);
+        const AnsiString key = m.GetHotKeyText(id);
+        const std::string head =
+            "^b" + commands.Strings(i) + "^d" + (key.empty() ? std::string() : "     ^b^C" + key + "^d") + "^p^p";
+        const std::string ownShown = own.substr(0, own.find('#'));
+        if (own.empty() || hint.rfind(head, 0) != 0 || hint.compare(head.size(), ownShown.size(), ownShown) != 0)
+            without.push_back(id);
+    }
+    EXPECT_TRUE(without.empty()) << ::testing::PrintToString(without);
 }
 
 TEST(CommandHints, StateNotesOfFormattingCommands) {
