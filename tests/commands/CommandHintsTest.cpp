@@ -11,6 +11,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "dialogs/CommandRunner.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/IdTables.h"
@@ -132,6 +133,41 @@ TEST(CommandHints, EveryCommandWithAShortHintHasItsOwnExtendedText) {
             without.push_back(id);
     }
     EXPECT_TRUE(without.empty()) << ::testing::PrintToString(without);
+}
+
+// Save and Save All, with the Rizuda Zida as the document they act on, say
+// when it is saved by itself: every "Safeguard every" minutes and on close,
+// or on close only when that option is off. Other documents say nothing.
+TEST(CommandHints, SavingTheRizudaZidaSaysWhenItSavesItself) {
+    const Integer savedInterval = Options.LoadSave.AutoSave;
+    auto bankDoc = std::make_unique<TDoc>(true);
+    bankDoc->SetFlag(sfRizudaZida, true);
+    TDoc& bank = *bankDoc;
+    auto plain = std::make_unique<TDoc>(false);
+    const std::string everyFew = "^p^pThe Rizuda Zida is automatically saved to file every 7 minute(s) and on Quorvane close.";
+    const std::string onClose = "^p^pThe Rizuda Zida is automatically saved to file on Quorvane close. If you enable";
+    struct TCase {
+        Integer Id;
+        TDoc* Target;
+        Integer Minutes;
+        std::string Expected;  // empty: neither note
+    } cases[] = {
+        {cmSave, &bank, 7, everyFew},
+        {220, &bank, 7, everyFew},
+        {220, &bank, 0, onClose},
+        {cmSave, plain.get(), 7, ""},
+        {cmSaveAs, &bank, 7, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        Options.LoadSave.AutoSave = c.Minutes;
+        TCommandTargetScope target(c.Target);
+        Integer topic = 0;
+        const std::string hint = GetCommandManager().GetExtendedHint(c.Id, topic);
+        if (c.Expected.empty()) EXPECT_EQ(hint.find("Rizuda Zida is automatically saved"), std::string::npos) << hint;
+        else EXPECT_NE(hint.find(c.Expected), std::string::npos) << hint;
+    }
+    Options.LoadSave.AutoSave = savedInterval;
 }
 
 TEST(CommandHints, StateNotesOfFormattingCommands) {
