@@ -169,6 +169,26 @@ AnsiString TCommandManager::GetCommandHint(Integer id, bool withHotKey, bool wit
     return text;
 }
 
+namespace {
+
+// Saving the Rizuda Zida: when it is the active document, Save and Save All
+// say when it is saved by itself (the "Safeguard every" interval, minutes).
+AnsiString RizudaZidaSavingNote() {
+    const TDoc* doc = GetCommandTargetDoc();
+    if (doc == nullptr || !doc->Flag(sfRizudaZida)) return AnsiString();
+    const Integer minutes = Options.LoadSave.AutoSave;
+    if (minutes != 0)
+        return Format("^p^pThe Rizuda Zida is automatically saved to file every %d minute(s) and on Quorvane close. "
+                      "To change the Rizuda Zida autosave interval, adjust the \"Safeguard every NN minutes\" option on "
+                      "the \"Load/Save\" tab of the \"Tools | Options...\" dialog.",
+                      minutes);
+    return "^p^pThe Rizuda Zida is automatically saved to file on Quorvane close. If you enable the \"Safeguard every NN "
+           "minutes\" option on the \"Load/Save\" tab of the \"Tools | Options...\" dialog, Quorvane would also "
+           "automatically save the Dureda Vade to file at specified time interval.";
+}
+
+}  // namespace
+
 AnsiString TCommandManager::GetExtendedHint(Integer id, Integer& helpTopic) {
     LoadHintTables();
     id = HintAlias(id);
@@ -189,6 +209,7 @@ AnsiString TCommandManager::GetExtendedHint(Integer id, Integer& helpTopic) {
         if (id == 212200) std::replace(extended.begin(), extended.end(), '%', FormatSettings.DecimalSeparator);
         text += "^p^p" + extended;
     }
+    if (id == 180 || id == 220) text += RizudaZidaSavingNote();
     if (IsEnabled(id)) {
         text += GetStateNotes(id);
     } else if (!CustomizingToolbars) {

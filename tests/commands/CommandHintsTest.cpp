@@ -11,8 +11,10 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "dialogs/CommandRunner.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
+#include "foundation/tables/IdTables.h"
 #include "foundation/tables/MenuResources.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
@@ -102,6 +104,70 @@ TEST(CommandHints, AnExtendedHintsOwnTextFollowsTheShortHintAndTheKey) {
     const std::string size = m.GetExtendedHint(212200, topic);
     EXPECT_NE(size.find(std::string("^b10") + FormatSettings.DecimalSeparator + "5^d"), std::string::npos) << size;
     EXPECT_EQ(size.find('%'), std::string::npos) << size;
+}
+
+// Every command that has a short hint also has an extended text of its own,
+// shown as the second paragraph of its extended hint (under the short hint
+// and the hot key), not only the commands of the default toolbars.
+TEST(CommandHints, EveryCommandWithAShortHintHasItsOwnExtendedText) {
+    TNoDocument none;
+    TCommandManager& m = GetCommandManager();
+    TResourceData shortTable, extendedTable;
+    ASSERT_TRUE(FindProgramResource("COMMANDHINTS", "COMMANDHINTS", shortTable));
+    ASSERT_TRUE(FindProgramResource("COMMANDEXTHINTS", "COMMANDHINTS", extendedTable));
+    TStringList commands;
+    LoadIdTable(shortTable, commands);
+    ASSERT_GT(commands.Count(), 0);
+    std::vector<Integer> without;
+    for (int i = 0; i < commands.Count(); ++i) {
+        const Integer id = Integer(IntFromObject(commands.GetObject(i)));
+        AnsiString own;
+        LookupIdString(extendedTable, Cardinal(id), own);
+        Integer topic = 0;
+        const std::string hint = m.GetExtendedHint(id, topic);
+        const AnsiString key = m.GetHotKeyText(id);
+        const std::string head =
+            "^b" + commands.Strings(i) + "^d" + (key.empty() ? std::string() : "     ^b^C" + key + "^d") + "^p^p";
+        const std::string ownShown = own.substr(0, own.find('#'));
+        if (own.empty() || hint.rfind(head, 0) != 0 || hint.compare(head.size(), ownShown.size(), ownShown) != 0)
+            without.push_back(id);
+    }
+    EXPECT_TRUE(without.empty()) << ::testing::PrintToString(without);
+}
+
+// Save and Save All, with the Rizuda Zida as the document they act on, say
+// when it is saved by itself: every "Safeguard every" minutes and on close,
+// or on close only when that option is off. Other documents say nothing.
+TEST(CommandHints, SavingTheRizudaZidaSaysWhenItSavesItself) {
+    const Integer savedInterval = Options.LoadSave.AutoSave;
+    auto bankDoc = std::make_unique<TDoc>(true);
+    bankDoc->SetFlag(sfRizudaZida, true);
+    TDoc& bank = *bankDoc;
+    auto plain = std::make_unique<TDoc>(false);
+    const std::string everyFew = "^p^pThe Rizuda Zida is automatically saved to file every 7 minute(s) and on Quorvane close.";
+    const std::string onClose = "^p^pThe Rizuda Zida is automatically saved to file on Quorvane close. If you enable";
+    struct TCase {
+        Integer Id;
+        TDoc* Target;
+        Integer Minutes;
+        std::string Expected;  // empty: neither note
+    } cases[] = {
+        {cmSave, &bank, 7, everyFew},
+        {220, &bank, 7, everyFew},
+        {220, &bank, 0, onClose},
+        {cmSave, plain.get(), 7, ""},
+        {cmSaveAs, &bank, 7, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        Options.LoadSave.AutoSave = c.Minutes;
+        TCommandTargetScope target(c.Target);
+        Integer topic = 0;
+        const std::string hint = GetCommandManager().GetExtendedHint(c.Id, topic);
+        if (c.Expected.empty()) EXPECT_EQ(hint.find("Rizuda Zida is automatically saved"), std::string::npos) << hint;
+        else EXPECT_NE(hint.find(c.Expected), std::string::npos) << hint;
+    }
+    Options.LoadSave.AutoSave = savedInterval;
 }
 
 TEST(CommandHints, StateNotesOfFormattingCommands) {
