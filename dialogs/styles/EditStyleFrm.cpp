@@ -123,7 +123,7 @@ void TEditStyleForm::Select(TComboBox& box, Integer value) {
 void TEditStyleForm::ShowStyle() {
     const bool was = updating_;
     updating_ = true;
-    if (StyleNameEdt.Text() != style_.DisplayName) StyleNameEdt.SetText(style_.DisplayName);
+    if (StyleNameEdt.AnsiText() != style_.DisplayName) StyleNameEdt.SetAnsiText(style_.DisplayName);
     Select(BasedOnCmbBx, style_.BaseStyle);
     Select(NextStyleCmbBx, style_.NextStyle);
     if (HotKey.HotKey() != style_.HotKey) HotKey.SetHotKey(style_.HotKey);
@@ -133,7 +133,7 @@ void TEditStyleForm::ShowStyle() {
 
 void TEditStyleForm::StyleNameEdtChange() {
     if (updating_) return;
-    style_.DisplayName = style_.StoredName = StyleNameEdt.Text();
+    style_.DisplayName = style_.StoredName = StyleNameEdt.AnsiText();
     const int chosen = NextStyleCmbBx.ItemIndex();
     const bool wasUpdating = updating_;
     updating_ = true;
@@ -308,7 +308,7 @@ bool TEditStyleForm::AcceptHotKey() {
 void TEditStyleForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
     if (ModalResult != 1) return;
-    const AnsiString refusal = CheckName(StyleNameEdt.Text());
+    const AnsiString refusal = CheckName(StyleNameEdt.AnsiText());
     if (!refusal.empty()) {
         ModalResult = 0;
         ShowInfoMessage(refusal);

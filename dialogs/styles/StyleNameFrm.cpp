@@ -38,14 +38,14 @@ TStyleNameForm::TStyleNameForm(const TDoc& doc, const AnsiString& name) : TStdDl
     LstBx.OnClick = [this](TListBox& box) { PickRow(box.ItemIndex()); };
     LstBx.OnDblClick = [this](TListBox& box) { DlgButtonClick(box); };
     Edt.OnChange = [this](TEdit&) { NameChanged(); };
-    Edt.SetText(name);
+    Edt.SetAnsiText(name);
     NameChanged();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
 }
 
 void TStyleNameForm::NameChanged() {
-    const AnsiString name = Edt.Text();
+    const AnsiString name = Edt.AnsiText();
     int found = -1;
     if (!name.empty())
         for (int row = 0; row < LstBx.Count() && found < 0; ++row)
@@ -61,13 +61,13 @@ void TStyleNameForm::NameChanged() {
 
 void TStyleNameForm::PickRow(int row) {
     if (row < 0 || row >= LstBx.Count()) return;
-    Edt.SetText(LstBx.Item(row));
+    Edt.SetAnsiText(LstBx.Item(row));
 }
 
 void TStyleNameForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
     if (ModalResult != 1) return;
-    const AnsiString name = Edt.Text();
+    const AnsiString name = Edt.AnsiText();
     if (name.empty() || LstBx.ItemIndex() >= 0) return;
     ModalResult = 0;
     ShowInfoMessage("The \"" + name +
@@ -79,6 +79,6 @@ void TStyleNameForm::DlgButtonClick(TControl& sender) {
 bool ExecuteStyleNameDialog(const TDoc& doc, AnsiString& name) {
     auto form = std::make_unique<TStyleNameForm>(doc, name);
     if (form->ShowModal() != 1) return false;
-    name = form->Edt.Text();
+    name = form->Edt.AnsiText();
     return true;
 }

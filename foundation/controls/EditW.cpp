@@ -27,6 +27,14 @@ void TEditW::SetWideText(const WideString& text) {
     Perform(CM_TEXTCHANGED, 0, 0);
 }
 
+AnsiString TEditW::AnsiText() const {
+    return qrv::FromWide(WideText(), CP_ACP);
+}
+
+void TEditW::SetAnsiText(const AnsiString& text) {
+    SetWideText(qrv::ToWide(text, CP_ACP));
+}
+
 bool MoveInLinkedList(TEdit& edit, TListBox& list, int key) {
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;

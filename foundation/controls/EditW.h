@@ -21,6 +21,11 @@ public:
     WideString GetWideText() const { return WideText(); }
     // Sets the text and sends CM_TEXTCHANGED, only when it differs.
     void SetWideText(const WideString& text);
+    // The text in the ANSI code page, and setting it from there: for the
+    // names a document keeps in its code page (style names), which Text()
+    // would give in UTF-8.
+    AnsiString AnsiText() const;
+    void SetAnsiText(const AnsiString& text);
 
     TListBox* LinkedListBox = nullptr;  // observed
     // Runs before a key moves the linked list; true when it took the key

@@ -407,6 +407,22 @@ TEST(EditStyleFrm, OKRefusesANameTheListCannotTake) {
     ClearModalAnswers();
 }
 
+// A document keeps its style names in its code page: a name with accented
+// letters shows as those letters in the box, and one typed there is kept in
+// the code page, so the writers save it as typed.
+TEST(EditStyleFrm, ANameWithAccentedLettersIsShownAndKeptInTheDocumentsCodePage) {
+    TDoc doc(true);
+    TStyleList list(&doc);
+    AddHeadingStyles(list);
+    TStyle copy(&list, *list[4]);
+    copy.DisplayName = "\xDC" "berschrift";
+    TEditStyleForm form(copy, 4, 0);
+    EXPECT_EQ(form.StyleNameEdt.GetWideText(), u"\u00DCberschrift");
+    form.StyleNameEdt.SetWideText(u"Gr\u00F6\u00DFe \u00E9t\u00E9");
+    EXPECT_EQ(copy.DisplayName, "Gr\xF6\xDF" "e \xE9t\xE9");
+    EXPECT_EQ(copy.StoredName, copy.DisplayName);
+}
+
 // The base box offers every other style; a style derived from the edited
 // one is refused with its message (the chain would loop), any other is
 // taken. The default style has no base to choose, and a built-in style's
