@@ -18,11 +18,8 @@
 #include "find/FindServices.h"
 #include "find/SearchPattern.h"
 #include "find/SpecialSymbolMenu.h"
-#include "foundation/app/SharedManagers.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
-#include "foundation/styles/FormatDescription.h"
-#include "foundation/text/LangManager.h"
 #include "language/LangPickers.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/FindPage.h"
@@ -32,7 +29,6 @@
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
-#include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/text/CodePage.h"
 
@@ -52,8 +48,9 @@ constexpr int MoreHeight = 80;
 // special-symbol buttons.
 constexpr int BoxWidth = 196;
 
-// The design widths of the format bars' buttons.
-constexpr int kFormatBarWidths[FormatPatternPartCount] = {34, 60, 36, 58};
+// The format bars' square buttons and their pictures, in design pixels.
+constexpr int FormatButtonSide = 22;
+constexpr int FormatButtonPicture = 16;
 constexpr int HelpTopicId = 6000;
 
 AnsiString Ui(const WideString& text) { return qrv::FromWide(text, CP_UI); }
@@ -186,7 +183,7 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
         const std::array<TButton*, 4> bar = FormatBar(box);
         for (int part = 0; part < 4; ++part) {
             bar[part]->SetParent(this);
-            bar[part]->SetCaption(FormatPatternPartCaptions[part]);
+            SetFormatPatternFace(*bar[part], box, part, ScaleDesign(FormatButtonPicture));
             bar[part]->OnClick = [this, box, part](TButton&) { EditFormat(box, part); };
         }
     }
@@ -425,49 +422,9 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
 }
 
 void TFindReplaceWindow::RefreshFormatHints() {
-    struct TPattern {
-        const TFindFormat& Format;
-        TButton& Font;
-        TButton& Par;
-        TButton& Style;
-        TButton& Lang;
-        const char* NoFont;
-        const char* NoPar;
-        const char* Set;
-        const char* NoStyle;
-        const char* StyleSet;  // a format of the style name
-        const char* NoLang;
-        const char* LangSet;   // a format of the language's name
-    };
-    const TPattern patterns[] = {
-        {FindFormat, FindFontBtn, FindParBtn, FindStyleBtn, FindLangBtn, "No font format specified to search for",
-         "No paragraph format specified to search for", "Search for ", "No style specified to search for",
-         "Search for \"%s\" style", "No language specified to search for",
-         "Search for text marked with the \"%s\" language"},
-        {ReplaceFormat, RplcFontBtn, RplcParBtn, RplcStyleBtn, RplcLangBtn,
-         "No font format specified to format found text with",
-         "No paragraph format specified to format found text with", "Format found text with ",
-         "No style specified to apply to found text", "Apply \"%s\" style to found text",
-         "No language specified to mark found text with", "Mark found text with the \"%s\" language"}};
-    const TParFormat noPar = AllUndefined<TParFormat>();
-    const TCharFormat noChar = AllUndefined<TCharFormat>();
-    for (const TPattern& p : patterns) {
-        TCharFormat chars = p.Format.CharPattern;
-        chars.Slot[csLanguage] = UndefinedAttr;
-        TParFormat pars = p.Format.ParPattern;
-        for (int slot : {psStyle, psTabTable, psList, psListLevel}) pars.Slot[slot] = UndefinedAttr;
-        AnsiString text;
-        DescribeFormatting(chars, noPar, ", ", text, 0);
-        p.Font.Hint = text.empty() ? AnsiString(p.NoFont) : p.Set + text;
-        text.clear();
-        DescribeFormatting(noChar, pars, ", ", text, 0);
-        p.Par.Hint = text.empty() ? AnsiString(p.NoPar) : p.Set + text;
-        const AnsiString& style = p.Format.StyleName;
-        p.Style.Hint = style.empty() ? AnsiString(p.NoStyle) : Format(p.StyleSet, style.c_str());
-        const Integer language = p.Format.CharPattern[csLanguage];
-        const AnsiString languageName =
-            language == UndefinedAttr ? AnsiString() : GetLangManager().GetLanguageName(static_cast<Cardinal>(language));
-        p.Lang.Hint = language == UndefinedAttr ? AnsiString(p.NoLang) : Format(p.LangSet, languageName.c_str());
+    for (Byte box = 0; box < 2; ++box) {
+        const std::array<TButton*, 4> bar = FormatBar(box);
+        for (int part = 0; part < FormatPatternPartCount; ++part) bar[part]->Hint = FormatPatternHint(box, part);
     }
 }
 
@@ -592,12 +549,15 @@ std::array<TButton*, 4> TFindReplaceWindow::FormatBar(Byte box) {
 }
 
 void TFindReplaceWindow::PlaceFormatBar(Byte box, int top, bool shown) {
+    // Right-aligned under the box it serves.
     const std::array<TButton*, 4> bar = FormatBar(box);
-    int x = 100;
-    for (int part = 0; part < 4; ++part) {
-        bar[part]->SetBounds(ScaleDesign(x), ScaleDesign(top), ScaleDesign(kFormatBarWidths[part]), ScaleDesign(22));
+    const TControl& served = box == 0 ? static_cast<TControl&>(FindCmbBx) : ReplaceCmbBx;
+    const int side = ScaleDesign(FormatButtonSide);
+    int x = served.Left() + served.Width() - FormatPatternPartCount * side;
+    for (int part = 0; part < FormatPatternPartCount; ++part) {
+        bar[part]->SetBounds(x, ScaleDesign(top), side, side);
         bar[part]->SetVisible(shown);
-        x += kFormatBarWidths[part] + 4;
+        x += side;
     }
 }
 

@@ -95,8 +95,8 @@ public:
     TComboBoxW ReplaceCmbBx;
     TCheckBox FindFmtChkBx;
     TCheckBox RplcFmtChkBx;
-    // The format bar under each box: the font, paragraph, style and
-    // language of its format pattern.
+    // The format bar under each box: square buttons with the pictures of
+    // the font, paragraph, style and language commands of its pattern.
     TButton FindFontBtn;
     TButton FindParBtn;
     TButton FindStyleBtn;

@@ -7,6 +7,8 @@
 #include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
+class TButton;
+
 // A record with every slot UndefinedAttr (usable before the shared
 // records are filled at start-up).
 template <class T>
@@ -35,6 +37,19 @@ struct TFindFormat {
 // and the captions of its buttons.
 enum : int { fpFont, fpParagraph, fpStyle, fpLanguage, FormatPatternPartCount };
 inline const char* const FormatPatternPartCaptions[FormatPatternPartCount] = {"Font", "Paragraph", "Style", "Language"};
+
+// The command a format bar's button runs, box 0 on the find pattern and 1
+// on the replace pattern: the font (12001 + box), paragraph (9001 + box),
+// style (9301 + box) and language (12441 + box) commands.
+Integer FormatPatternCommand(Byte box, int part);
+// A format bar button's hint: what the box's pattern holds of the part
+// ("Search for Bold", "Apply \"Heading 1\" style to found text"), or that
+// it holds nothing of it.
+AnsiString FormatPatternHint(Byte box, int part);
+// Gives a format bar's button its face: the toolbar picture of its
+// command, side x side pixels, or its part's caption where the strip has
+// no picture.
+void SetFormatPatternFace(TButton& button, Byte box, int part, int side);
 
 // Option bits of the find commands ("FindTextFlags").
 enum : Byte {

@@ -23,9 +23,9 @@
 #include "panels/ClipboardManager.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BoardShell.h"
+#include "panels/clips/ClipIconCache.h"
 #include "panels/clips/ClipLibrary.h"
 #include "panels/clips/InlinePreviewCache.h"
-#include "pictures/ICO.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Button.h"
@@ -33,13 +33,10 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/DragDrop.h"
-#include "platform/gui/FileIcon.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/ScrollBar.h"
 #include "platform/gui/User.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/MemoryStream.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/sys/Files.h"
 
@@ -72,8 +69,6 @@ constexpr int ClipIconSide = 16;
 constexpr int ClipIconLeft = 3;
 // The resolution a picture's pixels are made for.
 constexpr double DesignPixelsPerInch = 96.0;
-// The largest icon file whose own picture is read.
-constexpr Int64 MaxIconFileBytes = Int64(1) << 20;
 // "Edit" "Flags": "Drag & Drop".
 constexpr Integer EditDragAndDropFlag = 0x1;
 
@@ -216,7 +211,8 @@ TClipLibPanel::TClipLibPanel()
       previewButton_(std::make_unique<TButton>()),
       hbar_(std::make_unique<TScrollBar>()),
       vbar_(std::make_unique<TScrollBar>()),
-      preview_(std::make_unique<TBitmap>()) {
+      preview_(std::make_unique<TBitmap>()),
+      icons_(std::make_unique<TClipIconCache>()) {
     folders_->SetParent(this);
     clips_->SetParent(this);
     thumbnails_->SetParent(this);
@@ -245,7 +241,7 @@ TClipLibPanel::TClipLibPanel()
             const int y = rect.top + (rect.bottom - rect.top - icon) / 2;
             // An icon file shows its own picture, other clips their type's.
             const COLORREF back = selected ? GuiColors().Selection : GuiColors().Panel;
-            if (!DrawOwnIcon(dc, folder_->FilePath(file), x, y, icon, back)) DrawFileTypeIcon(dc, file.Name, x, y, icon);
+            icons_->GetIcon(folder_->FilePath(file)).Draw(dc, x, y, icon, back);
             RECT name = rect;
             name.left = x + icon;
             // A name too wide for the row loses characters from its end
@@ -371,31 +367,6 @@ void TClipLibPanel::DragClip() {
     DoDragDrop(clips_->Handle(), {{ClipLibraryDragType(), Options.ClipLib.RecentClip}}, DROPEFFECT_COPY);
 }
 
-bool TClipLibPanel::DrawOwnIcon(HDC dc, const AnsiString& file, int x, int y, int size, COLORREF background) {
-    if (LowerFileExt(file) != ".ico") return false;
-    const AnsiString key = file + "|" + IntToStr(Integer(background));
-    auto known = ownIcons_.find(key);
-    if (known == ownIcons_.end()) {
-        std::unique_ptr<TBitmap> picture;
-        if (GetFileSize(file) <= MaxIconFileBytes) {
-            try {
-                TMemoryStream stream;
-                stream.LoadFromFile(file);
-                const Byte* bytes = stream.Memory();
-                picture = ReadIco(std::vector<Byte>(bytes, bytes + stream.Size()), size, background);
-            } catch (const Exception&) {
-                // Unreadable: the picture of its type stands in.
-            }
-        }
-        known = ownIcons_.emplace(key, std::move(picture)).first;
-    }
-    if (!known->second) return false;
-    TBitmap& picture = *known->second;
-    SetStretchBltMode(dc, HALFTONE);
-    StretchBlt(dc, x, y, size, size, picture.Canvas().Handle(), 0, 0, picture.Width(), picture.Height(), SRCCOPY);
-    return true;
-}
-
 void TClipLibPanel::Fill(TDoc&) { Refresh(); }
 
 void TClipLibPanel::Refresh() {
@@ -411,7 +382,7 @@ void TClipLibPanel::Refresh() {
         // The previewed clip may be among the changed files: drawn again;
         // so are icon files' own pictures.
         previewedFile_.clear();
-        ownIcons_.clear();
+        icons_->Clear();
         SelectRecentClip();
         shownChanges_ = library.Changes;
     }

@@ -23,7 +23,6 @@
 // it may have changed and then chooses the recent clip's folder and row
 // again.
 
-#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -37,6 +36,7 @@ class TBoardListBox;
 class TButton;
 class TCheckBox;
 class TScrollBar;
+class TClipIconCache;
 class TClipLibFolder;
 
 // The clip shown large in the picture preview window (a document clip's
@@ -126,9 +126,6 @@ private:
     RECT PreviewViewRect() const;
     // The recent clip shown large in the picture preview window.
     void ShowLargePreview();
-    // An icon file's own picture in the square over the background; false
-    // for another file or one that cannot be read.
-    bool DrawOwnIcon(HDC dc, const AnsiString& file, int x, int y, int size, COLORREF background);
 
     std::unique_ptr<TBoardListBox> folders_;
     std::unique_ptr<TBoardListBox> clips_;
@@ -149,9 +146,8 @@ private:
     // The depth of each tree row's folder; the unfolded folders' paths.
     std::vector<int> rowDepths_;
     std::set<AnsiString> unfolded_;
-    // Icon files' own pictures, by name and background (nullptr
-    // for one that could not be read).
-    std::map<AnsiString, std::unique_ptr<TBitmap>> ownIcons_;
+    // The pictures before the clips' names.
+    std::unique_ptr<TClipIconCache> icons_;
     int listTop_ = 0;
     // The library's change counts the page shows.
     Integer shownStructure_ = -1;

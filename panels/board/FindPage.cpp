@@ -80,8 +80,8 @@ constexpr Cardinal EditPause = 1000;
 
 constexpr int FindFormatBoxWidth = 60;
 constexpr int FindFormatBarHeight = 20;
-// The room a format button leaves around its caption.
-constexpr int FindFormatButtonPadding = 6;
+// The picture on a format button.
+constexpr int FindFormatPicture = 16;
 
 constexpr int FindScopeMinWidth = 120;
 // The result box's links.
@@ -199,7 +199,7 @@ TFindPanel::TFindPanel()
             auto& button = formatBars_[box][std::size_t(part)];
             button = std::make_unique<TButton>();
             button->SetParent(this);
-            button->SetCaption(FormatPatternPartCaptions[part]);
+            SetFormatPatternFace(*button, box, part, ScaleByDpi(FindFormatPicture));
             button->OnClick = [this, box, part](TButton&) {
                 if (BoardShell().EditFindFormat) BoardShell().EditFindFormat(box, part);
                 // The pattern changed: the search starts again.
@@ -317,36 +317,22 @@ void TFindPanel::Layout() {
     const int symbol = std::max(ScaleByDpi(FindSymbolButtonSize), box);
     const int boxWidth = std::max(0, w - 2 * symbol - m);
     const bool ticked[2] = {form.FormatTicked, form.ReplaceFormatTicked};
-    // A "Format" box at the left of its row, its bar (while ticked)
-    // right-aligned beside it, or on a row of its own under it when the
-    // buttons' captions need more room than the box leaves. Each button is
-    // as wide as its caption and an even share of the room left over.
-    std::array<int, FormatPatternPartCount> captionWidths{};
-    int captionsWidth = 0;
-    HDC measureBar = CreateCompatibleDC(0);
-    SelectObject(measureBar, GetDialogFont());
-    for (int part = 0; part < FormatPatternPartCount; ++part) {
-        captionWidths[std::size_t(part)] =
-            TextWidthW(measureBar, Utf8ToWide(FormatPatternPartCaptions[part])) + ScaleByDpi(FindFormatButtonPadding);
-        captionsWidth += captionWidths[std::size_t(part)];
-    }
-    DeleteDC(measureBar);
+    // A "Format" box at the left of its row, its bar (while ticked) of
+    // square buttons right-aligned beside it, or on a row of its own under
+    // it where the board is too narrow beside it.
     const auto placeFormatRow = [&](Byte which, int top) {
         const int row = ScaleByDpi(FindFormatBarHeight);
         const int formatWidth = ScaleByDpi(FindFormatBoxWidth);
         formatBoxes_[which]->SetBounds(m, top, formatWidth, row);
         formatBoxes_[which]->SetVisible(more);
         const bool shown = more && ticked[which];
-        const bool below = captionsWidth > w - formatWidth - m;
+        const bool below = FormatPatternPartCount * row > w - formatWidth - m;
         const int barTop = below ? top + row + m : top;
-        const int room = below ? w : w - formatWidth - m;
-        const int share = std::max(0, room - captionsWidth) / FormatPatternPartCount;
         int right = Width() - m;
         for (int part = FormatPatternPartCount - 1; part >= 0; --part) {
             TButton& button = *formatBars_[which][std::size_t(part)];
-            const int bw = captionWidths[std::size_t(part)] + share;
-            right -= bw;
-            button.SetBounds(right, barTop, bw, row);
+            right -= row;
+            button.SetBounds(right, barTop, row, row);
             button.SetVisible(shown);
         }
         return shown ? barTop + row : top + row;
@@ -414,6 +400,10 @@ void TFindPanel::MirrorDialog() {
     if (form.MoreState != laidOutMore_ || shown[0] != (form.MoreState && form.FormatTicked) ||
         shown[1] != (form.MoreState && form.ReplaceFormatTicked))
         Layout();
+    // The hints tell what the patterns hold, which the dialog changes too.
+    for (Byte box = 0; box < 2; ++box)
+        for (int part = 0; part < FormatPatternPartCount; ++part)
+            formatBars_[box][std::size_t(part)]->Hint = FormatPatternHint(box, part);
 }
 
 void TFindPanel::Restart() {

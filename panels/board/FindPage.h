@@ -108,7 +108,8 @@ private:
     // ticked or not.
     void ToggleMore();
     void FormatBoxClicked(Byte box);
-    // The boxes take the dialog's texts unless the person is typing there.
+    // The boxes take the dialog's texts unless the person is typing there,
+    // the format buttons hint what its patterns hold.
     void MirrorDialog();
     // The scope box offers "selected documents" only while two or more
     // are selected.

@@ -6,6 +6,9 @@
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/LocaleHook.h"
 #include "platform/sys/Files.h"
+#include "platform/text/Locale.h"
+
+AnsiString ClipFileKey(const AnsiString& file) { return WideToUtf8(qrv::LocaleLowerCase(0, Utf8ToWide(file))); }
 
 namespace {
 

@@ -14,6 +14,10 @@
 
 class TClipLibFolder;
 
+// The key the caches of clips keep a file under: its full name in lower
+// case by the locale's rules.
+AnsiString ClipFileKey(const AnsiString& file);
+
 // A clip file of a folder: its name without folder and its last-write time
 // of day in milliseconds since midnight (the date is not kept, so a file
 // changed at the same time on another day looks unchanged).

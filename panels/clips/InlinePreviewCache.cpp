@@ -20,7 +20,6 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
-#include "platform/text/Locale.h"
 
 namespace {
 
@@ -28,10 +27,6 @@ constexpr int DesignPreviewSize = 40;
 // The margin a preview in "Symbols" keeps on each side, in pixels.
 constexpr int SymbolPreviewMargin = 10;
 constexpr int DocumentClipPoints = 18;
-
-AnsiString KeyOf(const AnsiString& file) {
-    return WideToUtf8(qrv::LocaleLowerCase(0, Utf8ToWide(file)));
-}
 
 AnsiString FileNameOf(const AnsiString& path) {
     const std::size_t slash = path.find_last_of(PathDelim);
@@ -84,7 +79,7 @@ int TInlinePreviewCache::IndexOf(const AnsiString& key) const {
 }
 
 void TInlinePreviewCache::GetPreview(const AnsiString& file, const TClipLibFolder& folder, TBitmap& bitmap) {
-    const AnsiString key = KeyOf(file);
+    const AnsiString key = ClipFileKey(file);
     const int size = PreviewSize();
     if (const int index = IndexOf(key); index >= 0) {
         FillSquare(bitmap, RGB(255, 255, 255));
@@ -159,7 +154,7 @@ bool TInlinePreviewCache::Make(const AnsiString& file, const TClipLibFolder& fol
 }
 
 AnsiString TInlinePreviewCache::GetPreviewHint(const AnsiString& file) const {
-    const int index = IndexOf(KeyOf(file));
+    const int index = IndexOf(ClipFileKey(file));
     if (index < 0) return AnsiString();
     const Integer packed = entries_[std::size_t(index)]->PackedSize;
     return Format("%s\rSize: %dx%d pixels", FileNameOf(file), (packed >> 16) & 0xFFFF, packed & 0xFFFF);
@@ -169,7 +164,7 @@ void TInlinePreviewCache::Clear() { entries_.clear(); }
 
 void TInlinePreviewCache::DropStalePreviews(const TClipLibFolder& root) {
     for (const TClipFile& file : root.Files) {
-        const int index = IndexOf(KeyOf(root.FilePath(file)));
+        const int index = IndexOf(ClipFileKey(root.FilePath(file)));
         if (index >= 0 && entries_[std::size_t(index)]->Time != file.Time) entries_.erase(entries_.begin() + index);
     }
     for (const auto& sub : root.Subfolders) DropStalePreviews(*sub);

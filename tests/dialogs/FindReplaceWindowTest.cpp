@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,6 +283,39 @@ TEST(FindReplaceWindow, TheOptionsSetTheFindBitsAndWildcardsDisableWholeWords) {
     EXPECT_EQ(f.window.MoreLessBtn.Caption(), "More");
     EXPECT_FALSE(f.window.FindFmtChkBx.Visible());
     EXPECT_FALSE(GetFindReplaceForm().FormatTicked) << "collapsing unticks Format";
+}
+
+// Each box's format bar is four square buttons with the pictures of the
+// font, paragraph, style and language commands, right-aligned under its box
+// and clear of its "Format" box. (They were captioned buttons.)
+TEST(FindReplaceWindow, TheFormatBarsAreTheCommandsPicturesRightAlignedUnderTheirBoxes) {
+    TFindWindowFixture f({"cat"});
+    GetCommandManager().Execute(cmReplace);
+    TFindReplaceWindow& w = f.window;
+    if (!w.MoreLessBtn.More()) w.MoreLessBtn.Click();
+    w.FindFmtChkBx.SetChecked(true);
+    w.RplcFmtChkBx.SetChecked(true);
+    const struct {
+        TComboBoxW& Box;
+        TCheckBox& Format;
+        std::array<TButton*, 4> Bar;
+    } bars[] = {{w.FindCmbBx, w.FindFmtChkBx, {&w.FindFontBtn, &w.FindParBtn, &w.FindStyleBtn, &w.FindLangBtn}},
+                {w.ReplaceCmbBx, w.RplcFmtChkBx, {&w.RplcFontBtn, &w.RplcParBtn, &w.RplcStyleBtn, &w.RplcLangBtn}}};
+    for (const auto& bar : bars) {
+        SCOPED_TRACE(bar.Format.Caption());
+        for (int part = 0; part < FormatPatternPartCount; ++part) {
+            const TButton& button = *bar.Bar[std::size_t(part)];
+            SCOPED_TRACE(FormatPatternPartCaptions[part]);
+            EXPECT_TRUE(button.Visible());
+            EXPECT_NE(button.Picture(), nullptr);
+            EXPECT_EQ(button.Caption(), "");
+            EXPECT_EQ(button.Width(), button.Height());
+            EXPECT_GE(button.Top(), bar.Box.Top() + bar.Box.Height()) << "under its box";
+            EXPECT_GE(button.Left(), bar.Format.Left() + bar.Format.Width()) << "beside its Format box";
+            if (part > 0) EXPECT_EQ(button.Left(), bar.Bar[std::size_t(part - 1)]->Left() + button.Width());
+        }
+        EXPECT_EQ(bar.Bar[3]->Left() + bar.Bar[3]->Width(), bar.Box.Left() + bar.Box.Width()) << "right-aligned";
+    }
 }
 
 // More/Less carries two stacked chevrons in a white square before its

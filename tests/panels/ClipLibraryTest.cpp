@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "panels/clips/ClipIconCache.h"
 #include "panels/clips/ClipLibrary.h"
 #include "panels/clips/InlinePreviewCache.h"
 #include "platform/gui/Bitmap.h"
@@ -269,3 +271,53 @@ TEST_F(TClipLibraryTest, PreviewsAreMadeOnceAndDroppedWhenTheirFileChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colours a clip's picture draws over white.
+std::set<unsigned> IconColours(const TClipIcon& icon) {
+    TBitmap painted;
+    painted.SetPixelFormat(TPixelFormat::pf24bit);
+    painted.SetSize(16, 16);
+    painted.Canvas().FillRect(RECT{0, 0, 16, 16});
+    std::set<unsigned> colours;
+    if (!icon.Draw(painted.Canvas().Handle(), 0, 0, 16, 0xFFFFFF)) return colours;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) colours.insert(qrv::test::PixelAt(painted, x, y));
+    return colours;
+}
+
+}  // namespace
+
+// The desktop is asked for a file type's picture once: a second file of
+// the type gets the picture the first one got, whatever the case of its
+// extension. Icon files each show their own picture; one that cannot be
+// read shows its type's. A file asked for again gets its own entry back.
+TEST_F(TClipLibraryTest, FilesOfATypeShareOnePictureAndIconFilesEachShowTheirOwn) {
+    const auto write = [&](const char* name, const std::vector<Byte>& bytes) {
+        std::ofstream(root_ + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    CreateFolderPath(root_);
+    write("Apple.ico", qrv::test::IcoBytes(16, [](int, int) { return 0xFF0000u; }));
+    write("Berry.ico", qrv::test::IcoBytes(32, [](int, int) { return 0x0000FFu; }));
+    write("Cut.ico", std::vector<Byte>{0, 0, 1, 0, 1, 0, 16, 16});
+    for (const char* name : {"Note.txt", "Other.TXT", "Letter.rtf"}) write(name, std::vector<Byte>{'H', 'i'});
+
+    TClipIconCache cache;
+    const TClipIcon& note = cache.GetIcon(root_ + "Note.txt");
+    EXPECT_FALSE(note.OwnPicture());
+    EXPECT_EQ(&cache.GetIcon(root_ + "Other.TXT"), &note) << "one picture per type";
+    EXPECT_EQ(&cache.GetIcon(root_ + "NOTE.TXT"), &note) << "the same file";
+    EXPECT_NE(&cache.GetIcon(root_ + "Letter.rtf"), &note) << "another type";
+
+    const TClipIcon& apple = cache.GetIcon(root_ + "Apple.ico");
+    const TClipIcon& berry = cache.GetIcon(root_ + "Berry.ico");
+    ASSERT_NE(&apple, &berry) << "the second icon file shows the first one's picture";
+    EXPECT_TRUE(apple.OwnPicture());
+    EXPECT_TRUE(berry.OwnPicture());
+    EXPECT_EQ(IconColours(apple), (std::set<unsigned>{0xFF0000u}));
+    EXPECT_EQ(IconColours(berry), (std::set<unsigned>{0x0000FFu})) << "shrunk into its square";
+    EXPECT_EQ(&cache.GetIcon(root_ + "apple.ICO"), &apple);
+    EXPECT_FALSE(cache.GetIcon(root_ + "Cut.ico").OwnPicture()) << "unreadable: its type's picture";
+}

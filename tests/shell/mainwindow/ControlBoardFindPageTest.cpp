@@ -27,6 +27,7 @@ struct TFindPageFixture : TControlBoardFixture {
         TControlBoardFixture::TearDown();
         GetFindReplaceForm() = form_;
         FindFormat.Reset();
+        ReplaceFormat.Reset();
     }
     TFindPanel& Page() { return dynamic_cast<TFindPanel&>(*main.ControlBoard()->Page(board::pgFind)); }
     // Types into a box as the keyboard does, then lets the search end.
@@ -364,7 +365,7 @@ TEST_F(TFindPageFixture, PointingAtAMatchPreviewsItInTheDocument) {
 // its bar, whose buttons edit the pattern; a find format alone is searched
 // for. Back in the less state the format pattern goes with its box. What
 // the page lacks to search says so, as the dialog would.
-TEST_F(TFindPageFixture, AtTheBoardsNarrowestTheFormatButtonsShowTheirCaptionsWhole) {
+TEST_F(TFindPageFixture, AtTheBoardsNarrowestTheFormatButtonsShowWhole) {
     TControlBoard& board = *main.ControlBoard();
     const int edge = board.Width() - 2;
     board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(edge, 300));
@@ -388,6 +389,58 @@ TEST_F(TFindPageFixture, AtTheBoardsNarrowestTheFormatButtonsShowTheirCaptionsWh
         }
     EXPECT_LE(Page().FormatBarButton(0, 0).Top() + Page().FormatBarButton(0, 0).Height(), Page().ReplaceBox().Top());
     EXPECT_LE(Page().FormatBarButton(1, 0).Top() + Page().FormatBarButton(1, 0).Height(), Page().Box().Top());
+}
+
+// The format bars are the dialog's: square buttons with the pictures of the
+// font, paragraph, style and language commands (captioned buttons squeezed
+// onto the row cut their captions to "aragra" and "nguag"), each hinting
+// what its pattern holds, and the hint follows the pattern.
+TEST_F(TFindPageFixture, TheFormatBarsShowTheCommandsPicturesAndHintWhatThePatternHolds) {
+    if (!GetFindReplaceForm().MoreState) Page().MoreLessButton().Click();
+    Page().FormatBox(0).SetChecked(true);
+    Page().FormatBox(1).SetChecked(true);
+    Settle();
+    struct TCase {
+        Byte Box;
+        int Part;
+        const char* Unset;
+        const char* Set;  // after the stand-in dialog below set the part
+    };
+    const TCase cases[] = {
+        {0, fpFont, "No font format specified to search for", "Search for bold"},
+        {0, fpParagraph, "No paragraph format specified to search for", "Search for centered alignment"},
+        {0, fpStyle, "No style specified to search for", "Search for \"Quote\" style"},
+        {0, fpLanguage, "No language specified to search for", nullptr},
+        {1, fpFont, "No font format specified to format found text with", "Format found text with bold"},
+        {1, fpParagraph, "No paragraph format specified to format found text with",
+         "Format found text with centered alignment"},
+        {1, fpStyle, "No style specified to apply to found text", "Apply \"Quote\" style to found text"},
+        {1, fpLanguage, "No language specified to mark found text with", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Unset);
+        const TButton& button = Page().FormatBarButton(c.Box, c.Part);
+        EXPECT_NE(button.Picture(), nullptr) << "the command's picture";
+        EXPECT_EQ(button.Caption(), "");
+        EXPECT_EQ(button.Width(), button.Height()) << "square";
+        EXPECT_EQ(button.Hint, c.Unset);
+    }
+    const auto hook = BoardShell().EditFindFormat;
+    BoardShell().EditFindFormat = [](Byte box, int part) {
+        TFindFormat& pattern = box == 0 ? FindFormat : ReplaceFormat;
+        if (part == fpFont) pattern.CharPattern[csBold] = 1;
+        if (part == fpParagraph) pattern.ParPattern[psAlignment] = 1;
+        if (part == fpStyle) pattern.StyleName = "Quote";
+    };
+    for (const TCase& c : cases)
+        if (c.Set != nullptr) Page().FormatBarButton(c.Box, c.Part).Click();
+    BoardShell().EditFindFormat = hook;
+    Settle();
+    for (const TCase& c : cases) {
+        if (c.Set != nullptr) {
+            EXPECT_EQ(Page().FormatBarButton(c.Box, c.Part).Hint, c.Set);
+        }
+    }
 }
 
 TEST_F(TFindPageFixture, TheMoreButtonShowsTheReplaceBoxAndTheFormatBoxesWhoseBarsSetThePattern) {
