@@ -1158,8 +1158,10 @@ void TRtfReader::EndPicture(const TGroup& group) {
         }
         graphic.SetUnloaded(true);
     }
-    // A picture of a shape goes to that shape.
+    // A picture of a shape goes to that shape; one in a shape's text (a
+    // picture inside a text box) stands in that text.
     for (std::size_t i = groups_.size(); i-- > 0;) {
+        if (groups_[i].Dest == dBody) break;
         if (groups_[i].Dest != dShape || groups_[i].Frame < 0) continue;
         frames_[static_cast<std::size_t>(groups_[i].Frame)].Shape = std::move(shape);
         return;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/shapes/DocGraphic.h"
 #include "document/model/shapes/HorizontalLine.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/ContentStream.h"
@@ -1051,6 +1052,60 @@ TEST(RtfReader, ASafeCopyAloneNamesItsOriginalFile) {
         options.RestoringSafeCopy = restoring;
         ASSERT_TRUE(doc.Load(options, prompts.Prompts));
         EXPECT_EQ(doc.FileName, restoring ? AnsiString("C:\\docs\\letter.rtf") : AnsiString(path));
+    }
+}
+
+// A picture inside a text box, as the office suite writes it (a \pict in
+// the \shptxt of a text-box shape): it stands in the box's text, and stays
+// there when the document is saved as RTF, DOCX or DOC and read again.
+TEST(RtfReader, APictureInsideATextBoxStandsInTheBoxsText) {
+    // The pictures that stand in the text of a text box, as the paragraphs
+    // of the box's story give them.
+    const auto picturesInBoxes = [](const TDoc& doc) {
+        std::vector<const TShape*> pictures;
+        for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+            Integer first = 0, last = 0;
+            if (!doc.GetHeaderFooterSpan(doc.Shapes[i]->TextStoryObject(), first, last)) continue;
+            for (Integer p = first; p <= last; ++p) {
+                const TContentStream stream(doc.Par(p)->Content);
+                TContentItem item;
+                for (Integer at = 0; stream.ItemAt(at, item); at += item.Length)
+                    if (item.IsTag && item.Code == tcShape)
+                        pictures.push_back(doc.Objects.FindAs<TShape>(Cardinal(item.Value)));
+            }
+        }
+        return pictures;
+    };
+    const auto expectThePicture = [&](const TDoc& doc) {
+        const std::vector<const TShape*> pictures = picturesInBoxes(doc);
+        ASSERT_EQ(pictures.size(), 1u);
+        ASSERT_NE(pictures[0], nullptr);
+        EXPECT_EQ(pictures[0]->Graphic->Kind, dgPng);
+        // 2 cm wide and 1 cm high as the suite shows it.
+        EXPECT_NEAR(pictures[0]->Props->Width * pictures[0]->Props->ScaleX / 100, 1134, 15);
+        EXPECT_NEAR(pictures[0]->Props->Height * pictures[0]->Props->ScaleY / 100, 567, 15);
+        const std::string text = qrv::test::MainText(doc);
+        EXPECT_NE(text.find("Before the box."), std::string::npos) << text;
+        EXPECT_NE(text.find("After the box."), std::string::npos) << text;
+    };
+    TSaveDoc d;
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(doc, qrv::test::SourcePath("tests/formats/import/documents/soffice-picture-in-text-box.rtf"),
+                                    prompts, fiRtf));
+    expectThePicture(doc);
+    const struct {
+        Integer Format;
+        const char* Name;
+    } targets[] = {{fiRtf, "saved.rtf"}, {fiDocx, "saved.docx"}, {fiDoc, "saved.doc"}};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.Name);
+        const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(doc, target.Format);
+        ASSERT_FALSE(bytes.empty());
+        TDoc read{true};
+        TRecordedPrompts readPrompts;
+        ASSERT_TRUE(qrv::test::LoadFile(read, qrv::test::WriteSandboxFile(target.Name, bytes), readPrompts, target.Format));
+        expectThePicture(read);
     }
 }
 
