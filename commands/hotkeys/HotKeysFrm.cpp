@@ -211,7 +211,7 @@ void THotKeysFrm::CategoryChosen() {
             values_.push_back(fonts[i]);
         }
     } else if (kind == 1) {
-        for (Integer size : GetOptionsHolder().StandardFontSizes()) {
+        for (Integer size : GetOptionsHolder().FontSizeList()) {
             CmdLstBx.AddItem(SizeItemText(size));
             values_.push_back(IntToStr(size));
         }

@@ -325,7 +325,7 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
         int height = ScaleToolbarPixels(command == cmStyleByName ? 30 : 50);
         int hintWidth = ScaleToolbarPixels(command == cmStyleByName ? 200 : 230);
         if (command == cmFontSizeValue) {
-            const int items = std::clamp(static_cast<int>(GetOptionsHolder().StandardFontSizes().size()), 1, 25);
+            const int items = std::clamp(static_cast<int>(GetOptionsHolder().FontSizeList().size()), 1, 25);
             height = items * raw->ItemHeight + 2 * GetSystemMetrics(SM_CYBORDER);
             hintWidth = ScaleToolbarPixels(120);
         }
@@ -364,7 +364,7 @@ void TCommandBar::FillBox(TCommandBarComboBox& box) {
             }
             break;
         case cmFontSizeValue:
-            for (Integer size : GetOptionsHolder().StandardFontSizes()) box.AddItem(HalfPointsText(size), size);
+            for (Integer size : GetOptionsHolder().FontSizeList()) box.AddItem(HalfPointsText(size), size);
             break;
         default: break;
     }

@@ -230,7 +230,7 @@ const std::vector<Integer>& TOptionsHolder::DefaultFontSizes() {
     return sizes;
 }
 
-const std::vector<Integer>& TOptionsHolder::StandardFontSizes() const {
+const std::vector<Integer>& TOptionsHolder::FontSizeList() const {
     return FontSizes.empty() ? DefaultFontSizes() : FontSizes;
 }
 

@@ -176,7 +176,7 @@ public:
     // The sizes of the font-size box in half-points, ascending: the user's
     // list (Font Sizes in the options), the default one while it is empty.
     // The size steps of the document go from one to the next.
-    const std::vector<Integer>& StandardFontSizes() const;
+    const std::vector<Integer>& FontSizeList() const;
     static const std::vector<LongWord>& DefaultPalette();
     static const char* DefaultFileExts();
 

@@ -168,7 +168,7 @@ AnsiString FormatByteSize(Int64 n) {
     return FormatNumberSpaceGrouped(static_cast<double>(value) / 1024) + " KB";
 }
 
-AnsiString FormatFileSize(const AnsiString& path) { return FormatByteSize(GetFileSizeByName(path)); }
+AnsiString FileSizeText(const AnsiString& path) { return FormatByteSize(GetFileSizeByName(path)); }
 
 AnsiString FormatFolderDiskUsage(const AnsiString& folder) { return FormatByteSize(GetFolderDiskUsage(folder)); }
 

@@ -27,7 +27,7 @@ Int64 GetFileSizeByName(const AnsiString& path);
 Int64 GetFileDiskSize(const AnsiString& path);
 Int64 GetClusterSize(const AnsiString& path);
 AnsiString FormatByteSize(Int64 n);
-AnsiString FormatFileSize(const AnsiString& path);
+AnsiString FileSizeText(const AnsiString& path);
 AnsiString FormatFolderDiskUsage(const AnsiString& folder);
 // The file's last-write (lastWrite set) or creation time in local time, in
 // steps of two seconds; the current time when the file is missing.

@@ -81,7 +81,6 @@ struct RegionObj : Object {
 struct CursorObj : Object {
     CursorObj() : Object(Kind::Cursor) {}
     int systemId = 0;  // IDC_ identifier, or 0 for a cursor from an image
-    int shape = -1;    // else a desktop shape standing for a program cursor
     Surface image;     // 32-bit; the spare byte is the opacity
     POINT hotSpot;
 };

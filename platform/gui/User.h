@@ -177,10 +177,10 @@ bool GetCursorPos(POINT& pt);
 bool SetCursorPos(int x, int y);
 UINT GetDoubleClickTime();
 
-// Cursors: system cursors by IDC_ identifier, the program's own by name:
-// its "CURSOR" resource when the program carries one, else the shape the
-// window layer has for that name (one of the desktop's cursor shapes, or a
-// small picture drawn here). A name without either gives 0.
+// Cursors: system cursors by IDC_ identifier, drawn by the desktop; the
+// program's own by name: its "CURSOR" resource when the program carries
+// one, else the picture the window layer draws for that name (see
+// CursorPicture.h). A name without either gives 0.
 HCURSOR LoadSystemCursor(int id);
 HCURSOR LoadCursorResource(const AnsiString& name);
 HCURSOR SetCursor(HCURSOR cursor);

@@ -154,7 +154,8 @@ enum : Byte {
 };
 
 // The second pane of a split window: what the other pane shows, kept while
-// the active pane is the window's live text area.
+// the active pane is the window's live text area: its selection, scroll
+// position, zoom and view mode.
 struct TSplitPaneState {
     Integer CaretPar = 0;
     Integer CaretOffset = 0;
@@ -162,6 +163,9 @@ struct TSplitPaneState {
     Integer AnchorOffset = 0;
     bool Selected = false;
     POINT ScrollOrigin{};
+    Integer ZoomPercent = 100;
+    Byte ZoomMode = 0;
+    Byte ViewMode = 0;
 };
 
 class TDocForm : public TWinControl {
@@ -750,6 +754,12 @@ private:
     std::unique_ptr<TScrollBarEx> vertScrollBar_;
     std::unique_ptr<TScrollBarEx> horzScrollBar_;
     std::unique_ptr<TSVInactivePane> inactivePane_;
+    // The other pane's last picture: drawn again while that pane's zoom or
+    // view mode is not the document's, which the document can lay itself
+    // out in only one of.
+    std::unique_ptr<TBitmap> panePicture_;
+    // Keeps the picture of the area of the back buffer.
+    void KeepPanePicture(SIZE size);
     std::unique_ptr<TSVResizer> resizer_;
     std::unique_ptr<TRuler> ruler_;
     std::unique_ptr<TRuler> verRuler_;

@@ -1,7 +1,8 @@
 // Split view: the geometry of the two panes, switching the live pane and
 // the picture of the other one. Both panes show the one document; the
 // window's text area is the active pane, and the other pane keeps its own
-// caret, selection and scroll position until it becomes active again.
+// caret, selection, scroll position, zoom and view mode until it becomes
+// active again.
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ServiceBitmap.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/docwindow/DocForm.h"
@@ -24,7 +26,18 @@ TSplitPaneState CapturePane(const TDoc& doc) {
     s.AnchorOffset = doc.Anchor.Offset;
     s.Selected = doc.HasSelection();
     s.ScrollOrigin = doc.ScrollOrigin;
+    s.ZoomPercent = doc.ZoomPercent;
+    s.ZoomMode = doc.ZoomMode;
+    s.ViewMode = doc.ViewMode;
     return s;
+}
+
+// The pane shows the document otherwise than the document lays itself out:
+// in another view mode, zoom mode or (for a zoom in percent) zoom. A zoom
+// that fits the window follows the pane's size, so only its mode counts.
+bool PaneViewDiffers(const TSplitPaneState& pane, const TDoc& doc) {
+    return pane.ViewMode != doc.ViewMode || pane.ZoomMode != doc.ZoomMode ||
+           (pane.ZoomMode == zmPercent && pane.ZoomPercent != doc.ZoomPercent);
 }
 
 }  // namespace
@@ -89,11 +102,25 @@ void TDocForm::SwitchPane(bool keepSelection) {
     TDoc& doc = *Doc;
     const TSplitPaneState leaving = CapturePane(doc);
     const TSplitPaneState coming = OtherPane;
+    // The leaving pane's picture as it shows now: the other pane shows it
+    // while it keeps a zoom or view mode of its own.
+    if (IsReady() && ClientSize.cx > 0 && ClientSize.cy > 0 && !doc.PaintingSuspended) {
+        painting_ = true;
+        doc.Paint(0, nullptr);
+        painting_ = false;
+        KeepPanePicture(ClientSize);
+    }
     OtherPane = leaving;
     SecondPaneActive = !SecondPaneActive;
     Relayout();
     doc.ArrangePages();
     doc.PushStateFlagOn(sfNoScrollToCaret);
+    // The coming pane's own view mode and zoom.
+    if (coming.ViewMode != doc.ViewMode) doc.SetViewMode(coming.ViewMode);
+    if (PaneViewDiffers(coming, doc)) {
+        doc.ZoomMode = coming.ZoomMode;
+        doc.SetZoom(coming.ZoomPercent);
+    }
     if (!keepSelection) {
         if (coming.Selected) {
             doc.Select(coming.AnchorPar, coming.AnchorOffset, coming.CaretPar, coming.CaretOffset, 0);
@@ -137,6 +164,11 @@ void TDocForm::PaintInactivePane(HDC dc, const RECT& area) {
     const SIZE size{area.right - area.left, area.bottom - area.top};
     if (!IsReady() || !Split || size.cx <= 0 || size.cy <= 0 || Doc->PaintingSuspended) return;
     TDoc& doc = *Doc;
+    if (PaneViewDiffers(OtherPane, doc) && panePicture_ != nullptr) {
+        BitBlt(dc, area.left, area.top, size.cx, size.cy, panePicture_->Canvas().Handle(), 0, 0, SRCCOPY);
+        PaneStale = false;
+        return;
+    }
     // The other pane's view, drawn through the document's own painting at
     // that pane's size and scroll position, then the active pane's back.
     const SIZE keptSize = ClientSize;
@@ -147,7 +179,14 @@ void TDocForm::PaintInactivePane(HDC dc, const RECT& area) {
     doc.Paint(0, nullptr);
     painting_ = false;
     BitBlt(dc, area.left, area.top, size.cx, size.cy, qrv::BackBuffer().DC, 0, 0, SRCCOPY);
+    KeepPanePicture(size);
     ClientSize = keptSize;
     doc.ScrollOrigin = keptOrigin;
     PaneStale = false;
+}
+
+void TDocForm::KeepPanePicture(SIZE size) {
+    if (panePicture_ == nullptr) panePicture_ = std::make_unique<TBitmap>();
+    panePicture_->SetSize(size.cx, size.cy);
+    BitBlt(panePicture_->Canvas().Handle(), 0, 0, size.cx, size.cy, qrv::BackBuffer().DC, 0, 0, SRCCOPY);
 }

@@ -221,7 +221,7 @@ void TFilePreviewPanel::PreviewPicture(const AnsiString& fileName) {
         picture_.reset();
         return;
     }
-    pictureFileSize_ = FormatFileSize(fileName);
+    pictureFileSize_ = FileSizeText(fileName);
     valid_ = true;
 }
 

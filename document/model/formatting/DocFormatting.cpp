@@ -99,10 +99,10 @@ Integer StepValue(Integer slot, Integer v, Integer step) {
     Integer result = v;
     if (slot == csSize) {
         if (step == -NextStandardSize) {
-            for (Integer size : GetOptionsHolder().StandardFontSizes())
+            for (Integer size : GetOptionsHolder().FontSizeList())
                 if (size < v) result = size;
         } else if (step == NextStandardSize) {
-            for (Integer size : GetOptionsHolder().StandardFontSizes())
+            for (Integer size : GetOptionsHolder().FontSizeList())
                 if (size > v) {
                     result = size;
                     break;

@@ -329,6 +329,10 @@ HCURSOR GetCursor() {
     return GuiModuleEntries().GetCursor();
 }
 
+bool GetCursorPicture(HCURSOR cursor, TCursorPicture& picture) {
+    return GuiModuleEntries().GetCursorPicture(cursor, picture);
+}
+
 HCURSOR LoadCursorResource(const AnsiString& name) {
     return GuiModuleEntries().LoadCursorResource(name);
 }

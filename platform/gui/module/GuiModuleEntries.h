@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/CursorPicture.h"
 #include "platform/gui/ColorDialog.h"
 #include "platform/gui/DisplayLoss.h"
 #include "platform/gui/DragDrop.h"
@@ -154,6 +155,7 @@ struct TGuiModuleEntries {
     decltype(&::TakeModalAnswer) TakeModalAnswer;
     // User.h
     decltype(&::GetCursor) GetCursor;
+    decltype(&::GetCursorPicture) GetCursorPicture;
     decltype(&::LoadCursorResource) LoadCursorResource;
     decltype(&::LoadSystemCursor) LoadSystemCursor;
     decltype(&::ScrollWindow) ScrollWindow;

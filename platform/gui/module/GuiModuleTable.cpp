@@ -120,6 +120,7 @@ extern "C" __attribute__((visibility("default"))) const TGuiModuleEntries* QrvGu
         .RunNextModalFormAction = &::RunNextModalFormAction,
         .TakeModalAnswer = &::TakeModalAnswer,
         .GetCursor = &::GetCursor,
+        .GetCursorPicture = &::GetCursorPicture,
         .LoadCursorResource = &::LoadCursorResource,
         .LoadSystemCursor = &::LoadSystemCursor,
         .ScrollWindow = &::ScrollWindow,

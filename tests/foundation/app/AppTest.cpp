@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "foundation/app/App.h"
+#include "platform/gui/CursorPicture.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/text/Locale.h"
@@ -269,6 +271,30 @@ TEST_F(AppTest, CursorTable) {
     EXPECT_NE(app->GetCursorHandle(9), 0u);
     EXPECT_EQ(app->GetCursorHandle(64), 0u);
     EXPECT_EQ(app->GetCursorHandle(-1), 0u);
+}
+
+// The system's cursors (1 to 7, 9 and 20) are the desktop's shapes; every
+// other number is a picture of the program's own, each unlike the others
+// (the mode variants carry their mode's mark), with its hot spot on the
+// picture. (Most of them were the desktop's nearest shape.)
+TEST_F(AppTest, EveryProgramCursorIsAPictureOfItsOwn) {
+    std::map<std::vector<std::uint32_t>, int> seen;
+    for (int index = 1; index < 64; ++index) {
+        SCOPED_TRACE(index);
+        const bool system = index <= 7 || index == 9 || index == 20;
+        TCursorPicture picture;
+        ASSERT_EQ(GetCursorPicture(app->GetCursorHandle(index), picture), !system);
+        if (system) continue;
+        EXPECT_EQ(picture.Width, 32);
+        EXPECT_EQ(picture.Height, 32);
+        ASSERT_EQ(picture.Pixels.size(), 32u * 32u);
+        EXPECT_TRUE(picture.HotSpot.x >= 0 && picture.HotSpot.x < 32 && picture.HotSpot.y >= 0 && picture.HotSpot.y < 32);
+        int black = 0;
+        for (std::uint32_t p : picture.Pixels) black += p == 0xFF000000u;
+        EXPECT_GT(black, 20) << "no shape";
+        const auto [at, fresh] = seen.emplace(picture.Pixels, index);
+        EXPECT_TRUE(fresh) << "the same picture as cursor " << at->second;
+    }
 }
 
 TEST_F(AppTest, TaskbarWindowFollowsTheFormsVisibility) {

@@ -125,7 +125,7 @@ TEST(FilesAndSystem, FileContentsAndSizes) {
     ASSERT_GT(cluster, 0);
     EXPECT_EQ(GetFileDiskSize(SandboxFile("a")), cluster);
     EXPECT_EQ(GetFileDiskSize(SandboxFile("e")), 0);
-    EXPECT_EQ(FormatFileSize(SandboxFile("d")), "6 bytes");
+    EXPECT_EQ(FileSizeText(SandboxFile("d")), "6 bytes");
 }
 
 TEST(FilesAndSystem, SaveStringToFileReplacesTheFile) {

@@ -3,10 +3,10 @@
 // it: a link's address in a tip that goes when the mouse leaves the link;
 // the page and heading the vertical thumb is dragged to, in a hint that
 // goes when the thumb is let go; and the cursors, read back from the X
-// server: the hand over a link, the arrow over selected text, the sizing
-// cursor over a table's border and over the ruler's margin edge; the
-// middle button held marks its point and scrolls the document towards the
-// mouse until it is let go.
+// server: the hand over a link, the arrow over selected text, the
+// program's own pictures over a table's border and left of a line, the
+// sizing cursor over the ruler's margin edge; the middle button held marks
+// its point and scrolls the document towards the mouse until it is let go.
 
 #include <gtest/gtest.h>
 
@@ -146,12 +146,14 @@ TEST_F(THoverFixture, TheThumbDraggedShowsThePageAndHeadingItReachesUntilItIsLet
     if (!hint.empty()) EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed after the thumb was let go";
 }
 
-// The cursors, as the X server shows them: the text beam over plain text;
-// over the link the pointing hand once Ctrl is held (the default option
-// follows links with Ctrl+click); the arrow over selected text; the
-// column-sizing arrows over the border between two cells; the west-east
-// sizing arrow over the ruler's left margin edge. (The program's own
-// cursors were all the arrow, and the ruler set none.)
+// The cursors, as the X server shows them: the desktop's text beam over
+// plain text; over the link its pointing hand once Ctrl is held (the
+// default option follows links with Ctrl+click); its arrow over selected
+// text; the west-east sizing arrow over the ruler's left margin edge; and
+// the program's own pictures: the column border's arrows over the border
+// between two cells, the line-selection arrow left of a line. (The
+// program's own cursors were all the arrow, later the desktop's nearest
+// shapes, and the ruler set none.)
 TEST_F(THoverFixture, TheCursorTellsWhatAClickWouldDoOverTextLinksSelectionBordersAndTheRuler) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(Start()) << "the document did not show its link and table";
@@ -166,7 +168,18 @@ TEST_F(THoverFixture, TheCursorTellsWhatAClickWouldDoOverTextLinksSelectionBorde
     for (int x = border_.Left + 5; x < border_.Right - 5 && middle < 0; ++x)
         if (ColorAt(screen_, geometry_, x, border_.Y()) == BorderGreen) middle = x;
     ASSERT_GT(middle, 0) << "no border between the cells";
-    EXPECT_EQ(CursorNameAt(main_, middle, border_.Y(), "col-resize"), "col-resize");
+    EXPECT_TRUE(ShowsProgramCursorAt(main_, middle, border_.Y(), "VSplit")) << "shown: " << ShownCursor().Name;
+
+    // Left of the link's line, in the paragraph's indent: the leftmost
+    // dark pixel before the link is where the line's text starts (the
+    // page's edge lies over two inches further left).
+    const auto dark = [](int c) { return ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60; };
+    int textStart = link_.Left;
+    for (int y = link_.Top; y <= link_.Bottom; ++y)
+        for (int x = std::max(0, link_.Left - 150); x < textStart; ++x)
+            if (dark(ColorAt(screen_, geometry_, x, y))) textStart = x;
+    ASSERT_LT(textStart, link_.Left) << "no text before the link";
+    EXPECT_TRUE(ShowsProgramCursorAt(main_, textStart - 30, link_.Y(), "SelLine")) << "shown: " << ShownCursor().Name;
 
     // The ruler's left margin edge: where its grey margin band ends.
     int rulerY = -1, edge = -1;
@@ -250,9 +263,9 @@ TEST_F(THoverFixture, TheHeadingUnderTheMouseShowsItsCollapseButtonWhichFoldsIts
 
 // The middle button pressed on the blank page: its point gets the pan mark
 // (a ring with a dot in the middle); the mouse moved a little below it,
-// with the scrolling cursor, scrolls the document slowly up under it; let
-// go, the scrolling stops where it is, the table still in sight. (The
-// middle button did nothing.)
+// with the scrolling cursor pointing down, scrolls the document slowly up
+// under it; let go, the scrolling stops where it is, the table still in
+// sight. (The middle button did nothing.)
 TEST_F(THoverFixture, TheMiddleButtonHeldScrollsTowardsTheMouseUntilItIsLetGo) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(Start()) << "the document did not show its link and table";
@@ -261,7 +274,9 @@ TEST_F(THoverFixture, TheMiddleButtonHeldScrollsTowardsTheMouseUntilItIsLetGo) {
     Xdo("mousemove --window " + main_ + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown 2");
     EXPECT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), geometry_, x, y) == 0x000000; }))
         << "no mark at the press point";
-    EXPECT_EQ(CursorNameAt(main_, x, y + 30, "size_all"), "size_all");
+    // The program's own cursor pointing down (the page does not scroll
+    // sideways).
+    EXPECT_TRUE(ShowsProgramCursorAt(main_, x, y + 30, "WhlScl21")) << "shown: " << ShownCursor().Name;
     const bool scrolled = WaitUntil([&] {
         const TBounds now = ColourBounds(GrabScreen(), geometry_, LinkBlue);
         return now.Empty() || now.Top < link_.Top - 10;

@@ -26,6 +26,7 @@
 #include "shell/statusbar/StatusBar.h"
 #include "shell/settings/OptionsEditorForm.h"
 #include "platform/gui/TestHooks.h"
+#include "shell/docwindow/SVInactivePane.h"
 #include "shell/ruler/Ruler.h"
 #include "tests/shell/DocWindowFixture.h"
 
@@ -205,6 +206,47 @@ TEST_F(ViewCommandsWindowTest, SplitViewPanesSwapSwitchAndClose) {
     Run(8128);
     EXPECT_FALSE(doc_->IsSplitView());
     EXPECT_FALSE(GetCommandManager().IsEnabled(8126));
+}
+
+// Each pane of a split window keeps its own zoom and view: zoomed to 200 %
+// and turned to draft in one pane, the other still shows the page as it
+// did, and switching panes brings back each pane's own zoom and view.
+// (The other pane drew itself at the zoom and in the view last set, and
+// the panes shared them.)
+TEST_F(ViewCommandsWindowTest, EachPaneOfASplitWindowKeepsItsOwnZoomAndView) {
+    Run(8125);
+    ASSERT_TRUE(doc_->IsSplitView());
+    ASSERT_NE(form_->InactivePane(), nullptr);
+    const HWND pane = form_->InactivePane()->Handle();
+    // Every fourth pixel of every fourth row of the other pane, drawn anew.
+    const auto paneShows = [&] {
+        InvalidateRect(pane, nullptr, false);
+        Pump();
+        RECT r{};
+        GetClientRect(pane, r);
+        std::vector<COLORREF> out;
+        HDC dc = GetDC(pane);
+        for (int y = 0; y < r.bottom; y += 4)
+            for (int x = 0; x < r.right; x += 4) out.push_back(GetPixel(dc, x, y));
+        ReleaseDC(pane, dc);
+        return out;
+    };
+    const std::vector<COLORREF> before = paneShows();
+    ASSERT_GT(before.size(), 100u);
+    const Integer zoom = doc_->ZoomPercent;
+    ASSERT_NE(zoom, 200);
+
+    ZoomTo(200);
+    Run(8100);
+    ASSERT_EQ(doc_->ViewMode, vmDraft);
+    EXPECT_EQ(paneShows(), before) << "the other pane took the zoom or the view of the active one";
+
+    Run(8133);
+    EXPECT_EQ(doc_->ZoomPercent, zoom) << "the pane switched to did not bring back its zoom";
+    EXPECT_EQ(doc_->ViewMode, vmPrintLayout) << "the pane switched to did not bring back its view";
+    Run(8133);
+    EXPECT_EQ(doc_->ZoomPercent, 200);
+    EXPECT_EQ(doc_->ViewMode, vmDraft);
 }
 
 // Two documents in windows of a shown main window.
