@@ -95,7 +95,7 @@ void TGoToTargets::CountPages(TDoc& doc) {
         places_.push_back(first != nullptr ? GoToLineStart(*first) : TDocPosition{-1, 0, 0, 0});
     }
     const TLine* line = GoToCaretLine(doc);
-    if (line != nullptr && line->Box != nullptr && line->Box->Page != nullptr) current_ = line->Box->Page->PageIndex;
+    if (IsLinePlaced(line) && line->Box->Page != nullptr) current_ = line->Box->Page->PageIndex;
     else current_ = places_.empty() ? -1 : std::clamp<Integer>(caret.Page, 0, doc.Pages.Count() - 1);
 }
 

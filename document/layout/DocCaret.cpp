@@ -28,7 +28,7 @@ TLine* LineOfPosition(const TDoc& doc, const TDocPosition& pos, bool previousAtB
     if (!par->Lines || par->Lines->Count() == 0) return nullptr;
     const Integer index = par->FindLineOfChar(pos.Offset, previousAtBoundary ? 0 : 0x7FFFFFFF, previousAtBoundary);
     TLine* line = par->Lines->Get(std::clamp<Integer>(index, 0, par->Lines->Count() - 1));
-    return line->Box != nullptr ? line : nullptr;
+    return IsLinePlaced(line) ? line : nullptr;
 }
 
 Integer ZoomedUnits(const TDoc& doc, Integer units) { return doc.ApplyZoom(FromLayoutUnitsY(units, &doc)); }
@@ -110,7 +110,7 @@ bool TDoc::GetFocusBand(RECT& band) {
             const TPar* par = Par(p);
             if (!par->Lines) continue;
             for (const TLine* line : *par->Lines) {
-                if (line->Box == nullptr) continue;
+                if (!IsLinePlaced(line)) continue;
                 const Integer end = line->FirstChar + line->CharCount;
                 if (p == block.Start.Par && end <= block.Start.Offset && line->CharCount > 0) continue;
                 if (p == block.End.Par && line->FirstChar > block.End.Offset) continue;
@@ -245,7 +245,7 @@ void TDoc::ScrollPointIntoView(Integer x, Integer y, Integer par, Integer offset
         if (p->Lines && p->Lines->Count() > 0) {
             const Integer index = std::clamp<Integer>(p->FindLineOfChar(offset, 0, false), 0, p->Lines->Count() - 1);
             const TLine* line = (*p->Lines)[index];
-            if (line->Box && line->Box->Page) {
+            if (IsLinePlaced(line) && line->Box->Page) {
                 line->Box->Page->UpdatePixelRects();
                 const POINT origin = LineOrigin(*line);
                 point.x += origin.x;
@@ -302,7 +302,7 @@ void TDoc::EnsurePosPaginated(TDocPosition& pos, bool previousLineAtBoundary) {
     Integer window = 2;
     for (;;) {
         const TPar* par = Par(pos.Par);
-        if (par->Lines && par->Lines->Count() > 0 && par->Lines->First()->Box) break;
+        if (par->Lines && par->Lines->Count() > 0 && IsLinePlaced(par->Lines->First())) break;
         Integer first = -1, last = -1;
         FindCollapsedRange(pos.Par, first, last);
         if (first >= 0) {
@@ -335,7 +335,7 @@ bool TDoc::IsRangeVisible(const TDocRange& range) {
         const TPar* par = Par(p);
         if (!par->Lines) continue;
         for (TLine* line : *par->Lines) {
-            if (line->Box == nullptr || line->Box->Page == nullptr) continue;
+            if (!IsLinePlaced(line) || line->Box->Page == nullptr) continue;
             const Integer pageIndex = line->Box->Page->PageIndex;
             if (pageIndex < firstPage || pageIndex > lastPage) continue;
             const Integer a = p == range.Start.Par ? std::max(range.Start.Offset, line->FirstChar) : line->FirstChar;
@@ -402,7 +402,7 @@ void TDoc::SetCaretAt(Integer par, Integer offset, Integer lineHint, Byte caretF
     }
     EnsurePosPaginated(pos, lineHint < 0);
     const TPar* target = Par(par);
-    if (!target->Lines || target->Lines->Count() == 0 || !target->Lines->First()->Box) {
+    if (!target->Lines || target->Lines->Count() == 0 || !IsLinePlaced(target->Lines->First())) {
         Caret = pos;
         Caret.Line = lineHint;
         TakeCaretCommonFormats();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "document/layout/Box.h"
 #include "document/layout/BoxPool.h"
 #include "document/layout/tables/CellBox.h"
 #include "document/layout/lines/Line.h"
@@ -56,6 +57,8 @@ void RefreshEndingCellRanges(const TPar& par, Integer length) {
 void TDoc::FreePages() {
     for (TPage* page : Pages) ReleaseBox(page);
     Pages.Clear();
+    for (TPage* page : AsidePages) ReleaseBox(page);
+    AsidePages.Clear();
     PaginationComplete = false;
 }
 
@@ -82,7 +85,7 @@ void TDoc::ReformatAll() {
         TDocPosition caret = Caret;
         EnsurePosPaginated(caret, false);
         const TPar* par = Par(caret.Par);
-        if (par->Lines && par->Lines->Count() > 0 && par->Lines->First()->Box) SetCaret(caret, 0);
+        if (par->Lines && par->Lines->Count() > 0 && IsLinePlaced(par->Lines->First())) SetCaret(caret, 0);
     }
     RepaintNow();
 }
@@ -321,7 +324,7 @@ Integer TDoc::GetParLength(Integer index) const {
 void TDoc::EnsureParLaidOut(Integer index) {
     while (!PaginationComplete) {
         const TPar* par = Par(index);
-        if (par->Lines && par->Lines->Count() > 0 && par->Lines->Last()->Box) return;
+        if (par->Lines && par->Lines->Count() > 0 && IsLinePlaced(par->Lines->Last())) return;
         Paginate(Pages.Count(), Pages.Count() + 5);
     }
 }
@@ -400,9 +403,9 @@ bool TDoc::LayOutPagesTo(Integer index) {
 Integer TDoc::GetParPage(Integer index) const {
     const TPar* par = Par(index);
     if (!par->Lines || par->Lines->Count() == 0) return -1;
-    const TBox* box = par->Lines->First()->Box;
-    if (!box) return -1;
-    return box->Page ? box->Page->PageIndex : -1;
+    const TLine* first = par->Lines->First();
+    if (!IsLinePlaced(first)) return -1;
+    return first->Box->Page ? first->Box->Page->PageIndex : -1;
 }
 
 Integer TDoc::GetPageFirstPar(Integer page) const {
@@ -426,7 +429,7 @@ void TDoc::ReformatPar(Integer index) {
         par->ResetLines();
         return;
     }
-    const bool placed = par->Lines && par->Lines->Count() > 0 && par->Lines->First()->Box;
+    const bool placed = par->Lines && par->Lines->Count() > 0 && IsLinePlaced(par->Lines->First());
     if (!placed) {
         par->ResetLines();
         return;

@@ -131,7 +131,7 @@ Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos, Integer* top) {
     if (!par->Lines || par->Lines->Count() == 0) return -1;
     const Integer index = std::max<Integer>(par->FindLineOfChar(pos.Offset, 0, false), 0);
     const TLine* line = (*par->Lines)[std::min(index, par->Lines->Count() - 1)];
-    if (!line->Box || !line->Box->Page) return -2;
+    if (!IsLinePlaced(line) || !line->Box->Page) return -2;
     if (top) *top = line->Box->LineTopOnPage(*line);
     return line->Box->Page->PageIndex;
 }

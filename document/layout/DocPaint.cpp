@@ -289,7 +289,7 @@ bool TDoc::GetFragmentArea(const TCompoundFragment& fragment, RECT& area) {
             const TPar* par = Par(p);
             if (!par->Lines || !(par->Flags & pfLinesValid)) return false;
             for (const TLine* line : *par->Lines) {
-                if (line->Box == nullptr || line->Box->Page == nullptr) return false;
+                if (!IsLinePlaced(line) || line->Box->Page == nullptr) return false;
                 const Integer a = p == range.Start.Par ? std::max(range.Start.Offset, line->FirstChar) : line->FirstChar;
                 const Integer b = p == range.End.Par ? std::min(range.End.Offset, line->FirstChar + line->CharCount)
                                                      : line->FirstChar + line->CharCount;
@@ -312,7 +312,7 @@ bool TDoc::GetParPixelSpan(Integer index, Integer& top, Integer& bottom) {
     const TLine* first = par->Lines->First();
     const TLine* last = par->Lines->Get(par->Lines->Count() - 1);
     for (const TLine* line : {first, last}) {
-        if (line->Box == nullptr || line->Box->Page == nullptr) return false;
+        if (!IsLinePlaced(line) || line->Box->Page == nullptr) return false;
         line->Box->Page->UpdatePixelRects();
     }
     top = LineOrigin(*first).y + TwipsToPixelsY(first->Top);

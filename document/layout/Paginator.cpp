@@ -278,8 +278,10 @@ void TPaginator::Run(Integer fromPage, Integer lastPage, bool keepUnmoved) {
 
 void TPaginator::FlowPages(Integer fromPage, Integer lastPage, bool keepUnmoved) {
     fromPage = std::clamp(fromPage, 0, doc_.Pages.Count());
-    const bool setAside = keepUnmoved && fromPage < doc_.Pages.Count() && CanKeepUnmovedPages();
-    asideComplete_ = doc_.PaginationComplete;
+    const bool setAside = keepUnmoved && (fromPage < doc_.Pages.Count() || !doc_.AsidePages.Empty()) &&
+                          CanKeepUnmovedPages();
+    // The pages an earlier run left set aside follow those set aside now.
+    asideComplete_ = doc_.AsidePages.Empty() ? doc_.PaginationComplete : doc_.AsidePagesComplete;
     while (doc_.Pages.Count() > fromPage) {
         TPage* last = doc_.Pages.Last();
         doc_.Pages.Delete(doc_.Pages.Count() - 1);
@@ -291,6 +293,9 @@ void TPaginator::FlowPages(Integer fromPage, Integer lastPage, bool keepUnmoved)
         }
     }
     std::reverse(aside_.begin(), aside_.end());
+    for (TPage* page : doc_.AsidePages) aside_.push_back(page);
+    doc_.AsidePages.Clear();
+    if (!setAside) ReleaseSetAside();
     doc_.PaginationComplete = false;
     doc_.BackgroundStopped = false;
     Integer idlePages = 0;
@@ -343,7 +348,8 @@ void TPaginator::FlowPages(Integer fromPage, Integer lastPage, bool keepUnmoved)
         if (!aside_.empty() && KeepUnmovedPages(after)) break;
     }
     page_ = nullptr;
-    ReleaseSetAside();
+    if (doc_.PaginationComplete) ReleaseSetAside();
+    else KeepSetAsideAhead();
 }
 
 bool TPaginator::CanKeepUnmovedPages() const {
@@ -450,6 +456,27 @@ bool TPaginator::KeepUnmovedPages(const TResumePoint& next) {
 void TPaginator::ReleaseSetAside() {
     for (TPage* page : aside_) ReleaseBox(page);
     aside_.clear();
+}
+
+void TPaginator::KeepSetAsideAhead() {
+    // A page whose text start the layout has passed, or whose first line
+    // it placed anew, can no longer be met.
+    TResumePoint resume;
+    FindResumePoint(resume);
+    std::size_t ahead = asideNext_;
+    for (; ahead < aside_.size(); ++ahead) {
+        const TPage* old = aside_[ahead];
+        const TLine* first = old->GetFirstLine(AreaSetOf(MainArea));
+        if (!first || !first->Par || !first->Box || first->Box->Page != old) continue;
+        const Integer par = first->Par->Index;
+        if (par > resume.Par || (par == resume.Par && first->FirstChar >= resume.Offset)) break;
+    }
+    for (std::size_t i = 0; i < ahead; ++i) ReleaseBox(aside_[i]);
+    for (std::size_t i = ahead; i < aside_.size(); ++i) doc_.AsidePages.Add(aside_[i]);
+    aside_.clear();
+    doc_.AsidePagesComplete = asideComplete_;
+    // The window's hovered table must not stay on a page that is not shown.
+    if (doc_.HoverTable && doc_.HoverTable->Page && doc_.HoverTable->Page->SetAside) doc_.HoverTable = nullptr;
 }
 
 void TPaginator::FindResumePoint(TResumePoint& out) const {

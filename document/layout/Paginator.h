@@ -55,10 +55,12 @@ public:
     // Lays out pages from page index fromPage (earlier pages stay) until
     // the page list holds more than lastPage entries or the text is placed.
     // With keepUnmoved (only text changed since the pages were laid out)
-    // the pages from fromPage on are set aside instead of released: once
-    // the new layout reaches the start of one of them in the same state,
-    // it and all after it are kept (renumbered when the edit changed the
-    // page count) and the run ends there.
+    // the pages from fromPage on, and those an earlier run left set aside,
+    // are set aside instead of released: once the new layout reaches the
+    // start of one of them in the same state, it and all after it are kept
+    // (renumbered when the edit changed the page count) and the run ends
+    // there. A run that stops at lastPage first leaves those not yet
+    // passed set aside in the document's AsidePages.
     void Run(Integer fromPage, Integer lastPage, bool keepUnmoved = false);
 
     // The last paragraph of the main text has its last line on a page.
@@ -106,6 +108,11 @@ private:
     // Paragraph indexes kept in the page's table boxes move by delta.
     static void ShiftParIndexes(TBox& box, Integer delta);
     void ReleaseSetAside();
+    // After a run that stopped short of the end of the text: releases the
+    // set-aside pages it passed and leaves the rest to the document
+    // (AsidePages), so that an edit near the start does not wait for the
+    // release of every later page and a later run may still meet them.
+    void KeepSetAsideAhead();
     void LayoutPage();
     void FindResumePoint(TResumePoint& out) const;
     void LayoutHeaderFooter(TSection* section);

@@ -129,6 +129,7 @@ TDoc::~TDoc() {
     LineNumberPar = nullptr;
     Pars.Clear();
     Pages.Clear();
+    AsidePages.Clear();
     ReleaseCompoundFragment(Selection);
     for (TCompoundFragment* f : WorkFragments) ReleaseCompoundFragment(f);
     ReleaseCompoundFragment(FindScope);

@@ -486,6 +486,14 @@ public:
     TMemory LineStartFormats;
     // The page boxes of the layout (owned by the layout's pools).
     TList<TPage> Pages;
+    // Pages of the layout before the last edit that its pagination did not
+    // reach, in page order and outside Pages (owned like them). They stay
+    // set aside: their lines count as not placed (IsLinePlaced), and the
+    // next pagination after a change of text alone may still meet and keep
+    // them; any other pagination and FreePages release them. AsidePagesComplete:
+    // they reached the end of the text.
+    TList<TPage> AsidePages;
+    bool AsidePagesComplete = false;
     Byte ViewMode = vmPrintLayout;
     bool PrintPreview = false;
     Byte ViewModeBeforePreview = vmPrintLayout;

@@ -94,7 +94,7 @@ TLine* CaretLine(TDoc& doc) {
     Integer index = pos.Line;
     if (index < 0 || index >= par->Lines->Count()) index = par->FindLineOfChar(pos.Offset, 0x7FFFFFFF, false);
     TLine* line = par->Lines->Get(std::clamp<Integer>(index, 0, par->Lines->Count() - 1));
-    return line->Box != nullptr ? line : nullptr;
+    return IsLinePlaced(line) ? line : nullptr;
 }
 
 // The boxes holding placed lines of the story on a page, depth first.
@@ -620,7 +620,7 @@ void TDocForm::PageMove(bool down, bool shift) {
             const TPar* par = doc.Par(lastPar);
             if (par->Lines && par->Lines->Count() > 0) {
                 TLine* line = par->Lines->Last();
-                if (line->Box != nullptr && GoalX != NoGoal) {
+                if (IsLinePlaced(line) && GoalX != NoGoal) {
                     MakeDocPosition(lastPar, OffsetAtGoal(doc, *line, GoalX, mode == 0), target);
                     target.Line = line->LineIndex;
                 }

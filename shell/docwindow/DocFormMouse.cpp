@@ -209,7 +209,7 @@ void TDocForm::ExtendBlockSelection(const TDocHitInfo& hit) {
         const TPar* par = doc.Par(p);
         if (!par->Lines) continue;
         for (TLine* line : *par->Lines) {
-            if (line->Box == nullptr) continue;
+            if (!IsLinePlaced(line)) continue;
             if (p == upper.Par && line->LineIndex < upperLine->LineIndex) continue;
             if (p == lower.Par && line->LineIndex > lowerLine->LineIndex) break;
             // The characters whose cells lie between the two x values.
@@ -257,7 +257,7 @@ void TDocForm::ShowBlockOutline() {
     const TDocRange& last = *Doc->Selection->GetLast();
     TLine* top = LineOfPos(*Doc, first.Start);
     TLine* bottom = LineOfPos(*Doc, last.End);
-    if (top == nullptr || bottom == nullptr || top->Box == nullptr || bottom->Box == nullptr) return;
+    if (!IsLinePlaced(top) || !IsLinePlaced(bottom)) return;
     POINT a{0, 0}, b{0, 0};
     top->Box->OffsetToRoot(a);
     bottom->Box->OffsetToRoot(b);
@@ -273,7 +273,7 @@ void TDocForm::ShowBlockOutline() {
 void TDocForm::ShowDropCaret(const TDocPosition& pos) {
     if (Doc == nullptr) return;
     TLine* line = LineOfPos(*Doc, pos);
-    if (line == nullptr || line->Box == nullptr) return;
+    if (!IsLinePlaced(line)) return;
     POINT origin{line->Box->PixelInsets.left, line->Box->PixelInsets.top};
     line->Box->OffsetToRoot(origin);
     const Integer x = origin.x + Doc->ApplyZoom(line->GetCharX(pos.Offset - line->FirstChar));

@@ -50,7 +50,7 @@ Integer DragTwipsY(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440
 // line; none when that paragraph is not laid out.
 POINT TableScrollPoint(const TDoc& doc, Integer tablePar, POINT at) {
     const TPar* par = doc.Par(tablePar);
-    if (!par->Lines || par->Lines->Count() == 0 || !par->Lines->First()->Box) return {TFormatRowsRequest::NoScrollPoint, 0};
+    if (!par->Lines || par->Lines->Count() == 0 || !IsLinePlaced(par->Lines->First())) return {TFormatRowsRequest::NoScrollPoint, 0};
     const POINT origin = LineOrigin(*par->Lines->First());
     return POINT{DragTwipsX(doc, at.x - origin.x), DragTwipsY(doc, at.y - origin.y)};
 }

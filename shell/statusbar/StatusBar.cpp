@@ -254,7 +254,7 @@ const TLine* CaretLineAtOffset(const TDoc& doc, Integer* index = nullptr) {
 // placed), from 0.
 Integer CaretPageIndex(const TDoc& doc) {
     const TLine* line = CaretLineAtOffset(doc);
-    if (line != nullptr && line->Box != nullptr && line->Box->Page != nullptr) return line->Box->Page->PageIndex;
+    if (IsLinePlaced(line) && line->Box->Page != nullptr) return line->Box->Page->PageIndex;
     return std::max<Integer>(0, doc.GetParPage(doc.Caret.Par));
 }
 
@@ -268,7 +268,7 @@ AnsiString TStatusBar::CaretLineText(const TDoc& doc) {
     // The lines before the caret's: on its page, or (draft views) from the
     // start of its story.
     const bool draft = IsDraftView(doc.ViewMode);
-    const TPage* page = line->Box != nullptr ? line->Box->Page : nullptr;
+    const TPage* page = IsLinePlaced(line) ? line->Box->Page : nullptr;
     Integer number = 1;
     for (Integer p = doc.Caret.Par, i = index - 1; p >= 0; --p) {
         const TPar* before = doc.Par(p);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "document/layout/Box.h"
 #include "document/layout/lines/Line.h"
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
@@ -87,7 +88,7 @@ Integer TPar::GetLineIndent(Integer charIndex) const {
     return TwipsToPixels(ToLayoutUnitsY(twips, Owner));
 }
 
-bool TPar::FirstLineInBox() const { return Lines && Lines->Count() > 0 && Lines->First()->Box != nullptr; }
+bool TPar::FirstLineInBox() const { return Lines && Lines->Count() > 0 && IsLinePlaced(Lines->First()); }
 
 void TPar::BreakLines(Integer fromLine, Integer width, TWrapContext* wrap) {
     TDoc* doc = Owner;

@@ -6,8 +6,10 @@
 
 #include "tests/document/layout/PaginationFixture.h"
 
+#include <algorithm>
 #include <functional>
 
+#include "document/layout/Paginator.h"
 #include "document/layout/tables/CellBox.h"
 #include "document/layout/tables/TableBox.h"
 
@@ -185,6 +187,81 @@ TEST_F(KeptPagesTest, RandomEditsNearTheStartGiveTheSamePagesAsAFreshLayout) {
     // Most edits meet an unmoved page again (at a hard page break if not
     // before).
     EXPECT_GT(kept, 20);
+}
+
+// Paragraphs that all break alike meet no later page again once the text
+// before them moved by less than a page: the edit lays out a few pages and
+// leaves the later ones set aside for the background to lay out.
+class AsidePagesTest : public KeptPagesTest {
+public:
+    // Five-line paragraphs with widow control; a page break ends the
+    // paragraphs listed.
+    void BuildUniform(Integer paragraphs, const std::vector<Integer>& breaks) {
+        ClearMainText();
+        for (Integer i = 0; i < paragraphs; ++i) {
+            std::string text = Lines(5);
+            if (std::find(breaks.begin(), breaks.end(), i) != breaks.end()) text += "\x08";
+            AddPar(text)->Format[psWidowControl] = 1;
+        }
+        PaginateAll();
+    }
+    // Backspace after the page break that ends the paragraph.
+    void DeleteBreakOf(Integer par) {
+        const Integer at = doc_.GetParLength(par) - 2;
+        ASSERT_EQ(doc_.Par(par)->Codes.Data()[at], ccPageBreak);
+        Delete(par, at, at + 1);
+    }
+};
+
+TEST_F(AsidePagesTest, TheTextPastWhatAnEditLaidOutReadsAsNotPlacedUntilItIsLaidOutAgain) {
+    struct TCase {
+        const char* Name;
+        std::vector<Integer> Breaks;
+        std::function<void(AsidePagesTest&)> Edit;
+    };
+    const std::vector<TCase> cases = {
+        {"Backspace over a page break", {4}, [](AsidePagesTest& t) { t.DeleteBreakOf(4); }},
+        {"a paragraph's lines deleted", {}, [](AsidePagesTest& t) { t.Delete(1, 0, 9); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BuildUniform(300, c.Breaks);
+        const Integer pages = doc_.Pages.Count();
+        ASSERT_GT(pages, 40);
+        c.Edit(*this);
+        ASSERT_FALSE(doc_.PaginationComplete);
+        ASSERT_LT(doc_.Pages.Count(), pages / 2);
+        // Nothing of the last paragraph is on a page: the pages it stood on
+        // are not the document's any more.
+        const Integer last = doc_.GetStoryLastPar(stMain);
+        EXPECT_EQ(doc_.GetParPage(last), -1);
+        EXPECT_FALSE(TPaginator(doc_).IsParPlaced(last));
+        EXPECT_FALSE(doc_.Par(last)->FirstLineInBox());
+        // Going there lays the pages out up to it.
+        TDocPosition end;
+        MakeDocPosition(last, 0, end);
+        doc_.EnsurePosPaginated(end, false);
+        const Integer page = doc_.GetParPage(last);
+        EXPECT_GE(page, 0);
+        EXPECT_LT(page, doc_.Pages.Count());
+        MatchesFreshLayout();
+    }
+}
+
+TEST_F(AsidePagesTest, ALaterEditStillKeepsThePagesAnEarlierOneLeftAside) {
+    // A page break about page 20 is where the later pages can be met again.
+    BuildUniform(300, {});
+    const Integer farBreak = doc_.GetPageFirstPar(20) - 1;
+    ASSERT_GT(farBreak, 0);
+    BuildUniform(300, {4, farBreak});
+    DeleteBreakOf(4);
+    ASSERT_FALSE(doc_.PaginationComplete);
+    ASSERT_LT(doc_.Pages.Count(), 20);
+    // A new paragraph on page 12 lays out past the far break, meets the
+    // page after it and keeps it and all after it.
+    Type(doc_.GetPageFirstPar(12) + 1, 2, "\r");
+    EXPECT_TRUE(doc_.PaginationComplete);
+    EXPECT_TRUE(MatchesFreshLayout());
 }
 
 TEST_F(KeptPagesTest, EveryPageIsLaidOutAgainWhenMoreThanTextChanged) {
