@@ -505,6 +505,9 @@ public:
     // What a selection saved as this file was in its table (tsk*; 255 none),
     // as the file tells it; -1 when it tells nothing.
     Integer TableSelectionType = -1;
+    // The file holds nothing but a document's selected floating shapes
+    // ("\shpsel"): a paste of it selects the pasted shapes.
+    bool ShapeSelection = false;
     // The time spent typing in it and the characters typed.
     TWritingTime WritingTime;
     // The objects content tags and format slots refer to.
