@@ -862,6 +862,9 @@ public:
     // The selected shapes: the floating ones selected as objects, then the
     // inline ones inside the selected ranges, in shape order.
     std::vector<TShape*> CollectSelectedShapes() const;
+    // The inline shape whose character (code 10) stands at the position;
+    // nullptr for any other character or a position outside the text.
+    TShape* GetInlineShapeAt(const TDocPosition& position);
 
     // --- Insertion and deletion ------------------------------------------------
     // (DocInsertion.cpp) Every insertion of text goes through InsertContent
