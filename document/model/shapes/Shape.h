@@ -187,7 +187,7 @@ public:
     void GetRenderSize(Integer& width, Integer& height) const;
     // Gives the shape a 1 x 1 PNG picture of its fill colour (black when
     // none is stored); horizontal rules carry such a picture.
-    void MakeFillColorPicture();
+    void MakeFillPixelPicture();
 
     TDoc* Doc;
     // The picture (owned; created with the shape, kind none until set).
