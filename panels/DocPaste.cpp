@@ -21,6 +21,7 @@
 #include "document/model/paste/PasteData.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/undo/PostActions.h"
+#include "document/model/shapes/SelShapesOperation.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/fields/Field.h"
@@ -143,6 +144,10 @@ public:
         if (!link_.empty()) {
             DeleteSelection();
             PasteLink();
+            return;
+        }
+        if (scratch_->ShapeSelection && !asText_ && !picture_) {
+            PasteShapesAlone();
             return;
         }
         if (TDoc::IsInternalInsertion()) CollectRefreshedFields();
@@ -574,6 +579,49 @@ private:
         TPostActions& after = doc_.GetPostActions();
         after.Selection->Assign(*selection);
         after.CaretTarget = caret;
+    }
+
+    // Selected floating shapes copied alone: they go in anchored at the
+    // caret, the text and its selection left as they are, and become the
+    // selected shapes here as they were where they came from; undo gives
+    // the shapes selected before back.
+    void PasteShapesAlone() {
+        at_ = doc_.InsertionPoint(doc_.Caret);
+        // An anchor stands before its paragraph's mark.
+        at_.Offset = std::min(at_.Offset, std::max<Integer>(doc_.GetParLength(at_.Par) - 1, 0));
+        RecordShapeSelection();
+        std::vector<const TShape*> before;
+        for (Integer i = 0; i < doc_.Shapes.Count(); ++i) before.push_back(doc_.Shapes[i]);
+        PlaceFloatingShapes();
+        doc_.UpdateTypingFormat(at_, true);
+        TMemory stream;
+        doc_.MergeDocumentContent(*scratch_, 0, stream, outside_);
+        if (stream.Size() == 0) return;
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+            AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(doc_.AfterCaretFormat[slot]));
+        const TDocPosition caret = doc_.Caret;
+        TPooledFragment selection;
+        selection->Assign(*doc_.Selection);
+        doc_.InsertContent(stream, at_, 0, static_cast<Byte>(doc_.GetStoryOfPar(at_.Par)), TDoc::icHasFormat);
+        doc_.SelectedShapes.Clear();
+        for (Integer i = 0; i < doc_.Shapes.Count(); ++i) {
+            TShape* shape = doc_.Shapes[i];
+            if (shape->AnchorField && std::find(before.begin(), before.end(), shape) == before.end())
+                doc_.SelectedShapes.Add(shape);
+        }
+        RecordShapeSelection();
+        // The anchors went in before the caret's text: the caret and the
+        // selection keep their characters.
+        TPostActions& post = doc_.GetPostActions();
+        post.Selection->Assign(*selection);
+        post.CaretTarget = caret;
+        doc_.SetFlag(sfKeepSelectedShapes, true);
+    }
+
+    void RecordShapeSelection() {
+        auto sub = std::make_unique<TSelShapesOperation>(&doc_);
+        sub->Redo();
+        doc_.AddSubOperation(std::move(sub));
     }
 
     // Floating shapes of the content: in a table cell they sit where the

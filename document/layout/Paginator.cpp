@@ -99,6 +99,20 @@ TBox* AppendChild(TBox* parent, Word flags, Byte area) {
     return box;
 }
 
+// The top of the line's paragraph in the box: its first line placed there
+// before this one, else where this line goes. A shape anchored on a later
+// line of a paragraph stands relative to the paragraph's top, as the
+// formats that keep its place mean it.
+Integer ParagraphTopInBox(const TBox& box, const TLine& line) {
+    const TPar& par = *line.Par;
+    if (par.Lines)
+        for (const TLine* earlier : *par.Lines) {
+            if (earlier == &line) break;
+            if (earlier->Box == &box && earlier->Top <= box.UsedHeight) return earlier->Top;
+        }
+    return box.UsedHeight;
+}
+
 }  // namespace
 
 TPaginator::TPaginator(TDoc& doc) : doc_(doc) {
@@ -767,7 +781,7 @@ bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
         if (shape->AnchorOffset < line.FirstChar || shape->AnchorOffset >= LineEnd(line)) continue;
         if (page_->Shapes.IndexOf(shape) >= 0) continue;
         if (page_->ReflowShapes && page_->ReflowShapes->IndexOf(shape) >= 0) continue;
-        const TShapeFrame frame = page_->ShapeFrameAt(*textBox, par, textBox->UsedHeight);
+        const TShapeFrame frame = page_->ShapeFrameAt(*textBox, par, ParagraphTopInBox(*textBox, line));
         RECT relative = shape->Props->PositionRect;
         if (relative.left == UndefinedAttr) {
             Integer scaleX = 100, scaleY = 100;

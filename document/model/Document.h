@@ -513,6 +513,9 @@ public:
     // What a selection saved as this file was in its table (tsk*; 255 none),
     // as the file tells it; -1 when it tells nothing.
     Integer TableSelectionType = -1;
+    // The file holds nothing but a document's selected floating shapes
+    // ("\shpsel"): a paste of it selects the pasted shapes.
+    bool ShapeSelection = false;
     // The time spent typing in it and the characters typed.
     TWritingTime WritingTime;
     // The objects content tags and format slots refer to.
@@ -867,6 +870,9 @@ public:
     // The selected shapes: the floating ones selected as objects, then the
     // inline ones inside the selected ranges, in shape order.
     std::vector<TShape*> CollectSelectedShapes() const;
+    // The inline shape whose character (code 10) stands at the position;
+    // nullptr for any other character or a position outside the text.
+    TShape* GetInlineShapeAt(const TDocPosition& position);
 
     // --- Insertion and deletion ------------------------------------------------
     // (DocInsertion.cpp) Every insertion of text goes through InsertContent

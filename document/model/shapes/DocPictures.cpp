@@ -7,6 +7,7 @@
 
 #include "document/model/shapes/ChangeShapeGraphicOperation.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
 #include "document/model/shapes/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/shapes/PictureFactory.h"
@@ -14,6 +15,7 @@
 #include "document/model/TableRow.h"
 #include "document/model/Section.h"
 #include "document/model/PageParams.h"
+#include "document/model/Par.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/app/PathMacros.h"
@@ -301,6 +303,19 @@ std::vector<TShape*> TDoc::CollectSelectedShapes() const {
         }
     }
     return shapes;
+}
+
+TShape* TDoc::GetInlineShapeAt(const TDocPosition& position) {
+    if (position.Par < 0 || position.Par >= ParCount()) return nullptr;
+    TPar* par = Par(position.Par);
+    if (position.Offset < 0 || position.Offset >= par->Codes.Size() || par->Codes.Data()[position.Offset] != ccShape)
+        return nullptr;
+    par->NormalizeContent();
+    TContentItem item;
+    if (!TContentStream(par->Content).ItemAt(par->StreamOffsetOfChar(position.Offset), item) || !item.IsTag ||
+        item.Code != tcShape)
+        return nullptr;
+    return Objects.FindAs<TShape>(item.Value);
 }
 
 void TDoc::ReducePictureColors(Integer n) {

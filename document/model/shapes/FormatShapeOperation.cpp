@@ -11,7 +11,7 @@ void TFormatShapeOperation::Undo() {
     temp.Assign(*Shape->Props);
     Shape->Props->Assign(*Props);
     Props->Assign(temp);
-    if (Shape->IsHorizontalRule()) Shape->MakeFillColorPicture();
+    if (Shape->IsHorizontalRule()) Shape->MakeFillPixelPicture();
     Shape->Flags &= static_cast<Byte>(~shWrapRegionValid);
     Doc->MarkParChanged(AnchorPar);
     if (AnchorPar >= 0 && AnchorPar < Doc->ParCount()) Doc->Par(AnchorPar)->ResetLines();

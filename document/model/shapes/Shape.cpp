@@ -180,7 +180,7 @@ void TShape::GetRenderSize(Integer& width, Integer& height) const {
     height = std::min(4000, TwipsToPixels(Props->Height));
 }
 
-void TShape::MakeFillColorPicture() {
+void TShape::MakeFillPixelPicture() {
     Graphic->SetUnloaded(true);
     Graphic->Kind = dgPng;
     Graphic->ColorCount = 0;

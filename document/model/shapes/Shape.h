@@ -22,6 +22,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TBox;
+class TLine;
 class TDocGraphic;
 class TDoc;
 class TField;
@@ -187,7 +188,21 @@ public:
     void GetRenderSize(Integer& width, Integer& height) const;
     // Gives the shape a 1 x 1 PNG picture of its fill colour (black when
     // none is stored); horizontal rules carry such a picture.
-    void MakeFillColorPicture();
+    void MakeFillPixelPicture();
+
+    // Built with the layout, which owns the lines:
+    // True when the line that holds AnchorOffset in AnchorPar is placed in
+    // a page box.
+    bool IsAnchorPaginated() const;
+    // Lays the pages out 8 at a time until IsAnchorPaginated (a document
+    // without a window only looks at the lines it has), then the line that
+    // holds AnchorOffset (at a line boundary the earlier one); nullptr when
+    // the text ends first.
+    TLine* GetAnchorLine();
+    // The baseline at the shape's character in twips: x from the left of
+    // its line's box, y from its paragraph's top in that box (the first
+    // line there). False when the line is not laid out.
+    bool GetAnchorBaseline(POINT& baseline);
 
     TDoc* Doc;
     // The picture (owned; created with the shape, kind none until set).

@@ -17,11 +17,6 @@ namespace {
 
 bool IsNamedProp(Integer id) { return !GetShapePropName(id).empty(); }
 
-// The baseline of the shape's character relative to its paragraph's top,
-// in twips. The display lines do not give character positions yet, so the
-// character counts as standing at the paragraph's top-left corner.
-POINT AnchorBaseline(const TShape&) { return POINT{0, 0}; }
-
 // A signed decimal number that fits 32 bits: an optional "-" and at least
 // one digit, nothing else but blanks around it.
 bool ParseSignedDecimal(const AnsiString& text, Integer& value) {
@@ -296,8 +291,10 @@ void TShapeProps::SetFloating(TShape& shape, Integer newWrapType) {
     Integer scaleY = 0;
     shape.GetScalePercent(scaleX, scaleY);
     // The shape keeps its place in the text: its bottom stands on the
-    // baseline of the character it replaces.
-    const POINT baseline = AnchorBaseline(shape);
+    // baseline of the character it replaces (a character not laid out
+    // counts as standing at its paragraph's top-left corner).
+    POINT baseline{0, 0};
+    shape.GetAnchorBaseline(baseline);
     PositionRect.left = baseline.x;
     PositionRect.top = baseline.y - Height * scaleY / 100;
     PositionRect.right = PositionRect.left + MulDiv(Width, scaleX, 100);

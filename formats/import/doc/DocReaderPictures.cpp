@@ -473,7 +473,7 @@ void TDocReader::DrawnObject(Integer cp) {
 void TDocReader::GiveRuleItsLook(TShape& shape) {
     if (!shape.IsHorizontalRule()) return;
     SetHorizontalLineDefaults(*shape.Props);
-    shape.MakeFillColorPicture();
+    shape.MakeFillPixelPicture();
 }
 
 void TDocReader::GroupDrawingShapes(const std::vector<Byte>& dgg, std::size_t from, std::size_t to, const RECT& spgr,

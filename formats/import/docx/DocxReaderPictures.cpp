@@ -760,7 +760,7 @@ TShape* TDocxReader::ReadVmlShape(TXML* pict) {
     props.SetProp(spAlignHR, value == u"center" ? 1 : value == u"right" ? 2 : 0);
     if (Integer fill = 0; VmlColor(element, "fillcolor", fill)) props.SetProp(spFillColor, fill);
     SetHorizontalLineDefaults(props);
-    made->MakeFillColorPicture();
+    made->MakeFillPixelPicture();
     return made;
 }
 

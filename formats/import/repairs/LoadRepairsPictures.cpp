@@ -216,15 +216,6 @@ void ResolveHyperlink(TField& field, const AnsiString& base) {
     if (!target.empty()) field.Instruction = BuildHyperlinkInstruction(Resolved(base, target), bookmark, tooltip);
 }
 
-// The shape of the shape character that begins the field's result.
-TShape* StoredShapeAt(TDoc& doc, const TDocPosition& start) {
-    TPar* par = doc.Par(start.Par);
-    par->NormalizeContent();
-    TContentItem item;
-    TContentStream(par->Content).ItemAt(par->StreamOffsetOfChar(start.Offset), item);
-    return item.IsTag && item.Code == tcShape ? doc.Objects.FindAs<TShape>(item.Value) : nullptr;
-}
-
 // The field's result begins with a character that a picture may take the
 // place of (not the end of a paragraph, cell, row or section).
 bool StartsWithCharacter(const TDoc& doc, const TDocRange& range) {
@@ -258,7 +249,7 @@ void LoadLinkedPictures(TLoadContext& context) {
         if (range.Start.Par < 0 || range.Start.Par >= doc.ParCount()) continue;
         if (!StartsWithCharacter(doc, range)) continue;
         if (doc.Par(range.Start.Par)->Codes.Data()[range.Start.Offset] != ccShape ||
-            IsBlankPicture(StoredShapeAt(doc, range.Start))) {
+            IsBlankPicture(doc.GetInlineShapeAt(range.Start))) {
             AnsiString address = LinkAddress(field->Instruction);
             if (!address.empty() && !base.empty()) {
                 address = Resolved(base, address);

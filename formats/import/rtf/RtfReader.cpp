@@ -1130,7 +1130,7 @@ void TRtfReader::EndPicture(const TGroup& group) {
         // colour. Any other picture without data is dropped.
         if (!shape->IsHorizontalRule()) return;
         SetHorizontalLineDefaults(props);
-        shape->MakeFillColorPicture();
+        shape->MakeFillPixelPicture();
         PlaceInlineShape(std::move(shape));
         return;
     }

@@ -600,6 +600,7 @@ void TRtfReader::DoWord(Integer code, Integer n, bool has) {
         case rw_wrttarg: doc_.WritingTarget.Target = n; return;
         case rw_wrttargrelto: doc_.WritingTarget.RelativeTo = n; return;
         case rw_tblseltype: doc_.TableSelectionType = n; return;
+        case rw_shpsel: doc_.ShapeSelection = true; return;
         case rw_deftab: doc_.DefaultTabInterval = n < 1 ? 720 : n; return;
         case rw_viewscale: doc_.ZoomPercent = n; return;
         case rw_viewzk:

@@ -39,7 +39,7 @@
     X(saftnnauc) X(saftnnchi) X(saftnnrlc) X(saftnnruc) X(saftnrestart) X(saftnrstcont) X(saftnstart) X(sb)         \
     X(sbasedon) X(sbauto) X(sbkeven) X(sbknone) X(sbkodd) X(sbkpage) X(scaps) X(sec) X(sect) X(sectd) X(sftnbj)     \
     X(sftnnalc) X(sftnnar) X(sftnnauc) X(sftnnchi) X(sftnnrlc) X(sftnnruc) X(sftnrestart) X(sftnrstcont)            \
-    X(sftnrstpg) X(sftnstart) X(sftntj) X(shad) X(shift) X(shp) X(shpgrp) X(shpbottom) X(shpbottompg) X(shpfhdr) X(shpinst) X(shpleft) X(shpleftpg) X(shppict) X(shpright) X(shprightpg) X(shprslt) X(shptop) X(shptoppg) X(shptxt) X(shpwr) X(shpwrk) X(shpz) X(sl)    \
+    X(sftnrstpg) X(sftnstart) X(sftntj) X(shad) X(shift) X(shp) X(shpgrp) X(shpbottom) X(shpbottompg) X(shpfhdr) X(shpinst) X(shpleft) X(shpleftpg) X(shppict) X(shpright) X(shprightpg) X(shprslt) X(shpsel) X(shptop) X(shptoppg) X(shptxt) X(shpwr) X(shpwrk) X(shpz) X(sl)    \
     X(slmult) X(sn) X(snext) X(sp) X(stloverrides) X(strike) X(striked) X(stylesheet) X(sub) X(subject) X(super)    \
     X(sv) X(tab) X(tb) X(tblseltype) X(title) X(titlepg) X(tldot) X(tlhyph) X(tlul) X(tqc) X(tqdec) X(tqr) X(trcbpat)             \
     X(trftswidth) X(trgaph) X(trhdr) X(trkeep) X(trleft) X(trowd) X(trpaddb) X(trpaddl) X(trpaddr) X(trpaddt)       \

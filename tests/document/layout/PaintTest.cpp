@@ -208,7 +208,7 @@ protected:
         for (Integer prop : {spWrapDistLeft, spWrapDistTop, spWrapDistRight, spWrapDistBottom})
             shape->Props->SetProp(prop, 90 * 635);
         shape->Props->SetProp(spFillColor, static_cast<Integer>(color));
-        shape->MakeFillColorPicture();
+        shape->MakeFillPixelPicture();
         doc_->Objects.Add(shape);
         doc_->Shapes.Add(std::move(owned));
         // The anchor object at the paragraph's start names the shape.

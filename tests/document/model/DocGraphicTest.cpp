@@ -507,14 +507,14 @@ TEST_F(DocGraphicTest, RenderSizeIsTheNaturalSizeInPixelsCappedAt4000) {
 TEST_F(DocGraphicTest, FillColourPictureIsOnePixelOfTheColour) {
     TShape* shape = NewShape();
     shape->Props->SetProp(spFillColor, 0x00FF8040);  // blue 0xFF, green 0x80, red 0x40
-    shape->MakeFillColorPicture();
+    shape->MakeFillPixelPicture();
     const AnsiString first = shape->Graphic->FileName;
     std::unique_ptr<TBitmap> bitmap = shape->Graphic->GetBitmap();
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->Width(), 1);
     EXPECT_EQ(PixelAt(*bitmap, 0, 0), 0x4080FFu);
     shape->Props->SetProp(spFillColor, 0);
-    shape->MakeFillColorPicture();
+    shape->MakeFillPixelPicture();
     EXPECT_FALSE(FileExists(first));  // the old file is replaced, not rewritten
     bitmap = shape->Graphic->GetBitmap();
     ASSERT_TRUE(bitmap);

@@ -717,3 +717,70 @@ TEST_F(Paste, AFloatingShapePastedOverOneLikeItMovesAsideUntilEachShows) {
         corners.emplace_back(doc->Shapes[i]->Props->PositionRect.left, doc->Shapes[i]->Props->PositionRect.top);
     EXPECT_EQ(corners, (std::vector<std::pair<Integer, Integer>>{{100, 200}, {280, 380}, {460, 560}}));
 }
+
+// Selected floating shapes copied alone ("\shpsel") go in anchored at the
+// caret and become the selected shapes, the text and its selection left as
+// they were; one undo takes the shapes out and gives the old shape
+// selection back. (The text's selection was replaced and the shapes came in
+// unselected.)
+TEST_F(Paste, FloatingShapesCopiedAloneComeInSelectedBesideTheText) {
+    std::string hex;
+    for (const Byte b : PngBytes(2, 2, [](int, int) { return 0x00FF00u; })) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        hex += digits;
+    }
+    const auto shape = [&](int left) {
+        const std::string l = std::to_string(left);
+        const std::string r = std::to_string(left + 300);
+        return "{\\shp{\\*\\shpinst\\shpleft" + l + "\\shptop200\\shpright" + r +
+               "\\shpbottom500\\shpwr3{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw2"
+               "\\pich2\\picwgoal300\\pichgoal300 " + hex + "}}}}}";
+    };
+    struct TCase {
+        const char* Name;
+        int Shapes;
+        // Paragraph, start and end of the selection.
+        Integer Par, From, To;
+    } cases[] = {
+        {"one shape at a caret", 1, 0, 2, 2},
+        {"two shapes beside a selected word", 2, 0, 0, 4},
+        {"a shape at the paragraph's end", 1, 1, 5, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"text here", "more."});
+        doc->Select(c.Par, c.From, c.Par, c.To, 0);
+        MakeDocPosition(c.Par, c.To, doc->Caret);
+        std::string rtf = "{\\rtf1\\ansi\\shpsel";
+        for (int i = 0; i < c.Shapes; ++i) rtf += shape(100 + 1000 * i);
+        rtf += "\\\r}";
+        TMemory memory;
+        memory.AppendString(rtf);
+        TPasteData data;
+        data.Source = psRtfMemory;
+        data.CommandId = pmPaste;
+        data.RtfData = &memory;
+        doc->PerformOperation(otPaste, {&data});
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"text here", "more."})) << "the text stays";
+        ASSERT_EQ(doc->Shapes.Count(), c.Shapes);
+        ASSERT_EQ(doc->SelectedShapes.Count(), c.Shapes);
+        for (Integer i = 0; i < doc->Shapes.Count(); ++i) {
+            EXPECT_GE(doc->SelectedShapes.IndexOf(doc->Shapes[i]), 0);
+            ASSERT_NE(doc->Shapes[i]->AnchorField, nullptr);
+            EXPECT_EQ(doc->GetFieldRange(doc->Shapes[i]->AnchorField).Start.Par, c.Par);
+        }
+        if (c.From < c.To) {
+            ASSERT_EQ(doc->Selection->GetCount(), 1);
+            EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, c.From) << "the selection stays";
+            EXPECT_EQ(doc->Selection->GetItem(0)->End.Offset, c.To);
+        }
+        doc->Undo(true);
+        EXPECT_EQ(doc->SelectedShapes.Count(), 0);
+        EXPECT_EQ(ShapeCount(), 0);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"text here", "more."}));
+        doc->Redo();
+        EXPECT_EQ(doc->SelectedShapes.Count(), c.Shapes);
+    }
+}

@@ -14,6 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
+#include "document/model/shapes/Shape.h"
 #include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
@@ -238,6 +239,35 @@ TEST(DocQueries, InlineShapeRanges) {
     EXPECT_TRUE(d.doc.IsSingleShapeSelected());
     d.SetRanges({R(0, 1, 0, 2), R(1, 1, 1, 2)});
     EXPECT_FALSE(d.doc.IsSingleShapeSelected());
+}
+
+// The shape at a position is the one its character's tag names; any other
+// character, or a place outside the text, has none.
+TEST(DocQueries, TheInlineShapeAtAPosition) {
+    TQueryDoc d({"a@b", "@"});
+    TShape* first = d.doc.AddShape(std::make_unique<TShape>(&d.doc));
+    TShape* second = d.doc.AddShape(std::make_unique<TShape>(&d.doc));
+    // The shape characters' tags name the two shapes.
+    for (const auto& [par, shape] : {std::pair{0, first}, std::pair{1, second}}) {
+        TMemory& content = d.doc.Par(par)->Content;
+        const Integer at = d.doc.Par(par)->StreamOffsetOfChar(par == 0 ? 1 : 0);
+        content.DeleteRange(at, ContentTagSize);
+        TMemory tag;
+        AppendContentTag(tag, tcShape, shape->Handle());
+        content.InsertData(tag.Data(), at, tag.Size());
+    }
+    struct TCase {
+        Integer Par, Offset;
+        TShape* Expected;
+    } cases[] = {
+        {0, 1, first}, {1, 0, second}, {0, 0, nullptr}, {0, 2, nullptr}, {0, 3, nullptr},
+        {1, 1, nullptr}, {0, -1, nullptr}, {0, 99, nullptr}, {2, 0, nullptr}, {-1, 0, nullptr},
+    };
+    for (const TCase& c : cases) {
+        TDocPosition at;
+        MakeDocPosition(c.Par, c.Offset, at);
+        EXPECT_EQ(d.doc.GetInlineShapeAt(at), c.Expected) << c.Par << ":" << c.Offset;
+    }
 }
 
 // Two tables: paragraphs 1-4 (cells "ab", "c"+"de", row end) and 6-8.

@@ -230,7 +230,7 @@ TEST_F(PictureCommandTest, FormattingARuleRemakesItsColourPicture) {
     rule->AnchorPar = doc.Par(0);
     rule->Props->SetProp(spHeightHR, 30);
     rule->Props->SetProp(spFillColor, 0x0000FF);
-    rule->MakeFillColorPicture();
+    rule->MakeFillPixelPicture();
 
     auto props = std::make_unique<TShapeProps>();
     props->Assign(*rule->Props);
