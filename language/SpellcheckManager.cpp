@@ -14,6 +14,7 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/fields/Field.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"

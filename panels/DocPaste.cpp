@@ -15,6 +15,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"

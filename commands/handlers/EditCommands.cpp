@@ -16,6 +16,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/editing/EditingUtilities.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"

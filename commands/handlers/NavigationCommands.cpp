@@ -19,6 +19,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"

@@ -10,6 +10,7 @@
 #include "dialogs/fields/LinkedDocumentHook.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/fields/Field.h"

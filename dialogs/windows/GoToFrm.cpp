@@ -10,6 +10,7 @@
 #include "dialogs/windows/GoToTargets.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"

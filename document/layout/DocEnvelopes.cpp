@@ -14,6 +14,7 @@
 #include "document/model/editing/DocContentOperations.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/formatting/FormatStyleListInfo.h"
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"

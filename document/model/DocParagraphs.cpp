@@ -9,6 +9,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/operations/Deactivate_OvertypeMulSelection_Operation.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/editing/MultiRangeTyping.h"
 #include "document/model/operations/MoveParsOperation.h"
 #include "document/model/undo/Operation.h"

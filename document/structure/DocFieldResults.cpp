@@ -8,6 +8,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/operations/FastReplaceTextOperation.h"
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/undo/Operation.h"

@@ -7,6 +7,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/Par.h"
 #include "document/model/fields/FieldInstructions.h"
 #include "formats/export/SaveBuffer.h"

@@ -7,6 +7,7 @@
 #include "document/model/PageParams.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "formats/import/encryption/EncryptedInput.h"

@@ -7,6 +7,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/editing/EditingUtilities.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/TableRow.h"

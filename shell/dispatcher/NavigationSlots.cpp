@@ -6,6 +6,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/fields/Field.h"
 #include "foundation/settings/Options.h"
 

@@ -14,6 +14,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"
 #include "document/model/fields/Field.h"

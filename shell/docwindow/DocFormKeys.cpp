@@ -20,6 +20,7 @@
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/editing/EditingUtilities.h"
 #include "document/model/editing/MultiRangeTyping.h"
 #include "document/model/undo/Operation.h"

@@ -18,6 +18,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/editing/DocMoveFragment.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"

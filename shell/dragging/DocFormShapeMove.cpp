@@ -16,6 +16,7 @@
 #include "document/layout/lines/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/editing/EditingUtilities.h"
 #include "document/model/Par.h"
 #include "document/model/shapes/Shape.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/Par.h"
 #include "dialogs/DocPropFrm.h"
 #include "formats/export/PictureExport.h"

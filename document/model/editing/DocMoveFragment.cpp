@@ -15,6 +15,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/Par.h"
 #include "document/model/paste/PasteData.h"
 #include "document/model/undo/PostActions.h"

@@ -10,6 +10,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/Par.h"
 #include "document/model/formatting/RevealedFormatting.h"
 #include "document/model/shapes/Shape.h"

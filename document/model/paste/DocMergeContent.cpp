@@ -18,6 +18,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/shapes/Shape.h"

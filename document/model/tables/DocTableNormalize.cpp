@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/tables/TableEditing.h"
 #include "document/model/tables/TableMap.h"
 #include "document/model/TableRow.h"

@@ -8,6 +8,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"
 #include "document/model/formatting/FormatRowsOperation.h"

@@ -5,6 +5,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationScope.h"
 #include "foundation/settings/Options.h"

@@ -13,6 +13,7 @@
 #include "document/model/PageParams.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/formatting/FormatStyleListInfo.h"
 #include "document/model/Par.h"
 #include "document/model/undo/PostActions.h"

@@ -16,6 +16,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "document/model/shapes/PictureFactory.h"
 #include "document/model/shapes/Shape.h"
 #include "formats/export/rtf/RTF.h"

@@ -11,6 +11,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/DocScopes.h"
 #include "foundation/styles/FormatRecords.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"
