@@ -1559,22 +1559,39 @@ TEST_F(MarksPaintTest, AKeptParagraphInACellShowsItsSquareInsideTheCell) {
 
 // Bookmarks show their brackets at their ends while the marks show.
 TEST_F(MarksPaintTest, ABookmarkShowsItsBrackets) {
-    Open("Some {\\*\\bkmkstart here}marked{\\*\\bkmkend here} words\\par");
+    // A bookmark round a word, and an index entry (an XE field, whose
+    // opening bracket carries a cross) before one.
+    struct {
+        const char* Name;
+        const char* Body;
+        Integer Start, End;
+        bool Cross;
+    } cases[] = {
+        {"a bookmark", "Some {\\*\\bkmkstart here}marked{\\*\\bkmkend here} words\\par", 5, 11, false},
+        {"an index entry", "Some {\\field{\\*\\fldinst XE \"marked\"}{\\fldrslt }}marked words\\par", 5, 5, true},
+    };
     const COLORREF mark = qrv::PaletteColor(2);
     auto marked = [mark](COLORREF c) { return c == mark; };
-    const Integer start = CharLeft(0, 5), end = CharLeft(0, 11);
-    const RECT line = LineRect(0);
-    for (const bool marks : {true, false}) {
-        ShowMarks(marks);
-        auto picture = Render();
-        // The stems, two pixels wide from the text's top to its bottom.
-        const Integer opening = Count(*picture, RECT{start, line.top, start + 2, line.bottom}, marked);
-        const Integer closing = Count(*picture, RECT{end - 2, line.top, end, line.bottom}, marked);
-        if (marks) {
-            EXPECT_GT(opening, 20);
-            EXPECT_GT(closing, 20);
-        } else {
-            EXPECT_EQ(opening + closing, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(c.Body);
+        const Integer start = CharLeft(0, c.Start), end = CharLeft(0, c.End);
+        const RECT line = LineRect(0);
+        for (const bool marks : {true, false}) {
+            ShowMarks(marks);
+            auto picture = Render();
+            // The stems, two pixels wide from the text's top to its bottom.
+            const Integer opening = Count(*picture, RECT{start, line.top, start + 2, line.bottom}, marked);
+            const Integer closing = Count(*picture, RECT{end - 2, line.top, end, line.bottom}, marked);
+            // The cross's upright, five pixels right of the opening stem.
+            const Integer cross = Count(*picture, RECT{start + 5, line.top + 3, start + 6, line.bottom - 3}, marked);
+            if (marks) {
+                EXPECT_GT(opening, 20);
+                EXPECT_GT(closing, 20);
+                EXPECT_EQ(cross, c.Cross ? 5 : 0);
+            } else {
+                EXPECT_EQ(opening + closing + cross, 0);
+            }
         }
     }
 }
