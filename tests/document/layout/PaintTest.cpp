@@ -1382,9 +1382,10 @@ protected:
 };
 
 // A field stands on grey as "Field shading" says: always, only while the
-// marks show, or never; never on paper.
+// marks show, or never; never on paper. The paragraphs after it stay on
+// white. (They were shaded as far as the field reached into its own line.)
 TEST_F(MarksPaintTest, FieldsAreShadedAsTheViewOptionSays) {
-    Open("Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of the text.\\par");
+    Open("Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of the text.\\par Next paragraph\\par And the last\\par");
     const Integer first = std::string("Page ").size();
     RECT field = LineRect(0);
     field.left = CharLeft(0, first);
@@ -1410,6 +1411,11 @@ TEST_F(MarksPaintTest, FieldsAreShadedAsTheViewOptionSays) {
         // The text before the field stays on white (but for the grey of
         // its letters' edges).
         EXPECT_LT(Count(*picture, RECT{LineRect(0).left, field.top, field.left - 1, field.bottom}, grey), 8);
+        for (const Integer par : {1, 2}) {
+            const RECT line = LineRect(par);
+            EXPECT_LT(Count(*picture, RECT{line.left, line.top, CharLeft(par, 4), line.bottom}, grey), 8)
+                << "paragraph " << par;
+        }
     }
 }
 
