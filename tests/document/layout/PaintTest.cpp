@@ -1481,6 +1481,35 @@ TEST_F(MarksPaintTest, BreaksShowTheirLabelsWhileTheMarksShow) {
     }
 }
 
+// A section break in a paragraph of its own shows its label after the text
+// of the line before, which it shares, and leaves that text as it was.
+// (Its dotted lines ran through the text.)
+TEST_F(MarksPaintTest, ALoneSectionBreakShowsItsLabelAfterTheTextBeforeIt) {
+    Open("Before\\page Afterwards\\par\n\\sect\\sbknone Next\\par");
+    Layout(100, SIZE{404, 1000});
+    const TLine& text = *doc_->Par(0)->Lines->Get(1);
+    const TLine& mark = *doc_->Par(1)->Lines->First();
+    ASSERT_EQ(mark.CodeAt(0), ccSectionBreak);
+    ASSERT_EQ(mark.Box, text.Box);
+    EXPECT_EQ(mark.Top, text.Top);
+    EXPECT_GE(mark.Positions[0], text.EndX()) << "the mark starts where the text ends";
+    ShowMarks(false);
+    auto plain = Render();
+    ShowMarks(true);
+    auto marked = Render();
+    const RECT line = LineRect(0, 1);
+    // The letters of "Afterwards", up to the paragraph mark.
+    Integer changed = 0;
+    for (Integer y = line.top; y < line.bottom; ++y)
+        for (Integer x = line.left; x < CharLeft(0, 10, 1); ++x) changed += PixelAt(*plain, x, y) != PixelAt(*marked, x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+    // The label stands right of it.
+    Integer label = 0;
+    for (Integer y = line.top; y < line.bottom; ++y)
+        for (Integer x = CharLeft(0, 11, 1); x < line.right; ++x) label += PixelAt(*plain, x, y) != PixelAt(*marked, x, y) ? 1 : 0;
+    EXPECT_GT(label, 40);
+}
+
 // A paragraph kept with the next shows a square left of its first line
 // while the marks show; a plain paragraph none.
 TEST_F(MarksPaintTest, AKeptParagraphShowsItsSquare) {
