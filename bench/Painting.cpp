@@ -58,7 +58,7 @@ void BM_PaintFullPage100(benchmark::State& state) {
     TDoc& doc = *b.doc;
     FillDocument(doc, 20);
     doc.ArrangePages();
-    doc.SetScrollY(doc.Pages[0]->PixelRect.top);
+    doc.ScrollToY(doc.Pages[0]->PixelRect.top);
     // One page per iteration: the time is the time per page.
     for (auto _ : state) doc.Paint(0, nullptr);
 }

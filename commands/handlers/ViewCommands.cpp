@@ -250,7 +250,7 @@ void ToggleSpotlight(TDoc& doc) {
     if (view.Spotlight & sbCentred) {
         doc.ArrangePages();
         if (doc.SpotlightMode) doc.RequestSpotlightRecentre();
-        else doc.SetScrollY(doc.ScrollOrigin.y - doc.SpotlightMargin() / 2);
+        else doc.ScrollToY(doc.ScrollOrigin.y - doc.SpotlightMargin() / 2);
     }
     doc.InvalidateWindow();
 }

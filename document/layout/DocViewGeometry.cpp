@@ -3,6 +3,7 @@
 // renumbering.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "document/layout/lines/Line.h"
 #include "document/model/Document.h"
@@ -17,6 +18,22 @@ namespace {
 constexpr Integer RulerMarkerSize = 9;
 constexpr Integer DraftIndentPixels = RulerMarkerSize / 2 + 24;
 
+// Moves the view's origin by distance pixels along an axis the window shows
+// length pixels of: most of the window's picture stays and is scrolled
+// along; from 17/20 of the window on, little would stay, and the window is
+// painted anew at once.
+void MoveViewOrigin(TDoc& doc, POINT to, Integer distance, Integer length) {
+    if (distance == 0 || distance * 20 < length * 17) {
+        doc.SetScrollOrigin(to);
+        return;
+    }
+    doc.PushStateFlagOn(sfStoreScrollOnly);
+    doc.SetScrollOrigin(to);
+    doc.PopStateFlag();
+    doc.RequestUIUpdate();
+    doc.RepaintNow();
+}
+
 }  // namespace
 
 void TDoc::SetZoomMode(Byte mode) {
@@ -27,11 +44,13 @@ void TDoc::SetZoomMode(Byte mode) {
 }
 
 void TDoc::ScrollToY(Integer y) {
-    SetScrollOrigin(POINT{ScrollOrigin.x, y});
+    const POINT to{ScrollOrigin.x, y};
+    MoveViewOrigin(*this, to, std::abs(ClampScrollOrigin(to).y - ScrollOrigin.y), GetWindowClientSize().cy);
 }
 
 void TDoc::ScrollToX(Integer x) {
-    SetScrollOrigin(POINT{x, ScrollOrigin.y});
+    const POINT to{x, ScrollOrigin.y};
+    MoveViewOrigin(*this, to, std::abs(ClampScrollOrigin(to).x - ScrollOrigin.x), GetWindowClientSize().cx);
 }
 
 void TDoc::DestroyLayout() {

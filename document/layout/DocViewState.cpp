@@ -215,6 +215,11 @@ void TDoc::ClearFindHighlights() {
 void TDoc::GetFocusBlock(TDocRange& out) {
     if (Selection != nullptr && HasSelection()) {
         Selection->GetExtent(out);
+        // A Spotlight of paragraphs lights a selection's whole paragraphs.
+        if (Options.View.Spotlight & sbParagraph) {
+            out.Start.Offset = 0;
+            out.End.Offset = GetParLength(out.End.Par);
+        }
         // An end inside a table takes in its whole row, or the whole table
         // when the other end lies outside it.
         TDocRange startTable{}, endTable{}, row{};

@@ -113,6 +113,18 @@ Integer ParagraphTopInBox(const TBox& box, const TLine& line) {
     return box.UsedHeight;
 }
 
+// A lone section-break mark shares the line before it: it starts where that
+// line's text ends and is at least 150 layout units wide, so that its label
+// stands after the text rather than over it.
+void AttachMarkLine(TLine& mark, const TLine& previous) {
+    if (mark.CharCount <= 0 || mark.Positions.size() <= static_cast<std::size_t>(mark.CharCount)) return;
+    const Integer shift = previous.EndX() - mark.Positions[0];
+    for (Integer i = 0; i <= mark.CharCount; ++i) mark.Positions[static_cast<std::size_t>(i)] += shift;
+    Integer& end = mark.Positions[static_cast<std::size_t>(mark.CharCount)];
+    end = std::max<Integer>(end, previous.EndX() + 150);
+    mark.ZoomKey = NoZoomKey;
+}
+
 }  // namespace
 
 TPaginator::TPaginator(TDoc& doc) : doc_(doc) {
@@ -1611,6 +1623,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
         if (markOnly) {
             const TLine* previous = textBox->Lines[textBox->Lines.Count() - 2];
             line->Top = previous ? previous->Top : textBox->UsedHeight;
+            if (previous != nullptr) AttachMarkLine(*line, *previous);
         } else {
             line->Top = lineTop;
             textBox->UsedHeight = std::max<Integer>(textBox->UsedHeight, lineTop + line->Height);

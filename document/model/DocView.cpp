@@ -74,7 +74,7 @@ void TDoc::SetScrollOrigin(POINT point) {
 }
 
 void TDoc::ScrollSideBySidePartner() {
-    if (TDoc* partner = GetSideBySidePartner()) partner->SetScrollY(ScrollOrigin.y + SideBySideOffset);
+    if (TDoc* partner = GetSideBySidePartner()) partner->ScrollToY(ScrollOrigin.y + SideBySideOffset);
 }
 
 void TDoc::ChangeZoom(Integer percent, const POINT* anchor) {

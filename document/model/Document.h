@@ -378,7 +378,6 @@ public:
     // --- View state, zoom and the modified flag -------------------------------
     void SetModified(bool value);
     void SetScrollOrigin(POINT point);
-    void SetScrollY(Integer y) { SetScrollOrigin(POINT{ScrollOrigin.x, y}); }
     POINT ClampScrollOrigin(POINT point) const;
     void SetZoom(Integer percent) { ChangeZoom(percent, nullptr); }
     // anchor: a window point whose document point stays under it.
@@ -1529,7 +1528,8 @@ public:
     // (document/layout/DocViewGeometry.cpp)
     // Stores the zoom mode and applies its fitted percent when it changed.
     void SetZoomMode(Byte mode);
-    // Sets one coordinate of the scroll origin.
+    // Sets one coordinate of the scroll origin: a short way scrolls what the
+    // window shows, one of 17/20 of the window or more paints it anew.
     void ScrollToY(Integer y);
     void ScrollToX(Integer x);
     // Drops every paragraph's lines and every page (the document closes).

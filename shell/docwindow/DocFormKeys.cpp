@@ -399,7 +399,7 @@ bool TDocForm::NavigationKey(Integer vk, bool shift, bool ctrl, bool alt) {
         doc.PushStateFlagOn(sfNoScrollToCaret);
         doc.MoveCaretByKey(target, mode);
         doc.PopStateFlag();
-        if (!end) doc.SetScrollY(0);
+        if (!end) doc.ScrollToY(0);
         doc.ScrollCaretIntoView(end ? 7 : 0);
         // The caret goes where its line is now drawn.
         doc.RecreateCaret();
@@ -606,7 +606,7 @@ void TDocForm::PageMove(bool down, bool shift) {
         doc.PushStateFlagOn(sfNoScrollToCaret);
         if (found) doc.MoveCaretByKey(hit, mode);
         doc.PopStateFlag();
-        doc.SetScrollY(y + (down ? step : -step));
+        doc.ScrollToY(y + (down ? step : -step));
         doc.RecreateCaret();
     } else {
         const Integer story = doc.GetStoryOfPar(doc.Caret.Par);

@@ -48,9 +48,9 @@ void TDocForm::ScrollBarChange(TScrollBarEx& bar) {
             const Integer count = Doc->Pages.Count();
             Doc->Paginate(count, count + std::max<Integer>(1, count / 4));
         }
-        Doc->SetScrollY(bar.Position());
+        Doc->ScrollToY(bar.Position());
     } else {
-        Doc->SetScrollOrigin(POINT{bar.Position(), Doc->ScrollOrigin.y});
+        Doc->ScrollToX(bar.Position());
     }
     RecreateCaret();
 }
@@ -79,9 +79,9 @@ void TDocForm::MouseWheel(WPARAM keys, Integer delta) {
     const Integer large = std::max<Integer>(Doc->ScrollLargeChange.cy, 1);
     for (Integer i = 0; i < notches; ++i) {
         if (shift || lines < 0 || lines * small >= large) {
-            Doc->SetScrollY(Doc->ScrollOrigin.y + direction * large);
+            Doc->ScrollToY(Doc->ScrollOrigin.y + direction * large);
         } else {
-            for (Integer l = 0; l < lines; ++l) Doc->SetScrollY(Doc->ScrollOrigin.y + direction * small);
+            for (Integer l = 0; l < lines; ++l) Doc->ScrollToY(Doc->ScrollOrigin.y + direction * small);
         }
     }
     RecreateCaret();

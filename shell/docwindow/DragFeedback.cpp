@@ -27,14 +27,20 @@ void TDragFeedback::Draw(TFigure& figure) {
         FillRect(dc, r, brush);
     } else if (figure.Kind == TKind::InactiveCaret) {
         InvertRect(dc, r);
-    } else if (figure.Kind == TKind::Line) {
+    } else if (figure.Kind == TKind::Guide) {
         const bool across = w >= h;
-        const int length = across ? w : h;
+        const int length = across ? w : h, breadth = across ? h : w;
+        const int stroke = std::min(GuideStroke, breadth / 2), middle = breadth / 2;
+        // Part of the rectangle: from..to across it, the given stretch along.
+        auto band = [&](int from, int to, int start, int end) {
+            return across ? RECT{r.left + start, r.top + from, r.left + end, r.top + to}
+                          : RECT{r.left + from, r.top + start, r.left + to, r.top + end};
+        };
+        FillRect(dc, band(0, stroke, 0, length), brush);
+        FillRect(dc, band(breadth - stroke, breadth, 0, length), brush);
         for (int at = 0; at < length; at += 8)
             for (int dot = at; dot < std::min(at + 5, length); dot += 2)
-                FillRect(dc, across ? RECT{r.left + dot, r.top, r.left + dot + 1, r.bottom}
-                                    : RECT{r.left, r.top + dot, r.right, r.top + dot + 1},
-                         brush);
+                FillRect(dc, band(middle, middle + 1, dot, dot + 1), brush);
     } else {
         // A one-pixel outline.
         FillRect(dc, RECT{r.left, r.top, r.right, r.top + 1}, brush);

@@ -1,7 +1,7 @@
 #pragma once
 // TDragFeedback: the figures a drag shows over the document window (the
 // drop mark of a text drag, the outline of a column block or of a picture
-// being resized, the dotted line of a dragged table border) drawn on an
+// being resized, the guide of a dragged table border) drawn on an
 // overlay: before a figure is drawn, the window pixels under it are kept,
 // and hiding it puts exactly those pixels back, so the window shows what
 // it showed before, whatever colours lay under the figure. The window
@@ -15,9 +15,14 @@
 
 class TDragFeedback {
 public:
-    // Line: a one-pixel line of dots (three of every eight pixels) along
-    // the longer side of its rectangle. InactiveCaret: the pixels inverted.
-    enum class TKind : Byte { DropCaret, Frame, Line, InactiveCaret };
+    // Guide: along the longer side of its rectangle, two solid lines of
+    // GuideStroke pixels at its edges round a one-pixel line of dots (three
+    // of every eight pixels) in its middle. InactiveCaret: the pixels
+    // inverted.
+    enum class TKind : Byte { DropCaret, Frame, Guide, InactiveCaret };
+    // A guide's breadth across the line it marks, and its edge lines'.
+    static constexpr int GuideWidth = 20;
+    static constexpr int GuideStroke = 2;
 
     TDragFeedback() = default;
     ~TDragFeedback();

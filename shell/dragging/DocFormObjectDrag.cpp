@@ -376,22 +376,24 @@ void TDocForm::TrackBorderDrag(POINT client) {
     TObjectDrag& d = ObjectDrag;
     const POINT at = ClientToDoc(client);
     POINT p{std::clamp<Integer>(at.x + d.Grip.x, d.Min.x, d.Max.x), std::clamp<Integer>(at.y + d.Grip.y, d.Min.y, d.Max.y)};
+    // The guide's middle line stands on the border's new place.
     RECT line{};
+    const Integer half = TDragFeedback::GuideWidth / 2;
     const POINT zero = ClientToDoc(POINT{0, 0});
     if (d.EdgeKind == bkBottomBorder) {
         const Integer height = DragTwipsY(doc, p.y - d.RowTop);
         d.Snapped = std::max<Integer>(1, SnapRulerPosition(height, d.LaidOutHeight, nullptr, true));
         p.y = d.Snapped == d.LaidOutHeight ? d.Press.y : d.RowTop + doc.TwipsToPixelsY(d.Snapped);
-        line = RECT{TextRect.left, p.y - zero.y, TextRect.right, p.y - zero.y + 1};
+        line = RECT{TextRect.left, p.y - zero.y - half, TextRect.right, p.y - zero.y - half + TDragFeedback::GuideWidth};
     } else {
         const Integer value = d.EdgeX + DragTwipsX(doc, p.x - d.Press.x);
         const std::vector<Integer> grid = doc.GetTableColumnGrid(d.TablePar, nullptr, true);
         d.Snapped = std::clamp(SnapRulerPosition(value, d.EdgeX, &grid, true), d.Limits.Low, d.Limits.High);
         p.x = d.Press.x + doc.TwipsToPixelsX(d.Snapped - d.EdgeX);
-        line = RECT{p.x - zero.x, TextRect.top, p.x - zero.x + 1, TextRect.bottom};
+        line = RECT{p.x - zero.x - half, TextRect.top, p.x - zero.x - half + TDragFeedback::GuideWidth, TextRect.bottom};
     }
     d.Tracked = p;
-    if (HandleAllocated()) Feedback.Show(Handle(), TDragFeedback::TKind::Line, line);
+    if (HandleAllocated()) Feedback.Show(Handle(), TDragFeedback::TKind::Guide, line);
 }
 
 void TDocForm::CommitBorderDrag() {

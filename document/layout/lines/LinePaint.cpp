@@ -313,6 +313,8 @@ void TLinePainter::PaintFieldShading() {
     if (shading_ != static_cast<COLORREF>(AutoColor)) color = qrv::AdjustColorToBackground(color, shading_);
     for (const TField* field : fields) {
         if (field->Kind != fkField || UnshadedFields.Contains(field->FieldType)) continue;
+        // The candidates are found by their starts: some end before the line.
+        if (field->Range.End.Par < par || field->Range.Start.Par > par) continue;
         const Integer a = field->Range.Start.Par < par ? 0 : field->Range.Start.Offset - line_.FirstChar;
         const Integer b = field->Range.End.Par > par ? line_.CharCount : field->Range.End.Offset - line_.FirstChar;
         const Integer first = std::clamp<Integer>(a, 0, line_.CharCount);

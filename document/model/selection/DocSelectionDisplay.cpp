@@ -104,7 +104,7 @@ void TDoc::ScrollToNextSelectedPart() {
         TDocRange tail = r;
         if (tail.End.Offset > 0) tail.Start = TDocPosition{tail.End.Par, tail.End.Offset - 1};
         if (!IsRangeVisible(tail) && topOf(r.End) > top) {
-            SetScrollY(top + client.cy * 9 / 10);
+            ScrollToY(top + client.cy * 9 / 10);
             done = true;
         }
     }

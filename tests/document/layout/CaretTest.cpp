@@ -109,7 +109,7 @@ TEST_F(CaretTest, ScrollModesAgainstOrigins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " from " << int(c.from));
         const Integer startY = c.from == Above ? 0 : c.from == Below ? area.bottom + client.cy : area.top - client.cy / 3;
-        doc_->SetScrollY(startY);
+        doc_->ScrollToY(startY);
         const Integer before = doc_->ScrollOrigin.y;
         doc_->ScrollCaretIntoView(c.mode);
         const Integer bottom = area.bottom - doc_->ScrollOrigin.y;
@@ -252,7 +252,7 @@ TEST_F(CaretTest, ReformattingEverythingLaysOutAgainAsFarAsTheCaret) {
     Layout(100, SIZE{400, 300});
     doc_->SetCaretAt(60, 4, -1, 0);
     const Integer caretY = doc_->CaretY;
-    doc_->SetScrollY(0);
+    doc_->ScrollToY(0);
     doc_->ReformatAll();
     EXPECT_GT(doc_->Pages.Count(), 60);
     EXPECT_EQ(doc_->Caret.Page, 60);

@@ -1382,9 +1382,10 @@ protected:
 };
 
 // A field stands on grey as "Field shading" says: always, only while the
-// marks show, or never; never on paper.
+// marks show, or never; never on paper. The paragraphs after it stay on
+// white. (They were shaded as far as the field reached into its own line.)
 TEST_F(MarksPaintTest, FieldsAreShadedAsTheViewOptionSays) {
-    Open("Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of the text.\\par");
+    Open("Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of the text.\\par Next paragraph\\par And the last\\par");
     const Integer first = std::string("Page ").size();
     RECT field = LineRect(0);
     field.left = CharLeft(0, first);
@@ -1410,6 +1411,11 @@ TEST_F(MarksPaintTest, FieldsAreShadedAsTheViewOptionSays) {
         // The text before the field stays on white (but for the grey of
         // its letters' edges).
         EXPECT_LT(Count(*picture, RECT{LineRect(0).left, field.top, field.left - 1, field.bottom}, grey), 8);
+        for (const Integer par : {1, 2}) {
+            const RECT line = LineRect(par);
+            EXPECT_LT(Count(*picture, RECT{line.left, line.top, CharLeft(par, 4), line.bottom}, grey), 8)
+                << "paragraph " << par;
+        }
     }
 }
 
@@ -1473,6 +1479,35 @@ TEST_F(MarksPaintTest, BreaksShowTheirLabelsWhileTheMarksShow) {
             else EXPECT_GT(changed, 40);
         }
     }
+}
+
+// A section break in a paragraph of its own shows its label after the text
+// of the line before, which it shares, and leaves that text as it was.
+// (Its dotted lines ran through the text.)
+TEST_F(MarksPaintTest, ALoneSectionBreakShowsItsLabelAfterTheTextBeforeIt) {
+    Open("Before\\page Afterwards\\par\n\\sect\\sbknone Next\\par");
+    Layout(100, SIZE{404, 1000});
+    const TLine& text = *doc_->Par(0)->Lines->Get(1);
+    const TLine& mark = *doc_->Par(1)->Lines->First();
+    ASSERT_EQ(mark.CodeAt(0), ccSectionBreak);
+    ASSERT_EQ(mark.Box, text.Box);
+    EXPECT_EQ(mark.Top, text.Top);
+    EXPECT_GE(mark.Positions[0], text.EndX()) << "the mark starts where the text ends";
+    ShowMarks(false);
+    auto plain = Render();
+    ShowMarks(true);
+    auto marked = Render();
+    const RECT line = LineRect(0, 1);
+    // The letters of "Afterwards", up to the paragraph mark.
+    Integer changed = 0;
+    for (Integer y = line.top; y < line.bottom; ++y)
+        for (Integer x = line.left; x < CharLeft(0, 10, 1); ++x) changed += PixelAt(*plain, x, y) != PixelAt(*marked, x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+    // The label stands right of it.
+    Integer label = 0;
+    for (Integer y = line.top; y < line.bottom; ++y)
+        for (Integer x = CharLeft(0, 11, 1); x < line.right; ++x) label += PixelAt(*plain, x, y) != PixelAt(*marked, x, y) ? 1 : 0;
+    EXPECT_GT(label, 40);
 }
 
 // A paragraph kept with the next shows a square left of its first line
@@ -1559,22 +1594,39 @@ TEST_F(MarksPaintTest, AKeptParagraphInACellShowsItsSquareInsideTheCell) {
 
 // Bookmarks show their brackets at their ends while the marks show.
 TEST_F(MarksPaintTest, ABookmarkShowsItsBrackets) {
-    Open("Some {\\*\\bkmkstart here}marked{\\*\\bkmkend here} words\\par");
+    // A bookmark round a word, and an index entry (an XE field, whose
+    // opening bracket carries a cross) before one.
+    struct {
+        const char* Name;
+        const char* Body;
+        Integer Start, End;
+        bool Cross;
+    } cases[] = {
+        {"a bookmark", "Some {\\*\\bkmkstart here}marked{\\*\\bkmkend here} words\\par", 5, 11, false},
+        {"an index entry", "Some {\\field{\\*\\fldinst XE \"marked\"}{\\fldrslt }}marked words\\par", 5, 5, true},
+    };
     const COLORREF mark = qrv::PaletteColor(2);
     auto marked = [mark](COLORREF c) { return c == mark; };
-    const Integer start = CharLeft(0, 5), end = CharLeft(0, 11);
-    const RECT line = LineRect(0);
-    for (const bool marks : {true, false}) {
-        ShowMarks(marks);
-        auto picture = Render();
-        // The stems, two pixels wide from the text's top to its bottom.
-        const Integer opening = Count(*picture, RECT{start, line.top, start + 2, line.bottom}, marked);
-        const Integer closing = Count(*picture, RECT{end - 2, line.top, end, line.bottom}, marked);
-        if (marks) {
-            EXPECT_GT(opening, 20);
-            EXPECT_GT(closing, 20);
-        } else {
-            EXPECT_EQ(opening + closing, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(c.Body);
+        const Integer start = CharLeft(0, c.Start), end = CharLeft(0, c.End);
+        const RECT line = LineRect(0);
+        for (const bool marks : {true, false}) {
+            ShowMarks(marks);
+            auto picture = Render();
+            // The stems, two pixels wide from the text's top to its bottom.
+            const Integer opening = Count(*picture, RECT{start, line.top, start + 2, line.bottom}, marked);
+            const Integer closing = Count(*picture, RECT{end - 2, line.top, end, line.bottom}, marked);
+            // The cross's upright, five pixels right of the opening stem.
+            const Integer cross = Count(*picture, RECT{start + 5, line.top + 3, start + 6, line.bottom - 3}, marked);
+            if (marks) {
+                EXPECT_GT(opening, 20);
+                EXPECT_GT(closing, 20);
+                EXPECT_EQ(cross, c.Cross ? 5 : 0);
+            } else {
+                EXPECT_EQ(opening + closing + cross, 0);
+            }
         }
     }
 }

@@ -74,7 +74,7 @@ TEST_F(SelectionDisplayTest, ExtendingASelectionRepaintsOnlyTheDifference) {
 TEST_F(SelectionDisplayTest, SelectionsInAndOutOfView) {
     for (int i = 0; i < 80; ++i) AddPar("Line " + std::to_string(i));
     Layout();
-    doc_->SetScrollY(0);
+    doc_->ScrollToY(0);
     doc_->Deselect(slNoUIUpdate);
     EXPECT_TRUE(doc_->IsSelectionInView());
     EXPECT_TRUE(doc_->IsSelectionOutOfView());
@@ -92,7 +92,7 @@ TEST_F(SelectionDisplayTest, SelectionsInAndOutOfView) {
 TEST_F(SelectionDisplayTest, APreviewOutOfViewIsCentredAtItsFirstStep) {
     for (int i = 0; i < 80; ++i) AddPar("Line " + std::to_string(i));
     Layout();
-    doc_->SetScrollY(0);
+    doc_->ScrollToY(0);
     doc_->SetCaretAt(1, 2, -1, 0);
     const POINT before = doc_->ScrollOrigin;
     const TDocRange previewed = Range(60, 0, 60, 4);
@@ -127,14 +127,14 @@ TEST_F(SelectionDisplayTest, TheNextSelectedPartComesIntoViewAndTheCaretStays) {
     doc_->StoreSelectionBase();
     doc_->Select(60, 0, 60, 4, slNoUIUpdate | slAdd);
     ASSERT_EQ(doc_->Selection->GetCount(), 2);
-    doc_->SetScrollY(0);
+    doc_->ScrollToY(0);
     const TDocPosition caret = doc_->Caret;
     doc_->ScrollToNextSelectedPart();
     EXPECT_TRUE(doc_->IsRangeVisible(Range(60, 0, 60, 4)));
     EXPECT_EQ(doc_->Caret.Par, caret.Par);
     EXPECT_EQ(doc_->Caret.Offset, caret.Offset);
     // From below every part, the topmost one (wrapping round).
-    doc_->SetScrollY(doc_->DocumentExtent.cy);
+    doc_->ScrollToY(doc_->DocumentExtent.cy);
     doc_->ScrollToNextSelectedPart();
     EXPECT_TRUE(doc_->IsRangeVisible(Range(1, 0, 1, 4)));
 }

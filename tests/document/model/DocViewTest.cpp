@@ -243,6 +243,41 @@ TEST_F(DocView, Spotlight) {
     EXPECT_FALSE(doc.Flag(sfSpotlightRecentre));
 }
 
+// A short scroll moves what the window shows along; a long one, from 17/20
+// of the window's height (width) on, paints the window anew at once. (The
+// scroll bars' moves were never told apart.)
+TEST_F(DocView, AFarScrollPaintsTheWindowAnewAndANearOneScrollsIt) {
+    struct {
+        const char* Name;
+        bool Vertical;
+        Integer From, To;
+        bool Repainted;
+    } cases[] = {
+        {"a line down", true, 0, 16, false},
+        {"just under 17/20 of the height", true, 1000, 1509, false},
+        {"17/20 of the height", true, 1000, 1510, true},
+        {"a page up", true, 2000, 1400, true},
+        {"past the end, clamped to a short way", true, 4300, 9000, false},
+        {"nowhere", true, 700, 700, false},
+        {"a little sideways", false, 0, 100, false},
+        {"17/20 of the width sideways", false, 0, 680, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc(false);
+        doc.Window->ClientSize = SIZE{800, 600};
+        doc.DocumentExtent = SIZE{2400, 5000};
+        doc.SetScrollOrigin(c.Vertical ? POINT{0, c.From} : POINT{c.From, 0});
+        const Integer repaints = doc.FullRepaints;
+        if (c.Vertical) doc.ScrollToY(c.To);
+        else doc.ScrollToX(c.To);
+        const POINT expected = doc.ClampScrollOrigin(c.Vertical ? POINT{0, c.To} : POINT{c.To, 0});
+        EXPECT_EQ(doc.ScrollOrigin.x, expected.x);
+        EXPECT_EQ(doc.ScrollOrigin.y, expected.y);
+        EXPECT_EQ(doc.FullRepaints, repaints + (c.Repainted ? 1 : 0));
+    }
+}
+
 TEST_F(DocView, SideBySideDocumentsScrollTogether) {
     TDoc a(false);
     TDoc b(false);
@@ -258,17 +293,17 @@ TEST_F(DocView, SideBySideDocumentsScrollTogether) {
     dispatcher.SyncScrolling = true;
 
     Options.Internal.Flags &= ~0x1000;
-    a.SetScrollY(100);
+    a.ScrollToY(100);
     EXPECT_EQ(b.ScrollOrigin.y, 0);  // synchronised scrolling is off
 
     Options.Internal.Flags |= 0x1000;
-    a.SetScrollY(200);
+    a.ScrollToY(200);
     EXPECT_EQ(b.ScrollOrigin.y, 230);
     // The other document follows only the one the user scrolls.
-    b.SetScrollY(500);
+    b.ScrollToY(500);
     EXPECT_EQ(a.ScrollOrigin.y, 200);
     b.SetFlag(sfScrolledBySideBySide, true);
-    b.SetScrollY(600);
+    b.ScrollToY(600);
     EXPECT_EQ(a.ScrollOrigin.y, 600);
     EXPECT_FALSE(b.Flag(sfScrolledBySideBySide));
     Options.Internal.Flags &= ~0x1000;

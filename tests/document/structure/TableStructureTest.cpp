@@ -419,20 +419,28 @@ TEST_F(TableMerges, CoveredCellsAndTheirOrigin) {
 }
 
 // The Spotlight's block of a selection that reaches into a table takes in
-// whole rows, or the whole table when the selection begins outside it;
-// without a selection it is the caret's paragraph.
+// whole rows, or the whole table when the selection begins outside it; a
+// Spotlight of paragraphs takes in the selection's whole paragraphs (it
+// lit only the selected letters); without a selection it is the caret's
+// paragraph.
 TEST_F(TableMerges, TheFocusBlockWidensToRowsAndTables) {
     BuildMerged();
+    const Word savedSpotlight = Options.View.Spotlight;
     struct {
+        Word Spotlight;
         TDocRange Selected;
         TDocRange Block;
     } cases[] = {
-        {Range(2, 0, 5, 1), Range(1, 0, 6, -1)},
-        {Range(0, 2, 4, 1), Range(0, 2, 12, -1)},
-        {Range(11, 0, 13, 3), Range(1, 0, 13, 3)},
-        {Range(0, 1, 0, 3), Range(0, 1, 0, 3)},
+        {0, Range(2, 0, 5, 1), Range(1, 0, 6, -1)},
+        {0, Range(0, 2, 4, 1), Range(0, 2, 12, -1)},
+        {0, Range(11, 0, 13, 3), Range(1, 0, 13, 3)},
+        {0, Range(0, 1, 0, 3), Range(0, 1, 0, 3)},
+        {sbParagraph, Range(0, 1, 0, 3), Range(0, 0, 0, -1)},
+        {sbParagraph, Range(0, 2, 4, 1), Range(0, 0, 12, -1)},
+        {sbParagraph, Range(11, 0, 13, 3), Range(1, 0, 13, -1)},
     };
     for (const auto& c : cases) {
+        Options.View.Spotlight = c.Spotlight;
         Select({c.Selected});
         TDocRange block{};
         doc->GetFocusBlock(block);
@@ -440,6 +448,7 @@ TEST_F(TableMerges, TheFocusBlockWidensToRowsAndTables) {
             << c.Selected.Start.Par << " to " << c.Selected.End.Par << ": " << block.Start.Par << ","
             << block.Start.Offset << " to " << block.End.Par << "," << block.End.Offset;
     }
+    Options.View.Spotlight = savedSpotlight;
     Select({Range(13, 2, 13, 2)});
     MakeDocPosition(13, 2, doc->Caret);
     TDocRange block{};

@@ -208,7 +208,7 @@ TEST_F(TSideBySideFixture, TheDocumentAnUndoBringsForwardLeadsThePairsScrolling)
     d.ViewSideBySide(a, b);
     ASSERT_EQ(d.ActiveDoc, a);
     // Scrolled while the other one is the active one: alone.
-    b->SetScrollY(400);
+    b->ScrollToY(400);
     ASSERT_GT(b->ScrollOrigin.y, 0);
     ASSERT_EQ(a->ScrollOrigin.y, 0);
     main.DocToActivate = b;

@@ -423,12 +423,12 @@ TEST_F(DocWindowTest, PageDownAtTheEndKeepsTheGoalColumn) {
     PutCaret(doc, 0, 6);
     // Nothing more to scroll: the caret goes to the last line at the
     // column.
-    doc->SetScrollY(doc->DocumentExtent.cy);
+    doc->ScrollToY(doc->DocumentExtent.cy);
     Press(VK_NEXT);
     ExpectCaret(doc, {2, 6});
     // At the top PgUp goes to the start.
     PutCaret(doc, 1, 3);
-    doc->SetScrollY(0);
+    doc->ScrollToY(0);
     Press(VK_PRIOR);
     ExpectCaret(doc, {0, 0});
 }
@@ -438,7 +438,7 @@ TEST_F(DocWindowTest, PageDownScrollsAPageAndMovesTheCaretWithIt) {
     for (int i = 0; i < 120; ++i) pars.push_back("Paragraph number " + std::to_string(i));
     TDoc* doc = Open(RtfOf(pars));
     PutCaret(doc, 0, 4);
-    doc->SetScrollY(0);
+    doc->ScrollToY(0);
     const Integer height = doc->Window->ClientSize.cy;
     Press(VK_NEXT);
     EXPECT_EQ(doc->ScrollOrigin.y, height * 9 / 10);
@@ -475,7 +475,7 @@ TEST_F(DocWindowTest, TheWheelScrollsByLinesOrPagesAndCtrlZoomsOncePerMessage) {
     const HWND wnd = Wnd(doc);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        doc->SetScrollY(c.From);
+        doc->ScrollToY(c.From);
         if (c.Shift) InjectKeyDown(VK_SHIFT);
         InjectWheel(wnd, c.Delta, 100, 100);
         if (c.Shift) InjectKeyUp(VK_SHIFT);
@@ -487,7 +487,7 @@ TEST_F(DocWindowTest, TheWheelScrollsByLinesOrPagesAndCtrlZoomsOncePerMessage) {
     // Ctrl with three notches at once: one zoom command.
     const Cardinal before = GetCommandManager().ActivityCount;
     const Integer zoom = doc->ZoomPercent;
-    doc->SetScrollY(0);
+    doc->ScrollToY(0);
     InjectKeyDown(VK_CONTROL);
     InjectWheel(wnd, -360, 100, 100);
     InjectKeyUp(VK_CONTROL);

@@ -191,11 +191,43 @@ TEST_F(DocFormObjectDragTest, ACellBorderMovesItsColumnEdgeByTheModeOfTheKeysAsO
         // The first cell's right border, or the second's left: one edge.
         ASSERT_TRUE(hit.BorderKind == bkRightBorder || hit.BorderKind == bkLeftBorder);
         if (c.Key != 0) Key(c.Key, true);
-        bool lineShown = false;
-        Drag(press, to, [&] { lineShown = form_->Feedback.Shown(TDragFeedback::TKind::Line); });
+        // The guide on the window while the button is held: 20 pixels
+        // wide round the border's new place, two black 2-pixel lines at its
+        // edges round a dotted middle; off again after. (It was a single
+        // dotted line.)
+        const Integer y = press.y;
+        const auto row = [&](Integer left, Integer right) {
+            std::vector<COLORREF> pixels;
+            HDC dc = GetDC(wnd_);
+            for (Integer x = left; x < right; ++x) pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+            ReleaseDC(wnd_, dc);
+            return pixels;
+        };
+        RECT guide{};
+        std::vector<COLORREF> shown;
+        Integer dotted = 0;
+        Drag(press, to, [&] {
+            guide = form_->Feedback.Rect(TDragFeedback::TKind::Guide);
+            // On a white ground (the figures come off and go on again, as
+            // round a paint), so that the guide's lines and gaps tell apart.
+            form_->Feedback.Suspend();
+            HDC dc = GetDC(wnd_);
+            HBRUSH white = CreateSolidBrush(0xFFFFFF);
+            FillRect(dc, RECT{guide.left - 5, y - 20, guide.right + 5, y + 20}, white);
+            DeleteObject(white);
+            form_->Feedback.Restore();
+            shown = row(guide.left, guide.right);
+            for (Integer dy = 0; dy < 8; ++dy) dotted += (GetPixel(dc, guide.left + 10, y + dy) & 0xFFFFFF) == 0 ? 1 : 0;
+            ReleaseDC(wnd_, dc);
+        });
         if (c.Key != 0) Key(c.Key, false);
-        EXPECT_TRUE(lineShown);
-        EXPECT_FALSE(form_->Feedback.Shown(TDragFeedback::TKind::Line));
+        EXPECT_EQ(guide.right - guide.left, 20);
+        EXPECT_NEAR(guide.left + 10, to.x, 8) << "the guide stands where the border goes";
+        ASSERT_EQ(shown.size(), 20u);
+        for (const std::size_t x : {0u, 1u, 18u, 19u}) EXPECT_EQ(shown[x], 0u) << "edge column " << x;
+        for (const std::size_t x : {3u, 7u, 13u, 16u}) EXPECT_EQ(shown[x], 0xFFFFFFu) << "the ground shows in column " << x;
+        EXPECT_EQ(dotted, 3) << "three dots of every eight pixels in the middle";
+        EXPECT_FALSE(form_->Feedback.Shown(TDragFeedback::TKind::Guide));
         for (const TTableRow* row : rows) c.Check(Edges(row));
         doc_->Undo(true);
         for (const TTableRow* row : rows) EXPECT_EQ(Edges(row), before);

@@ -20,7 +20,10 @@
 
 #include "foundation/app/SingleInstance.h"
 #include "platform/instance/InstanceLink.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/ShellOpen.h"
 #include "tests/common/Sandbox.h"
+#include "tests/common/SoundSamples.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 
@@ -110,7 +113,8 @@ TEST_F(TProgramFixture, WidePagesPrintFromTheWindowOnLandscapeSheetsOfTheirSize)
 }
 
 // Ctrl+P and Enter print a date field with today's date: "Update fields
-// on print" is on by default. (The saved result was printed.)
+// on print" is on by default. (The saved result was printed.) The Print
+// command is heard as it starts (the sound scheme's "PRINTDOC").
 TEST_F(TProgramFixture, ADateFieldPrintsTodaysDateFromTheWindow) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
@@ -122,6 +126,17 @@ TEST_F(TProgramFixture, ADateFieldPrintsTodaysDateFromTheWindow) {
     };
     const std::string file = SandboxFile("dated.rtf");
     std::ofstream(file) << "{\\rtf1\\ansi Printed on {\\field{\\*\\fldinst DATE \\\\@ \"yyyy-MM-dd\"}{\\fldrslt 2001-02-03}}.\\par}";
+    const std::string scheme = SandboxFile("print.qsn");
+    std::ofstream(scheme, std::ios::binary) << SchemeFileBytes({{"PRINTDOC", SilentWave(1)}});
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Sounds\\General Settings", true));
+        registry.WriteString("SoundScheme", scheme);
+    }
+    const auto heard = [] {
+        const std::vector<AnsiString> log = ReadShellLog();
+        return std::count(log.begin(), log.end(), "sound event 2080");
+    };
     setenv("QRV_PRINTERS", "Office", 1);
     unsetenv("QRV_TEST_MODE");
     const pid_t running = Spawn({ZqvPath(), file});
@@ -133,6 +148,7 @@ TEST_F(TProgramFixture, ADateFieldPrintsTodaysDateFromTheWindow) {
     ASSERT_TRUE(PressUntil(main, "Quorvane Word Processor", "ctrl+p",
                            [&] { return !(dialog = VisibleWindow("^Print$")).empty(); }))
         << "the Print dialog did not show";
+    EXPECT_EQ(heard(), 1) << "the Print command is heard as it starts";
     const std::string before = today();
     const std::string pdf = SandboxFile("printers/Office/1.pdf");
     ASSERT_TRUE(PressUntil(dialog, "^Print$", "Return", [&] { return FileExists(pdf); })) << "nothing was printed";
