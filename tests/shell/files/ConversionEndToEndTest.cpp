@@ -8,7 +8,9 @@
 // broken one, DOCX checked, Enter: every file is written as RTF into the
 // documents folder or could not be read (and was reported: the summary
 // warns), and the originals are as they were; Esc pressed as the run
-// starts stops it before the last file.
+// starts stops it before the last file. The dialog lists the files the
+// ticked types find, and a converted file already in the destination is
+// replaced only when the person answers Yes.
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,113 @@ TEST_F(TProgramFixture, EscStopsTheBatchConversionBetweenFiles) {
         if (std::filesystem::exists(dest + "/" + name.substr(0, name.size() - 5) + ".rtf")) ++written;
     }
     EXPECT_LT(written, Integer(sources.size()) - 5) << "the run stopped early";
+}
+
+// The rows of text the batch dialog's file list shows: the bands of dark
+// pixels inside the wide white box in the dialog's lower half (between a
+// row's first and last white pixel, so that the box's frame is left out).
+int ListedBatchRows(const QImage& shown) {
+    int rows = 0;
+    bool inText = false;
+    for (int y = shown.height() / 2; y < shown.height(); ++y) {
+        int white = 0, dark = 0, first = -1, last = -1;
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+                if (first < 0) first = x;
+                last = x;
+                ++white;
+            }
+        for (int x = first + 1; x < last; ++x)
+            if (qGray(shown.pixel(x, y)) < 100) ++dark;
+        const bool text = white > shown.width() * 3 / 4 && dark > 0;
+        if (text && !inText) ++rows;
+        inText = text;
+    }
+    return rows;
+}
+
+// Opens the batch dialog from the main window and presses Enter in it; the
+// question about the existing targets, empty when none shows.
+std::string AskBatchOfTheDialog(const std::string& main, std::string& dialog) {
+    dialog = OpenWithKeys(main, "Escape alt+f l a", "Batch Conversion");
+    if (dialog.empty()) return std::string();
+    Xdo("key --delay 80 Return");
+    return WaitForWindow("Confirm");
+}
+
+// Answers the summary of a finished run with Enter.
+bool CloseBatchSummary(const std::string& main) {
+    const std::string summary = WaitForWindow("Information", 300s);
+    if (summary.empty()) return false;
+    Xdo("windowfocus --sync " + summary);
+    Xdo("key --delay 80 Return");
+    if (!WaitForWindowGone(summary)) return false;
+    Xdo("windowfocus --sync " + main);
+    return true;
+}
+
+TEST_F(TProgramFixture, BatchConversionListsWhatItFindsAndReplacesConvertedFilesOnlyWhenTold) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string folder = SandboxFile("texts");
+    std::filesystem::create_directories(folder + "/sub");
+    WriteBytes(folder + "/a.txt", "Alpha words\n");
+    WriteBytes(folder + "/sub/b.txt", "Beta words\n");
+    WriteBytes(folder + "/c.rtf", "{\\rtf1\\ansi Gamma words\\par}");
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
+        registry.WriteString("InitDir", folder + "/");
+    }
+    unsetenv("QRV_TEST_MODE");
+    pid_t running = Spawn({ZqvPath()});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    std::string dialog = OpenWithKeys(main, "Escape alt+f l a", "Batch Conversion");
+    ASSERT_FALSE(dialog.empty()) << "File > Save Special > Batch Conversion showed no dialog";
+    Xdo("key --delay 80 alt+t");
+    EXPECT_FALSE(WaitForPixels(dialog, [](const QImage& shown) { return ListedBatchRows(shown) == 1; }).isNull())
+        << "TXT ticked lists a.txt";
+    Xdo("key --delay 80 alt+s");
+    EXPECT_FALSE(WaitForPixels(dialog, [](const QImage& shown) { return ListedBatchRows(shown) == 2; }).isNull())
+        << "with subfolders, sub/b.txt joins it";
+
+    const std::string dest = BatchDestination();
+    std::filesystem::create_directories(dest);
+    WriteBytes(dest + "/a.rtf", "older target");
+    Xdo("key --delay 80 Return");
+    std::string question = WaitForWindow("Confirm");
+    ASSERT_FALSE(question.empty()) << "no question about the existing a.rtf";
+    Xdo("windowfocus --sync " + question);
+    Xdo("key --delay 80 Escape");
+    ASSERT_TRUE(WaitForWindowGone(question));
+    EXPECT_NE(VisibleWindows("^Batch Conversion$").find(dialog), std::string::npos) << "Cancel goes back to the dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 Return");
+    question = WaitForWindow("Confirm");
+    ASSERT_FALSE(question.empty()) << "no question the second time";
+    Xdo("windowfocus --sync " + question);
+    Xdo("key --delay 80 alt+n");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "No starts the run";
+    ASSERT_TRUE(CloseBatchSummary(main)) << "no summary after the run that kept a.rtf";
+    EXPECT_EQ(ReadBytes(dest + "/a.rtf"), "older target") << "No keeps the existing file";
+    EXPECT_EQ(ReadBytes(dest + "/sub/b.rtf").rfind("{\\rtf1", 0), 0u) << "the other file is converted";
+    EXPECT_FALSE(std::filesystem::exists(dest + "/c.rtf")) << "RTF was not ticked";
+
+    question = AskBatchOfTheDialog(main, dialog);
+    ASSERT_FALSE(question.empty()) << "no question about a.rtf and sub/b.rtf";
+    Xdo("windowfocus --sync " + question);
+    Xdo("key --delay 80 alt+y");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Yes starts the run";
+    ASSERT_TRUE(CloseBatchSummary(main)) << "no summary after the run that replaced them";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TSaveDoc managers;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, dest + "/a.rtf", prompts)) << "Yes replaced a.rtf by the conversion";
+    EXPECT_EQ(MainText(doc), "Alpha words\n");
 }
 
 }  // namespace
