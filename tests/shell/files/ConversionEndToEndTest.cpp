@@ -10,7 +10,9 @@
 // warns), and the originals are as they were; Esc pressed as the run
 // starts stops it before the last file. The dialog lists the files the
 // ticked types find, and a converted file already in the destination is
-// replaced only when the person answers Yes.
+// replaced only when the person answers Yes. File > Save Special > Save As
+// Web Page: the background preview shows the colour picked from the
+// colour palette, and the page is written with that colour.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "formats/export/web/HTML.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/SpecialFolders.h"
 #include "tests/common/Sandbox.h"
@@ -336,6 +339,65 @@ TEST_F(TProgramFixture, BatchConversionListsWhatItFindsAndReplacesConvertedFiles
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, dest + "/a.rtf", prompts)) << "Yes replaced a.rtf by the conversion";
     EXPECT_EQ(MainText(doc), "Alpha words\n");
+}
+
+// The colour (0xRRGGBB) a page's body tag names, -1 for none.
+int PageBackColor(const std::string& html) {
+    const std::size_t at = html.find("<body bgcolor=");
+    if (at == std::string::npos) return -1;
+    std::string value = html.substr(at + 14, html.find_first_of(" >", at + 14) - at - 14);
+    if (!value.empty() && value[0] == '#') return static_cast<int>(std::stoul(value.substr(1), nullptr, 16));
+    for (const THtmlColor& color : HtmlColors)
+        if (value == color.Name)
+            return ((color.Value & 0xFF) << 16) | (color.Value & 0xFF00) | ((color.Value >> 16) & 0xFF);
+    return -1;
+}
+
+TEST_F(TProgramFixture, SaveAsWebPageShowsThePickedBackgroundInItsPreview) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("web.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Words of the page.\\par}");
+    const std::string page = SandboxFile("page.htm");
+    pid_t running = -1;
+    const std::string main = StartConversionProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string save = OpenWithKeys(main, "Escape alt+f l w", "Save Document As Web Page...");
+    ASSERT_FALSE(save.empty()) << "File > Save Special > Save As Web Page showed no file dialog";
+    Xdo("key --delay 60 ctrl+a");
+    Xdo("type --delay 20 " + Quote(page));
+    Xdo("key --delay 60 Return");
+    ASSERT_TRUE(WaitForWindowGone(save));
+    const std::string form = WaitForWindow("^Save As Web Page$");
+    ASSERT_FALSE(form.empty()) << "the web page form did not show";
+    Xdo("windowfocus --sync " + form);
+    // A point of the preview right of its words and clear of the palette
+    // that drops down from the colour box: the preview stands at the
+    // form's lower right (262, 190, 148 x 81 of 420 x 330 design pixels).
+    const auto previewColor = [](const QImage& shown) {
+        const double scale = shown.width() / 420.0;
+        return static_cast<int>(shown.pixel(static_cast<int>(404 * scale), static_cast<int>(230 * scale)) & 0xFFFFFF);
+    };
+
+    const int window = previewColor(WaitForPixels(form, [&](const QImage& shown) {
+        return previewColor(shown) == 0xFFFFFF;
+    }));
+    EXPECT_EQ(window, 0xFFFFFF) << "no colour: the preview shows the window colour";
+    Xdo("key --delay 80 alt+c alt+Down");
+    const std::string palette = WaitForWindow("^Color palette$");
+    ASSERT_FALSE(palette.empty()) << "the colour palette did not drop down";
+    Xdo("key --delay 150 Right Right Return");
+    ASSERT_TRUE(WaitForWindowGone(palette)) << "Enter did not pick a colour";
+    const QImage picked = WaitForPixels(form, [&](const QImage& shown) { return previewColor(shown) != 0xFFFFFF; });
+    ASSERT_FALSE(picked.isNull()) << "the colour picked does not show in the preview";
+    const int shownColor = previewColor(picked);
+    Xdo("windowfocus --sync " + form);
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(form)) << "Save did not close the form";
+    ASSERT_TRUE(WaitUntil([&] { return !FileStamp(page).empty(); })) << "the page was not written";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    // The document was not changed: the program closes without a question.
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    EXPECT_EQ(PageBackColor(ReadBytes(page)), shownColor) << "the page has the colour the preview showed";
 }
 
 }  // namespace
