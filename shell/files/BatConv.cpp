@@ -216,7 +216,7 @@ AnsiString BatchReportText(const TBatchReport& report) {
     return text;
 }
 
-TBatConvForm::TBatConvForm() : TStdDlgForm(430, 250) {
+TBatConvForm::TBatConvForm() : TStdDlgForm(430, 340) {
     SetCaption("Batch Conversion");
     PlaceDesigned(TypesLbl, *this, 10, 10, 410, 16);
     TypesLbl.SetCaption("Convert all documents of the following types:");
@@ -247,14 +247,16 @@ TBatConvForm::TBatConvForm() : TStdDlgForm(430, 250) {
     DestPathEdt.ReadOnly = true;
     PlaceDesigned(DestBtn, *this, 336, 143, 84, 23);
     DestBtn.SetCaption("B&rowse...");
-    PlaceDesigned(OverwriteChkBx, *this, 100, 174, 320, 18);
-    OverwriteChkBx.SetCaption("&overwrite existing files");
+    PlaceDesigned(FileLst, *this, 10, 174, 410, 118);
+    FileLst.Utf8Items = true;
 
     SrcPathEdt.SetText(GetCurrentDirectory());
     DestPathEdt.SetText(DefaultDestFolder());
     SubFoldChkBx.SetChecked((Options.LoadSave.Flags & kLoadSaveBatchSubfolders) != 0);
     const int format = DestFmtCmbBx.IndexOf(Options.LoadSave.BatConvDestFmt);
     DestFmtCmbBx.SetItemIndex(format < 0 ? 0 : format);
+    for (TCheckBox* box : boxes) box->OnClick = [this](TCheckBox&) { RefreshFileList(); };
+    SubFoldChkBx.OnClick = [this](TCheckBox&) { RefreshFileList(); };
     SrcBtn.OnClick = [this](TButton&) { SrcBtnClick(); };
     DestBtn.OnClick = [this](TButton&) { DestBtnClick(); };
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
@@ -264,11 +266,32 @@ TBatConvForm::TBatConvForm() : TStdDlgForm(430, 250) {
 void TBatConvForm::ResetMissingFolders() {
     if (!DirectoryExists(SrcPathEdt.Text())) SrcPathEdt.SetText(GetCurrentDirectory());
     if (!DirectoryExists(DestPathEdt.Text())) DestPathEdt.SetText(DefaultDestFolder());
+    RefreshFileList();
+}
+
+std::vector<AnsiString> TBatConvForm::CheckedExtensions() const {
+    const TCheckBox* boxes[BatchSourceCount] = {&RTFChkBx, &DOCChkBx, &DOCXChkBx, &ODTChkBx, &CODChkBx, &TXTChkBx};
+    std::vector<AnsiString> extensions;
+    for (int i = 0; i < BatchSourceCount; ++i)
+        if (boxes[i]->Checked()) extensions.push_back(BatchSourceTypes[i]);
+    return extensions;
+}
+
+void TBatConvForm::RefreshFileList() {
+    const std::vector<AnsiString> extensions = CheckedExtensions();
+    files_ = extensions.empty() ? std::vector<AnsiString>()
+                                : CollectBatchFiles(SrcPathEdt.Text(), extensions, SubFoldChkBx.Checked());
+    const AnsiString root = WithoutSlash(SrcPathEdt.Text()) + "/";
+    FileLst.Clear();
+    for (const AnsiString& file : files_)
+        FileLst.AddItem(file.compare(0, root.size(), root) == 0 ? file.substr(root.size()) : file);
 }
 
 void TBatConvForm::SrcBtnClick() {
     AnsiString folder = WithoutSlash(SrcPathEdt.Text()) + "/";
-    if (BrowseForFolder("Choose a folder with documents to convert:", folder)) SrcPathEdt.SetText(folder);
+    if (!BrowseForFolder("Choose a folder with documents to convert:", folder)) return;
+    SrcPathEdt.SetText(folder);
+    RefreshFileList();
 }
 
 void TBatConvForm::DestBtnClick() {
@@ -282,7 +305,7 @@ TBatchRequest TBatConvForm::Request() const {
     request.Dest = WithoutSlash(DestPathEdt.Text());
     request.Files = files_;
     request.Target = std::max(0, DestFmtCmbBx.ItemIndex());
-    request.Overwrite = OverwriteChkBx.Checked();
+    request.Overwrite = overwrite_;
     return request;
 }
 
@@ -290,19 +313,34 @@ void TBatConvForm::DlgButtonClick(TControl& sender) {
     auto* button = dynamic_cast<TDlgButton*>(&sender);
     TStdDlgForm::DlgButtonClick(sender);
     if (button == nullptr || button->Kind != 0) return;
-    const TCheckBox* boxes[BatchSourceCount] = {&RTFChkBx, &DOCChkBx, &DOCXChkBx, &ODTChkBx, &CODChkBx, &TXTChkBx};
-    std::vector<AnsiString> extensions;
-    for (int i = 0; i < BatchSourceCount; ++i)
-        if (boxes[i]->Checked()) extensions.push_back(BatchSourceTypes[i]);
-    if (extensions.empty()) {
+    if (CheckedExtensions().empty()) {
         ShowInfoMessage("Please choose at least one document type to convert.");
         ModalResult = 0;
         return;
     }
-    files_ = CollectBatchFiles(SrcPathEdt.Text(), extensions, SubFoldChkBx.Checked());
+    RefreshFileList();
     if (files_.empty()) {
         ShowInfoMessage("The specified source folder does not contain document files of the requested type.");
         ModalResult = 0;
+        return;
+    }
+    const AnsiString targetName = BatchTargetFormats[std::max(0, DestFmtCmbBx.ItemIndex())].Name;
+    std::vector<AnsiString> existing;
+    for (const AnsiString& file : files_) {
+        const AnsiString target = BatchTargetName(SrcPathEdt.Text(), DestPathEdt.Text(), file, targetName);
+        if (target != file && FileExists(target)) existing.push_back(target);
+    }
+    overwrite_ = false;
+    if (existing.empty()) return;
+    AnsiString text = Format("%d of the converted files already exist in the destination folder:\r",
+                             static_cast<int>(existing.size()));
+    for (std::size_t i = 0; i < existing.size() && i < 5; ++i) text += "\r" + NameOnly(existing[i]);
+    if (existing.size() > 5) text += "\r...";
+    text += "\r\rDo you want to replace them? Click \"No\" to keep them and convert the other documents.";
+    switch (ShowMessageDlg(text, mtConfirmation, mbYes | mbNo | mbCancel)) {
+        case mrYes: overwrite_ = true; break;
+        case mrNo: break;
+        default: ModalResult = 0;
     }
 }
 

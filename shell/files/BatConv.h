@@ -4,8 +4,10 @@
 // written into another folder under the same relative paths. TBatConvForm
 // is the "Batch Conversion" dialog; RunBatchConversion the run, one
 // document at a time, loaded without a window and freed again: a file that
-// cannot be read or written is reported and the run goes on; an existing
-// target is kept unless overwriting was asked for.
+// cannot be read or written is reported and the run goes on. The dialog
+// lists the files found as the person chooses; when some of their targets
+// exist already, OK asks once whether to replace them, keep them or go back
+// to the dialog, so no file is overwritten unasked.
 
 #include <functional>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
 
 // A target format of the dialog: its name (the extension in lower case)
 // and the document format index, -1 for the eBook export.
@@ -47,6 +50,7 @@ struct TBatchRequest {
     AnsiString Dest;
     std::vector<AnsiString> Files;
     Integer Target = 0;  // index into BatchTargetFormats
+    // Whether targets that exist are replaced (else kept).
     bool Overwrite = false;
 };
 
@@ -78,8 +82,13 @@ public:
     TBatConvForm();
 
     // OK: at least one type checked and a file found, else the message and
-    // the dialog stays.
+    // the dialog stays; then, when targets of the found files exist, the
+    // question whether to replace them (Yes), keep them (No) or stay in the
+    // dialog (Cancel).
     void DlgButtonClick(TControl& sender) override;
+    // The file list shows the files the checked types find in the source
+    // folder (with its subfolders when asked), by path below the folder.
+    void RefreshFileList();
     void SrcBtnClick();
     void DestBtnClick();
 
@@ -105,10 +114,12 @@ public:
     TLabel DestLbl;
     TEditW DestPathEdt;  // read-only
     TButton DestBtn;
-    TCheckBox OverwriteChkBx;
+    TListBox FileLst;
 
 private:
+    std::vector<AnsiString> CheckedExtensions() const;
     std::vector<AnsiString> files_;
+    bool overwrite_ = false;
 };
 
 // The Batch Conversion command: the dialog (one for the program's run),

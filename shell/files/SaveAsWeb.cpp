@@ -3,22 +3,30 @@
 
 #include "shell/files/SaveAsWeb.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "document/model/Document.h"
 #include "document/model/Section.h"
+#include "document/model/shapes/DocGraphic.h"
+#include "document/model/shapes/PictureFactory.h"
+#include "document/model/shapes/Shape.h"
 #include "formats/export/web/HTML.h"
 #include "formats/export/web/WebPageExport.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
+#include "platform/fonts/Fonts.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/PathParts.h"
@@ -31,6 +39,18 @@ namespace {
 
 AnsiString previewFolder;
 
+// The palette's "(None)" button stands for no background colour.
+constexpr LongWord kWebNoColorButton = kColorPalAuto;
+// The width of the page the background preview stands for: 8.5 inches.
+constexpr int kWebPreviewPageTwips = 12240;
+
+// The picture of the file as a bitmap, nullptr when it does not read as one.
+std::unique_ptr<TBitmap> ReadWebBackground(const AnsiString& file) {
+    if (file.empty() || !FileExists(file)) return nullptr;
+    TDoc scratch(true);
+    TShape* shape = scratch.CreateShapeFromFile(file, pkDetect, cfSilent);
+    return shape != nullptr && shape->Graphic ? shape->Graphic->GetBitmap() : nullptr;
+}
 
 }  // namespace
 
@@ -70,13 +90,17 @@ TSaveAsWebForm::TSaveAsWebForm(TDoc& doc, const AnsiString& pageFile)
     label(BackgroundLbl, "Background", 10, 170, 400);
     label(ColorLbl, "&Color:", 20, 192, 80);
     BkColorCmbBx.SetParent(this);
-    BkColorCmbBx.Style = TComboBoxStyle::csDropDownList;
     BkColorCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(190), ScaleDesign(150), ScaleDesign(21));
+    ColorLbl.FocusControl = &BkColorCmbBx;
     label(PictLbl, "&Picture:", 20, 222, 80);
-    edit(PictEdit, 100, 220, 310);
+    edit(PictEdit, 100, 220, 150);
     PictEdit.ReadOnly = true;
-    button(BrowsePictBtn, "&Browse...", 100, 248, 90);
-    button(ClearPictBtn, "Cl&ear", 196, 248, 90);
+    button(BrowsePictBtn, "&Browse...", 100, 248, 72);
+    button(ClearPictBtn, "Cl&ear", 178, 248, 72);
+    label(PreviewLbl, "Preview:", 262, 172, 148);
+    BkPreviewImage.SetParent(this);
+    BkPreviewImage.SetBounds(ScaleDesign(262), ScaleDesign(190), ScaleDesign(148), ScaleDesign(81));
+    BkPreviewImage.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) { PaintBackgroundPreview(dc, client); };
     button(PagePreviewBtn, "Preview in Bro&wser...", 10, 296, 150);
     if (TDlgButton* save = Buttons->Buttons[0]) save->SetCaption("Save");
 
@@ -86,17 +110,15 @@ TSaveAsWebForm::TSaveAsWebForm(TDoc& doc, const AnsiString& pageFile)
     KeywordsEdt.SetWideText(Utf8ToWide(Options.SaveAsWeb.Keywords));
     AuthorEdt.SetWideText(Utf8ToWide(Options.SaveAsWeb.Author));
     SepFldrChkBx.SetChecked(Options.SaveAsWeb.SepFolder);
-    BkColorCmbBx.AddItem("(None)", static_cast<std::intptr_t>(NoWebBackColor));
-    for (const THtmlColor& color : HtmlColors) BkColorCmbBx.AddItem(color.Name, color.Value);
+    TColorPal& palette = BkColorCmbBx.Palette();
+    palette.SpecialColors[0] = kWebNoColorButton;
+    palette.SpecialCaptions[0] = "(None)";
+    palette.SpecialSwatches[0] = GetSysColor(COLOR_WINDOW);
     const Integer back = Options.SaveAsWeb.BackColor;
-    int chosen = 0;
-    for (int i = 0; i < BkColorCmbBx.Count(); ++i)
-        if (static_cast<Integer>(BkColorCmbBx.Object(i)) == back) chosen = i;
-    if (chosen == 0 && back != NoWebBackColor) {
-        BkColorCmbBx.AddItem(ColorToHtml(back), back);
-        chosen = BkColorCmbBx.Count() - 1;
-    }
-    BkColorCmbBx.SetItemIndex(chosen);
+    palette.SelectedColor = back == NoWebBackColor || (back & 0xFF000000) != 0 ? kWebNoColorButton
+                                                                                : static_cast<LongWord>(back);
+    palette.RebuildButtons();
+    BkColorCmbBx.ColorChanged();
     ShowPicture();
 
     ChangeFileNameBtn.OnClick = [this](TButton&) { ChangeFileNameBtnClick(); };
@@ -110,10 +132,74 @@ TSaveAsWebForm::TSaveAsWebForm(TDoc& doc, const AnsiString& pageFile)
     filled_ = true;
 }
 
+TSaveAsWebForm::~TSaveAsWebForm() = default;
+
 void TSaveAsWebForm::ShowPicture() {
     const AnsiString& picture = Options.SaveAsWeb.BackImage;
     PictEdit.SetWideText(Utf8ToWide(picture.empty() ? AnsiString("(None)") : picture));
     ClearPictBtn.SetEnabled(!picture.empty());
+    BkPreviewImage.Invalidate();
+}
+
+Integer TSaveAsWebForm::ChosenBackColor() const {
+    const LongWord color = BkColorCmbBx.Palette().SelectedColor;
+    return (color & 0xFF000000u) != 0 ? NoWebBackColor : static_cast<Integer>(color);
+}
+
+void TSaveAsWebForm::PaintBackgroundPreview(HDC dc, const RECT& rect) {
+    const Integer back = Options.SaveAsWeb.BackColor;
+    const COLORREF fill = back == NoWebBackColor ? GetSysColor(COLOR_WINDOW) : static_cast<COLORREF>(back);
+    const HBRUSH brush = CreateSolidBrush(fill);
+    FillRect(dc, rect, brush);
+    DeleteObject(brush);
+    const int width = rect.right - rect.left;
+    if (pictureFile_ != Options.SaveAsWeb.BackImage) {
+        pictureFile_ = Options.SaveAsWeb.BackImage;
+        picture_ = ReadWebBackground(pictureFile_);
+    }
+    if (picture_ && picture_->Width() > 0 && picture_->Height() > 0 && width > 0) {
+        // The tile is the picture on its own size of the colour, scaled as
+        // the page's width is to the preview's.
+        TBitmap tile;
+        tile.SetPixelFormat(TPixelFormat::pf24bit);
+        tile.SetSize(picture_->Width(), picture_->Height());
+        const RECT whole{0, 0, tile.Width(), tile.Height()};
+        const HBRUSH tileBrush = CreateSolidBrush(fill);
+        FillRect(tile.Canvas().Handle(), whole, tileBrush);
+        DeleteObject(tileBrush);
+        tile.Canvas().Draw(0, 0, *picture_);
+        const int pagePixels = std::max(1, MulDiv(kWebPreviewPageTwips, GetDeviceCaps(dc, LOGPIXELSX), 1440));
+        const int w = std::max(2, MulDiv(tile.Width(), width, pagePixels));
+        const int h = std::max(2, MulDiv(tile.Height(), width, pagePixels));
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+        SetStretchBltMode(dc, HALFTONE);
+        for (int y = rect.top; y < rect.bottom; y += h)
+            for (int x = rect.left; x < rect.right; x += w)
+                StretchBlt(dc, x, y, w, h, tile.Canvas().Handle(), 0, 0, tile.Width(), tile.Height(), SRCCOPY);
+        RestoreDC(dc, saved);
+    }
+    const COLORREF text = picture_ ? GetSysColor(COLOR_WINDOWTEXT)
+                                   : AdaptColorToBackground(GetSysColor(COLOR_WINDOWTEXT), fill);
+    LOGFONT lf;
+    lf.lfHeight = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfFaceName = "Arial";
+    const HFONT font = CreateFontIndirect(lf);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, text);
+    static const char kWord[] = "Preview";
+    SIZE size{};
+    GetTextExtentPoint32(dc, kWord, 7, size);
+    for (int line = 0; line < 6; ++line)
+        TextOut(dc, rect.left + (width - size.cx) / 2 + (line % 2 == 1 ? 5 : 0), rect.top + 5 + line * size.cy, kWord,
+                7);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    const HBRUSH frame = CreateSolidBrush(text);
+    FrameRect(dc, rect, frame);
+    DeleteObject(frame);
 }
 
 void TSaveAsWebForm::ChangeFileNameBtnClick() {
@@ -129,8 +215,9 @@ void TSaveAsWebForm::SepFldrChkBxClick() {
 }
 
 void TSaveAsWebForm::BkColorCmbBxChange() {
-    if (!filled_ || BkColorCmbBx.ItemIndex() < 0) return;
-    Options.SaveAsWeb.BackColor = static_cast<Integer>(BkColorCmbBx.Object(BkColorCmbBx.ItemIndex()));
+    if (!filled_ || BkColorCmbBx.Palette().SelectedColor == kColorPalMixed) return;
+    Options.SaveAsWeb.BackColor = ChosenBackColor();
+    BkPreviewImage.Invalidate();
 }
 
 void TSaveAsWebForm::BrowsePictBtnClick() {

@@ -8,13 +8,18 @@
 // keeps a copy of them to put back when it is cancelled. Saving or
 // previewing sets the document's title, keywords and author.
 
+#include <memory>
+
+#include "dialogs/format/ColorPalComboBox.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/PaintBox.h"
 
+class TBitmap;
 class TDoc;
 
 class TSaveAsWebForm : public TStdDlgForm {
@@ -22,6 +27,7 @@ public:
     // Filled from the options and the document (its own title, else the
     // title its text proposes) for the page file.
     TSaveAsWebForm(TDoc& doc, const AnsiString& pageFile);
+    ~TSaveAsWebForm() override;
 
     // The page file chosen (the name in HTMLFileNameEdt).
     const AnsiString& PageFile() const { return pageFile_; }
@@ -50,14 +56,24 @@ public:
     TCheckBox SepFldrChkBx;
     TLabel BackgroundLbl;
     TLabel ColorLbl;
-    // "(None)" (no colour), then the named HTML colours, and the colour of
-    // the options when it is none of them; each item's object its value.
-    TComboBox BkColorCmbBx;
+    // The colour palette, its first button "(None)" (no colour, its swatch
+    // in the window colour).
+    TColorPalComboBox BkColorCmbBx;
     TLabel PictLbl;
     TEditW PictEdit;  // read-only: the picture file or "(None)"
     TButton BrowsePictBtn;
     TButton ClearPictBtn;
+    TLabel PreviewLbl;
+    TPaintBox BkPreviewImage;
     TButton PagePreviewBtn;
+
+    // The background colour chosen (NoWebBackColor for none).
+    Integer ChosenBackColor() const;
+    // Draws the background preview into the rectangle: the colour (the
+    // window colour for none), the picture tiled over it at the size it
+    // has on a page 8.5 inches wide, the word "Preview" six times and a
+    // frame in the text colour.
+    void PaintBackgroundPreview(HDC dc, const RECT& rect);
 
     // The keywords and author into the options, the title, keywords and
     // author into the document's properties.
@@ -72,6 +88,9 @@ private:
     TDoc& doc_;
     AnsiString pageFile_;
     bool filled_ = false;
+    // The background picture as last read for the preview, and its file.
+    std::unique_ptr<TBitmap> picture_;
+    AnsiString pictureFile_;
 };
 
 // Shows the dialog for the page file; true with the (possibly changed)

@@ -1,7 +1,8 @@
 // The "Save As Web Page" form: its entries reach the written page and the
 // document's properties, Cancel keeps the options, a missing background
 // picture keeps the form open, the picture folder choice, the background
-// picture chosen and cleared, and the preview in the browser.
+// picture chosen and cleared, the background preview, and the preview in
+// the browser.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/FileDialog.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SafeFileStream.h"
@@ -72,7 +76,7 @@ TEST_F(SaveAsWebForm, EntriesReachThePageAndTheDocument) {
         form->KeywordsEdt.SetWideText(u"alpha, beta");
         form->AuthorEdt.SetWideText(u"Jo <Q>");
         form->SepFldrChkBx.SetChecked(false);
-        form->BkColorCmbBx.SetItemIndex(form->BkColorCmbBx.IndexOf("yellow"));
+        form->BkColorCmbBx.Palette().SelectedColor = 0x00FFFF;
         form->BkColorCmbBxChange();
         InjectKey(VK_RETURN, '\r', form->Handle());
     });
@@ -100,10 +104,11 @@ TEST_F(SaveAsWebForm, CancelKeepsTheOptionsAndTheDocument) {
     OnNextModalForm([](HWND wnd) {
         auto* form = dynamic_cast<TSaveAsWebForm*>(TWinControl::FromHandle(wnd));
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->BkColorCmbBx.Text(), "#563412") << "a colour of no name is offered as it is";
+        EXPECT_EQ(form->BkColorCmbBx.Palette().SelectedColor, 0x123456u) << "the colour of the options is shown";
         form->SepFldrChkBx.SetChecked(false);
-        form->BkColorCmbBx.SetItemIndex(0);
-        form->BkColorCmbBxChange();
+        form->BkColorCmbBx.Palette().Click(0);
+        EXPECT_EQ(Options.SaveAsWeb.BackColor, NoWebBackColor) << "the palette's (None) chosen";
+        EXPECT_EQ(form->ChosenBackColor(), NoWebBackColor);
         form->KeywordsEdt.SetText("changed");
         InjectKey(VK_ESCAPE, 0, form->Handle());
     });
@@ -157,6 +162,44 @@ TEST_F(SaveAsWebForm, BackgroundPictureIsChosenInThePictureDialog) {
     ASSERT_EQ(SaveDocumentAsWebPageTo(*d_.doc, page_), 0);
     EXPECT_NE(FileBytes(page_).find("background=\"web_files/Img000001.png\""), std::string::npos) << "before the document's pictures";
     EXPECT_EQ(FileBytes(SandboxFile("web_files/Img000001.png")), FileBytes(picture));
+}
+
+// The preview shows the page's background: the colour (the window's for
+// none), the picture tiled over it, the text colour kept readable on it.
+TEST_F(SaveAsWebForm, BackgroundPreviewShowsTheColourAndThePicture) {
+    const std::string green = WriteSandboxFile("green.png", PngBytes(3, 3, [](int, int) { return 0xFF00u; }));
+    const std::string notPicture = WriteSandboxFile("words.png", std::vector<Byte>{'n', 'o', ' ', 'p', 'i', 'c'});
+    const COLORREF window = GetSysColor(COLOR_WINDOW), windowText = GetSysColor(COLOR_WINDOWTEXT);
+    const struct {
+        const char* Why;
+        Integer Color;
+        std::string Picture;
+        COLORREF Inside;
+        COLORREF Frame;
+    } cases[] = {
+        {"no colour: the window colour", NoWebBackColor, "", window, AdaptColorToBackground(windowText, window)},
+        {"a colour fills it", 0x000080, "", 0x000080, AdaptColorToBackground(windowText, 0x000080)},
+        {"a picture covers the colour", 0x000080, green, 0x00FF00, windowText},
+        {"a file that is no picture is left out", 0x808000, notPicture, 0x808000,
+         AdaptColorToBackground(windowText, 0x808000)},
+    };
+    TSaveAsWebForm form(*d_.doc, page_);
+    for (const auto& c : cases) {
+        Options.SaveAsWeb.BackColor = c.Color;
+        Options.SaveAsWeb.BackImage = c.Picture;
+        TBitmap shown;
+        shown.SetPixelFormat(TPixelFormat::pf24bit);
+        shown.SetSize(148, 81);
+        const RECT rect{0, 0, 148, 81};
+        form.PaintBackgroundPreview(shown.Canvas().Handle(), rect);
+        EXPECT_EQ(GetPixel(shown.Canvas().Handle(), 3, 77), c.Inside) << c.Why;
+        EXPECT_EQ(GetPixel(shown.Canvas().Handle(), 0, 40), c.Frame) << c.Why;
+        EXPECT_EQ(GetPixel(shown.Canvas().Handle(), 147, 0), c.Frame) << c.Why;
+        bool text = false;
+        for (int x = 20; x < 128 && !text; ++x)
+            for (int y = 5; y < 20 && !text; ++y) text = GetPixel(shown.Canvas().Handle(), x, y) != c.Inside;
+        EXPECT_TRUE(text) << c.Why << ": the word Preview is written";
+    }
 }
 
 TEST_F(SaveAsWebForm, ChangeFileNameAsksAgain) {

@@ -2,15 +2,19 @@
 // extension, files are found by type with subfolders first, the run
 // converts what it can, reports what fails and goes on, keeps existing
 // targets unless asked, leaves the sources alone and stops when asked;
-// the dialog's checks keep it open.
+// the dialog lists the files found as the types and folders change, its
+// checks keep it open, and existing targets are replaced only when the
+// person says so.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "document/model/Document.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/text/CodePages.h"
@@ -184,6 +188,61 @@ TEST_F(BatchRun, DialogChecksKeepItOpen) {
     form.RTFChkBx.SetChecked(true);
     EXPECT_TRUE(ok());
     EXPECT_EQ(form.Request().Files.size(), 4u);
+    EXPECT_FALSE(form.Request().Overwrite);
+}
+
+TEST_F(BatchRun, DialogListsTheFilesTheTypesFind) {
+    TBatConvForm form;
+    form.SrcPathEdt.SetText(source_ + "/");
+    form.RefreshFileList();
+    const auto listed = [&] {
+        std::vector<std::string> rows;
+        for (int i = 0; i < form.FileLst.Count(); ++i) rows.push_back(form.FileLst.Item(i));
+        return rows;
+    };
+    EXPECT_TRUE(listed().empty()) << "no type checked";
+    form.RTFChkBx.SetChecked(true);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"good.rtf", "kept.rtf"}));
+    form.SubFoldChkBx.SetChecked(true);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"good.rtf", "kept.rtf", "sub/nested.rtf"}));
+    form.DOCXChkBx.SetChecked(true);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"broken.docx", "good.rtf", "kept.rtf", "sub/nested.rtf"}));
+    form.RTFChkBx.SetChecked(false);
+    EXPECT_EQ(listed(), std::vector<std::string>{"broken.docx"});
+    std::filesystem::remove_all(source_);
+    form.ResetMissingFolders();
+    EXPECT_EQ(form.SrcPathEdt.Text(), GetCurrentDirectory());
+}
+
+TEST_F(BatchRun, ExistingTargetsAreReplacedOnlyWhenThePersonSaysSo) {
+    TBatConvForm form;
+    form.SrcPathEdt.SetText(source_);
+    form.DestPathEdt.SetText(dest_);
+    form.RTFChkBx.SetChecked(true);
+    form.DestFmtCmbBx.SetItemIndex(form.DestFmtCmbBx.IndexOf("DOCX"));
+    const struct {
+        const char* Why;
+        int Answer;
+        bool Closes;
+        bool Overwrite;
+    } cases[] = {
+        {"Cancel goes back to the dialog", mrCancel, false, false},
+        {"No keeps the existing target", mrNo, true, false},
+        {"Yes replaces it", mrYes, true, true},
+    };
+    for (const auto& c : cases) {
+        QueueModalAnswer(c.Answer);
+        form.ModalResult = 0;
+        form.Buttons->Buttons[0]->Click();
+        EXPECT_FALSE(HasModalAnswer()) << c.Why << ": the question was asked";
+        ClearModalAnswers();
+        EXPECT_EQ(form.ModalResult == 1, c.Closes) << c.Why;
+        EXPECT_EQ(form.Request().Overwrite, c.Overwrite) << c.Why;
+    }
+    std::filesystem::remove(kept_);
+    form.ModalResult = 0;
+    form.Buttons->Buttons[0]->Click();
+    EXPECT_EQ(form.ModalResult, 1) << "nothing to replace: no question";
     EXPECT_FALSE(form.Request().Overwrite);
 }
 
