@@ -14,8 +14,11 @@
 // a key to its pixels, the goal under 16 ms a key; "completion_max_ms" and
 // "completion_p95_ms" are the time the completion after a key kept the
 // program busy, and "path_max_ms" the longest whole key, the time waited
-// for the completion's timer left out. Run under a display (xvfb-run -a):
-// the windows are windows.
+// for the completion's timer left out; "first_idle_ms" the program's first
+// idle pass after its start, which a key pressed then waits for (the
+// autocorrect settings of the user's language read among other things,
+// from a settings store as fresh as a new user's). Run under a display
+// (xvfb-run -a): the windows are windows.
 
 #include <benchmark/benchmark.h>
 
@@ -123,7 +126,10 @@ void BM_KeyToPixelsInANewDocument(benchmark::State& state) {
             completion.StartLoadingAll();
             for (const auto& checker : spelling.Spellcheckers)
                 if (checker && checker->CollectsWords) completion.ListsOf(*checker);
+            const auto idleStart = std::chrono::steady_clock::now();
             main.Idle();
+            const double firstIdle =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - idleStart).count();
             // What the idle time asked to be drawn is on the screen before
             // the first key, as it is before a person can type: painted, and
             // shown by the toolkit (the first key paid for showing the whole
@@ -157,6 +163,7 @@ void BM_KeyToPixelsInANewDocument(benchmark::State& state) {
                 state.counters["completion_p95_ms"] = Percentile95(completions);
                 state.counters["completion_max_ms"] = *std::max_element(completions.begin(), completions.end());
                 state.counters["path_max_ms"] = *std::max_element(paths.begin(), paths.end());
+                state.counters["first_idle_ms"] = firstIdle;
             }
             doc->SetModified(false);
         }

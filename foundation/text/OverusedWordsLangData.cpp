@@ -69,26 +69,33 @@ bool ReadCache(const AnsiString& path, TStringList& groups, TStringList& index) 
 }
 
 // False when a group or word does not fit its length field.
-bool WriteCache(const AnsiString& path, const TStringList& groups, const TStringList& index) {
+// The cache file's bytes before packing; empty when a line or a word is too
+// long for it.
+std::vector<Byte> CacheContent(const TStringList& groups, const TStringList& index) {
     std::vector<Byte> raw;
     PutNumber(raw, 0, 4);
     PutNumber(raw, static_cast<LongWord>(groups.Count()), 4);
     for (Integer i = 0; i < groups.Count(); ++i) {
         const AnsiString& line = groups.Strings(i);
-        if (line.size() > 0xFFFF) return false;
+        if (line.size() > 0xFFFF) return {};
         PutNumber(raw, static_cast<LongWord>(line.size()), 2);
         PutText(raw, line);
     }
     PutNumber(raw, static_cast<LongWord>(index.Count()), 4);
     for (Integer i = 0; i < index.Count(); ++i) {
         const AnsiString& word = index.Strings(i);
-        if (word.size() > 0xFF) return false;
+        if (word.size() > 0xFF) return {};
         PutNumber(raw, static_cast<LongWord>(word.size()), 1);
         PutText(raw, word);
         PutNumber(raw, static_cast<LongWord>(IntFromObject(index.GetObject(i))), 4);
     }
-    const std::vector<Byte> packed = qrv::Deflate(raw);
-    return !packed.empty() && SaveStringToFile(path, AnsiString(packed.begin(), packed.end()));
+    return raw;
+}
+
+void WriteCache(const TOverusedWordsCache& cache) {
+    if (cache.Path.empty() || cache.Content.empty()) return;
+    const std::vector<Byte> packed = qrv::Deflate(cache.Content);
+    if (!packed.empty()) SaveStringToFile(cache.Path, AnsiString(packed.begin(), packed.end()));
 }
 
 // The lines of a TXT resource, front coding expanded.
@@ -200,6 +207,14 @@ bool TOverusedWords_LangData::HasCustomData() const {
 
 std::unique_ptr<TStringList> LoadOverusedWordsList(TStringList& index, const AnsiString& resourceName,
                                                    const AnsiString& cachePath) {
+    TOverusedWordsCache cache;
+    std::unique_ptr<TStringList> groups = ReadOverusedWordsList(index, resourceName, cachePath, cache);
+    WriteCache(cache);
+    return groups;
+}
+
+std::unique_ptr<TStringList> ReadOverusedWordsList(TStringList& index, const AnsiString& resourceName,
+                                                   const AnsiString& cachePath, TOverusedWordsCache& cache) {
     auto groups = std::make_unique<TStringList>();
     index.SetSorted(false);
     index.Clear();
@@ -219,17 +234,21 @@ std::unique_ptr<TStringList> LoadOverusedWordsList(TStringList& index, const Ans
     }
     index.SetDuplicates(dupAccept);
     index.SetSorted(true);
-    if (!cachePath.empty() && index.Count() > 0 && !fromCache) WriteCache(cachePath, *groups, index);
+    if (!cachePath.empty() && index.Count() > 0 && !fromCache) cache = {cachePath, CacheContent(*groups, index)};
     return groups;
 }
 
-void LoadOverusedWordsLangLists(TOverusedWords_LangData& data, const AnsiString& cacheFolder) {
+void LoadOverusedWordsLangLists(TOverusedWords_LangData& data, const AnsiString& cacheFolder,
+                                const std::function<void()>& read) {
     const AnsiString n = std::to_string(data.Language);
-    std::unique_ptr<TStringList> inflected = LoadOverusedWordsList(data.InflectedIndex, "INFLECTEDFORMS_" + n,
-                                                                   cacheFolder + "infl" + n + ".tmp");
+    TOverusedWordsCache cache;
+    std::unique_ptr<TStringList> inflected = ReadOverusedWordsList(data.InflectedIndex, "INFLECTEDFORMS_" + n,
+                                                                   cacheFolder + "infl" + n + ".tmp", cache);
     data.InflectedGroups.Assign(*inflected);
     LoadOverusedWordsList(data.HomophoneIndex, "HOMOPHONES_" + n, AnsiString());
     data.BuildGroupIndex();
+    if (read) read();
+    WriteCache(cache);
 }
 
 std::vector<std::unique_ptr<TOverusedWords_LangData>> UnpackOverusedWordsCustomData(const std::vector<Byte>& packed) {

@@ -5,6 +5,7 @@
 // the language's code page; an index maps every word to the line of its
 // group (the entry's object).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -67,11 +68,23 @@ AnsiString EnglishIgnoredRepetitions();
 // file and the program's resources: it may run on a thread of its own.
 std::unique_ptr<TStringList> LoadOverusedWordsList(TStringList& index, const AnsiString& resourceName,
                                                    const AnsiString& cachePath);
+// A cache file still to be written: its path and its content before packing.
+struct TOverusedWordsCache {
+    AnsiString Path;
+    std::vector<Byte> Content;
+};
+// LoadOverusedWordsList, but the cache it would write is left in cache
+// (empty when there is none to write).
+std::unique_ptr<TStringList> ReadOverusedWordsList(TStringList& index, const AnsiString& resourceName,
+                                                   const AnsiString& cachePath, TOverusedWordsCache& cache);
 // The built-in inflected forms ("INFLECTEDFORMS_<n>", cached as
 // "infl<n>.tmp" in the cache folder, the user's application data folder)
 // and the homophone index ("HOMOPHONES_<n>") of the language, then the
-// custom indexes; as thread-safe as LoadOverusedWordsList.
-void LoadOverusedWordsLangLists(TOverusedWords_LangData& data, const AnsiString& cacheFolder);
+// custom indexes; as thread-safe as LoadOverusedWordsList. When they are
+// read, read is called; only then is the cache packed and written, which
+// leaves the lists as they are: they may be used meanwhile.
+void LoadOverusedWordsLangLists(TOverusedWords_LangData& data, const AnsiString& cacheFolder,
+                                const std::function<void()>& read = {});
 
 // The custom data of the settings value "LangCustomData": zlib-compressed
 // records of a 32-bit language and four texts (custom inflected groups,

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
+#include "platform/registry/RegistryBatch.h"
 
 namespace {
 
@@ -15,7 +16,13 @@ TAutocorrectLangOptions& TAutocorrectManager::GetLangOptions(Integer language) {
     for (auto it = languages_.rbegin(); it != languages_.rend(); ++it)
         if ((*it)->Language == primary) return **it;
     auto options = std::make_unique<TAutocorrectLangOptions>(primary);
-    options->LoadFromStorage(GetOptionsHolder().GetStorage());
+    {
+        // Reading makes the language's keys that the store lacks (a new
+        // user's): the settings file is written once for all of them, not
+        // once a key, each write waiting for the disk.
+        const TRegistryBatch batch;
+        options->LoadFromStorage(GetOptionsHolder().GetStorage());
+    }
     languages_.push_back(std::move(options));
     return *languages_.back();
 }

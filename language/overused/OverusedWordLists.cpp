@@ -29,9 +29,7 @@ TOverusedWordLists& GetOverusedWordLists() {
 
 TOverusedWordLists::TOverusedWordLists() { qrv::LocaleCompareWide(qrv::GetComparisonLocale(), u"a", u"b", false); }
 
-TOverusedWordLists::~TOverusedWordLists() {
-    for (auto& [data, reading] : reading_) reading.wait();
-}
+TOverusedWordLists::~TOverusedWordLists() { WaitForAll(); }
 
 TOverusedWords_LangData& TOverusedWordLists::Find(Integer language) {
     const Integer primary = language & 0x3FF;
@@ -48,10 +46,24 @@ TOverusedWords_LangData& TOverusedWordLists::Find(Integer language) {
 }
 
 void TOverusedWordLists::StartReading(TOverusedWords_LangData& data) {
+    auto read = std::make_shared<std::promise<void>>();
+    reading_[&data] = read->get_future();
     // The folder is looked up here: its lookup is not made for threads.
-    reading_[&data] = std::async(std::launch::async, [&data, folder = GetAppFolder(3)] {
-        LoadOverusedWordsLangLists(data, folder);
-    });
+    // The lists are handed over once read; packing and writing their cache
+    // (and waiting for the disk) follow on the thread.
+    threads_.push_back(std::async(std::launch::async, [&data, read, folder = GetAppFolder(3)] {
+        bool handedOver = false;
+        try {
+            LoadOverusedWordsLangLists(data, folder, [&] {
+                handedOver = true;
+                read->set_value();
+            });
+        } catch (...) {
+            // A failure of the reading goes to whoever waits for the lists;
+            // one of the cache's writing only costs the cache.
+            if (!handedOver) read->set_exception(std::current_exception());
+        }
+    }));
 }
 
 TOverusedWords_LangData& TOverusedWordLists::Get(Integer language) {
@@ -69,6 +81,8 @@ void TOverusedWordLists::StartLoading(Integer language) { Find(language); }
 void TOverusedWordLists::WaitForAll() {
     for (auto& [data, reading] : reading_) reading.wait();
     reading_.clear();
+    for (std::future<void>& thread : threads_) thread.wait();
+    threads_.clear();
 }
 
 void TOverusedWordLists::Store() {

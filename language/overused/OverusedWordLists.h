@@ -23,7 +23,7 @@ public:
     TOverusedWordLists();
     TOverusedWordLists(const TOverusedWordLists&) = delete;
     TOverusedWordLists& operator=(const TOverusedWordLists&) = delete;
-    // Waits for the lists still being read.
+    // Waits for the lists still being read and their caches written.
     ~TOverusedWordLists();
 
     // The lists of the language's primary language; when they are being
@@ -51,6 +51,9 @@ private:
     // The readings not yet waited for: nothing else touches a data while
     // its built-in lists are read.
     std::map<const TOverusedWords_LangData*, std::future<void>> reading_;
+    // The threads that read the lists and then write their caches: waited
+    // for before a data they touch goes.
+    std::vector<std::future<void>> threads_;
     bool unpacked_ = false;
 };
 

@@ -20,11 +20,21 @@ int ByteCompare(const AnsiString& a, const AnsiString& b, bool caseSensitive) {
 }
 
 TLocaleCompareFunc g_compare = &ByteCompare;
+TLocaleOrderFunc g_order = nullptr;
 
 }  // namespace
 
-void SetLocaleCompare(TLocaleCompareFunc func) { g_compare = func != nullptr ? func : &ByteCompare; }
+void SetLocaleCompare(TLocaleCompareFunc func, TLocaleOrderFunc order) {
+    g_compare = func != nullptr ? func : &ByteCompare;
+    g_order = order;
+}
 
 int LocaleCompare(const AnsiString& a, const AnsiString& b, bool caseSensitive) {
     return g_compare(a, b, caseSensitive);
+}
+
+TLocaleOrder LocaleOrder(bool caseSensitive) {
+    if (g_order != nullptr) return g_order(caseSensitive);
+    const TLocaleCompareFunc compare = g_compare;
+    return [compare, caseSensitive](const AnsiString& a, const AnsiString& b) { return compare(a, b, caseSensitive); };
 }

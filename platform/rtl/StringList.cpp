@@ -91,9 +91,10 @@ bool TStringList::Find(const AnsiString& s, Integer& index) const {
     Integer low = 0;
     Integer high = Count() - 1;
     bool found = false;
+    const TLocaleOrder compare = LocaleOrder(caseSensitive_);
     while (low <= high) {
         const Integer mid = low + (high - low) / 2;
-        const int c = CompareStrings(items_[static_cast<std::size_t>(mid)].text, s);
+        const int c = compare(items_[static_cast<std::size_t>(mid)].text, s);
         if (c < 0) {
             low = mid + 1;
         } else {
@@ -106,9 +107,9 @@ bool TStringList::Find(const AnsiString& s, Integer& index) const {
 }
 
 void TStringList::Sort() {
-    std::stable_sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
-        return CompareStrings(a.text, b.text) < 0;
-    });
+    const TLocaleOrder compare = LocaleOrder(caseSensitive_);
+    std::stable_sort(items_.begin(), items_.end(),
+                     [&compare](const Item& a, const Item& b) { return compare(a.text, b.text) < 0; });
 }
 
 void TStringList::SetText(const AnsiString& text) {
@@ -126,7 +127,8 @@ void TStringList::SetText(const AnsiString& text) {
     sorted_ = true;
     Sort();
     if (duplicates_ == dupAccept) return;
-    const auto equal = [this](const Item& a, const Item& b) { return CompareStrings(a.text, b.text) == 0; };
+    const TLocaleOrder compare = LocaleOrder(caseSensitive_);
+    const auto equal = [&compare](const Item& a, const Item& b) { return compare(a.text, b.text) == 0; };
     if (duplicates_ == dupError) {
         if (std::adjacent_find(items_.begin(), items_.end(), equal) != items_.end()) {
             Clear();

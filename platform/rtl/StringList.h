@@ -63,7 +63,9 @@ public:
     void Reserve(Integer capacity) { items_.reserve(static_cast<std::size_t>(capacity)); }
 
 protected:
-    int CompareStrings(const AnsiString& a, const AnsiString& b) const override;
+    // Sorting and searching compare as this does, with the locale looked up
+    // once for the whole run (LocaleOrder).
+    int CompareStrings(const AnsiString& a, const AnsiString& b) const final;
 
 private:
     struct Item {

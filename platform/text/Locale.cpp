@@ -242,6 +242,25 @@ WideString MapCase(LCID locale, std::u16string_view text, bool upper) {
     return out;
 }
 
+// The comparison of two texts with the collator (code units when there is none).
+int CompareWith(const icu::Collator* c, std::u16string_view a, std::u16string_view b) {
+    if (c == nullptr) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r =
+        c->compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                   reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
+    return r == UCOL_LESS ? -1 : r == UCOL_EQUAL ? 0 : 1;
+}
+
+// The comparison locale's collator, looked up once for the comparisons that
+// follow (a collator compares on any thread).
+TLocaleOrder HookOrder(bool caseSensitive) {
+    const icu::Collator* c = CollatorFor(ResolveLangId(qrv::GetComparisonLocale()), caseSensitive);
+    return [c](const AnsiString& a, const AnsiString& b) {
+        return CompareWith(c, qrv::ToWide(a, CP_UTF8), qrv::ToWide(b, CP_UTF8));
+    };
+}
+
 int HookCompare(const AnsiString& a, const AnsiString& b, bool caseSensitive) {
     return qrv::LocaleCompareWide(qrv::GetComparisonLocale(), qrv::ToWide(a, CP_UTF8), qrv::ToWide(b, CP_UTF8),
                                   caseSensitive);
@@ -354,13 +373,7 @@ namespace qrv {
 LANGID ComparisonLanguage(LCID locale) { return ResolveLangId(locale); }
 
 int LocaleCompareWide(LCID locale, std::u16string_view a, std::u16string_view b, bool caseSensitive) {
-    const icu::Collator* c = CollatorFor(ResolveLangId(locale), caseSensitive);
-    if (c == nullptr) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r =
-        c->compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                   reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
-    return r == UCOL_LESS ? -1 : r == UCOL_EQUAL ? 0 : 1;
+    return CompareWith(CollatorFor(ResolveLangId(locale), caseSensitive), a, b);
 }
 
 LCID GetComparisonLocale() { return g_comparisonLocale.load(); }
@@ -385,6 +398,6 @@ WideChar DecomposedBase(WideChar c) {
     return static_cast<WideChar>(decomposed.charAt(0));
 }
 
-void InitTextLayer() { SetLocaleCompare(&HookCompare); }
+void InitTextLayer() { SetLocaleCompare(&HookCompare, &HookOrder); }
 
 }  // namespace qrv

@@ -156,11 +156,38 @@ TEST_F(OverusedWords, ListsReadOnTheirOwnThreadAreThoseReadAtOnce) {
     EXPECT_EQ(read.HomophoneIndex.Count(), direct.HomophoneIndex.Count());
     EXPECT_TRUE(read.InflectedIndex.Sorted());
     EXPECT_TRUE(read.InSameGroup("tie", "tied", read.InflectedIndex));
-    EXPECT_TRUE(FileExists(GetAppFolder(3) + "infl9.tmp"));
+    // The cache is written once the lists are handed over, before their
+    // thread ends.
     lists.Reset();
+    EXPECT_TRUE(FileExists(GetAppFolder(3) + "infl9.tmp"));
     lists.StartLoading(1033);
     lists.Reset();
     EXPECT_EQ(lists.Get(1033).InflectedIndex.Count(), direct.InflectedIndex.Count());
+}
+
+// Whoever waits for the lists (the first word completion after a key)
+// gets them as soon as they are read: packing their cache and waiting for
+// the disk to take it come afterwards, and the cache then holds the lists
+// as they were handed over.
+TEST_F(OverusedWords, ListsAreHandedOverBeforeTheirCacheIsWritten) {
+    const AnsiString cache = GetAppFolder(3) + "infl9.tmp";
+    DeleteFile(cache);
+    TOverusedWords_LangData data(1033);
+    Integer handedOver = -1;
+    bool cachedWhenHandedOver = true;
+    LoadOverusedWordsLangLists(data, GetAppFolder(3), [&] {
+        handedOver = data.InflectedIndex.Count();
+        cachedWhenHandedOver = FileExists(cache);
+        EXPECT_GT(data.HomophoneIndex.Count(), 0);
+        EXPECT_TRUE(data.InSameGroup("tie", "tied", data.InflectedIndex));
+    });
+    ASSERT_GT(handedOver, 1000);
+    EXPECT_FALSE(cachedWhenHandedOver);
+    ASSERT_TRUE(FileExists(cache));
+    TOverusedWords_LangData fromCache(1033);
+    LoadOverusedWordsLangLists(fromCache, GetAppFolder(3));
+    EXPECT_EQ(fromCache.InflectedIndex.Count(), handedOver);
+    EXPECT_EQ(fromCache.InflectedGroups.Text(), data.InflectedGroups.Text());
 }
 
 TEST_F(OverusedWords, FrequencyListOrdersGroupsAndUnwantedWords) {

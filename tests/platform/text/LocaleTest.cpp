@@ -122,6 +122,47 @@ TEST(LocaleTest, StringListsCompareWithTheComparisonLocale) {
     qrv::SetComparisonLocale(saved);
 }
 
+// A sort or a search takes the comparison once, under the locale as it
+// stands when it begins, and compares as LocaleCompare does then: also
+// when the comparison locale is the user's, whose language comes from the
+// environment.
+TEST(LocaleTest, AComparisonTakenOnceComparesAsTheLocaleDidWhenItWasTaken) {
+    const LCID saved = qrv::GetComparisonLocale();
+    const char* user = std::getenv("QRV_USER_LANGID");
+    const std::string savedUser = user != nullptr ? user : "";
+    struct TCase {
+        LCID Locale;
+        const char* UserLanguage;  // QRV_USER_LANGID while the order is taken
+        bool CaseSensitive;
+        const char* A;
+        const char* B;
+        int Result;
+    } cases[] = {
+        {1033, "1033", true, "apple", "Banana", -1},
+        {1033, "1033", true, "abc", "ABC", -1},
+        {1033, "1033", false, "\xC3\xA4pfel", "\xC3\x84PFEL", 0},
+        {1031, "1033", true, "\xC3\xA4", "z", -1},
+        {1053, "1033", true, "\xC3\xA4", "z", 1},  // Swedish: a-umlaut after z
+        {1024, "1053", true, "\xC3\xA4", "z", 1},  // the user's language, Swedish
+        {1024, "1031", true, "\xC3\xA4", "z", -1},
+    };
+    for (const TCase& c : cases) {
+        setenv("QRV_USER_LANGID", c.UserLanguage, 1);
+        qrv::SetComparisonLocale(c.Locale);
+        const TLocaleOrder order = LocaleOrder(c.CaseSensitive);
+        const int direct = LocaleCompare(c.A, c.B, c.CaseSensitive);
+        // Changing the locale afterwards leaves the order taken as it was.
+        qrv::SetComparisonLocale(c.Locale == 1053 ? 1031 : 1053);
+        setenv("QRV_USER_LANGID", "1049", 1);
+        const int taken = order(c.A, c.B);
+        EXPECT_EQ((taken > 0) - (taken < 0), c.Result) << c.Locale << " " << c.UserLanguage << " " << c.A;
+        EXPECT_EQ((direct > 0) - (direct < 0), c.Result) << c.Locale << " " << c.UserLanguage << " " << c.A;
+    }
+    if (user != nullptr) setenv("QRV_USER_LANGID", savedUser.c_str(), 1);
+    else unsetenv("QRV_USER_LANGID");
+    qrv::SetComparisonLocale(saved);
+}
+
 TEST(LocaleTest, CaseMappingFollowsTheLanguage) {
     EXPECT_EQ(qrv::LocaleUpperCase(1033, u"istanbul \u00E9"), u"ISTANBUL \u00C9");
     EXPECT_EQ(qrv::LocaleUpperCase(1055, u"istanbul"), u"\u0130STANBUL");
