@@ -991,7 +991,7 @@ TEST_F(DocWindowTest, InsertingByCode) {
     // A character no installed font has: the message, and nothing typed.
     PutCaret(doc, 0, 1);
     QueueModalAnswer(mrOK);
-    doc->Window->InsertCharByCode("X4E2D");
+    doc->Window->InsertCharByCode("XA000");  // a Yi syllable
     EXPECT_FALSE(HasModalAnswer());
     EXPECT_EQ(ParText(*doc, 0), u"[]");
 }
