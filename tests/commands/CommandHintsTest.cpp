@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,12 @@ TEST(CommandHints, ShortHintsWithHotKeyCategoryAndAliases) {
         {cmToolbarSeparator, false, false, false, "Unknown command"},
         {cmToolbarSeparator, true, true, true, ""},
         {90107, false, false, false, "Activate document #3"},
+        // The toolbars' value boxes show a hint of their own.
+        {206100, false, false, true, "Zoom"},
+        {209050, false, false, true, "Style"},
+        {209150, false, false, true, "Outline level"},
+        {212100, false, false, true, "Font"},
+        {212200, false, false, true, "Font size"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
@@ -128,7 +136,9 @@ TEST(CommandHints, EveryCommandWithAShortHintHasItsOwnExtendedText) {
         const AnsiString key = m.GetHotKeyText(id);
         const std::string head =
             "^b" + commands.Strings(i) + "^d" + (key.empty() ? std::string() : "     ^b^C" + key + "^d") + "^p^p";
-        const std::string ownShown = own.substr(0, own.find('#'));
+        std::string ownShown = own.substr(0, own.find('#'));
+        // The font size's example shows the decimal separator in place of "%".
+        if (id == 212200) std::replace(ownShown.begin(), ownShown.end(), '%', FormatSettings.DecimalSeparator);
         if (own.empty() || hint.rfind(head, 0) != 0 || hint.compare(head.size(), ownShown.size(), ownShown) != 0)
             without.push_back(id);
     }
