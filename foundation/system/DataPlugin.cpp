@@ -28,7 +28,7 @@ AnsiString TDPElement::ReadDataString() const {
     return text;
 }
 
-TDPElementList::TDPElementList(LongWord start, LongWord end, TDataPlugin& plugin) : plugin_(&plugin) {
+TDPElementList::TDPElementList(LongWord start, LongWord end, TDataPlugin& plugin) {
     TFileStream& stream = *plugin.Stream();
     // 64-bit positions: a size field near 4 GB must not wrap around.
     Int64 p = start;

@@ -59,7 +59,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<TDPElement>> items_;
-    TDataPlugin* plugin_;
 };
 
 class TDataPlugin {
