@@ -72,7 +72,6 @@ void TEditAddrBookFrm::Build() {
     const int listHeight = editor_ ? 232 : 200;
     PlaceDesigned(AddrLstBx, *this, 10, top + 18, 240, listHeight);
     AddrLstBx.MultiSelect = multiple_;
-    AddrLstBx.Utf8Items = true;
     AddrLstBx.OnClick = [this](TListBox&) { Refresh(); };
     AddrLstBx.OnDblClick = [this](TListBox&) {
         if (editor_) ModifyAddress();

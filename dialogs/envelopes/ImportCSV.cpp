@@ -43,7 +43,6 @@ TImportCSVForm::TImportCSVForm(TCsvAddressImport& table) : TStdDlgForm(520, 360)
     NamesLbl.SetCaption("&Select items to import:");
     PlaceDesigned(ValNameLstBx, *this, 10, 28, 200, 280);
     ValNameLstBx.CheckBoxes = true;
-    ValNameLstBx.Utf8Items = true;
     for (const AnsiString& name : Table.Columns()) ValNameLstBx.AddItem(name);
     for (Integer c = 0; c < static_cast<Integer>(Table.Columns().size()); ++c)
         ValNameLstBx.SetChecked(c, Table.IsChosen(c));

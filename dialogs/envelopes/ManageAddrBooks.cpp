@@ -47,7 +47,6 @@ TManageAddrBookFrm::TManageAddrBookFrm() : TStdDlgForm(420, 290) {
     PlaceDesigned(AvailLbl, *this, 10, 60, 300, 16);
     AvailLbl.SetCaption("Available Address &Books:");
     PlaceDesigned(AvailLstBx, *this, 10, 78, 310, 170);
-    AvailLstBx.Utf8Items = true;
     AvailLstBx.OnDblClick = [this](TListBox&) { EditBook(); };
     PlaceDesigned(NewBtn, *this, 330, 78, 80, 23);
     NewBtn.SetCaption("&New...");

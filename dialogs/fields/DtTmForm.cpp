@@ -57,7 +57,6 @@ TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, 
     CaseLstBx.SetItemIndex(Data.LastUsedCaseFormat <= 4 ? Data.LastUsedCaseFormat : 0);
     AutoUpdateChkBx.SetChecked(Data.UpdateDateTime);
 
-    FmtLstBx.Utf8Items = true;
     FmtLstBx.OnDrawItem = [this](TListBox&, HDC dc, int row, const RECT& rect, bool) { DrawFormat(dc, row, rect); };
     FmtLstBx.HintAt = [this](TPointHintListBox&, POINT client) { return FormatHint(client); };
     FmtLstBx.OnClick = [this](TListBox&) { UpdateButtons(); };

@@ -221,7 +221,6 @@ TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats)
     place(WhichNoteLbl, 352, 74, 138, 16);
     for (TListBox* list : {&FootnoteLstBx, &EndnoteLstBx}) {
         place(*list, 352, 92, 138, 170);
-        list->Utf8Items = true;
         list->OnClick = [this](TListBox&) { UpdateOkButton(); };
     }
     FillNotes(doc);
@@ -234,7 +233,6 @@ TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats)
     NumFmtLstBx.OnClick = [this](TListBox&) { numberClicked_ = true; };
     // The samples are the language's text, drawn in its character set.
     for (TListBox* list : {&DateFmtLstBx, &TimeFmtLstBx}) {
-        list->Utf8Items = true;
         list->OnDrawItem = [this](TListBox& sender, HDC dc, int row, const RECT& rect, bool) {
             SelectObject(dc, sampleFont_.ForLanguage(formats_.Language));
             WideString text;

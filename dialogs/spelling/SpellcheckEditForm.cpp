@@ -79,7 +79,6 @@ TSpellcheckEditForm::TSpellcheckEditForm(TSpellcheckManager& manager)
     SystemLbl.SetCaption("&Spellcheckers:");
     SystemLbl.FocusControl = &SystemLstBx;
     PlaceDesigned(SystemLstBx, *this, 10, 25, 245, 69);
-    SystemLstBx.Utf8Items = true;
     SystemLstBx.OnClick = [this](TListBox&) { SystemLstBxClick(); };
     PlaceDesigned(UninstallBtn, *this, 263, 25, 82, 22);
     UninstallBtn.SetCaption("Uninstall");
@@ -88,7 +87,6 @@ TSpellcheckEditForm::TSpellcheckEditForm(TSpellcheckManager& manager)
     UsrLexLbl.SetCaption("&User dictionaries:");
     UsrLexLbl.FocusControl = &UsrLexLstBx;
     PlaceDesigned(UsrLexLstBx, *this, 10, 122, 245, 43);
-    UsrLexLstBx.Utf8Items = true;
     UsrLexLstBx.OnClick = [this](TListBox&) { UsrLexLstBxClick(); };
     struct TButtonPlace {
         TButton& Button;
@@ -111,7 +109,6 @@ TSpellcheckEditForm::TSpellcheckEditForm(TSpellcheckManager& manager)
     PlaceDesigned(MainLexLbl, *this, 263, 105, 166, 16);
     MainLexLbl.SetCaption("&Main dictionaries:");
     PlaceDesigned(MainLexLstBx, *this, 263, 122, 166, 43);
-    MainLexLstBx.Utf8Items = true;
     MainLexLstBx.SetEnabled(false);
     Buttons->MoveToTabEnd();
 

@@ -63,7 +63,6 @@ TSpellcheckForm::TSpellcheckForm(TSpellcheckManager& manager, TDoc& doc, TSpellc
     RplcWithEdt.LinkedListBox = &SuggestLstBx;
     RplcWithEdt.OnChange = [this](TEdit&) { UpdateHints(); };
     PlaceDesigned(SuggestLstBx, *this, 8, 96, 220, 96);
-    SuggestLstBx.Utf8Items = true;
     SuggestLstBx.OnClick = [this](TListBox& list) {
         if (list.ItemIndex() >= 0) RplcWithEdt.SetWideText(Utf8ToWide(list.Item(list.ItemIndex())));
     };

@@ -128,7 +128,6 @@ TOverusedWordsForm::TOverusedWordsForm() {
     PlaceOverusedLabel(WordLstLbl, freq, "&Words && phrases:", 8, 6, 120);
     PlaceDesigned(WordLstBx, freq, 8, 24, 218, 134);
     WordLstBx.ItemHeight = ScaleDesign(16);
-    WordLstBx.Utf8Items = true;
     WordLstBx.OnClick = [this](TListBox&) { UpdateControls(); };
     WordLstBx.OnDblClick = [this](TListBox&) { SelAllBtnClick(); };
     WordLstBx.OnContextMenu = [this](TOverusedWordsListBox&, POINT screen) {

@@ -7,7 +7,6 @@
 #include "platform/gui/GdiText.h"
 #include "platform/gui/ScrollBar.h"
 #include "platform/gui/User.h"
-#include "platform/text/CodePage.h"
 
 TListBox::TListBox() { TabStop = true; }
 
@@ -288,12 +287,7 @@ void TListBox::PaintItems(HDC dc) {
             continue;
         }
         const AnsiString& t = Item(i);
-        if (Utf8Items) {
-            WideString wide;
-            qrv::DecodeUtf8(t, wide, u'?');
-            ExtTextOutW(dc, textLeft, y, 0, nullptr, wide.data(), static_cast<int>(wide.size()), nullptr);
-        } else {
-            DrawUiText(dc, textLeft, y, t);
-        }
+        // Interface text: UTF-8 where it is valid UTF-8, else the ANSI code page.
+        DrawUiText(dc, textLeft, y, t);
     }
 }

@@ -63,8 +63,6 @@ public:
     void SetSelected(int index, bool selected);
     int SelCount() const;
 
-    // The items' texts are UTF-8 (else the default ANSI code page).
-    bool Utf8Items = false;
     bool CheckBoxes = false;
     bool Checked(int index) const;
     void SetChecked(int index, bool checked);

@@ -248,7 +248,6 @@ TBatConvForm::TBatConvForm() : TStdDlgForm(430, 340) {
     PlaceDesigned(DestBtn, *this, 336, 143, 84, 23);
     DestBtn.SetCaption("B&rowse...");
     PlaceDesigned(FileLst, *this, 10, 174, 410, 118);
-    FileLst.Utf8Items = true;
 
     SrcPathEdt.SetText(GetCurrentDirectory());
     DestPathEdt.SetText(DefaultDestFolder());
