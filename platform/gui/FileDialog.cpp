@@ -67,6 +67,24 @@ AnsiString WithDefaultExt(AnsiString name, const AnsiString& ext) {
     return name;
 }
 
+// The extension a saved name without one takes: that of the file type the
+// person chose ("*.docx"), so that picking a type in the list is not undone
+// by the default extension; the default where the type names no single
+// extension ("*.*"). A dialog without a default extension adds none.
+AnsiString ChosenTypeExt(const AnsiString& filter, Integer index, const AnsiString& defaultExt) {
+    if (defaultExt.empty() || index < 1) return defaultExt;
+    std::size_t at = 0;
+    for (Integer field = 0; field < 2 * index - 1; ++field) {
+        at = filter.find('|', at);
+        if (at == AnsiString::npos) return defaultExt;
+        ++at;
+    }
+    const AnsiString pattern = filter.substr(at, filter.find_first_of("|;", at) - at);
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return defaultExt;
+    const AnsiString ext = pattern.substr(2);
+    return ext.find_first_of("*?") == AnsiString::npos ? ext : defaultExt;
+}
+
 constexpr Integer MostPercent = 95;
 
 QString Utf8(const AnsiString& text) { return QString::fromUtf8(text.c_str()); }
@@ -301,6 +319,17 @@ bool TFileDialog::Execute() {
                 dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
             }
             if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+            if (Kind == TFileDialogKind::fdSave) {
+                // The chosen type's extension goes on a bare name before the
+                // overwrite question, so that it asks about the file written.
+                const auto followType = [this, &dialog, filters](const QString& chosen) {
+                    const qsizetype at = filters.indexOf(chosen);
+                    dialog.setDefaultSuffix(
+                        Utf8(ChosenTypeExt(Filter, at >= 0 ? static_cast<Integer>(at) + 1 : FilterIndex, DefaultExt)));
+                };
+                followType(dialog.selectedNameFilter());
+                QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
+            }
             dialog.setViewMode(DetailView ? QFileDialog::Detail : QFileDialog::List);
             auto* row = new QWidget(&dialog);
             auto* rowLayout = new QHBoxLayout(row);
@@ -409,7 +438,9 @@ bool TFileDialog::Execute() {
     if (chosen.empty()) return false;
     Files.clear();
     for (const AnsiString& name : chosen)
-        Files.push_back(Kind == TFileDialogKind::fdFolder ? name : WithDefaultExt(name, DefaultExt));
+        Files.push_back(Kind == TFileDialogKind::fdFolder ? name
+                        : Kind == TFileDialogKind::fdSave ? WithDefaultExt(name, ChosenTypeExt(Filter, FilterIndex, DefaultExt))
+                                                           : WithDefaultExt(name, DefaultExt));
     FileName = Files.front();
     return true;
 }
