@@ -63,6 +63,17 @@ TWinControl* Step(const std::vector<TWinControl*>& list, TWinControl* from, bool
     return list[forward ? (i + 1) % n : (i + n - 1) % n];
 }
 
+}  // namespace
+
+void FocusDialogControl(TWinControl& control, bool keepSelection) {
+    control.SetFocus();
+    auto* edit = dynamic_cast<TEdit*>(&control);
+    if (edit == nullptr || dynamic_cast<TMemo*>(&control) != nullptr) return;
+    if (!keepSelection || edit->SelLength() == 0) edit->SelectAll();
+}
+
+namespace {
+
 bool MoveInRadioGroup(TRadioButton& radio, bool forward) {
     std::vector<TRadioButton*> group = radio.GroupMembers();
     group.erase(std::remove_if(group.begin(), group.end(),
@@ -101,7 +112,7 @@ bool TurnPage(TWinControl& form, TWinControl& focus, bool forward) {
     if (focusOnPage) {
         if (TTabSheet* now = pc->ActivePage())
             if (TWinControl* first = NextTabControl(*now, nullptr, true)) {
-                first->SetFocus();
+                FocusDialogControl(*first);
                 return true;
             }
         pc->SetFocus();
@@ -180,12 +191,7 @@ bool HandleDialogKey(TWinControl& focus, UINT message, WPARAM key) {
             }
             if ((code & DLGC_WANTTAB) != 0 || alt) return false;
             form->ShowFocusCues();
-            if (TWinControl* next = NextTabControl(*form, &focus, !KeyDown(VK_SHIFT))) {
-                next->SetFocus();
-                // An edit reached by Tab has its text selected, ready to be typed over.
-                if (auto* edit = dynamic_cast<TEdit*>(next); edit != nullptr && dynamic_cast<TMemo*>(next) == nullptr)
-                    edit->SelectAll();
-            }
+            if (TWinControl* next = NextTabControl(*form, &focus, !KeyDown(VK_SHIFT))) FocusDialogControl(*next);
             return true;
         }
         case VK_LEFT:

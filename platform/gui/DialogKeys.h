@@ -24,6 +24,12 @@
 // control; true when the dialog took the key.
 bool HandleDialogKey(TWinControl& focus, UINT message, WPARAM key);
 
+// Gives the control the focus as a step through the dialog does (Tab, an
+// access key, the focus a dialog opens with): a one-line edit has its text
+// selected, ready to be typed over. With keepSelection an edit whose text
+// its dialog already selected in part keeps that selection.
+void FocusDialogControl(TWinControl& control, bool keepSelection = false);
+
 // The tab stop after (or before) a control of the form, wrapping around;
 // from nullptr the first (or last). nullptr when the form has none.
 TWinControl* NextTabControl(TWinControl& form, TWinControl* from, bool forward);

@@ -112,9 +112,15 @@ int TForm::ShowModal() {
         link->MainWindowHandle() != 0 && link->MainWindowHandle() != self)
         KeepWindowAbove(self, link->MainWindowHandle());
     SetFocus();
-    if (own && IsWindowVisible(wanted) && IsWindowEnabled(wanted)) ::SetFocus(wanted);
-    else if (DialogNavigation)
-        if (TWinControl* first = NextTabControl(*this, nullptr, true)) first->SetFocus();
+    // The dialog's first focus is a dialog step: an edit that takes it has
+    // its text selected, so that what is typed replaces the value offered.
+    TWinControl* wantedControl = own ? TWinControl::FromHandle(wanted) : nullptr;
+    if (own && IsWindowVisible(wanted) && IsWindowEnabled(wanted)) {
+        if (DialogNavigation && wantedControl != nullptr) FocusDialogControl(*wantedControl, true);
+        else ::SetFocus(wanted);
+    } else if (DialogNavigation) {
+        if (TWinControl* first = NextTabControl(*this, nullptr, true)) FocusDialogControl(*first);
+    }
     RunNextModalFormAction(self);
     if (HasModalAnswer() || qrv::gui::TestMode()) {
         // An answer the test's action already gave by driving the form

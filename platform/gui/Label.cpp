@@ -70,7 +70,7 @@ bool TLabel::DialogChar(char key) {
     // The label's own action comes first, so the control that takes the
     // focus finds it done.
     if (OnClick) OnClick(*this);
-    target->SetFocus();
+    FocusDialogControl(*target);
     return true;
 }
 

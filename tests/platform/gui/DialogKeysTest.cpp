@@ -311,6 +311,50 @@ TEST(DialogKeysTest, AModalDialogOpensWithTheFocusItsSetUpGave) {
     }
 }
 
+// An edit that the focus reaches by a dialog step has its whole text
+// selected, so that typing replaces the value offered: the focus the
+// dialog opens with (chosen by its set-up or the first tab stop), Tab, and
+// a label's access key. A selection the set-up made in part stays.
+TEST(DialogKeysTest, AnEditReachedByADialogStepHasItsTextSelected) {
+    struct Case {
+        const char* What;
+        bool SetUpFocus;
+        int SetUpSelection;  // characters the set-up selected; -1 none
+        std::vector<TKey> Keys;
+        int Start, Length;
+    };
+    const Case cases[] = {
+        {"the first tab stop the dialog opens with", false, -1, {}, 0, 5},
+        {"the edit its set-up gave the focus", true, -1, {}, 0, 5},
+        {"the edit its set-up gave the focus with part selected", true, 2, {}, 0, 2},
+        {"Tab around to the edit", false, -1, {Tab, Tab, Tab, Tab, Tab, Tab, Tab}, 0, 5},
+        {"the label's access key", false, -1, {Tab, Alt('N')}, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestDialog d;
+        d.form.Hide();
+        d.name.SetText("12345");
+        d.name.SetSelection(0, 0);
+        SetFocus(0);
+        if (c.SetUpFocus) d.name.SetFocus();
+        if (c.SetUpSelection >= 0) d.name.SetSelection(0, c.SetUpSelection);
+        int start = -1, length = -1;
+        OnNextModalForm([&](HWND) {
+            // What the set-up chose is undone by keys only: the edit starts
+            // unselected before the keys of the case.
+            if (!c.Keys.empty()) d.name.SetSelection(5, 0);
+            Press(c.Keys);
+            start = d.name.SelStart();
+            length = d.name.SelLength();
+        });
+        QueueModalAnswer(1);
+        EXPECT_EQ(d.form.ShowModal(), 1);
+        EXPECT_EQ(start, c.Start);
+        EXPECT_EQ(length, c.Length);
+    }
+}
+
 TEST(DialogKeysTest, AFormThatIsNoDialogLeavesTheKeysToItsControls) {
     TTestDialog d;
     d.form.DialogNavigation = false;
