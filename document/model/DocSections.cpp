@@ -371,6 +371,22 @@ TField* TDoc::AddHeaderFooterStory(TSection* section, int hf) {
     return object;
 }
 
+namespace {
+
+// The caret was put into another story without a caret move of its own:
+// the formats the toolbars show and that typing takes follow the text
+// there, and the caret is drawn at its new place.
+void FollowCaretIntoStory(TDoc& doc) {
+    doc.TakeCaretCommonFormats();
+    doc.UpdateTypingFormat(doc.Caret, false);
+    doc.UpdateCaretSize();
+    doc.CalcCaretPos();
+    doc.RecreateCaret();
+    doc.RequestUIUpdate();
+}
+
+}  // namespace
+
 void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page, const TDocPosition* caret) {
     if (EditedHeaderFooter) {
         PushStateFlagOn(sfNoSelectionRepaint);
@@ -379,6 +395,7 @@ void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page, const TDocPos
         EditedHeaderFooter = nullptr;
         SpellCheckState = 5;
         CollapseSelectionAt(caret ? *caret : CaretBeforeHeaderFooter);
+        FollowCaretIntoStory(*this);
         InvalidateWindow();
         RequestUIUpdate();
         return;
@@ -426,6 +443,7 @@ void TDoc::SetEditedHeaderFooter(TField* object, Integer page) {
         MakeDocPosition(firstPar, 0, start);
         CollapseSelectionAt(start);
         ScrollToEditedHeaderFooter();
+        FollowCaretIntoStory(*this);
     }
     PopStateFlags(2);
     InvalidateWindow();

@@ -264,6 +264,25 @@ TEST(DocSections, EnteringHeaderEditingLeavesADocumentWithoutChangesUnmodified) 
     }
 }
 
+// What the toolbars show (the formats at the caret) follows the caret into
+// the header and back into the text: the style box read "Normal" in the
+// header and "Header" after it was left.
+TEST_F(HeaderFooter, TheFormatsAtTheCaretFollowItIntoTheHeaderAndBack) {
+    TDoc doc(true);
+    doc.InitNewDocument();
+    doc.TakeCaretCommonFormats();
+    const Integer bodyStyle = doc.Par(0)->Format[psStyle];
+    ASSERT_EQ(doc.CommonParFormat[psStyle], bodyStyle);
+    doc.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    ASSERT_NE(doc.EditedHeaderFooter, nullptr);
+    const Integer headerStyle = doc.Styles->IndexOfBuiltIn(bsHeader);
+    ASSERT_NE(headerStyle, bodyStyle);
+    EXPECT_EQ(doc.CommonParFormat[psStyle], headerStyle);
+    doc.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    ASSERT_EQ(doc.EditedHeaderFooter, nullptr);
+    EXPECT_EQ(doc.CommonParFormat[psStyle], bodyStyle);
+}
+
 TEST_F(HeaderFooter, NewDocumentSetUp) {
     Options.General.UsrName = "Ada";
     TDoc doc(true);
