@@ -469,8 +469,11 @@ void TDoc::ReformatPar(Integer index) {
         bool same = par->Lines->Count() == static_cast<Integer>(saved.size());
         for (Integer i = 0; same && i < par->Lines->Count(); ++i) {
             const TLine* line = par->Lines->Get(i);
+            // A note mark the edit brought in (a footnote just inserted)
+            // needs its note laid out on the page: the page is laid out
+            // again, as for a line that had one before.
             if (line->Height != saved[static_cast<std::size_t>(i)].Height || pictures[static_cast<std::size_t>(i)] ||
-                (line->Flags & lfFittedPicture))
+                (line->Flags & lfFittedPicture) || line->FootnoteMark || line->EndnoteMark)
                 same = false;
         }
         if (same) {

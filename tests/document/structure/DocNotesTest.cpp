@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "document/layout/Box.h"
+#include "document/layout/Page.h"
+#include "document/layout/lines/Line.h"
 #include "document/model/undo/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
@@ -95,6 +98,43 @@ TEST_F(Notes, InsertedNotesFollowTheirMarksAndAreNumbered) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"first sentence", "second sentence"}));
     EXPECT_EQ(doc->StoryCounts[stFootnotes], 0);
     EXPECT_TRUE(References().empty());
+}
+
+// A footnote inserted into a laid-out page stands at the foot of that page
+// at once, with what is typed into it, also where the document has headers
+// and footers (they were made by opening the header for editing): there the
+// note was laid out only when the document was opened again, its mark read
+// "?" and its text was typed unseen.
+TEST_F(Notes, ANoteInsertedIntoALaidOutPageShowsAtItsFootAtOnce) {
+    for (const bool headers : {false, true}) {
+        SCOPED_TRACE(headers ? "with headers and footers" : "without headers and footers");
+        if (headers) {
+            TearDown();
+            SetUp();
+        }
+        Add("first sentence");
+        Add("second sentence");
+        Layout();
+        if (headers) {
+            doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+            doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+            ASSERT_GT(doc->StoryCounts[stHeadersFooters], 0);
+        }
+        Insert(1, 6);
+        const Integer note = doc->GetStoryFirstPar(stFootnotes);
+        const auto onFirstPage = [&] {
+            const TPar* par = doc->Par(note);
+            const TLine* line = par->Lines && par->Lines->Count() > 0 ? par->Lines->First() : nullptr;
+            return line != nullptr && line->Box != nullptr && doc->Pages.Count() > 0 &&
+                   line->Box->Page == doc->Pages[0];
+        };
+        EXPECT_TRUE(onFirstPage()) << "the note is not on the page";
+        const std::vector<TField*> references = References();
+        ASSERT_EQ(references.size(), 1u);
+        EXPECT_EQ(references[0]->MarkText, "1");
+        TypeText("typed");
+        EXPECT_TRUE(onFirstPage()) << "the note left the page as it was typed into";
+    }
 }
 
 // A note's mark, its blank and the text typed after them are in the
