@@ -61,6 +61,28 @@ private:
     bool full_ = false;
 };
 
+// While the print preview shows its own zoom, the document's zoom stands in
+// for the write, so that the file stores the zoom the document is edited
+// at; the preview's zoom comes back afterwards.
+class TOwnZoomScope {
+public:
+    explicit TOwnZoomScope(TDoc& doc)
+        : doc_(doc), swapped_(doc.PrintPreview), percent_(doc.ZoomPercent), mode_(doc.ZoomMode) {
+        if (swapped_) doc_.RestoreSavedZoom();
+    }
+    ~TOwnZoomScope() {
+        if (swapped_) doc_.SetZoomValues(percent_, mode_);
+    }
+    TOwnZoomScope(const TOwnZoomScope&) = delete;
+    TOwnZoomScope& operator=(const TOwnZoomScope&) = delete;
+
+private:
+    TDoc& doc_;
+    const bool swapped_;
+    const Integer percent_;
+    const Byte mode_;
+};
+
 bool SameRange(const TDocRange& a, const TDocRange& b) {
     return a.Start.Par == b.Start.Par && a.Start.Offset == b.Start.Offset && a.End.Par == b.End.Par &&
            a.End.Offset == b.End.Offset;
@@ -140,6 +162,7 @@ Byte RunWriter(TWritingContext& context) {
     const TDocSavingOptions& options = context.Options;
     Integer format = options.Format;
     if ((options.Options & soHtml) != 0) return WriteHtml(context);
+    const TOwnZoomScope ownZoom(context.Doc);
     if (format >= 0 && format < fiText) {
         ScanUsedFormats(context.Doc, format, context.Doc.Flag(sfWriteAllLists), context.Used);
         switch (format) {

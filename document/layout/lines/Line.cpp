@@ -138,6 +138,14 @@ void PositionsToWidths(const Integer* positions, Integer* widths, Integer n) {
     for (Integer i = 0; i < n; ++i) widths[i] = positions[i + 1] - positions[i];
 }
 
+char LaidOutTabLeader(const TPar& par, Integer charIndex) {
+    const Byte* data = par.Content.Data();
+    const Integer offset = par.StreamOffsetOfChar(charIndex);
+    if (offset < 0 || offset + ContentTagSize > par.Content.Size() || data[offset] != 0) return 0;
+    const Byte leader = static_cast<Byte>(data[offset + 2] >> 4);
+    return leader == 1 ? '.' : leader == 2 ? '-' : leader == 3 || leader == 4 ? '_' : 0;
+}
+
 POINT LineOrigin(const TLine& line) {
     POINT p{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
     line.Box->OffsetToRoot(p);

@@ -195,6 +195,10 @@ void PositionsToWidths(const Integer* positions, Integer* widths, Integer n);
 // The document-pixel top-left of where a line's box draws its lines (the
 // box's insets included).
 POINT LineOrigin(const TLine& line);
+// The character a laid-out tab at charIndex is filled with: '.', '-' or
+// '_' for the leader of the stop it reached (fitting keeps it in the tab
+// tag's spare byte), 0 for none.
+char LaidOutTabLeader(const TPar& par, Integer charIndex);
 
 // The font a SYMBOL field names for its character ("\f \"Name\""), or -1
 // (not a SYMBOL field, no font named). Fitting measures the character and

@@ -753,15 +753,7 @@ void TLinePainter::PaintTab(Integer index) {
     const Integer left = CharX(index), right = CharX(index + 1);
     SelectFont(format_, false);
     const Integer top = TextTop(metrics_, format_);
-    // The leader kind is the tab tag's spare byte (resolved by fitting).
-    const Byte* data = line_.Par->Content.Data();
-    const Integer offset = line_.Par->StreamOffsetOfChar(line_.FirstChar + index);
-    Byte leader = 0;
-    if (offset >= 0 && offset + ContentTagSize <= line_.Par->Content.Size() && data[offset] == 0) {
-        // The tab table's entry for the stop the tab reached.
-        leader = static_cast<Byte>(data[offset + 2] >> 4);
-    }
-    const char glyph = leader == 1 ? '.' : leader == 2 ? '-' : leader == 3 || leader == 4 ? '_' : 0;
+    const char glyph = LaidOutTabLeader(*line_.Par, line_.FirstChar + index);
     if (glyph != 0 && right > left) {
         SIZE one{};
         GetTextExtentPoint32(dc_, &glyph, 1, one);

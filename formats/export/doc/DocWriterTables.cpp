@@ -394,8 +394,8 @@ void TDocWriter::WriteDop() {
     Set32(dop, 28, EncodeDTTM(doc_.Props.PrintTime));
     Set16(dop, 52, Word((last->Endnotes.StartNumber << 2) | (last->Endnotes.Restart & 3)));
     Set16(dop, 54, Word(last->Endnotes.Position & 3));
-    const Integer zoom = doc_.PrintPreview ? doc_.SavedZoomPercent : doc_.ZoomPercent;
-    const Byte mode = doc_.PrintPreview ? doc_.SavedZoomMode : doc_.ZoomMode;
+    const Integer zoom = doc_.ZoomPercent;
+    const Byte mode = doc_.ZoomMode;
     const Word kind = mode == zmPageWidth ? 0x2000 : mode == zmTextWidth ? 0x3000 : mode == zmPercent ? 0 : 0x1000;
     Set16(dop, 82, Word((zoom << 3) | kind));
     Set16(dop, 410, 18);

@@ -2,8 +2,10 @@
 
 #include "formats/export/docx/DOCX.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -11,6 +13,40 @@
 #include "formats/export/XML.h"
 
 namespace {
+
+// Index 0 is the empty name: the rest are sorted by bytes for the search.
+const char* const WordElementNames[] = {
+    "", "autoHyphenation", "b", "bookmarkEnd", "bookmarkStart", "br", "caps", "col", "color", "cols",
+    "contextualSpacing", "defaultTabStop", "doNotHyphenateCaps", "docDefaults", "drawing", "dstrike",
+    "emboss", "endnotePr", "endnoteRef", "endnoteReference", "evenAndOddHeaders", "fldChar", "fldSimple",
+    "footerReference", "footnotePr", "footnoteRef", "footnoteReference", "headerReference", "highlight",
+    "hyperlink", "hyphenationZone", "i", "imprint", "ind", "instrText", "isLgl", "jc", "keepLines",
+    "keepNext", "kern", "kerning", "lang", "lnNumType", "lvl", "lvlJc", "lvlPicBulletId", "lvlRestart",
+    "lvlText", "mirrorMargins", "noBreakHyphen", "noEndnote", "noProof", "numFmt", "numPr", "numRestart",
+    "numStart", "numStyleLink", "object", "outline", "outlineLvl", "p", "pPr", "pStyle", "pageBreakBefore",
+    "pgMar", "pgNum", "pgNumType", "pgSz", "pict", "pos", "position", "ptab", "r", "rFonts", "rPr", "rStyle",
+    "sectPr", "shadow", "shd", "smallCaps", "softHyphen", "spacing", "start", "strike", "style", "suff",
+    "suppressAutoHyphens", "suppressLineNumbers", "sym", "sz", "t", "tab", "tabs", "tbl", "tc", "titlePg",
+    "tr", "trPr", "type", "u", "vertAlign", "w", "widowControl", "zoom",
+};
+const char* const ValueNames[] = {
+    "", "bar", "begin", "beneathText", "bestFit", "both", "bullet", "cardinalText", "center", "character",
+    "chicago", "clear", "column", "continuous", "decimal", "decimalZero", "default", "docEnd", "dot",
+    "eachPage", "eachSect", "end", "even", "evenPage", "first", "fullPage", "heavy", "hyphen", "left",
+    "lowerLetter", "lowerRoman", "middleDot", "none", "nothing", "numbering", "oddPage", "ordinal",
+    "ordinalText", "page", "pageBottom", "paragraph", "right", "sectEnd", "separate", "space", "subscript",
+    "superscript", "textFit", "textWrapping", "underscore", "upperLetter", "upperRoman",
+};
+
+static_assert(std::size(WordElementNames) == dwZoom + 1, "one name per element number");
+static_assert(std::size(ValueNames) == dvUpperRoman + 1, "one name per value number");
+
+template <std::size_t N>
+Integer VocabularyIndex(const char* const (&names)[N], const char* name) {
+    const auto less = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
+    const auto found = std::lower_bound(std::begin(names) + 1, std::end(names), name, less);
+    return found != std::end(names) && std::strcmp(*found, name) == 0 ? static_cast<Integer>(found - std::begin(names)) : 0;
+}
 
 struct TValueRow {
     const char* Name;
@@ -71,6 +107,15 @@ AnsiString DocxBorderTypeName(Integer code) { return Name(BorderTypes, code); }
 AnsiString DocxUnderlineTypeName(Integer code) { return Name(UnderlineTypes, code); }
 AnsiString DocxHiliteColorName(Integer color) { return Name(HiliteColors, color); }
 AnsiString DocxListNumberFormatName(Integer code) { return Name(ListNumberFormats, code); }
+
+Integer DocxWordElementIndex(const AnsiString& tag) {
+    if (tag.size() <= 2 || tag.compare(0, 2, "w:") != 0) return dwUnknown;
+    return VocabularyIndex(WordElementNames, tag.c_str() + 2);
+}
+
+Integer DocxValueIndex(const AnsiString& value) {
+    return value.empty() ? dvUnknown : VocabularyIndex(ValueNames, value.c_str());
+}
 
 bool DocxOnOff(const TXML* node) {
     AnsiString value;

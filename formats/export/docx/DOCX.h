@@ -1,5 +1,6 @@
 #pragma once
-// DOCX vocabulary shared by the DOCX reader and writer: the tables that
+// DOCX vocabulary shared by the DOCX reader and writer: the element names
+// and enumerated values the reader tells apart, the tables that
 // turn attribute values into the model's codes and back (border kinds,
 // underline kinds, highlight colours, list number formats), and the
 // attribute readings every WordprocessingML reader needs (on/off values,
@@ -8,6 +9,42 @@
 #include "platform/rtl/SysTypes.h"
 
 class TXML;
+
+// The WordprocessingML elements the reader tells apart, numbered in the
+// byte order of their local names; dwUnknown is every other element.
+enum TDocxWordElement : Integer {
+    dwUnknown = 0,
+    dwAutoHyphenation, dwB, dwBookmarkEnd, dwBookmarkStart, dwBr, dwCaps, dwCol, dwColor, dwCols,
+    dwContextualSpacing, dwDefaultTabStop, dwDoNotHyphenateCaps, dwDocDefaults, dwDrawing, dwDstrike,
+    dwEmboss, dwEndnotePr, dwEndnoteRef, dwEndnoteReference, dwEvenAndOddHeaders, dwFldChar, dwFldSimple,
+    dwFooterReference, dwFootnotePr, dwFootnoteRef, dwFootnoteReference, dwHeaderReference, dwHighlight,
+    dwHyperlink, dwHyphenationZone, dwI, dwImprint, dwInd, dwInstrText, dwIsLgl, dwJc, dwKeepLines,
+    dwKeepNext, dwKern, dwKerning, dwLang, dwLnNumType, dwLvl, dwLvlJc, dwLvlPicBulletId, dwLvlRestart,
+    dwLvlText, dwMirrorMargins, dwNoBreakHyphen, dwNoEndnote, dwNoProof, dwNumFmt, dwNumPr, dwNumRestart,
+    dwNumStart, dwNumStyleLink, dwObject, dwOutline, dwOutlineLvl, dwP, dwPPr, dwPStyle, dwPageBreakBefore,
+    dwPgMar, dwPgNum, dwPgNumType, dwPgSz, dwPict, dwPos, dwPosition, dwPtab, dwR, dwRFonts, dwRPr, dwRStyle,
+    dwSectPr, dwShadow, dwShd, dwSmallCaps, dwSoftHyphen, dwSpacing, dwStart, dwStrike, dwStyle, dwSuff,
+    dwSuppressAutoHyphens, dwSuppressLineNumbers, dwSym, dwSz, dwT, dwTab, dwTabs, dwTbl, dwTc, dwTitlePg,
+    dwTr, dwTrPr, dwType, dwU, dwVertAlign, dwW, dwWidowControl, dwZoom,
+};
+// A "w:" tag's number in that vocabulary (a binary search by bytes);
+// dwUnknown for other tags and for tags of two characters or fewer.
+Integer DocxWordElementIndex(const AnsiString& tag);
+
+// The enumerated attribute values the reader tells apart, numbered in the
+// byte order of their names; dvUnknown is every other value.
+enum TDocxValue : Integer {
+    dvUnknown = 0,
+    dvBar, dvBegin, dvBeneathText, dvBestFit, dvBoth, dvBullet, dvCardinalText, dvCenter, dvCharacter,
+    dvChicago, dvClear, dvColumn, dvContinuous, dvDecimal, dvDecimalZero, dvDefault, dvDocEnd, dvDot,
+    dvEachPage, dvEachSect, dvEnd, dvEven, dvEvenPage, dvFirst, dvFullPage, dvHeavy, dvHyphen, dvLeft,
+    dvLowerLetter, dvLowerRoman, dvMiddleDot, dvNone, dvNothing, dvNumbering, dvOddPage, dvOrdinal,
+    dvOrdinalText, dvPage, dvPageBottom, dvParagraph, dvRight, dvSectEnd, dvSeparate, dvSpace, dvSubscript,
+    dvSuperscript, dvTextFit, dvTextWrapping, dvUnderscore, dvUpperLetter, dvUpperRoman,
+};
+// A value's number in that vocabulary; dvUnknown for other values and
+// for an absent (empty) one.
+Integer DocxValueIndex(const AnsiString& value);
 
 // Value to code: false (and code unchanged) when the value is not in the
 // table. Values compare exactly, case included.

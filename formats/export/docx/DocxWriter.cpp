@@ -246,8 +246,8 @@ void TDocxWriter::WriteSettings() {
             if (AnsiString(ns.Name) == AnsiString("xmlns:") + prefix) root->AddAttribute(ns.Name, ns.Uri);
     root->AddAttribute("xmlns:sl", "http://schemas.openxmlformats.org/schemaLibrary/2006/main");
 
-    const Byte mode = doc_.PrintPreview ? doc_.SavedZoomMode : doc_.ZoomMode;
-    const Integer percent = doc_.PrintPreview ? doc_.SavedZoomPercent : doc_.ZoomPercent;
+    const Byte mode = doc_.ZoomMode;
+    const Integer percent = doc_.ZoomPercent;
     static const char* const kZoomModes[] = {"none", "bestFit", "textFit", "fullPage", "fullPage"};
     TXML* zoom = root->AddWordChild("zoom");
     if (mode != zmPercent && mode < std::size(kZoomModes)) zoom->AddWordAttribute("val", kZoomModes[mode]);

@@ -648,8 +648,8 @@ void TRtfWriter::Information() {
 }
 
 void TRtfWriter::DocumentSettings() {
-    const Integer zoom = doc_.PrintPreview ? doc_.SavedZoomPercent : doc_.ZoomPercent;
-    const Byte mode = doc_.PrintPreview ? doc_.SavedZoomMode : doc_.ZoomMode;
+    const Integer zoom = doc_.ZoomPercent;
+    const Byte mode = doc_.ZoomMode;
     if (zoom != 100) WordN("viewscale", zoom);
     if (mode == zmPageWidth) WordN("viewzk", 2);
     else if (mode == zmTextWidth) WordN("viewzk", 3);

@@ -23,6 +23,7 @@
 #include "document/model/shapes/ShapeProps.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
+#include "document/model/LayoutUnits.h"
 #include "document/model/TableRow.h"
 #include "formats/export/web/EpubStyleSheet.h"
 #include "formats/export/web/HTML.h"
@@ -766,26 +767,31 @@ void THtmlWriter::WriteSpecial(const TContentStream& stream, Integer at, Cardina
     }
 }
 
-// A tab is as wide as the layout made it: no-break spaces fill that width
-// (a blank is taken as a quarter of the font size). A tab that was not
-// laid out, and a label's, is one no-break space.
+// A tab is as wide as the layout made it: its leader's dots, hyphens or
+// underscores, or no-break spaces, fill that width in the current font.
+// A tab that was not laid out, and a label's, is one no-break space.
 void THtmlWriter::WriteTab(const TPar& par, Integer charIndex, bool label) {
     Integer count = 1;
+    const char leader = label ? 0 : LaidOutTabLeader(par, charIndex);
     if (!label && par.Lines && par.Lines->Count() > 0) {
         const Integer lineIndex = par.FindLineOfChar(charIndex, 0, false);
         const TLine* line = lineIndex >= 0 && lineIndex < par.Lines->Count() ? par.Lines->Get(lineIndex) : nullptr;
         const Integer n = line != nullptr ? charIndex - line->FirstChar : -1;
         if (n >= 0 && n < line->CharCount && static_cast<std::size_t>(n + 1) < line->Positions.size()) {
             const Integer units = line->Positions[static_cast<std::size_t>(n + 1)] - line->Positions[static_cast<std::size_t>(n)];
-            const Integer width = qrv::LayoutToTwips(units, &doc_);
-            const Integer size = cur_[csSize] > 0 ? cur_[csSize] : 24;
-            const Integer blank = std::max<Integer>(1, size * 5 / 2);
-            count = std::clamp<Integer>(width / blank, 1, 200);
+            // Lines are measured with fonts sized in layout units.
+            TCharFormat measured = cur_;
+            measured[csSize] = ToLayoutUnitsX(cur_[csSize] > 0 ? cur_[csSize] : 24, nullptr);
+            const TSharedFont* font = doc_.SelectFormatFont(measured, 0);
+            Integer one = font != nullptr ? font->Widths[static_cast<Byte>(leader != 0 ? leader : ' ')] : 0;
+            // Without the font's width a blank is a quarter of the font size.
+            if (one <= 0) one = qrv::TwipsToLayout(std::max<Integer>(1, (cur_[csSize] > 0 ? cur_[csSize] : 24) * 5 / 2), &doc_);
+            count = std::clamp<Integer>(units / std::max<Integer>(1, one), 1, 400);
         }
     }
-    AnsiString spaces;
-    for (Integer i = 0; i < count; ++i) spaces += "&nbsp;";
-    AppendMarkup(spaces);
+    AnsiString fill;
+    for (Integer i = 0; i < count; ++i) fill += leader != 0 ? AnsiString(1, leader) : AnsiString("&nbsp;");
+    AppendMarkup(fill);
 }
 
 void THtmlWriter::AppendBytes(const Byte* bytes, Integer length) {

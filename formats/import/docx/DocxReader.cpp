@@ -625,41 +625,41 @@ const TDocxReader::TStyleFormats* TDocxReader::StyleFormats(const WideString& id
 void TDocxReader::ReadElement(TXML* node) {
     if (depth_ >= MaxElementDepth) return;
     ++depth_;
-    const AnsiString& tag = node->Tag;
-    if (tag == "w:p") {
-        ReadParagraph(node);
-    } else if (tag == "w:r") {
-        ReadRun(node);
-    } else if (tag == "w:t") {
-        if (walk_.InParagraph) ReadText(node->Text);
-    } else if (tag == "w:tbl") {
-        ReadTable(node);
-    } else if (tag == "w:tr") {
-        ReadRow(node);
-    } else if (tag == "w:tc") {
-        ReadCell(node);
-    } else if (tag == "w:fldSimple") {
-        ReadSimpleField(node);
-    } else if (tag == "w:hyperlink") {
-        ReadHyperlink(node);
-    } else if (tag == "w:bookmarkStart") {
-        ReadBookmarkStart(node);
-    } else if (tag == "w:bookmarkEnd") {
-        ReadBookmarkEnd(node);
-    } else if (tag == "w:sectPr") {
-        // The body's last section.
-        if (walk_.Story == &main_ && !inHeaderFooter_ && !inNote_) {
-            TDoc& doc = context_.Doc;
-            ReadSectionProps(node, *doc.Sections.Get(doc.Sections.Count() - 1));
-        }
-    } else if (tag == "w:pPr" || tag == "w:rPr" || tag == "w:tblPr" || tag == "w:trPr" || tag == "w:tcPr" ||
-               tag == "w:tblGrid" || tag == "w:tblPrEx") {
+    switch (DocxWordElementIndex(node->Tag)) {
+        case dwP: ReadParagraph(node); break;
+        case dwR: ReadRun(node); break;
+        case dwT:
+            if (walk_.InParagraph) ReadText(node->Text);
+            break;
+        case dwTbl: ReadTable(node); break;
+        case dwTr: ReadRow(node); break;
+        case dwTc: ReadCell(node); break;
+        case dwFldSimple: ReadSimpleField(node); break;
+        case dwHyperlink: ReadHyperlink(node); break;
+        case dwBookmarkStart: ReadBookmarkStart(node); break;
+        case dwBookmarkEnd: ReadBookmarkEnd(node); break;
+        case dwSectPr:
+            // The body's last section.
+            if (walk_.Story == &main_ && !inHeaderFooter_ && !inNote_) {
+                TDoc& doc = context_.Doc;
+                ReadSectionProps(node, *doc.Sections.Get(doc.Sections.Count() - 1));
+            }
+            break;
         // Properties, read where they belong.
-    } else if (tag == "w:del" || tag == "w:moveFrom") {
-        // Tracked deletions and the old place of moved text: the text as
-        // it now stands leaves them out.
-    } else {
-        for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
+        case dwPPr:
+        case dwRPr:
+        case dwTrPr: break;
+        default: {
+            const AnsiString& tag = node->Tag;
+            // Table properties are read where they belong; tracked
+            // deletions and the old place of moved text are left out of
+            // the text as it now stands.
+            if (tag == "w:tblPr" || tag == "w:tcPr" || tag == "w:tblGrid" || tag == "w:tblPrEx" || tag == "w:del" ||
+                tag == "w:moveFrom")
+                break;
+            for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
+            break;
+        }
     }
     --depth_;
 }
@@ -766,55 +766,48 @@ void TDocxReader::ReadRun(TXML* node) {
     const bool mainText = walk_.Story == &main_ && walk_.TableDepth == 0 && !inHeaderFooter_ && !inNote_;
     for (Integer i = 0; i < node->Count(); ++i) {
         TXML* child = node->Child(i);
-        const AnsiString& tag = child->Tag;
-        if (tag == "w:rPr") continue;
-        // Text, by far the commonest child, goes to the element walk before
-        // the other tags are tried.
-        if (tag == "w:t") {
-            ReadElement(child);
-            continue;
-        }
-        if (tag == "w:br") {
-            AnsiString type;
-            child->GetWordAttribute("type", type);
-            Byte code = ccLineBreak;
-            if (mainText && type == "page") code = ccPageBreak;
-            else if (mainText && type == "column") code = ccColumnBreak;
-            AppendSpecial(code);
-        } else if (tag == "w:tab" || tag == "w:ptab") {
-            AppendSpecial(ccTab);
-        } else if (tag == "w:cr") {
-            AppendSpecial(ccLineBreak);
-        } else if (tag == "w:noBreakHyphen") {
-            AppendSpecial(ccNoBreakHyphen);
-        } else if (tag == "w:softHyphen") {
-            AppendSpecial(ccOptionalHyphen);
-        } else if (tag == "w:sym") {
-            ReadSymbol(child);
-        } else if (tag == "w:footnoteRef" || tag == "w:endnoteRef") {
-            AppendSpecial(ccAutoNoteMark);
-        } else if (tag == "w:footnoteReference" || tag == "w:endnoteReference") {
-            ReadNoteReference(child, tag == "w:endnoteReference");
-        } else if (tag == "w:fldChar") {
-            ReadFieldChar(child);
-        } else if (tag == "w:instrText") {
-            ReadInstruction(child);
-        } else if (tag == "w:drawing") {
-            ReadDrawing(child);
-        } else if (tag == "w:pict" || tag == "w:object") {
-            ReadVml(child);
-        } else if (tag == "mc:AlternateContent") {
-            ReadAlternateContent(child);
-        } else if (tag == "w:pgNum") {
-            if (CreateImportedField(context_, u"PAGE", ftPAGE, false) != nullptr) {
-                TField* field = context_.OpenObjects.back();
-                ReadText(u"1");
-                CloseField(field);
+        switch (DocxWordElementIndex(child->Tag)) {
+            case dwRPr: break;
+            case dwBr: {
+                AnsiString type;
+                child->GetWordAttribute("type", type);
+                const Integer kind = DocxValueIndex(type);
+                Byte code = ccLineBreak;
+                if (mainText && kind == dvPage) code = ccPageBreak;
+                else if (mainText && kind == dvColumn) code = ccColumnBreak;
+                AppendSpecial(code);
+                break;
             }
-        } else if (tag == "w:p") {
+            case dwTab:
+            case dwPtab: AppendSpecial(ccTab); break;
+            case dwNoBreakHyphen: AppendSpecial(ccNoBreakHyphen); break;
+            case dwSoftHyphen: AppendSpecial(ccOptionalHyphen); break;
+            case dwSym: ReadSymbol(child); break;
+            case dwFootnoteRef:
+            case dwEndnoteRef: AppendSpecial(ccAutoNoteMark); break;
+            case dwFootnoteReference: ReadNoteReference(child, false); break;
+            case dwEndnoteReference: ReadNoteReference(child, true); break;
+            case dwFldChar: ReadFieldChar(child); break;
+            case dwInstrText: ReadInstruction(child); break;
+            case dwDrawing: ReadDrawing(child); break;
+            case dwPict:
+            case dwObject: ReadVml(child); break;
+            case dwPgNum:
+                if (CreateImportedField(context_, u"PAGE", ftPAGE, false) != nullptr) {
+                    TField* field = context_.OpenObjects.back();
+                    ReadText(u"1");
+                    CloseField(field);
+                }
+                break;
             // A paragraph inside a run (outside a text box) is skipped whole.
-        } else {
-            ReadElement(child);
+            case dwP: break;
+            case dwUnknown:
+                if (child->Tag == "w:cr") AppendSpecial(ccLineBreak);
+                else if (child->Tag == "mc:AlternateContent") ReadAlternateContent(child);
+                else ReadElement(child);
+                break;
+            // Text and every other element go to the element walk.
+            default: ReadElement(child); break;
         }
     }
 }
@@ -963,71 +956,97 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
     const auto toggle = [&](const TXML* p) { return DocxOnOff(p) ? (readingStyle_ ? ToggleAttr : 1) : 0; };
     for (Integer i = 0; i < props->Count(); ++i) {
         const TXML* p = props->Child(i);
-        const AnsiString name = p->Tag.compare(0, 2, "w:") == 0 ? p->Tag.substr(2) : AnsiString();
         Integer number = 0;
         AnsiString value;
-        if (name == "b") format[csBold] = toggle(p);
-        else if (name == "i") format[csItalic] = toggle(p);
-        else if (name == "strike") format[csStrike] = toggle(p);
-        else if (name == "dstrike") format[csDoubleStrike] = toggle(p);
-        else if (name == "smallCaps") format[csSmallCaps] = toggle(p);
-        else if (name == "caps") format[csAllCaps] = toggle(p);
-        else if (name == "shadow") format[csShadow] = toggle(p);
-        else if (name == "outline") format[csOutline] = toggle(p);
-        else if (name == "emboss") format[csEmboss] = toggle(p);
-        else if (name == "imprint") format[csEngrave] = toggle(p);
-        else if (name == "u") {
-            if (p->GetWordAttribute("val", value)) DocxUnderlineType(value, format[csUnderline]);
-            if (p->GetWordAttribute("color", value)) format[csUnderlineColor] = DocxColor(value);
-            else ThemeColor(p, "themeColor", "themeTint", "themeShade", format[csUnderlineColor]);
-        } else if (name == "sz" && DocxNumber(p, "val", number) && number > 1 && number <= 2000) {
-            format[csSize] = number;
-        } else if (name == "color" && p->GetWordAttribute("val", value)) {
-            format[csColor] = DocxColor(value);
-        } else if (name == "color") {
-            // A colour named only by the theme.
-            ThemeColor(p, "themeColor", "themeTint", "themeShade", format[csColor]);
-        } else if (name == "highlight" && p->GetWordAttribute("val", value)) {
-            Integer color = AutoColor;
-            DocxHiliteColor(value, color);
-            format[csHighlight] = color;
-        } else if (name == "shd") {
-            ReadShading(p, format[csHighlight]);
-        } else if (name == "vertAlign" && p->GetWordAttribute("val", value)) {
-            format[csScript] = value == "superscript" ? 1 : value == "subscript" ? 2 : 0;
-        } else if (name == "position" && DocxNumber(p, "val", number)) {
-            format[csOffset] = std::clamp<Integer>(number / 2, -1584, 1584);
-        } else if (name == "spacing" && WordNumber(p, "val", number)) {
-            format[csSpacing] = number;
-        } else if ((name == "kern" || name == "kerning") && DocxNumber(p, "val", number)) {
-            format[csKerning] = std::clamp<Integer>(number, 0, 3276);
-        } else if (name == "noProof" && !readingStyle_ && DocxOnOff(p)) {
-            format[csLanguage] = 1024;
-        } else if (name == "lang" && p->GetWordAttribute("val", value)) {
-            const Integer language = LanguageTagToLangId(value);
-            if (language > 1024) format[csLanguage] = language;
-        } else if (p->Tag == "zqv:hilite") {
-            // The program's own highlight colour, a decimal colour value.
-            const AnsiString text = qrv::FromWide(p->Text, CP_UTF8);
-            char* end = nullptr;
-            const long long color = std::strtoll(text.c_str(), &end, 10);
-            format[csHighlight] = end == text.c_str() || color < 0 || color > 0xFFFFFF ? AutoColor : static_cast<Integer>(color);
-        } else if (name == "w" && DocxNumber(p, "val", number) && number >= 1 && number <= 600) {
-            format[csScale] = number;
-        } else if (name == "rFonts" && FontManager) {
-            if ((p->GetWordAttribute("ascii", value) && !value.empty()) ||
-                (p->GetWordAttribute("hAnsi", value) && !value.empty())) {
-                const Integer index = FontManager->GetFontIndex(value, FontManager->DefaultCharset(), false);
-                if (index >= 0) format[csFont] = index;
-            }
-            // A theme font, named as well, takes the place of the name.
-            if (p->GetWordAttribute("asciiTheme", value) || p->GetWordAttribute("hAnsiTheme", value)) {
-                const Integer index = value == "minorHAnsi"   ? themeMinorFont_
-                                      : value == "majorHAnsi" ? themeMajorFont_
-                                                              : -1;
-                if (index >= 0) format[csFont] = index;
-            }
+        switch (DocxWordElementIndex(p->Tag)) {
+            case dwB: format[csBold] = toggle(p); break;
+            case dwI: format[csItalic] = toggle(p); break;
+            case dwStrike: format[csStrike] = toggle(p); break;
+            case dwDstrike: format[csDoubleStrike] = toggle(p); break;
+            case dwSmallCaps: format[csSmallCaps] = toggle(p); break;
+            case dwCaps: format[csAllCaps] = toggle(p); break;
+            case dwShadow: format[csShadow] = toggle(p); break;
+            case dwOutline: format[csOutline] = toggle(p); break;
+            case dwEmboss: format[csEmboss] = toggle(p); break;
+            case dwImprint: format[csEngrave] = toggle(p); break;
+            case dwU:
+                if (p->GetWordAttribute("val", value)) DocxUnderlineType(value, format[csUnderline]);
+                if (p->GetWordAttribute("color", value)) format[csUnderlineColor] = DocxColor(value);
+                else ThemeColor(p, "themeColor", "themeTint", "themeShade", format[csUnderlineColor]);
+                break;
+            case dwSz:
+                if (DocxNumber(p, "val", number) && number > 1 && number <= 2000) format[csSize] = number;
+                break;
+            case dwColor:
+                if (p->GetWordAttribute("val", value)) format[csColor] = DocxColor(value);
+                // A colour named only by the theme.
+                else ThemeColor(p, "themeColor", "themeTint", "themeShade", format[csColor]);
+                break;
+            case dwHighlight:
+                if (p->GetWordAttribute("val", value)) {
+                    Integer color = AutoColor;
+                    DocxHiliteColor(value, color);
+                    format[csHighlight] = color;
+                }
+                break;
+            case dwShd: ReadShading(p, format[csHighlight]); break;
+            case dwVertAlign:
+                if (p->GetWordAttribute("val", value)) {
+                    const Integer script = DocxValueIndex(value);
+                    format[csScript] = script == dvSuperscript ? 1 : script == dvSubscript ? 2 : 0;
+                }
+                break;
+            case dwPosition:
+                if (DocxNumber(p, "val", number)) format[csOffset] = std::clamp<Integer>(number / 2, -1584, 1584);
+                break;
+            case dwSpacing:
+                if (WordNumber(p, "val", number)) format[csSpacing] = number;
+                break;
+            case dwKern:
+            case dwKerning:
+                if (DocxNumber(p, "val", number)) format[csKerning] = std::clamp<Integer>(number, 0, 3276);
+                break;
+            case dwNoProof:
+                if (!readingStyle_ && DocxOnOff(p)) format[csLanguage] = 1024;
+                break;
+            case dwLang:
+                if (p->GetWordAttribute("val", value)) {
+                    const Integer language = LanguageTagToLangId(value);
+                    if (language > 1024) format[csLanguage] = language;
+                }
+                break;
+            case dwW:
+                if (DocxNumber(p, "val", number) && number >= 1 && number <= 600) format[csScale] = number;
+                break;
+            case dwRFonts:
+                if (FontManager) ReadRunFonts(p, format);
+                break;
+            case dwUnknown:
+                if (p->Tag == "zqv:hilite") {
+                    // The program's own highlight colour, a decimal colour value.
+                    const AnsiString text = qrv::FromWide(p->Text, CP_UTF8);
+                    char* end = nullptr;
+                    const long long color = std::strtoll(text.c_str(), &end, 10);
+                    format[csHighlight] =
+                        end == text.c_str() || color < 0 || color > 0xFFFFFF ? AutoColor : static_cast<Integer>(color);
+                }
+                break;
+            default: break;
         }
+    }
+}
+
+void TDocxReader::ReadRunFonts(const TXML* fonts, TCharFormat& format) {
+    AnsiString value;
+    if ((fonts->GetWordAttribute("ascii", value) && !value.empty()) ||
+        (fonts->GetWordAttribute("hAnsi", value) && !value.empty())) {
+        const Integer index = FontManager->GetFontIndex(value, FontManager->DefaultCharset(), false);
+        if (index >= 0) format[csFont] = index;
+    }
+    // A theme font, named as well, takes the place of the name.
+    if (fonts->GetWordAttribute("asciiTheme", value) || fonts->GetWordAttribute("hAnsiTheme", value)) {
+        const Integer index = value == "minorHAnsi" ? themeMinorFont_ : value == "majorHAnsi" ? themeMajorFont_ : -1;
+        if (index >= 0) format[csFont] = index;
     }
 }
 
@@ -1064,75 +1083,80 @@ void TDocxReader::ReadParShading(TXML* props, TCharFormat& format) const {
 void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {
     for (Integer i = 0; i < props->Count(); ++i) {
         TXML* p = props->Child(i);
-        const AnsiString name = p->Tag.compare(0, 2, "w:") == 0 ? p->Tag.substr(2) : AnsiString();
         Integer number = 0;
         AnsiString value;
         WideString wide;
-        if (name == "jc" && p->GetWordAttribute("val", value)) {
-            if (value == "left" || value == "start") format[psAlignment] = 0;
-            else if (value == "center") format[psAlignment] = 1;
-            else if (value == "right" || value == "end") format[psAlignment] = 2;
-            else if (value == "both" || value == "distribute") format[psAlignment] = 3;
-        } else if (name == "ind") {
-            if (WordNumber(p, "left", number) || WordNumber(p, "start", number)) format[psLeftIndent] = number;
-            if (WordNumber(p, "right", number) || WordNumber(p, "end", number)) format[psRightIndent] = number;
-            if (WordNumber(p, "firstLine", number)) format[psFirstIndent] = number;
-            if (WordNumber(p, "hanging", number)) format[psFirstIndent] = -number;
-        } else if (name == "spacing") {
-            AnsiString automatic;
-            if (p->GetWordAttribute("beforeAutospacing", automatic) && DocxOnOff(p) &&
-                (automatic == "1" || automatic == "true" || automatic == "on"))
-                format[psSpaceBefore] = -20;
-            else if (WordNumber(p, "before", number))
-                format[psSpaceBefore] = number;
-            if (p->GetWordAttribute("afterAutospacing", automatic) &&
-                (automatic == "1" || automatic == "true" || automatic == "on"))
-                format[psSpaceAfter] = -20;
-            else if (WordNumber(p, "after", number))
-                format[psSpaceAfter] = number;
-            if (WordNumber(p, "line", number)) {
-                if (number == 0) number = 240;
-                p->GetWordAttribute("lineRule", value);
-                if (value.empty() || value == "auto") {
-                    format[psLineSpacing] = std::abs(number);
-                    format[psLineSpacingMode] = 1;
-                } else if (value == "exact") {
-                    format[psLineSpacing] = -std::abs(number);
-                    format[psLineSpacingMode] = 0;
-                } else {
-                    format[psLineSpacing] = std::abs(number);
-                    format[psLineSpacingMode] = 0;
+        switch (DocxWordElementIndex(p->Tag)) {
+            case dwJc:
+                if (p->GetWordAttribute("val", value)) {
+                    if (value == "left" || value == "start") format[psAlignment] = 0;
+                    else if (value == "center") format[psAlignment] = 1;
+                    else if (value == "right" || value == "end") format[psAlignment] = 2;
+                    else if (value == "both" || value == "distribute") format[psAlignment] = 3;
                 }
+                break;
+            case dwInd:
+                if (WordNumber(p, "left", number) || WordNumber(p, "start", number)) format[psLeftIndent] = number;
+                if (WordNumber(p, "right", number) || WordNumber(p, "end", number)) format[psRightIndent] = number;
+                if (WordNumber(p, "firstLine", number)) format[psFirstIndent] = number;
+                if (WordNumber(p, "hanging", number)) format[psFirstIndent] = -number;
+                break;
+            case dwSpacing: ReadParSpacing(p, format); break;
+            case dwKeepNext: format[psKeepWithNext] = OnOff(p); break;
+            case dwKeepLines: format[psKeepTogether] = OnOff(p); break;
+            case dwPageBreakBefore: format[psPageBreakBefore] = OnOff(p); break;
+            case dwWidowControl: format[psWidowControl] = OnOff(p); break;
+            case dwSuppressAutoHyphens: format[psNoHyphenation] = OnOff(p); break;
+            case dwSuppressLineNumbers: format[psNoLineNumbers] = OnOff(p); break;
+            case dwContextualSpacing: format[psContextualSpacing] = OnOff(p); break;
+            case dwOutlineLvl:
+                if (DocxNumber(p, "val", number) && number >= 0 && number <= 9) format[psOutlineLevel] = number;
+                break;
+            case dwPStyle:
+                if (p->GetWordAttributeW("val", wide)) format[psStyle] = std::max<Integer>(0, StyleIndex(wide));
+                break;
+            case dwNumPr: {
+                Integer numId = 0;
+                const bool hasList = DocxNumber(p->FindChild("w:numId"), "val", numId);
+                if (hasList) format[psList] = ListHandle(numId);
+                if (hasList || readingStyle_) {
+                    Integer level = 0;
+                    DocxNumber(p->FindChild("w:ilvl"), "val", level);
+                    format[psListLevel] = std::clamp<Integer>(level, 0, ListLevelCount - 1);
+                }
+                break;
             }
-        } else if (name == "keepNext") {
-            format[psKeepWithNext] = OnOff(p);
-        } else if (name == "keepLines") {
-            format[psKeepTogether] = OnOff(p);
-        } else if (name == "pageBreakBefore") {
-            format[psPageBreakBefore] = OnOff(p);
-        } else if (name == "widowControl") {
-            format[psWidowControl] = OnOff(p);
-        } else if (name == "suppressAutoHyphens") {
-            format[psNoHyphenation] = OnOff(p);
-        } else if (name == "suppressLineNumbers") {
-            format[psNoLineNumbers] = OnOff(p);
-        } else if (name == "contextualSpacing") {
-            format[psContextualSpacing] = OnOff(p);
-        } else if (name == "outlineLvl" && DocxNumber(p, "val", number) && number >= 0 && number <= 9) {
-            format[psOutlineLevel] = number;
-        } else if (name == "pStyle" && p->GetWordAttributeW("val", wide)) {
-            format[psStyle] = std::max<Integer>(0, StyleIndex(wide));
-        } else if (name == "numPr") {
-            Integer numId = 0;
-            const bool hasList = DocxNumber(p->FindChild("w:numId"), "val", numId);
-            if (hasList) format[psList] = ListHandle(numId);
-            if (hasList || readingStyle_) {
-                Integer level = 0;
-                DocxNumber(p->FindChild("w:ilvl"), "val", level);
-                format[psListLevel] = std::clamp<Integer>(level, 0, ListLevelCount - 1);
-            }
-        } else if (name == "tabs") {
-            ReadTabs(p, format);
+            case dwTabs: ReadTabs(p, format); break;
+            default: break;
+        }
+    }
+}
+
+void TDocxReader::ReadParSpacing(const TXML* p, TParFormat& format) {
+    Integer number = 0;
+    AnsiString automatic, value;
+    if (p->GetWordAttribute("beforeAutospacing", automatic) && DocxOnOff(p) &&
+        (automatic == "1" || automatic == "true" || automatic == "on"))
+        format[psSpaceBefore] = -20;
+    else if (WordNumber(p, "before", number))
+        format[psSpaceBefore] = number;
+    if (p->GetWordAttribute("afterAutospacing", automatic) &&
+        (automatic == "1" || automatic == "true" || automatic == "on"))
+        format[psSpaceAfter] = -20;
+    else if (WordNumber(p, "after", number))
+        format[psSpaceAfter] = number;
+    if (WordNumber(p, "line", number)) {
+        if (number == 0) number = 240;
+        p->GetWordAttribute("lineRule", value);
+        if (value.empty() || value == "auto") {
+            format[psLineSpacing] = std::abs(number);
+            format[psLineSpacingMode] = 1;
+        } else if (value == "exact") {
+            format[psLineSpacing] = -std::abs(number);
+            format[psLineSpacingMode] = 0;
+        } else {
+            format[psLineSpacing] = std::abs(number);
+            format[psLineSpacingMode] = 0;
         }
     }
 }
@@ -1149,18 +1173,29 @@ void TDocxReader::ReadTabs(TXML* tabs, TParFormat& format) {
         AnsiString value, leaderName;
         tab->GetWordAttribute("val", value);
         Integer kind = -1;
-        if (value == "bar") kind = tkBar;
-        else if (value == "center") kind = tkCentre;
-        else if (value == "decimal") kind = tkDecimal;
-        else if (value == "left" || value == "start") kind = tkLeft;
-        else if (value == "right" || value == "end") kind = tkRight;
-        else if (value == "clear") kind = ClearTabKind;
+        switch (DocxValueIndex(value)) {
+            case dvBar: kind = tkBar; break;
+            case dvCenter: kind = tkCentre; break;
+            case dvDecimal: kind = tkDecimal; break;
+            case dvLeft: kind = tkLeft; break;
+            case dvRight:
+            case dvEnd: kind = tkRight; break;
+            case dvClear: kind = ClearTabKind; break;
+            default:
+                if (value == "start") kind = tkLeft;
+                break;
+        }
         if (kind < 0) continue;
         tab->GetWordAttribute("leader", leaderName);
         Integer leader = 0;
-        if (leaderName == "dot" || leaderName == "middleDot") leader = 1;
-        else if (leaderName == "hyphen") leader = 2;
-        else if (leaderName == "heavy" || leaderName == "underscore") leader = 3;
+        switch (DocxValueIndex(leaderName)) {
+            case dvDot:
+            case dvMiddleDot: leader = 1; break;
+            case dvHyphen: leader = 2; break;
+            case dvHeavy:
+            case dvUnderscore: leader = 3; break;
+            default: break;
+        }
         table.AddTab(MakeTabStop(position, kind, leader));
     }
     if (table.Count() == 0) {

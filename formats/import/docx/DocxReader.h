@@ -150,7 +150,11 @@ private:
     void AppendWide(WideChar c);
     void WriteDifferences();
     void ReadRunProps(TXML* props, TCharFormat& format);
+    // "rFonts": the font by its name, or by the theme font it names.
+    void ReadRunFonts(const TXML* fonts, TCharFormat& format);
     void ReadParProps(TXML* props, TParFormat& format);
+    // "spacing" of a paragraph: before and after (automatic or twips), line.
+    static void ReadParSpacing(const TXML* p, TParFormat& format);
     // The colour of a w:shd: the pattern colour when solid, else the fill.
     void ReadShading(const TXML* shd, Integer& color) const;
     // A paragraph's shading (w:pPr/w:shd), which the model holds as the

@@ -51,29 +51,42 @@ void TDocxReader::ReadSettings(TXML* root) {
     for (Integer i = 0; i < root->Count(); ++i) {
         TXML* p = root->Child(i);
         const AnsiString& tag = p->Tag;
-        if (tag == "w:defaultTabStop") {
-            doc.DefaultTabInterval = std::clamp<Integer>(DocxNumberOr(p, "val", 720), 15, 31680);
-        } else if (tag == "w:autoHyphenation") {
-            if (DocxOnOff(p)) doc.HyphenationOptions |= 2;
-            else doc.HyphenationOptions &= ~2;
-        } else if (tag == "w:zoom") {
-            AnsiString mode;
-            p->GetWordAttribute("val", mode);
-            doc.ZoomMode = mode == "bestFit" ? zmPageWidth : mode == "textFit" ? zmTextWidth : mode == "fullPage" ? zmWholePage : zmPercent;
-            doc.ZoomPercent = std::clamp<Integer>(DocxNumberOr(p, "percent", 100), 10, 500);
-        } else if (tag == "w:hyphenationZone") {
-            doc.HyphenationZone = std::clamp<Integer>(DocxNumberOr(p, "val", 360), 0, 31680);
-        } else if (tag == "w:doNotHyphenateCaps") {
-            if (DocxOnOff(p)) doc.HyphenationOptions &= ~1;
-            else doc.HyphenationOptions |= 1;
-        } else if (tag == "w:evenAndOddHeaders") {
-            first.PageParams.DifferentOddEven = DocxOnOff(p) ? 1 : 0;
-        } else if (tag == "w:mirrorMargins") {
-            first.PageParams.MirrorMargins = DocxOnOff(p) ? 1 : 0;
-        } else if (tag == "w:footnotePr") {
-            ReadNoteProps(p, footnoteProps_);
-        } else if (tag == "w:endnotePr") {
-            ReadNoteProps(p, endnoteProps_);
+        switch (DocxWordElementIndex(tag)) {
+            case dwDefaultTabStop:
+                doc.DefaultTabInterval = std::clamp<Integer>(DocxNumberOr(p, "val", 720), 15, 31680);
+                break;
+            case dwAutoHyphenation:
+                if (DocxOnOff(p)) doc.HyphenationOptions |= 2;
+                else doc.HyphenationOptions &= ~2;
+                break;
+            case dwZoom: {
+                AnsiString mode;
+                p->GetWordAttribute("val", mode);
+                const Integer kind = DocxValueIndex(mode);
+                doc.ZoomMode = kind == dvBestFit ? zmPageWidth : kind == dvTextFit ? zmTextWidth : kind == dvFullPage ? zmWholePage : zmPercent;
+                doc.ZoomPercent = std::clamp<Integer>(DocxNumberOr(p, "percent", 100), 10, 500);
+                break;
+            }
+            case dwHyphenationZone:
+                doc.HyphenationZone = std::clamp<Integer>(DocxNumberOr(p, "val", 360), 0, 31680);
+                break;
+            case dwDoNotHyphenateCaps:
+                if (DocxOnOff(p)) doc.HyphenationOptions &= ~1;
+                else doc.HyphenationOptions |= 1;
+                break;
+            case dwEvenAndOddHeaders:
+                first.PageParams.DifferentOddEven = DocxOnOff(p) ? 1 : 0;
+                break;
+            case dwMirrorMargins:
+                first.PageParams.MirrorMargins = DocxOnOff(p) ? 1 : 0;
+                break;
+            case dwFootnotePr:
+                ReadNoteProps(p, footnoteProps_);
+                break;
+            case dwEndnotePr:
+                ReadNoteProps(p, endnoteProps_);
+                break;
+            default: break;
         }
     }
 }
@@ -131,56 +144,69 @@ void TDocxReader::ReadListLevel(TXML* lvl, TAutoList& list) {
     TListLevel& level = list.Levels[index];
     for (Integer i = 0; i < lvl->Count(); ++i) {
         TXML* p = lvl->Child(i);
-        const AnsiString& tag = p->Tag;
         AnsiString value;
-        if (tag == "w:isLgl") {
-            level.LegalNumbering = DocxOnOff(p) ? 1 : 0;
-        } else if (tag == "w:lvlJc" && p->GetWordAttribute("val", value)) {
-            level.Alignment = value == "center" ? 1 : value == "right" || value == "end" ? 2 : 0;
-        } else if (tag == "w:lvlRestart") {
-            p->GetWordAttribute("val", value);
-            level.NoRestart = value == "0" ? 1 : 0;
-        } else if (tag == "w:lvlText") {
-            WideString text, pattern;
-            p->GetWordAttributeW("val", pattern);
-            for (std::size_t k = 0; k < pattern.size(); ++k) {
-                if (pattern[k] == u'%' && k + 1 < pattern.size() && pattern[k + 1] >= u'1' && pattern[k + 1] <= u'9') {
-                    text += static_cast<WideChar>(std::min<Integer>(index, pattern[k + 1] - u'1'));
-                    ++k;
-                } else {
-                    text += pattern[k];
+        switch (DocxWordElementIndex(p->Tag)) {
+            case dwIsLgl: level.LegalNumbering = DocxOnOff(p) ? 1 : 0; break;
+            case dwLvlJc:
+                if (p->GetWordAttribute("val", value)) {
+                    const Integer alignment = DocxValueIndex(value);
+                    level.Alignment = alignment == dvCenter ? 1 : alignment == dvRight || alignment == dvEnd ? 2 : 0;
                 }
-            }
-            level.LevelText = text;
-        } else if (tag == "w:numFmt" && p->GetWordAttribute("val", value)) {
-            DocxListNumberFormat(value, level.NumberFormat);
-        } else if (tag == "w:pPr") {
-            ReadParProps(p, level.ParFormat);
-            level.ParFormat[psStyle] = UndefinedAttr;
-            DropClearTabs(level.ParFormat);
-            level.ParFormat[psList] = UndefinedAttr;
-            level.ParFormat[psListLevel] = UndefinedAttr;
-        } else if (tag == "w:rPr") {
-            ReadRunProps(p, level.CharFormat);
-        } else if (tag == "w:lvlPicBulletId") {
-            WideString id;
-            p->GetWordAttributeW("val", id);
-            for (Integer k = numberingPart_.Root->Count() - 1; k >= 0 && !id.empty(); --k) {
-                TXML* bullet = numberingPart_.Root->Child(k);
-                WideString bulletId;
-                if (bullet->Tag != "w:numPicBullet" || !bullet->GetWordAttributeW("numPicBulletId", bulletId) ||
-                    bulletId != id)
-                    continue;
-                readingBullet_ = true;
-                TShape* shape = ReadVmlShape(bullet->FindChild("w:pict"));
-                readingBullet_ = false;
-                if (shape != nullptr) level.PictureBullet = shape;
+                break;
+            case dwLvlRestart:
+                p->GetWordAttribute("val", value);
+                level.NoRestart = value == "0" ? 1 : 0;
+                break;
+            case dwLvlText: {
+                WideString text, pattern;
+                p->GetWordAttributeW("val", pattern);
+                for (std::size_t k = 0; k < pattern.size(); ++k) {
+                    if (pattern[k] == u'%' && k + 1 < pattern.size() && pattern[k + 1] >= u'1' && pattern[k + 1] <= u'9') {
+                        text += static_cast<WideChar>(std::min<Integer>(index, pattern[k + 1] - u'1'));
+                        ++k;
+                    } else {
+                        text += pattern[k];
+                    }
+                }
+                level.LevelText = text;
                 break;
             }
-        } else if (tag == "w:start") {
-            level.Start = std::clamp<Integer>(DocxNumberOr(p, "val", 1), 0, 32767);
-        } else if (tag == "w:suff" && p->GetWordAttribute("val", value)) {
-            level.Follower = value == "space" ? lfSpace : value == "nothing" ? lfNothing : lfTab;
+            case dwNumFmt:
+                if (p->GetWordAttribute("val", value)) DocxListNumberFormat(value, level.NumberFormat);
+                break;
+            case dwPPr:
+                ReadParProps(p, level.ParFormat);
+                level.ParFormat[psStyle] = UndefinedAttr;
+                DropClearTabs(level.ParFormat);
+                level.ParFormat[psList] = UndefinedAttr;
+                level.ParFormat[psListLevel] = UndefinedAttr;
+                break;
+            case dwRPr: ReadRunProps(p, level.CharFormat); break;
+            case dwLvlPicBulletId: {
+                WideString id;
+                p->GetWordAttributeW("val", id);
+                for (Integer k = numberingPart_.Root->Count() - 1; k >= 0 && !id.empty(); --k) {
+                    TXML* bullet = numberingPart_.Root->Child(k);
+                    WideString bulletId;
+                    if (bullet->Tag != "w:numPicBullet" || !bullet->GetWordAttributeW("numPicBulletId", bulletId) ||
+                        bulletId != id)
+                        continue;
+                    readingBullet_ = true;
+                    TShape* shape = ReadVmlShape(bullet->FindChild("w:pict"));
+                    readingBullet_ = false;
+                    if (shape != nullptr) level.PictureBullet = shape;
+                    break;
+                }
+                break;
+            }
+            case dwStart: level.Start = std::clamp<Integer>(DocxNumberOr(p, "val", 1), 0, 32767); break;
+            case dwSuff:
+                if (p->GetWordAttribute("val", value)) {
+                    const Integer follower = DocxValueIndex(value);
+                    level.Follower = follower == dvSpace ? lfSpace : follower == dvNothing ? lfNothing : lfTab;
+                }
+                break;
+            default: break;
         }
     }
 }

@@ -536,81 +536,101 @@ void TDocxReader::ReadSectionProps(TXML* props, TSection& section) {
         const AnsiString& tag = p->Tag;
         AnsiString value;
         Integer number = 0;
-        if (tag == "w:cols") {
-            TSectionFormat& f = section.Format;
-            bool flag = true;
-            f.EqualColumns = !OnOffAttribute(p, "equalWidth", flag) || flag ? 1 : 0;
-            f.ColumnCount = std::clamp<Integer>(DocxNumberOr(p, "num", 1), 1, MaxSectionColumns);
-            if (OnOffAttribute(p, "sep", flag)) f.LineBetween = flag ? 1 : 0;
-            f.ColumnSpacing = std::clamp<Integer>(DocxNumberOr(p, "space", 720), 0, 31680);
-            if (!f.EqualColumns) {
-                Integer count = 0;
-                for (Integer c = 0; c < p->Count() && count < MaxSectionColumns; ++c) {
-                    const TXML* col = p->Child(c);
-                    const Integer width = std::clamp<Integer>(DocxNumberOr(col, "w", 0), 0, 31680);
-                    if (col->Tag != "w:col" || width == 0) continue;
-                    f.Columns[count].Width = width;
-                    f.Columns[count].SpaceAfter = std::clamp<Integer>(DocxNumberOr(col, "space", 720), 0, 31680);
-                    ++count;
+        switch (DocxWordElementIndex(tag)) {
+            case dwCols: {
+                TSectionFormat& f = section.Format;
+                bool flag = true;
+                f.EqualColumns = !OnOffAttribute(p, "equalWidth", flag) || flag ? 1 : 0;
+                f.ColumnCount = std::clamp<Integer>(DocxNumberOr(p, "num", 1), 1, MaxSectionColumns);
+                if (OnOffAttribute(p, "sep", flag)) f.LineBetween = flag ? 1 : 0;
+                f.ColumnSpacing = std::clamp<Integer>(DocxNumberOr(p, "space", 720), 0, 31680);
+                if (!f.EqualColumns) {
+                    Integer count = 0;
+                    for (Integer c = 0; c < p->Count() && count < MaxSectionColumns; ++c) {
+                        const TXML* col = p->Child(c);
+                        const Integer width = std::clamp<Integer>(DocxNumberOr(col, "w", 0), 0, 31680);
+                        if (col->Tag != "w:col" || width == 0) continue;
+                        f.Columns[count].Width = width;
+                        f.Columns[count].SpaceAfter = std::clamp<Integer>(DocxNumberOr(col, "space", 720), 0, 31680);
+                        ++count;
+                    }
+                    f.ColumnCount = std::max<Integer>(1, count);
+                    if (count == 0) f.EqualColumns = 1;
                 }
-                f.ColumnCount = std::max<Integer>(1, count);
-                if (count == 0) f.EqualColumns = 1;
+                break;
             }
-        } else if (tag == "w:footnotePr") {
-            ReadNoteProps(p, section.Footnotes);
-        } else if (tag == "w:endnotePr") {
-            ReadNoteProps(p, section.Endnotes);
-        } else if (tag == "w:headerReference" || tag == "w:footerReference") {
-            ReadHeaderFooterReference(p, tag == "w:footerReference");
-        } else if (tag == "w:lnNumType") {
-            TPageParams& pp = section.PageParams;
-            number = DocxNumberOr(p, "countBy", 0);
-            pp.LineNumberCountBy = number >= 0 && number <= 100 ? number : 0;
-            number = DocxNumberOr(p, "distance", 0);
-            pp.LineNumberDistance = number >= 0 && number <= 31680 ? number : 0;
-            p->GetWordAttribute("restart", value);
-            pp.LineNumberRestart = value == "newSection" ? lnRestartEachSection : value == "continuous" ? lnContinuous
-                                                                                                         : lnRestartEachPage;
-            number = DocxNumberOr(p, "start", 0);
-            pp.LineNumberStart = number >= 0 && number < 32767 ? number + 1 : 1;
-        } else if (tag == "w:noEndnote") {
-            section.PageParams.NoEndnotes = DocxOnOff(p) ? 1 : 0;
-        } else if (tag == "w:pgMar") {
-            TPageParams& pp = section.PageParams;
-            pp.TopMargin = std::min<Integer>(std::abs(DocxNumberOr(p, "top", 1440)), 31680);
-            pp.BottomMargin = std::min<Integer>(std::abs(DocxNumberOr(p, "bottom", 1440)), 31680);
-            pp.LeftMargin = std::clamp<Integer>(DocxNumberOr(p, "left", DocxNumberOr(p, "start", 1440)), 0, 31680);
-            pp.RightMargin = std::clamp<Integer>(DocxNumberOr(p, "right", DocxNumberOr(p, "end", 1440)), 0, 31680);
-            pp.HeaderDistance = std::clamp<Integer>(DocxNumberOr(p, "header", 720), 0, 31680);
-            pp.FooterDistance = std::clamp<Integer>(DocxNumberOr(p, "footer", 720), 0, 31680);
-        } else if (tag == "w:pgNumType") {
-            section.PageNumberStart = DocxNumber(p, "start", number) ? std::clamp<Integer>(number, 0, 32767)
-                                                                     : ContinuePageNumbers;
-            p->GetWordAttribute("fmt", value);
-            section.PageNumberFormat = value == "lowerLetter"   ? pnLowerLetter
-                                       : value == "upperLetter" ? pnUpperLetter
-                                       : value == "lowerRoman"  ? pnLowerRoman
-                                       : value == "upperRoman"  ? pnUpperRoman
-                                                                : pnDecimal;
-        } else if (tag == "w:pgSz") {
-            TPageParams& pp = section.PageParams;
-            pp.PageWidth = std::clamp<Integer>(DocxNumberOr(p, "w", 12240), 144, 31680);
-            pp.PageHeight = std::clamp<Integer>(DocxNumberOr(p, "h", 15840), 144, 31680);
-            p->GetWordAttribute("orient", value);
-            pp.Landscape = value == "landscape" ? 1 : 0;
-        } else if (tag == "w:titlePg") {
-            section.PageParams.DifferentFirstPage = DocxOnOff(p) ? 1 : 0;
-        } else if (tag == "w:type") {
-            // The kind of break that starts this section ends the one
-            // before it.
-            if (doc.Sections.Count() >= 2 && &section == doc.Sections.Get(doc.Sections.Count() - 1)) {
-                p->GetWordAttribute("val", value);
-                doc.Sections.Get(doc.Sections.Count() - 2)->Format.BreakKind =
-                    value == "continuous" ? sbContinuous
-                    : value == "evenPage" ? sbEvenPage
-                    : value == "oddPage"  ? sbOddPage
-                                          : sbNewPage;
+            case dwFootnotePr:
+                ReadNoteProps(p, section.Footnotes);
+                break;
+            case dwEndnotePr:
+                ReadNoteProps(p, section.Endnotes);
+                break;
+            case dwHeaderReference:
+            case dwFooterReference:
+                ReadHeaderFooterReference(p, tag == "w:footerReference");
+                break;
+            case dwLnNumType: {
+                TPageParams& pp = section.PageParams;
+                number = DocxNumberOr(p, "countBy", 0);
+                pp.LineNumberCountBy = number >= 0 && number <= 100 ? number : 0;
+                number = DocxNumberOr(p, "distance", 0);
+                pp.LineNumberDistance = number >= 0 && number <= 31680 ? number : 0;
+                p->GetWordAttribute("restart", value);
+                pp.LineNumberRestart = value == "newSection" ? lnRestartEachSection : value == "continuous" ? lnContinuous
+                                                                                                             : lnRestartEachPage;
+                number = DocxNumberOr(p, "start", 0);
+                pp.LineNumberStart = number >= 0 && number < 32767 ? number + 1 : 1;
+                break;
             }
+            case dwNoEndnote:
+                section.PageParams.NoEndnotes = DocxOnOff(p) ? 1 : 0;
+                break;
+            case dwPgMar: {
+                TPageParams& pp = section.PageParams;
+                pp.TopMargin = std::min<Integer>(std::abs(DocxNumberOr(p, "top", 1440)), 31680);
+                pp.BottomMargin = std::min<Integer>(std::abs(DocxNumberOr(p, "bottom", 1440)), 31680);
+                pp.LeftMargin = std::clamp<Integer>(DocxNumberOr(p, "left", DocxNumberOr(p, "start", 1440)), 0, 31680);
+                pp.RightMargin = std::clamp<Integer>(DocxNumberOr(p, "right", DocxNumberOr(p, "end", 1440)), 0, 31680);
+                pp.HeaderDistance = std::clamp<Integer>(DocxNumberOr(p, "header", 720), 0, 31680);
+                pp.FooterDistance = std::clamp<Integer>(DocxNumberOr(p, "footer", 720), 0, 31680);
+                break;
+            }
+            case dwPgNumType:
+                section.PageNumberStart = DocxNumber(p, "start", number) ? std::clamp<Integer>(number, 0, 32767)
+                                                                         : ContinuePageNumbers;
+                p->GetWordAttribute("fmt", value);
+                switch (DocxValueIndex(value)) {
+                    case dvLowerLetter: section.PageNumberFormat = pnLowerLetter; break;
+                    case dvUpperLetter: section.PageNumberFormat = pnUpperLetter; break;
+                    case dvLowerRoman: section.PageNumberFormat = pnLowerRoman; break;
+                    case dvUpperRoman: section.PageNumberFormat = pnUpperRoman; break;
+                    default: section.PageNumberFormat = pnDecimal; break;
+                }
+                break;
+            case dwPgSz: {
+                TPageParams& pp = section.PageParams;
+                pp.PageWidth = std::clamp<Integer>(DocxNumberOr(p, "w", 12240), 144, 31680);
+                pp.PageHeight = std::clamp<Integer>(DocxNumberOr(p, "h", 15840), 144, 31680);
+                p->GetWordAttribute("orient", value);
+                pp.Landscape = value == "landscape" ? 1 : 0;
+                break;
+            }
+            case dwTitlePg:
+                section.PageParams.DifferentFirstPage = DocxOnOff(p) ? 1 : 0;
+                break;
+            case dwType:
+                // The kind of break that starts this section ends the one
+                // before it.
+                if (doc.Sections.Count() >= 2 && &section == doc.Sections.Get(doc.Sections.Count() - 1)) {
+                    p->GetWordAttribute("val", value);
+                    const Integer kind = DocxValueIndex(value);
+                    doc.Sections.Get(doc.Sections.Count() - 2)->Format.BreakKind = kind == dvContinuous ? sbContinuous
+                                                                                   : kind == dvEvenPage ? sbEvenPage
+                                                                                   : kind == dvOddPage  ? sbOddPage
+                                                                                                        : sbNewPage;
+                }
+                break;
+            default: break;
         }
     }
     TPageParams& pp = section.PageParams;

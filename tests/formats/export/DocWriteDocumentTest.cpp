@@ -130,6 +130,30 @@ TEST_F(SaveDriver, MemoryTargetsAndCopiesLeaveTheSavedStateAlone) {
     EXPECT_EQ(d.doc->Props.ModificationTime, 0);
 }
 
+// Saved from the print preview, the file keeps the zoom the document is
+// edited at, and the preview goes on at its own.
+TEST_F(SaveDriver, APreviewSavesTheDocumentsOwnZoomAndKeepsShowingItsOwn) {
+    Build(1);
+    d.doc->PrintPreview = true;
+    d.doc->SavedZoomPercent = 140;
+    d.doc->SavedZoomMode = zmPercent;
+    d.doc->ZoomPercent = 55;
+    d.doc->ZoomMode = zmWholePage;
+    TMemory memory;
+    TDocSavingOptions request;
+    request.Target = svMemory;
+    request.Memory = &memory;
+    d.doc->GetMainTextRange(request.Range);
+    ASSERT_EQ(d.doc->WriteDocument(request), 0);
+    const std::string text(reinterpret_cast<const char*>(memory.Data()), std::size_t(memory.Size()));
+    EXPECT_NE(text.find("\\viewscale140"), std::string::npos) << text.substr(0, 400);
+    EXPECT_EQ(text.find("\\viewzk"), std::string::npos) << "the own zoom is a percentage";
+    EXPECT_EQ(d.doc->ZoomPercent, 55);
+    EXPECT_EQ(d.doc->ZoomMode, zmWholePage);
+    EXPECT_EQ(d.doc->SavedZoomPercent, 140);
+    d.doc->PrintPreview = false;
+}
+
 // Writes fail with EFBIG beyond limit bytes while the object lives.
 class TFileSizeLimit {
 public:

@@ -23,6 +23,8 @@
 #include "formats/export/web/WebPageExport.h"
 #include "shell/files/SaveAsWeb.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
@@ -394,6 +396,37 @@ TEST(HtmlWriter, TabsFillTheirLaidOutWidth) {
     std::string twelve;
     for (int i = 0; i < 12; ++i) twelve += "&nbsp;";
     EXPECT_NE(html.find("<p>" + twelve + "after"), std::string::npos) << "12-point blanks fill 720 twips" << html;
+}
+
+// A tab to a stop with a leader is that leader's characters across the
+// tab's width (about 2,770 twips of a 12-point font: 20 to 50 of them).
+struct THtmlTabsInstalled {
+    TTabManager Tabs;
+    TTabManager* const Kept = TabManager;
+    THtmlTabsInstalled() { TabManager = &Tabs; }
+    ~THtmlTabsInstalled() { TabManager = Kept; }
+};
+
+TEST(HtmlWriter, TabsToAStopWithALeaderAreItsCharacters) {
+    THtmlTabsInstalled installed;
+    const struct {
+        Integer Leader;
+        char Shown;
+    } cases[] = {{1, '.'}, {2, '-'}, {3, '_'}};
+    for (const auto& c : cases) {
+        TSaveDoc d;
+        TTabTable table;
+        table.AddTab(MakeTabStop(2880, tkLeft, c.Leader));
+        d.NewPar()->Format[psTabTable] = installed.Tabs.GetTableIndex(table);
+        d.Text("a").Special(ccTab).Text("b").End();
+        const std::string html = WriteHtmlToMemory(*d.doc);
+        const std::size_t from = html.find("<p>a");
+        ASSERT_NE(from, std::string::npos) << html;
+        const std::size_t run = html.find_first_not_of(c.Shown, from + 4);
+        EXPECT_EQ(html.compare(run, 5, "b</p>"), 0) << "only the leader between a and b: " << html;
+        EXPECT_GE(run - from - 4, 20u) << c.Shown << html;
+        EXPECT_LE(run - from - 4, 50u) << c.Shown << html;
+    }
 }
 
 TEST(HtmlWriter, TextOutsideTheLatinCodePageIsUtf8) {

@@ -23,6 +23,7 @@
 #include "document/model/fields/Field.h"
 #include "document/model/TableRow.h"
 #include "formats/export/Zip.h"
+#include "formats/export/docx/DOCX.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
@@ -121,6 +122,26 @@ protected:
     TDoc doc{true};
     TRecordedPrompts prompts;
 };
+
+// The element and value names are found by a binary search: the first and
+// last names and those beside them are found, a name only near one is not.
+TEST(DocxVocabulary, NamesAreFoundByTheirNumbersAndOtherNamesAreUnknown) {
+    const struct {
+        const char* Tag;
+        Integer Index;
+    } elements[] = {{"w:autoHyphenation", dwAutoHyphenation}, {"w:b", dwB}, {"w:pPr", dwPPr},
+                    {"w:pStyle", dwPStyle}, {"w:pageBreakBefore", dwPageBreakBefore}, {"w:zoom", dwZoom},
+                    {"w:widowControl", dwWidowControl}, {"w:kern", dwKern}, {"w:kerning", dwKerning},
+                    {"w:", dwUnknown}, {"b", dwUnknown}, {"w:B", dwUnknown}, {"w:bb", dwUnknown},
+                    {"x:b", dwUnknown}, {"w:zoomx", dwUnknown}, {"w:a", dwUnknown}, {"wp:inline", dwUnknown}};
+    for (const auto& e : elements) EXPECT_EQ(DocxWordElementIndex(e.Tag), e.Index) << e.Tag;
+    const struct {
+        const char* Value;
+        Integer Index;
+    } values[] = {{"bar", dvBar}, {"upperRoman", dvUpperRoman}, {"page", dvPage}, {"pageBottom", dvPageBottom},
+                  {"none", dvNone}, {"", dvUnknown}, {"start", dvUnknown}, {"Bar", dvUnknown}, {"zz", dvUnknown}};
+    for (const auto& v : values) EXPECT_EQ(DocxValueIndex(v.Value), v.Index) << v.Value;
+}
 
 TEST_F(DocxReader, ParagraphsKeepTheirTextAndSpecialCharacters) {
     ASSERT_TRUE(Open(MakeDocx(
