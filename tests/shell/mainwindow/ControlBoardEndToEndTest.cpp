@@ -680,6 +680,17 @@ bool StartOnTheRevealPage(TPerson& person, const std::string& file, Integer cate
     return StartBesideTheBoard(person, file, true);
 }
 
+// The links of the Reveal formatting page's report once the board has
+// settled (StartOnTheRevealPage); none, with the failure added, when it
+// shows none.
+std::vector<TLinkRun> RevealLinksShown(TPerson& person, const std::string& file, Integer categories,
+                                       Integer modes = 0x20) {
+    if (!StartOnTheRevealPage(person, file, categories, modes)) return {};
+    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), WindowGeometry(person.Main()), 300);
+    if (runs.empty()) ADD_FAILURE() << "no links in the report";
+    return runs;
+}
+
 // The report on a line with a tab ends with "tab characters: 1": pointing
 // at it shows the tab in the document, moving away takes that back, a
 // click selects the tab, and what is typed then replaces it in the saved
@@ -690,12 +701,11 @@ TEST_F(TProgramFixture, TheRevealPagesTabLinkShowsAndSelectsTheTabThatTypingRepl
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\pard One\\tab two\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnTheRevealPage(person, file, 1 << 4));
+    const std::vector<TLinkRun> runs = RevealLinksShown(person, file, 1 << 4);
+    ASSERT_FALSE(runs.empty());
     const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    const QImage screen = SettledScreen();
-    const std::vector<TLinkRun> runs = LinkRuns(screen, g, 300);
-    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const QImage screen = GrabScreen();
     const TLinkRun& tabs = runs.back();
     const int x = (tabs.Left + tabs.Right) / 2;
     const QImage plain = DocumentStrip(screen, g);
@@ -726,11 +736,10 @@ TEST_F(TProgramFixture, TheFontLinkOfAFragmentOnTheRevealPageChangesThatFragment
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\pard alpha {\\b beta} gamma\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnTheRevealPage(person, file, 1 << 0));
+    const std::vector<TLinkRun> runs = RevealLinksShown(person, file, 1 << 0);
+    ASSERT_FALSE(runs.empty());
     const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), g, 300);
-    ASSERT_FALSE(runs.empty()) << "no links in the report";
     const TLinkRun& bold = runs.back();
     person.Click(main, bold.Right - 3, MiddleY(bold));
     const std::string dialog = person.Sees("Font Format");
@@ -738,11 +747,8 @@ TEST_F(TProgramFixture, TheFontLinkOfAFragmentOnTheRevealPageChangesThatFragment
     person.Focus(dialog);
     person.Keys("alt+i Return", 80);
     ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
-
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 8, f);
@@ -763,12 +769,11 @@ TEST_F(TProgramFixture, TheRevealPagesRemoveLinkTakesTheDirectFormattingAway) {
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\pard alpha {\\b beta} gamma\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnTheRevealPage(person, file, 1 << 0, 0x60));
+    const std::vector<TLinkRun> runs = RevealLinksShown(person, file, 1 << 0, 0x60);
+    ASSERT_FALSE(runs.empty());
     const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    const QImage screen = SettledScreen();
-    const std::vector<TLinkRun> runs = LinkRuns(screen, g, 300);
-    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const QImage screen = GrabScreen();
     const TLinkRun& bold = runs.back();
     // The picture: the first pixel past the link text that is not the
     // line's background (or, drawn in the link's colour, the run's end).
@@ -782,11 +787,8 @@ TEST_F(TProgramFixture, TheRevealPagesRemoveLinkTakesTheDirectFormattingAway) {
     person.Click(main, x, y);
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return LinkRuns(s, g, 300).size() < runs.size(); }))
         << "the report still lists the bold word";
-    ASSERT_TRUE(person.Save()) << "the document was not saved";
-    EXPECT_EQ(person.Quit(), 0);
-
     TDoc doc(true);
-    ASSERT_TRUE(person.ReadBack(doc));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 8, f);
@@ -802,11 +804,10 @@ TEST_F(TProgramFixture, TheRevealPagesStyleLinkEditsTheStyleAtTheCaret) {
                                       "{\\stylesheet{\\s0 Normal;}{\\s1\\b Memo;}}\\f0"
                                       "\\pard\\s1\\b Remember the milk.\\par}");
     TPerson person;
-    ASSERT_TRUE(StartOnTheRevealPage(person, file, 1 << 2, 0));
+    const std::vector<TLinkRun> runs = RevealLinksShown(person, file, 1 << 2, 0);
+    ASSERT_FALSE(runs.empty());
     const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), g, 300);
-    ASSERT_FALSE(runs.empty()) << "no links in the report";
     const TLinkRun& style = runs.back();
     person.Click(main, (style.Left + style.Right) / 2, MiddleY(style));
     const std::string dialog = person.Sees("Edit Style");
