@@ -214,25 +214,48 @@ struct TDragDropFixture : TProgramFixture {
         }
         TProgramFixture::TearDown();
     }
+    // Starts the other program offering the text (with isFile, the file)
+    // and waits until it shows; the stem of its marks, empty (with the
+    // failure added) when it does not show.
+    std::string StartPeer(const std::string& offer, bool isFile) {
+        const std::string out = SandboxFile("peer");
+        peers_.push_back(StartDragPeer(offer, isFile, out));
+        if (!WaitForDragPeer(out).empty()) return out;
+        ADD_FAILURE() << "the peer did not show";
+        return std::string();
+    }
+    // What the other program offers dragged from it to the screen point
+    // (let go once the target there took it), and whether the drag ended
+    // in time.
+    static bool DragFromThePeer(const TPerson& person, const std::string& out, POINT to) {
+        DragOnScreen(person, {900, 300}, to, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
+                     [&] { return DndReadAll(out + ".accepted") == "accepted"; });
+        return WaitUntil([&] { return !DndReadAll(out + ".action").empty(); });
+    }
     std::vector<pid_t> peers_;
 };
+
+// The lines of a document of DndLines("Line", n) that are no longer as
+// written.
+std::vector<int> DndChangedLines(const std::vector<std::string>& texts) {
+    std::vector<int> changed;
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+        if (texts[i] != "Line " + std::to_string(i)) changed.push_back(i);
+    return changed;
+}
 
 TEST_F(TDragDropFixture, FileDroppedOnTheMainWindowOpens) {
     const std::string first = TextFile("first.rtf", "{\\rtf1\\ansi First\\par}");
     const std::string dropped = TextFile("dropped.rtf", "{\\rtf1\\ansi Dropped file\\par}");
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {first})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer(dropped, true, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer(dropped, true);
+    ASSERT_FALSE(out.empty());
 
-    // Onto the menu bar: the main window, not a document.
-    DragOnScreen(person, {900, 300}, {450, 8}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                 [&] { return DndReadAll(out + ".accepted") == "accepted"; });
-    // The drag is over once the drop was taken (the file opened then); the
-    // dropped file is the active document: what is typed and saved goes
-    // into it.
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    // Onto the menu bar: the main window, not a document. The drag is
+    // over once the drop was taken (the file opened then); the dropped file
+    // is the active document: what is typed and saved goes into it.
+    EXPECT_TRUE(DragFromThePeer(person, out, {450, 8}));
     EXPECT_TRUE(DndKeysAndSave(person, "ctrl+End Return x y z", dropped));
     person.Focus();
     EXPECT_EQ(person.Quit(), 0);
@@ -253,15 +276,12 @@ TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
     const std::string target = TextFile("target.rtf", DndLines("Line", 30));
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {target})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
 
     // The caret stays at the start; the drop lands far below it.
     DndKeys(person, "ctrl+Home");
-    DragOnScreen(person, {900, 300}, {300, 400}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                 [&] { return DndReadAll(out + ".accepted") == "accepted"; });
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}));
     EXPECT_TRUE(DndKeysAndSave(person, "", target));
     person.Focus();
     EXPECT_EQ(person.Quit(), 0);
@@ -270,9 +290,7 @@ TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
     ASSERT_TRUE(person.ReadBack(dropped));
     const std::vector<std::string> texts = DndParagraphs(dropped);
     ASSERT_EQ(texts.size(), 30u);
-    std::vector<int> changed;
-    for (int i = 0; i < 30; ++i)
-        if (texts[i] != "Line " + std::to_string(i)) changed.push_back(i);
+    const std::vector<int> changed = DndChangedLines(texts);
     ASSERT_EQ(changed.size(), 1u) << texts[0];
     EXPECT_GT(changed[0], 2) << texts[changed[0]];
     EXPECT_NE(texts[changed[0]].find("Dropped"), std::string::npos) << texts[changed[0]];
@@ -286,17 +304,14 @@ TEST_F(TDragDropFixture, TextDroppedOnTheOtherPaneOfASplitWindowGoesInThere) {
     const std::string target = TextFile("target.rtf", DndLines("Line", 40));
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {target})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
 
     // Split (stacked): both panes show the start; the upper, live one is
     // then taken to the end, the lower one keeps showing the first lines.
     DndKeys(person, "ctrl+Home alt+v p");
     DndKeys(person, "ctrl+End");
-    DragOnScreen(person, {900, 300}, {300, 480}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                 [&] { return DndReadAll(out + ".accepted") == "accepted"; });
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 480}));
     EXPECT_TRUE(DndKeysAndSave(person, "", target));
     person.Focus();
     EXPECT_EQ(person.Quit(), 0);
@@ -305,9 +320,7 @@ TEST_F(TDragDropFixture, TextDroppedOnTheOtherPaneOfASplitWindowGoesInThere) {
     ASSERT_TRUE(person.ReadBack(dropped));
     const std::vector<std::string> texts = DndParagraphs(dropped);
     ASSERT_EQ(texts.size(), 40u);
-    std::vector<int> changed;
-    for (int i = 0; i < 40; ++i)
-        if (texts[i] != "Line " + std::to_string(i)) changed.push_back(i);
+    const std::vector<int> changed = DndChangedLines(texts);
     ASSERT_EQ(changed.size(), 1u) << texts[0];
     // Among the first lines, which the lower pane showed.
     EXPECT_LT(changed[0], 20) << texts[changed[0]];
@@ -319,11 +332,8 @@ TEST_F(TDragDropFixture, FilesDroppedIntoADocumentGoInAsContentOrWithCtrlAsLinks
     const std::string inserted = TextFile("inserted.txt", "Inserted content");
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {target})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer(inserted, true, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
-    const auto pressed = [&] { return DndReadAll(out + ".pressed") == "pressed"; };
-    const auto accepted = [&] { return DndReadAll(out + ".accepted") == "accepted"; };
+    const std::string out = StartPeer(inserted, true);
+    ASSERT_FALSE(out.empty());
 
     // The peer's drag ends as soon as the drop is sent, and zqv reads the
     // keyboard's state when it takes the drop in: each drop is known to be
@@ -332,15 +342,13 @@ TEST_F(TDragDropFixture, FilesDroppedIntoADocumentGoInAsContentOrWithCtrlAsLinks
     // the drop may still be waiting; the second is Ctrl+S with the Ctrl
     // that is held for the drop.
     DndKeys(person, "ctrl+Home");
-    DragOnScreen(person, {900, 300}, {300, 400}, pressed, accepted);
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}));
     EXPECT_TRUE(DndKeysAndSave(person, "alt+f s", target, false));
     std::filesystem::remove(out + ".action");
     std::filesystem::remove(out + ".pressed");
     std::filesystem::remove(out + ".accepted");
     person.HoldDown("ctrl");
-    DragOnScreen(person, {900, 300}, {300, 200}, pressed, accepted);
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 200}));
     EXPECT_TRUE(DndKeysAndSave(person, "s", target, false));
     person.LetGo("ctrl");
     person.Focus();
@@ -361,9 +369,8 @@ TEST_F(TDragDropFixture, TextDraggedOutOfADocumentReachesTheOtherProgramAndLeave
         TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {source})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer("", false);
+    ASSERT_FALSE(out.empty());
 
     // Everything selected, so the press lands in the selection.
     DndKeys(person, "ctrl+a");
@@ -394,9 +401,8 @@ TEST_F(TDragDropFixture, TextDraggedOutAndBackIntoItsOwnWindowMovesThere) {
         TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {source})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer("", false);
+    ASSERT_FALSE(out.empty());
 
     // From the start to the line under the pointer selected.
     person.MoveOnScreen(150, 330);
@@ -454,9 +460,8 @@ TEST_F(TDragDropFixture, ADragRestingOnADocumentsButtonActivatesItForTheDrop) {
     const std::string emptyBefore = DndReadAll(empty);
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {written, empty})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
     // The document last opened is in front: its page is empty.
     const QRect page(150, 250, 300, 150);
     const auto textShows = [&] { return DndDarkPixels(GrabScreen(), page) > 1000; };
@@ -526,9 +531,8 @@ TEST_F(TDragDropFixture, TextHeldOverADocumentButtonInTheBandActivatesItAndDropp
     const QRect page(g.X + 150, g.Y + 250, 450, 200);
     const auto textShows = [&] { return DndDarkPixels(GrabScreen(), page) > 1000; };
     ASSERT_TRUE(WaitUntil([&] { return DndDarkPixels(GrabScreen(), page) < 200; })) << "the empty document is not in front";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
 
     // The written document's button: the first of bar 30 (270 pixels wide
     // at the band's right end, the document bar 3 pixels inside, buttons
@@ -577,9 +581,8 @@ TEST_F(TDragDropFixture, ADragEnteringADocumentWindowBehindAnotherBringsItToTheF
     const std::string frontBefore = DndReadAll(front);
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {behind, front})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
     // View, Cascade: the first document at the area's left edge, the second
     // one step (24 pixels) further in and in front of it.
     DndKeys(person, "alt+v e");
@@ -617,9 +620,8 @@ TEST_F(TDragDropFixture, TextMovedIntoAnotherDocumentWindowComesBackWithOneUndo)
     const std::string target = TextFile("target.rtf", "{\\rtf1\\ansi Target\\par}");
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {source, target})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer("", false);
+    ASSERT_FALSE(out.empty());
     // View, Tile Vertical: the source on the left half, the target on the
     // right (the active one, its caption strip lit).
     DndKeys(person, "alt+v v");
@@ -766,9 +768,8 @@ TEST_F(TDragDropFixture, APictureDroppedIntoANarrowTableCellFitsTheCell) {
     ASSERT_TRUE(wide.save(QString::fromStdString(picture), "PNG"));
     TPerson person;
     ASSERT_TRUE(StartDndZqv(person, {target})) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer(picture, true, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer(picture, true);
+    ASSERT_FALSE(out.empty());
     // The picture's blue shows in the window once it is in.
     const auto showsPicture = [&] {
         const QImage shot = GrabWindow(person.Main());
@@ -782,9 +783,7 @@ TEST_F(TDragDropFixture, APictureDroppedIntoANarrowTableCellFitsTheCell) {
     bool dropped = false;
     for (int attempt = 0; attempt < 3 && !dropped; ++attempt) {
         for (const char* mark : {".pressed", ".accepted", ".action"}) std::filesystem::remove(out + mark);
-        DragOnScreen(person, {900, 300}, {300, 400}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                     [&] { return DndReadAll(out + ".accepted") == "accepted"; });
-        EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+        EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}));
         dropped = DndReadAll(out + ".action") != "0" && WaitUntil(showsPicture, 30s);
     }
     ASSERT_TRUE(dropped) << "the dropped picture did not show";
