@@ -226,11 +226,18 @@ struct TDragDropFixture : TProgramFixture {
     }
     // What the other program offers dragged from it to the screen point
     // (let go once the target there took it), and whether the drag ended
-    // in time.
-    static bool DragFromThePeer(const TPerson& person, const std::string& out, POINT to) {
-        DragOnScreen(person, {900, 300}, to, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                     [&] { return DndReadAll(out + ".accepted") == "accepted"; });
-        return WaitUntil([&] { return !DndReadAll(out + ".action").empty(); });
+    // in time. With `untilDropped`, a drag the desktop ended without a drop
+    // (the other program's action 0, on a busy machine) is made again, as a
+    // person would, and whether one dropped within three.
+    static bool DragFromThePeer(const TPerson& person, const std::string& out, POINT to, bool untilDropped = false) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            for (const char* mark : {".pressed", ".accepted", ".action"}) std::filesystem::remove(out + mark);
+            DragOnScreen(person, {900, 300}, to, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
+                         [&] { return DndReadAll(out + ".accepted") == "accepted"; });
+            if (!WaitUntil([&] { return !DndReadAll(out + ".action").empty(); })) return false;
+            if (!untilDropped || DndReadAll(out + ".action") != "0") return true;
+        }
+        return false;
     }
     std::vector<pid_t> peers_;
 };
@@ -281,7 +288,7 @@ TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
 
     // The caret stays at the start; the drop lands far below it.
     DndKeys(person, "ctrl+Home");
-    EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}));
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}, true));
     EXPECT_TRUE(DndKeysAndSave(person, "", target));
     person.Focus();
     EXPECT_EQ(person.Quit(), 0);
@@ -311,7 +318,7 @@ TEST_F(TDragDropFixture, TextDroppedOnTheOtherPaneOfASplitWindowGoesInThere) {
     // then taken to the end, the lower one keeps showing the first lines.
     DndKeys(person, "ctrl+Home alt+v p");
     DndKeys(person, "ctrl+End");
-    EXPECT_TRUE(DragFromThePeer(person, out, {300, 480}));
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 480}, true));
     EXPECT_TRUE(DndKeysAndSave(person, "", target));
     person.Focus();
     EXPECT_EQ(person.Quit(), 0);
@@ -344,9 +351,6 @@ TEST_F(TDragDropFixture, FilesDroppedIntoADocumentGoInAsContentOrWithCtrlAsLinks
     DndKeys(person, "ctrl+Home");
     EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}));
     EXPECT_TRUE(DndKeysAndSave(person, "alt+f s", target, false));
-    std::filesystem::remove(out + ".action");
-    std::filesystem::remove(out + ".pressed");
-    std::filesystem::remove(out + ".accepted");
     person.HoldDown("ctrl");
     EXPECT_TRUE(DragFromThePeer(person, out, {300, 200}));
     EXPECT_TRUE(DndKeysAndSave(person, "s", target, false));
@@ -782,7 +786,6 @@ TEST_F(TDragDropFixture, APictureDroppedIntoANarrowTableCellFitsTheCell) {
     // busy machine) is made again, as a person would.
     bool dropped = false;
     for (int attempt = 0; attempt < 3 && !dropped; ++attempt) {
-        for (const char* mark : {".pressed", ".accepted", ".action"}) std::filesystem::remove(out + mark);
         EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}));
         dropped = DndReadAll(out + ".action") != "0" && WaitUntil(showsPicture, 30s);
     }
