@@ -1,12 +1,14 @@
 #pragma once
 // A person at the program, for the window tests: the program started on a
 // document in the test's sandbox (TProgramFixture gives the display and
-// QRV_PLATFORM_ROOT), keys pressed and text typed, windows opened by their
-// keys and waited for until they close, clicks at points of a window, the
-// document saved with Ctrl+S and read back, the program closed with Alt+F4;
-// so that a test reads as the steps a person takes and what they see. Each
-// step that shows something waits for it (a window, a file), never for a
-// time.
+// QRV_PLATFORM_ROOT), or on several with only its main window awaited;
+// keys pressed, held and let go, text typed, windows opened by their keys
+// and waited for until they close, clicks, drags and the buttons held at
+// points of a window or of the screen, the document saved with Ctrl+S and
+// read back, the program closed with Alt+F4 or by the session's end; so
+// that a test reads as the steps a person takes and what they see. Each
+// step that shows something waits for it (a window, a file, the pointer
+// where it was moved), never for a time.
 //
 //     TPerson person;
 //     ASSERT_TRUE(person.Start(file));
