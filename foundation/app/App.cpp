@@ -10,6 +10,12 @@
 TApp* App = nullptr;
 MSG LastWideCharMessage;
 
+bool IsLastWideCharOf(HWND wnd, LPARAM keyData) {
+    const MSG& wide = LastWideCharMessage;
+    return wnd != 0 && wide.message == WM_CHAR && wide.hwnd == wnd && wide.time == GetMessageTime() &&
+           wide.lParam == keyData;
+}
+
 namespace {
 
 constexpr DWORD kAppWindowStyle = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;

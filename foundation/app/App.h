@@ -42,6 +42,10 @@ struct THintInfo {
 // 8-bit form reached the window: the character behind a "?" that the ANSI
 // code page could not hold.
 extern MSG LastWideCharMessage;
+// Whether that copy is of the character message of the window with that
+// key data now being handled: a character another loop pumped (a modal
+// loop of the window layer, a test's) left the copy of an earlier one.
+bool IsLastWideCharOf(HWND wnd, LPARAM keyData);
 
 class TApp : public TApplicationLink {
 public:

@@ -7,12 +7,8 @@
 #include "platform/text/CodePage.h"
 
 bool qrv::WideCharOf(HWND wnd, const TMessage& message, char16_t& c) {
-    if (message.Msg != WM_CHAR || wnd == 0) return false;
-    const MSG& wide = LastWideCharMessage;
-    if (wide.message != WM_CHAR || wide.hwnd != wnd || wide.time != GetMessageTime() ||
-        wide.lParam != message.LParam)
-        return false;
-    const char16_t w = static_cast<char16_t>(wide.wParam & 0xFFFF);
+    if (message.Msg != WM_CHAR || !IsLastWideCharOf(wnd, message.LParam)) return false;
+    const char16_t w = static_cast<char16_t>(LastWideCharMessage.wParam & 0xFFFF);
     const AnsiString narrow = qrv::FromWide(std::u16string_view(&w, 1), CP_ACP);
     if (narrow.size() != 1 || static_cast<unsigned char>(narrow[0]) != (message.WParam & 0xFF)) return false;
     c = w;

@@ -629,10 +629,13 @@ void TDocForm::WndProc(TMessage& message) {
             TWinControl::WndProc(message);
             return;
         case CN_CHAR:
-            message.Result = CNChar(static_cast<Byte>(message.WParam & 0xFF),
-                                    static_cast<WideChar>(LastWideCharMessage.wParam))
-                                 ? 1
-                                 : 0;
+            // The character's wide form where the program's loop kept it for
+            // this key; else the 8-bit form alone.
+            message.Result =
+                CNChar(static_cast<Byte>(message.WParam & 0xFF),
+                       IsLastWideCharOf(Handle(), message.LParam) ? static_cast<WideChar>(LastWideCharMessage.wParam) : 0)
+                    ? 1
+                    : 0;
             return;
         case WM_IME_CHAR:
             WMImeChar(static_cast<WideChar>(message.WParam));

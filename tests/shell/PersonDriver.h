@@ -1,12 +1,14 @@
 #pragma once
 // A person at the program, for the window tests: the program started on a
 // document in the test's sandbox (TProgramFixture gives the display and
-// QRV_PLATFORM_ROOT), keys pressed and text typed, windows opened by their
-// keys and waited for until they close, clicks at points of a window, the
-// document saved with Ctrl+S and read back, the program closed with Alt+F4;
-// so that a test reads as the steps a person takes and what they see. Each
-// step that shows something waits for it (a window, a file), never for a
-// time.
+// QRV_PLATFORM_ROOT), or on several with only its main window awaited;
+// keys pressed, held and let go, text typed, windows opened by their keys
+// and waited for until they close, clicks, drags and the buttons held at
+// points of a window or of the screen, the document saved with Ctrl+S and
+// read back, the program closed with Alt+F4 or by the session's end; so
+// that a test reads as the steps a person takes and what they see. Each
+// step that shows something waits for it (a window, a file, the pointer
+// where it was moved), never for a time.
 //
 //     TPerson person;
 //     ASSERT_TRUE(person.Start(file));
@@ -26,6 +28,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <concepts>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,6 +75,20 @@ public:
     bool Start(const std::string& file, const TStartAs& as = {}) {
         file_ = file;
         main_ = StartProgram(file, running_, as);
+        return !main_.empty();
+    }
+    // Starts the program on the files (none: a new document) and waits
+    // only for its main window, the keyboard and the mouse left alone: for
+    // a start whose document shows beside the Control Board, in several
+    // windows or in a window the test places, which the test then waits
+    // for itself. Its dialogs take the test mode's queued answers unless
+    // `onKeys`; false, with the reason as a failure, when no main window
+    // shows.
+    bool Launch(const std::vector<std::string>& files, bool onKeys = false) {
+        file_ = files.empty() ? std::string() : files.front();
+        running_ = SpawnProgram(files, TStartAs{.TestMode = !onKeys});
+        main_ = WaitForWindow("Quorvane Word Processor");
+        if (main_.empty()) ADD_FAILURE() << StartFailure(running_);
         return !main_.empty();
     }
 
@@ -130,8 +147,18 @@ public:
         Keys(keys, delay);
         return Closes(window);
     }
-    // The first window of that name once it shows; empty when none does.
-    std::string Sees(const std::string& name) const { return WaitForWindow(name); }
+    // The first window of that name once it shows; empty when none does
+    // within the limit.
+    std::string Sees(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(90)) const {
+        return WaitForWindow(name, limit);
+    }
+    // What the window says: its title (a tip's text).
+    std::string Reads(const std::string& window) const {
+        xcb_connection_t* c = DisplayLink();
+        if (c == nullptr) return std::string();
+        return WindowTitle(c, static_cast<xcb_window_t>(std::stoul(window)), InternAtom(c, "_NET_WM_NAME"),
+                           InternAtom(c, "UTF8_STRING"));
+    }
     // Whether every window of that name is hidden within the limit.
     bool SeesNo(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
         return WaitUntil([&] { return VisibleWindows(name).empty(); }, limit);
@@ -161,14 +188,30 @@ public:
         Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " " +
             (held.empty() ? clicks : "keydown " + held + " " + clicks + " keyup " + held));
     }
-    // The left button pressed at the point of the window and held; let go
-    // at another (the moves between are the caller's steps).
-    void Press(const std::string& window, int x, int y) const {
-        Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+    // The button (the left one unless named) pressed at the point of the
+    // window and held; let go at another (the moves between are the
+    // caller's steps).
+    void Press(const std::string& window, int x, int y, int button = 1) const {
+        Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown " +
+            std::to_string(button));
     }
-    void Release(const std::string& window, int x, int y) const {
-        Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " mouseup 1");
+    void Release(const std::string& window, int x, int y, int button = 1) const {
+        Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " mouseup " +
+            std::to_string(button));
     }
+    // The mouse moved to the point of the screen, the step ending once the
+    // pointer is there: a drag between programs follows only the moves
+    // the desktop has seen.
+    void MoveOnScreen(int x, int y) const { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); }
+    // The left button pressed, let go, or clicked `count` times where the
+    // mouse rests.
+    void ButtonDown() const { Xdo("mousedown 1"); }
+    void ButtonUp() const { Xdo("mouseup 1"); }
+    void ClickHere(int count = 1) const { Xdo("click --repeat " + std::to_string(count) + " --delay 80 1"); }
+    // A key ("ctrl", "shift") held down over the steps that follow, until
+    // it is let go.
+    void HoldDown(const std::string& key) const { Xdo("keydown " + key); }
+    void LetGo(const std::string& key) const { Xdo("keyup " + key); }
     // The left button pressed at the first point of the window, the mouse
     // moved through the points between and let go at the last, each step
     // a press of the key presser of its own.
@@ -219,6 +262,16 @@ public:
 
     // The window (the whole screen when none is named) as it shows now.
     QImage Screenshot(const std::string& window = "0") const { return GrabWindow(window); }
+
+    // The session ends under the program (the desktop's SIGTERM, as at a
+    // log-out), and its exit status (-1 when it did not end in time).
+    int SessionEnds() {
+        if (running_ <= 0) return -1;
+        kill(running_, SIGTERM);
+        const int status = WaitFor(running_, std::chrono::seconds(90));
+        running_ = -1;
+        return status;
+    }
 
     // Ctrl+S in the main window; whether the document's file was written
     // again in time.
@@ -292,7 +345,7 @@ public:
     }
     // What grab() takes (a part of the screen) once two pictures of it in
     // a row agree; a null image when it never settles.
-    template <class Grab>
+    template <std::invocable Grab>
     QImage Settled(Grab grab) const {
         QImage last, now;
         const bool settled = WaitUntil([&] {

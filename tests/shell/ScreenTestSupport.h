@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/WinTypes.h"
 #include "platform/registry/Registry.h"
@@ -154,16 +155,26 @@ struct TStartAs {
     std::optional<POINT> ClickInto = POINT{400, 300};
 };
 
+// Starts the program on the files (none: on a new document) in the user's
+// language and the test mode `as` gives, and its process; the environment
+// the tests run in is put back at once.
+inline pid_t SpawnProgram(const std::vector<std::string>& files, const TStartAs& as) {
+    if (!as.TestMode) unsetenv("QRV_TEST_MODE");
+    setenv("QRV_USER_LANGID", as.Language, 1);
+    std::vector<std::string> args{ZqvPath()};
+    args.insert(args.end(), files.begin(), files.end());
+    const pid_t running = Spawn(args);
+    setenv("QRV_USER_LANGID", "1033", 1);
+    setenv("QRV_TEST_MODE", "1", 1);
+    return running;
+}
+
 // Starts the program on the file (an empty name: on a new document) as
 // `as` says and waits until the document shows, then focuses the main window and clicks into the text where asked,
 // so that the document takes the keys; the main window's id, empty (and a
 // failure saying why) when the document does not show.
 inline std::string StartProgram(const std::string& file, pid_t& running, const TStartAs& as = {}) {
-    if (!as.TestMode) unsetenv("QRV_TEST_MODE");
-    setenv("QRV_USER_LANGID", as.Language, 1);
-    running = file.empty() ? Spawn({ZqvPath()}) : Spawn({ZqvPath(), file});
-    setenv("QRV_USER_LANGID", "1033", 1);
-    setenv("QRV_TEST_MODE", "1", 1);
+    running = SpawnProgram(file.empty() ? std::vector<std::string>() : std::vector<std::string>{file}, as);
     const std::string main = WaitForWindow("Quorvane Word Processor");
     if (main.empty() || !WaitForDocumentWindow(main)) {
         ADD_FAILURE() << StartFailure(running);

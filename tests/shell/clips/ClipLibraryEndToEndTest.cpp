@@ -27,9 +27,8 @@
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
 #include "tests/common/SoundSamples.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
 #include "tests/document/model/PictureTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 #include "tests/shell/clips/ClipLibraryPageSupport.h"
 
 using namespace qrv::test;
@@ -41,13 +40,21 @@ const char* const ClipRtf =
     "\\pard\\plain\\f0\\fs24{\\b\\i\\cf1 Warm greetings}\\par}";
 const char* const TargetRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 Dear reader\\par}";
 
-std::string ClipTestFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void WriteClipTestFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// Starts the program on the file with the board on its Clip Library page
+// (WaitForTheClipLibraryPage); false when the page does not show.
+bool StartsOnTheClipLibraryPage(TPerson& person, const std::string& file, std::size_t highlighted = 2) {
+    ShowTheClipLibraryPageNext();
+    return person.Launch({file}) && WaitForTheClipLibraryPage(person.Main(), highlighted);
+}
+
+// Ctrl+S, again and again until the saved document holds the text (what
+// the step before put in may still be coming); whether it came in time.
+bool SavesUntilItHolds(const TPerson& person, const std::string& text) {
+    return WaitUntil([&] { return person.Save() && person.SavedBytes().find(text) != std::string::npos; }, 60s);
 }
 
 TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsFormats) {
@@ -66,10 +73,9 @@ TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsForma
     const std::string file = SandboxFile("letter.rtf");
     WriteClipTestFile(file, TargetRtf);
 
-    std::string main;
-    const pid_t running = StartOnTheClipLibraryPage(file, main);
-    ASSERT_FALSE(main.empty()) << StartFailure(running);
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(StartsOnTheClipLibraryPage(person, file));
+    const TWindowGeometry g = WindowGeometry(person.Main());
     std::vector<TLitRow> rows = HighlightedRows(SettledClipScreen(), g);
     ASSERT_GE(rows.size(), 2u);
     const TLitRow greeting = rows.back();
@@ -77,10 +83,9 @@ TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsForma
     ASSERT_GT(rowHeight, 5);
 
     // The good one goes in at the caret with bold, italic and red.
-    Xdo("mousemove --window " + main + " 60 " + std::to_string(greeting.Top + rowHeight / 2) + " click --repeat 2 1");
-    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos; }, 60s))
-        << "the clip did not go into the saved document";
-    const std::string saved = ClipTestFileText(file);
+    person.DoubleClick(person.Main(), 60, greeting.Top + rowHeight / 2);
+    ASSERT_TRUE(SavesUntilItHolds(person, "Warm greetings")) << "the clip did not go into the saved document";
+    const std::string saved = person.SavedBytes();
     const std::size_t at = saved.find("Warm greetings");
     const std::size_t par = saved.rfind("\\pard", at);
     const std::string before = saved.substr(par == std::string::npos ? 0 : par, at - (par == std::string::npos ? 0 : par));
@@ -89,20 +94,17 @@ TEST_F(TProgramFixture, AClipDoubleClickedOnTheClipLibraryPageGoesInWithItsForma
     EXPECT_NE(before.find("\\cf"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("cut"), std::string::npos) << "something of the damaged clip went in";
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     // After a restart the folders are there and the same clip is chosen.
     for (const char* folder : {"Images", "Symbols", "Tables"}) EXPECT_TRUE(DirectoryExists(library + folder)) << folder;
-    const pid_t again = StartOnTheClipLibraryPage(file, main);
-    ASSERT_FALSE(main.empty()) << StartFailure(again);
+    ASSERT_TRUE(StartsOnTheClipLibraryPage(person, file));
     rows = HighlightedRows(SettledClipScreen(), g);
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows.back().Top, greeting.Top) << "another clip is chosen after the restart";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(again, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithItsFormats) {
@@ -127,9 +129,9 @@ TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithI
     }
     const std::string file = SandboxFile("letter.rtf");
     WriteClipTestFile(file, TargetRtf);
-    std::string main;
-    const pid_t running = StartOnTheClipLibraryPage(file, main);
-    ASSERT_FALSE(main.empty()) << StartFailure(running);
+    TPerson person;
+    ASSERT_TRUE(StartsOnTheClipLibraryPage(person, file));
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
     const std::vector<TLitRow> rows = HighlightedRows(SettledClipScreen(), g);
     ASSERT_GE(rows.size(), 2u);
@@ -145,17 +147,14 @@ TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithI
     // The drag begins on a move of a few pixels from the press; the hand
     // carries on once it has (the list sees only the last of several
     // quick moves, and a long one starts no drag).
-    Xdo("mousemove --window " + main + " 60 " + std::to_string(y) + " mousedown 1");
-    Xdo("mousemove --window " + main + " 63 " + std::to_string(y + 2));
+    person.Press(main, 60, y);
+    person.MoveTo(main, 63, y + 2);
     ASSERT_TRUE(WaitUntil([&] { return heard("sound event 10000"); }, 60s)) << "the drag did not begin";
-    Xdo("mousemove --window " + main + " 200 300");
-    for (int x : {320, 440, 560}) Xdo("mousemove --window " + main + " " + std::to_string(x) + " 300");
-    Xdo("mousemove --window " + main + " 565 302");
-    Xdo("mouseup 1");
+    for (int x : {200, 320, 440, 560}) person.MoveTo(main, x, 300);
+    person.Release(main, 565, 302);
     EXPECT_TRUE(WaitUntil([&] { return heard("sound event 10020"); }, 60s)) << "no drop heard";
-    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos; }, 60s))
-        << "the dragged clip did not go into the saved document";
-    const std::string saved = ClipTestFileText(file);
+    ASSERT_TRUE(SavesUntilItHolds(person, "Warm greetings")) << "the dragged clip did not go into the saved document";
+    const std::string saved = person.SavedBytes();
     const std::size_t at = saved.find("Warm greetings");
     const std::size_t group = saved.rfind('{', at);
     ASSERT_NE(group, std::string::npos);
@@ -168,9 +167,8 @@ TEST_F(TProgramFixture, AClipDraggedFromTheClipLibraryPageIntoTheTextGoesInWithI
     const auto start = std::find(log.begin(), log.end(), "sound event 10000");
     EXPECT_EQ(std::count(log.begin(), log.end(), "sound event 10000"), 1);
     EXPECT_NE(std::find(start, log.end(), "sound event 10020"), log.end()) << "no drop heard after the drag's start";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // Whether the screen shows a popup in the tooltip colour.
@@ -195,17 +193,16 @@ TEST_F(TProgramFixture, AClipTypedByNameAfterAnAsteriskGoesInWithEnterAndUndoesI
     SetToolbarsShown(false);
     const std::string file = SandboxFile("letter.rtf");
     WriteClipTestFile(file, TargetRtf);
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << StartFailure(running);
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 100 ctrl+End");
-    Xdo("type --delay 120 ' *gree'");
+    TPerson person;
+    ASSERT_TRUE(person.Launch({file}));
+    person.Focus();
+    person.Keys("ctrl+End", 100);
+    person.Type(" *gree", 120);
     ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "no clip offered for *gree";
-    Xdo("key --delay 120 Return");
+    person.Keys("Return", 120);
     EXPECT_TRUE(WaitForScreen([](const QImage& s) { return !PopupShows(s); })) << "the popup stays after Enter";
-    ASSERT_TRUE(SaveWithCtrlS(file, main));
-    std::string saved = ClipTestFileText(file);
+    ASSERT_TRUE(person.Save());
+    std::string saved = person.SavedBytes();
     const std::size_t at = saved.find("Warm greetings");
     ASSERT_NE(at, std::string::npos) << saved;
     const std::size_t group = saved.rfind('{', at);
@@ -215,15 +212,13 @@ TEST_F(TProgramFixture, AClipTypedByNameAfterAnAsteriskGoesInWithEnterAndUndoesI
     EXPECT_NE(run.find("\\i"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("*gree"), std::string::npos) << "the typed name stayed";
 
-    Xdo("key --delay 120 ctrl+z");
-    ASSERT_TRUE(SaveWithCtrlS(file, main));
-    saved = ClipTestFileText(file);
+    person.Keys("ctrl+z", 120);
+    ASSERT_TRUE(person.Save());
+    saved = person.SavedBytes();
     EXPECT_EQ(saved.find("Warm greetings"), std::string::npos) << "one undo left the clip";
     EXPECT_NE(saved.find("*gree"), std::string::npos) << "one undo did not bring the typed name back";
-
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // The screen rectangle the popup in the tooltip colour covers.
@@ -255,41 +250,36 @@ TEST_F(TProgramFixture, TheClipNamePopupsPreviewButtonShowsTheClipLargeAndADoubl
     const std::string file = SandboxFile("letter.rtf");
     WriteClipTestFile(file, TargetRtf);
     // Out of the test mode: the large preview is a window of its own.
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty());
-    Xdo("key --delay 100 ctrl+End");
-    Xdo("type --delay 120 ' *gree'");
+    TPerson person;
+    ASSERT_TRUE(person.Start(file));
+    person.Keys("ctrl+End", 100);
+    person.Type(" *gree", 120);
     ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "no clip offered for *gree";
     const QRect popup = PopupRect(SettledClipScreen());
     ASSERT_GT(popup.width(), 60);
     // The button stands at the popup's top right.
-    Xdo("mousemove " + std::to_string(popup.right() - 18) + " " + std::to_string(popup.top() + 14) + " click 1");
-    const std::string preview = WaitForWindow("^Preview \\(zoom", 30s);
+    person.MoveOnScreen(popup.right() - 18, popup.top() + 14);
+    person.ClickHere();
+    const std::string preview = person.Sees("^Preview \\(zoom", 30s);
     ASSERT_FALSE(preview.empty()) << "the Preview button showed no large preview";
-    Xdo("windowfocus --sync " + preview);
-    Xdo("key --delay 100 Escape");
-    ASSERT_TRUE(WaitForWindowGone(preview)) << "Esc left the preview";
+    ASSERT_TRUE(person.ClosesWith(preview, "Escape", 100)) << "Esc left the preview";
     ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "the popup went with the preview";
-    Xdo("key --delay 120 Down Return");
+    person.Keys("Down Return", 120);
     EXPECT_TRUE(WaitForScreen([](const QImage& s) { return !PopupShows(s); })) << "the popup stays after Enter";
 
     // Offered again: a double click on the first row, "Greeting", puts it in.
-    Xdo("type --delay 120 ' *gree'");
+    person.Type(" *gree", 120);
     ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "no clip offered the second time";
     const QRect again = PopupRect(SettledClipScreen());
-    Xdo("mousemove " + std::to_string(again.left() + 20) + " " + std::to_string(again.bottom() - 10 - again.height() / 3) +
-        " click --repeat 2 1");
+    person.MoveOnScreen(again.left() + 20, again.bottom() - 10 - again.height() / 3);
+    person.ClickHere(2);
     EXPECT_TRUE(WaitForScreen([](const QImage& s) { return !PopupShows(s); })) << "the popup stays after the double click";
-    ASSERT_TRUE(WaitUntil([&] {
-        return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos;
-    }, 60s)) << ClipTestFileText(file);
-    const std::string saved = ClipTestFileText(file);
+    ASSERT_TRUE(SavesUntilItHolds(person, "Warm greetings")) << person.SavedBytes();
+    const std::string saved = person.SavedBytes();
     EXPECT_NE(saved.find("Kind regards"), std::string::npos) << "Down and Enter after the preview put nothing in: " << saved;
     EXPECT_EQ(saved.find("*gree"), std::string::npos) << "a typed name stayed: " << saved;
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // A selection saved with the context menu's "Add to Clip Library..." goes
@@ -308,29 +298,25 @@ TEST_F(TProgramFixture, ASelectionAddedToTheClipLibraryGoesIntoAnotherDocumentBy
     SetToolbarsShown(false);
     const std::string source = SandboxFile("greeting.rtf");
     WriteClipTestFile(source, ClipRtf);
-    pid_t running = -1;
-    std::string main = StartProgramOnKeys(source, running);
-    ASSERT_FALSE(main.empty());
-    const std::string dialog = KeysUntilWindow("ctrl+a shift+F10 a", "Add To Clip Library", main, "Escape Escape");
+    TPerson person;
+    ASSERT_TRUE(person.Start(source));
+    const std::string dialog = person.Open("ctrl+a shift+F10 a", "Add To Clip Library", person.Main(), "Escape Escape");
     ASSERT_FALSE(dialog.empty()) << "the context menu's Add to Clip Library showed no dialog";
-    Xdo("key --delay 120 Return");
+    person.Keys("Return", 120);
     const std::string clip = library + "Warm greetings.rtf";
     ASSERT_TRUE(WaitUntil([&] { return FileExists(clip); }, 30s)) << "no clip named after the selection";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    ASSERT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    ASSERT_EQ(person.Quit(), 0);
 
     const std::string file = SandboxFile("letter.rtf");
     WriteClipTestFile(file, TargetRtf);
-    main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty());
-    Xdo("key --delay 100 ctrl+End");
-    Xdo("type --delay 120 ' *warm'");
+    ASSERT_TRUE(person.Start(file));
+    person.Keys("ctrl+End", 100);
+    person.Type(" *warm", 120);
     ASSERT_TRUE(WaitForScreen([](const QImage& s) { return PopupShows(s); })) << "no clip offered for *warm";
-    Xdo("key --delay 120 Return");
-    ASSERT_TRUE(WaitUntil([&] { return SaveWithCtrlS(file, main) && ClipTestFileText(file).find("Warm greetings") != std::string::npos; }, 60s))
-        << ClipTestFileText(file);
-    const std::string saved = ClipTestFileText(file);
+    person.Keys("Return", 120);
+    ASSERT_TRUE(SavesUntilItHolds(person, "Warm greetings")) << person.SavedBytes();
+    const std::string saved = person.SavedBytes();
     const std::size_t at = saved.find("Warm greetings");
     const std::size_t par = saved.rfind("\\par", at);
     const std::string before = saved.substr(par == std::string::npos ? 0 : par, at - (par == std::string::npos ? 0 : par));
@@ -339,9 +325,8 @@ TEST_F(TProgramFixture, ASelectionAddedToTheClipLibraryGoesIntoAnotherDocumentBy
     EXPECT_NE(before.find("\\cf"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Dear reader"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("*warm"), std::string::npos) << "the typed name stayed";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // Whether the RTF holds the control word (not only a longer one that
@@ -379,14 +364,12 @@ TEST_F(TProgramFixture, ThePicturesOfTheImagesFolderShowAsPreviewsAgainAfterARes
     WriteClipTestFile(file, TargetRtf);
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
-        std::string main;
-        const pid_t running = StartOnTheClipLibraryPage(file, main, 1);
-        ASSERT_FALSE(main.empty()) << StartFailure(running);
-        const TWindowGeometry g = WindowGeometry(main);
+        TPerson person;
+        ASSERT_TRUE(StartsOnTheClipLibraryPage(person, file, 1));
+        const TWindowGeometry g = WindowGeometry(person.Main());
         EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShowsRed(s, g); })) << "no preview of the picture";
-        Xdo("windowfocus --sync " + main);
-        Xdo("key alt+F4");
-        EXPECT_EQ(WaitFor(running, 90s), 0);
+        person.Focus();
+        EXPECT_EQ(person.Quit(), 0);
     }
 }
 
@@ -451,10 +434,9 @@ TEST_F(TProgramFixture, TheClipPreviewPanesBarScrollsALongTable) {
     }
     const std::string file = SandboxFile("letter.rtf");
     WriteClipTestFile(file, TargetRtf);
-    std::string main;
-    const pid_t running = StartOnTheClipLibraryPage(file, main);
-    ASSERT_FALSE(main.empty()) << StartFailure(running);
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(StartsOnTheClipLibraryPage(person, file));
+    const TWindowGeometry g = WindowGeometry(person.Main());
     const std::vector<TLitRow> lit = HighlightedRows(SettledClipScreen(), g);
     ASSERT_GE(lit.size(), 2u);
     const int listBottom = lit.back().Bottom;
@@ -469,12 +451,11 @@ TEST_F(TProgramFixture, TheClipPreviewPanesBarScrollsALongTable) {
     // down arrow scrolls a page on.
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
     const int x = pane.Right + bar / 2, y = pane.Bottom - bar * 3 / 2;
-    Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    person.Click(person.Main(), x, y);
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return MarkedRows(s, g, pane) != shown; }))
         << "the click in the bar did not scroll the table";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 TEST_F(TProgramFixture, ADoubleClickOnTheFormatPaletteMakesTheSelectionBold) {
@@ -488,29 +469,25 @@ TEST_F(TProgramFixture, ADoubleClickOnTheFormatPaletteMakesTheSelectionBold) {
     }
     const std::string file = SandboxFile("letter.rtf");
     WriteClipTestFile(file, TargetRtf);
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << StartFailure(running);
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Launch({file}));
+    const TWindowGeometry g = WindowGeometry(person.Main());
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return !HighlightedRows(s, g).empty(); }))
         << "no highlighted format on the Format Palette page";
     const TLitRow first = HighlightedRows(SettledClipScreen(), g).front();
     const int rowHeight = first.Bottom - first.Top;
     ASSERT_GT(rowHeight, 10);
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 100 ctrl+a");
+    person.Focus();
+    person.Keys("ctrl+a", 100);
     // The second row is "Bold".
-    Xdo("mousemove --window " + main + " 60 " + std::to_string(first.Top + rowHeight + rowHeight / 2) +
-        " click --repeat 2 1");
-    ASSERT_TRUE(WaitUntil([&] {
-        return SaveWithCtrlS(file, main) && HasControlWord(ClipTestFileText(file), "\\b");
-    }, 60s)) << ClipTestFileText(file);
-    const std::string saved = ClipTestFileText(file);
+    person.DoubleClick(person.Main(), 60, first.Top + rowHeight + rowHeight / 2);
+    ASSERT_TRUE(WaitUntil([&] { return person.Save() && HasControlWord(person.SavedBytes(), "\\b"); }, 60s))
+        << person.SavedBytes();
+    const std::string saved = person.SavedBytes();
     EXPECT_NE(saved.find("Dear reader"), std::string::npos);
     EXPECT_FALSE(HasControlWord(saved, "\\i")) << "more than Bold was applied: " << saved;
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 }  // namespace

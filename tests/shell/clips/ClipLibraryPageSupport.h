@@ -52,26 +52,38 @@ inline QImage SettledClipScreen() {
     return before;
 }
 
-// Starts the program (the built one, or the one given) on the document
-// with the board on its Clip Library page and no toolbars; the page shows
-// its chosen folder and clip as highlighted rows (thumbnails frame the clip
-// instead: one row).
-inline pid_t StartOnTheClipLibraryPage(const std::string& file, std::string& main, std::size_t highlighted = 2,
-                                       const std::string& program = ZqvPath()) {
+// The program's next start shows the board on its Clip Library page and
+// no toolbars.
+inline void ShowTheClipLibraryPageNext() {
     SetControlBoardShown(true);
     SetToolbarsShown(false);
     TRegistry registry;
     if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
         registry.WriteInteger("ControlBoardTab", 6);  // the stored id of the Clip Library page
-    registry.CloseKey();
+}
+
+// Whether the main window comes to show the Clip Library page with its
+// chosen folder and clip as highlighted rows (thumbnails frame the clip
+// instead: one row), as long as a start may take on a loaded machine; a
+// failure when it does not.
+inline bool WaitForTheClipLibraryPage(const std::string& main, std::size_t highlighted = 2) {
+    const TWindowGeometry g = WindowGeometry(main);
+    const bool shown = WaitForScreen([&](const QImage& s) {
+        return ColorAt(s, g, ClipBoardProbeX, ClipCaptionRowY) == ClipBoardFaceColor && HighlightedRows(s, g).size() >= highlighted;
+    });
+    EXPECT_TRUE(shown) << "no Clip Library page with a chosen folder and clip";
+    return shown;
+}
+
+// Starts the program (the built one, or the one given) on the document
+// with the board on its Clip Library page and no toolbars, and waits for
+// the page (WaitForTheClipLibraryPage).
+inline pid_t StartOnTheClipLibraryPage(const std::string& file, std::string& main, std::size_t highlighted = 2,
+                                       const std::string& program = ZqvPath()) {
+    ShowTheClipLibraryPageNext();
     const pid_t running = Spawn({program, file});
     main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty()) return running;
-    const TWindowGeometry g = WindowGeometry(main);
-    EXPECT_TRUE(WaitUntil([&] {
-        const QImage s = GrabScreen();
-        return ColorAt(s, g, ClipBoardProbeX, ClipCaptionRowY) == ClipBoardFaceColor && HighlightedRows(s, g).size() >= highlighted;
-    }, 20s)) << "no Clip Library page with a chosen folder and clip";
+    if (!main.empty()) WaitForTheClipLibraryPage(main, highlighted);
     return running;
 }
 

@@ -497,6 +497,24 @@ TEST_F(DocWindowTest, TheWheelScrollsByLinesOrPagesAndCtrlZoomsOncePerMessage) {
     EXPECT_TRUE(doc->ZoomPercent == zoom || doc->ZoomPercent == zoom - 10) << doc->ZoomPercent;
 }
 
+// A key pumped by a loop other than the program's (a modal loop of the
+// window layer) types its own character: the wide form the program's loop
+// kept is an earlier key's, of another window. ("Top" typed into a header
+// this way after Greek typed elsewhere went in as three alphas.)
+TEST_F(DocWindowTest, AKeyPumpedByAnotherLoopTypesItsOwnCharacter) {
+    TDoc* greek = Open(RtfOf({"x"}), "greek.rtf");
+    PutCaret(greek, 0, 0);
+    InjectText("\xCE\xB1", Wnd(greek));
+    Pump();
+    ASSERT_EQ(ParText(*greek, 0), u"\u03B1x");
+    TDoc* doc = Open(RtfOf({"y"}));
+    ASSERT_NE(doc, greek);
+    PutCaret(doc, 0, 0);
+    InjectText("Top", Wnd(doc));
+    ProcessQueuedMessages();
+    EXPECT_EQ(ParText(*doc, 0), u"Topy");
+}
+
 TEST_F(DocWindowTest, InputMethodTextInsertsEachUnitAndAPairAsOneCharacter) {
     Options.Edit.Flags &= ~efGroupUndo;
     TDoc* doc = Open(RtfOf({"ab"}));

@@ -16,8 +16,7 @@
 
 #include "platform/registry/Registry.h"
 #include "tests/shell/CursorTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -78,9 +77,8 @@ protected:
         SetSpellingAsYouType(false);
         TRegistry registry;
         if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true)) registry.WriteInteger("Ruler", 1);
-        const std::string file = TextFile("hover.rtf", HoverRtf);
-        main_ = StartProgramOnKeys(file, running_);
-        if (main_.empty()) return false;
+        if (!person_.Start(TextFile("hover.rtf", HoverRtf))) return false;
+        main_ = person_.Main();
         geometry_ = WindowGeometry(main_);
         screen_ = WaitForPixels(main_, [&](const QImage&) {
             const QImage whole = GrabScreen();
@@ -92,14 +90,9 @@ protected:
         border_ = ColourBounds(screen_, geometry_, BorderGreen);
         return !link_.Empty() && !border_.Empty();
     }
-    void TearDown() override {
-        if (running_ > 0) {
-            kill(running_, SIGKILL);
-            WaitFor(running_, 30s);
-        }
-        TProgramFixture::TearDown();
-    }
-    pid_t running_ = -1;
+    // The mouse moved to the point of the main window.
+    void MoveTo(int x, int y) const { person_.MoveTo(main_, x, y); }
+    TPerson person_;
     std::string main_;
     TWindowGeometry geometry_;
     QImage screen_;
@@ -112,16 +105,13 @@ protected:
 TEST_F(THoverFixture, ALinksTipShowsItsAddressAndGoesWhenTheMouseLeavesTheLink) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(Start()) << "the document did not show its link and table";
-    Xdo("mousemove --window " + main_ + " " + std::to_string(link_.X()) + " " + std::to_string(link_.Y()));
-    const std::string tip = WaitForWindow("^http://example\\.com/", 30s);
+    MoveTo(link_.X(), link_.Y());
+    const std::string tip = person_.Sees("^http://example\\.com/", 30s);
     ASSERT_FALSE(tip.empty()) << "no tip over the link";
-    EXPECT_NE(WindowTitle(DisplayLink(), std::stoul(tip), InternAtom(DisplayLink(), "_NET_WM_NAME"),
-                          InternAtom(DisplayLink(), "UTF8_STRING"))
-                  .find("Use Ctrl+Click to follow hyperlink"),
-              std::string::npos);
+    EXPECT_NE(person_.Reads(tip).find("Use Ctrl+Click to follow hyperlink"), std::string::npos);
     // On the words before the link.
-    Xdo("mousemove --window " + main_ + " " + std::to_string(link_.Left - 25) + " " + std::to_string(link_.Y()));
-    EXPECT_TRUE(WaitForWindowGone(tip)) << "the tip stayed after the mouse left the link";
+    MoveTo(link_.Left - 25, link_.Y());
+    EXPECT_TRUE(person_.Closes(tip)) << "the tip stayed after the mouse left the link";
 }
 
 // The vertical thumb dragged down the bar shows, at the text area's top
@@ -136,14 +126,13 @@ TEST_F(THoverFixture, TheThumbDraggedShowsThePageAndHeadingItReachesUntilItIsLet
     for (int y = DocumentCaptionY(screen_, geometry_) + 24; y < geometry_.Height && thumbTop < 0; ++y)
         if (ColorAt(screen_, geometry_, x, y) == 0xE6E6E6) thumbTop = y;
     ASSERT_GT(thumbTop, 0) << "no thumb on the vertical bar";
-    const auto at = [&](int y) { return "mousemove --window " + main_ + " " + std::to_string(x) + " " + std::to_string(y) + " "; };
-    Xdo(at(thumbTop + 12) + "mousedown 1");
+    person_.Press(main_, x, thumbTop + 12);
     const int bottom = geometry_.Height - 150;
-    for (int step = 1; step <= 10; ++step) Xdo(at(thumbTop + 12 + (bottom - thumbTop - 12) * step / 10));
-    const std::string hint = WaitForWindow("^Page 3.*Heading Three", 30s);
+    for (int step = 1; step <= 10; ++step) MoveTo(x, thumbTop + 12 + (bottom - thumbTop - 12) * step / 10);
+    const std::string hint = person_.Sees("^Page 3.*Heading Three", 30s);
     EXPECT_FALSE(hint.empty()) << "no hint of the last page while the thumb is dragged";
-    Xdo(at(bottom) + "mouseup 1");
-    if (!hint.empty()) EXPECT_TRUE(WaitForWindowGone(hint)) << "the hint stayed after the thumb was let go";
+    person_.Release(main_, x, bottom);
+    if (!hint.empty()) EXPECT_TRUE(person_.Closes(hint)) << "the hint stayed after the thumb was let go";
 }
 
 // The cursors, as the X server shows them: the desktop's text beam over
@@ -158,9 +147,9 @@ TEST_F(THoverFixture, TheCursorTellsWhatAClickWouldDoOverTextLinksSelectionBorde
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(Start()) << "the document did not show its link and table";
     EXPECT_EQ(CursorNameAt(main_, link_.Left - 25, link_.Y(), "text"), "text");
-    Xdo("keydown ctrl");
+    person_.HoldDown("ctrl");
     EXPECT_EQ(CursorNameAt(main_, link_.X(), link_.Y(), "pointer"), "pointer");
-    Xdo("keyup ctrl");
+    person_.LetGo("ctrl");
 
     // The border between the cells: the green column between the table's
     // left and right ones.
@@ -195,7 +184,7 @@ TEST_F(THoverFixture, TheCursorTellsWhatAClickWouldDoOverTextLinksSelectionBorde
     EXPECT_EQ(CursorNameAt(main_, edge, rulerY, "size_hor"), "size_hor");
 
     // Everything selected: the arrow over it.
-    Xdo("key --delay 100 ctrl+a");
+    person_.Keys("ctrl+a", 100);
     EXPECT_EQ(CursorNameAt(main_, link_.Left - 25, link_.Y(), "left_ptr"), "left_ptr");
 }
 
@@ -242,7 +231,7 @@ TEST_F(THoverFixture, TheHeadingUnderTheMouseShowsItsCollapseButtonWhichFoldsIts
         return n;
     };
 
-    Xdo("mousemove --window " + main_ + " " + std::to_string(link_.Left) + " " + std::to_string(headingY));
+    MoveTo(link_.Left, headingY);
     TBounds button;
     int minus = 0;
     ASSERT_TRUE(WaitForScreen([&](const QImage& shown) {
@@ -254,8 +243,8 @@ TEST_F(THoverFixture, TheHeadingUnderTheMouseShowsItsCollapseButtonWhichFoldsIts
     EXPECT_LE(button.Top, headingBottom);
     EXPECT_GE(button.Bottom, headingTop);
 
-    Xdo("mousemove --window " + main_ + " " + std::to_string(button.X()) + " " + std::to_string(button.Y()));
-    Xdo("click 1");
+    MoveTo(button.X(), button.Y());
+    person_.ClickHere();
     EXPECT_TRUE(WaitForScreen([&](const QImage& shown) {
         return ColourBounds(shown, geometry_, LinkBlue).Empty() && redIn(shown, button) > minus;
     }, 30s)) << "the heading's text did not fold away under its button, or the button showed no plus";
@@ -271,7 +260,7 @@ TEST_F(THoverFixture, TheMiddleButtonHeldScrollsTowardsTheMouseUntilItIsLetGo) {
     ASSERT_TRUE(Start()) << "the document did not show its link and table";
     const int x = link_.X(), y = std::min(border_.Bottom + 120, geometry_.Height - 120);
     ASSERT_EQ(ColorAt(screen_, geometry_, x, y), 0xFFFFFF) << "the press point is not on the blank page";
-    Xdo("mousemove --window " + main_ + " " + std::to_string(x) + " " + std::to_string(y) + " mousedown 2");
+    person_.Press(main_, x, y, 2);
     EXPECT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), geometry_, x, y) == 0x000000; }))
         << "no mark at the press point";
     // The program's own cursor pointing down (the page does not scroll
@@ -281,16 +270,11 @@ TEST_F(THoverFixture, TheMiddleButtonHeldScrollsTowardsTheMouseUntilItIsLetGo) {
         const TBounds now = ColourBounds(GrabScreen(), geometry_, LinkBlue);
         return now.Empty() || now.Top < link_.Top - 10;
     });
-    Xdo("mousemove --window " + main_ + " " + std::to_string(x) + " " + std::to_string(y + 30) + " mouseup 2");
+    person_.Release(main_, x, y + 30, 2);
     EXPECT_TRUE(scrolled) << "the document did not scroll towards the mouse";
     // Let go, the picture settles and stays.
-    QImage last = GrabScreen();
-    EXPECT_TRUE(WaitUntil([&] {
-        const QImage now = GrabScreen();
-        const bool settled = now == last;
-        last = now;
-        return settled;
-    })) << "the document went on scrolling after the button was let go";
+    const QImage last = person_.Settled("0");
+    EXPECT_FALSE(last.isNull()) << "the document went on scrolling after the button was let go";
     EXPECT_FALSE(ColourBounds(last, geometry_, BorderGreen).Empty()) << "the scrolling ran on past the table";
 }
 

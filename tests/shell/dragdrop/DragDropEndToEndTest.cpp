@@ -37,8 +37,7 @@
 #include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -132,20 +131,20 @@ std::string WaitForDragPeer(const std::string& out) {
     return WaitForWindow("drag peer");
 }
 
-pid_t StartDndZqv(const std::string& file) { return Spawn({ZqvPath(), file}); }
-
-std::string DndZqvWindow() {
-    const std::string window = WaitForWindow("Quorvane Word Processor");
-    if (window.empty()) return window;
-    if (!PlaceWindow(window, {0, 0, 620, 600})) {
+// Starts zqv on the files in a window at the screen's top left, 620 by
+// 600 pixels (the other program stands right of it), and waits for its
+// document; false when that does not show.
+bool StartDndZqv(TPerson& person, const std::vector<std::string>& files) {
+    if (!person.Launch(files)) return false;
+    if (!PlaceWindow(person.Main(), {0, 0, 620, 600})) {
         ADD_FAILURE() << "zqv's window could not be placed";
-        return std::string();
+        return false;
     }
-    if (!WaitForDocumentWindow(window)) {
+    if (!WaitForDocumentWindow(person.Main())) {
         ADD_FAILURE() << "the document did not show";
-        return std::string();
+        return false;
     }
-    return window;
+    return true;
 }
 
 // Presses at the screen point, moves in steps to the other one (the
@@ -153,36 +152,47 @@ std::string DndZqvWindow() {
 // in the programs' own time: the moves start once started() holds, and the
 // button goes up once arrived() does (the mouse nudged meanwhile, so that
 // the target hears of the position again).
-void DragOnScreen(POINT from, POINT to, const std::function<bool()>& started, const std::function<bool()>& arrived) {
-    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
-    move(from.x, from.y);
-    Xdo("mousedown 1");
-    move(from.x + 3, from.y + 3);
+void DragOnScreen(const TPerson& person, POINT from, POINT to, const std::function<bool()>& started,
+                  const std::function<bool()>& arrived) {
+    person.MoveOnScreen(from.x, from.y);
+    person.ButtonDown();
+    person.MoveOnScreen(from.x + 3, from.y + 3);
     EXPECT_TRUE(WaitUntil(started)) << "the drag did not start";
     constexpr int steps = 12;
-    for (int i = 1; i <= steps; ++i) move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    for (int i = 1; i <= steps; ++i)
+        person.MoveOnScreen(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
     int nudge = 0;
     EXPECT_TRUE(WaitUntil([&] {
-        move(to.x + (++nudge % 2), to.y);
+        person.MoveOnScreen(to.x + (++nudge % 2), to.y);
         return arrived();
     })) << "the drag did not reach its target";
-    move(to.x, to.y);
-    Xdo("mouseup 1");
+    person.MoveOnScreen(to.x, to.y);
+    person.ButtonUp();
 }
 
-void DndKeys(const std::string& window, const std::string& keys) {
-    Xdo("windowraise " + window);
-    Xdo("windowfocus --sync " + window);
-    Xdo("key --delay 150 " + keys);
+// The keys pressed in zqv's window.
+void DndKeys(const TPerson& person, const std::string& keys) {
+    person.Focus();
+    person.Keys(keys, 150);
 }
 
 // The keys, then Ctrl+S unless the keys save themselves, and whether the
 // file was written in time.
-bool DndKeysAndSave(const std::string& window, const std::string& keys, const std::string& file,
-                    bool addCtrlS = true) {
+bool DndKeysAndSave(const TPerson& person, const std::string& keys, const std::string& file, bool addCtrlS = true) {
     const std::string before = FileStamp(file);
-    DndKeys(window, addCtrlS ? keys + " ctrl+s" : keys);
+    DndKeys(person, addCtrlS ? keys + " ctrl+s" : keys);
     return WaitForFileWritten(file, before);
+}
+
+// The paragraphs of the saved document, a line each; empty when it does
+// not read.
+std::string DndTexts(const std::string& file) {
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    std::string all;
+    if (LoadFile(doc, file, prompts))
+        for (const std::string& text : DndParagraphs(doc)) all += text + "\n";
+    return all;
 }
 
 std::string DndLines(const std::string& stem, int count) {
@@ -204,32 +214,58 @@ struct TDragDropFixture : TProgramFixture {
         }
         TProgramFixture::TearDown();
     }
-    void EndZqv(const std::string& window, pid_t pid) {
-        DndKeys(window, "alt+F4");
-        EXPECT_EQ(WaitFor(pid, 90s), 0);
+    // Starts the other program offering the text (with isFile, the file)
+    // and waits until it shows; the stem of its marks, empty (with the
+    // failure added) when it does not show.
+    std::string StartPeer(const std::string& offer, bool isFile) {
+        const std::string out = SandboxFile("peer");
+        peers_.push_back(StartDragPeer(offer, isFile, out));
+        if (!WaitForDragPeer(out).empty()) return out;
+        ADD_FAILURE() << "the peer did not show";
+        return std::string();
+    }
+    // What the other program offers dragged from it to the screen point
+    // (let go once the target there took it), and whether the drag ended
+    // in time. With `untilDropped`, a drag the desktop ended without a drop
+    // (the other program's action 0, on a busy machine) is made again, as a
+    // person would, and whether one dropped within three.
+    static bool DragFromThePeer(const TPerson& person, const std::string& out, POINT to, bool untilDropped = false) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            for (const char* mark : {".pressed", ".accepted", ".action"}) std::filesystem::remove(out + mark);
+            DragOnScreen(person, {900, 300}, to, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
+                         [&] { return DndReadAll(out + ".accepted") == "accepted"; });
+            if (!WaitUntil([&] { return !DndReadAll(out + ".action").empty(); })) return false;
+            if (!untilDropped || DndReadAll(out + ".action") != "0") return true;
+        }
+        return false;
     }
     std::vector<pid_t> peers_;
 };
 
+// The lines of a document of DndLines("Line", n) that are no longer as
+// written.
+std::vector<int> DndChangedLines(const std::vector<std::string>& texts) {
+    std::vector<int> changed;
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+        if (texts[i] != "Line " + std::to_string(i)) changed.push_back(i);
+    return changed;
+}
+
 TEST_F(TDragDropFixture, FileDroppedOnTheMainWindowOpens) {
     const std::string first = TextFile("first.rtf", "{\\rtf1\\ansi First\\par}");
     const std::string dropped = TextFile("dropped.rtf", "{\\rtf1\\ansi Dropped file\\par}");
-    const pid_t zqv = StartDndZqv(first);
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer(dropped, true, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {first})) << "zqv did not show";
+    const std::string out = StartPeer(dropped, true);
+    ASSERT_FALSE(out.empty());
 
-    // Onto the menu bar: the main window, not a document.
-    DragOnScreen({900, 300}, {450, 8}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                 [&] { return DndReadAll(out + ".accepted") == "accepted"; });
-    // The drag is over once the drop was taken (the file opened then); the
-    // dropped file is the active document: what is typed and saved goes
-    // into it.
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
-    EXPECT_TRUE(DndKeysAndSave(window, "ctrl+End Return x y z", dropped));
-    EndZqv(window, zqv);
+    // Onto the menu bar: the main window, not a document. The drag is
+    // over once the drop was taken (the file opened then); the dropped file
+    // is the active document: what is typed and saved goes into it.
+    EXPECT_TRUE(DragFromThePeer(person, out, {450, 8}));
+    EXPECT_TRUE(DndKeysAndSave(person, "ctrl+End Return x y z", dropped));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc opened(true);
     TRecordedPrompts prompts;
@@ -239,35 +275,29 @@ TEST_F(TDragDropFixture, FileDroppedOnTheMainWindowOpens) {
     EXPECT_EQ(texts[0], "Dropped file");
     EXPECT_EQ(texts[1], "xyz");
     TDoc untouched(true);
-    ASSERT_TRUE(LoadFile(untouched, first, prompts));
+    ASSERT_TRUE(person.ReadBack(untouched));
     EXPECT_EQ(DndParagraphs(untouched)[0], "First");
 }
 
 TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
     const std::string target = TextFile("target.rtf", DndLines("Line", 30));
-    const pid_t zqv = StartDndZqv(target);
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {target})) << "zqv did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
 
     // The caret stays at the start; the drop lands far below it.
-    DndKeys(window, "ctrl+Home");
-    DragOnScreen({900, 300}, {300, 400}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                 [&] { return DndReadAll(out + ".accepted") == "accepted"; });
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
-    EXPECT_TRUE(DndKeysAndSave(window, "", target));
-    EndZqv(window, zqv);
+    DndKeys(person, "ctrl+Home");
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}, true));
+    EXPECT_TRUE(DndKeysAndSave(person, "", target));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc dropped(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(dropped, target, prompts));
+    ASSERT_TRUE(person.ReadBack(dropped));
     const std::vector<std::string> texts = DndParagraphs(dropped);
     ASSERT_EQ(texts.size(), 30u);
-    std::vector<int> changed;
-    for (int i = 0; i < 30; ++i)
-        if (texts[i] != "Line " + std::to_string(i)) changed.push_back(i);
+    const std::vector<int> changed = DndChangedLines(texts);
     ASSERT_EQ(changed.size(), 1u) << texts[0];
     EXPECT_GT(changed[0], 2) << texts[changed[0]];
     EXPECT_NE(texts[changed[0]].find("Dropped"), std::string::npos) << texts[changed[0]];
@@ -279,31 +309,25 @@ TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
 // text at the same window point: lines that pane showed far below.)
 TEST_F(TDragDropFixture, TextDroppedOnTheOtherPaneOfASplitWindowGoesInThere) {
     const std::string target = TextFile("target.rtf", DndLines("Line", 40));
-    const pid_t zqv = StartDndZqv(target);
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {target})) << "zqv did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
 
     // Split (stacked): both panes show the start; the upper, live one is
     // then taken to the end, the lower one keeps showing the first lines.
-    DndKeys(window, "ctrl+Home alt+v p");
-    DndKeys(window, "ctrl+End");
-    DragOnScreen({900, 300}, {300, 480}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                 [&] { return DndReadAll(out + ".accepted") == "accepted"; });
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
-    EXPECT_TRUE(DndKeysAndSave(window, "", target));
-    EndZqv(window, zqv);
+    DndKeys(person, "ctrl+Home alt+v p");
+    DndKeys(person, "ctrl+End");
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 480}, true));
+    EXPECT_TRUE(DndKeysAndSave(person, "", target));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc dropped(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(dropped, target, prompts));
+    ASSERT_TRUE(person.ReadBack(dropped));
     const std::vector<std::string> texts = DndParagraphs(dropped);
     ASSERT_EQ(texts.size(), 40u);
-    std::vector<int> changed;
-    for (int i = 0; i < 40; ++i)
-        if (texts[i] != "Line " + std::to_string(i)) changed.push_back(i);
+    const std::vector<int> changed = DndChangedLines(texts);
     ASSERT_EQ(changed.size(), 1u) << texts[0];
     // Among the first lines, which the lower pane showed.
     EXPECT_LT(changed[0], 20) << texts[changed[0]];
@@ -313,14 +337,10 @@ TEST_F(TDragDropFixture, TextDroppedOnTheOtherPaneOfASplitWindowGoesInThere) {
 TEST_F(TDragDropFixture, FilesDroppedIntoADocumentGoInAsContentOrWithCtrlAsLinks) {
     const std::string target = TextFile("target.rtf", DndLines("Line", 30));
     const std::string inserted = TextFile("inserted.txt", "Inserted content");
-    const pid_t zqv = StartDndZqv(target);
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer(inserted, true, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
-    const auto pressed = [&] { return DndReadAll(out + ".pressed") == "pressed"; };
-    const auto accepted = [&] { return DndReadAll(out + ".accepted") == "accepted"; };
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {target})) << "zqv did not show";
+    const std::string out = StartPeer(inserted, true);
+    ASSERT_FALSE(out.empty());
 
     // The peer's drag ends as soon as the drop is sent, and zqv reads the
     // keyboard's state when it takes the drop in: each drop is known to be
@@ -328,23 +348,18 @@ TEST_F(TDragDropFixture, FilesDroppedIntoADocumentGoInAsContentOrWithCtrlAsLinks
     // The first save goes through the menu, so that no Ctrl is down while
     // the drop may still be waiting; the second is Ctrl+S with the Ctrl
     // that is held for the drop.
-    DndKeys(window, "ctrl+Home");
-    DragOnScreen({900, 300}, {300, 400}, pressed, accepted);
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
-    EXPECT_TRUE(DndKeysAndSave(window, "alt+f s", target, false));
-    std::filesystem::remove(out + ".action");
-    std::filesystem::remove(out + ".pressed");
-    std::filesystem::remove(out + ".accepted");
-    Xdo("keydown ctrl");
-    DragOnScreen({900, 300}, {300, 200}, pressed, accepted);
-    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
-    EXPECT_TRUE(DndKeysAndSave(window, "s", target, false));
-    Xdo("keyup ctrl");
-    EndZqv(window, zqv);
+    DndKeys(person, "ctrl+Home");
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}));
+    EXPECT_TRUE(DndKeysAndSave(person, "alt+f s", target, false));
+    person.HoldDown("ctrl");
+    EXPECT_TRUE(DragFromThePeer(person, out, {300, 200}));
+    EXPECT_TRUE(DndKeysAndSave(person, "s", target, false));
+    person.LetGo("ctrl");
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc dropped(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(dropped, target, prompts));
+    ASSERT_TRUE(person.ReadBack(dropped));
     std::string all;
     for (const std::string& text : DndParagraphs(dropped)) all += text + "\n";
     EXPECT_NE(all.find("Inserted content"), std::string::npos) << all;
@@ -356,28 +371,26 @@ TEST_F(TDragDropFixture, TextDraggedOutOfADocumentReachesTheOtherProgramAndLeave
     // Lines wide enough that the press lands on text.
     const std::string source =
         TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
-    const pid_t zqv = StartDndZqv(source);
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {source})) << "zqv did not show";
+    const std::string out = StartPeer("", false);
+    ASSERT_FALSE(out.empty());
 
     // Everything selected, so the press lands in the selection.
-    DndKeys(window, "ctrl+a");
-    DragOnScreen({300, 300}, {900, 300}, [] { return true; },
+    DndKeys(person, "ctrl+a");
+    DragOnScreen(person, {300, 300}, {900, 300}, [] { return true; },
                  [&] { return DndReadAll(out + ".entered") == "entered"; });
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".dropped").empty(); }));
     const std::string got = DndReadAll(out + ".dropped");
     EXPECT_NE(got.find("the page 0"), std::string::npos) << got;
     EXPECT_NE(got.find("the page 39"), std::string::npos) << got;
     // The peer took it as a move: the text is gone from the document.
-    EXPECT_TRUE(DndKeysAndSave(window, "", source));
-    EndZqv(window, zqv);
+    EXPECT_TRUE(DndKeysAndSave(person, "", source));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc moved(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(moved, source, prompts));
+    ASSERT_TRUE(person.ReadBack(moved));
     const std::vector<std::string> texts = DndParagraphs(moved);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "");
@@ -390,45 +403,40 @@ TEST_F(TDragDropFixture, TextDraggedOutOfADocumentReachesTheOtherProgramAndLeave
 TEST_F(TDragDropFixture, TextDraggedOutAndBackIntoItsOwnWindowMovesThere) {
     const std::string source =
         TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
-    const pid_t zqv = StartDndZqv(source);
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {source})) << "zqv did not show";
+    const std::string out = StartPeer("", false);
+    ASSERT_FALSE(out.empty());
 
     // From the start to the line under the pointer selected.
-    Xdo("mousemove --sync 150 330 click 1");
-    DndKeys(window, "shift+ctrl+Home");
+    person.MoveOnScreen(150, 330);
+    person.ClickHere();
+    DndKeys(person, "shift+ctrl+Home");
     const QImage before = GrabScreen();
     const QRect dropArea(100, 410, 200, 20);
-    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
-    move(152, 280);
-    Xdo("mousedown 1");
-    for (int i = 1; i <= 12; ++i) move(152 + (900 - 152) * i / 12, 280 + (300 - 280) * i / 12);
+    person.MoveOnScreen(152, 280);
+    person.ButtonDown();
+    for (int i = 1; i <= 12; ++i) person.MoveOnScreen(152 + (900 - 152) * i / 12, 280 + (300 - 280) * i / 12);
     int nudge = 0;
     EXPECT_TRUE(WaitUntil([&] {
-        move(900 + (++nudge % 2), 300);
+        person.MoveOnScreen(900 + (++nudge % 2), 300);
         return DndReadAll(out + ".entered") == "entered";
     })) << "the drag did not reach the other program";
     // Back over the document, below the selection: the drop mark shows
     // there once the window has the drag again.
-    for (int i = 1; i <= 12; ++i) move(900 + (152 - 900) * i / 12, 300 + (420 - 300) * i / 12);
+    for (int i = 1; i <= 12; ++i) person.MoveOnScreen(900 + (152 - 900) * i / 12, 300 + (420 - 300) * i / 12);
     EXPECT_TRUE(WaitForScreen([&](const QImage& screen) {
-        move(152 + (++nudge % 2), 420);
+        person.MoveOnScreen(152 + (++nudge % 2), 420);
         return screen.copy(dropArea) != before.copy(dropArea);
     })) << "the window did not take its drag back";
-    move(152, 420);
-    Xdo("mouseup 1");
-    EXPECT_TRUE(DndKeysAndSave(window, "", source));
-    EndZqv(window, zqv);
+    person.MoveOnScreen(152, 420);
+    person.ButtonUp();
+    EXPECT_TRUE(DndKeysAndSave(person, "", source));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
     EXPECT_TRUE(DndReadAll(out + ".dropped").empty()) << "the other program got the text";
 
-    TDoc moved(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(moved, source, prompts));
-    std::string all;
-    for (const std::string& text : DndParagraphs(moved)) all += text + "\n";
+    const std::string all = DndTexts(source);
     // Every line's end once; the first line moved down after others.
     std::size_t count = 0;
     for (std::size_t at = all.find("the page "); at != std::string::npos; at = all.find("the page ", at + 1)) ++count;
@@ -454,52 +462,46 @@ TEST_F(TDragDropFixture, ADragRestingOnADocumentsButtonActivatesItForTheDrop) {
     const std::string written = TextFile("written.rtf", rtf + "}");
     const std::string empty = TextFile("empty.rtf", "{\\rtf1\\ansi \\par}");
     const std::string emptyBefore = DndReadAll(empty);
-    const pid_t zqv = Spawn({ZqvPath(), written, empty});
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {written, empty})) << "zqv did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
     // The document last opened is in front: its page is empty.
     const QRect page(150, 250, 300, 150);
     const auto textShows = [&] { return DndDarkPixels(GrabScreen(), page) > 1000; };
     ASSERT_TRUE(WaitUntil([&] { return DndDarkPixels(GrabScreen(), page) < 200; })) << "the empty document is not in front";
 
-    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
-    move(900, 300);
-    Xdo("mousedown 1");
-    move(903, 303);
+    person.MoveOnScreen(900, 300);
+    person.ButtonDown();
+    person.MoveOnScreen(903, 303);
     ASSERT_TRUE(WaitUntil([&] { return DndReadAll(out + ".pressed") == "pressed"; })) << "the drag did not start";
-    for (int i = 1; i <= 12; ++i) move(903 - (903 - 300) * i / 12, 303 + (570 - 303) * i / 12);
+    for (int i = 1; i <= 12; ++i) person.MoveOnScreen(903 - (903 - 300) * i / 12, 303 + (570 - 303) * i / 12);
     // The document bar lies above the status bar at the window's foot; the
     // first button (the written document's) is at its left. The drag rests
     // at heights from the foot up until the written document shows.
     bool shown = false;
     for (int y = 592; y >= 520 && !shown; y -= 8) {
-        move(60, y);
+        person.MoveOnScreen(60, y);
         shown = WaitUntil(textShows, 3s);
     }
     EXPECT_TRUE(shown) << "resting on the document's button did not bring it forward";
     // Over the bar beside the buttons nothing drops; on into the document,
     // which takes the drag again.
     std::filesystem::remove(out + ".accepted");
-    move(560, 560);
+    person.MoveOnScreen(560, 560);
     int nudge = 0;
     EXPECT_TRUE(WaitUntil([&] {
-        move(300 + (++nudge % 2), 300);
+        person.MoveOnScreen(300 + (++nudge % 2), 300);
         return DndReadAll(out + ".accepted") == "accepted";
     })) << "the document did not take the drag";
-    move(302, 300);
-    Xdo("mouseup 1");
+    person.MoveOnScreen(302, 300);
+    person.ButtonUp();
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
-    EXPECT_TRUE(DndKeysAndSave(window, "", written));
-    EndZqv(window, zqv);
+    EXPECT_TRUE(DndKeysAndSave(person, "", written));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
-    TDoc dropped(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(dropped, written, prompts));
-    std::string all;
-    for (const std::string& text : DndParagraphs(dropped)) all += text + "\n";
+    const std::string all = DndTexts(written);
     EXPECT_NE(all.find("Dropped"), std::string::npos) << all;
     EXPECT_EQ(DndReadAll(empty), emptyBefore) << "the drop went into the other document";
 }
@@ -522,63 +524,54 @@ TEST_F(TDragDropFixture, TextHeldOverADocumentButtonInTheBandActivatesItAndDropp
         }
     }
     // Not in test mode: the message box shows as it does for a person.
-    unsetenv("QRV_TEST_MODE");
-    const pid_t zqv = Spawn({ZqvPath(), written, empty});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string window = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    TPerson person;
+    ASSERT_TRUE(person.Launch({written, empty}, true)) << "zqv did not show";
     // 1280 pixels wide, the band holds all its default bars and bar 30,
     // which holds the document bar, at its right end.
-    Xdo("windowmove --sync " + window + " 0 0 windowsize --sync " + window + " 1280 1000");
-    const TWindowGeometry g = WindowGeometry(window);
-    ASSERT_EQ(g.Width, 1280);
+    ASSERT_TRUE(PlaceWindow(person.Main(), {0, 0, 1280, 1000}));
+    const TWindowGeometry g = WindowGeometry(person.Main());
     // The page left of the other program's window: the document last
     // opened, empty, is in front.
     const QRect page(g.X + 150, g.Y + 250, 450, 200);
     const auto textShows = [&] { return DndDarkPixels(GrabScreen(), page) > 1000; };
     ASSERT_TRUE(WaitUntil([&] { return DndDarkPixels(GrabScreen(), page) < 200; })) << "the empty document is not in front";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
 
     // The written document's button: the first of bar 30 (270 pixels wide
     // at the band's right end, the document bar 3 pixels inside, buttons
     // 130 pixels wide 2 pixels in), in the band's first row.
     const POINT button{g.X + 1280 - 270 + 3 + 2 + 60, g.Y + 19 + 3 + 2 + 16};
-    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
-    move(900, 300);
-    Xdo("mousedown 1");
-    move(903, 303);
+    person.MoveOnScreen(900, 300);
+    person.ButtonDown();
+    person.MoveOnScreen(903, 303);
     ASSERT_TRUE(WaitUntil([&] { return DndReadAll(out + ".pressed") == "pressed"; })) << "the drag did not start";
     // Out of the other program (which takes text itself) onto the band
     // beside the document bar, which takes nothing, then onto the button.
-    for (int i = 1; i <= 12; ++i) move(903 + (button.x - 40 - 903) * i / 12, 303 + (button.y - 303) * i / 12);
+    for (int i = 1; i <= 12; ++i) person.MoveOnScreen(903 + (button.x - 40 - 903) * i / 12, 303 + (button.y - 303) * i / 12);
     std::filesystem::remove(out + ".accepted");
     // The other program tells the window where the drag is only as the
     // mouse moves: the hand shakes a pixel until the button takes it (the
     // band may still be laying out its bars for the new window width).
     int nudge = 0;
     EXPECT_TRUE(WaitUntil([&] {
-        move(button.x + (++nudge % 2), button.y);
+        person.MoveOnScreen(button.x + (++nudge % 2), button.y);
         return DndReadAll(out + ".accepted") == "accepted";
     }, 30s)) << "the button did not take the drag";
     // Held still over the button: the document comes forward.
     EXPECT_TRUE(WaitUntil(textShows, 20s)) << "resting on the document's button did not bring it forward";
-    move(button.x + 1, button.y);
-    move(button.x, button.y);
-    Xdo("mouseup 1");
-    const std::string message = WaitForWindow("Information", 30s);
+    person.MoveOnScreen(button.x + 1, button.y);
+    person.MoveOnScreen(button.x, button.y);
+    person.ButtonUp();
+    const std::string message = person.Sees("Information", 30s);
     EXPECT_FALSE(message.empty()) << "the drop onto the button was not explained";
     // (The other program hears the last action offered, not the refusal.)
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }, 30s)) << "the drag did not end";
-    if (!message.empty()) {
-        Xdo("windowfocus --sync " + message);
-        Xdo("key Return");
-        EXPECT_TRUE(WaitForWindowGone(message)) << "Enter did not answer the message";
-    }
+    if (!message.empty()) EXPECT_TRUE(person.ClosesWith(message, "Return")) << "Enter did not answer the message";
     // Neither document took the text: the window closes without asking to
     // save either.
-    EndZqv(window, zqv);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
     EXPECT_EQ(DndReadAll(written), writtenBefore);
     EXPECT_EQ(DndReadAll(empty), emptyBefore);
 }
@@ -590,40 +583,34 @@ TEST_F(TDragDropFixture, ADragEnteringADocumentWindowBehindAnotherBringsItToTheF
     const std::string behind = TextFile("behind.rtf", DndLines("Behind", 30));
     const std::string front = TextFile("front.rtf", "{\\rtf1\\ansi Front\\par}");
     const std::string frontBefore = DndReadAll(front);
-    const pid_t zqv = Spawn({ZqvPath(), behind, front});
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("Dropped", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {behind, front})) << "zqv did not show";
+    const std::string out = StartPeer("Dropped", false);
+    ASSERT_FALSE(out.empty());
     // View, Cascade: the first document at the area's left edge, the second
     // one step (24 pixels) further in and in front of it.
-    DndKeys(window, "alt+v e");
+    DndKeys(person, "alt+v e");
 
-    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
-    move(900, 300);
-    Xdo("mousedown 1");
-    move(903, 303);
+    person.MoveOnScreen(900, 300);
+    person.ButtonDown();
+    person.MoveOnScreen(903, 303);
     ASSERT_TRUE(WaitUntil([&] { return DndReadAll(out + ".pressed") == "pressed"; })) << "the drag did not start";
-    for (int i = 1; i <= 12; ++i) move(903 - (903 - 12) * i / 12, 303 + (330 - 303) * i / 12);
+    for (int i = 1; i <= 12; ++i) person.MoveOnScreen(903 - (903 - 12) * i / 12, 303 + (330 - 303) * i / 12);
     int nudge = 0;
     EXPECT_TRUE(WaitUntil([&] {
-        move(12 + (++nudge % 2), 330);
+        person.MoveOnScreen(12 + (++nudge % 2), 330);
         return DndReadAll(out + ".accepted") == "accepted";
     })) << "the window behind did not take the drag";
-    for (int i = 1; i <= 6; ++i) move(12 + (300 - 12) * i / 6, 330);
-    move(301, 330);
-    move(300, 330);
-    Xdo("mouseup 1");
+    for (int i = 1; i <= 6; ++i) person.MoveOnScreen(12 + (300 - 12) * i / 6, 330);
+    person.MoveOnScreen(301, 330);
+    person.MoveOnScreen(300, 330);
+    person.ButtonUp();
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
-    EXPECT_TRUE(DndKeysAndSave(window, "", behind));
-    EndZqv(window, zqv);
+    EXPECT_TRUE(DndKeysAndSave(person, "", behind));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
-    TDoc dropped(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(dropped, behind, prompts));
-    std::string all;
-    for (const std::string& text : DndParagraphs(dropped)) all += text + "\n";
+    const std::string all = DndTexts(behind);
     EXPECT_NE(all.find("Dropped"), std::string::npos) << all;
     EXPECT_EQ(DndReadAll(front), frontBefore) << "the drop went into the window in front";
 }
@@ -635,16 +622,14 @@ TEST_F(TDragDropFixture, TextMovedIntoAnotherDocumentWindowComesBackWithOneUndo)
     const std::string source =
         TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
     const std::string target = TextFile("target.rtf", "{\\rtf1\\ansi Target\\par}");
-    const pid_t zqv = Spawn({ZqvPath(), source, target});
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer("", false, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {source, target})) << "zqv did not show";
+    const std::string out = StartPeer("", false);
+    ASSERT_FALSE(out.empty());
     // View, Tile Vertical: the source on the left half, the target on the
     // right (the active one, its caption strip lit).
-    DndKeys(window, "alt+v v");
-    const TWindowGeometry geometry = WindowGeometry(window);
+    DndKeys(person, "alt+v v");
+    const TWindowGeometry geometry = WindowGeometry(person.Main());
     int caption = -1;
     const auto lit = [&](const QImage& screen, int x) { return ColorAt(screen, geometry, x, caption) == ActiveCaptionColor; };
     ASSERT_TRUE(WaitForScreen([&](const QImage& screen) {
@@ -652,26 +637,19 @@ TEST_F(TDragDropFixture, TextMovedIntoAnotherDocumentWindowComesBackWithOneUndo)
         return caption >= 0 && !lit(screen, 150);
     })) << "the windows were not tiled";
     // The source's first twenty lines selected.
-    Xdo("mousemove --sync 150 300 click 1");
+    person.MoveOnScreen(150, 300);
+    person.ClickHere();
     std::string lines = "ctrl+Home";
     for (int i = 0; i < 20; ++i) lines += " shift+Down";
-    DndKeys(window, lines);
+    DndKeys(person, lines);
     ASSERT_TRUE(WaitForScreen([&](const QImage& screen) { return lit(screen, 150); }));
 
     const auto saveAll = [&] {
         const std::string sourceBefore = FileStamp(source);
         const std::string targetBefore = FileStamp(target);
-        DndKeys(window, "alt+f l l");
+        DndKeys(person, "alt+f l l");
         EXPECT_TRUE(WaitForFileWritten(source, sourceBefore));
         EXPECT_TRUE(WaitForFileWritten(target, targetBefore));
-    };
-    const auto texts = [](const std::string& file) {
-        TDoc doc(true);
-        TRecordedPrompts prompts;
-        std::string all;
-        if (LoadFile(doc, file, prompts))
-            for (const std::string& text : DndParagraphs(doc)) all += text + "\n";
-        return all;
     };
     // Pressed in the selection and dragged across; the button goes up once
     // the drop mark shows in the target (its area changes: the program
@@ -680,18 +658,17 @@ TEST_F(TDragDropFixture, TextMovedIntoAnotherDocumentWindowComesBackWithOneUndo)
     const auto targetArea = [&](const QImage& screen) {
         return screen.copy(geometry.X + 330, geometry.Y + caption + 10, 260, 300);
     };
-    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
     // (xdotool's synchronous move waits long for a pointer already there.)
-    move(152, 300);
-    Xdo("mousedown 1");
-    for (int i = 1; i <= 12; ++i) move(152 + (450 - 152) * i / 12, 300);
+    person.MoveOnScreen(152, 300);
+    person.ButtonDown();
+    for (int i = 1; i <= 12; ++i) person.MoveOnScreen(152 + (450 - 152) * i / 12, 300);
     int nudge = 0;
     EXPECT_TRUE(WaitForScreen([&](const QImage& screen) {
-        move(450 + (++nudge % 2), 300);
+        person.MoveOnScreen(450 + (++nudge % 2), 300);
         return targetArea(screen) != targetArea(before);
     })) << "the target did not take the drag";
-    move(452, 300);
-    Xdo("mouseup 1");
+    person.MoveOnScreen(452, 300);
+    person.ButtonUp();
     saveAll();
     // The program keeps its files open: what they held after the move is
     // read once it has ended.
@@ -700,17 +677,18 @@ TEST_F(TDragDropFixture, TextMovedIntoAnotherDocumentWindowComesBackWithOneUndo)
 
     // The target is the active document after the drop: its undo takes the
     // move back in both.
-    DndKeys(window, "ctrl+z");
+    DndKeys(person, "ctrl+z");
     saveAll();
-    EndZqv(window, zqv);
-    const std::string moved = texts(targetMoved);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
+    const std::string moved = DndTexts(targetMoved);
     EXPECT_NE(moved.find("the page 0"), std::string::npos) << moved;
     EXPECT_NE(moved.find("the page 19"), std::string::npos) << moved;
-    EXPECT_EQ(texts(sourceMoved).find("the page 0\n"), std::string::npos);
-    const std::string back = texts(source);
+    EXPECT_EQ(DndTexts(sourceMoved).find("the page 0\n"), std::string::npos);
+    const std::string back = DndTexts(source);
     EXPECT_NE(back.find("the page 0\n"), std::string::npos) << back;
     EXPECT_NE(back.find("the page 39"), std::string::npos) << back;
-    EXPECT_EQ(texts(target), "Target\n");
+    EXPECT_EQ(DndTexts(target), "Target\n");
 }
 
 // Text dragged out of a document onto the document bar rests on the other
@@ -720,9 +698,8 @@ TEST_F(TDragDropFixture, TextDraggedOntoAnotherDocumentsButtonBringsItForwardAnd
     const std::string target = TextFile("target.rtf", "{\\rtf1\\ansi Target\\par}");
     const std::string source =
         TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
-    const pid_t zqv = Spawn({ZqvPath(), target, source});
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {target, source})) << "zqv did not show";
     // The document last opened, the source, is in front: its page is full.
     const QRect page(150, 250, 300, 150);
     const auto pageDark = [&] { return DndDarkPixels(GrabScreen(), page); };
@@ -730,46 +707,44 @@ TEST_F(TDragDropFixture, TextDraggedOntoAnotherDocumentsButtonBringsItForwardAnd
     // Its first twenty lines selected.
     std::string lines = "ctrl+Home";
     for (int i = 0; i < 20; ++i) lines += " shift+Down";
-    DndKeys(window, lines);
+    DndKeys(person, lines);
 
-    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
-    move(300, 300);
-    Xdo("mousedown 1");
-    for (int i = 1; i <= 12; ++i) move(300 - (300 - 60) * i / 12, 300 + (570 - 300) * i / 12);
+    person.MoveOnScreen(300, 300);
+    person.ButtonDown();
+    for (int i = 1; i <= 12; ++i) person.MoveOnScreen(300 - (300 - 60) * i / 12, 300 + (570 - 300) * i / 12);
     // The document bar lies above the status bar at the window's foot; the
     // target's button is the first. The drag rests at heights from the
     // foot up until the target shows.
     bool shown = false;
     for (int y = 592; y >= 520 && !shown; y -= 8) {
-        move(60, y);
+        person.MoveOnScreen(60, y);
         shown = WaitUntil([&] { return pageDark() < 200; }, 3s);
     }
     EXPECT_TRUE(shown) << "resting on the target's button did not bring it forward";
-    move(560, 560);
-    for (int i = 0; i < 10; ++i) {
-        move(300 + i % 2, 300);
-        std::this_thread::sleep_for(100ms);
-    }
-    Xdo("mouseup 1");
+    // On into the target's text: the button goes up once the drop mark
+    // shows there (the program repaints nothing else while its drag runs).
+    const QRect text(20, 120, 560, 380);
+    const QImage before = person.Settled("0").copy(text);
+    person.MoveOnScreen(560, 560);
+    int nudge = 0;
+    EXPECT_TRUE(WaitForScreen([&](const QImage& screen) {
+        person.MoveOnScreen(300 + (++nudge % 2), 300);
+        return screen.copy(text) != before;
+    })) << "the target did not take the drag";
+    person.MoveOnScreen(300, 300);
+    person.ButtonUp();
     const std::string sourceBefore = FileStamp(source), targetBefore = FileStamp(target);
-    DndKeys(window, "alt+f l l");
+    DndKeys(person, "alt+f l l");
     EXPECT_TRUE(WaitForFileWritten(target, targetBefore));
     EXPECT_TRUE(WaitForFileWritten(source, sourceBefore));
-    EndZqv(window, zqv);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
-    const auto texts = [](const std::string& file) {
-        TDoc doc(true);
-        TRecordedPrompts prompts;
-        std::string all;
-        if (LoadFile(doc, file, prompts))
-            for (const std::string& text : DndParagraphs(doc)) all += text + "\n";
-        return all;
-    };
-    const std::string dropped = texts(target);
+    const std::string dropped = DndTexts(target);
     EXPECT_NE(dropped.find("Target"), std::string::npos) << dropped;
     EXPECT_NE(dropped.find("the page 0"), std::string::npos) << dropped;
     EXPECT_NE(dropped.find("the page 19"), std::string::npos) << dropped;
-    const std::string left = texts(source);
+    const std::string left = DndTexts(source);
     EXPECT_EQ(left.find("the page 0\n"), std::string::npos) << left;
     EXPECT_NE(left.find("the page 39"), std::string::npos) << left;
 }
@@ -795,15 +770,13 @@ TEST_F(TDragDropFixture, APictureDroppedIntoANarrowTableCellFitsTheCell) {
     wide.fill(QColor(0, 0, 200));
     const std::string picture = SandboxFile("wide.png");
     ASSERT_TRUE(wide.save(QString::fromStdString(picture), "PNG"));
-    const pid_t zqv = StartDndZqv(target);
-    const std::string window = DndZqvWindow();
-    ASSERT_FALSE(window.empty()) << "zqv did not show";
-    const std::string out = SandboxFile("peer");
-    peers_.push_back(StartDragPeer(picture, true, out));
-    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    TPerson person;
+    ASSERT_TRUE(StartDndZqv(person, {target})) << "zqv did not show";
+    const std::string out = StartPeer(picture, true);
+    ASSERT_FALSE(out.empty());
     // The picture's blue shows in the window once it is in.
     const auto showsPicture = [&] {
-        const QImage shot = GrabWindow(window);
+        const QImage shot = GrabWindow(person.Main());
         for (int y = 0; y < shot.height(); y += 2)
             for (int x = 0; x < shot.width(); x += 2)
                 if (shot.pixel(x, y) == qRgb(0, 0, 200)) return true;
@@ -813,19 +786,16 @@ TEST_F(TDragDropFixture, APictureDroppedIntoANarrowTableCellFitsTheCell) {
     // busy machine) is made again, as a person would.
     bool dropped = false;
     for (int attempt = 0; attempt < 3 && !dropped; ++attempt) {
-        for (const char* mark : {".pressed", ".accepted", ".action"}) std::filesystem::remove(out + mark);
-        DragOnScreen({900, 300}, {300, 400}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                     [&] { return DndReadAll(out + ".accepted") == "accepted"; });
-        EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+        EXPECT_TRUE(DragFromThePeer(person, out, {300, 400}));
         dropped = DndReadAll(out + ".action") != "0" && WaitUntil(showsPicture, 30s);
     }
     ASSERT_TRUE(dropped) << "the dropped picture did not show";
-    EXPECT_TRUE(DndKeysAndSave(window, "alt+f s", target, false));
-    EndZqv(window, zqv);
+    EXPECT_TRUE(DndKeysAndSave(person, "alt+f s", target, false));
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TDoc saved(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(saved, target, prompts));
+    ASSERT_TRUE(person.ReadBack(saved));
     ASSERT_EQ(saved.Shapes.Count(), 1) << "the picture did not go in";
     const TShape& shape = *saved.Shapes[0];
     Integer holder = -1;

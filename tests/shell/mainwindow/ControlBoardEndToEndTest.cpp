@@ -30,8 +30,7 @@
 #include "platform/registry/Registry.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/common/Sandbox.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -97,6 +96,30 @@ bool HaveBook() {
     return ::stat(Book().c_str(), &st) == 0;
 }
 
+// The program's next start shows the board on the page of that stored id
+// (0 Headings, 1 Bookmarks, 2 Sections, 3 Styles, 9 Reveal formatting, 10
+// Find/Replace) and no toolbars.
+void ShowTheBoardOnPage(Integer page) {
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    TRegistry registry;
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+        registry.WriteInteger("ControlBoardTab", page);
+}
+
+// Starts the program on the file (its dialogs on the person's keys when
+// `onKeys`) and waits until its document shows beside the board; false,
+// with the failure added, when that does not show.
+bool StartBesideTheBoard(TPerson& person, const std::string& file, bool onKeys = false) {
+    if (!person.Launch({file}, onKeys)) return false;
+    const TWindowGeometry g = WindowGeometry(person.Main());
+    // (The document's caption is looked at past its short title.)
+    const bool shown = WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); });
+    EXPECT_TRUE(shown) << "no document beside the Control Board";
+    return shown;
+}
+
+
 TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     if (!HaveBook()) GTEST_SKIP() << "the book is missing";
@@ -105,9 +128,9 @@ TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
     // The document before the fold and after it are compared: no spelling
     // marks may come in between.
     SetSpellingAsYouType(false);
-    const pid_t running = Spawn({ZqvPath(), Book()});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    ASSERT_TRUE(person.Launch({Book()})) << "the main window did not show";
+    const std::string main = person.Main();
     ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
     const TWindowGeometry g = WindowGeometry(main);
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g) && HighlightedRow(s, g).Top >= 0; }))
@@ -121,7 +144,7 @@ TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
     ASSERT_GT(rowHeight, 5);
     const QImage before = DocumentStrip(screen, g);
     const int target = first.Top + 5 * rowHeight + rowHeight / 2;
-    Xdo("mousemove --window " + main + " 70 " + std::to_string(target) + " click 1");
+    person.Click(main, 70, target);
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) {
         const TRow now = HighlightedRow(s, g);
         return now.Top <= target && now.Bottom > target;
@@ -133,26 +156,25 @@ TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
     // second one brings the text back as it was.
     screen = SettledScreen();
     const QImage unfolded = DocumentStrip(screen, g);
-    Xdo("mousemove --window " + main + " 70 " + std::to_string(target) + " click --repeat 2 --delay 80 1");
+    person.DoubleClick(main, 70, target);
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != unfolded; }))
         << "folding the heading changed nothing in the document";
     SettledScreen();
-    Xdo("mousemove --window " + main + " 70 " + std::to_string(target) + " click --repeat 2 --delay 80 1");
+    person.DoubleClick(main, 70, target);
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) == unfolded; }))
         << "unfolding did not bring the text back";
 
     // F6 hides the board, the document takes its place; F6 shows it again.
-    Xdo("windowfocus --sync " + main);
-    Xdo("key F6");
+    person.Focus();
+    person.Keys("F6");
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, BoardProbeX); }))
         << "F6 did not hide the board";
-    Xdo("key F6");
+    person.Keys("F6");
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); })) << "F6 did not show the board";
 
     // The folding changed the book: the session's end closes it without
     // questions.
-    kill(running, SIGTERM);
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    EXPECT_EQ(person.SessionEnds(), 0);
 }
 
 // The board's page area below the page selector (two rows of picture
@@ -167,39 +189,29 @@ TEST_F(TProgramFixture, TheRevealPageDescribesTheFormatAtTheCaretAndFollowsIt) {
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\pard\\qc\\b\\fs48 Loud words\\par"
                                       "\\pard\\plain\\fs20 quiet words\\par}");
-    SetControlBoardShown(true);
-    SetToolbarsShown(false);
+    // The board opens on Reveal formatting, reporting on the caret (the
+    // default flags without the whole-document bit).
+    ShowTheBoardOnPage(9);
     {
-        // The board opens on Reveal formatting (stored id 9), reporting on
-        // the caret (the default flags without the whole-document bit).
         TRegistry registry;
-        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
-            registry.WriteInteger("ControlBoardTab", 9);
-        registry.CloseKey();
         if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true))
             registry.WriteInteger("Flags", 0x139F0 & ~0x20);
     }
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
-    // (The document's caption is looked at past its short title.)
-    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400); }))
-        << "the document did not show";
-    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); })) << "no Control Board";
+    TPerson person;
+    ASSERT_TRUE(StartBesideTheBoard(person, file));
+    const TWindowGeometry g = WindowGeometry(person.Main());
 
     const QImage atLoud = BoardPageStrip(SettledScreen(), g);
-    Xdo("windowfocus --sync " + main);
-    Xdo("key ctrl+End");
+    person.Focus();
+    person.Keys("ctrl+End");
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != atLoud; }))
         << "the report did not change when the caret went to the plain paragraph";
     SettledScreen();
-    Xdo("key ctrl+Home");
+    person.Keys("ctrl+Home");
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) == atLoud; }))
         << "back at the start the report is not what it was";
 
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // Two bookmarks, "zeta" before "alpha" in the text.
@@ -208,33 +220,20 @@ const char* MarksRtf =
     "\\pard First {\\*\\bkmkstart zeta}place{\\*\\bkmkend zeta} here.\\par"
     "\\pard Third {\\*\\bkmkstart alpha}spot{\\*\\bkmkend alpha}.\\par}";
 
-// The program on the file with the board open on the Bookmarks page
-// (stored id 1), the names in text order, and the list holding the keys
-// (a click below its rows, above the bar of page commands).
-pid_t StartOnTheBookmarksPage(const std::string& file, std::string& main) {
-    SetControlBoardShown(true);
-    SetToolbarsShown(false);
+// The program on the file with the board open on the Bookmarks page, the
+// names in text order, and the list holding the keys (a click below its
+// rows, above the bar of page commands); false when the board does not
+// show beside the document.
+bool StartOnTheBookmarksPage(TPerson& person, const std::string& file, bool onKeys = false) {
+    ShowTheBoardOnPage(1);
     TRegistry registry;
-    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
-        registry.WriteInteger("ControlBoardTab", 1);
-    registry.CloseKey();
     if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true))
         registry.WriteInteger("Flags", 0x139F0 & ~0x20000);
     registry.CloseKey();
-    const pid_t running = Spawn({ZqvPath(), file});
-    main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty()) return running;
-    const TWindowGeometry g = WindowGeometry(main);
-    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
-        << "no document beside the Control Board";
+    if (!StartBesideTheBoard(person, file, onKeys)) return false;
     SettledScreen();
-    Xdo("mousemove --window " + main + " 70 " + std::to_string(g.Height / 2) + " click 1");
-    return running;
-}
-
-std::string WholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    person.Click(person.Main(), 70, WindowGeometry(person.Main()).Height / 2);
+    return true;
 }
 
 bool Has(const std::string& text, const char* part) {
@@ -244,29 +243,28 @@ bool Has(const std::string& text, const char* part) {
 TEST_F(TProgramFixture, TypingOnTheBookmarksPageFindsABookmarkAndDeleteRemovesIt) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("marks.rtf", MarksRtf);
-    std::string main;
-    const pid_t running = StartOnTheBookmarksPage(file, main);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    ASSERT_TRUE(StartOnTheBookmarksPage(person, file));
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
 
     // "a" finds "alpha", Delete takes it away.
     const QImage before = BoardPageStrip(SettledScreen(), g);
-    Xdo("key --delay 120 a");
+    person.Keys("a", 120);
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != before; }))
         << "typing did not change the list";
     const QImage found = BoardPageStrip(SettledScreen(), g);
-    Xdo("key --delay 120 Delete");
+    person.Keys("Delete", 120);
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != found; }))
         << "Delete did not change the list";
     // Ctrl+S on the board saves the document.
-    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
-    const std::string saved = WholeFile(file);
+    ASSERT_TRUE(person.SaveHere()) << "the document was not saved";
+    const std::string saved = person.SavedBytes();
     EXPECT_FALSE(Has(saved, "bkmkstart alpha")) << "the typed-for bookmark is still saved";
     EXPECT_TRUE(Has(saved, "bkmkstart zeta")) << "the other bookmark went too";
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // Three bookmarks in text order.
@@ -290,9 +288,9 @@ bool RowLit(const QImage& screen, const TWindowGeometry& g, int middle) {
 TEST_F(TProgramFixture, CtrlClickingTwoBookmarksAndDeleteRemovesBoth) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("marks.rtf", ThreeMarksRtf);
-    std::string main;
-    const pid_t running = StartOnTheBookmarksPage(file, main);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    ASSERT_TRUE(StartOnTheBookmarksPage(person, file));
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
 
     // The first bookmark is current: its row shows where the rows are.
@@ -300,27 +298,28 @@ TEST_F(TProgramFixture, CtrlClickingTwoBookmarksAndDeleteRemovesBoth) {
     ASSERT_GE(first.Top, 0) << "no current bookmark shows";
     const int height = first.Bottom - first.Top;
     const auto middle = [&](int row) { return first.Top + row * height + height / 2; };
-    Xdo("mousemove --window " + main + " 40 " + std::to_string(middle(1)) + " click 1");
-    Xdo("mousemove --window " + main + " 40 " + std::to_string(middle(2)));
-    Xdo("keydown ctrl click 1 keyup ctrl");
+    person.Click(main, 40, middle(1));
+    person.MoveTo(main, 40, middle(2));
+    person.HoldDown("ctrl");
+    person.ClickHere();
+    person.LetGo("ctrl");
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) {
         return !RowLit(s, g, middle(0)) && RowLit(s, g, middle(1)) && RowLit(s, g, middle(2));
     })) << "the two bookmarks did not show selected";
 
-    Xdo("key --delay 120 Delete");
+    person.Keys("Delete", 120);
     // Only the first bookmark is left, highlighted as the current one.
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) {
         return RowLit(s, g, middle(0)) && !RowLit(s, g, middle(1)) && !RowLit(s, g, middle(2));
     })) << "the deleted rows still show selected";
-    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
-    const std::string saved = WholeFile(file);
+    ASSERT_TRUE(person.SaveHere()) << "the document was not saved";
+    const std::string saved = person.SavedBytes();
     EXPECT_FALSE(Has(saved, "bkmkstart mid")) << "the second bookmark is still saved";
     EXPECT_FALSE(Has(saved, "bkmkstart alpha")) << "the third bookmark is still saved";
     EXPECT_TRUE(Has(saved, "bkmkstart zeta")) << "the bookmark not chosen went too";
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // "a" and Enter on the Bookmarks page go to "alpha" in the document: what
@@ -328,26 +327,25 @@ TEST_F(TProgramFixture, CtrlClickingTwoBookmarksAndDeleteRemovesBoth) {
 TEST_F(TProgramFixture, EnterOnTheBookmarksPageGoesToTheBookmark) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("marks.rtf", MarksRtf);
-    std::string main;
-    const pid_t running = StartOnTheBookmarksPage(file, main);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    ASSERT_TRUE(StartOnTheBookmarksPage(person, file));
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
     const QImage before = DocumentStrip(SettledScreen(), g);
-    Xdo("key --delay 120 a Return");
+    person.Keys("a Return", 120);
     // The document shows the caret or the selection at the bookmark.
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != before; }))
         << "the document did not go to the bookmark";
     SettledScreen();
-    Xdo("key --delay 120 X");
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    const std::string saved = WholeFile(file);
+    person.Keys("X", 120);
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    const std::string saved = person.SavedBytes();
     EXPECT_TRUE(Has(saved, "Third X") || Has(saved, "Third {\\*\\bkmkstart alpha}X")) << saved;
     EXPECT_TRUE(Has(saved, "First ")) << "the first paragraph changed";
     EXPECT_FALSE(Has(saved, "First X"));
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 constexpr int WindowColor = 0xFFFFFF;
@@ -391,12 +389,10 @@ int LineBelow(const QImage& screen, const TWindowGeometry& g, int y) {
 TEST_F(TProgramFixture, TheBarOfPageCommandsRenamesTheChosenBookmark) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("marks.rtf", MarksRtf);
-    std::string main;
     // The program shows its dialogs to the keys (not to queued answers).
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = StartOnTheBookmarksPage(file, main);
-    setenv("QRV_TEST_MODE", "1", 1);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    ASSERT_TRUE(StartOnTheBookmarksPage(person, file, true));
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
 
     // The list is the page's tall white run; the bar lies under the line
@@ -408,20 +404,19 @@ TEST_F(TProgramFixture, TheBarOfPageCommandsRenamesTheChosenBookmark) {
     const int line = LineBelow(screen, g, list.Bottom);
     ASSERT_GT(line, 0) << "no bar of page commands under the list";
     // The second button is Rename bookmark.
-    Xdo("mousemove --window " + main + " 43 " + std::to_string(line + 16) + " click 1");
-    const std::string rename = WaitForWindow("Rename bookmark", 30s);
+    person.Click(main, 43, line + 16);
+    const std::string rename = person.Sees("Rename bookmark", 30s);
     ASSERT_FALSE(rename.empty()) << "the button did not ask for the new name";
-    Xdo("key --delay 60 ctrl+a o m e g a Return");
-    ASSERT_TRUE(WaitForWindowGone(rename));
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    const std::string saved = WholeFile(file);
+    person.Keys("ctrl+a o m e g a Return", 60);
+    ASSERT_TRUE(person.Closes(rename));
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    const std::string saved = person.SavedBytes();
     EXPECT_TRUE(Has(saved, "bkmkstart omega")) << "the bookmark was not renamed";
     EXPECT_FALSE(Has(saved, "bkmkstart zeta"));
     EXPECT_TRUE(Has(saved, "bkmkstart alpha")) << "the other bookmark changed too";
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllReplacesThem) {
@@ -430,22 +425,15 @@ TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllRepl
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\pard The cat sat on the mat.\\par\\pard No animal here.\\par"
                                       "\\pard A cat and a catalogue.\\par}");
-    SetControlBoardShown(true);
-    SetToolbarsShown(false);
+    ShowTheBoardOnPage(10);
     TRegistry registry;
-    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
-        registry.WriteInteger("ControlBoardTab", 10);  // the Find/Replace page's stored id
-    registry.CloseKey();
     // The more state, in which the page shows its Replace box.
     if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal\\FindReplace", true))
         registry.WriteInteger("Size", 1);
     registry.CloseKey();
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
-    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
-        << "no document beside the Control Board";
+    TPerson person;
+    ASSERT_TRUE(StartBesideTheBoard(person, file));
+    const TWindowGeometry g = WindowGeometry(person.Main());
 
     // The Find and Replace boxes are the last two short white runs above
     // the list of matches, the tallest.
@@ -457,9 +445,9 @@ TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllRepl
     ASSERT_GE(boxes.size(), 2u) << "no Find and Replace boxes";
     const TRun findBox = boxes[boxes.size() - 2];
     const TRun replaceBox = boxes.back();
-    auto clickAt = [&](int x, int y) { Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " click 1"); };
+    const auto clickAt = [&](int x, int y) { person.Click(person.Main(), x, y); };
     clickAt(60, (findBox.Top + findBox.Bottom) / 2);
-    Xdo("key --delay 80 c a t");
+    person.Keys("c a t", 80);
     // The matches come a second after the last keystroke.
     const auto listTop = [&](const QImage& s) { return s.copy(g.X + 4, g.Y + list.Top + 1, 170, std::min(60, list.Height() - 2)); };
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return listTop(s) != listTop(before); }))
@@ -467,7 +455,7 @@ TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllRepl
     const QImage found = SettledScreen();
     ASSERT_GT(list.Height(), 30) << "no list of matches";
     clickAt(60, (replaceBox.Top + replaceBox.Bottom) / 2);
-    Xdo("key --delay 80 d o g");
+    person.Keys("d o g", 80);
     SettledScreen();
     // Replace All is the right one of the two buttons under the list: its
     // middle lies half a button below its top edge, the first line below
@@ -478,15 +466,14 @@ TEST_F(TProgramFixture, TheFindPageListsTheMatchesOfWhatIsTypedAndReplaceAllRepl
     while (buttonTop < g.Height && ColorAt(found, g, right - 25, buttonTop) != BoardFaceColor) ++buttonTop;
     while (buttonTop < g.Height && ColorAt(found, g, right - 25, buttonTop) == BoardFaceColor) ++buttonTop;
     clickAt(right - 25, buttonTop + 10);
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    const std::string saved = WholeFile(file);
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    const std::string saved = person.SavedBytes();
     EXPECT_TRUE(Has(saved, "The dog sat")) << "the first cat stayed";
     EXPECT_TRUE(Has(saved, "A dog and a dogalogue")) << "the other cats stayed";
     EXPECT_FALSE(Has(saved, "cat"));
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // With the settings a new user has (Find/Replace sent to the Control Board),
@@ -502,31 +489,29 @@ TEST_F(TProgramFixture, CtrlFWithTheDefaultSettingsSearchesFromTheBoardsFindPage
                                       "\\pard one cat two dog three dog\\par}");
     SetControlBoardShown(false);
     SetToolbarsShown(false);
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Launch({file})) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(person.Main());
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400); }))
         << "no document";
     // Ctrl+F is pressed until the document has taken the keys and the
     // board shows.
     ASSERT_TRUE(WaitUntil([&] {
-        Xdo("windowfocus --sync " + main);
-        Xdo("mousemove --window " + main + " 400 300 click 1");
-        Xdo("key --delay 80 ctrl+Home ctrl+f");
+        person.Focus();
+        person.Click(person.Main(), 400, 300);
+        person.Keys("ctrl+Home ctrl+f");
         return WaitUntil([&] { return BoardShows(GrabScreen(), g); }, 3s);
     })) << "Ctrl+F did not show the board";
     EXPECT_TRUE(VisibleWindows("Find/Replace").empty()) << "the Find/Replace window opened";
-    Xdo("type --delay 80 dog");
-    Xdo("key --delay 80 Return Escape");
-    Xdo("type --delay 80 X");
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    const std::string saved = WholeFile(file);
+    person.Type("dog");
+    person.Keys("Return Escape", 80);
+    person.Type("X");
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    const std::string saved = person.SavedBytes();
     EXPECT_TRUE(Has(saved, "one cat two X three dog")) << saved;
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
@@ -534,45 +519,32 @@ TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
     const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
     SetControlBoardShown(true);
     SetToolbarsShown(false);
-    auto start = [&](std::string& main, TWindowGeometry& g) {
-        const pid_t pid = Spawn({ZqvPath(), file});
-        main = WaitForWindow("Quorvane Word Processor");
-        g = WindowGeometry(main);
-        return pid;
-    };
-    std::string main;
-    TWindowGeometry g;
-    pid_t running = start(main, g);
-    ASSERT_FALSE(main.empty());
+    TPerson person;
+    ASSERT_TRUE(person.Launch({file}));
+    const TWindowGeometry g = WindowGeometry(person.Main());
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); }));
 
     // The board's edge towards the document dragged 100 pixels wider.
     const int wider = 220;
     ASSERT_FALSE(BoardShows(GrabScreen(), g, wider)) << "the board is wider than it should start";
-    Xdo("mousemove --window " + main + " 198 300 mousedown 1 mousemove --window " + main + " 248 300 mousemove --window " +
-        main + " 298 300 mouseup 1");
+    person.Drag(person.Main(), {{198, 300}, {248, 300}, {298, 300}});
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g, wider); })) << "the drag did not widen the board";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    ASSERT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    ASSERT_EQ(person.Quit(), 0);
 
-    running = start(main, g);
-    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(person.Launch({file}));
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g, wider); }))
         << "the board is not as wide as it was left";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key F6");
+    person.Focus();
+    person.Keys("F6");
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, BoardProbeX); }));
-    Xdo("key alt+F4");
-    ASSERT_EQ(WaitFor(running, 90s), 0);
+    ASSERT_EQ(person.Quit(), 0);
 
-    running = start(main, g);
-    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(person.Launch({file}));
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, BoardProbeX); }))
         << "the board came back although it was hidden";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // View > Control Board > Position > Right moves the board to the window's
@@ -587,25 +559,19 @@ TEST_F(TProgramFixture, TheBoardMovedToTheRightIsThereAfterARestart) {
     const auto onTheRight = [](const QImage& s, const TWindowGeometry& g) {
         return DocumentCaptionAt(s, g, BoardProbeX) && BoardShows(s, g, g.Width - 70);
     };
-    pid_t running = Spawn({ZqvPath(), file});
-    std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty());
-    TWindowGeometry g = WindowGeometry(main);
+    TPerson person;
+    ASSERT_TRUE(person.Launch({file}));
+    const TWindowGeometry g = WindowGeometry(person.Main());
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); })) << "no board at the left";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 150 alt+v a p r");
+    person.Focus();
+    person.Keys("alt+v a p r", 150);
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return onTheRight(s, g); })) << "the board did not move right";
-    Xdo("key alt+F4");
-    ASSERT_EQ(WaitFor(running, 90s), 0);
+    ASSERT_EQ(person.Quit(), 0);
 
-    running = Spawn({ZqvPath(), file});
-    main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty());
-    g = WindowGeometry(main);
+    ASSERT_TRUE(person.Launch({file}));
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return onTheRight(s, g); })) << "the board is not at the right";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // The rows of the board's report box that show link text (blue), grouped
@@ -613,6 +579,7 @@ TEST_F(TProgramFixture, TheBoardMovedToTheRightIsThereAfterARestart) {
 struct TLinkRun {
     int Top = 0, Bottom = 0, Left = 0, Right = 0;
 };
+int MiddleY(const TLinkRun& run) { return (run.Top + run.Bottom) / 2; }
 std::vector<TLinkRun> LinkRuns(const QImage& screen, const TWindowGeometry& g, int boardRight) {
     const auto linkBlue = [](int c) { return c >= 0 && (c & 0xFF) > 180 && (c >> 8 & 0xFF) < 100 && (c >> 16) < 100; };
     std::vector<TLinkRun> runs;
@@ -646,15 +613,11 @@ TEST_F(TProgramFixture, TheSectionsPageChangesTheMarginsOfOneSection) {
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\margl1440\\margr1440\\pard First part.\\par\\sect"
                                       "\\sectd\\sbkpage\\pard Second part.\\par}");
-    SetControlBoardShown(true);
-    SetToolbarsShown(false);
+    // The board opens on the Sections page, its report with only the page
+    // settings unfolded, in centimetres.
+    ShowTheBoardOnPage(2);
     {
-        // The board opens on the Sections page (stored id 2), its report
-        // with only the page settings unfolded, in centimetres.
         TRegistry registry;
-        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
-            registry.WriteInteger("ControlBoardTab", 2);
-        registry.CloseKey();
         if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true))
             registry.WriteInteger("SectMan_PropCategories", 2);
         registry.CloseKey();
@@ -663,36 +626,29 @@ TEST_F(TProgramFixture, TheSectionsPageChangesTheMarginsOfOneSection) {
         registry.CloseKey();
     }
     // Its dialogs take the person's keys, not queued answers.
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const TWindowGeometry g = WindowGeometry(main);
-    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
-        << "no document beside the Control Board";
-    Xdo("windowfocus --sync " + main);
+    TPerson person;
+    ASSERT_TRUE(StartBesideTheBoard(person, file, true));
+    const TWindowGeometry g = WindowGeometry(person.Main());
+    person.Focus();
     const QImage first = SettledScreen();
-    Xdo("key ctrl+End");
+    person.Keys("ctrl+End");
     // The report follows the caret into the second section.
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != BoardPageStrip(first, g); }))
         << "the report did not follow the caret";
     const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), g, 300);
     ASSERT_GE(runs.size(), 2u) << "no paper and margins links in the report";
     const TLinkRun& margins = runs[1];
-    Xdo("mousemove --window " + main + " " + std::to_string((margins.Left + margins.Right) / 2) + " " +
-        std::to_string((margins.Top + margins.Bottom) / 2) + " click 1");
-    const std::string dialog = WaitForWindow("Page Settings");
+    person.Click(person.Main(), (margins.Left + margins.Right) / 2, MiddleY(margins));
+    const std::string dialog = person.Sees("Page Settings");
     ASSERT_FALSE(dialog.empty()) << "the margins link opened no Page Settings";
-    Xdo("key --delay 80 alt+l End shift+Home");
-    Xdo("type --delay 80 \"3\"");
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("alt+l End shift+Home", 80);
+    person.Type("3");
+    person.Keys("Return", 80);
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
 
-    const std::string saved = WholeFile(file);
+    const std::string saved = person.SavedBytes();
     const std::size_t second = saved.find("\\sect");
     ASSERT_NE(second, std::string::npos) << saved;
     EXPECT_NE(saved.find("marglsxn1701", second), std::string::npos) << "the second section has 3 cm: " << saved;
@@ -705,13 +661,11 @@ TEST_F(TProgramFixture, TheSectionsPageChangesTheMarginsOfOneSection) {
 // hover previews on,
 // spelling as you type off (the previews are looked at in the document's
 // picture).
-pid_t StartOnTheRevealPage(const std::string& file, Integer categories, std::string& main, Integer modes = 0x20) {
-    SetControlBoardShown(true);
-    SetToolbarsShown(false);
+bool StartOnTheRevealPage(TPerson& person, const std::string& file, Integer categories, Integer modes = 0x20) {
+    ShowTheBoardOnPage(9);
     SetSpellingAsYouType(false);
     TRegistry registry;
     if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true)) {
-        registry.WriteInteger("ControlBoardTab", 9);
         const Integer view = registry.ReadInteger("Flags").value_or(FindOptionKey("View", "Flags")->Default);
         registry.WriteInteger("Flags", view | 0x200);
     }
@@ -723,19 +677,18 @@ pid_t StartOnTheRevealPage(const std::string& file, Integer categories, std::str
     }
     registry.CloseKey();
     // The font dialog takes the person's keys, not queued answers.
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty()) return running;
-    const TWindowGeometry g = WindowGeometry(main);
-    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
-        << "no document beside the Control Board";
-    return running;
+    return StartBesideTheBoard(person, file, true);
 }
 
-std::string Middle(const std::string& main, const TLinkRun& run, int x) {
-    return "mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string((run.Top + run.Bottom) / 2);
+// The links of the Reveal formatting page's report once the board has
+// settled (StartOnTheRevealPage); none, with the failure added, when it
+// shows none.
+std::vector<TLinkRun> RevealLinksShown(TPerson& person, const std::string& file, Integer categories,
+                                       Integer modes = 0x20) {
+    if (!StartOnTheRevealPage(person, file, categories, modes)) return {};
+    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), WindowGeometry(person.Main()), 300);
+    if (runs.empty()) ADD_FAILURE() << "no links in the report";
+    return runs;
 }
 
 // The report on a line with a tab ends with "tab characters: 1": pointing
@@ -747,32 +700,30 @@ TEST_F(TProgramFixture, TheRevealPagesTabLinkShowsAndSelectsTheTabThatTypingRepl
     const std::string file = TextFile("tabbed.rtf",
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\pard One\\tab two\\par}");
-    std::string main;
-    const pid_t running = StartOnTheRevealPage(file, 1 << 4, main);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    const std::vector<TLinkRun> runs = RevealLinksShown(person, file, 1 << 4);
+    ASSERT_FALSE(runs.empty());
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    const QImage screen = SettledScreen();
-    const std::vector<TLinkRun> runs = LinkRuns(screen, g, 300);
-    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const QImage screen = GrabScreen();
     const TLinkRun& tabs = runs.back();
     const int x = (tabs.Left + tabs.Right) / 2;
     const QImage plain = DocumentStrip(screen, g);
 
-    Xdo(Middle(main, tabs, x - 3));
-    Xdo(Middle(main, tabs, x));
+    person.MoveTo(main, x - 3, MiddleY(tabs));
+    person.MoveTo(main, x, MiddleY(tabs));
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != plain; }))
         << "pointing at the link showed nothing in the document";
-    Xdo(Middle(main, tabs, x) + " mousemove_relative 0 60");
+    person.MoveTo(main, x, MiddleY(tabs) + 60);
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) == plain; }))
         << "the preview stayed after the pointer left the link";
 
-    Xdo(Middle(main, tabs, x) + " click 1");
+    person.Click(main, x, MiddleY(tabs));
     SettledScreen();
-    Xdo("type --delay 80 \"+\"");
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-    const std::string saved = WholeFile(file);
+    person.Type("+");
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
+    const std::string saved = person.SavedBytes();
     EXPECT_TRUE(Has(saved, "One+two")) << "the tab was not replaced: " << saved;
 }
 
@@ -784,27 +735,20 @@ TEST_F(TProgramFixture, TheFontLinkOfAFragmentOnTheRevealPageChangesThatFragment
     const std::string file = TextFile("bold.rtf",
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\pard alpha {\\b beta} gamma\\par}");
-    std::string main;
-    const pid_t running = StartOnTheRevealPage(file, 1 << 0, main);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    const std::vector<TLinkRun> runs = RevealLinksShown(person, file, 1 << 0);
+    ASSERT_FALSE(runs.empty());
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), g, 300);
-    ASSERT_FALSE(runs.empty()) << "no links in the report";
     const TLinkRun& bold = runs.back();
-    Xdo(Middle(main, bold, bold.Right - 3) + " click 1");
-    const std::string dialog = WaitForWindow("Font Format");
+    person.Click(main, bold.Right - 3, MiddleY(bold));
+    const std::string dialog = person.Sees("Font Format");
     ASSERT_FALSE(dialog.empty()) << "the fragment's font link opened no Font Format dialog";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 80 alt+i Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
-    const std::string copy = TextFile("saved.rtf", WholeFile(file));
+    person.Focus(dialog);
+    person.Keys("alt+i Return", 80);
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 8, f);
@@ -824,13 +768,12 @@ TEST_F(TProgramFixture, TheRevealPagesRemoveLinkTakesTheDirectFormattingAway) {
     const std::string file = TextFile("direct.rtf",
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
                                       "\\pard alpha {\\b beta} gamma\\par}");
-    std::string main;
-    const pid_t running = StartOnTheRevealPage(file, 1 << 0, main, 0x60);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    const std::vector<TLinkRun> runs = RevealLinksShown(person, file, 1 << 0, 0x60);
+    ASSERT_FALSE(runs.empty());
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    const QImage screen = SettledScreen();
-    const std::vector<TLinkRun> runs = LinkRuns(screen, g, 300);
-    ASSERT_FALSE(runs.empty()) << "no links in the report";
+    const QImage screen = GrabScreen();
     const TLinkRun& bold = runs.back();
     // The picture: the first pixel past the link text that is not the
     // line's background (or, drawn in the link's colour, the run's end).
@@ -841,17 +784,11 @@ TEST_F(TProgramFixture, TheRevealPagesRemoveLinkTakesTheDirectFormattingAway) {
         for (int dy = -6; dy <= 6 && picture < 0; ++dy)
             if (ColorAt(screen, g, x, y + dy) != background) picture = x;
     const int x = picture >= 0 ? picture + 6 : bold.Right - 6;
-    Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    person.Click(main, x, y);
     ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return LinkRuns(s, g, 300).size() < runs.size(); }))
         << "the report still lists the bold word";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
-    const std::string copy = TextFile("saved.rtf", WholeFile(file));
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 8, f);
@@ -866,25 +803,23 @@ TEST_F(TProgramFixture, TheRevealPagesStyleLinkEditsTheStyleAtTheCaret) {
                                       "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}"
                                       "{\\stylesheet{\\s0 Normal;}{\\s1\\b Memo;}}\\f0"
                                       "\\pard\\s1\\b Remember the milk.\\par}");
-    std::string main;
-    const pid_t running = StartOnTheRevealPage(file, 1 << 2, main, 0);
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    TPerson person;
+    const std::vector<TLinkRun> runs = RevealLinksShown(person, file, 1 << 2, 0);
+    ASSERT_FALSE(runs.empty());
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    const std::vector<TLinkRun> runs = LinkRuns(SettledScreen(), g, 300);
-    ASSERT_FALSE(runs.empty()) << "no links in the report";
     const TLinkRun& style = runs.back();
-    Xdo(Middle(main, style, (style.Left + style.Right) / 2) + " click 1");
-    const std::string dialog = WaitForWindow("Edit Style");
+    person.Click(main, (style.Left + style.Right) / 2, MiddleY(style));
+    const std::string dialog = person.Sees("Edit Style");
     ASSERT_FALSE(dialog.empty()) << "the style link opened no Edit Style dialog";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 80 alt+n End shift+Home");
-    Xdo("type --delay 80 \"Note\"");
-    Xdo("key --delay 80 Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-    const std::string saved = WholeFile(file);
+    person.Focus(dialog);
+    person.Keys("alt+n End shift+Home", 80);
+    person.Type("Note");
+    person.Keys("Return", 80);
+    ASSERT_TRUE(person.Closes(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    EXPECT_EQ(person.Quit(), 0);
+    const std::string saved = person.SavedBytes();
     EXPECT_TRUE(Has(saved, "Note;")) << saved;
     EXPECT_FALSE(Has(saved, "Memo;")) << saved;
 }
@@ -914,46 +849,33 @@ TEST_F(TProgramFixture, AStyleTypedOnTheStylesPageAndEnteredIsTheSavedParagraphs
                                       "{\\stylesheet{\\s0 Normal;}{\\s1\\i Quote;}}\\f0"
                                       "\\pard Plain words\\par"
                                       "\\pard More words\\par}");
-    SetControlBoardShown(true);
-    SetToolbarsShown(false);
-    {
-        // The board opens on the Styles page (stored id 3).
-        TRegistry registry;
-        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
-            registry.WriteInteger("ControlBoardTab", 3);
-        registry.CloseKey();
-    }
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ShowTheBoardOnPage(3);
+    TPerson person;
+    ASSERT_TRUE(StartBesideTheBoard(person, file, true));
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
-        << "no document beside the Control Board";
 
     // A click into the style list below its rows, "q" finds Quote and
     // Enter applies it to the caret's paragraph, the first.
     const QImage before = BoardPageStrip(SettledScreen(), g);
-    Xdo("mousemove --window " + main + " 70 " + std::to_string(g.Height / 2) + " click 1");
-    Xdo("key --delay 120 q");
+    person.Click(main, 70, g.Height / 2);
+    person.Keys("q", 120);
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != before; }))
         << "typing did not choose a style";
     const QImage plain = DocumentStrip(SettledScreen(), g);
-    Xdo("key --delay 120 Return");
+    person.Keys("Return", 120);
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != plain; }))
         << "the paragraph did not take the italic style";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    const std::string saved = WholeFile(file);
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    const std::string saved = person.SavedBytes();
     const int quote = SavedStyleNumber(saved, "Quote");
     ASSERT_GT(quote, 0) << "no Quote style saved";
     const std::regex quoted("\\\\s" + std::to_string(quote) + "(?![0-9])");
     EXPECT_TRUE(std::regex_search(ParagraphHead(saved, "Plain words"), quoted)) << "the first paragraph is not a Quote";
     EXPECT_FALSE(std::regex_search(ParagraphHead(saved, "More words"), quoted)) << "the second changed too";
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // Headings of two levels with body text; the caret's heading, "One", is the
@@ -963,6 +885,21 @@ const char* OutlineRtf =
     "\\pard\\outlinelevel0 One\\par\\pard Body of one.\\par"
     "\\pard\\outlinelevel1 One point one\\par\\pard Body of one point one.\\par"
     "\\pard\\outlinelevel0 Two\\par\\pard Body of two.\\par}";
+
+// Starts the program on the file with the board on its Headings page, and
+// whether the map comes to show the caret's heading highlighted.
+bool StartOnTheMap(TPerson& person, const std::string& file) {
+    ShowTheBoardOnPage(0);
+    if (!person.Launch({file})) return false;
+    if (!WaitForDocumentWindow(person.Main())) {
+        ADD_FAILURE() << "the document did not show";
+        return false;
+    }
+    const TWindowGeometry g = WindowGeometry(person.Main());
+    const bool shown = WaitForScreen([&](const QImage& s) { return BoardShows(s, g) && HighlightedRow(s, g).Top >= 0; });
+    EXPECT_TRUE(shown) << "no map with the caret's heading highlighted";
+    return shown;
+}
 
 // The leftmost highlighted pixel of a row: where its heading's text starts.
 int HighlightLeft(const QImage& screen, const TWindowGeometry& g, const TRow& row) {
@@ -978,34 +915,21 @@ int HighlightLeft(const QImage& screen, const TWindowGeometry& g, const TRow& ro
 TEST_F(TProgramFixture, AHeadingDraggedOnTheMapMovesWithItsTextInTheSavedDocument) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("outline.rtf", OutlineRtf);
-    SetControlBoardShown(true);
-    SetToolbarsShown(false);
-    {
-        TRegistry registry;
-        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
-            registry.WriteInteger("ControlBoardTab", 0);  // Headings
-        registry.CloseKey();
-    }
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(StartOnTheMap(person, file));
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g) && HighlightedRow(s, g).Top >= 0; }))
-        << "no map with the caret's heading highlighted";
     const QImage screen = SettledScreen();
     const TRow first = HighlightedRow(screen, g);
     const int rowHeight = first.Bottom - first.Top;
     ASSERT_GT(rowHeight, 5);
     const int x = HighlightLeft(screen, g, first) + 6;
     ASSERT_GT(x, 6);
-    const auto at = [&](int px, int py) { return " --window " + main + " " + std::to_string(px) + " " + std::to_string(py); };
 
     // "Two" is the third row; its drop line goes above the first.
     const int two = first.Top + 2 * rowHeight + rowHeight / 2;
     const QImage before = DocumentStrip(screen, g);
-    Xdo("mousemove" + at(x, two) + " mousedown 1 mousemove" + at(x, two - 8) + " mousemove" + at(x, first.Top + 1) +
-        " mouseup 1");
+    person.Drag(main, {{x, two}, {x, two - 8}, {x, first.Top + 1}});
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != before; }))
         << "the drop changed nothing in the document";
 
@@ -1013,11 +937,10 @@ TEST_F(TProgramFixture, AHeadingDraggedOnTheMapMovesWithItsTextInTheSavedDocumen
     SettledScreen();
     const int point = first.Top + 2 * rowHeight + rowHeight / 2;
     const int indent = 22;
-    Xdo("mousemove" + at(x + indent + 10, point) + " mousedown 1 mousemove" + at(x + indent, point) + " mousemove" +
-        at(x + 5, point) + " mousemove" + at(x + 10 - indent / 2 + 2, point) + " mouseup 1");
+    person.Drag(main, {{x + indent + 10, point}, {x + indent, point}, {x + 5, point}, {x + 10 - indent / 2 + 2, point}});
     SettledScreen();
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
-    const std::string saved = WholeFile(file);
+    ASSERT_TRUE(person.Save()) << "the document was not saved";
+    const std::string saved = person.SavedBytes();
     const std::size_t bodyOfTwo = saved.find("Body of two.");
     const std::size_t bodyOfOne = saved.find("Body of one.");
     ASSERT_NE(bodyOfTwo, std::string::npos);
@@ -1027,9 +950,8 @@ TEST_F(TProgramFixture, AHeadingDraggedOnTheMapMovesWithItsTextInTheSavedDocumen
     const std::string head = ParagraphHead(saved, "One point one");
     EXPECT_NE(head.find("\\outlinelevel0"), std::string::npos) << "\"One point one\" is not level 1: " << head;
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // Pointing at a heading too long for the map shows its whole text in a
@@ -1041,28 +963,17 @@ TEST_F(TProgramFixture, ALongHeadingPointedAtOnTheMapShowsWholeInAHint) {
                                       "\\pard\\outlinelevel0 Short\\par"
                                       "\\pard\\outlinelevel0 A heading far too long to be shown whole beside the "
                                       "document\\par}");
-    SetControlBoardShown(true);
-    SetToolbarsShown(false);
-    {
-        TRegistry registry;
-        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
-            registry.WriteInteger("ControlBoardTab", 0);  // Headings
-        registry.CloseKey();
-    }
-    const pid_t running = Spawn({ZqvPath(), file});
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(StartOnTheMap(person, file));
+    const std::string main = person.Main();
     const TWindowGeometry g = WindowGeometry(main);
-    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g) && HighlightedRow(s, g).Top >= 0; }))
-        << "no map with the caret's heading highlighted";
     const QImage screen = SettledScreen();
     const TRow first = HighlightedRow(screen, g);
     const int rowHeight = first.Bottom - first.Top;
     const int x = HighlightLeft(screen, g, first) + 10;
     const int y = first.Top + rowHeight + rowHeight / 2;
-    Xdo("mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y));
-    Xdo("mousemove --window " + main + " " + std::to_string(x + 3) + " " + std::to_string(y));
+    person.MoveTo(main, x, y);
+    person.MoveTo(main, x + 3, y);
     constexpr int HintColor = 0xFFFFE1;
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) {
         for (int px = 200; px < 320; ++px)
@@ -1070,7 +981,6 @@ TEST_F(TProgramFixture, ALongHeadingPointedAtOnTheMapShowsWholeInAHint) {
         return false;
     })) << "no hint past the board's edge";
 
-    Xdo("windowfocus --sync " + main);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }

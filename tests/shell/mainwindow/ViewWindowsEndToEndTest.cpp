@@ -31,38 +31,17 @@
 #include "platform/registry/Registry.h"
 #include "platform/res/Resources.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
 namespace {
 
-// Starts the program on the file and waits until its document shows;
-// empty when it does not.
-std::string StartViewWindowsProgram(const std::string& file, pid_t& running) {
-    unsetenv("QRV_TEST_MODE");
+// Starts the program on the file as a person runs it, with the typing aids
+// off, and clicks into the text once it shows; false when it does not.
+bool StartViewWindows(TPerson& person, const std::string& file) {
     TurnOffTypingAids();
-    running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    return main;
-}
-
-// Presses the keys until a window of that name shows; empty when none
-// does in time.
-std::string OpenViewWindowWithKeys(const std::string& keys, const std::string& name) {
-    std::string window;
-    WaitUntil([&] {
-        Xdo("key --delay 80 " + keys);
-        window = WaitForWindow(name, 2s);
-        return !window.empty();
-    });
-    if (!window.empty()) Xdo("windowfocus --sync " + window);
-    return window;
+    return person.Start(file);
 }
 
 // A book of 150 pages, each opening with the paragraph "Page k" and a few
@@ -82,44 +61,34 @@ std::string WriteBookRtf(const std::string& name) {
 TEST_F(TProgramFixture, GoToTakesTheCaretToTheTypedPageAndStepsBackFromIt) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = WriteBookRtf("book.rtf");
-    pid_t running = -1;
-    const std::string main = StartViewWindowsProgram(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(StartViewWindows(person, file)) << "the document did not show";
 
-    std::string window = OpenViewWindowWithKeys("ctrl+g", "^Go To$");
+    std::string window = person.Open("ctrl+g", "^Go To$");
     ASSERT_FALSE(window.empty()) << "Ctrl+G showed no Go To window";
     // The window stands at the main window's horizontal centre, its
     // bottom just above the status bar.
     {
-        const TWindowGeometry frame = WindowGeometry(main), goTo = WindowGeometry(window);
+        const TWindowGeometry frame = WindowGeometry(person.Main()), goTo = WindowGeometry(window);
         EXPECT_LE(std::abs(goTo.X + goTo.Width / 2 - (frame.X + frame.Width / 2)), 2);
         const int above = frame.Y + frame.Height - (goTo.Y + goTo.Height);
         EXPECT_GT(above, 10) << "the window covers the status bar";
         EXPECT_LT(above, 40) << "the window stands high above the status bar";
     }
-    Xdo("type --delay 80 \"120\"");
-    Xdo("key --delay 120 Return Escape");
-    ASSERT_TRUE(WaitForWindowGone(window)) << "Esc did not close the window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 80 \"Here \"");
+    person.Type("120");
+    ASSERT_TRUE(person.ClosesWith(window, "Return Escape", 120)) << "Esc did not close the window";
+    person.Focus();
+    person.Type("Here ");
 
-    window = OpenViewWindowWithKeys("ctrl+g", "^Go To$");
+    window = person.Open("ctrl+g", "^Go To$");
     ASSERT_FALSE(window.empty()) << "Ctrl+G showed no Go To window again";
     // xdotool's type takes "-2" for an option: the keys themselves.
-    Xdo("key --delay 80 End shift+Home minus 2");
-    Xdo("key --delay 120 Return Escape");
-    ASSERT_TRUE(WaitForWindowGone(window)) << "Esc did not close the window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 80 \"Back \"");
+    person.Keys("End shift+Home minus 2");
+    ASSERT_TRUE(person.ClosesWith(window, "Return Escape", 120)) << "Esc did not close the window";
+    person.Focus();
+    person.Type("Back ");
 
-    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
-    TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    const std::vector<std::u16string> pars = person.SavesQuitsAndReadsParagraphs();
     ASSERT_GT(pars.size(), 3u * 120);
     EXPECT_EQ(pars[3 * 119], u"Here Page 120") << "the first line of page 120";
     EXPECT_EQ(pars[3 * 117], u"Back Page 118") << "two pages before it";
@@ -133,25 +102,21 @@ TEST_F(TProgramFixture, GoToTakesTheCaretToPage120OfTheBenchBook) {
     if (!std::filesystem::exists(book)) GTEST_SKIP() << "no bench book";
     const std::string file = SandboxFile("book.docx");
     std::filesystem::copy_file(book, file);
-    pid_t running = -1;
-    const std::string main = StartViewWindowsProgram(file, running);
-    ASSERT_FALSE(main.empty()) << "the book did not show";
-    const std::string window = OpenViewWindowWithKeys("ctrl+g", "^Go To$");
+    TPerson person;
+    ASSERT_TRUE(StartViewWindows(person, file)) << "the book did not show";
+    const std::string window = person.Open("ctrl+g", "^Go To$");
     ASSERT_FALSE(window.empty()) << "Ctrl+G showed no Go To window";
-    Xdo("type --delay 80 \"120\"");
-    Xdo("key --delay 120 Return Escape");
-    ASSERT_TRUE(WaitForWindowGone(window)) << "Esc did not close the window";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 80 \"Qzx \"");
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the book was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Type("120");
+    ASSERT_TRUE(person.ClosesWith(window, "Return Escape", 120)) << "Esc did not close the window";
+    person.Focus();
+    person.Type("Qzx ");
+    ASSERT_TRUE(person.Save()) << "the book was not saved";
+    EXPECT_EQ(person.Quit(), 0);
 
     CreateSharedManagers();
     {
         TDoc doc(false);
-        TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_TRUE(person.ReadBack(doc));
         const std::vector<std::u16string> pars = MainParagraphs(doc);
         std::size_t marked = 0;
         while (marked < pars.size() && pars[marked].find(u"Qzx ") == std::u16string::npos) ++marked;
@@ -165,26 +130,21 @@ TEST_F(TProgramFixture, GoToTakesTheCaretToPage120OfTheBenchBook) {
 TEST_F(TProgramFixture, TheDefaultZoomChosenFromTheZoomDialogIsKept) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("zoom.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 text\\par}");
-    pid_t running = -1;
-    const std::string main = StartViewWindowsProgram(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(StartViewWindows(person, file)) << "the document did not show";
 
-    const std::string zoom = OpenViewWindowWithKeys("Escape alt+v z", "^Zoom$");
+    const std::string zoom = person.Open("Escape alt+v z", "^Zoom$");
     ASSERT_FALSE(zoom.empty()) << "View > Zoom showed no dialog";
-    const std::string defaults = OpenViewWindowWithKeys("alt+d", "^Default Zoom$");
+    const std::string defaults = person.Open("alt+d", "^Default Zoom$");
     ASSERT_FALSE(defaults.empty()) << "Default... showed no dialog";
-    Xdo("key --delay 80 alt+a alt+e End shift+Home");
-    Xdo("type --delay 80 \"150\"");
-    Xdo("key --delay 120 Return");
-    ASSERT_TRUE(WaitForWindowGone(defaults)) << "Enter did not close the Default Zoom dialog";
+    person.Keys("alt+a alt+e End shift+Home");
+    person.Type("150");
+    ASSERT_TRUE(person.ClosesWith(defaults, "Return", 120)) << "Enter did not close the Default Zoom dialog";
     // The focus is back on "Default...": the percent edit takes it before
     // Enter.
-    Xdo("windowfocus --sync " + zoom);
-    Xdo("key --delay 120 alt+e Return");
-    ASSERT_TRUE(WaitForWindowGone(zoom)) << "Enter did not close the Zoom dialog";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    ASSERT_TRUE(person.ClosesWith(zoom, "alt+e Return", 120)) << "Enter did not close the Zoom dialog";
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", false));
@@ -208,26 +168,22 @@ double DimmedWhiteShare(const QImage& shown, const QRect& outside = QRect()) {
 TEST_F(TProgramFixture, TheFirstSpotlightAsksForItsSettingsOnce) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("spot.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 text\\par}");
-    pid_t running = -1;
-    const std::string main = StartViewWindowsProgram(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(StartViewWindows(person, file)) << "the document did not show";
 
-    const std::string message = OpenViewWindowWithKeys("Escape alt+v g", "^Information$");
+    const std::string message = person.Open("Escape alt+v g", "^Information$");
     ASSERT_FALSE(message.empty()) << "View > Spotlight showed no first-use message";
-    const std::string settings = WaitForWindow("^Spotlight Settings$");
+    const std::string settings = person.Sees("^Spotlight Settings$");
     ASSERT_FALSE(settings.empty()) << "no Spotlight Settings dialog";
-    Xdo("key --delay 120 Return");
-    ASSERT_TRUE(WaitForWindowGone(message)) << "Enter did not close the message";
-    Xdo("windowfocus --sync " + settings);
-    Xdo("key --delay 120 alt+b Return");
-    ASSERT_TRUE(WaitForWindowGone(settings)) << "Enter did not close the dialog";
+    person.Keys("Return", 120);
+    ASSERT_TRUE(person.Closes(message)) << "Enter did not close the message";
+    ASSERT_TRUE(person.ClosesWith(settings, "alt+b Return", 120)) << "Enter did not close the dialog";
     // The document shows the spotlight at once: the page outside the
     // caret's line dimmed to grey.
-    EXPECT_FALSE(WaitForPixels(main, [](const QImage& shown) { return DimmedWhiteShare(shown) > 0.2; }).isNull())
+    EXPECT_FALSE(WaitForPixels(person.Main(), [](const QImage& shown) { return DimmedWhiteShare(shown) > 0.2; }).isNull())
         << "the page outside the spotlight is not dimmed";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", false));
@@ -265,28 +221,26 @@ TEST_F(TProgramFixture, TheDocumentShowsNoSpotlightWhileItsSettingsAreOpen) {
     ConfirmSpotlightSettings();
     GiveCommandCtrlShiftQ(8121);
     const std::string file = TextFile("spot.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 text\\par}");
-    pid_t running = -1;
-    const std::string main = StartViewWindowsProgram(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
+    TPerson person;
+    ASSERT_TRUE(StartViewWindows(person, file)) << "the document did not show";
     const auto dimmed = [](const QImage& shown) { return DimmedWhiteShare(shown) > 0.2; };
-    Xdo("key --delay 120 Escape alt+v g");
-    ASSERT_FALSE(WaitForPixels(main, dimmed).isNull()) << "View > Spotlight dimmed nothing";
+    person.Keys("Escape alt+v g", 120);
+    ASSERT_FALSE(WaitForPixels(person.Main(), dimmed).isNull()) << "View > Spotlight dimmed nothing";
 
-    const std::string settings = OpenViewWindowWithKeys("ctrl+shift+q", "^Spotlight Settings$");
+    const std::string settings = person.Open("ctrl+shift+q", "^Spotlight Settings$");
     ASSERT_FALSE(settings.empty()) << "no Spotlight Settings dialog";
-    const TWindowGeometry m = WindowGeometry(main), d = WindowGeometry(settings);
+    const TWindowGeometry m = WindowGeometry(person.Main()), d = WindowGeometry(settings);
     const QRect over(d.X - m.X - 8, d.Y - m.Y - 40, d.Width + 16, d.Height + 48);
-    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& shown) { return DimmedWhiteShare(shown, over) < 0.05; })
+    EXPECT_FALSE(WaitForPixels(person.Main(), [&](const QImage& shown) { return DimmedWhiteShare(shown, over) < 0.05; })
                      .isNull())
         << "the document still shows the spotlight under its settings";
     EXPECT_FALSE(WaitForPixels(settings, [](const QImage& shown) { return DimmedWhiteShare(shown) > 0.05; }).isNull())
         << "the preview shows no dimming";
-    Xdo("key --delay 120 Escape");
-    ASSERT_TRUE(WaitForWindowGone(settings)) << "Escape did not close the dialog";
-    EXPECT_FALSE(WaitForPixels(main, dimmed).isNull()) << "the spotlight did not come back";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("Escape", 120);
+    ASSERT_TRUE(person.Closes(settings)) << "Escape did not close the dialog";
+    EXPECT_FALSE(WaitForPixels(person.Main(), dimmed).isNull()) << "the spotlight did not come back";
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 TEST_F(TProgramFixture, TheBookmarkListTakesTheCaretToTheBookmarkTyped) {
@@ -297,25 +251,16 @@ TEST_F(TProgramFixture, TheBookmarkListTakesTheCaretToTheBookmarkTyped) {
                      "{\\*\\bkmkstart alpha}first{\\*\\bkmkend alpha}\\par "
                      "{\\*\\bkmkstart beta}second{\\*\\bkmkend beta}\\par "
                      "{\\*\\bkmkstart gamma}third{\\*\\bkmkend gamma}\\par}");
-    pid_t running = -1;
-    const std::string main = StartViewWindowsProgram(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home");
-    const std::string list = OpenViewWindowWithKeys("ctrl+shift+q", "^Bookmarks$");
+    TPerson person;
+    ASSERT_TRUE(StartViewWindows(person, file)) << "the document did not show";
+    person.Keys("ctrl+Home");
+    const std::string list = person.Open("ctrl+shift+q", "^Bookmarks$");
     ASSERT_FALSE(list.empty()) << "Show Bookmarks showed no list";
-    Xdo("type --delay 80 \"g\"");
-    Xdo("key --delay 120 Return");
-    ASSERT_TRUE(WaitForWindowGone(list)) << "Enter did not close the list";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 80 \"Here \"");
-    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
-    TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    person.Type("g");
+    ASSERT_TRUE(person.ClosesWith(list, "Return", 120)) << "Enter did not close the list";
+    person.Focus();
+    person.Type("Here ");
+    const std::vector<std::u16string> pars = person.SavesQuitsAndReadsParagraphs();
     ASSERT_GE(pars.size(), 3u);
     EXPECT_EQ(pars[0], u"first");
     EXPECT_EQ(pars[2], u"Here third");
@@ -359,11 +304,10 @@ TEST_F(TProgramFixture, TheBookmarkListsScrollButtonsShowTheirGlyphsGreyWhereThe
     const QImage glyphs = QImage::fromData(glyphData.Data, static_cast<int>(glyphData.Size));
     ASSERT_FALSE(glyphs.isNull());
     const int cell = glyphs.height();
-    pid_t running = -1;
-    const std::string main = StartViewWindowsProgram(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    Xdo("key --delay 80 ctrl+Home");
-    const std::string list = OpenViewWindowWithKeys("ctrl+shift+q", "^Bookmarks$");
+    TPerson person;
+    ASSERT_TRUE(StartViewWindows(person, file)) << "the document did not show";
+    person.Keys("ctrl+Home");
+    const std::string list = person.Open("ctrl+shift+q", "^Bookmarks$");
     ASSERT_FALSE(list.empty()) << "Show Bookmarks showed no list";
 
     // Button 0 (to the start) is the square at the top left inside the
@@ -397,13 +341,12 @@ TEST_F(TProgramFixture, TheBookmarkListsScrollButtonsShowTheirGlyphsGreyWhereThe
                            << ": the buttons do not show the glyphs, dark where the list scrolls";
     };
     check(false);
-    Xdo("key --delay 120 End");
+    person.Keys("End", 120);
     check(true);
-    Xdo("key --delay 120 Escape");
-    ASSERT_TRUE(WaitForWindowGone(list)) << "Escape did not close the list";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("Escape", 120);
+    ASSERT_TRUE(person.Closes(list)) << "Escape did not close the list";
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // "Field shading" set to show with the marks, as the options editor stores
@@ -436,26 +379,24 @@ TEST_F(TProgramFixture, TheMarksKeyShowsTheMarksAndTheFieldShading) {
     const std::string file = TextFile(
         "fields.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs72 "
                       "Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} here\\par\\fs24 Before the break\\page After\\par}");
-    pid_t running = -1;
-    const std::string main = StartViewWindowsProgram(file, running);
-    ASSERT_FALSE(main.empty()) << "the document did not show";
-    const QImage plain = WaitForPixels(main, [](const QImage&) { return true; });
+    TPerson person;
+    ASSERT_TRUE(StartViewWindows(person, file)) << "the document did not show";
+    const QImage plain = WaitForPixels(person.Main(), [](const QImage&) { return true; });
     ASSERT_FALSE(plain.isNull());
     const int greyBefore = CountColor(plain, 0xC0C0C0);
     const int darkBefore = CountColor(plain, 0x000000);
-    Xdo("key --delay 120 ctrl+shift+8");
-    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+    person.Keys("ctrl+shift+8", 120);
+    EXPECT_FALSE(WaitForPixels(person.Main(), [&](const QImage& shown) {
                      return CountColor(shown, 0xC0C0C0) > greyBefore + 300 && CountColor(shown, 0x000000) > darkBefore + 40;
                  }).isNull())
         << "the marks and the field's shading did not show";
-    Xdo("key --delay 120 ctrl+shift+8");
-    EXPECT_FALSE(WaitForPixels(main, [&](const QImage& shown) {
+    person.Keys("ctrl+shift+8", 120);
+    EXPECT_FALSE(WaitForPixels(person.Main(), [&](const QImage& shown) {
                      return CountColor(shown, 0xC0C0C0) == greyBefore && CountColor(shown, 0x000000) == darkBefore;
                  }).isNull())
         << "the marks and the shading stayed";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Focus();
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 }  // namespace

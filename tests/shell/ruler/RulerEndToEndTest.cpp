@@ -8,8 +8,6 @@
 
 #include <QImage>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +17,7 @@
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
 #include "platform/registry/Registry.h"
-#include "tests/common/Sandbox.h"
-#include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -34,21 +29,15 @@ const char* const RulerStopsRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
     "\\pard\\tx2268\\tx4536\\fs32 One\\tab Two\\tab Three\\par}";
 
-// The stops' positions (twips) of the first paragraph of a saved RTF file,
-// read from a copy (the program keeps its document's file open).
-std::vector<Integer> RulerSavedStops(const std::string& rtf) {
-    std::ifstream in(rtf, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string copy = SandboxFile("saved stops.rtf");
-    std::ofstream(copy, std::ios::binary) << bytes.str();
+// The stops' positions (twips) of the first paragraph of the document as
+// the person's program last saved it.
+std::vector<Integer> RulerSavedStops(const TPerson& person) {
     TTabManager tabs;
     TTabManager* const previous = TabManager;
     TabManager = &tabs;
     std::vector<Integer> stops;
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    EXPECT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_TRUE(person.ReadBack(doc));
     if (const TTabTable* table = tabs.Table(doc.Par(0)->Format[psTabTable]))
         for (Cardinal stop : table->Stops()) stops.push_back(TabStopPosition(stop));
     TabManager = previous;
@@ -111,15 +100,12 @@ protected:
         SetSpellingAsYouType(false);
         TRegistry registry;
         if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true)) registry.WriteInteger("Ruler", 1);
-        file_ = TextFile("stops.rtf", RulerStopsRtf);
-        main_ = StartProgramOnKeys(file_, running_);
-        if (main_.empty()) return false;
-        return FindStops();
+        return person_.Start(TextFile("stops.rtf", RulerStopsRtf)) && FindStops();
     }
     // The ruler's two stops, once the ruler shows them with its text's
     // left edge somewhere else than at oldLeft.
     bool FindStops(int oldLeft = -1) {
-        geometry_ = WindowGeometry(main_);
+        geometry_ = WindowGeometry(person_.Main());
         WaitForScreen([&](const QImage& screen) {
             ruler_ = FindRuler(screen, geometry_);
             return ruler_.Stops.size() == 2 && ruler_.TextLeft != oldLeft;
@@ -129,23 +115,18 @@ protected:
     // Rests the mouse on the stop until the ruler shows its hint (the
     // ruler knows the mouse is there); false when no hint shows.
     bool RestOnStop(int stop) {
-        MoveTo(ruler_.Stops[static_cast<std::size_t>(stop)] + 1, ruler_.Bottom - 2);
-        return !WaitForWindow("^Tab position \\(", 30s).empty();
+        MoveTo(StopX(stop), ruler_.Bottom - 2);
+        return !person_.Sees("^Tab position \\(", 30s).empty();
     }
+    int StopX(int stop) const { return ruler_.Stops[static_cast<std::size_t>(stop)] + 1; }
     // Moves the mouse to a point of the main window.
-    void MoveTo(int x, int y) {
-        Xdo("mousemove --window " + main_ + " " + std::to_string(x) + " " + std::to_string(y));
+    void MoveTo(int x, int y) const { person_.MoveTo(person_.Main(), x, y); }
+    // The stops of the document as Ctrl+S saves it.
+    std::vector<Integer> SavedStops() const {
+        EXPECT_TRUE(person_.Save()) << "the document was not saved";
+        return RulerSavedStops(person_);
     }
-    void TearDown() override {
-        if (running_ > 0) {
-            kill(running_, SIGKILL);
-            WaitFor(running_, 30s);
-        }
-        TProgramFixture::TearDown();
-    }
-    pid_t running_ = -1;
-    std::string file_;
-    std::string main_;
+    TPerson person_;
     TWindowGeometry geometry_;
     TRulerView ruler_;
 };
@@ -158,11 +139,11 @@ TEST_F(TRulerWindowFixture, ThePartsOfTheRulerExplainThemselvesInTheirHints) {
     ASSERT_TRUE(Start()) << "the ruler did not show its two stops";
     // The box at the ruler's left end, left of the page.
     MoveTo(12, (ruler_.Row + ruler_.Bottom) / 2);
-    const std::string box = WaitForWindow("^Tab selector switch$", 30s);
+    const std::string box = person_.Sees("^Tab selector switch$", 30s);
     ASSERT_FALSE(box.empty()) << "no hint over the tab-kind box";
-    MoveTo(ruler_.Stops[0] + 1, ruler_.Bottom - 2);
-    EXPECT_TRUE(WaitForWindowGone(box)) << "the box's hint stayed over the stop";
-    EXPECT_FALSE(WaitForWindow("^Tab position \\(", 30s).empty()) << "no hint over the tab stop";
+    MoveTo(StopX(0), ruler_.Bottom - 2);
+    EXPECT_TRUE(person_.Closes(box)) << "the box's hint stayed over the stop";
+    EXPECT_FALSE(person_.Sees("^Tab position \\(", 30s).empty()) << "no hint over the tab stop";
 }
 
 // A double click on the second stop opens the Tabs dialog with that stop
@@ -170,16 +151,13 @@ TEST_F(TRulerWindowFixture, ThePartsOfTheRulerExplainThemselvesInTheirHints) {
 TEST_F(TRulerWindowFixture, ADoubleClickOnTheSecondStopOpensTabsOnThatStop) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(Start()) << "the ruler did not show its two stops";
-    ASSERT_EQ(RulerSavedStops(file_), (std::vector<Integer>{2268, 4536}));
+    ASSERT_EQ(RulerSavedStops(person_), (std::vector<Integer>{2268, 4536}));
     ASSERT_TRUE(RestOnStop(1)) << "no hint over the second stop";
-    Xdo("click --repeat 2 --delay 80 1");
-    const std::string tabs = WaitForWindow("^Tabs$");
+    person_.ClickHere(2);
+    const std::string tabs = person_.Sees("^Tabs$");
     ASSERT_FALSE(tabs.empty()) << "the double click opened no Tabs dialog";
-    Xdo("windowfocus --sync " + tabs);
-    Xdo("key --delay 100 alt+d Return");
-    ASSERT_TRUE(WaitForWindowGone(tabs));
-    ASSERT_TRUE(SaveWithCtrlS(file_, main_));
-    EXPECT_EQ(RulerSavedStops(file_), std::vector<Integer>{2268});
+    ASSERT_TRUE(person_.ClosesWith(tabs, "alt+d Return", 100));
+    EXPECT_EQ(SavedStops(), std::vector<Integer>{2268});
 }
 
 // In a window narrower than the page, a stop dragged past the window's
@@ -191,23 +169,22 @@ TEST_F(TRulerWindowFixture, AStopDraggedPastTheWindowsEdgeScrollsTheDocumentAlon
     ASSERT_TRUE(Start()) << "the ruler did not show its two stops";
     TWindowGeometry narrow = geometry_;
     narrow.Width = 560;
-    ASSERT_TRUE(PlaceWindow(main_, narrow));
+    ASSERT_TRUE(PlaceWindow(person_.Main(), narrow));
     // The page no longer fits: it stands at the window's left.
     ASSERT_TRUE(FindStops(ruler_.TextLeft)) << "the narrow window's ruler did not show the stops";
     const int margin = ruler_.TextLeft;
     const int y = ruler_.Bottom - 2;
     ASSERT_TRUE(RestOnStop(1)) << "no hint over the second stop";
-    Xdo("mousedown 1");
-    for (int step = 1; step <= 6; ++step) MoveTo(ruler_.Stops[1] + 1 + (geometry_.Width - ruler_.Stops[1]) * step / 6, y);
+    person_.ButtonDown();
+    for (int step = 1; step <= 6; ++step) MoveTo(StopX(1) + (geometry_.Width - ruler_.Stops[1]) * step / 6, y);
     // The page moves left under the held mouse: its left margin goes.
     const bool scrolled = WaitForScreen([&](const QImage& screen) {
         const int end = RulerMarginEnd(screen, geometry_, ruler_.Row);
         return end < margin - 40;
     });
-    Xdo("mouseup 1");
+    person_.ButtonUp();
     EXPECT_TRUE(scrolled) << "the document did not scroll while the stop was held past the edge";
-    ASSERT_TRUE(SaveWithCtrlS(file_, main_));
-    const std::vector<Integer> stops = RulerSavedStops(file_);
+    const std::vector<Integer> stops = SavedStops();
     ASSERT_EQ(stops.size(), 2u);
     EXPECT_EQ(stops[0], 2268);
     // The window showed the page up to about its edge.

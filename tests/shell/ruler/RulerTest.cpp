@@ -50,8 +50,12 @@ constexpr Integer SideMargin = 1440;
 
 class RulerTest : public qrv::test::WindowDocFixture {
 protected:
+    // The options the tests change (the units, the view flags, and the
+    // view of new documents, which a switch to the draft view sets) are
+    // given back to the tests after them.
     void SetUp() override {
         WindowDocFixture::SetUp();
+        savedOptions_ = Options;
         Options.General.Measurements = 0;
         Options.View.Flags = 0;
         TRuler::CurrentTabKind = tkLeft;
@@ -66,7 +70,9 @@ protected:
     void TearDown() override {
         rulers_.clear();
         WindowDocFixture::TearDown();
+        Options = savedOptions_;
     }
+    TOptions savedOptions_;
 
     TPar* AddPar(const std::string& text) {
         TPar* par = AcquirePar(doc_.get());

@@ -12,8 +12,7 @@
 #include "document/model/Document.h"
 #include "platform/registry/Registry.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/shell/ProgramTestSupport.h"
-#include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/PersonDriver.h"
 
 using namespace qrv::test;
 
@@ -69,48 +68,51 @@ std::vector<int> StatusSeparators(const QImage& screen, const TWindowGeometry& g
 }
 
 // The program on a document of three lines, its status bar showing the
-// page, the line and the language only (separators after each); the main
-// window's id, empty when that does not show.
-std::string StartOnStatusSections(TProgramFixture& fixture, const std::string& file, pid_t& running,
-                                  std::vector<int>& separators) {
+// page, the line and the language only (separators after each); false
+// when that does not show.
+bool StartOnStatusSections(TPerson& person, const std::string& file, std::vector<int>& separators) {
     TRegistry registry;
     if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
         registry.WriteInteger("SBarPanels3", (1 << 0) | (1 << 1) | (1 << 5));
-    const std::string main = StartProgramOnKeys(file, running);
-    if (main.empty()) return main;
-    const TWindowGeometry g = WindowGeometry(main);
+    if (!person.Start(file)) return false;
+    const TWindowGeometry g = WindowGeometry(person.Main());
     WaitForScreen([&](const QImage& screen) {
         separators = StatusSeparators(screen, g);
         return separators.size() == 3;
     });
-    return separators.size() == 3 ? main : std::string();
+    return separators.size() == 3;
+}
+
+// The zoom slider's thumb once the status bar shows it; X -1 (with the
+// failure added) when it does not.
+TThumb ThumbShown(const TPerson& person) {
+    const TWindowGeometry g = WindowGeometry(person.Main());
+    TThumb thumb;
+    EXPECT_TRUE(WaitForScreen([&](const QImage& screen) {
+        thumb = FindThumb(screen, g);
+        return thumb.X >= 0;
+    })) << "the status bar shows no zoom slider";
+    return thumb;
 }
 
 // A click on the caret's line and column opens Go To on lines: the line
 // number typed takes the caret there. (It opened on pages.)
 TEST_F(TProgramFixture, AClickOnTheCaretsLineOpensGoToOnLines) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("lines.rtf", "{\\rtf1\\ansi One\\par Two\\par Three\\par}");
-    pid_t running = -1;
+    TPerson person;
     std::vector<int> separators;
-    const std::string main = StartOnStatusSections(*this, file, running, separators);
-    ASSERT_FALSE(main.empty()) << "the status bar did not show its three sections";
-    const TWindowGeometry g = WindowGeometry(main);
-    Xdo("mousemove --window " + main + " " + std::to_string((separators[0] + separators[1]) / 2) + " " +
-        std::to_string(g.Height - 10) + " click 1");
-    const std::string goTo = WaitForWindow("^Go To$");
+    ASSERT_TRUE(StartOnStatusSections(person, TextFile("lines.rtf", "{\\rtf1\\ansi One\\par Two\\par Three\\par}"),
+                                      separators))
+        << "the status bar did not show its three sections";
+    const int bar = WindowGeometry(person.Main()).Height - 10;
+    person.Click(person.Main(), (separators[0] + separators[1]) / 2, bar);
+    const std::string goTo = person.Sees("^Go To$");
     ASSERT_FALSE(goTo.empty()) << "the click showed no Go To window";
-    Xdo("windowfocus --sync " + goTo);
-    Xdo("key --delay 100 3 Return Escape");
-    ASSERT_TRUE(WaitForWindowGone(goTo));
-    FocusWindow(main);
-    Xdo("type --delay 100 X");
-    ASSERT_TRUE(SaveWithCtrlS(file, main));
-    Xdo("key alt+F4");
-    ASSERT_EQ(WaitFor(running, 90s), 0);
+    ASSERT_TRUE(person.ClosesWith(goTo, "3 Return Escape", 100));
+    FocusWindow(person.Main());
+    person.Type("X", 100);
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     EXPECT_EQ(MainText(doc), "One\nTwo\nXThree\n") << "the caret did not go to line 3";
 }
 
@@ -118,49 +120,33 @@ TEST_F(TProgramFixture, AClickOnTheCaretsLineOpensGoToOnLines) {
 // opens the Default Language dialog. (The bar's own menu opened.)
 TEST_F(TProgramFixture, ARightClickOnTheLanguageOpensTheLanguageMenu) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("language.rtf", "{\\rtf1\\ansi Some words.\\par}");
-    pid_t running = -1;
+    TPerson person;
     std::vector<int> separators;
-    const std::string main = StartOnStatusSections(*this, file, running, separators);
-    ASSERT_FALSE(main.empty()) << "the status bar did not show its three sections";
-    const TWindowGeometry g = WindowGeometry(main);
-    Xdo("mousemove --window " + main + " " + std::to_string((separators[1] + separators[2]) / 2) + " " +
-        std::to_string(g.Height - 10) + " click 3");
-    const std::string dialog = KeysUntilWindow("Up Return", "^Default Language$", std::string(), "Escape");
+    ASSERT_TRUE(StartOnStatusSections(person, TextFile("language.rtf", "{\\rtf1\\ansi Some words.\\par}"), separators))
+        << "the status bar did not show its three sections";
+    const int bar = WindowGeometry(person.Main()).Height - 10;
+    person.Click(person.Main(), (separators[1] + separators[2]) / 2, bar, 3);
+    const std::string dialog = person.Open("Up Return", "^Default Language$", std::string(), "Escape");
     ASSERT_FALSE(dialog.empty()) << "the menu's last item opened no Default Language dialog";
-    Xdo("key Escape");
-    EXPECT_TRUE(WaitForWindowGone(dialog));
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.Keys("Escape");
+    EXPECT_TRUE(person.Closes(dialog));
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 TEST_F(TProgramFixture, TheZoomSlidersThumbDoubleClickedOpensTheZoomDialog) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("zoom.rtf", "{\\rtf1\\ansi Some text to look at.\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty());
-    const TWindowGeometry g = WindowGeometry(main);
-    TThumb thumb;
-    EXPECT_TRUE(WaitForScreen([&](const QImage& screen) {
-        thumb = FindThumb(screen, g);
-        return thumb.X >= 0;
-    })) << "the status bar shows no zoom slider";
+    TPerson person;
+    ASSERT_TRUE(person.Start(TextFile("zoom.rtf", "{\\rtf1\\ansi Some text to look at.\\par}")));
+    const TThumb thumb = ThumbShown(person);
     ASSERT_GE(thumb.X, 0);
 
-    Xdo("mousemove --window " + main + " " + std::to_string(thumb.X) + " " + std::to_string(thumb.Y) +
-        " click --repeat 2 --delay 80 1");
-    const std::string zoom = WaitForWindow("^Zoom$");
+    person.DoubleClick(person.Main(), thumb.X, thumb.Y);
+    const std::string zoom = person.Sees("^Zoom$");
     EXPECT_FALSE(zoom.empty()) << "the double click on the thumb opened no Zoom dialog";
-    if (!zoom.empty()) {
-        Xdo("windowfocus --sync " + zoom);
-        Xdo("key Escape");
-        EXPECT_TRUE(WaitForWindowGone(zoom));
-    }
+    if (!zoom.empty()) EXPECT_TRUE(person.ClosesWith(zoom, "Escape"));
 
-    Xdo("mousemove --window " + main + " 400 300");
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
+    person.MoveTo(person.Main(), 400, 300);
+    EXPECT_EQ(person.Quit(), 0);
 }
 
 // In the list the right click opens, "g" picks "gamma" (the list is the
@@ -168,41 +154,28 @@ TEST_F(TProgramFixture, TheZoomSlidersThumbDoubleClickedOpensTheZoomDialog) {
 // the text typed next lands in that bookmark's paragraph.
 TEST_F(TProgramFixture, ARightClickOnTheCaretsPlaceListsTheBookmarksToGoTo) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile(
-        "marks.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
-                     "{\\*\\bkmkstart alpha}first{\\*\\bkmkend alpha}\\par "
-                     "{\\*\\bkmkstart beta}second{\\*\\bkmkend beta}\\par "
-                     "{\\*\\bkmkstart gamma}third{\\*\\bkmkend gamma}\\par}");
-    pid_t running = -1;
-    const std::string main = StartProgramOnKeys(file, running);
-    ASSERT_FALSE(main.empty());
-    const TWindowGeometry g = WindowGeometry(main);
-    TThumb thumb;
-    ASSERT_TRUE(WaitForScreen([&](const QImage& screen) {
-        thumb = FindThumb(screen, g);
-        return thumb.X >= 0;
-    })) << "the status bar shows no zoom slider";
+    TPerson person;
+    ASSERT_TRUE(person.Start(TextFile("marks.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
+                                                   "{\\*\\bkmkstart alpha}first{\\*\\bkmkend alpha}\\par "
+                                                   "{\\*\\bkmkstart beta}second{\\*\\bkmkend beta}\\par "
+                                                   "{\\*\\bkmkstart gamma}third{\\*\\bkmkend gamma}\\par}")));
+    const TThumb thumb = ThumbShown(person);
+    ASSERT_GE(thumb.X, 0);
 
     // The caret's page and line stand at the bar's left end.
     std::string list;
     WaitUntil([&] {
-        Xdo("mousemove --window " + main + " 40 " + std::to_string(thumb.Y) + " click 3");
-        list = WaitForWindow("^Bookmarks$", 3s);
+        person.Click(person.Main(), 40, thumb.Y, 3);
+        list = person.Sees("^Bookmarks$", 3s);
         return !list.empty();
     });
     ASSERT_FALSE(list.empty()) << "the right click showed no list of the bookmarks";
-    Xdo("type --delay 80 \"g\"");
-    Xdo("key --delay 120 Return");
-    ASSERT_TRUE(WaitForWindowGone(list)) << "Enter did not close the list";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 80 \"Here \"");
-    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
-    Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 90s), 0);
-
+    person.Type("g");
+    ASSERT_TRUE(person.ClosesWith(list, "Return", 120)) << "Enter did not close the list";
+    person.Focus();
+    person.Type("Here ");
     TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_TRUE(person.SavesQuitsAndReadsBack(doc));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_GE(pars.size(), 3u);
     EXPECT_EQ(pars[0], u"first");
