@@ -1929,6 +1929,8 @@ public:
     bool IsWholeListSelected(const TAutoList* list, Integer level) const;
     bool IsStyleListUsed(const TAutoList* list) const;
     bool IsSameListAt(Integer a, Integer b) const;
+    // A list of the document equal to the given one and owned by no style.
+    TAutoList* FindEqualList(const TAutoList& list) const;
     // An equal list near the paragraphs (in the same story, owned by no
     // style) for pasted list paragraphs to join; nullptr when none.
     TAutoList* FindMatchingNearbyList(const TAutoList* list, const TCompoundFragment& paragraphs) const;
