@@ -827,6 +827,9 @@ public:
     bool RangeHasSpecialCodes(const TDocRange& range) const;
     bool FragmentHasHeading(const TCompoundFragment& fragment) const;
     bool SelectionHasHeading() const;
+    // The position stands before the last paragraph mark of a footnote or
+    // endnote: one character before the note's end.
+    bool IsAtNoteEnd(const TDocPosition& pos) const;
     // One character of code 10 (an inline shape) in one paragraph.
     bool IsShapeRange(const TDocRange& range) const;
     bool IsSingleShapeSelected() const;
