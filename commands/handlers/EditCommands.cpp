@@ -111,8 +111,6 @@ Word RangeSmartSpaceFlag(const TDoc& doc, const TDocPosition& start, const TDocP
     return doc.IsWholeWordRange(range) && !IsBlankRange(doc, range) ? TDoc::dfSmartSpacing : 0;
 }
 
-bool IsNoteStory(Integer story) { return story == stFootnotes || story == stEndnotes; }
-
 // A range that ends at the end of a non-table paragraph followed by a table
 // keeps that paragraph's mark: its end moves back by one character.
 void PullSelectionEndBeforeTable(TDoc& doc) {
@@ -323,11 +321,13 @@ bool Delete(TDoc& doc, bool forward) {
     if (forward) {
         const bool lastPar = caret.Par >= doc.GetStoryLastPar(story);
         if (caret.Offset >= doc.GetParLength(caret.Par) - 1) {
-            // The story's last paragraph mark stays; a note's is explained.
-            if (lastPar) {
-                if (IsNoteStory(story)) ShowInfoMessage(NoteEndMessage);
+            // A note's last paragraph mark stays, also before the next
+            // note, and is explained; the story's last one stays.
+            if (doc.IsAtNoteEnd(TDocPosition{caret.Par, doc.GetParLength(caret.Par) - 1})) {
+                ShowInfoMessage(NoteEndMessage);
                 return false;
             }
+            if (lastPar) return false;
             MakeDocPosition(caret.Par + 1, 0, end);
         } else {
             MakeDocPosition(caret.Par, caret.Offset + 1, end);
@@ -346,6 +346,11 @@ bool Delete(TDoc& doc, bool forward) {
     } else {
         if (caret.Par <= doc.GetStoryFirstPar(story)) return false;
         MakeDocPosition(caret.Par - 1, doc.GetParLength(caret.Par - 1) - 1, start);
+        // The previous note's last paragraph mark stays.
+        if (doc.IsAtNoteEnd(start)) {
+            ShowInfoMessage(NoteEndMessage);
+            return false;
+        }
         // At a table's start after an empty paragraph that follows a table.
         joins = caret.Par >= doc.GetStoryFirstPar(story) + 2 && doc.IsTablePar(caret.Par) &&
                 OnlyMark(doc, caret.Par - 1) && !doc.IsTablePar(caret.Par - 1) && doc.IsTablePar(caret.Par - 2);

@@ -132,10 +132,7 @@ Integer CurrentLevel(const TDoc& doc) {
 // A list of the document equal to the given one and owned by no style, or
 // the given one added to the document's lists.
 TAutoList* EqualOrAddedList(TDoc& doc, std::unique_ptr<TAutoList> list) {
-    for (Integer i = 0; i < doc.Lists.Count(); ++i) {
-        TAutoList* own = doc.Lists.Get(i);
-        if (own->SameAs(*list, 0) && !doc.IsStyleListUsed(own)) return own;
-    }
+    if (TAutoList* own = doc.FindEqualList(*list)) return own;
     return AddList(doc, std::move(list));
 }
 

@@ -827,6 +827,9 @@ public:
     bool RangeHasSpecialCodes(const TDocRange& range) const;
     bool FragmentHasHeading(const TCompoundFragment& fragment) const;
     bool SelectionHasHeading() const;
+    // The position stands before the last paragraph mark of a footnote or
+    // endnote: one character before the note's end.
+    bool IsAtNoteEnd(const TDocPosition& pos) const;
     // One character of code 10 (an inline shape) in one paragraph.
     bool IsShapeRange(const TDocRange& range) const;
     bool IsSingleShapeSelected() const;
@@ -1929,6 +1932,8 @@ public:
     bool IsWholeListSelected(const TAutoList* list, Integer level) const;
     bool IsStyleListUsed(const TAutoList* list) const;
     bool IsSameListAt(Integer a, Integer b) const;
+    // A list of the document equal to the given one and owned by no style.
+    TAutoList* FindEqualList(const TAutoList& list) const;
     // An equal list near the paragraphs (in the same story, owned by no
     // style) for pasted list paragraphs to join; nullptr when none.
     TAutoList* FindMatchingNearbyList(const TAutoList* list, const TCompoundFragment& paragraphs) const;

@@ -184,6 +184,14 @@ bool TDoc::IsStyleListUsed(const TAutoList* list) const {
     return false;
 }
 
+TAutoList* TDoc::FindEqualList(const TAutoList& list) const {
+    for (Integer i = 0; i < Lists.Count(); ++i) {
+        TAutoList* own = Lists.Get(i);
+        if (own->SameAs(list, 0) && !IsStyleListUsed(own)) return own;
+    }
+    return nullptr;
+}
+
 bool TDoc::IsSameListAt(Integer a, Integer b) const {
     if (a < 0 || b < 0 || a >= ParCount() || b >= ParCount()) return false;
     const Integer list = Par(a)->Format[psList];

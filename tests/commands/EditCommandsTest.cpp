@@ -18,6 +18,7 @@
 #include "document/model/Section.h"
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldInstructions.h"
+#include "document/model/fields/InsertNoteOptions.h"
 #include "document/model/TableRow.h"
 #include "find/FindFormat.h"
 #include "foundation/forms/MessageDlg.h"
@@ -318,6 +319,40 @@ TEST(EditCommands, DeleteAtTheEndOfANoteExplainsAndKeepsTheMark) {
     GetCommandManager().Execute(3200);
     EXPECT_FALSE(HasModalAnswer()) << "no message about the note's last mark";
     EXPECT_TRUE(TDocContent(*d.doc) == before);
+}
+
+// Between two notes of a story the first note's last mark stays too:
+// Delete at its end and Backspace at the second note's start explain
+// instead of joining the two notes' texts.
+TEST(EditCommands, DeletingBetweenTwoNotesExplainsAndKeepsBoth) {
+    TEditDoc d({"first second"});
+    for (const Integer at : {12, 5}) {
+        d.Caret(0, at);
+        TInsertNote_Options note;
+        d.doc->PerformOperation(otInsertNote, {&note});
+        TMemory text;
+        text.AppendString("body");
+        Word flags = 0;
+        d.doc->PerformOperation(otInsertTypedText, {&text, &flags});
+    }
+    const Integer first = d.doc->GetStoryFirstPar(stFootnotes);
+    ASSERT_EQ(d.doc->GetStoryLastPar(stFootnotes), first + 1);
+    const TDocContent before(*d.doc);
+    struct Case {
+        const char* key;
+        Integer par;
+        Integer offset;
+        Integer command;
+    };
+    for (const Case& c : {Case{"Delete at the first note's end", first, d.doc->GetParLength(first) - 1, 3200},
+                          Case{"Backspace at the second note's start", first + 1, 0, 3220}}) {
+        d.Caret(c.par, c.offset);
+        QueueModalAnswer(1);
+        GetCommandManager().Execute(c.command);
+        EXPECT_FALSE(HasModalAnswer()) << c.key << ": no message about the note's last mark";
+        ClearModalAnswers();
+        EXPECT_TRUE(TDocContent(*d.doc) == before) << c.key;
+    }
 }
 
 TEST(EditCommands, SelectionCommands) {

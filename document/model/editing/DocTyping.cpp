@@ -47,25 +47,10 @@ bool TextHasCR(const TMemory& text, bool wide) {
 }  // namespace
 
 // The range ends at or in the last paragraph mark of a footnote or endnote
-// body (a body ends where the story ends or the next paragraph opens the
-// next note).
+// body.
 bool RangeTouchesNoteEnd(const TDoc& doc, const TDocRange& range) {
-    const Integer story = doc.GetStoryOfPar(range.End.Par);
-    if (story != stFootnotes && story != stEndnotes) return false;
-    if (range.End.Offset < doc.GetParLength(range.End.Par) - 1) return false;
-    const Integer next = range.End.Par + 1;
-    if (next > doc.GetStoryLastPar(story)) return true;
-    const TContentStream stream(doc.Par(next)->Content);
-    TContentItem item;
-    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
-        if (!item.IsTag) return false;
-        if (item.Code == tcOpenObject) {
-            const TField* field = doc.Objects.FindAs<TField>(item.Value);
-            if (field && field->Kind == fkNoteText) return true;
-        }
-        if (item.Code >= tcSpecialChar && item.Code <= tcShape) return false;
-    }
-    return false;
+    const Integer length = doc.GetParLength(range.End.Par);
+    return range.End.Offset >= length - 1 && doc.IsAtNoteEnd(TDocPosition{range.End.Par, length - 1});
 }
 
 

@@ -173,6 +173,27 @@ bool TDoc::IsAtRowEnd() const {
 
 // --- Shapes --------------------------------------------------------------------
 
+bool TDoc::IsAtNoteEnd(const TDocPosition& pos) const {
+    if (pos.Par < 0 || pos.Par >= ParCount()) return false;
+    const Integer story = GetStoryOfPar(pos.Par);
+    if (!IsNoteStory(story) || pos.Offset != GetParLength(pos.Par) - 1) return false;
+    // A note's body ends where its story ends or the next paragraph opens
+    // the next note.
+    const Integer next = pos.Par + 1;
+    if (next > GetStoryLastPar(story)) return true;
+    const TContentStream stream(Par(next)->Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) return false;
+        if (item.Code == tcOpenObject) {
+            const TField* field = Objects.FindAs<TField>(item.Value);
+            if (field && field->Kind == fkNoteText) return true;
+        }
+        if (item.Code >= tcSpecialChar && item.Code <= tcShape) return false;
+    }
+    return false;
+}
+
 bool TDoc::IsShapeRange(const TDocRange& range) const {
     if (range.Start.Par != range.End.Par || range.End.Offset - range.Start.Offset != 1) return false;
     if (range.Start.Offset < 0 || range.End.Offset > GetParLength(range.Start.Par)) return false;

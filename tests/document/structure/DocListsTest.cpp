@@ -283,7 +283,8 @@ TEST(DocLists, Queries) {
     EXPECT_FALSE(d.doc.IsWholeListSelected(list, UndefinedAttr));
     d.Select(0, 0, 3, 1);
     EXPECT_TRUE(d.doc.IsWholeListSelected(list, UndefinedAttr));
-    EXPECT_FALSE(d.doc.IsWholeListSelected(AddList(d.doc), UndefinedAttr)) << "a list without paragraphs";
+    TAutoList* unused = AddList(d.doc);
+    EXPECT_FALSE(d.doc.IsWholeListSelected(unused, UndefinedAttr)) << "a list without paragraphs";
 
     EXPECT_TRUE(d.doc.IsSameListAt(0, 3));
     EXPECT_FALSE(d.doc.IsSameListAt(0, 2));
@@ -291,8 +292,15 @@ TEST(DocLists, Queries) {
     EXPECT_FALSE(d.doc.IsSameListAt(0, 4));
 
     EXPECT_FALSE(d.doc.IsStyleListUsed(list));
+    TAutoList copy;
+    copy.Assign(*list);
+    EXPECT_EQ(d.doc.FindEqualList(copy), list) << "an equal list of the document";
+    copy.Levels[0].NumberFormat = lnfUpperRoman;
+    EXPECT_EQ(d.doc.FindEqualList(copy), nullptr) << "a different one";
+    copy.Assign(*list);
     AddStyles(d.doc, list);
     EXPECT_TRUE(d.doc.IsStyleListUsed(list));
+    EXPECT_EQ(d.doc.FindEqualList(copy), unused) << "a style's list is not reused";
 }
 
 TEST(DocLists, StyleControlledListsRefuseDirectFormatting) {

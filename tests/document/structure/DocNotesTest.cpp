@@ -155,6 +155,35 @@ TEST_F(Notes, ANoteIsInTheLanguageTypedAtItsReference) {
     }
 }
 
+// Each note's body ends before its own last paragraph mark, also where the
+// next note of the story follows it.
+TEST_F(Notes, ThePlaceBeforeEachNotesLastMarkIsItsEnd) {
+    Add("first sentence");
+    Layout();
+    Insert(0, 14);
+    TypeText("second");
+    Insert(0, 5);
+    TypeText("first");
+    const Integer first = doc->GetStoryFirstPar(stFootnotes);
+    const Integer second = doc->GetStoryLastPar(stFootnotes);
+    ASSERT_EQ(second, first + 1);
+    struct Case {
+        const char* where;
+        Integer par;
+        Integer offset;
+        bool end;
+    };
+    const Integer firstEnd = doc->GetParLength(first) - 1;
+    const Integer secondEnd = doc->GetParLength(second) - 1;
+    for (const Case& c : {Case{"the first note's end, before the next note", first, firstEnd, true},
+                          Case{"inside the first note", first, firstEnd - 1, false},
+                          Case{"after the first note's last mark", first, firstEnd + 1, false},
+                          Case{"the start of the second note", second, 0, false},
+                          Case{"the story's last note's end", second, secondEnd, true},
+                          Case{"the main text's paragraph end", 0, doc->GetParLength(0) - 1, false}})
+        EXPECT_EQ(doc->IsAtNoteEnd(TDocPosition{c.par, c.offset}), c.end) << c.where;
+}
+
 TEST_F(Notes, APasteOverANotesLastMarkIsRefused) {
     Add("first sentence");
     Layout();
