@@ -134,7 +134,7 @@ TEST_F(THoverFixture, TheThumbDraggedShowsThePageAndHeadingItReachesUntilItIsLet
     const int x = geometry_.Width - 10;
     int thumbTop = -1;
     for (int y = DocumentCaptionY(screen_, geometry_) + 24; y < geometry_.Height && thumbTop < 0; ++y)
-        if (ColorAt(screen_, geometry_, x, y) == 0xE6E6E6) thumbTop = y;
+        if (ColorAt(screen_, geometry_, x, y) == 0xBFBFBF) thumbTop = y;
     ASSERT_GT(thumbTop, 0) << "no thumb on the vertical bar";
     const auto at = [&](int y) { return "mousemove --window " + main_ + " " + std::to_string(x) + " " + std::to_string(y) + " "; };
     Xdo(at(thumbTop + 12) + "mousedown 1");
