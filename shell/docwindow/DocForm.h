@@ -688,6 +688,10 @@ private:
     void ShowDropCaret(const TDocPosition& pos);
     void ShowBlockOutline();
     void CaptureMouse();
+    // While a pan is on, the pointer is kept where the document can follow
+    // it: each edge of its rectangle is where the scroll origin reaches an
+    // end of the document.
+    void ConfinePanCursor();
     void ApplyCursor(Byte cursor);
     void PaintWindow();
     void WMSize();
