@@ -51,7 +51,8 @@ bool PaneDrawsAtItsZoom(const TSplitPaneState& pane, const TDoc& doc) {
 
 // The document scaled to the other pane's zoom while that pane paints; the
 // active pane's zoom, pages and scroll origin put back at the end. The
-// pages are placed anew for each zoom without touching the window's bars.
+// pages are placed anew for each zoom without arranging the window's
+// controls (the form keeps its scroll bars meanwhile).
 class TPaneZoomScope {
 public:
     TPaneZoomScope(TDoc& doc, const TSplitPaneState& pane)
@@ -229,6 +230,7 @@ void TDocForm::PaintInactivePane(HDC dc, const RECT& area) {
     // back.
     const SIZE keptSize = ClientSize;
     ClientSize = size;
+    otherPaneZoom_ = ownView;
     {
         std::optional<TPaneZoomScope> zoom;
         const POINT keptOrigin = doc.ScrollOrigin;
@@ -242,6 +244,7 @@ void TDocForm::PaintInactivePane(HDC dc, const RECT& area) {
         ClientSize = keptSize;
         if (!ownView) doc.ScrollOrigin = keptOrigin;
     }
+    otherPaneZoom_ = false;
     PaneStale = false;
 }
 

@@ -280,8 +280,18 @@ TEST_F(ViewCommandsWindowTest, TheOtherPaneAtItsOwnZoomShowsEditsMadeInTheActive
     Run(3740);  // Select all
     Run(3220);  // Delete selection
     ASSERT_LT(doc_->ParCount(), pars) << "the text was not deleted";
+    // Scrolled down a little in the active pane, which the other pane's
+    // drawing leaves as it stands, bars included.
+    doc_->ScrollToY(40);
+    const POINT origin = doc_->ScrollOrigin;
+    const Integer bar = form_->VertScrollBar()->Position();
+    const Integer barMax = form_->VertScrollBar()->Max;
     const std::vector<COLORREF> edited = paneShows();
     EXPECT_NE(edited, before) << "the other pane did not show the edit";
+    EXPECT_EQ(doc_->ScrollOrigin, origin);
+    EXPECT_EQ(doc_->ZoomPercent, 200);
+    EXPECT_EQ(form_->VertScrollBar()->Position(), bar);
+    EXPECT_EQ(form_->VertScrollBar()->Max, barMax);
 
     ZoomTo(zoom);
     EXPECT_EQ(edited, paneShows()) << "at its own zoom the other pane drew otherwise than at the same zoom";
