@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/graphics/GuiColors.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 
@@ -14,20 +15,30 @@ constexpr Integer kRepeatDelayTicks = 10;
 
 bool Has(Byte set, int part) { return (set & (1u << part)) != 0; }
 
-// The colour mixed toward white: factor 5 keeps a fifth of the distance.
+// The colour mixed toward white: each channel c becomes
+// c + factor x (255 - c) / 10.
 COLORREF Lighten(COLORREF c, int factor) {
-    auto mix = [factor](unsigned v) { return 255 - (255 - v) / static_cast<unsigned>(factor); };
+    auto mix = [factor](unsigned v) { return v + static_cast<unsigned>(factor) * (255 - v) / 10; };
     return RGB(mix(GetRValue(c)), mix(GetGValue(c)), mix(GetBValue(c)));
 }
 
-// The bar's colours.
+// The bar's colours, from the interface's colour set, so that the bar
+// follows the toolbars' light or dark background: buttons on the face
+// colour, a pressed one in the pressed colour, the frame of the part under
+// the mouse in the hot-frame colour, the glyphs in text readable on what
+// they stand on. The track is the face lightened, or on a dark face a
+// quarter darker.
 struct TBarColors {
     COLORREF Face, PressedFace, Track, Frame, Glyph, PressedGlyph;
 };
 
 TBarColors BarColors() {
-    return {GetSysColor(COLOR_BTNFACE),  GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_SCROLLBAR),
-            GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_BTNTEXT),  GetSysColor(COLOR_HIGHLIGHTTEXT)};
+    const TGuiColors& c = GuiColors();
+    const auto darker = [](COLORREF v) {
+        return RGB(GetRValue(v) * 3 / 4, GetGValue(v) * 3 / 4, GetBValue(v) * 3 / 4);
+    };
+    return {c.Face,     c.Pressed, c.Dark ? darker(c.Face) : Lighten(c.Face, 5),
+            c.HotFrame, c.FaceText, ShiftedFromFace(c.Text, c.Pressed)};
 }
 
 void Fill(HDC dc, const RECT& r, COLORREF c) {

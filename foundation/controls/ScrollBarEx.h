@@ -1,7 +1,8 @@
 #pragma once
 // A scroll bar drawn by the program: arrows, track, a thumb sized by the
 // page and up to three extra buttons (and a filler) stacked at the far end.
-// It handles pressing, dragging and auto-repeat itself.
+// It handles pressing, dragging and auto-repeat itself, and paints in the
+// interface's colour set (GuiColors), light or dark with the toolbars.
 //
 // Parts: 0 first arrow (up or left), 1 track, 2 thumb, 3 last arrow, 4 to 6
 // extra buttons, 7 a filler in the track colour. The bar is as thick as the

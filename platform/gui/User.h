@@ -175,6 +175,10 @@ std::int16_t GetAsyncKeyState(int virtualKey);
 unsigned EscapePressCount();
 bool GetCursorPos(POINT& pt);
 bool SetCursorPos(int x, int y);
+// Keeps the desktop's pointer inside the screen rectangle: moved outside,
+// it is put back on the nearest point inside; nullptr lets it go anywhere
+// again. False when it cannot be kept (no toolkit, an empty rectangle).
+bool ClipCursor(const RECT* rect);
 UINT GetDoubleClickTime();
 
 // Cursors: system cursors by IDC_ identifier, drawn by the desktop; the

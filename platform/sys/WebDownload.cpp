@@ -137,8 +137,6 @@ TWebFetchResult DownloadWebFile(const AnsiString& url, const TWebDownloadLimits&
     }
     const TCurlCalls* calls = Curl();
     if (calls == nullptr) return TWebFetchResult::Failed;
-    CURL* curl = calls->EasyInit();
-    if (curl == nullptr) return TWebFetchResult::Failed;
     // The conditions of the request: the resource only if it changed.
     curl_slist* conditions = nullptr;
     const bool conditional = validators != nullptr && !validators->Empty();
@@ -147,30 +145,42 @@ TWebFetchResult DownloadWebFile(const AnsiString& url, const TWebDownloadLimits&
             conditions = calls->ListAppend(conditions, ("If-None-Match: " + validators->ETag).c_str());
         if (!validators->LastModified.empty())
             conditions = calls->ListAppend(conditions, ("If-Modified-Since: " + validators->LastModified).c_str());
-        calls->SetOpt(curl, CURLOPT_HTTPHEADER, conditions);
     }
     TWebValidators answered;
-    if (validators != nullptr) {
-        calls->SetOpt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
-        calls->SetOpt(curl, CURLOPT_HEADERDATA, &answered);
-    }
-    TSink sink{&bytes, limits.MaxBytes};
-    calls->SetOpt(curl, CURLOPT_URL, url.c_str());
-    calls->SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    calls->SetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    calls->SetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    calls->SetOpt(curl, CURLOPT_MAXREDIRS, 5L);
-    calls->SetOpt(curl, CURLOPT_TIMEOUT_MS, limits.TimeoutMs);
-    calls->SetOpt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.TimeoutMs);
-    calls->SetOpt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
-    calls->SetOpt(curl, CURLOPT_NOSIGNAL, 1L);
-    calls->SetOpt(curl, CURLOPT_FAILONERROR, 1L);
-    calls->SetOpt(curl, CURLOPT_WRITEFUNCTION, Write);
-    calls->SetOpt(curl, CURLOPT_WRITEDATA, &sink);
-    const CURLcode result = calls->Perform(curl);
     long status = 0;
-    if (result == CURLE_OK) calls->GetInfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    calls->Cleanup(curl);
+    const auto fetch = [&](bool direct) {
+        CURL* curl = calls->EasyInit();
+        if (curl == nullptr) return CURLE_FAILED_INIT;
+        if (conditions != nullptr) calls->SetOpt(curl, CURLOPT_HTTPHEADER, conditions);
+        if (validators != nullptr) {
+            calls->SetOpt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
+            calls->SetOpt(curl, CURLOPT_HEADERDATA, &answered);
+        }
+        bytes.clear();
+        TSink sink{&bytes, limits.MaxBytes};
+        calls->SetOpt(curl, CURLOPT_URL, url.c_str());
+        calls->SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        calls->SetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        calls->SetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        calls->SetOpt(curl, CURLOPT_MAXREDIRS, 5L);
+        if (direct) calls->SetOpt(curl, CURLOPT_NOPROXY, "*");
+        calls->SetOpt(curl, CURLOPT_TIMEOUT_MS, limits.TimeoutMs);
+        calls->SetOpt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.TimeoutMs);
+        calls->SetOpt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
+        calls->SetOpt(curl, CURLOPT_NOSIGNAL, 1L);
+        calls->SetOpt(curl, CURLOPT_FAILONERROR, 1L);
+        calls->SetOpt(curl, CURLOPT_WRITEFUNCTION, Write);
+        calls->SetOpt(curl, CURLOPT_WRITEDATA, &sink);
+        const CURLcode result = calls->Perform(curl);
+        if (result == CURLE_OK) calls->GetInfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        calls->Cleanup(curl);
+        return result;
+    };
+    // The system's proxy settings first; a proxy that gives no connection
+    // has the address tried once directly.
+    CURLcode result = fetch(false);
+    if ((result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_PROXY) && ProxyConfiguredFor(url))
+        result = fetch(true);
     if (conditions != nullptr) calls->ListFree(conditions);
     if (result != CURLE_OK) {
         bytes.clear();

@@ -36,7 +36,8 @@ enum class TWebFetchResult : Byte {
 // download library. With validators given, the request asks for the
 // resource only if it changed since they were given (NotModified when it
 // did not), and they become those of the answer (empty when the server
-// gives none).
+// gives none). The connection goes through the system's proxy settings;
+// when the proxy gives none, the address is tried once directly.
 TWebFetchResult DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, AnsiString& bytes,
                                 TWebValidators* validators = nullptr);
 

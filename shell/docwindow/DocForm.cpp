@@ -316,7 +316,7 @@ void TDocForm::UpdateScrollPageSizes() {
 }
 
 void TDocForm::UpdateScrollBars() {
-    if (Doc == nullptr) return;
+    if (Doc == nullptr || otherPaneZoom_) return;
     State |= dsScrolled;
     ScrollPageSize = ClientSize;
     ScrollPos = Doc->ScrollOrigin;

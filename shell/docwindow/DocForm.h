@@ -688,6 +688,10 @@ private:
     void ShowDropCaret(const TDocPosition& pos);
     void ShowBlockOutline();
     void CaptureMouse();
+    // While a pan is on, the pointer is kept where the document can follow
+    // it: each edge of its rectangle is where the scroll origin reaches an
+    // end of the document.
+    void ConfinePanCursor();
     void ApplyCursor(Byte cursor);
     void PaintWindow();
     void WMSize();
@@ -766,6 +770,9 @@ private:
     // Places, shows or hides one ruler by the arrangement.
     void PlaceRuler(std::unique_ptr<TRuler>& ruler, bool horizontal, bool visible, const RECT& rect);
     bool painting_ = false;
+    // The document stands at the other pane's zoom while that pane paints:
+    // the active pane's scroll bars keep what they show.
+    bool otherPaneZoom_ = false;
     bool destroying_ = false;
     // The first half of a character beyond the first plane, waiting for
     // its second half.

@@ -303,6 +303,24 @@ void TDocForm::CaptureMouse() {
     if (HandleAllocated()) SetCapture(Handle());
 }
 
+void TDocForm::ConfinePanCursor() {
+    if (!HandleAllocated()) return;
+    const TDoc& doc = *Doc;
+    const SIZE client = doc.GetWindowClientSize();
+    // The pointer's place that scrolls to the origin's top-left end.
+    const POINT home{PanOrigin.x + PanStart.x, PanOrigin.y + PanStart.y};
+    // A document no wider (or taller) than the window does not pan that way.
+    POINT low{std::min(home.x, home.x + client.cx - doc.DocumentExtent.cx),
+              std::min(home.y, home.y + client.cy - doc.DocumentExtent.cy)};
+    POINT high{home.x + 1, home.y + 1};
+    ::ClientToScreen(Handle(), low);
+    ::ClientToScreen(Handle(), high);
+    const RECT area{std::max<std::int32_t>(low.x, 0), std::max<std::int32_t>(low.y, 0),
+                    std::min<std::int32_t>(high.x, GetSystemMetrics(SM_CXSCREEN)),
+                    std::min<std::int32_t>(high.y, GetSystemMetrics(SM_CYSCREEN))};
+    ClipCursor(&area);
+}
+
 void TDocForm::SelectLines(const TLine& from, const TLine& to) {
     TDoc& doc = *Doc;
     const TDocRange a = LineRange(from);
@@ -463,6 +481,7 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
             PanStart = client;
             PanOrigin = doc.ScrollOrigin;
             CaptureMouse();
+            ConfinePanCursor();
             PlayEventSound(seHandCapture);
             return;
         case mmMagnifier: ZoomAtPoint(client, true, keys); return;
@@ -806,8 +825,11 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
     }
     const Byte mode = CommandRunner().MouseMode;
     if (mode == mmVadeDovu) {
-        if ((State & dsPanning) != 0 && (client.x != PanStart.x || client.y != PanStart.y))
-            doc.SetScrollOrigin(POINT{PanOrigin.x + PanStart.x - client.x, PanOrigin.y + PanStart.y - client.y});
+        if ((State & dsPanning) != 0) {
+            ConfinePanCursor();
+            if (client.x != PanStart.x || client.y != PanStart.y)
+                doc.SetScrollOrigin(POINT{PanOrigin.x + PanStart.x - client.x, PanOrigin.y + PanStart.y - client.y});
+        }
         ApplyCursor((State & dsPanning) != 0 ? dcFist : dcHand);
         return;
     }

@@ -247,6 +247,8 @@ void TDocForm::WMCancelMode() {
     StopAutoScroll();
     EndDragStatus();
     HidePanMark();
+    // A pan's pointer goes free (EndMouseOperation has cleared the state).
+    ClipCursor(nullptr);
     if ((State & dsPanning) != 0) PlayEventSound(seHandRelease);
     State &= ~dsCancelledByCancelMode;
     // A shape's anchor mark shown where a drag would put it goes home.

@@ -5,10 +5,12 @@
 // active again.
 
 #include <algorithm>
+#include <optional>
 
 #include "document/layout/PaintSupport.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
@@ -39,6 +41,57 @@ bool PaneViewDiffers(const TSplitPaneState& pane, const TDoc& doc) {
     return pane.ViewMode != doc.ViewMode || pane.ZoomMode != doc.ZoomMode ||
            (pane.ZoomMode == zmPercent && pane.ZoomPercent != doc.ZoomPercent);
 }
+
+// The other pane can be drawn at its own zoom with the document's layout as
+// it stands: the same view mode, and not the wrapped draft view, whose
+// lines break at the zoomed window width.
+bool PaneDrawsAtItsZoom(const TSplitPaneState& pane, const TDoc& doc) {
+    return pane.ViewMode == doc.ViewMode && doc.ViewMode != vmDraftWrapped;
+}
+
+// The document scaled to the other pane's zoom while that pane paints; the
+// active pane's zoom, pages and scroll origin put back at the end. The
+// pages are placed anew for each zoom without arranging the window's
+// controls (the form keeps its scroll bars meanwhile).
+class TPaneZoomScope {
+public:
+    TPaneZoomScope(TDoc& doc, const TSplitPaneState& pane)
+        : doc_(doc),
+          zoom_(doc.ZoomPercent),
+          mode_(doc.ZoomMode),
+          layoutZoom_(doc.LayoutZoom),
+          resolutionX_(doc.ZoomedResolutionX),
+          resolutionY_(doc.ZoomedResolutionY),
+          origin_(doc.ScrollOrigin) {
+        doc_.PushStateFlagOn(sfNoArrangeControls);
+        doc_.PushStateFlagOn(sfStoreScrollOnly);
+        Scale(pane.ZoomPercent, pane.ZoomMode, pane.ZoomPercent,
+              MulDiv(ScreenPixelsPerInch(), pane.ZoomPercent, 100), MulDiv(ScreenPixelsPerInch(), pane.ZoomPercent, 100));
+        doc_.ScrollOrigin = pane.ScrollOrigin;
+    }
+    ~TPaneZoomScope() {
+        Scale(zoom_, mode_, layoutZoom_, resolutionX_, resolutionY_);
+        doc_.ScrollOrigin = origin_;
+        doc_.PopStateFlags(2);
+    }
+    TPaneZoomScope(const TPaneZoomScope&) = delete;
+    TPaneZoomScope& operator=(const TPaneZoomScope&) = delete;
+
+private:
+    void Scale(Integer zoom, Byte mode, Integer layoutZoom, Integer resolutionX, Integer resolutionY) {
+        doc_.SetZoomValues(zoom, mode);
+        doc_.LayoutZoom = layoutZoom;
+        doc_.ZoomedResolutionX = resolutionX;
+        doc_.ZoomedResolutionY = resolutionY;
+        doc_.UpdateSectionPixelMetrics();
+        doc_.ArrangePages();
+    }
+    TDoc& doc_;
+    Integer zoom_;
+    Byte mode_;
+    Integer layoutZoom_, resolutionX_, resolutionY_;
+    POINT origin_;
+};
 
 }  // namespace
 
@@ -164,24 +217,34 @@ void TDocForm::PaintInactivePane(HDC dc, const RECT& area) {
     const SIZE size{area.right - area.left, area.bottom - area.top};
     if (!IsReady() || !Split || size.cx <= 0 || size.cy <= 0 || Doc->PaintingSuspended) return;
     TDoc& doc = *Doc;
-    if (PaneViewDiffers(OtherPane, doc) && panePicture_ != nullptr) {
+    const bool ownView = PaneViewDiffers(OtherPane, doc);
+    // In a view mode of its own the pane shows the picture it had when it
+    // was left: its layout is not the document's now.
+    if (ownView && !PaneDrawsAtItsZoom(OtherPane, doc) && panePicture_ != nullptr) {
         BitBlt(dc, area.left, area.top, size.cx, size.cy, panePicture_->Canvas().Handle(), 0, 0, SRCCOPY);
         PaneStale = false;
         return;
     }
     // The other pane's view, drawn through the document's own painting at
-    // that pane's size and scroll position, then the active pane's back.
+    // that pane's size, scroll position and zoom, then the active pane's
+    // back.
     const SIZE keptSize = ClientSize;
-    const POINT keptOrigin = doc.ScrollOrigin;
     ClientSize = size;
-    doc.ScrollOrigin = OtherPane.ScrollOrigin;
-    painting_ = true;
-    doc.Paint(0, nullptr);
-    painting_ = false;
-    BitBlt(dc, area.left, area.top, size.cx, size.cy, qrv::BackBuffer().DC, 0, 0, SRCCOPY);
-    KeepPanePicture(size);
-    ClientSize = keptSize;
-    doc.ScrollOrigin = keptOrigin;
+    otherPaneZoom_ = ownView;
+    {
+        std::optional<TPaneZoomScope> zoom;
+        const POINT keptOrigin = doc.ScrollOrigin;
+        if (ownView) zoom.emplace(doc, OtherPane);
+        else doc.ScrollOrigin = OtherPane.ScrollOrigin;
+        painting_ = true;
+        doc.Paint(0, nullptr);
+        painting_ = false;
+        BitBlt(dc, area.left, area.top, size.cx, size.cy, qrv::BackBuffer().DC, 0, 0, SRCCOPY);
+        KeepPanePicture(size);
+        ClientSize = keptSize;
+        if (!ownView) doc.ScrollOrigin = keptOrigin;
+    }
+    otherPaneZoom_ = false;
     PaneStale = false;
 }
 

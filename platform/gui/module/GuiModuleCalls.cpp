@@ -353,6 +353,10 @@ void SwitchCapsLockOff() {
     return GuiModuleEntries().SwitchCapsLockOff();
 }
 
+bool ClipCursor(const RECT* rect) {
+    return GuiModuleEntries().ClipCursor(rect);
+}
+
 bool TFileDialog::Execute() { return GuiModuleEntries().FileDialogExecute(*this); }
 
 bool TColorDialog::Execute() { return GuiModuleEntries().ColorDialogExecute(*this); }

@@ -154,6 +154,7 @@ struct TGuiModuleEntries {
     decltype(&::RunNextModalFormAction) RunNextModalFormAction;
     decltype(&::TakeModalAnswer) TakeModalAnswer;
     // User.h
+    decltype(&::ClipCursor) ClipCursor;
     decltype(&::GetCursor) GetCursor;
     decltype(&::GetCursorPicture) GetCursorPicture;
     decltype(&::LoadCursorResource) LoadCursorResource;

@@ -119,6 +119,7 @@ extern "C" __attribute__((visibility("default"))) const TGuiModuleEntries* QrvGu
         .QueueModalAnswer = &::QueueModalAnswer,
         .RunNextModalFormAction = &::RunNextModalFormAction,
         .TakeModalAnswer = &::TakeModalAnswer,
+        .ClipCursor = &::ClipCursor,
         .GetCursor = &::GetCursor,
         .GetCursorPicture = &::GetCursorPicture,
         .LoadCursorResource = &::LoadCursorResource,

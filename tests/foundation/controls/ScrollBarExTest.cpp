@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/controls/ScrollBarEx.h"
+#include "foundation/graphics/GuiColors.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
@@ -186,20 +187,34 @@ TEST_F(ScrollBarExMouseTest, DraggingTheThumbAndLosingTheCapture) {
     ReleaseCapture();
 }
 
-TEST_F(ScrollBarExMouseTest, PaintsPressedPartAndTrack) {
-    const int y = bar.PartRect(0).top + 8;
-    InjectMouseDown(H(), 0, 5, y);
-    PumpWideMessages();
-    HDC dc = GetDC(H());
-    const COLORREF pressed = GetPixel(dc, 3, y);
-    const COLORREF track = GetPixel(dc, 3, bar.PartRect(1).bottom - 2);
-    const COLORREF face = GetPixel(dc, 3, bar.PartRect(3).top + 3);
-    ReleaseDC(H(), dc);
-    EXPECT_EQ(pressed, GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(track, GetSysColor(COLOR_SCROLLBAR));
-    EXPECT_EQ(face, GetSysColor(COLOR_BTNFACE));
-    InjectMouseUp(H(), 0, 5, y);
-    PumpWideMessages();
+// The bar paints in the interface's colour set, in its light and its dark
+// form: the buttons on the face colour, a pressed one in the pressed
+// colour, the track lighter than the face (darker on a dark face). (It
+// painted in the system's colours whatever the toolbars' background.)
+TEST_F(ScrollBarExMouseTest, PaintsPressedPartAndTrackInTheInterfacesColours) {
+    const TGuiColors kept = GuiColors();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        TGuiColors colors = GuiColorTable(dark);
+        SetFaceColors(colors, dark ? RGB(40, 60, 80) : RGB(224, 216, 208));
+        SetGuiColors(colors);
+        InvalidateRect(H(), nullptr, false);
+        PumpWideMessages();
+        const int y = bar.PartRect(0).top + 8;
+        InjectMouseDown(H(), 0, 5, y);
+        PumpWideMessages();
+        HDC dc = GetDC(H());
+        const COLORREF pressed = GetPixel(dc, 3, y);
+        const COLORREF track = GetPixel(dc, 3, bar.PartRect(1).bottom - 2);
+        const COLORREF face = GetPixel(dc, 3, bar.PartRect(3).top + 3);
+        ReleaseDC(H(), dc);
+        EXPECT_EQ(pressed, colors.Pressed);
+        EXPECT_EQ(face, colors.Face);
+        EXPECT_EQ(track, dark ? RGB(30, 45, 60) : RGB(239, 235, 231));
+        InjectMouseUp(H(), 0, 5, y);
+        PumpWideMessages();
+    }
+    SetGuiColors(kept);
 }
 
 }  // namespace

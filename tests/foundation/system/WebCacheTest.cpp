@@ -3,7 +3,8 @@
 // own address and within the download's size limit; nothing comes back
 // for an address never fetched. A later download asks the server whether
 // the file changed since (by the entity tag and date it gave) and takes an
-// unchanged one from the cache.
+// unchanged one from the cache. A proxy that gives no connection is
+// passed by.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "foundation/system/WebCache.h"
+#include "platform/sys/WebDownload.h"
 #include "tests/shell/downloads/TestHttpServer.h"
 
 namespace {
@@ -101,6 +103,20 @@ TEST(WebCache, ADownloadAsksWhetherTheCachedFileChangedAndTakesAnUnchangedOneFro
         if (*step.Asked != 0) EXPECT_NE(head.find(step.Asked), std::string::npos) << head;
         else EXPECT_EQ(head.find("If-"), std::string::npos) << head;
     }
+}
+
+// A picture of a page whose system proxy (the environment's) gives no
+// connection comes directly from its server. (The download failed.)
+TEST(WebCache, APictureBehindAProxyThatGivesNoConnectionComesDirect) {
+    using namespace qrv::test;
+    TTestHttpServer server([](int fd, const std::string&, int) {
+        Send(fd, OkAnswer("picture bytes"));
+        return true;
+    });
+    TDeadProxyScope proxy;
+    AnsiString bytes;
+    EXPECT_EQ(DownloadWebFile(server.Url("/direct.png"), TWebDownloadLimits(), bytes), TWebFetchResult::Fetched);
+    EXPECT_EQ(bytes, "picture bytes");
 }
 
 }  // namespace

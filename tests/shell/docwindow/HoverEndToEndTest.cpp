@@ -6,14 +6,19 @@
 // server: the hand over a link, the arrow over selected text, the
 // program's own pictures over a table's border and left of a line, the
 // sizing cursor over the ruler's margin edge; the middle button held marks
-// its point and scrolls the document towards the mouse until it is let go.
+// its point and scrolls the document towards the mouse until it is let go;
+// while Vade Dovu pans, the pointer stays where the document can follow it.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <sstream>
 #include <string>
 
+#include "commands/HotKeyManager.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/registry/Registry.h"
 #include "tests/shell/CursorTestSupport.h"
 #include "tests/shell/PersonDriver.h"
@@ -124,7 +129,7 @@ TEST_F(THoverFixture, TheThumbDraggedShowsThePageAndHeadingItReachesUntilItIsLet
     const int x = geometry_.Width - 10;
     int thumbTop = -1;
     for (int y = DocumentCaptionY(screen_, geometry_) + 24; y < geometry_.Height && thumbTop < 0; ++y)
-        if (ColorAt(screen_, geometry_, x, y) == 0xE6E6E6) thumbTop = y;
+        if (ColorAt(screen_, geometry_, x, y) == 0xBFBFBF) thumbTop = y;
     ASSERT_GT(thumbTop, 0) << "no thumb on the vertical bar";
     person_.Press(main_, x, thumbTop + 12);
     const int bottom = geometry_.Height - 150;
@@ -276,6 +281,63 @@ TEST_F(THoverFixture, TheMiddleButtonHeldScrollsTowardsTheMouseUntilItIsLetGo) {
     const QImage last = person_.Settled("0");
     EXPECT_FALSE(last.isNull()) << "the document went on scrolling after the button was let go";
     EXPECT_FALSE(ColourBounds(last, geometry_, BorderGreen).Empty()) << "the scrolling ran on past the table";
+}
+
+// Vade Dovu (on Ctrl+Shift+Q here) pressed on the first page: the pointer
+// cannot go down or sideways, where the document has no more to show, and
+// goes up as far as it likes, the document following it; let go, it goes
+// anywhere again. (The pointer left the window while the document stood
+// still at its end.)
+TEST_F(THoverFixture, WhileVadeDovuPansThePointerStaysWhereTheDocumentCanFollowIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        TOptions options;
+        TOptionsHolder holder(options, TOptionsEnvironment::System());
+        holder.LoadAll();
+        holder.HotKeyOverrides.clear();
+        for (const Integer value : {Integer{701}, Integer{1}, MakeKeyCode(hkCtrl | hkShift, 'Q')})
+            for (int i = 0; i < 4; ++i)
+                holder.HotKeyOverrides.push_back(static_cast<Byte>(static_cast<Cardinal>(value) >> (8 * i)));
+        ASSERT_EQ(holder.SaveAll(), "");
+    }
+    ASSERT_TRUE(Start()) << "the document did not show its link and table";
+    const int x = link_.X(), y = std::min(border_.Bottom + 120, geometry_.Height - 160);
+    Xdo("key --delay 100 ctrl+shift+q");
+    ASSERT_TRUE(ShowsProgramCursorAt(main_, x, y, "Hand")) << "no Vade Dovu hand; shown: " << ShownCursor().Name;
+    const auto pointer = [] {
+        POINT p{-1, -1};
+        std::istringstream lines(Xdo("getmouselocation --shell"));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("X=", 0) == 0) p.x = std::atoi(line.c_str() + 2);
+            if (line.rfind("Y=", 0) == 0) p.y = std::atoi(line.c_str() + 2);
+        }
+        return p;
+    };
+    const POINT press = pointer();
+    const auto moveBy = [&](int dx, int dy) {
+        Xdo("mousemove " + std::to_string(press.x + dx) + " " + std::to_string(press.y + dy));
+    };
+    Xdo("mousedown 1");
+    // A first step up scrolls the document: the link goes up with it.
+    moveBy(0, -20);
+    ASSERT_TRUE(WaitUntil([&] {
+        const TBounds now = ColourBounds(GrabScreen(), geometry_, LinkBlue);
+        return now.Empty() || now.Top < link_.Top - 10;
+    })) << "the document did not follow the hand";
+    // Down and right: put back at once.
+    moveBy(300, 300);
+    POINT held{};
+    EXPECT_TRUE(WaitUntil([&] {
+        held = pointer();
+        return held.y <= press.y && held.x <= press.x;
+    }, 20s)) << "the pointer went past the document's top or left end to " << held.x << ", " << held.y;
+    moveBy(0, -100);
+    EXPECT_EQ(pointer().y, press.y - 100) << "the pointer could not go up, where the document has more";
+    Xdo("mouseup 1");
+    EXPECT_TRUE(WaitUntil([&] {
+        moveBy(0, 60);
+        return pointer().y == press.y + 60;
+    })) << "the pointer stayed held after the button was let go";
 }
 
 }  // namespace

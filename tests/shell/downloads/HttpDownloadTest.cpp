@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -192,29 +191,14 @@ TEST_F(TDownloadFixture, AQuietDownloadOfAClosedPortFailsWithoutAWord) {
 // The system's proxy (the environment's) gives no connection: a direct
 // one is tried at once, without a question, and brings the whole file.
 TEST_F(TDownloadFixture, AProxyThatGivesNoConnectionFallsBackToADirectOneWithoutAsking) {
-    int closed = 0;
-    {
-        TTestHttpServer gone([](int, const std::string&, int) { return true; });
-        closed = std::stoi(gone.Url("").substr(std::string("http://127.0.0.1:").size()));
-    }
     const std::string body = Body();
     TTestHttpServer server([&](int fd, const std::string&, int) {
         Send(fd, OkAnswer(body));
         return true;
     });
-    struct TSaved {
-        const char* Name;
-        std::optional<std::string> Value;
-    } saved[] = {{"http_proxy", {}}, {"no_proxy", {}}, {"NO_PROXY", {}}, {"all_proxy", {}}, {"ALL_PROXY", {}}};
-    for (TSaved& v : saved) {
-        if (const char* value = std::getenv(v.Name)) v.Value = value;
-        unsetenv(v.Name);
-    }
-    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(closed)).c_str(), 1);
-    EXPECT_TRUE(DownloadFileWithRetries(server.Url("/file.bin"), target, 0, 1000));
-    for (const TSaved& v : saved) {
-        if (v.Value) setenv(v.Name, v.Value->c_str(), 1);
-        else unsetenv(v.Name);
+    {
+        TDeadProxyScope proxy;
+        EXPECT_TRUE(DownloadFileWithRetries(server.Url("/file.bin"), target, 0, 1000));
     }
     EXPECT_EQ(DownloadText(target), body);
     ExpectOnlyTargetLeft(true);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,5 +104,39 @@ inline std::string OkAnswer(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
            body;
 }
+
+// The environment's proxy for HTTP set to a port of this machine where
+// nothing listens (the other proxy variables cleared) while the scope
+// lasts; the variables as they were afterwards.
+class TDeadProxyScope {
+public:
+    TDeadProxyScope() {
+        int closed = 0;
+        {
+            TTestHttpServer gone([](int, const std::string&, int) { return true; });
+            closed = std::stoi(gone.Url("").substr(std::string("http://127.0.0.1:").size()));
+        }
+        for (TSaved& v : saved_) {
+            if (const char* value = std::getenv(v.Name)) v.Value = value;
+            unsetenv(v.Name);
+        }
+        setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(closed)).c_str(), 1);
+    }
+    ~TDeadProxyScope() {
+        for (const TSaved& v : saved_) {
+            if (v.Value) setenv(v.Name, v.Value->c_str(), 1);
+            else unsetenv(v.Name);
+        }
+    }
+    TDeadProxyScope(const TDeadProxyScope&) = delete;
+    TDeadProxyScope& operator=(const TDeadProxyScope&) = delete;
+
+private:
+    struct TSaved {
+        const char* Name;
+        std::optional<std::string> Value;
+    };
+    TSaved saved_[5] = {{"http_proxy", {}}, {"no_proxy", {}}, {"NO_PROXY", {}}, {"all_proxy", {}}, {"ALL_PROXY", {}}};
+};
 
 }  // namespace qrv::test

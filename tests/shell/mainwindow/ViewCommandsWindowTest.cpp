@@ -249,6 +249,54 @@ TEST_F(ViewCommandsWindowTest, EachPaneOfASplitWindowKeepsItsOwnZoomAndView) {
     EXPECT_EQ(doc_->ViewMode, vmDraft);
 }
 
+// The other pane of a split window, at a zoom of its own, follows an edit
+// made in the active pane and draws it at its own zoom, as it draws itself
+// once the zooms are the same again. (It kept showing the picture it had
+// when it was left, the deleted text still in it.)
+TEST_F(ViewCommandsWindowTest, TheOtherPaneAtItsOwnZoomShowsEditsMadeInTheActivePane) {
+    Run(8125);
+    ASSERT_TRUE(doc_->IsSplitView());
+    ASSERT_NE(form_->InactivePane(), nullptr);
+    const HWND pane = form_->InactivePane()->Handle();
+    const auto paneShows = [&] {
+        InvalidateRect(pane, nullptr, false);
+        Pump();
+        RECT r{};
+        GetClientRect(pane, r);
+        std::vector<COLORREF> out;
+        HDC dc = GetDC(pane);
+        for (int y = 0; y < r.bottom; y += 2)
+            for (int x = 0; x < r.right; x += 2) out.push_back(GetPixel(dc, x, y));
+        ReleaseDC(pane, dc);
+        return out;
+    };
+    const Integer zoom = doc_->ZoomPercent;
+    ASSERT_NE(zoom, 200);
+    const std::vector<COLORREF> before = paneShows();
+    ZoomTo(200);
+    EXPECT_EQ(paneShows(), before) << "the other pane took the zoom of the active one";
+
+    const Integer pars = doc_->ParCount();
+    Run(3740);  // Select all
+    Run(3220);  // Delete selection
+    ASSERT_LT(doc_->ParCount(), pars) << "the text was not deleted";
+    // Scrolled down a little in the active pane, which the other pane's
+    // drawing leaves as it stands, bars included.
+    doc_->ScrollToY(40);
+    const POINT origin = doc_->ScrollOrigin;
+    const Integer bar = form_->VertScrollBar()->Position();
+    const Integer barMax = form_->VertScrollBar()->Max;
+    const std::vector<COLORREF> edited = paneShows();
+    EXPECT_NE(edited, before) << "the other pane did not show the edit";
+    EXPECT_EQ(doc_->ScrollOrigin, origin);
+    EXPECT_EQ(doc_->ZoomPercent, 200);
+    EXPECT_EQ(form_->VertScrollBar()->Position(), bar);
+    EXPECT_EQ(form_->VertScrollBar()->Max, barMax);
+
+    ZoomTo(zoom);
+    EXPECT_EQ(edited, paneShows()) << "at its own zoom the other pane drew otherwise than at the same zoom";
+}
+
 // Two documents in windows of a shown main window.
 class MainWindowViewTest : public ::testing::Test {
 protected:
