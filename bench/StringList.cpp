@@ -50,3 +50,29 @@ static void FindInSortedList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * probes.Count());
 }
 BENCHMARK(FindInSortedList)->RangeMultiplier(8)->Range(1 << 10, 1 << 19);
+
+// A list whose lines come in their order, as an index read back from its
+// cache does, made sorted after it is filled: compared with the lines
+// shuffled, checking the order costs one comparison a line where sorting
+// costs about log n.
+static void MakeSortedAfterFilling(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const bool inOrder = state.range(1) != 0;
+    TStringList sorted;
+    sorted.SetSorted(true);
+    sorted.SetText(RandomWords(n));
+    const AnsiString text = inOrder ? sorted.Text() : RandomWords(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TStringList list;
+        list.SetText(text);
+        state.ResumeTiming();
+        list.SetSorted(true);
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(MakeSortedAfterFilling)
+    ->ArgsProduct({{1 << 10, 1 << 14, 1 << 17}, {0, 1}})
+    ->ArgNames({"lines", "in_order"})
+    ->Unit(benchmark::kMillisecond);

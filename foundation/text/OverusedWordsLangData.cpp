@@ -134,6 +134,7 @@ TOverusedWords_LangData::TOverusedWords_LangData(Integer language) : Language(la
 
 void TOverusedWords_LangData::BuildGroupIndex() {
     for (auto& answers : RelatedFormsAnswers) answers.clear();
+    for (auto& kept : RelatedFormsKept) kept.clear();
     CustomInflectedIndex.Clear();
     Integer line = 0;
     while (line < CustomInflectedGroups.Count()) {

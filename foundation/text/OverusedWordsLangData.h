@@ -38,6 +38,10 @@ public:
     // indexed again, and when the dictionaries changed since they were
     // given (their change count then).
     mutable std::map<AnsiString, bool> RelatedFormsAnswers[2];
+    // The closures of related forms made so far, by word, one map each as
+    // above (word completion asks for the same candidates' forms again on
+    // every key of a word). Emptied when the custom lines are indexed again.
+    mutable std::map<AnsiString, std::vector<AnsiString>> RelatedFormsKept[2];
     mutable Cardinal RelatedFormsGeneration = 0;
 
     // Rebuilds both custom indexes. Custom inflected lines that share a

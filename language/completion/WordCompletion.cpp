@@ -407,13 +407,14 @@ void TWordCompletion::StartLoading(const TSpellchecker& checker) {
     slot.Lists = std::make_unique<TZarizArazLists>(checker.Language);
     slot.CachePath = checker.CachePath();
     // The user's copy holds the shipped words and what the user typed.
-    slot.Loader = std::thread([lists = slot.Lists.get(), paths = std::vector<AnsiString>{
-                                                             slot.CachePath, checker.DescriptorCachePath()}] {
+    slot.Loader = std::thread([lists = slot.Lists.get(), read = &slot.Read,
+                               paths = std::vector<AnsiString>{slot.CachePath, checker.DescriptorCachePath()}] {
         for (const AnsiString& path : paths) {
             std::ifstream in(path, std::ios::binary);
             if (in && lists->LoadCache(AnsiString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())))
                 break;
         }
+        read->store(true);
     });
 }
 
@@ -427,6 +428,22 @@ TZarizArazLists& TWordCompletion::ListsOf(const TSpellchecker& checker) {
     TLoaded& slot = lists_[checker.DescriptorPath];
     if (slot.Loader.joinable()) slot.Loader.join();
     return *slot.Lists;
+}
+
+bool TWordCompletion::ListsReadFor(TDoc& doc) {
+    const TDocPosition caret = doc.Caret;
+    if (caret.Par < 0 || caret.Par >= doc.ParCount()) return true;
+    const LANGID lang = doc.GetLanguageAt(caret.Par, caret.Offset);
+    TSpellchecker* checker = GetSpellcheckManager().GetSpellchecker(lang, true);
+    if (checker == nullptr) return true;
+    const auto read = [&](const TSpellchecker& of) {
+        StartLoading(of);
+        const TLoaded& slot = lists_[of.DescriptorPath];
+        return !slot.Loader.joinable() || slot.Read.load();
+    };
+    const LANGID otherEnglish = checker->Language == 1033 ? 2057 : checker->Language == 2057 ? 1033 : 0;
+    TSpellchecker* other = otherEnglish != 0 ? GetSpellcheckManager().FindExact(otherEnglish, true) : nullptr;
+    return read(*checker) && (other == nullptr || read(*other)) && GetOverusedWordLists().IsRead(lang & 0x3FF);
 }
 
 void TWordCompletion::CollectTypedWord(TDoc& doc) {

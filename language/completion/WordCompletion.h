@@ -15,6 +15,7 @@
 // thread of its own (StartLoading) while the user works; whoever needs
 // the lists before it is done waits for it.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <thread>
@@ -50,6 +51,11 @@ public:
     // The lists of a spellchecker, read from its cache on first use (when
     // its thread reads them, once it is done).
     TZarizArazLists& ListsOf(const TSpellchecker& checker);
+    // Whether FindCandidates can search at the caret without waiting for
+    // lists still being read on their threads (the completion lists of
+    // the caret's spellchecker and of the other English one, the
+    // inflected forms of its language); starts reading those not read.
+    bool ListsReadFor(TDoc& doc);
     // Counts the word that ends just before the caret's separator, when
     // its spellchecker collects words and knows it, and the phrases of two
     // and three words it ends.
@@ -70,6 +76,8 @@ private:
         AnsiString CachePath;  // where the grown lists are written
         // Fills Lists; nothing touches them until it is joined.
         std::thread Loader;
+        // Set by the loader as its last step: joining it no longer waits.
+        std::atomic<bool> Read = false;
     };
     std::map<AnsiString, TLoaded> lists_;
     TDocRange typed_;

@@ -1,6 +1,7 @@
 #include "language/overused/OverusedWordLists.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
@@ -77,6 +78,11 @@ TOverusedWords_LangData& TOverusedWordLists::Get(Integer language) {
 }
 
 void TOverusedWordLists::StartLoading(Integer language) { Find(language); }
+
+bool TOverusedWordLists::IsRead(Integer language) {
+    const auto it = reading_.find(&Find(language));
+    return it == reading_.end() || it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 void TOverusedWordLists::WaitForAll() {
     for (auto& [data, reading] : reading_) reading.wait();

@@ -35,6 +35,9 @@ public:
     // them takes long enough that the program would miss a drop or a drag
     // meanwhile.
     void StartLoading(Integer language);
+    // Whether the lists of the language's primary language are read, so
+    // that Get gives them without waiting; starts reading them when new.
+    bool IsRead(Integer language);
     // Packs the custom data of every language into the options holder.
     void Store();
     // Forgets every language (the next Get unpacks the options holder's

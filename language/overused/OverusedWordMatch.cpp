@@ -22,10 +22,8 @@ AnsiString LowerForm(const AnsiString& word, LANGID lang) {
     return lower;
 }
 
-}  // namespace
-
-std::vector<AnsiString> CollectRelatedForms(const AnsiString& word, const TOverusedWords_LangData& data,
-                                            bool grouping) {
+// CollectRelatedForms, made afresh.
+std::vector<AnsiString> MakeRelatedForms(const AnsiString& word, const TOverusedWords_LangData& data, bool grouping) {
     const LANGID lang = MAKELANGID(static_cast<unsigned>(data.Language), 1);
     std::vector<AnsiString> closure;
     std::vector<AnsiString> pending;
@@ -53,6 +51,16 @@ std::vector<AnsiString> CollectRelatedForms(const AnsiString& word, const TOveru
         for (const AnsiString& stem : stems) add(stem);
     }
     return closure;
+}
+
+}  // namespace
+
+std::vector<AnsiString> CollectRelatedForms(const AnsiString& word, const TOverusedWords_LangData& data,
+                                            bool grouping) {
+    std::map<AnsiString, std::vector<AnsiString>>& kept = data.RelatedFormsKept[grouping ? 1 : 0];
+    if (const auto known = kept.find(word); known != kept.end()) return known->second;
+    if (kept.size() >= MaxKeptAnswers) kept.clear();
+    return kept.emplace(word, MakeRelatedForms(word, data, grouping)).first->second;
 }
 
 bool AreRelatedForms(const AnsiString& a, const AnsiString& b, LANGID lang, const TOverusedWords_LangData& data,

@@ -38,6 +38,11 @@ struct Globals {
     // window leaves it when the search finds its region empty or the
     // window gone.
     std::set<HWND> updatePending;
+    // The windows the search found with something to paint while hidden,
+    // minimised or not redrawn (a hidden page, a closed popup): they stay
+    // out of the search, which each message peek makes, until a window is
+    // shown or its redrawing switched on, which may make them paintable.
+    std::set<HWND> updateHeld;
     HWND focus = 0;
     HWND capture = 0;
     HWND active = 0;
@@ -75,9 +80,16 @@ HWND FindPaintWindow(Queue& q, HWND filter) {
             it = pending.erase(it);
             continue;
         }
+        if (w->queue != &q) {
+            ++it;
+            continue;
+        }
+        if (!IsWindowVisible(h) || IsIconic(h) || !IsWindowRedrawOn(h)) {
+            G().updateHeld.insert(h);
+            it = pending.erase(it);
+            continue;
+        }
         ++it;
-        if (w->queue != &q) continue;
-        if (!IsWindowVisible(h) || IsIconic(h) || !IsWindowRedrawOn(h)) continue;
         MSG probe;
         probe.hwnd = h;
         probe.message = WM_PAINT;
@@ -160,6 +172,19 @@ void NoteUpdatePending(HWND wnd) {
     std::lock_guard<std::recursive_mutex> l(TableLock());
     G().updatePending.insert(wnd);
 }
+
+namespace {
+
+// A window was shown, restored or is redrawn again: the held windows go
+// back to the paint search, which holds those still not paintable again.
+void ReleaseHeldUpdates() {
+    std::lock_guard<std::recursive_mutex> l(TableLock());
+    Globals& g = G();
+    g.updatePending.merge(g.updateHeld);
+    g.updateHeld.clear();
+}
+
+}  // namespace
 
 std::recursive_mutex& TableLock() {
     static std::recursive_mutex* m = new std::recursive_mutex;
@@ -406,6 +431,7 @@ bool DestroyWindow(HWND wnd) {
         std::lock_guard<std::recursive_mutex> l(TableLock());
         RemoveFromParentList(*w, wnd);
         G().updatePending.erase(wnd);
+        G().updateHeld.erase(wnd);
         TakeObject(wnd);
     }
     return true;
@@ -660,6 +686,7 @@ bool ShowWindow(HWND wnd, int command) {
         if (w == nullptr) return was;
         if (show) InvalidateRect(wnd, nullptr, true);
     }
+    if (show) ReleaseHeldUpdates();
     SyncNativeVisibility(*w);
     if (show && w->parent == 0 && command != SW_SHOWNOACTIVATE && command != SW_MINIMIZE &&
         command != SW_SHOWMINIMIZED)
@@ -1089,7 +1116,10 @@ bool SetWindowRedraw(HWND wnd, bool on) {
     if (w == nullptr) return false;
     const bool was = w->redraw;
     w->redraw = on;
-    if (on && !was) WakeQueue(*w->queue);
+    if (on && !was) {
+        ReleaseHeldUpdates();
+        WakeQueue(*w->queue);
+    }
     return was;
 }
 

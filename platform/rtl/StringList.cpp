@@ -108,8 +108,11 @@ bool TStringList::Find(const AnsiString& s, Integer& index) const {
 
 void TStringList::Sort() {
     const TLocaleOrder compare = LocaleOrder(caseSensitive_);
-    std::stable_sort(items_.begin(), items_.end(),
-                     [&compare](const Item& a, const Item& b) { return compare(a.text, b.text) < 0; });
+    const auto before = [&compare](const Item& a, const Item& b) { return compare(a.text, b.text) < 0; };
+    // A list read in its order (an index from its cache) costs one
+    // comparison an item to check, not a sort's many.
+    if (std::is_sorted(items_.begin(), items_.end(), before)) return;
+    std::stable_sort(items_.begin(), items_.end(), before);
 }
 
 void TStringList::SetText(const AnsiString& text) {

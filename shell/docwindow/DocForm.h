@@ -723,14 +723,17 @@ private:
     // starts it again), and when it ends the popup follows the word unless
     // the text or the caret changed since. Enter and the arrow keys make a
     // waiting search at once, so that they act on the list the typing
-    // before them offers.
+    // before them offers. The timer's search does not wait for lists still
+    // being read on their threads (the first words of a run): it looks
+    // again a little later, and the keys typed meanwhile are taken at once.
     void ScheduleCompletion(WideChar typed);
-    void RunPendingCompletion();
+    void RunPendingCompletion(bool waitForLists = true);
     void CancelPendingCompletion();
     // Whether the popup follows the word after this character was typed.
     bool CompletesAfter(WideChar typed);
     static constexpr UINT_PTR CompletionTimer = 4;
     static constexpr UINT CompletionDelayMs = 40;
+    static constexpr UINT CompletionListsPollMs = 10;
     // The character whose completion waits (0: none), and the document's
     // last operation and caret when it was typed.
     WideChar completionTyped_ = 0;

@@ -832,7 +832,7 @@ void TDocForm::CancelPendingCompletion() {
     if (HandleAllocated()) KillTimer(Handle(), CompletionTimer);
 }
 
-void TDocForm::RunPendingCompletion() {
+void TDocForm::RunPendingCompletion(bool waitForLists) {
     if (completionTyped_ == 0) return;
     const WideChar typed = completionTyped_;
     CancelPendingCompletion();
@@ -841,6 +841,11 @@ void TDocForm::RunPendingCompletion() {
     if (!IsReady() || Doc->GetLastOperationId() != completionOperation_ ||
         CompareDocPositions(Doc->Caret, completionCaret_) != 0)
         return;
+    if (!waitForLists && CompletesAfter(typed) && !GetWordCompletion().ListsReadFor(*Doc)) {
+        completionTyped_ = typed;
+        SetTimer(Handle(), CompletionTimer, CompletionListsPollMs, nullptr);
+        return;
+    }
     UpdateCompletion(typed);
 }
 

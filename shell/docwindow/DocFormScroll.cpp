@@ -236,7 +236,7 @@ void TDocForm::DrawPanMark(HDC dc) const {
 
 void TDocForm::WMTimer(UINT_PTR id) {
     if (id == AutoScrollTimer) AutoScrollStep();
-    else if (id == CompletionTimer) RunPendingCompletion();
+    else if (id == CompletionTimer) RunPendingCompletion(false);
 }
 
 void TDocForm::WMCancelMode() {

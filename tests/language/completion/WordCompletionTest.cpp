@@ -11,7 +11,9 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/model/Document.h"
@@ -371,6 +373,33 @@ TEST(WordCompletion, ACacheReadOnItsOwnThreadIsWholeWhenFirstAskedFor) {
     TDoc doc(false);
     SetEnglishText(doc, "An extraord");
     EXPECT_EQ(completion.FindCandidates(doc), std::vector<WideString>{u"extraordinary"});
+    EXPECT_EQ(completion.ListsOf(*GetSpellcheckManager().GetSpellchecker(1033, true)).Words().size(), words.size());
+}
+
+// The document window asks whether the lists are read before it searches
+// from its timer, so that a key typed meanwhile does not wait for them:
+// they are said to be read once their threads are done, without anyone
+// waiting for those threads, and the search then offers what it would
+// have offered after waiting for them.
+TEST(WordCompletion, ListsReadOnTheirThreadsAreSaidToBeReadOnceTheyAreWithoutAWait) {
+    std::vector<AnsiString> words;
+    for (int k = 0; k < 60000; ++k) words.push_back("word" + std::to_string(100000 + k));
+    words.push_back("extraordinary");
+    words.push_back("extraordinarily");
+    words.push_back("extraordinaire");
+    InstallWithCache(words);
+    GetOverusedWordLists().Reset();
+    TWordCompletion completion;
+    completion.StartLoadingAll();
+    TDoc doc(false);
+    SetEnglishText(doc, "An extraord");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!completion.ListsReadFor(doc) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(completion.ListsReadFor(doc));
+    EXPECT_TRUE(GetOverusedWordLists().IsRead(1033));
+    EXPECT_EQ(completion.FindCandidates(doc),
+              (std::vector<WideString>{u"extraordinarily", u"extraordinaire", u"extraordinary"}));
     EXPECT_EQ(completion.ListsOf(*GetSpellcheckManager().GetSpellchecker(1033, true)).Words().size(), words.size());
 }
 

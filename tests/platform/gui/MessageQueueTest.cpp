@@ -137,6 +137,52 @@ TEST_F(MessageQueueTest, EveryRegionGainBringsAPaintInTheOrderTheWindowsWereMade
     EXPECT_EQ(first.Messages(), (std::vector<UINT>{WM_PAINT}));
 }
 
+// A window with something to paint while it cannot be painted (hidden,
+// minimised or not redrawn, itself or the window it lies in) is painted
+// once it can be, whichever window's change makes it so, and no sooner.
+TEST_F(MessageQueueTest, AWindowThatCouldNotBePaintedIsPaintedOnceItCan) {
+    struct Case {
+        const char* how;
+        bool control;  // the control inside the changed window waits, else the window itself
+        std::function<void(HWND)> block;
+        std::function<void(HWND)> release;
+    };
+    const Case cases[] = {
+        {"a control, its window shown", true, [](HWND top) { ShowWindow(top, SW_HIDE); },
+         [](HWND top) { ShowWindow(top, SW_SHOW); }},
+        {"a control, its window redrawn again", true, [](HWND top) { SetWindowRedraw(top, false); },
+         [](HWND top) { SetWindowRedraw(top, true); }},
+        {"a window restored", false, [](HWND top) { ShowWindow(top, SW_MINIMIZE); },
+         [](HWND top) { ShowWindow(top, SW_RESTORE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TestWindow top;
+        TestWindow control(50, 20, 0, top.Handle());
+        ShowWindow(top.Handle(), SW_SHOW);
+        ShowWindow(control.Handle(), SW_SHOW);
+        PumpMessages();
+        c.block(top.Handle());
+        PumpMessages();
+        TestWindow& waiting = c.control ? control : top;
+        waiting.ClearLog();
+        InvalidateRect(waiting.Handle(), nullptr, false);
+        PumpMessages();
+        // Another window shown meanwhile changes nothing for it.
+        TestWindow other;
+        ShowWindow(other.Handle(), SW_SHOW);
+        PumpMessages();
+        const auto paints = [&] {
+            const std::vector<UINT> got = waiting.Messages();
+            return std::count(got.begin(), got.end(), static_cast<UINT>(WM_PAINT));
+        };
+        EXPECT_EQ(paints(), 0);
+        c.release(top.Handle());
+        PumpMessages();
+        EXPECT_EQ(paints(), 1);
+    }
+}
+
 TEST_F(MessageQueueTest, TimersFireAtTheirIntervalsAfterOtherMessages) {
     TestWindow w;
     ASSERT_EQ(SetTimer(w.Handle(), 7, 100, nullptr), 7u);
