@@ -268,7 +268,8 @@ bool TClippyBank::HasContent() const {
 void TClippyBank::PrepareAppend() {
     CaretToEnd(*clipDoc_);
     const Integer last = clipDoc_->StoryCounts[stMain] - 1;
-    if (clipDoc_->GetParLength(last) > 1) TypeParagraphEnd(*clipDoc_);
+    appendAfterMark_ = clipDoc_->GetParLength(last) > 1;
+    if (appendAfterMark_) TypeParagraphEnd(*clipDoc_);
 }
 
 bool TClippyBank::CaretAtEnd() const {
@@ -304,6 +305,8 @@ void TClippyBank::ApplyNewDocumentStyle(bool plainText) {
 }
 
 void TClippyBank::AppendSelection(TDoc& source) {
+    const bool afterMark = appendAfterMark_;
+    appendAfterMark_ = false;
     const bool text = source.HasSelection();
     const bool shapes = source.SelectedShapes.Count() > 0;
     if (!text && !shapes) return;
@@ -323,6 +326,8 @@ void TClippyBank::AppendSelection(TDoc& source) {
     TMemory rtf;
     if (IsDocRangeEmpty(all) || !WriteRangeRtf(gathered, all, rtf)) return;
     PasteRtfAtCaret(*clipDoc_, rtf);
+    // The paragraph the append starts goes with it.
+    if (afterMark) clipDoc_->ChainFollowUp();
     clipDoc_->SetModified(true);
 }
 

@@ -43,7 +43,8 @@ public:
     // Not empty, or a list item alone, or bookmarks or floating shapes.
     bool HasContent() const;
     // Copies the source's selection to the clip document's caret: each
-    // range of a multiple selection as a paragraph of its own.
+    // range of a multiple selection as a paragraph of its own; after
+    // PrepareAppend one undo step with the paragraph it started.
     void AppendSelection(TDoc& source);
     // Pastes the whole clip document over the target's selection as one
     // step (operation otPasteClipBank).
@@ -51,7 +52,7 @@ public:
     // Deletes the content: the bank takes its template's page setup and
     // first formats again, with empty document properties (a non-empty
     // author becomes "UsrName"); one "delete text" step on the same
-    // document, which undo takes back while the bank has a window.
+    // document, which undo takes back.
     void Empty();
     // Moves the caret to the end of the last paragraph; when that paragraph
     // has text, starts a new one first.
@@ -76,4 +77,7 @@ private:
     static void Mark(TDoc& doc);
 
     std::unique_ptr<TDoc> clipDoc_;
+    // PrepareAppend started a new paragraph: the next append undoes
+    // together with it.
+    bool appendAfterMark_ = false;
 };

@@ -1,10 +1,10 @@
 // Draws the pictures the installer ships: the program's icon for its
 // desktop entry and the clip library's pictures, one folder per theme under
 // "Images" (arrows, bugs, bullets, clocks, flowers, hearts, leaves, lines,
-// mail, "new" badges, phones, signs, smiles, stars). Each picture is a list
-// of filled shapes in painting order on white, sampled four by four per
-// pixel so that its edges are smooth, and written as PNG by the program's
-// own writer.
+// mail, "new" badges, phones, signs, smiles, stars), each also in three
+// other colours. Each picture is a list of filled shapes in painting order
+// on white, sampled four by four per pixel so that its edges are smooth,
+// and written as PNG by the program's own writer.
 //
 //   make-payload-pictures ICON FOLDER LIST
 //
@@ -179,7 +179,7 @@ struct TLayer {
 
 struct TPicture {
     const char* Theme;
-    const char* Name;
+    std::string Name;
     int Width, Height;
     std::vector<TLayer> Layers;
 };
@@ -257,6 +257,104 @@ TInside NewLetters(double x, double y, double h, double w) {
                   Polyline({{x + 2.45 * l, y}, {x + 2.75 * l, y + h}, {x + 3.05 * l, y + h * 0.35},
                             {x + 3.35 * l, y + h}, {x + 3.65 * l, y}},
                            w)});
+}
+
+// A colour as its place on the colour wheel (hue, degrees), its chroma and
+// its darkest component (0 to 1); a chroma under 0.08 is a grey.
+struct THueChroma {
+    double Hue, Chroma, Low;
+    bool Grey() const { return Chroma < 0.08; }
+};
+
+THueChroma HueChromaOf(unsigned color) {
+    const double r = ((color >> 16) & 0xFF) / 255.0, g = ((color >> 8) & 0xFF) / 255.0, b = (color & 0xFF) / 255.0;
+    const double high = std::max({r, g, b}), low = std::min({r, g, b});
+    const double chroma = high - low;
+    if (chroma <= 0) return {0, 0, low};
+    const double sector = high == r ? std::fmod((g - b) / chroma + 6, 6.0) : high == g ? (b - r) / chroma + 2
+                                                                                     : (r - g) / chroma + 4;
+    return {sector * 60, chroma, low};
+}
+
+// The colour turned round the colour wheel by so many degrees, its chroma
+// and darkest component kept; greys, black and white stay as they are.
+unsigned TurnHue(unsigned color, double degrees) {
+    const THueChroma c = HueChromaOf(color);
+    if (c.Grey()) return color;
+    const double hue = std::fmod(c.Hue + degrees, 360.0) / 60;
+    const double x = c.Chroma * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
+    const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    const double parts[3] = {c.Chroma, x, 0};
+    const int* pick = order[static_cast<int>(hue) % 6];
+    const auto channel = [&](int k) {
+        return static_cast<unsigned>(std::lround(std::clamp(parts[pick[k]] + c.Low, 0.0, 1.0) * 255));
+    };
+    return channel(0) << 16 | channel(1) << 8 | channel(2);
+}
+
+// The everyday name of a colour's hue; empty for a grey.
+std::string HueName(unsigned color) {
+    const THueChroma c = HueChromaOf(color);
+    if (c.Grey()) return std::string();
+    const struct {
+        double Below;
+        const char* Name;
+    } names[] = {{15, "Red"},  {45, "Orange"}, {70, "Yellow"}, {160, "Green"}, {195, "Teal"},
+                 {255, "Blue"}, {290, "Purple"}, {340, "Pink"}};
+    for (const auto& n : names)
+        if (c.Hue < n.Below) return n.Name;
+    return "Red";
+}
+
+// The picture's main colour: the first of its colours that is no grey.
+unsigned MainColor(const TPicture& picture) {
+    for (const TLayer& layer : picture.Layers)
+        if (!HueName(layer.Color).empty()) return layer.Color;
+    return 0;
+}
+
+// The picture's name for another colour: the colour word in it replaced
+// ("Blue Ball" becomes "Red Ball"), else the colour added ("Right Arrow,
+// Green").
+std::string VariantName(const std::string& name, const std::string& own, const std::string& colour) {
+    const std::size_t at = name.find(own);
+    const bool word = at != std::string::npos && (at == 0 || name[at - 1] == ' ') &&
+                      (at + own.size() == name.size() || name[at + own.size()] == ' ');
+    if (word) return name.substr(0, at) + colour + name.substr(at + own.size());
+    return name + ", " + colour;
+}
+
+// Each picture also in the colours a quarter, a half and three quarters
+// round the colour wheel, named after the colour its main colour takes; a
+// turn that gives its main colour the name of a colour it already comes
+// in, or a name its theme already has, is left out, and so are pictures
+// in greys.
+std::vector<TPicture> WithColorVariants(std::vector<TPicture> pictures) {
+    std::vector<std::string> names;
+    for (const TPicture& picture : pictures) names.push_back(std::string(picture.Theme) + "\\" + picture.Name);
+    std::vector<TPicture> all;
+    for (TPicture& picture : pictures) {
+        const std::string own = HueName(MainColor(picture));
+        std::vector<std::string> taken{own};
+        std::vector<TPicture> variants;
+        if (!own.empty()) {
+            for (const double turn : {90.0, 180.0, 270.0}) {
+                TPicture variant = picture;
+                for (TLayer& layer : variant.Layers) layer.Color = TurnHue(layer.Color, turn);
+                const std::string colour = HueName(MainColor(variant));
+                if (std::find(taken.begin(), taken.end(), colour) != taken.end()) continue;
+                variant.Name = VariantName(picture.Name, own, colour);
+                const std::string full = std::string(picture.Theme) + "\\" + variant.Name;
+                if (std::find(names.begin(), names.end(), full) != names.end()) continue;
+                taken.push_back(colour);
+                names.push_back(full);
+                variants.push_back(std::move(variant));
+            }
+        }
+        all.push_back(std::move(picture));
+        for (TPicture& variant : variants) all.push_back(std::move(variant));
+    }
+    return all;
 }
 
 std::vector<TPicture> ClipPictures() {
@@ -458,7 +556,7 @@ std::vector<TPicture> ClipPictures() {
                   {Star(50, 20, 18, 7.5, 5, -70), 0xFFB300}}});
     p.push_back({"Stars", "Sparkle", 64, 64,
                  {{Star(32, 32, 30, 6, 4), 0x8E24AA}, {Star(50, 12, 9, 2.5, 4), 0xBA68C8}}});
-    return p;
+    return WithColorVariants(std::move(p));
 }
 
 // The program's icon: a page with lines of text on a blue square, a gold

@@ -75,9 +75,13 @@ public:
     // Pops the open operation; the one below becomes current.
     void CloseOperation();
     // Appends a closed operation to the history, dropping the redo entries;
-    // an empty one is freed and changes nothing. A headless document keeps
-    // no history: it frees every operation.
+    // an empty one is freed and changes nothing. A document without a
+    // history (KeepsHistory) frees every operation.
     void CommitOperation(std::unique_ptr<TOperation> operation);
+    // Whether edits are recorded for undo: not in a headless document,
+    // except the Rizuda Zida, whose appends while its window is hidden
+    // undo once it is shown.
+    bool KeepsHistory() const { return !Flag(sfHeadless) || Flag(sfRizudaZida); }
     // Records body as one operation of the kind (chained to the one before
     // when asked), commits it and runs the post actions; true when it
     // recorded a change. An exception closes the operation and passes on.

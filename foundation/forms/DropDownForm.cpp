@@ -16,9 +16,12 @@ TDropDownForm::~TDropDownForm() = default;
 void TDropDownForm::CreateParams(TCreateParams& params) {
     TShadowedForm::CreateParams(params);
     params.ClassName = className_;
-    // No frame or caption; the visibility bit stays.
+    // No frame or caption; the visibility bit stays. The desktop never
+    // hands it its keyboard, so the window it drops from keeps an active
+    // title bar: the keys, which go to the program's focus, still reach
+    // the content, and a click in it does not activate it.
     params.Style = (params.Style & WS_VISIBLE) | WS_POPUP;
-    params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 }
 
 void TDropDownForm::Popup(POINT at, int excludedTop) {

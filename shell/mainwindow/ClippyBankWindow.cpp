@@ -22,7 +22,8 @@ void ShowClippyBankWindow(bool show) {
         if (dispatcher.WindowClient == nullptr) return;
         if (doc.Window == nullptr) {
             // The bank was a document without a window until now: from here
-            // on its edits are laid out on screen and can be undone.
+            // on its edits are laid out on screen (its history, kept while
+            // it was hidden, undoes what was appended meanwhile).
             doc.SetFlag(sfHeadless, false);
             doc.CreateDocWindow();
             doc.SetFlag(sfNoWindowWork, false);

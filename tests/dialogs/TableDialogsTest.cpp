@@ -21,6 +21,7 @@
 #include "dialogs/tables/TableProps.h"
 #include "platform/sys/Ticks.h"
 #include "dialogs/tables/TableToText.h"
+#include "document/layout/PaintSupport.h"
 #include "document/model/PageParams.h"
 #include "document/model/undo/OperationTypes.h"
 #include "platform/rtl/MulDiv.h"
@@ -28,6 +29,7 @@
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/TestHooks.h"
@@ -506,6 +508,75 @@ TEST_F(TableDialogs, TheBordersPreviewTogglesOnAClickAndPicksUpOnAPressHeld) {
     EXPECT_EQ(records[0].Cells[0].Borders[tbLeft].Style, BorderStyleSingle);
     EXPECT_EQ(records[0].Cells[0].Borders[tbLeft].Width, 60);
     SetTickSource(nullptr);
+}
+
+// The preview is the table a document lays out with the block's borders:
+// a side's line is as wide and of the colour the page draws it, centred on
+// the laid-out cells' edge, and a side without a border shows as the
+// document shows such a cell: a dotted gridline while the view shows
+// gridlines, nothing when it does not. The hovered side is tinted.
+TEST_F(TableDialogs, TheBordersPreviewIsTheTableADocumentLaysOutWithTheBlocksBorders) {
+    std::array<TTableBorder, 6> sides{};
+    for (TTableBorder& side : sides) side = TTableBorder{0, BorderStyleNone, kAutoBorder};
+    sides[tbLeft] = TTableBorder{120, BorderStyleSingle, 0x0000FF};
+    sides[tbInsideVertical] = TTableBorder{20, BorderStyleSingle, 0x00FF00};
+    const COLORREF page = qrv::PaletteColor(3);
+    struct Case {
+        Word viewFlags;
+        bool gridlineShown;
+    };
+    for (const Case& c : {Case{0, false}, Case{vfTableGridlines, true}}) {
+        SCOPED_TRACE(c.gridlineShown ? "gridlines shown" : "no gridlines");
+        Options.View.Flags = c.viewFlags;
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+        bitmap.SetSize(210, 160);
+        const RECT cells = PaintBorderPreviewTable(bitmap, 1, 2, sides);
+        ASSERT_GT(cells.right, cells.left);
+        EXPECT_EQ(cells.left, 25) << "the page's left margin";
+        EXPECT_EQ(cells.top, 25);
+        EXPECT_NEAR(cells.bottom - cells.top, 110, 1) << "the row's exact height: the bitmap less the margins";
+        HDC dc = bitmap.Canvas().Handle();
+        const int midY = (cells.top + cells.bottom) / 2;
+        const auto run = [&](int fromX, int toX, COLORREF color) {
+            int count = 0;
+            for (int x = fromX; x < toX; ++x) count += GetPixel(dc, x, midY) == color ? 1 : 0;
+            return count;
+        };
+        EXPECT_EQ(run(cells.left - 10, cells.left + 10, RGB(255, 0, 0)), TwipsToPixels(120)) << "6 pt, red";
+        const int midX = (cells.left + cells.right) / 2;
+        EXPECT_EQ(run(midX - 10, midX + 10, RGB(0, 255, 0)), TwipsToPixels(20)) << "the inside line, 1 pt, green";
+        // The top side has no border (the inside line reaches it).
+        int marked = 0;
+        for (int x = cells.left + 10; x < cells.right - 10; ++x)
+            if (std::abs(x - midX) > 3) marked += GetPixel(dc, x, cells.top) != page ? 1 : 0;
+        if (c.gridlineShown) EXPECT_GT(marked, 0) << "a dotted gridline";
+        else EXPECT_EQ(marked, 0) << "nothing drawn";
+    }
+    Options.View.Flags = 0;
+    TBorderPreview preview;
+    preview.SetBounds(0, 0, 210, 160);
+    preview.SetLayout(1, 2, sides);
+    EXPECT_EQ(preview.SideZone(tbLeft).left, preview.Block().left - 5) << "the zones follow the laid-out cells";
+    EXPECT_TRUE(preview.SideZone(tbInsideHorizontal).right == preview.SideZone(tbInsideHorizontal).left)
+        << "one row: no inside horizontal line";
+    const RECT top = preview.SideZone(tbTop);
+    const POINT inTop{(top.left + top.right) / 2, top.top + 1};
+    preview.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(inTop.x, inTop.y));
+    EXPECT_EQ(preview.HoveredSide(), tbTop);
+    TBitmap shown;
+    shown.SetPixelFormat(TPixelFormat::pf24bit);
+    shown.SetSize(210, 160);
+    preview.Draw(shown.Canvas().Handle());
+    // Each component c of the page under the zone becomes h - (255 - c) * 2 / 3.
+    const COLORREF h = qrv::PaletteColor(1);
+    const auto tint = [](int hc, int c) { return std::max(0, hc - (255 - c) * 2 / 3); };
+    EXPECT_EQ(GetPixel(shown.Canvas().Handle(), inTop.x, inTop.y),
+              RGB(tint(GetRValue(h), GetRValue(page)), tint(GetGValue(h), GetGValue(page)),
+                  tint(GetBValue(h), GetBValue(page))))
+        << "the hovered side's zone is tinted";
+    EXPECT_EQ(GetPixel(shown.Canvas().Handle(), preview.Block().left + 20, preview.Block().top + 20), page)
+        << "inside a cell: not tinted";
 }
 
 // The four buttons under the preview picture its block, one or two rows

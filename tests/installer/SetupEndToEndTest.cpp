@@ -315,6 +315,20 @@ TEST_F(TSetupFixture, TheTemplatesAndTheClipLibraryItInstallsServeTheProgram) {
     const std::string shared = SandboxPath() + "/home/.local/share/Quorvane/Public/";
     ASSERT_TRUE(fs::exists(shared + "Templates/Letters/Business Letter.rtf"));
     ASSERT_TRUE(fs::exists(shared + "Clip Library/Images/Hearts/Red Heart.png"));
+    // As many files as the installer's payload is described with: 19
+    // templates and 242 files of the clip library, in its folders.
+    const auto filesBelow = [](const std::string& folder) {
+        int count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(filesBelow(shared + "Templates"), 19);
+    EXPECT_EQ(filesBelow(shared + "Clip Library"), 242);
+    for (const char* folder : {"Closings", "Greetings", "Headers & Footers", "Miscellaneous", "Phrases", "Salutations",
+                               "Tables", "Images/Arrows", "Images/Bugs", "Images/Bullets", "Images/Clocks",
+                               "Images/Flowers", "Images/Hearts", "Images/Leaves", "Images/Lines", "Images/Mail",
+                               "Images/New", "Images/Phones", "Images/Signs", "Images/Smiles", "Images/Stars"})
+        EXPECT_GT(filesBelow(shared + "Clip Library/" + folder), 0) << folder;
     const std::string program = dest + "/zqv";
 
     // The program shows the system's file dialog for the chooser, as for a

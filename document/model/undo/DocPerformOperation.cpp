@@ -498,9 +498,9 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
     }
     std::unique_ptr<TOperation> operation = scope.Close();
 
-    const bool commit = !operation->IsEmpty() && !Flag(sfHeadless);
+    const bool commit = !operation->IsEmpty() && KeepsHistory();
     if (!commit) {
-        // A headless document keeps the change and forgets the record. Of
+        // A document without history keeps the change and forgets the record. Of
         // the post actions only the pages apply: those the change moved are
         // laid out again, or they would keep the lines it dropped (a page
         // printed after a field update came out blank).

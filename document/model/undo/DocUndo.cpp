@@ -90,7 +90,7 @@ void TDoc::CommitOperation(std::unique_ptr<TOperation> operation) {
     if (!operation || operation->IsEmpty()) return;
     SetModified(true);
     // A document without history keeps the change and forgets the record.
-    if (Flag(sfHeadless)) return;
+    if (!KeepsHistory()) return;
     operation->SelectionAfter->Assign(*Selection);
     operation->CaretAfter = Caret;
     operation->Scrolls = Flag(sfNoScrollToCaret) ? 0 : 1;

@@ -2,7 +2,8 @@
 // commands act on (a paste goes into the bank, and undoes there) without
 // becoming one of the open documents; closing its window hides it and
 // leaves its text; shown again, the text is still there. Emptied while
-// shown, it stays shown and the emptying undoes. While shown it has a
+// shown, it stays shown and the emptying undoes; what was appended while
+// it was hidden undoes once it is shown. While shown it has a
 // button of its own on the document bar.
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ namespace {
 constexpr Integer cmShowClippyBank = 6400;
 constexpr Integer cmPaste = 3360;
 constexpr Integer cmEmptyClippyBank = 3460;
+constexpr Integer cmAppendToClippyBank = 3440;
 
 class ClippyBankWindowTest : public qrv::test::DocWindowFixture {
 protected:
@@ -135,6 +137,38 @@ TEST_F(ClippyBankWindowTest, EmptiedWhileShownItStaysAndTheEmptyingUndoes) {
 
     bank.Undo(true);
     EXPECT_NE(Text(bank).find("collected words"), std::string::npos);
+}
+
+// What is appended while the bank has no window is kept in its history:
+// shown afterwards, undo takes the appended text out again, one append at
+// a time, each with the paragraph it started.
+TEST_F(ClippyBankWindowTest, AppendedWhileHiddenItUndoesOnceShown) {
+    TCommandManager& commands = GetCommandManager();
+    TDoc& bank = GetClipboardManager().GetClippyBank().ClipDoc();
+    ASSERT_EQ(bank.Window, nullptr);
+    const Integer steps = bank.UndoIndex;
+    const std::string before = Text(bank);
+    const std::string words = Text(*doc_).substr(0, 5);
+    doc_->Select(0, 0, 0, 5, 0);
+    commands.Execute(cmAppendToClippyBank);
+    Pump();
+    const std::string appended = Text(bank);
+    ASSERT_NE(appended.find(words), std::string::npos);
+    doc_->Select(0, 0, 0, 3, 0);
+    commands.Execute(cmAppendToClippyBank);
+    Pump();
+    ASSERT_NE(Text(bank), appended);
+
+    commands.Execute(cmShowClippyBank);
+    Pump();
+    ASSERT_NE(bank.Window, nullptr);
+    ASSERT_TRUE(bank.CanUndo());
+    bank.Undo(true);
+    EXPECT_EQ(Text(bank), appended) << "the second append undone";
+    ASSERT_TRUE(bank.CanUndo());
+    bank.Undo(true);
+    EXPECT_EQ(Text(bank), before) << "and the first";
+    EXPECT_EQ(bank.UndoIndex, steps) << "each append with the paragraph it started is one step";
 }
 
 TEST_F(ClippyBankWindowTest, ShownItHasADocumentBarButtonOfItsOwn) {
