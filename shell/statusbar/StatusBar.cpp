@@ -35,6 +35,7 @@
 #include "platform/rtl/MulDiv.h"
 #include "foundation/app/App.h"
 #include "foundation/tables/MenuResources.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/gui/Menus.h"
 #include "platform/sys/Ticks.h"
 #include "platform/text/CodePage.h"
@@ -375,7 +376,7 @@ AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
         }
         case sbLineAndColumn: return CaretLineText(doc);
         case sbModified: return doc.Modified ? "Modified" : "";
-        case sbInsertMode: return CommandRunner().OverwriteMode ? "Ovr" : "Ins";
+        case sbInsertMode: return InsertModeNames[CommandRunner().OverwriteMode ? 1 : 0];
         case sbLanguage: {
             TCharFormat format;
             doc.GetCharFormatAtPos(doc.Caret.Par, doc.Caret.Offset, format);
@@ -1037,7 +1038,8 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     break;
                 }
                 default:
-                    SetTextColor(dc, ((i == sbModified && !panel.Text.empty()) || (i == sbInsertMode && panel.Text == "Ovr"))
+                    SetTextColor(dc, ((i == sbModified && !panel.Text.empty()) ||
+                                      (i == sbInsertMode && panel.Text == InsertModeNames[1]))
                                          ? WarningColor
                                          : textColor);
                     ExtTextOut(dc, s.left + PaddingX, PaddingY + 1, 0, nullptr, panel.Text.data(),
