@@ -34,7 +34,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "foundation/app/App.h"
-#include "foundation/tables/MenuResources.h"
+#include "foundation/tables/CommandPopup.h"
 #include "foundation/tables/ResConst.h"
 #include "platform/gui/Menus.h"
 #include "platform/sys/Ticks.h"
@@ -116,11 +116,9 @@ constexpr Integer cmHelpContents = 100000;
 // Loads a menu resource, runs it at a screen point and executes the
 // chosen command.
 void RunResourceMenu(const AnsiString& name, POINT screen) {
-    TPopupMenu menu;
-    AppendMenuFromResource(menu.Items(), name);
-    CommandRunner().BindMenu(menu);
-    CommandRunner().UpdateMenu(menu, false);
-    const Integer chosen = TrackContextMenu(menu, screen);
+    const TPopupMenu* menu = LoadPopupMenu(name);
+    if (menu == nullptr) return;
+    const Integer chosen = ShowCommandPopup(screen, {&menu->Items()});
     if (chosen != 0) CommandRunner().HandleClick(chosen, true);
 }
 
